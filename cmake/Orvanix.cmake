@@ -1,0 +1,56 @@
+# Helpers shared by every folder: one library per source folder, one test
+# executable per test folder, one benchmark per bench folder.
+
+set(ORV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+# Qt headers almost every file includes; precompiled once per target.
+set(ORV_PCH <QString> <QByteArray> <QStringList> <QList> <QVariant> <QDir> <QFile>
+            <QFileInfo> <QDateTime> <memory> <vector> <functional>)
+
+# orv_library(<name> SOURCES ... [LIBS ...] [QT ...])
+function(orv_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;QT" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_link_libraries(${name} PUBLIC Qt6::Core ${A_LIBS})
+  foreach(q ${A_QT})
+    target_link_libraries(${name} PUBLIC Qt6::${q})
+  endforeach()
+  target_precompile_headers(${name} PRIVATE ${ORV_PCH})
+endfunction()
+
+# orv_test(<name> SOURCES ... [LIBS ...])
+# A GoogleTest executable started by tests/support's main on the offscreen platform.
+function(orv_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_link_libraries(${name} PRIVATE test_support ${A_LIBS})
+  target_precompile_headers(${name} PRIVATE ${ORV_PCH} <gtest/gtest.h>)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_PROGRAM_DIR=${ORV_PROGRAM_DIR}"
+    TIMEOUT 600)
+endfunction()
+
+# orv_bench(<name> SOURCES ... [LIBS ...])
+function(orv_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${A_LIBS})
+endfunction()
+
+# Adds every immediate sub-folder that has a CMakeLists.txt.
+macro(orv_add_subfolders)
+  file(GLOB _orv_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _orv_children)
+  foreach(_c ${_orv_children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_c} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_c}/CMakeLists.txt)
+      add_subdirectory(${_c})
+    endif()
+  endforeach()
+endmacro()

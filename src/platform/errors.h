@@ -1,0 +1,56 @@
+#pragma once
+// Run-time errors with the numbers and texts the program has always reported.
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace platform {
+
+// A run-time error: VB and database-engine numbers, with the standard text.
+class RuntimeError : public std::exception {
+public:
+    RuntimeError(int number, QString description, QString source);
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& source() const { return source_; }
+    // Engine-side detail (SQLite's code and message), kept for the log.
+    int nativeCode = 0;
+    const char* what() const noexcept override { return what_.constData(); }
+
+private:
+    int number_;
+    QString description_;
+    QString source_;
+    QByteArray what_;
+};
+
+// The program-wide error object: the last error raised.
+struct ErrObject {
+    int Number = 0;
+    QString Description;
+    QString Source;
+    int Location = 0;  // error-location number (Erl) the raising code set
+    void Clear();
+};
+extern ErrObject Err;
+
+// Standard text of an error number ("Application-defined or object-defined error"
+// for numbers without one).
+QString errorText(int number);
+
+// Fills Err and throws. An empty description takes the standard text; an empty
+// source takes the program's executable name.
+[[noreturn]] void raise(int number, const QString& description = {}, const QString& source = {},
+                        int location = 0);
+
+// Sets Err from a caught error (local handlers use it as On Error Resume Next did).
+void noteError(const RuntimeError& e);
+
+// The one way the program ends. Tests replace the handler; when it returns,
+// endProgram returns too and the caller carries on unwinding.
+using EndProgramHandler = std::function<void(int exitCode)>;
+void endProgram(int exitCode);
+EndProgramHandler setEndProgramHandler(EndProgramHandler handler);
+
+}  // namespace platform

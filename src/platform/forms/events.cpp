@@ -1,0 +1,61 @@
+#include "platform/forms/events.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+namespace platform::forms {
+
+void doEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void waitForEvents(int maxMs)
+{
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(qMax(maxMs, 0)));
+        return;
+    }
+    QCoreApplication::sendPostedEvents();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) {
+        QThread::msleep(static_cast<unsigned long>(qMax(maxMs, 0)));
+        return;
+    }
+    // One non-blocking pass first: when it handled something, return at once.
+    if (dispatcher->processEvents(QEventLoop::AllEvents))
+        return;
+    if (maxMs <= 0)
+        return;
+    // Nothing pending: block until any event or the timer wakes the loop.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(maxMs);
+    dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    QCoreApplication::sendPostedEvents();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (done())
+            return true;
+        qint64 left = 10;
+        if (timeoutMs >= 0) {
+            left = timeoutMs - clock.elapsed();
+            if (left <= 0)
+                return done();
+        }
+        waitForEvents(static_cast<int>(qMin<qint64>(left, 10)));
+    }
+}
+
+}  // namespace platform::forms

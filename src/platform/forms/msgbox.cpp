@@ -1,0 +1,191 @@
+#include "platform/forms/msgbox.h"
+
+#include "platform/os.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform::forms {
+
+namespace {
+QString& titleStore()
+{
+    static QString t;
+    return t;
+}
+DialogScript*& activeScript()
+{
+    static DialogScript* s = nullptr;
+    return s;
+}
+
+struct ButtonSpec {
+    int result;
+    const char* label;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> buttonsFor(int set)
+{
+    switch (set) {
+    case vbOKCancel:
+        return {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Cancel", QMessageBox::RejectRole}};
+    case vbAbortRetryIgnore:
+        return {{vbAbort, "&Abort", QMessageBox::RejectRole},
+                {vbRetry, "&Retry", QMessageBox::AcceptRole},
+                {vbIgnore, "&Ignore", QMessageBox::AcceptRole}};
+    case vbYesNoCancel:
+        return {{vbYes, "&Yes", QMessageBox::YesRole},
+                {vbNo, "&No", QMessageBox::NoRole},
+                {vbCancel, "Cancel", QMessageBox::RejectRole}};
+    case vbYesNo:
+        return {{vbYes, "&Yes", QMessageBox::YesRole}, {vbNo, "&No", QMessageBox::NoRole}};
+    case vbRetryCancel:
+        return {{vbRetry, "&Retry", QMessageBox::AcceptRole}, {vbCancel, "Cancel", QMessageBox::RejectRole}};
+    default:
+        return {{vbOK, "OK", QMessageBox::AcceptRole}};
+    }
+}
+
+// The answer a closed box gives: Cancel when there is one, else the only button.
+int closeResult(int set)
+{
+    switch (set) {
+    case vbOKCancel: case vbYesNoCancel: case vbRetryCancel: return vbCancel;
+    case vbAbortRetryIgnore: return vbAbort;
+    case vbYesNo: return vbNo;
+    default: return vbOK;
+    }
+}
+
+int defaultResult(int buttons)
+{
+    const auto specs = buttonsFor(buttons & 0x0F);
+    const size_t idx = size_t((buttons & 0xF00) >> 8);
+    return specs[idx < specs.size() ? idx : 0].result;
+}
+}  // namespace
+
+QString appTitle()
+{
+    return titleStore().isEmpty() ? os::exeName() : titleStore();
+}
+
+void setAppTitle(const QString& title)
+{
+    titleStore() = title;
+}
+
+int MsgBox(const QString& prompt, int buttons, const QString& title)
+{
+    const QString caption = title.isEmpty() ? appTitle() : title;
+    if (DialogScript* s = DialogScript::active()) {
+        DialogPrompt p{DialogPrompt::Message, prompt, caption, buttons};
+        DialogAnswer fallback;
+        fallback.result = defaultResult(buttons);
+        return s->take(p, fallback).result;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return defaultResult(buttons);
+
+    QMessageBox box;
+    box.setWindowTitle(caption);
+    box.setText(prompt);
+    switch (buttons & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    const auto specs = buttonsFor(buttons & 0x0F);
+    std::vector<std::pair<QPushButton*, int>> made;
+    for (const ButtonSpec& b : specs)
+        made.emplace_back(box.addButton(QString::fromLatin1(b.label), b.role), b.result);
+    const size_t def = size_t((buttons & 0xF00) >> 8);
+    box.setDefaultButton(made[def < made.size() ? def : 0].first);
+    const int onClose = closeResult(buttons & 0x0F);
+    for (auto& [btn, result] : made) {
+        if (result == onClose)
+            box.setEscapeButton(btn);
+    }
+    if (buttons & vbSystemModal)
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    for (auto& [btn, result] : made) {
+        if (box.clickedButton() == btn)
+            return result;
+    }
+    return onClose;
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    const QString caption = title.isEmpty() ? appTitle() : title;
+    if (DialogScript* s = DialogScript::active()) {
+        DialogPrompt p{DialogPrompt::Input, prompt, caption, vbOKCancel};
+        DialogAnswer fallback;
+        fallback.text = defaultText;
+        return s->take(p, fallback).text;
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QString();
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+// ---- DialogScript -----------------------------------------------------------
+
+DialogScript::DialogScript(Report report) : report_(std::move(report))
+{
+    previous_ = activeScript();
+    activeScript() = this;
+}
+
+DialogScript::~DialogScript()
+{
+    activeScript() = previous_;
+    if (!answers_.empty() && report_)
+        report_(QStringLiteral("%1 scripted dialog answer(s) were never used").arg(answers_.size()));
+}
+
+void DialogScript::answer(int result, const QString& expectText)
+{
+    DialogAnswer a;
+    a.result = result;
+    a.expectText = expectText;
+    answers_.push_back(a);
+}
+
+void DialogScript::answerInput(const QString& text, const QString& expectText)
+{
+    DialogAnswer a;
+    a.text = text;
+    a.expectText = expectText;
+    answers_.push_back(a);
+}
+
+DialogScript* DialogScript::active()
+{
+    return activeScript();
+}
+
+DialogAnswer DialogScript::take(const DialogPrompt& prompt, const DialogAnswer& fallback)
+{
+    prompts_.push_back(prompt);
+    if (answers_.empty()) {
+        if (report_)
+            report_(QStringLiteral("unexpected dialog \"%1\": %2").arg(prompt.title, prompt.text));
+        return fallback;
+    }
+    DialogAnswer a = answers_.front();
+    answers_.pop_front();
+    if (!a.expectText.isEmpty() && !prompt.text.contains(a.expectText) && report_)
+        report_(QStringLiteral("dialog \"%1\" was expected to say \"%2\"").arg(prompt.text, a.expectText));
+    return a;
+}
+
+}  // namespace platform::forms

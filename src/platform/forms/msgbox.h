@@ -1,0 +1,83 @@
+#pragma once
+// MsgBox and InputBox with VB's constants and results, and the scripted answers
+// that stand in for a person in tests.
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace platform::forms {
+
+// Buttons
+constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3,
+              vbYesNo = 4, vbRetryCancel = 5;
+// Icons
+constexpr int vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64;
+// Default button and modality
+constexpr int vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+              vbDefaultButton4 = 768, vbApplicationModal = 0, vbSystemModal = 4096,
+              vbMsgBoxSetForeground = 65536;
+// Results
+constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6,
+              vbNo = 7;
+
+// The application title MsgBox and InputBox use when no title is given (App.Title).
+QString appTitle();
+void setAppTitle(const QString& title);
+
+// Shows a message box; returns the vb* result of the button pressed. Closing the
+// box answers Cancel where there is one, else the only or first button.
+int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = {});
+
+// Shows an input box; returns the text entered, or "" when cancelled.
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+
+// ---- scripted answers -------------------------------------------------------
+
+struct DialogPrompt {
+    enum Kind { Message, Input, Other } kind = Message;
+    QString text;
+    QString title;
+    int buttons = 0;  // the full buttons argument (buttons + icon + default)
+    int icon() const { return buttons & 0x70; }
+    int buttonSet() const { return buttons & 0x0F; }
+    int defaultButton() const { return buttons & 0xF00; }
+};
+
+struct DialogAnswer {
+    int result = vbOK;  // for a message box
+    QString text;       // for an input box ("" = cancelled)
+    // When set, the prompt must contain this text or the script reports it.
+    QString expectText;
+};
+
+// While a script is active, every dialog takes the next queued answer and is
+// recorded instead of being shown. A dialog with nothing queued is unexpected:
+// the script reports it through the handler and answers the default.
+class DialogScript {
+public:
+    using Report = std::function<void(const QString& problem)>;
+    explicit DialogScript(Report report);
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    void answer(int result, const QString& expectText = {});
+    void answerInput(const QString& text, const QString& expectText = {});
+
+    const std::vector<DialogPrompt>& prompts() const { return prompts_; }
+    size_t pending() const { return answers_.size(); }
+
+    // Used by the dialogs themselves.
+    static DialogScript* active();
+    DialogAnswer take(const DialogPrompt& prompt, const DialogAnswer& fallback);
+
+private:
+    Report report_;
+    std::deque<DialogAnswer> answers_;
+    std::vector<DialogPrompt> prompts_;
+    DialogScript* previous_ = nullptr;
+};
+
+}  // namespace platform::forms

@@ -1,0 +1,389 @@
+#include "platform/os.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+
+namespace platform::os {
+
+namespace {
+
+struct Identity {
+    QString path;
+    QString exe;
+    QStringList args;
+    bool argsSet = false;
+    QString driveRoot;
+};
+
+Identity& identity()
+{
+    static Identity id;
+    return id;
+}
+
+QString stripExtension(const QString& name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString runningExecutable()
+{
+    QFileInfo self(QStringLiteral("/proc/self/exe"));
+    return self.exists() ? self.canonicalFilePath() : QString();
+}
+
+}  // namespace
+
+QString appPath()
+{
+    if (!identity().path.isEmpty())
+        return identity().path;
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(runningExecutable()).absolutePath();
+}
+
+QString exeName()
+{
+    if (!identity().exe.isEmpty())
+        return identity().exe;
+    QString file = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                : runningExecutable();
+    return stripExtension(QFileInfo(file).fileName());
+}
+
+void setProgramIdentity(const QString& path, const QString& exe)
+{
+    identity().path = path;
+    identity().exe = exe;
+}
+
+QString commandLine()
+{
+    QStringList args;
+    if (identity().argsSet) {
+        args = identity().args;
+    } else if (QCoreApplication::instance()) {
+        args = QCoreApplication::arguments().mid(1);
+    }
+    return args.join(QLatin1Char(' '));
+}
+
+void setCommandLine(const QStringList& args)
+{
+    identity().args = args;
+    identity().argsSet = true;
+}
+
+QString computerName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0)
+        return QString();
+    QString name = QString::fromLocal8Bit(buf);
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name.truncate(dot);
+    return name.toUpper();
+}
+
+QString userName()
+{
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString currentDir()
+{
+    return QDir::currentPath();
+}
+
+bool setCurrentDir(const QString& path)
+{
+    return QDir::setCurrent(path);
+}
+
+// ---- Windows-1252 -----------------------------------------------------------
+
+namespace {
+// 0x80..0x9F; the undefined five keep their own value.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+}  // namespace
+
+char16_t cp1252ToUnicode(uint8_t byte)
+{
+    return (byte >= 0x80 && byte <= 0x9F) ? kHigh[byte - 0x80] : char16_t(byte);
+}
+
+uint8_t unicodeToCp1252(char16_t ch, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return uint8_t(ch);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == ch)
+            return uint8_t(0x80 + i);
+    }
+    if (ok)
+        *ok = false;
+    return '?';
+}
+
+QString fromCp1252(const QByteArray& bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = QChar(cp1252ToUnicode(uint8_t(bytes[i])));
+    return out;
+}
+
+QByteArray toCp1252(const QString& text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = char(unicodeToCp1252(text[i].unicode()));
+    return out;
+}
+
+// ---- paths ------------------------------------------------------------------
+
+QString driveRoot()
+{
+    if (!identity().driveRoot.isEmpty())
+        return identity().driveRoot;
+    return QDir::homePath();
+}
+
+void setDriveRoot(const QString& path)
+{
+    identity().driveRoot = path;
+}
+
+QString localPath(const QString& windowsPath)
+{
+    QString p = windowsPath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    bool fromDriveRoot = false;
+    if (p.size() >= 2 && p[1] == QLatin1Char(':') && p[0].isLetter()) {
+        p = p.mid(2);
+        fromDriveRoot = p.startsWith(QLatin1Char('/'));
+    } else if (windowsPath.startsWith(QLatin1Char('\\')) && !windowsPath.startsWith(QLatin1String("\\\\"))) {
+        fromDriveRoot = true;
+    }
+    if (fromDriveRoot)
+        return QDir::cleanPath(driveRoot() + p);
+    return p;
+}
+
+bool isNormalFile(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISREG(st.st_mode);
+}
+
+QString findFile(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo::exists(path))
+        return path;
+    const QString clean = QDir::cleanPath(QDir(currentDir()).absoluteFilePath(path));
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString at = QStringLiteral("/");
+    for (const QString& part : parts) {
+        QDir dir(at);
+        QString found;
+        if (QFileInfo::exists(dir.filePath(part))) {
+            found = part;
+        } else {
+            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString& e : entries) {
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    found = e;
+                    break;
+                }
+            }
+        }
+        if (found.isEmpty())
+            return QString();
+        at = dir.filePath(found);
+    }
+    return at;
+}
+
+bool isReadOnly(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return (st.st_mode & S_IWUSR) == 0;
+}
+
+bool setReadOnly(const QString& path, bool readOnly)
+{
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(path);
+    if (::stat(p.constData(), &st) != 0)
+        return false;
+    mode_t m = st.st_mode & 07777;
+    m = readOnly ? (m & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (m | S_IWUSR);
+    return ::chmod(p.constData(), m) == 0;
+}
+
+// ---- profile strings --------------------------------------------------------
+
+QString getPrivateProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, const QString& fileName,
+                                int bufferSize)
+{
+    auto cut = [bufferSize](QString v) {
+        if (bufferSize <= 0)
+            return QString();
+        if (v.size() > bufferSize - 1)
+            v.truncate(bufferSize - 1);
+        return v;
+    };
+    QString def = defaultValue;
+    while (def.endsWith(QLatin1Char(' ')))
+        def.chop(1);
+
+    QString path = fileName;
+    if (!path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')))
+        path = QDir(currentDir()).filePath(path);
+    const QString found = findFile(localPath(path));
+    QFile f(found);
+    if (found.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return cut(def);
+
+    const QString wantSection = section.trimmed();
+    const QString wantKey = key.trimmed();
+    bool inSection = false;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (QByteArray raw : lines) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString line = fromCp1252(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            const int close = line.indexOf(QLatin1Char(']'));
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            inSection = name.compare(wantSection, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        if (line.left(eq).trimmed().compare(wantKey, Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2) {
+            const QChar q = value.front();
+            if ((q == QLatin1Char('"') || q == QLatin1Char('\'')) && value.back() == q)
+                value = value.mid(1, value.size() - 2);
+        }
+        return cut(value);
+    }
+    return cut(def);
+}
+
+// ---- processes --------------------------------------------------------------
+
+SingleInstance::SingleInstance(const QString& name)
+{
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        dir = QDir::tempPath();
+    path_ = QDir(dir).filePath(name + QStringLiteral(".instance.lock"));
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void beep()
+{
+    // The terminal bell is the only sound every Linux desktop has.
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+}
+
+bool startDetached(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+MemoryStatus memoryStatus()
+{
+    MemoryStatus m;
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (f.open(QIODevice::ReadOnly)) {
+        uint64_t memAvail = 0, memFree = 0;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> w = line.simplified().split(' ');
+            if (w.size() < 2)
+                continue;
+            const uint64_t bytes = w[1].toULongLong() * 1024;
+            if (w[0] == "MemTotal:") m.totalPhys = bytes;
+            else if (w[0] == "MemAvailable:") memAvail = bytes;
+            else if (w[0] == "MemFree:") memFree = bytes;
+            else if (w[0] == "SwapTotal:") m.totalPageFile = bytes;
+            else if (w[0] == "SwapFree:") m.availPageFile = bytes;
+        }
+        m.availPhys = memAvail ? memAvail : memFree;
+        m.totalPageFile += m.totalPhys;
+        m.availPageFile += m.availPhys;
+        if (m.totalPhys)
+            m.memoryLoad = int(100 - (m.availPhys * 100) / m.totalPhys);
+    }
+    rlimit rl {};
+    if (::getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+        m.totalVirtual = rl.rlim_cur;
+    else
+        m.totalVirtual = uint64_t(1) << 47;
+    QFile st(QStringLiteral("/proc/self/statm"));
+    uint64_t used = 0;
+    if (st.open(QIODevice::ReadOnly))
+        used = st.readAll().split(' ').value(0).toULongLong() * uint64_t(::sysconf(_SC_PAGESIZE));
+    m.availVirtual = m.totalVirtual > used ? m.totalVirtual - used : 0;
+    return m;
+}
+
+}  // namespace platform::os

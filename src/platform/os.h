@@ -1,0 +1,89 @@
+#pragma once
+// Operating-system services the program calls directly.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+namespace platform::os {
+
+// ---- program identity -------------------------------------------------------
+// Folder of the running executable (App.Path), without a trailing separator.
+QString appPath();
+// Executable name without folder and extension (App.EXEName).
+QString exeName();
+// Overrides both (tests use a temporary program folder; empty values restore).
+void setProgramIdentity(const QString& path, const QString& exeName);
+// The command line after the program name, as one text (VB's Command$).
+QString commandLine();
+void setCommandLine(const QStringList& args);
+
+QString computerName();
+QString userName();
+
+// ---- working folder ---------------------------------------------------------
+QString currentDir();
+bool setCurrentDir(const QString& path);
+
+// ---- Windows-1252 text ------------------------------------------------------
+// Fixed table; every byte maps to one code point and back. The five bytes
+// Windows-1252 leaves undefined map to the C1 control with the same value.
+QString fromCp1252(const QByteArray& bytes);
+QByteArray toCp1252(const QString& text);
+// The code point of one byte and the byte of one character ('?' when none).
+char16_t cp1252ToUnicode(uint8_t byte);
+uint8_t unicodeToCp1252(char16_t ch, bool* ok = nullptr);
+
+// ---- paths and files --------------------------------------------------------
+// Root that stands for a Windows drive root ("\Customers" and "C:\Customers").
+QString driveRoot();
+void setDriveRoot(const QString& path);
+// A Windows path as a local one: '\' becomes '/', a drive root maps to driveRoot().
+QString localPath(const QString& windowsPath);
+// True for an existing regular file (not a folder, not a device).
+bool isNormalFile(const QString& path);
+// Finds an existing file whose name matches path without regard to case, folder
+// by folder. Returns the path as it exists, or an empty text.
+QString findFile(const QString& path);
+// The read-only attribute: the owner's write permission.
+bool isReadOnly(const QString& path);
+bool setReadOnly(const QString& path, bool readOnly);
+
+// ---- profile strings --------------------------------------------------------
+// GetPrivateProfileString: section and key without regard to case; the value
+// trimmed and stripped of one pair of enclosing quotes; cut to bufferSize - 1
+// characters; the default (trailing blanks removed) for a missing key or file.
+QString getPrivateProfileString(const QString& section, const QString& key,
+                                const QString& defaultValue, const QString& fileName,
+                                int bufferSize = 256);
+
+// ---- processes and machine --------------------------------------------------
+// Holds a lock for as long as the object lives; acquired() is false when another
+// process already holds one of the same name.
+class SingleInstance {
+public:
+    explicit SingleInstance(const QString& name);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+    bool acquired() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    QString path_;
+};
+
+void beep();
+bool startDetached(const QString& program, const QStringList& arguments = {});
+
+struct MemoryStatus {
+    int memoryLoad = 0;  // percent in use
+    uint64_t totalPhys = 0, availPhys = 0;
+    uint64_t totalPageFile = 0, availPageFile = 0;
+    uint64_t totalVirtual = 0, availVirtual = 0;
+};
+MemoryStatus memoryStatus();
+
+}  // namespace platform::os

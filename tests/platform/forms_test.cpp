@@ -1,0 +1,118 @@
+#include "fixtures.h"
+#include "platform/forms/events.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest-spi.h>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace platform::forms;
+
+TEST(DialogScript, AnswersInOrderAndRecordsEveryPrompt)
+{
+    QStringList problems;
+    {
+        DialogScript script([&](const QString& p) { problems << p; });
+        script.answer(vbNo);
+        script.answerInput(QStringLiteral("4711"), QStringLiteral("type"));
+        script.answer(vbCancel, QStringLiteral("Close"));
+
+        EXPECT_EQ(MsgBox("Delete it?", vbYesNo + vbQuestion + vbDefaultButton2, "Delete"), vbNo);
+        EXPECT_EQ(InputBox("Please type 4711", "Confirm"), "4711");
+        EXPECT_EQ(MsgBox("Close the program?", vbOKCancel + vbExclamation), vbCancel);
+
+        ASSERT_EQ(script.prompts().size(), 3u);
+        const DialogPrompt& first = script.prompts()[0];
+        EXPECT_EQ(first.kind, DialogPrompt::Message);
+        EXPECT_EQ(first.text, "Delete it?");
+        EXPECT_EQ(first.title, "Delete");
+        EXPECT_EQ(first.icon(), vbQuestion);
+        EXPECT_EQ(first.buttonSet(), vbYesNo);
+        EXPECT_EQ(first.defaultButton(), vbDefaultButton2);
+        EXPECT_EQ(script.prompts()[1].kind, DialogPrompt::Input);
+        EXPECT_EQ(script.prompts()[2].title, appTitle());
+        EXPECT_EQ(script.prompts()[2].icon(), vbExclamation);
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+}
+
+TEST(DialogScript, ProblemsAreReported)
+{
+    QStringList problems;
+    {
+        DialogScript script([&](const QString& p) { problems << p; });
+        // Nothing queued: reported, and the default button answers.
+        EXPECT_EQ(MsgBox("Surprise", vbYesNo + vbDefaultButton2), vbNo);
+        EXPECT_EQ(MsgBox("Surprise", vbYesNoCancel + vbDefaultButton3), vbCancel);
+        EXPECT_EQ(MsgBox("Surprise"), vbOK);
+        script.answer(vbOK, QStringLiteral("expected words"));
+        MsgBox("other words");
+        script.answer(vbOK);  // never used
+    }
+    ASSERT_EQ(problems.size(), 5);
+    EXPECT_TRUE(problems[0].contains("unexpected dialog"));
+    EXPECT_TRUE(problems[3].contains("expected words"));
+    EXPECT_TRUE(problems[4].contains("never used"));
+}
+
+static void showUnexpectedDialog()
+{
+    testsupport::ScriptedDialogs dialogs;
+    MsgBox("nobody expects this");
+}
+
+TEST(DialogScript, FixtureFailsTheTestOnAnUnexpectedDialog)
+{
+    EXPECT_NONFATAL_FAILURE(showUnexpectedDialog(), "unexpected dialog");
+}
+
+TEST(Wait, ReturnsAtOnceWhenAnEventArrives)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(waitUntil([&] { return server.hasPendingConnections(); }, 2000));
+    QTcpSocket* peer = server.nextPendingConnection();
+    ASSERT_TRUE(waitUntil([&] { return client.state() == QAbstractSocket::ConnectedState; }, 2000));
+
+    QTimer::singleShot(20, peer, [peer] { peer->write("x"); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(waitUntil([&] { return client.bytesAvailable() > 0; }, 5000));
+    // Well under the five-second limit: the data woke the wait.
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(Wait, TimesOutOnTime)
+{
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(waitUntil([] { return false; }, 200));
+    const qint64 took = clock.elapsed();
+    EXPECT_GE(took, 200);
+    EXPECT_LT(took, 1000);
+
+    clock.restart();
+    waitForEvents(50);
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST(VbValues, TwipsColoursAndPointer)
+{
+    EXPECT_EQ(twipsToPixels(1500), 100);
+    EXPECT_EQ(twipsToPixels(15), 1);
+    EXPECT_EQ(pixelsToTwips(3), 45);
+    EXPECT_EQ(vbColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(vbColor(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(vbColor(0x00C0C0), QColor(0xC0, 0xC0, 0));
+    EXPECT_EQ(vbColorValue(QColor(1, 2, 3)), 0x030201);
+    setMousePointer(vbHourglass);
+    setMousePointer(vbHourglass);
+    EXPECT_EQ(mousePointer(), vbHourglass);
+    setMousePointer(vbDefault);
+    EXPECT_EQ(mousePointer(), vbDefault);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Shared fixtures: a temporary program and working folder, and scripted dialogs.
+
+#include "platform/forms/msgbox.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+// Scripted dialogs whose problems (an unexpected dialog, a wrong text, an
+// answer never used) fail the running test.
+class ScriptedDialogs : public platform::forms::DialogScript {
+public:
+    ScriptedDialogs();
+};
+
+// A fresh program folder ("<tmp>/program", holding the executable's files) and
+// working folder ("<tmp>/data"), made current for the test and removed after it.
+class TempFolders : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString programDir() const { return programDir_; }
+    QString dataDir() const { return dataDir_; }
+    QString programFile(const QString& name) const;
+    QString dataFile(const QString& name) const;
+
+    // Writes bytes to a file (folders made as needed); returns its path.
+    static QString writeFile(const QString& path, const QByteArray& bytes);
+    static QByteArray readFile(const QString& path);
+
+    // Executable name the program identity reports during the test.
+    QString exeName = QStringLiteral("VeltraLink");
+    std::unique_ptr<ScriptedDialogs> dialogs;
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp_;
+    QString programDir_, dataDir_, previousDir_;
+};
+
+// The folder the build puts the program and its generated files in.
+QString builtProgramDir();
+
+}  // namespace testsupport
