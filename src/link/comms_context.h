@@ -1,0 +1,163 @@
+#pragma once
+// The comms context: the one record every transfer with a register works on,
+// and the program-wide link state (abort flag, failure code, trace switches).
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QFile;
+
+namespace platform::comm {
+class MSComm;
+class Winsock;
+}  // namespace platform::comm
+
+namespace platform::dao {
+class Workspace;
+class Database;
+class Recordset;
+}  // namespace platform::dao
+
+// Kind of a framed packet handed to sendMsg / buildPacket.
+using pktType_t = int32_t;
+constexpr pktType_t pktJob = 0;             // the job, first packet of a session
+constexpr pktType_t pktMwsRecvClose = 1;    // closing packet of an MWS receive
+constexpr pktType_t pktFdsHeader = 3;       // file-layout header
+constexpr pktType_t pktRecordData = 4;      // record data
+constexpr pktType_t pktRamData = 5;         // memory-image data
+constexpr pktType_t pktMwsSendClose = 129;  // closing packet of an MWS send
+
+// Link kinds (comms_t::commsType).
+constexpr int32_t commsSerial = 0;
+constexpr int32_t commsHttp = 1;
+constexpr int32_t commsMws = 2;
+constexpr int32_t commsKbdFile = 3;
+
+// Field sizes of the records to send: entry i is the byte size of field i+1.
+using dataSize_t = std::array<int16_t, 79>;
+
+// One FDS row in memory.
+struct FDSEntry {
+    QString registerNumber;
+    int16_t FileNumber = 0;
+    int16_t numfields = 0;
+    int32_t NumRecords = 0;
+    int16_t labelsize = 0;
+    std::array<int16_t, 79> fieldSize {};          // entry i = F<i+1>Size
+    std::array<int16_t, 80> fieldSizeByNumber {};  // entry k = F<k>Size, 0 unused
+};
+
+struct comms_t {
+    int32_t commsType = 0;
+    platform::comm::MSComm* serialPort = nullptr;
+    QString baudText;
+    int16_t fileNumber = 0;
+    std::shared_ptr<QFile> kbdStream;
+    platform::comm::Winsock* tcpSocket = nullptr;
+    bool rxPending = false;
+    bool txComplete = false;
+    int32_t txBytesRemaining = 0;
+    bool socketError = false;
+    QByteArray rxBuffer;  // socket bytes not yet consumed
+    bool mwsLastPacket = false;
+    QString realmUser;
+    QString realmPassword;
+    QString registerNumber;
+    QString dbRegisterNumber;
+    int16_t regtype = 0;
+    QString registerName;
+    bool hasFds15 = false;
+    int16_t maxPacketData = 0;
+    int16_t countDigits = 0;
+    FDSEntry cachedFds;
+    QString jobString;
+    int16_t rxFileNumber = 0;
+    std::array<int16_t, 80> fieldOffset {};
+    std::array<int16_t, 80> fieldOffsetByNumber {};
+    std::array<int16_t, 80> fieldLength {};
+    std::array<int16_t, 80> fieldLengthByNumber {};
+    int16_t fieldCount = 0;
+    int16_t recordLength = 0;
+    int16_t pendingFile = 0;
+    int16_t hdrRecordFile = 0;
+    int16_t hdrAddressedFile = 0;
+    QByteArray sendBuffer;
+    int32_t blockNumber = 0;
+    int32_t bufferFirstAddress = 0;
+    int32_t bufferRecordCount = 0;
+    int16_t sendType = 0;
+    dataSize_t hdrFieldSizes {};
+    int32_t hdrMaxRecord = 0;
+    int16_t hdrLabelSize = 0;
+    bool sendSessionOpen = false;
+    int16_t hdrFlagA = 0;
+    int16_t hdrFlagB = 0;
+    int16_t retries = 0;
+    int16_t rxHdrFlagA = 0;
+    int16_t rxHdrFlagB = 0;
+    QString staticString;
+    int32_t staticInt1 = 0;
+    int32_t staticInt2 = 0;
+    int16_t onLineStatus = 0;  // -1 when the register reported the awaited code
+    bool isSendJob = false;
+    bool isRJEJob = false;
+    bool isRamSendJob = false;
+    int16_t NumPluDigits = 0;
+    int32_t packetCount = 0;
+    platform::dao::Workspace* runWorkspace = nullptr;
+    platform::dao::Database* runDatabase = nullptr;
+    platform::dao::Recordset* currentRecordset = nullptr;
+    int16_t keyboardNumber = 0;
+};
+
+// ---- program-wide link state ------------------------------------------------
+extern comms_t currentComms;
+extern bool userAborted;         // the user or a run asked to stop
+extern bool modemAborted;        // Stop through ModemStopComms: ends every Wait
+extern int32_t commsErrorCode;   // code of the last communication failure
+extern int32_t commsErrorNumber;  // run-time error number behind code 46
+extern QString commsErrorSource;  // step of that error
+extern bool commsTraceEnabled;   // setting "Debugging Mode"
+extern bool commsLogActive;      // the comms log is open for a run
+
+// Job-kind tests on characters 2 and 3 of a job text.
+bool isRJEJob(const QString& job);
+bool isSendJob(const QString& job);
+bool isRamSendJob(const QString& job);
+
+namespace rvlink {
+
+// Where trace lines go (logTrace of the settings module installs itself here).
+// Link code writes only while commsLogActive and commsTraceEnabled are set.
+using LineSink = std::function<void(const QString& line)>;
+void setTraceSink(LineSink sink);
+// Where one-off log lines go (LogNonCommsMessage installs itself here).
+void setNonCommsLogSink(LineSink sink);
+// Writes a trace line when both trace switches are on.
+void trace(const QString& line);
+// Writes a non-comms log line through the installed sink.
+void logNonComms(const QString& line);
+
+// The receive dispatcher: handler number, packet index from 0, packet text.
+// Returns 0 when the packet was accepted. The receiving side installs its
+// handler_dispatch here; without one, handler 0 and 19 accept every packet,
+// 46 is the on-line status handler, and any other number refuses.
+using HandlerDispatch = std::function<int16_t(comms_t& ct, int16_t handler, int32_t packet,
+                                              QByteArray& buf)>;
+void setHandlerDispatch(HandlerDispatch dispatch);
+int16_t handler_dispatch(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf);
+
+// Fixed waits of the serial link, in seconds. They are the register's values;
+// tests shorten them to keep the suite fast.
+struct LinkTiming {
+    double responseSeconds = 5.0;    // ACK, ENQ and frame waits
+    double idPauseSeconds = 0.3;     // pause before every identification
+    double tcpConnectSeconds = 10.0;  // TCP connection wait
+};
+LinkTiming& timing();
+
+}  // namespace rvlink
