@@ -1,0 +1,52 @@
+#include "link/fds_layouts.h"
+
+#include "faults/fs_guard.h"
+#include "link/veltra_comms.h"
+
+namespace {
+rvlink::FdsRowLoader& loader()
+{
+    static rvlink::FdsRowLoader l;
+    return l;
+}
+}  // namespace
+
+namespace rvlink {
+void setFdsRowLoader(FdsRowLoader l)
+{
+    FS_PROC("VeltraComms", "Sub setFdsRowLoader");
+    loader() = std::move(l);
+}
+}  // namespace rvlink
+
+bool GetFDSEntry(comms_t& ct, int16_t file)
+{
+    FS_PROC("VeltraComms", "Function GetFDSEntry", faults::fsArgs("file", file));
+    if (ct.registerNumber == ct.cachedFds.registerNumber && file == ct.cachedFds.FileNumber)
+        return true;
+    if (!loader())
+        return false;
+    FDSEntry row = ct.cachedFds;
+    if (!loader()(RNFormat(ct.registerNumber), file, row))
+        return false;
+    ct.cachedFds = row;
+    return true;
+}
+
+int16_t fds_label_size(comms_t& ct, int16_t file)
+{
+    FS_PROC("VeltraComms", "Function fds_label_size", faults::fsArgs("file", file));
+    if (file == 33 || file == 164)
+        return 2;
+    if (file == 208 || file == 210 || file == 213)
+        return 1;
+    return GetFDSEntry(ct, file) ? ct.cachedFds.labelsize : 0;
+}
+
+int32_t fds_file_size(comms_t& ct, int16_t file)
+{
+    FS_PROC("VeltraComms", "Function fds_file_size", faults::fsArgs("file", file));
+    if (file == 164)
+        return 130;
+    return GetFDSEntry(ct, file) ? ct.cachedFds.NumRecords : 0;
+}
