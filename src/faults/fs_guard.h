@@ -3,80 +3,205 @@
 //
 //   int getConfig(int conf)
 //   {
-//       FS_PROC("Config", "Function getConfig", fsArgs("conf", conf));
+//       FS_PROC("Config", "Function getConfig", faults::fsArgs("conf", conf));
+//       FS_LINE(100);
 //       ...
 //   }
 //
 // Entry reports to fsPUSH and a normal exit to fsPOP. A run-time error leaving
 // the body is trapped here: the guard hands it to fsERROR and the program ends.
+// FS_LINE(n) notes the error-location number a fault reports.
+//
+// FS_TRACE is the same trace without the trap, for the few procedures whose
+// run-time errors go to their caller's trap: an error leaves them without an
+// exit trace.
+//
+// Module and procedure must be string literals (the stack keeps the pointers).
+// fsArgs keeps copies of the values and writes the argument text only when a
+// trace line or a fault needs it, so a guard costs little while no output is on.
 
 #include "faults/mod_fail_safe.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+#include <array>
+#include <cstddef>
 #include <exception>
+#include <new>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace faults {
 
 inline QString fsArgValue(const QString& v) { return v; }
 inline QString fsArgValue(const char* v) { return QString::fromUtf8(v); }
 inline QString fsArgValue(const QByteArray& v) { return QString::fromLatin1(v); }
+inline QString fsArgValue(const QVariant& v) { return v.toString(); }
 inline QString fsArgValue(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 template <class T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, int> = 0>
 QString fsArgValue(T v) { return QString::number(v); }
+template <class T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
+QString fsArgValue(T v) { return QString::number(static_cast<std::underlying_type_t<T>>(v)); }
 
 namespace detail {
-inline void appendArgs(QString&) {}
-template <class V, class... Rest>
-void appendArgs(QString& out, const char* name, const V& value, const Rest&... rest)
-{
-    if (out.size() > 1)
-        out += QLatin1String(", ");
-    out += QLatin1String(name);
-    out += QLatin1Char('=');
-    out += fsArgValue(value);
-    appendArgs(out, rest...);
-}
+
+// How a value is kept until its text is needed: C strings as QString (their
+// buffer may change), everything else as a copy.
+template <class T> struct ArgStore { using type = T; };
+template <> struct ArgStore<const char*> { using type = QString; };
+template <> struct ArgStore<char*> { using type = QString; };
+template <std::size_t I, class T>
+using slot_t = std::conditional_t<I % 2 == 0, const char*, typename ArgStore<std::decay_t<T>>::type>;
+
 }  // namespace detail
 
-// "(" name "=" value pairs separated by ", " ")".
+// The argument list of one procedure: "(" name "=" value pairs joined by ", " ")".
+template <class... Slots>
+class FsArgList {
+public:
+    template <class... Ps>
+    explicit FsArgList(const Ps&... ps) : values_(ps...) {}
+    QString text() const
+    {
+        QString out = QStringLiteral("(");
+        append(out, std::index_sequence_for<Slots...>{});
+        out += QLatin1Char(')');
+        return out;
+    }
+    operator QString() const { return text(); }
+
+private:
+    template <std::size_t... I>
+    void append(QString& out, std::index_sequence<I...>) const { (appendOne<I>(out), ...); }
+    template <std::size_t I>
+    void appendOne(QString& out) const
+    {
+        if constexpr (I % 2 == 0) {
+            if (I > 0)
+                out += QLatin1String(", ");
+            out += QString::fromUtf8(std::get<I>(values_));
+            out += QLatin1Char('=');
+        } else {
+            out += fsArgValue(std::get<I>(values_));
+        }
+    }
+    std::tuple<Slots...> values_;
+};
+
+namespace detail {
+template <class Seq, class... Ps> struct ArgListFor;
+template <std::size_t... I, class... Ps>
+struct ArgListFor<std::index_sequence<I...>, Ps...> {
+    using type = FsArgList<slot_t<I, Ps>...>;
+};
+}  // namespace detail
+
 template <class... Pairs>
-QString fsArgs(const Pairs&... pairs)
+auto fsArgs(const Pairs&... pairs)
 {
     static_assert(sizeof...(Pairs) % 2 == 0, "fsArgs takes name, value pairs");
-    QString out = QStringLiteral("(");
-    detail::appendArgs(out, pairs...);
-    out += QLatin1Char(')');
-    return out;
+    using List = typename detail::ArgListFor<std::index_sequence_for<Pairs...>, Pairs...>::type;
+    return List(pairs...);
 }
+
+// The argument text of a running guard: formed on demand from the guard's list,
+// or a ready text.
+struct ArgText {
+    QString (*format)(const void* list) = nullptr;
+    const void* list = nullptr;
+    QString text;
+    QString get() const { return format ? format(list) : text; }
+};
+
+namespace detail {
+// The guard's side of the trace (mod_fail_safe.cpp). enter returns the stack
+// level that holds the guard's entry, 0 when none does.
+int enter(const char* module, const char* procedure, const ArgText* args);
+void leave(const char* module, const char* procedure, const ArgText* args, int level);
+void trap(const char* module, const char* procedure, int line, const ArgText* args, int level);
+void unwind(const ArgText* args, int level);
+}  // namespace detail
+
+// Tag of the guard without a trap (FS_TRACE).
+struct NoTrap {};
+inline constexpr NoTrap noTrap{};
 
 class ProcGuard {
 public:
     ProcGuard(const char* module, const char* procedure, const QString& arguments = QStringLiteral("()"))
         : module_(module), procedure_(procedure), exceptions_(std::uncaught_exceptions())
     {
-        fsPUSH(module_, procedure_, arguments);
+        args_.text = arguments;
+        level_ = detail::enter(module_, procedure_, &args_);
+    }
+    template <class... Slots>
+    ProcGuard(const char* module, const char* procedure, const FsArgList<Slots...>& arguments)
+        : module_(module), procedure_(procedure), exceptions_(std::uncaught_exceptions())
+    {
+        keep(arguments);
+        level_ = detail::enter(module_, procedure_, &args_);
+    }
+    ProcGuard(NoTrap, const char* module, const char* procedure, const QString& arguments = QStringLiteral("()"))
+        : ProcGuard(module, procedure, arguments)
+    {
+        trap_ = false;
+    }
+    template <class... Slots>
+    ProcGuard(NoTrap, const char* module, const char* procedure, const FsArgList<Slots...>& arguments)
+        : ProcGuard(module, procedure, arguments)
+    {
+        trap_ = false;
     }
     ~ProcGuard()
     {
-        if (std::uncaught_exceptions() > exceptions_) {
-            fsERROR(module_, procedure_);
-            fsFatalExit();
-        } else {
-            fsPOP(module_, procedure_);
-        }
+        if (std::uncaught_exceptions() <= exceptions_)
+            detail::leave(module_, procedure_, &args_, level_);
+        else if (trap_)
+            detail::trap(module_, procedure_, line_, &args_, level_);
+        else
+            detail::unwind(&args_, level_);
+        if (destroy_)
+            destroy_(buffer_);
     }
     ProcGuard(const ProcGuard&) = delete;
     ProcGuard& operator=(const ProcGuard&) = delete;
 
+    // The error-location number of the statement about to run.
+    void setLine(int line) { line_ = line; }
+    int line() const { return line_; }
+
 private:
+    template <class List>
+    void keep(const List& arguments)
+    {
+        if constexpr (sizeof(List) <= kInline && alignof(List) <= alignof(std::max_align_t)) {
+            const List* kept = ::new (static_cast<void*>(buffer_)) List(arguments);
+            args_.list = kept;
+            args_.format = [](const void* l) { return static_cast<const List*>(l)->text(); };
+            destroy_ = [](void* l) { static_cast<List*>(l)->~List(); };
+        } else {
+            args_.text = arguments.text();
+        }
+    }
+
+    static constexpr std::size_t kInline = 96;
+    alignas(std::max_align_t) unsigned char buffer_[kInline];
     const char* module_;
     const char* procedure_;
     int exceptions_;
+    int line_ = 0;
+    int level_ = 0;
+    bool trap_ = true;
+    ArgText args_;
+    void (*destroy_)(void*) = nullptr;
 };
 
 }  // namespace faults
 
 #define FS_PROC(module, procedure, ...) \
     ::faults::ProcGuard fsProcGuard_(module, procedure __VA_OPT__(, ) __VA_ARGS__)
+#define FS_TRACE(module, procedure, ...) \
+    ::faults::ProcGuard fsProcGuard_(::faults::noTrap, module, procedure __VA_OPT__(, ) __VA_ARGS__)
+#define FS_LINE(n) fsProcGuard_.setLine(n)

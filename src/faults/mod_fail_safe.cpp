@@ -1,24 +1,787 @@
 #include "faults/mod_fail_safe.h"
 
+#include "faults/fs_error_log.h"
+#include "faults/fs_guard.h"
+#include "faults/fs_mail.h"
+#include "faults/fs_monitor.h"
+#include "faults/fs_system_report.h"
+#include "faults/fs_texts.h"
 #include "platform/errors.h"
+#include "platform/forms/events.h"
+#include "platform/forms/msgbox.h"
+#include "platform/os.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool mainFormLoaded = false;
 
 namespace faults {
 
-void fsPUSH(const char*, const char*, const QString&) {}
+bool circularLogOn = false;
+QString circularLogPath;
+int circularRecordSize = 0;
+int circularMaxRecords = 0;
+bool forceSystemInfo = false;
+QString mailAddress;
+bool writeToDisk = false;
+bool captureToDisk = false;
+QString errorLogPath;
+int16_t silentRun = 0;
+int16_t displayMode = 0;
+int16_t includeResources = 0;
+int16_t includeMemory = 0;
+int16_t includeArguments = 0;
+int16_t includeUser = 0;
 
-void fsPOP(const char*, const char*) {}
+bool kitStarted = false;
+QString tracePrefix;
+qint64 startTime = 0;
+bool monitorPresent = false;
+QString localErrorSource;
+
+int callDepth = 0;
+int traceLineCount = 0;
+qint64 entryOverhead = 0, exitOverhead = 0, overheadStart = 0;
+int circularRecordIndex = 0;
+
+FaultRecordType FaultRecord;
+
+namespace {
+
+// ---- the trace call stack ----------------------------------------------------
+// An entry keeps the guard's literals and its argument list and is written out
+// as text only when a line, a balance check that is not plain, or a fault
+// needs it.
+struct StackEntry {
+    bool used = false;
+    const char* module = nullptr;  // null: body holds the whole entry
+    const char* procedure = nullptr;
+    const ArgText* ref = nullptr;  // the running guard's arguments
+    QString args;                  // the arguments once the guard is gone
+    QString body;
+};
+
+StackEntry g_stack[kCallStackLevels + 1];
+QString g_entry0;
+
+bool g_programEnding = false;
+int g_circularFd = -1;
+
+struct Facts {
+    ProgramVersion version{ORV_VERSION_MAJOR, ORV_VERSION_MINOR, ORV_VERSION_PATCH};
+    std::function<int()> databaseVersion;
+    std::function<QString()> shortName;
+    QString supportAddress;
+    QString mailProgram;
+    QString monitorFolder;
+    KitEnvironment env;
+};
+Facts& facts()
+{
+    static Facts f;
+    return f;
+}
+
+qint64 msTimer()
+{
+    if (facts().env.msTimer)
+        return facts().env.msTimer();
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+QString tabs(int n)
+{
+    return n > 0 ? QString(n, QLatin1Char('\t')) : QString();
+}
+
+// The entry as fsPUSH step 4 leaves it (no depth in front).
+QString entryBody(int n)
+{
+    const StackEntry& e = g_stack[n];
+    if (!e.used)
+        return QString();
+    if (!e.module)
+        return e.body;
+    return tabs(n - 1) + QString::fromUtf8(e.module) + QStringLiteral(" : ") + QString::fromUtf8(e.procedure)
+           + QStringLiteral(" : ") + (e.ref ? e.ref->get() : e.args);
+}
+
+QString entryText(int n)
+{
+    if (n == 0)
+        return g_entry0;
+    if (n < 0 || n > kCallStackLevels || !g_stack[n].used)
+        return QString();
+    return QLatin1Char(' ') + QString::number(n) + QStringLiteral(" : ") + entryBody(n);
+}
+
+bool outputOn()
+{
+    return captureToDisk || circularLogOn || monitorPresent;
+}
+
+// VB's RTrim: blanks only.
+QString rtrimBlanks(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+QString trimBlanks(const QString& s)
+{
+    int a = 0;
+    while (a < s.size() && s[a] == QLatin1Char(' '))
+        ++a;
+    return rtrimBlanks(s.mid(a));
+}
+
+// ---- reading the initialisation file -------------------------------------------
+
+QString iniValue(const QString& ini, const char* section, const char* key, const char* def, int taken)
+{
+    return platform::os::getPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
+                                                 QString::fromLatin1(def), ini, taken + 1);
+}
+
+// Val(): the leading decimal number, 0 when there is none.
+double leadingNumber(const QString& v)
+{
+    int i = 0;
+    while (i < v.size() && (v[i] == QLatin1Char(' ') || v[i] == QLatin1Char('\t')))
+        ++i;
+    int start = i;
+    if (i < v.size() && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+')))
+        ++i;
+    while (i < v.size() && v[i].isDigit())
+        ++i;
+    if (i < v.size() && v[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < v.size() && v[i].isDigit())
+            ++i;
+    }
+    bool ok = false;
+    const double d = v.mid(start, i - start).toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+int16_t minusDigit(const QString& v)
+{
+    if (!v.isEmpty() && v[0] >= QLatin1Char('0') && v[0] <= QLatin1Char('9'))
+        return int16_t(-(v[0].unicode() - '0'));
+    return 0;
+}
+
+int whole16(const QString& v)
+{
+    bool ok = false;
+    const double d = v.trimmed().toDouble(&ok);
+    if (!ok || d != std::floor(d) || d < -32768 || d > 32767)
+        return 0;
+    return int(d);
+}
+
+QString programFile(const QString& name)
+{
+    QString folder = platform::os::appPath();
+    while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1)
+        folder.chop(1);
+    return folder + QLatin1Char('/') + name;
+}
+
+bool iniExists(const QString& path)
+{
+    const QString found = platform::os::findFile(path);
+    return !found.isEmpty() && platform::os::isNormalFile(found) && !QFileInfo(found).fileName().startsWith('.');
+}
+
+// ---- circular log --------------------------------------------------------------
+
+bool writeAt(int fd, qint64 offset, const QByteArray& bytes)
+{
+    return ::pwrite(fd, bytes.constData(), size_t(bytes.size()), off_t(offset)) == bytes.size();
+}
+
+int openCircular()
+{
+    return ::open(QFile::encodeName(circularLogPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+
+void circularOut(const QString& line)
+{
+    if (g_circularFd < 0) {
+        g_circularFd = openCircular();
+        if (g_circularFd < 0) {
+            circularLogOn = false;
+            return;
+        }
+        writeAt(g_circularFd, 0, QByteArrayLiteral("HM100"));
+    }
+    ++circularRecordIndex;
+    if (circularRecordIndex > circularMaxRecords)
+        circularRecordIndex = 1;
+    if (circularRecordSize <= 0)
+        return;
+    QByteArray record = platform::os::toCp1252(line) + QByteArray(1024, '\0');
+    record.truncate(circularRecordSize);
+    // pwrite goes straight to the system, so every record is on disk at once.
+    writeAt(g_circularFd, qint64(circularRecordIndex - 1) * circularRecordSize + 512, record);
+}
+
+// ---- monitor -------------------------------------------------------------------
+
+void monitorOut(const QString& line)
+{
+    if (line.size() > 32767)
+        return;
+    const QByteArray bytes = platform::os::toCp1252(line);
+    if (monitor::send(monitor::WM_SETTEXT, int32_t(int16_t(line.size())), bytes) != monitor::kPauseAnswer)
+        return;
+    // The monitor asks the program to pause until it says the pause is over.
+    QList<QWidget*> disabled;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isEnabled()) {
+                w->setEnabled(false);
+                disabled.append(w);
+            }
+        }
+    }
+    for (;;) {
+        if (monitor::send(monitor::kPauseQuery, 1) == 0)
+            break;
+        platform::forms::waitForEvents(20);
+        if (monitor::send(monitor::kPauseQuery, 2) != 0)
+            break;
+    }
+    for (QWidget* w : disabled)
+        w->setEnabled(true);
+}
+
+void storeEntry(int n, const char* m, const char* p, const ArgText* ref, const QString* text)
+{
+    StackEntry& e = g_stack[n];
+    e.used = true;
+    if (text) {
+        e.module = nullptr;
+        e.procedure = nullptr;
+        e.ref = nullptr;
+        e.body = tabs(n - 1) + QString::fromUtf8(m) + QStringLiteral(" : ") + QString::fromUtf8(p)
+                 + QStringLiteral(" : ") + *text;
+    } else {
+        e.module = m;
+        e.procedure = p;
+        e.ref = ref;
+    }
+}
+
+int push(const char* m, const char* p, const ArgText* ref, const QString* text)
+{
+    if (!kitStarted)
+        fsSTART();
+    int level = 0;
+    try {
+        if (traceLineCount == 0 && monitorPresent)
+            overheadStart = msTimer() - startTime;
+        ++callDepth;
+        if (callDepth >= 1 && callDepth <= kCallStackLevels) {
+            storeEntry(callDepth, m, p, ref, text);
+            level = callDepth;
+            if (outputOn()) {
+                ++traceLineCount;
+                pfTraceOut(pfTraceLine(entryOverhead, 0));
+            }
+        } else if (outputOn()) {
+            ++traceLineCount;
+        }
+        if (overheadStart != 0) {
+            entryOverhead = (msTimer() - startTime) - overheadStart;
+            overheadStart = 0;
+        }
+    } catch (...) {
+    }
+    return level;
+}
+
+bool balanced(int n, const char* m, const char* p)
+{
+    const StackEntry& e = g_stack[n];
+    if (!e.used)
+        return false;
+    if (e.module && (e.module == m || std::strcmp(e.module, m) == 0)
+        && (e.procedure == p || std::strcmp(e.procedure, p) == 0))
+        return true;
+    const QString want = QString::fromUtf8(m) + QStringLiteral(" : ") + QString::fromUtf8(p);
+    return entryText(n).contains(want);
+}
+
+void pop(const char* m, const char* p)
+{
+    if (!kitStarted)
+        return;
+    try {
+        if (traceLineCount == 1 && monitorPresent)
+            overheadStart = msTimer() - startTime;
+        if (callDepth > kCallStackLevels) {
+            --callDepth;
+        } else if (callDepth >= 1 && balanced(callDepth, m, p)) {
+            if (outputOn()) {
+                ++traceLineCount;
+                pfTraceOut(pfTraceLine(exitOverhead, -1));
+            }
+            StackEntry& e = g_stack[callDepth];
+            e.used = false;
+            e.ref = nullptr;
+            --callDepth;
+        } else {
+            callDepth = 0;
+        }
+        if (overheadStart != 0) {
+            exitOverhead = (msTimer() - startTime) - overheadStart;
+            overheadStart = 0;
+        }
+    } catch (...) {
+    }
+}
+
+// A guard going away while the stack still points at its arguments leaves
+// their text in the entry.
+void release(const ArgText* args, int level)
+{
+    if (level < 1 || level > kCallStackLevels)
+        return;
+    StackEntry& e = g_stack[level];
+    if (e.ref != args)
+        return;
+    try {
+        e.args = args->get();
+    } catch (...) {
+    }
+    e.ref = nullptr;
+}
+
+void resetState()
+{
+    circularLogOn = false;
+    circularLogPath.clear();
+    circularRecordSize = circularMaxRecords = 0;
+    forceSystemInfo = false;
+    mailAddress.clear();
+    writeToDisk = captureToDisk = false;
+    errorLogPath.clear();
+    silentRun = displayMode = includeResources = includeMemory = includeArguments = includeUser = 0;
+    kitStarted = false;
+    tracePrefix.clear();
+    startTime = 0;
+    monitorPresent = false;
+    localErrorSource.clear();
+    callDepth = traceLineCount = 0;
+    entryOverhead = exitOverhead = overheadStart = 0;
+    circularRecordIndex = 0;
+    FaultRecord = FaultRecordType();
+    for (StackEntry& e : g_stack)
+        e = StackEntry();
+    g_entry0.clear();
+    g_programEnding = false;
+    if (g_circularFd >= 0)
+        ::close(g_circularFd);
+    g_circularFd = -1;
+    monitor::close();
+}
+
+}  // namespace
+
+// ---- program facts -------------------------------------------------------------
+
+ProgramVersion programVersion() { return facts().version; }
+void setProgramVersion(const ProgramVersion& version) { facts().version = version; }
+void setDatabaseVersionSource(std::function<int()> source) { facts().databaseVersion = std::move(source); }
+int currentDatabaseVersion()
+{
+    try {
+        return facts().databaseVersion ? facts().databaseVersion() : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+void setAppShortNameSource(std::function<QString()> source) { facts().shortName = std::move(source); }
+QString appShortName()
+{
+    try {
+        if (facts().shortName)
+            return facts().shortName();
+    } catch (...) {
+    }
+    return platform::os::exeName();
+}
+QString supportMailAddress() { return facts().supportAddress; }
+void setSupportMailAddress(const QString& address) { facts().supportAddress = address; }
+QString mailProgram()
+{
+    return facts().mailProgram.isEmpty() ? QStringLiteral("/usr/sbin/sendmail -t") : facts().mailProgram;
+}
+void setMailProgram(const QString& commandLine) { facts().mailProgram = commandLine; }
+QString monitorFolder()
+{
+    return facts().monitorFolder.isEmpty() ? QDir::tempPath() : facts().monitorFolder;
+}
+void setMonitorFolder(const QString& folder) { facts().monitorFolder = folder; }
+
+void setKitEnvironment(const KitEnvironment& env) { facts().env = env; }
+
+QDateTime kitNow()
+{
+    return facts().env.now ? facts().env.now() : QDateTime::currentDateTime();
+}
+QString kitDate(const QDateTime& t) { return t.toString(QStringLiteral("MM-dd-yyyy")); }
+QString kitTime(const QDateTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+
+void fsResetForTest() { resetState(); }
+
+bool programEnding() { return g_programEnding; }
+
+QString callStackEntry(int n) { return entryText(n); }
+
+QString pfIniFileName() { return platform::os::exeName() + QStringLiteral(".INI"); }
+QString pfUserName() { return QString(); }
+
+// ---- start-up ------------------------------------------------------------------
+
+void fsSTART()
+{
+    if (kitStarted)
+        return;
+    QString ini;
+    try {
+        ini = programFile(pfIniFileName());
+        circularLogOn = iniValue(ini, "Log File", "CircularLog", "0", 4).startsWith(QLatin1Char('1'));
+        // The name always lands in the program folder, even with a folder of its own.
+        QString name = iniValue(ini, "CircularLog", "FileName", "circ0001.log", 127);
+        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        circularLogPath = programFile(name);
+        if (circularLogOn) {
+            circularRecordSize = whole16(iniValue(ini, "CircularLog", "RecordSize", "1024", 127));
+            circularMaxRecords = whole16(iniValue(ini, "CircularLog", "MaxRecords", "10", 127));
+            g_circularFd = openCircular();
+            if (g_circularFd >= 0) {
+                writeAt(g_circularFd, 4, QByteArray::number(circularRecordSize) + QByteArrayLiteral("HM100"));
+            }
+        }
+    } catch (...) {
+    }
+    try {
+        for (StackEntry& e : g_stack)
+            e = StackEntry();
+        const QDateTime now = kitNow();
+        g_entry0 = pfMsg(32) + QStringLiteral(" <") + kitDate(now) + QStringLiteral(", ") + kitTime(now)
+                   + QLatin1Char('>');
+    } catch (...) {
+    }
+    kitStarted = true;
+    try {
+        if (iniExists(ini)) {
+            forceSystemInfo = leadingNumber(iniValue(ini, "preferences", "Force System Info", "", 7)) > 0;
+            mailAddress = iniValue(ini, "email", "Address", "", 254);
+            writeToDisk = leadingNumber(iniValue(ini, "log file", "Write To Disk", "", 7)) > 0;
+            captureToDisk = leadingNumber(iniValue(ini, "log file", "Capture To Disk", "", 7)) > 0;
+            if (writeToDisk) {
+                QString log = iniValue(ini, "log file", "Log File", "", 127);
+                if (log.isEmpty())
+                    log = QStringLiteral("error.log");
+                if (log.contains(QLatin1Char('\\')) || log.contains(QLatin1Char('/')))
+                    errorLogPath = platform::os::localPath(log);
+                else
+                    errorLogPath = programFile(log);
+            }
+            silentRun = minusDigit(iniValue(ini, "preferences", "Silent Run", "0", 1));
+            displayMode = minusDigit(iniValue(ini, "preferences", "Display Mode", "0", 1));
+            includeResources = minusDigit(iniValue(ini, "include", "Resources", "1", 1));
+            includeMemory = minusDigit(iniValue(ini, "include", "Memory", "1", 1));
+            includeArguments = minusDigit(iniValue(ini, "include", "Arguments", "1", 1));
+            includeUser = minusDigit(iniValue(ini, "include", "User", "1", 1));
+            const QString program = iniValue(ini, "email", "Mail Program", "", 254);
+            if (!program.isEmpty())
+                facts().mailProgram = program;
+        } else {
+            forceSystemInfo = true;
+            mailAddress = supportMailAddress();
+            writeToDisk = true;
+            errorLogPath = programFile(platform::os::exeName() + QStringLiteral("Error.log"));
+            displayMode = -1;
+            includeArguments = -1;
+        }
+        tracePrefix = QLatin1Char('[') + platform::os::exeName() + QStringLiteral("] ");
+        startTime = msTimer();
+        monitorPresent = monitor::find(monitorFolder());
+        pfTraceOut(tracePrefix + pfMsg(20) + QStringLiteral("\r\n"));
+    } catch (const platform::RuntimeError& e) {
+        pfErr(int16_t(e.number()), QStringLiteral("fsSTART()"));
+        return;
+    } catch (...) {
+        pfErr(51, QStringLiteral("fsSTART()"));
+        return;
+    }
+    // The source name the program's own errors carry.
+    const platform::ErrObject saved = platform::Err;
+    try {
+        platform::raise(5);
+    } catch (const platform::RuntimeError& e) {
+        localErrorSource = e.source();
+    } catch (...) {
+    }
+    platform::Err = saved;
+}
+
+// ---- trace ---------------------------------------------------------------------
+
+void fsPUSH(const char* module, const char* procedure, const QString& arguments)
+{
+    push(module, procedure, nullptr, &arguments);
+}
+
+void fsPOP(const char* module, const char* procedure)
+{
+    pop(module, procedure);
+}
+
+QString pfFormatSeconds(double seconds)
+{
+    // Always a full stop, whatever the locale.
+    const bool negative = seconds < 0;
+    const long long thousandths = std::llround(std::fabs(seconds) * 1000.0);
+    QString out = QStringLiteral("%1.%2")
+                      .arg(thousandths / 1000, 5, 10, QLatin1Char('0'))
+                      .arg(thousandths % 1000, 3, 10, QLatin1Char('0'));
+    return negative ? QLatin1Char('-') + out : out;
+}
+
+QString pfTraceLine(qint64& adjustment, int16_t kind)
+{
+    const qint64 elapsed = (msTimer() - startTime) - adjustment;
+    const double seconds = double(elapsed) / 1000.0;
+    QString line = tracePrefix + QLatin1Char('[') + QStringLiteral("%1").arg(traceLineCount, 5, 10, QLatin1Char('0'))
+                   + QStringLiteral("] [") + pfFormatSeconds(seconds);
+    if (kind == 0) {
+        line += QStringLiteral("] ->") + entryBody(callDepth);
+    } else {
+        const QString entry = entryText(callDepth);
+        const int sep = entry.indexOf(QStringLiteral(" : "));
+        line += QStringLiteral("] <-") + (sep >= 0 ? entry.mid(sep + 3) : QString());
+    }
+    if (includeArguments != -1) {
+        const int first = line.indexOf(QLatin1Char(':'));
+        const int second = first >= 0 ? line.indexOf(QLatin1Char(':'), first + 1) : -1;
+        if (second >= 0)
+            line = rtrimBlanks(line.left(second));
+    }
+    if (includeResources != 0 || includeMemory != 0) {
+        int load = 0;
+        qint64 avail = 0;
+        const KitEnvironment& env = facts().env;
+        if (env.memoryLoad && env.availablePhysical) {
+            load = env.memoryLoad();
+            avail = env.availablePhysical();
+        } else {
+            const platform::os::MemoryStatus m = platform::os::memoryStatus();
+            load = m.memoryLoad;
+            avail = qint64(m.availPhys);
+        }
+        if (includeResources != 0)
+            line += QStringLiteral(" : [res = ") + QString::number(load) + QLatin1Char('%');
+        if (includeMemory != 0) {
+            line += includeResources != 0 ? QStringLiteral(", mem = ") : QStringLiteral(" : [mem = ");
+            line += QString::number(avail) + QLatin1Char(']');
+        } else {
+            line += QLatin1Char(']');
+        }
+    }
+    if (includeUser != 0)
+        line += QStringLiteral(" : ") + pfUserName();
+    line += QStringLiteral("\r\n");
+    return line;
+}
+
+void pfAppendLogLine(const QString& line)
+{
+    if (!writeToDisk)
+        return;
+    QFile f(errorLogPath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    f.write(platform::os::toCp1252(line) + QByteArrayLiteral("\r\n"));
+}
+
+void pfTraceOut(const QString& line)
+{
+    try {
+        if (captureToDisk)
+            pfAppendLogLine(line);
+    } catch (...) {
+    }
+    try {
+        if (circularLogOn)
+            circularOut(line);
+    } catch (...) {
+    }
+    try {
+        if (monitorPresent)
+            monitorOut(line);
+    } catch (...) {
+    }
+}
+
+// ---- fault handler -------------------------------------------------------------
 
 void fsERROR(const char* module, const char* procedure)
 {
-    std::fprintf(stderr, "Run-time error %d in %s %s: %s\n", platform::Err.Number, module, procedure,
-                 qPrintable(platform::Err.Description));
+    fsERROR(module, procedure, 0);
+}
+
+void fsERROR(const char* module, const char* procedure, int line)
+{
+    const platform::ErrObject err = platform::Err;
+    // An exception the program did not raise itself leaves no error behind.
+    const int number = err.Number != 0 ? err.Number : 51;
+    const QString description = err.Number != 0 ? err.Description : platform::errorText(51);
+    const int location = line > 0 ? line : err.Location;
+    const QString argModule = QString::fromUtf8(module);
+    const QString argProcedure = QString::fromUtf8(procedure);
+    QString traceModule, traceProcedure;
+    try {
+        // Started before the source is compared, so the program's own source
+        // name is known even when a fault is the kit's first call.
+        if (!kitStarted)
+            fsSTART();
+        FaultRecord.source = err.Source
+                             + (err.Source == localErrorSource ? QStringLiteral(" (local)")
+                                                               : QStringLiteral(" (remote)"));
+        FaultRecord.category = pfCategoryName(pfErrCategory(number)) + pfMsg(16);
+        for (int n = std::min(callDepth, kCallStackLevels); n >= 1; --n) {
+            const QString entry = entryText(n);
+            if (entry.isEmpty())
+                continue;
+            QStringList parts = entry.split(QStringLiteral(" : "));
+            auto clean = [](QString s) {
+                while (s.startsWith(QLatin1Char('\t')) || s.startsWith(QLatin1Char(' ')))
+                    s.remove(0, 1);
+                return rtrimBlanks(s);
+            };
+            traceModule = clean(parts.value(1));
+            traceProcedure = clean(parts.value(2));
+            break;
+        }
+    } catch (...) {
+        pfErr(51, QStringLiteral("fsERROR()"));
+        platform::Err.Clear();
+        return;
+    }
+    auto join = [](const QString& arg, const QString& trace) {
+        if (trimBlanks(arg).compare(trimBlanks(trace), Qt::CaseInsensitive) == 0)
+            return trace;
+        return arg + QStringLiteral(" << ") + trace;
+    };
+    try {
+        FaultRecord.module = join(argModule, traceModule);
+        FaultRecord.procedure = join(argProcedure, traceProcedure);
+    } catch (...) {
+    }
+    FaultRecord.line = location;
+    FaultRecord.number = number;
+    FaultRecord.description = description;
+    try {
+        pfTraceOut(tracePrefix + pfMsg(16).trimmed().toUpper() + QLatin1Char(' ') + QString::number(number)
+                   + QStringLiteral(" at ") + FaultRecord.module + QStringLiteral(" : ") + FaultRecord.procedure
+                   + QStringLiteral(" : Line ") + QString::number(location) + QStringLiteral(" : ")
+                   + description + QStringLiteral("\r\n"));
+    } catch (...) {
+    }
+    try {
+        FaultRecord.callTree.clear();
+        for (int n = 1; n <= std::min(callDepth, kCallStackLevels); ++n)
+            FaultRecord.callTree.append(entryText(n));
+    } catch (...) {
+    }
+    FaultRecord.systemState.clear();
+    try {
+        if (displayMode != 0)
+            pfSystemReport(FaultRecord.systemState);
+    } catch (...) {
+    }
+    try {
+        if (!mailAddress.isEmpty())
+            pfMailErrorReport();
+    } catch (...) {
+    }
+    try {
+        if (writeToDisk)
+            pfWriteErrorLog();
+    } catch (...) {
+    }
+    platform::Err.Clear();
 }
 
 void fsFatalExit()
 {
+    g_programEnding = true;
+    try {
+        if (!mainFormLoaded) {
+            const QString exe = platform::os::exeName();
+            QString text = appShortName()
+                           + QStringLiteral(" encountered a fatal error and has terminated!  Information regarding "
+                                            "this fault is in the file ")
+                           + exe + QStringLiteral("Error.log.");
+            // Without a support address nothing was forwarded, so nothing is claimed.
+            if (!supportMailAddress().isEmpty())
+                text += QStringLiteral("  If this computer is configured for email, the file has been forwarded to ")
+                        + supportMailAddress() + QLatin1Char('.');
+            platform::forms::MsgBox(text, platform::forms::vbCritical | platform::forms::vbOKOnly,
+                                    exe + QStringLiteral(" stopped"));
+        }
+    } catch (...) {
+    }
     platform::endProgram(1);
 }
+
+// ---- the guard's side ----------------------------------------------------------
+
+namespace detail {
+
+int enter(const char* module, const char* procedure, const ArgText* args)
+{
+    return push(module, procedure, args, nullptr);
+}
+
+void leave(const char* module, const char* procedure, const ArgText* args, int level)
+{
+    pop(module, procedure);
+    release(args, level);
+}
+
+void trap(const char* module, const char* procedure, int line, const ArgText* args, int level)
+{
+    // After the fatal exit only a test's end handler lets the program go on; the
+    // fault is then not reported again by every guard it unwinds through.
+    if (!g_programEnding) {
+        fsERROR(module, procedure, line);
+        release(args, level);
+        fsFatalExit();
+    }
+    release(args, level);
+}
+
+void unwind(const ArgText* args, int level)
+{
+    release(args, level);
+}
+
+}  // namespace detail
 
 }  // namespace faults

@@ -1,0 +1,165 @@
+#include "faults/fs_error_log.h"
+
+#include "faults/fault_record.h"
+#include "faults/fs_texts.h"
+#include "faults/mod_fail_safe.h"
+#include "platform/os.h"
+
+#include <QFile>
+
+namespace faults {
+
+namespace {
+
+std::function<CommsTraceFacts()>& commsSource()
+{
+    static std::function<CommsTraceFacts()> s;
+    return s;
+}
+
+QString field(const QString& label, const QString& value)
+{
+    return QString(14, QLatin1Char(' ')) + label.leftJustified(14, QLatin1Char(' ')) + value;
+}
+
+QString trimBlanks(QString s)
+{
+    while (s.startsWith(QLatin1Char(' ')))
+        s.remove(0, 1);
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+class ReportFile {
+public:
+    explicit ReportFile(const QString& path) : f_(path) { open_ = f_.open(QIODevice::WriteOnly | QIODevice::Append); }
+    bool isOpen() const { return open_; }
+    void line(const QString& text) { f_.write(platform::os::toCp1252(text) + QByteArrayLiteral("\r\n")); }
+    // Each step is written on its own; one that fails is left out.
+    template <class F>
+    void step(F&& f)
+    {
+        try {
+            f();
+        } catch (...) {
+        }
+    }
+
+private:
+    QFile f_;
+    bool open_ = false;
+};
+
+}  // namespace
+
+QStringList fsCommsTraceLines(const CommsTraceFacts& c)
+{
+    auto l = [](const char* label, const QString& value) {
+        return QString::fromLatin1(label).leftJustified(20, QLatin1Char(' ')) + QLatin1Char('\'') + value
+               + QLatin1Char('\'');
+    };
+    return {
+        l("Register Number:", c.registerNumber),
+        l("Register Name:", c.registerName),
+        l("Register Type:", QString::number(c.regtype)),
+        l("Comms Type:", QString::number(c.commsType)),
+        l("Comms Port:", c.commsPort),
+        l("Comms Baud Rate:", c.baudRate),
+        l("Comms Parameters:", c.parameters),
+        l("Static Int1:", QString::number(c.staticInt1)),
+        l("Static Int2:", QString::number(c.staticInt2)),
+        l("Static String:", c.staticString),
+    };
+}
+
+void setCommsTraceSource(std::function<CommsTraceFacts()> source)
+{
+    commsSource() = std::move(source);
+}
+
+QStringList pfCallTreeLines()
+{
+    const FaultRecordType& r = FaultRecord;
+    const QString m = r.module.section(QStringLiteral(" << "), 0, 0);
+    const QString p = r.procedure.section(QStringLiteral(" << "), 0, 0);
+    const QString search = m + QStringLiteral(" : ") + p;
+    const QString runtime = QStringLiteral("Runtime error ") + QString::number(r.number) + QStringLiteral(", ")
+                            + r.description;
+
+    QStringList out;
+    int level = -1;  // nesting of the line before
+    bool lastTrap = false, anyTrap = false;
+    auto add = [&](const char* kind, int nesting, const QString& text) {
+        out.append(QLatin1Char(' ') + QString::number(out.size() + 1) + QLatin1String(kind) + QLatin1Char('\t')
+                   + QString(nesting, QLatin1Char('\t')) + text);
+        level = nesting;
+    };
+    for (QString entry : r.callTree) {
+        entry.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        const int sep = entry.indexOf(QStringLiteral(" : "));
+        entry = trimBlanks(sep >= 0 ? entry.mid(sep + 3) : entry);
+        add(" : Call", level + 1, entry);
+        lastTrap = false;
+        if (entry.contains(search)) {
+            add(" : Trap", level + 1,
+                runtime + (r.line > 0 ? QStringLiteral(" on line ") + QString::number(r.line) : QString()));
+            lastTrap = anyTrap = true;
+        }
+    }
+    if (!lastTrap && (anyTrap || out.size() >= 2))
+        add(" : Error", std::max(level, 0), runtime);
+    return out;
+}
+
+void pfWriteErrorLog()
+{
+    try {
+        ReportFile f(errorLogPath);
+        if (!f.isOpen())
+            return;
+        const FaultRecordType& r = FaultRecord;
+        const QString pad14(14, QLatin1Char(' '));
+        f.step([&] { f.line(pfMsg(20)); });
+        f.step([&] { f.line(QString(65, QLatin1Char('*'))); });
+        f.step([&] { f.line(pfMsg(62)); });
+        f.step([&] { f.line(QStringLiteral("Command Line:       '") + platform::os::commandLine() + QLatin1Char('\'')); });
+        f.step([&] {
+            CommsTraceFacts facts;
+            if (commsSource())
+                facts = commsSource()();
+            for (const QString& l : fsCommsTraceLines(facts))
+                f.line(l);
+        });
+        f.step([&] { f.line(pfMsg(27)); });
+        f.step([&] { f.line(QStringLiteral("\t*Error ") + QString::number(1)); });
+        f.step([&] { f.line(field(pfMsg(38), r.category)); });
+        f.step([&] { f.line(field(pfMsg(61).trimmed() + QLatin1Char(' '), r.source)); });
+        f.step([&] { f.line(field(pfMsg(19).trimmed() + QLatin1Char(' '), r.module)); });
+        f.step([&] { f.line(field(pfMsg(30) + QLatin1Char(' '), r.procedure)); });
+        f.step([&] { f.line(field(pfMsg(35), QString::number(r.line))); });
+        f.step([&] { f.line(field(pfMsg(36), QString::number(r.number))); });
+        f.step([&] { f.line(field(pfMsg(37), r.description)); });
+        f.step([&] {
+            f.line(QString());
+            f.line(QString());
+        });
+        f.step([&] { f.line(pfMsg(28)); });
+        f.step([&] {
+            for (const QString& l : pfCallTreeLines())
+                f.line(pad14 + l);
+        });
+        f.step([&] { f.line(QString()); });
+        f.step([&] {
+            if (displayMode != 0) {
+                f.line(pfMsg(29));
+                f.line(r.systemState);
+            }
+        });
+        f.step([&] { f.line(pad14); });
+        f.step([&] { f.line(pfMsg(31)); });
+    } catch (...) {
+    }
+}
+
+}  // namespace faults
