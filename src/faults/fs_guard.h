@@ -112,6 +112,7 @@ struct ArgText {
     QString (*format)(const void* list) = nullptr;
     const void* list = nullptr;
     QString text;
+    int line = 0;  // the guard's error-location number
     QString get() const { return format ? format(list) : text; }
 };
 
@@ -159,7 +160,7 @@ public:
         if (std::uncaught_exceptions() <= exceptions_)
             detail::leave(module_, procedure_, &args_, level_);
         else if (trap_)
-            detail::trap(module_, procedure_, line_, &args_, level_);
+            detail::trap(module_, procedure_, args_.line, &args_, level_);
         else
             detail::unwind(&args_, level_);
         if (destroy_)
@@ -169,8 +170,8 @@ public:
     ProcGuard& operator=(const ProcGuard&) = delete;
 
     // The error-location number of the statement about to run.
-    void setLine(int line) { line_ = line; }
-    int line() const { return line_; }
+    void setLine(int line) { args_.line = line; }
+    int line() const { return args_.line; }
 
 private:
     template <class List>
@@ -191,7 +192,6 @@ private:
     const char* module_;
     const char* procedure_;
     int exceptions_;
-    int line_ = 0;
     int level_ = 0;
     bool trap_ = true;
     ArgText args_;

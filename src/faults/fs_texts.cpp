@@ -23,7 +23,7 @@ struct Range {
 struct Category {
     int16_t id;
     const char* name;
-    std::initializer_list<Range> numbers;
+    std::vector<Range> numbers;
 };
 
 // A number belongs to the first category that lists it; 15 takes the rest from

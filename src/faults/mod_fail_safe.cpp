@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QWidget>
 #include <cmath>
+#include <exception>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -72,6 +73,7 @@ StackEntry g_stack[kCallStackLevels + 1];
 QString g_entry0;
 
 bool g_programEnding = false;
+void installTerminateHandler();
 int g_circularFd = -1;
 
 struct Facts {
@@ -529,6 +531,7 @@ void fsSTART()
         pfErr(51, QStringLiteral("fsSTART()"));
         return;
     }
+    installTerminateHandler();
     // The source name the program's own errors carry.
     const platform::ErrObject saved = platform::Err;
     try {
@@ -645,15 +648,24 @@ void fsERROR(const char* module, const char* procedure)
     fsERROR(module, procedure, 0);
 }
 
+namespace {
+void handleFault(const QString& argModule, const QString& argProcedure, int line);
+}
+
 void fsERROR(const char* module, const char* procedure, int line)
+{
+    handleFault(QString::fromUtf8(module), QString::fromUtf8(procedure), line);
+}
+
+namespace {
+
+void handleFault(const QString& argModule, const QString& argProcedure, int line)
 {
     const platform::ErrObject err = platform::Err;
     // An exception the program did not raise itself leaves no error behind.
     const int number = err.Number != 0 ? err.Number : 51;
     const QString description = err.Number != 0 ? err.Description : platform::errorText(51);
     const int location = line > 0 ? line : err.Location;
-    const QString argModule = QString::fromUtf8(module);
-    const QString argProcedure = QString::fromUtf8(procedure);
     QString traceModule, traceProcedure;
     try {
         // Started before the source is compared, so the program's own source
@@ -727,6 +739,56 @@ void fsERROR(const char* module, const char* procedure, int line)
     }
     platform::Err.Clear();
 }
+
+// A run-time error that no handler above it catches ends in std::terminate
+// without unwinding, so no guard sees it: the innermost traced procedure traps
+// it here instead.
+std::terminate_handler g_previousTerminate = nullptr;
+
+[[noreturn]] void onTerminate()
+{
+    static bool once = false;
+    if (!once && !g_programEnding && kitStarted && std::current_exception()) {
+        once = true;
+        bool runtimeError = false;
+        try {
+            std::rethrow_exception(std::current_exception());
+        } catch (const platform::RuntimeError&) {
+            runtimeError = true;
+        } catch (...) {
+        }
+        if (runtimeError) {
+            QString module, procedure;
+            int line = 0;
+            for (int n = std::min(callDepth, kCallStackLevels); n >= 1; --n) {
+                const StackEntry& e = g_stack[n];
+                if (!e.used)
+                    continue;
+                const QStringList parts = entryText(n).split(QStringLiteral(" : "));
+                module = parts.value(1).trimmed();
+                procedure = parts.value(2).trimmed();
+                line = e.ref ? e.ref->line : 0;
+                break;
+            }
+            handleFault(module, procedure, line);
+            fsFatalExit();
+        }
+    }
+    if (g_previousTerminate)
+        g_previousTerminate();
+    std::abort();
+}
+
+void installTerminateHandler()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    g_previousTerminate = std::set_terminate(onTerminate);
+}
+
+}  // namespace
 
 void fsFatalExit()
 {

@@ -1,0 +1,83 @@
+// A program that meets a run-time error three procedures deep, run as a child
+// process so that the real end of the program can be watched.
+
+#include "fixtures.h"
+
+#include <QProcess>
+
+namespace {
+
+struct ChildRun {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    QString out;
+};
+
+}  // namespace
+
+class ChildTest : public testsupport::TempFolders {
+protected:
+    ChildRun run(bool mainLoaded, bool mainCatches)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(FAULTS_CHILD),
+                {programDir(), dataDir(), mainLoaded ? QStringLiteral("1") : QStringLiteral("0"),
+                 mainCatches ? QStringLiteral("catch") : QStringLiteral("nocatch")});
+        ChildRun r;
+        EXPECT_TRUE(p.waitForFinished(120000));
+        r.exitCode = p.exitCode();
+        r.status = p.exitStatus();
+        r.out = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+    QByteArray tree()
+    {
+        return "Call Tree & Arguments\r\n"
+               "               1 : Call\tfrmSplash : Sub Form_Load : ()\r\n"
+               "               2 : Call\t\tCommonCode : Sub GetLocalNames : (startup=True)\r\n"
+               "               3 : Call\t\t\tConfig : Function getConfig : (conf=35)\r\n"
+               "               4 : Trap\t\t\t\tRuntime error 11, Division by zero on line 120\r\n"
+               "\r\n";
+    }
+};
+
+TEST_F(ChildTest, FaultWhileStartingShowsTheFatalMessageAndEnds)
+{
+    // No initialisation file: the error log next to the program, with the system state.
+    const ChildRun r = run(false, true);
+    EXPECT_EQ(r.status, QProcess::NormalExit) << r.out.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    const QByteArray log = readFile(programFile(QStringLiteral("VeltraLinkError.log")));
+    EXPECT_TRUE(log.contains(tree()));
+    EXPECT_TRUE(log.contains("              Module        Config\r\n"
+                             "              Procedure     Function getConfig\r\n"
+                             "              Line Number   120\r\n"));
+    EXPECT_TRUE(log.contains("\r\nSystem State Information\r\nApplication"));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("dialogs.txt"))),
+              QByteArray("16|VeltraLink stopped|VeltraLink encountered a fatal error and has terminated!  Information "
+                         "regarding this fault is in the file VeltraLinkError.log.\n"));
+    // Nothing after the fault ran: no code after the call, no exit handlers, no destructors.
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("after-call"))));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("caught-in-main"))));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("atexit"))));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("static-destructor"))));
+}
+
+TEST_F(ChildTest, FaultAfterTheMainFormLoadedEndsWithoutAMessage)
+{
+    writeFile(programFile(QStringLiteral("VeltraLink.INI")), "[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    // Nothing above the procedures catches the error: the kit still traps it.
+    const ChildRun r = run(true, false);
+    EXPECT_EQ(r.status, QProcess::NormalExit) << r.out.toStdString();
+    EXPECT_EQ(r.exitCode, 1);
+    const QByteArray log = readFile(programFile(QStringLiteral("error.log")));
+    EXPECT_TRUE(log.contains(tree() + "              \r\n"));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("dialogs.txt"))), QByteArray());
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("after-call"))));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("caught-in-main"))));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("atexit"))));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("static-destructor"))));
+}

@@ -1,0 +1,266 @@
+// The fault handler, the fault record and the error log's report.
+
+#include "kit_fixture.h"
+
+#include "faults/fs_error_log.h"
+#include "faults/fs_guard.h"
+#include "faults/mod_fail_safe.h"
+#include "platform/errors.h"
+
+using namespace faults;
+
+namespace {
+
+int getConfig(int conf, int divisor)
+{
+    FS_PROC("Config", "Function getConfig", fsArgs("conf", conf));
+    FS_LINE(7);
+    if (divisor == 0)
+        platform::raise(11);
+    return conf / divisor;
+}
+
+void GetLocalNames()
+{
+    FS_PROC("CommonCode", "Sub GetLocalNames");
+    FS_LINE(100);
+    getConfig(35, 0);
+}
+
+// Raised by a component, not by the program: no guard of its own.
+void componentFails()
+{
+    platform::raise(3021, {}, QStringLiteral("DAO.Recordset"));
+}
+
+// Its error goes to the caller's trap, without an exit trace.
+void passesOn()
+{
+    FS_TRACE("Helpers", "Sub passesOn");
+    componentFails();
+}
+
+void trapsCallee()
+{
+    FS_PROC("Main", "Sub trapsCallee");
+    passesOn();
+}
+
+}  // namespace
+
+TEST_F(KitTest, ErrorLogReportOfTheExample)
+{
+    writeIni("[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+    ASSERT_EQ(endCodes.size(), 1u);  // ended once, not once per guard
+    EXPECT_EQ(FaultRecord.number, 11);
+    EXPECT_EQ(FaultRecord.line, 7);
+    EXPECT_EQ(FaultRecord.module, QStringLiteral("Config"));
+    EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Function getConfig"));
+    EXPECT_EQ(FaultRecord.source, QStringLiteral("VeltraLink (local)"));
+    EXPECT_EQ(FaultRecord.category, QStringLiteral("General run-time error"));
+    EXPECT_TRUE(FaultRecord.systemState.isEmpty());
+    EXPECT_EQ(platform::Err.Number, 0);  // cleared
+    // The stack stays as it was at the fault.
+    EXPECT_EQ(callDepth, 2);
+
+    const QByteArray expected = crlf(
+        "12-31-2004 13:45:01 - start data capture\n"
+        "*****************************************************************\n"
+        + programDir().toUtf8() + "/VeltraLink ver 3.02.WD [build 0017, dbVer = 12]\n"
+        "Command Line:       '-c'\n"
+        "Register Number:    ''\n"
+        "Register Name:      ''\n"
+        "Register Type:      '0'\n"
+        "Comms Type:         '0'\n"
+        "Comms Port:         ''\n"
+        "Comms Baud Rate:    ''\n"
+        "Comms Parameters:   ''\n"
+        "Static Int1:        '0'\n"
+        "Static Int2:        '0'\n"
+        "Static String:      ''\n"
+        "Error Information\n"
+        "\t*Error 1\n"
+        "              Category      General run-time error\n"
+        "              Source        VeltraLink (local)\n"
+        "              Module        Config\n"
+        "              Procedure     Function getConfig\n"
+        "              Line Number   7\n"
+        "              Error No.     11\n"
+        "              Description   Division by zero\n"
+        "\n"
+        "\n"
+        "Call Tree & Arguments\n"
+        "               1 : Call\tCommonCode : Sub GetLocalNames : ()\n"
+        "               2 : Call\t\tConfig : Function getConfig : (conf=35)\n"
+        "               3 : Trap\t\t\tRuntime error 11, Division by zero on line 7\n"
+        "\n"
+        "              \n"
+        "12-31-2004 13:45:01 - stop data capture\n");
+    EXPECT_EQ(readLog(), expected);
+}
+
+TEST_F(KitTest, FaultLineAndCapturedReportShareTheLog)
+{
+    writeIni("[log file]\nWrite To Disk=1\nCapture To Disk=1\n[include]\nResources=0\nMemory=0\nUser=0\n");
+    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+    const QByteArray log = readLog();
+    EXPECT_TRUE(log.startsWith(crlf("[VeltraLink] 12-31-2004 13:45:01 - start data capture\n\n"
+                                    "[VeltraLink] [00001] [00000.000] ->CommonCode : Sub GetLocalNames : ()\n\n"
+                                    "[VeltraLink] [00002] [00000.000] ->\tConfig : Function getConfig : (conf=35)\n\n"
+                                    "[VeltraLink] ERROR 11 at Config : Function getConfig : Line 7 : Division by zero\n\n"
+                                    "12-31-2004 13:45:01 - start data capture\n")));
+}
+
+TEST_F(KitTest, CommsBlockFromTheLinkLayer)
+{
+    writeIni("[log file]\nWrite To Disk=1\n");
+    CommsTraceFacts c;
+    c.registerNumber = QStringLiteral("000012");
+    c.registerName = QStringLiteral("Front Bar");
+    c.regtype = 1200;
+    c.commsType = 1;
+    c.commsPort = QStringLiteral("1");
+    c.baudRate = QStringLiteral("9600");
+    c.parameters = QStringLiteral("/10-");
+    c.staticInt1 = -1;
+    c.staticInt2 = 2;
+    c.staticString = QStringLiteral("s");
+    setCommsTraceSource([c] { return c; });
+    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+    EXPECT_TRUE(readLog().contains(crlf("Register Number:    '000012'\n"
+                                        "Register Name:      'Front Bar'\n"
+                                        "Register Type:      '1200'\n"
+                                        "Comms Type:         '1'\n"
+                                        "Comms Port:         '1'\n"
+                                        "Comms Baud Rate:    '9600'\n"
+                                        "Comms Parameters:   '/10-'\n"
+                                        "Static Int1:        '-1'\n"
+                                        "Static Int2:        '2'\n"
+                                        "Static String:      's'\n"
+                                        "Error Information\n")));
+}
+
+TEST_F(KitTest, CallerTrapsAnErrorThatLeftItsCallee)
+{
+    writeIni("[log file]\nWrite To Disk=1\n");
+    EXPECT_THROW(trapsCallee(), platform::RuntimeError);
+    EXPECT_EQ(FaultRecord.module, QStringLiteral("Main << Helpers"));
+    EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Sub trapsCallee << Sub passesOn"));
+    EXPECT_EQ(FaultRecord.source, QStringLiteral("DAO.Recordset (remote)"));
+    EXPECT_EQ(FaultRecord.category, QStringLiteral("Data Access error"));
+    EXPECT_EQ(FaultRecord.line, 0);
+    // The trap line follows the trapping procedure's own entry; no line number.
+    EXPECT_EQ(pfCallTreeLines(), (QStringList{
+                                     QStringLiteral(" 1 : Call\tMain : Sub trapsCallee : ()"),
+                                     QStringLiteral(" 2 : Trap\t\tRuntime error 3021, No current record."),
+                                     QStringLiteral(" 3 : Call\t\t\tHelpers : Sub passesOn : ()"),
+                                     QStringLiteral(" 4 : Error\t\t\tRuntime error 3021, No current record."),
+                                 }));
+}
+
+TEST_F(KitTest, FaultWithAnEmptyStack)
+{
+    writeIni("[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    platform::Err.Number = 5;
+    platform::Err.Description = QStringLiteral("Invalid procedure call or argument");
+    platform::Err.Source = QStringLiteral("VeltraLink");
+    fsERROR("Config", "Function getConfig");
+    EXPECT_EQ(FaultRecord.module, QStringLiteral("Config << "));
+    EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Function getConfig << "));
+    EXPECT_TRUE(FaultRecord.callTree.isEmpty());
+    EXPECT_TRUE(readLog().contains(crlf("Call Tree & Arguments\n\n              \n")));
+}
+
+TEST_F(KitTest, TraceTextWinsOverCaseAndBlanks)
+{
+    writeIni("");
+    fsPUSH("Config", "Function getConfig", QStringLiteral("()"));
+    platform::Err.Number = 13;
+    fsERROR(" config ", "FUNCTION GETCONFIG");
+    EXPECT_EQ(FaultRecord.module, QStringLiteral("Config"));
+    EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Function getConfig"));
+}
+
+TEST_F(KitTest, CallTreeShapes)
+{
+    struct Case {
+        QStringList stack;
+        const char* module;
+        int line;
+        QStringList tree;
+    };
+    const Case cases[] = {
+        // One entry that is not the trapping procedure: no Error line.
+        {{QStringLiteral(" 1 : A : Sub a : ()")}, "B", 0, {QStringLiteral(" 1 : Call\tA : Sub a : ()")}},
+        // Two entries, neither matching: an Error line at the last Call's level.
+        {{QStringLiteral(" 1 : A : Sub a : ()"), QStringLiteral(" 2 : \tA : Sub b : ()")},
+         "B",
+         0,
+         {QStringLiteral(" 1 : Call\tA : Sub a : ()"), QStringLiteral(" 2 : Call\t\tA : Sub b : ()"),
+          QStringLiteral(" 3 : Error\t\tRuntime error 9, Subscript out of range")}},
+        // A procedure twice in the stack gets a Trap after each.
+        {{QStringLiteral(" 1 : B : Sub p : (n=1)"), QStringLiteral(" 2 : \tB : Sub p : (n=2)")},
+         "B",
+         110,
+         {QStringLiteral(" 1 : Call\tB : Sub p : (n=1)"),
+          QStringLiteral(" 2 : Trap\t\tRuntime error 9, Subscript out of range on line 110"),
+          QStringLiteral(" 3 : Call\t\t\tB : Sub p : (n=2)"),
+          QStringLiteral(" 4 : Trap\t\t\t\tRuntime error 9, Subscript out of range on line 110")}},
+        {{}, "B", 0, {}},
+    };
+    for (const Case& c : cases) {
+        FaultRecord = FaultRecordType();
+        FaultRecord.number = 9;
+        FaultRecord.description = QStringLiteral("Subscript out of range");
+        FaultRecord.module = QString::fromLatin1(c.module) + QStringLiteral(" << x");
+        FaultRecord.procedure = QStringLiteral("Sub p");
+        FaultRecord.line = c.line;
+        FaultRecord.callTree = c.stack;
+        EXPECT_EQ(pfCallTreeLines(), c.tree) << c.stack.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(KitTest, WithEverythingOffOnlyTheFaultLineRemains)
+{
+    writeIni("[preferences]\nDisplay Mode=0\n");
+    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+    EXPECT_EQ(FaultRecord.number, 11);
+    EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("error.log"))));
+    EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("VeltraLinkError.log"))));
+    EXPECT_EQ(endCodes.size(), 1u);
+}
+
+TEST_F(KitTest, FatalMessageOnlyWhileStarting)
+{
+    writeIni("");
+    mainFormLoaded = false;
+    dialogs->answer(platform::forms::vbOK);
+    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    const auto& p = dialogs->prompts()[0];
+    EXPECT_EQ(p.title, QStringLiteral("VeltraLink stopped"));
+    EXPECT_EQ(p.icon(), platform::forms::vbCritical);
+    EXPECT_EQ(p.buttonSet(), platform::forms::vbOKOnly);
+    EXPECT_EQ(p.text, QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information regarding "
+                                     "this fault is in the file VeltraLinkError.log."));
+
+    fsResetForTest();
+    endCodes.clear();
+    setSupportMailAddress(QStringLiteral("support@example.com"));
+    setAppShortNameSource([] { return QStringLiteral("Veltra"); });
+    dialogs->answer(platform::forms::vbOK);
+    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+    ASSERT_EQ(dialogs->prompts().size(), 2u);
+    EXPECT_EQ(dialogs->prompts()[1].text,
+              QStringLiteral("Veltra encountered a fatal error and has terminated!  Information regarding this fault is "
+                             "in the file VeltraLinkError.log.  If this computer is configured for email, the file has "
+                             "been forwarded to support@example.com."));
+    EXPECT_EQ(endCodes.size(), 1u);
+
+    // Once the main window has begun to load there is no message.
+    fsResetForTest();
+    mainFormLoaded = true;
+    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+    EXPECT_EQ(dialogs->prompts().size(), 2u);
+}

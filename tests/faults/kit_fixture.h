@@ -1,0 +1,27 @@
+#pragma once
+// A fresh fault kit in a temporary program folder, with a fixed clock and
+// memory figures, and the end of the program recorded instead of done.
+
+#include "fixtures.h"
+#include "faults/mod_fail_safe.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+class KitTest : public testsupport::TempFolders {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void writeIni(const QByteArray& text);
+    QByteArray readLog();  // the error log of the kit settings
+    static QByteArray crlf(const QByteArray& lf);  // "\n" -> "\r\n"
+
+public:
+    static qint64 timerMs;  // the kit's millisecond timer
+
+protected:
+    std::vector<int> endCodes;           // each call of the end of the program
+    QString iniPath() const;
+};
