@@ -36,7 +36,10 @@ template <std::integral T>
 QString numToHex(T Num, int16_t ndigits)
 {
     constexpr bool narrow = std::is_same_v<T, bool> || (sizeof(T) == 2 && std::is_signed_v<T>);
-    return numToHexValue(static_cast<int64_t>(Num), narrow, ndigits);
+    if constexpr (std::is_same_v<T, bool>)
+        return numToHexValue(Num ? -1 : 0, true, ndigits);  // True is -1
+    else
+        return numToHexValue(static_cast<int64_t>(Num), narrow, ndigits);
 }
 
 // The first MAXSIZE characters of str as hex pairs, padded with "20" (or "00").

@@ -1,0 +1,126 @@
+#include "link/keyboard_files.h"
+
+#include "faults/fs_guard.h"
+#include "link/veltra_comms.h"
+#include "platform/forms/events.h"
+#include "platform/os.h"
+
+#include <QDir>
+#include <QFile>
+
+QString keyboardFileName(const comms_t& ct, int16_t fileNumber)
+{
+    FS_PROC("VeltraComms", "Function keyboardFileName", faults::fsArgs("fileNumber", fileNumber));
+    const char* prefix = nullptr;
+    switch (fileNumber) {
+    case 179: prefix = "Ddp"; break;
+    case 195: prefix = "Fkl"; break;
+    case 204: prefix = "Ksz"; break;
+    case 205: prefix = "Kdn"; break;
+    case 206: prefix = "Kat"; break;
+    default: return QString();
+    }
+    return QLatin1String(prefix) + QStringLiteral("%1").arg(int(ct.keyboardNumber), 2, 10, QLatin1Char('0')) +
+           QStringLiteral(".kb");
+}
+
+namespace {
+
+int16_t kbdSendJob(comms_t& ct, const QString& job)
+{
+    if (ct.isRJEJob || ct.isRamSendJob)
+        return 0;
+    const QString name = keyboardFileName(ct, ct.fileNumber);
+    if (name.isEmpty())
+        return 0;
+    ct.kbdStream.reset();
+    if (ct.isSendJob) {
+        auto f = std::make_shared<QFile>(QDir::current().filePath(name));
+        // A folder that cannot be written fails the job like a refusal.
+        if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        ct.kbdStream = f;
+        return 1;
+    }
+    const QString found = platform::os::findFile(QDir::current().filePath(name));
+    if (found.isEmpty())
+        return 0;
+    auto f = std::make_shared<QFile>(found);
+    if (!f->open(QIODevice::ReadOnly))
+        return 0;
+    ct.kbdStream = f;
+    return 1;
+}
+
+QByteArray kbdBuild(comms_t&, pktType_t, const QByteArray& Text, bool, bool)
+{
+    QByteArray line;
+    line.reserve(Text.size() + 2);
+    line += '"';
+    line += Text;
+    line += '"';
+    return line;
+}
+
+void kbdSendData(comms_t& ct, const QByteArray& msg)
+{
+    if (ct.kbdStream)
+        ct.kbdStream->write(msg + "\r\n");
+}
+
+int16_t kbdSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
+{
+    const QByteArray line = buildPacket(ct, pktType, Text, lastFlag, false);
+    rvlink::trace(QStringLiteral("Send: ") + fixComms(line));
+    sendDataToLink(ct, line);
+    return 1;
+}
+
+int16_t kbdSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, bool)
+{
+    if (!wait_for_response)
+        return 1;
+    if (!ct.kbdStream)
+        return 0;
+    if (ct.kbdStream->atEnd())
+        return 2;
+    platform::forms::doEvents();
+    QByteArray line = ct.kbdStream->readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.startsWith('"'))
+        line.remove(0, 1);
+    if (line.endsWith('"'))
+        line.chop(1);
+    buf = line;
+    return 1;
+}
+
+void kbdClose(comms_t& ct)
+{
+    if (ct.kbdStream)
+        ct.kbdStream->close();
+    ct.kbdStream.reset();
+}
+
+}  // namespace
+
+namespace rvlink {
+
+LinkOps keyboardFileLinkOps()
+{
+    FS_PROC("VeltraComms", "Function keyboardFileLinkOps");
+    LinkOps ops;
+    ops.sendIdEnq = [](comms_t&) -> int16_t { return 1; };
+    ops.sendJob = kbdSendJob;
+    ops.sendMsg = kbdSendMsg;
+    ops.sendEot = [](comms_t&, bool) -> int16_t { return 1; };
+    ops.buildPacket = kbdBuild;
+    ops.sendAck = kbdSendAck;
+    ops.flushInput = [](comms_t&) {};
+    ops.sendData = kbdSendData;
+    ops.closeLink = kbdClose;
+    return ops;
+}
+
+}  // namespace rvlink

@@ -1,0 +1,152 @@
+#include "link/record_fields.h"
+
+#include "faults/fs_guard.h"
+#include "link/veltra_comms.h"
+
+bool isWideCountType(int16_t regtype)
+{
+    switch (regtype) {
+    case 801: case 820: case 1010: case 1020: case 1044: case 1054: case 1200: case 1300:
+    case 1352: case 1370: case 1371: case 3900: case 3901: case 3999:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNarrowCountType(int16_t regtype)
+{
+    switch (regtype) {
+    case 1040: case 1050: case 1060: case 1070: case 1150: case 1170: case 1171: case 1210:
+    case 1211: case 1350: case 1351:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// MWS: the byte a hex position stands for (0-based index into buf).
+qsizetype binIndex(int32_t offset, int32_t base)
+{
+    return qsizetype(base) + (offset - base) / 2 - 1;
+}
+
+QByteArray hexPair(int v)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray out(2, '0');
+    out[0] = digits[(v >> 4) & 15];
+    out[1] = digits[v & 15];
+    return out;
+}
+
+QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t foffset, int16_t flength,
+                 int16_t offset, int16_t flen)
+{
+    if (flength == 0 || flen <= 0)
+        return QByteArray();
+    if (ct.commsType != commsMws)
+        return buf.mid(qsizetype(base) + foffset + offset - 1, flen);
+    // The record's first byte, then the field's bytes as hex.
+    const qsizetype first = (base - 1) / 2 + foffset / 2;
+    if (first < 0)
+        return QByteArray();
+    const QByteArray bytes = buf.mid(first, flength / 2);
+    QByteArray hex;
+    hex.reserve(bytes.size() * 2);
+    for (const char c : bytes)
+        hex += hexPair(uint8_t(c));
+    return offset < 0 ? QByteArray() : hex.mid(offset, flen);
+}
+
+}  // namespace
+
+int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base)
+{
+    if (ct.commsType != commsMws) {
+        if (offset < 1)
+            return -1;
+        return scan_hexbyte(buf.mid(offset - 1, 2));
+    }
+    const qsizetype i = binIndex(offset, base);
+    // Past the end of a binary block reads as 0, as a short hex block does.
+    if (i < 0 || i >= buf.size())
+        return 0;
+    return uint8_t(buf.at(i));
+}
+
+QByteArray bufferChar(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base)
+{
+    if (ct.commsType != commsMws) {
+        if (offset < 1)
+            return QByteArray();
+        return rvlink::hextoasc(buf.mid(offset - 1, 2), false);
+    }
+    const qsizetype i = binIndex(offset, base);
+    if (i < 0 || i >= buf.size())
+        return QByteArray();
+    return buf.mid(i, 1);
+}
+
+QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset,
+               int16_t flen)
+{
+    if (fldno < 0 || fldno > 79)
+        return QByteArray();
+    return slice(ct, buf, base, ct.fieldOffset[fldno], ct.fieldLength[fldno], offset, flen);
+}
+
+QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset,
+                int16_t flen)
+{
+    if (fldno < 0 || fldno > 79)
+        return QByteArray();
+    const int16_t length = ct.fieldLengthByNumber[fldno];
+    if (flen <= 0)
+        flen = length;
+    return slice(ct, buf, base, ct.fieldOffsetByNumber[fldno], length, offset, flen);
+}
+
+void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t& rec_base, int32_t& Address)
+{
+    FS_PROC("RvMisc", "Sub getNrecs");
+    Address = bufferByte(ct, buf, 1, 1) * 256 + bufferByte(ct, buf, 3, 1);
+    nrecs = bufferByte(ct, buf, 5, 1);
+    if (ct.commsType == commsMws) {
+        nrecs = nrecs * 256 + bufferByte(ct, buf, 7, 1);
+        rec_base = 9;
+        return;
+    }
+    if (ct.rxFileNumber > 0) {
+        rec_base = 9;
+        return;
+    }
+    if (isWideCountType(ct.regtype)) {
+        nrecs = nrecs * 256 + bufferByte(ct, buf, 7, 1);
+        rec_base = 11;
+    } else if (isNarrowCountType(ct.regtype)) {
+        rec_base = 9;
+    }
+}
+
+namespace rvlink {
+QByteArray hextoasc(const QByteArray& str, bool trimspaces)
+{
+    if (str.isEmpty() || str.size() % 2 != 0)
+        return QByteArray();
+    QByteArray out;
+    out.reserve(str.size() / 2);
+    for (qsizetype i = 0; i + 1 < str.size(); i += 2) {
+        const int32_t v = scan_hexbyte(str.mid(i, 2));
+        if (v == 0)
+            break;
+        out += char(v);
+    }
+    if (trimspaces)
+        while (out.endsWith(' '))
+            out.chop(1);
+    return out;
+}
+}  // namespace rvlink

@@ -1,0 +1,208 @@
+#include "link/veltra_http.h"
+
+#include "faults/fs_guard.h"
+#include "link/veltra_comms.h"
+#include "link/veltra_mws.h"
+#include "platform/comm/socket.h"
+#include "platform/forms/events.h"
+#include "platform/os.h"
+
+#include <QElapsedTimer>
+
+using platform::comm::sckConnected;
+
+namespace {
+
+std::function<bool()>& syncSetting()
+{
+    static std::function<bool()> reader;
+    return reader;
+}
+
+// The number at the front of a text, as Val reads it (0 when there is none).
+int16_t leadingNumber(const QByteArray& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i) == ' ')
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s.at(i) == '-' || s.at(i) == '+'))
+        negative = s.at(i++) == '-';
+    int64_t v = 0;
+    while (i < s.size() && s.at(i) >= '0' && s.at(i) <= '9' && v < 100000)
+        v = v * 10 + (s.at(i++) - '0');
+    if (negative)
+        v = -v;
+    return int16_t(std::clamp<int64_t>(v, -32768, 32767));
+}
+
+int16_t httpSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
+{
+    const QByteArray packet = buildPacket(ct, pktType, Text, lastFlag, false);
+    const int state = rvlink::socketState(ct);
+    if (state != sckConnected) {
+        rvlink::trace(QStringLiteral("Send: Socket no longer connected (state = ") + QString::number(state) +
+                      QLatin1Char(')'));
+        commsErrorCode = 40;
+        return 0;
+    }
+    ct.tcpSocket->SendData(packet);
+    rvlink::trace(QStringLiteral("Send: ") + rvlink::socketTraceText(packet));
+    if (ct.isRJEJob) {
+        QByteArray buf = Text;
+        return waitForTCPIPResponse(ct, buf, false);
+    }
+    return 1;
+}
+
+int16_t httpSendEot(comms_t& ct, bool wait_for_enq)
+{
+    if (ct.isSendJob) {
+        const QByteArray end("!!EOF\r\n");
+        // A dead socket is reported by the wait below.
+        if (rvlink::socketState(ct) == sckConnected && !ct.socketError) {
+            ct.tcpSocket->SendData(end);
+            rvlink::trace(QStringLiteral("Send: ") + fixComms(end, false));
+        }
+    }
+    if (wait_for_enq)
+        return 1;
+    QByteArray buf;
+    int16_t r = waitForTCPIPResponse(ct, buf, false);
+    // After the end marker only the "Return=" line confirms the data; stray
+    // lines before it are not an answer.
+    while (ct.isSendJob && !ct.isRJEJob && r == 1)
+        r = waitForTCPIPResponse(ct, buf, false);
+    return r == 2 ? 1 : r;
+}
+
+int16_t httpSendAck(comms_t& ct, bool, bool, QByteArray& buf, bool)
+{
+    return waitForTCPIPResponse(ct, buf, false);
+}
+
+QByteArray httpBuild(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool, bool)
+{
+    if (pktType == pktJob)
+        return buildHttpRequest(ct, Text);
+    return buildSerialFrame(ct.blockNumber, Text);
+}
+
+}  // namespace
+
+namespace rvlink {
+
+void setSynchronousTcpSetting(std::function<bool()> reader)
+{
+    FS_PROC("VeltraComms", "Sub setSynchronousTcpSetting");
+    syncSetting() = std::move(reader);
+}
+
+LinkOps httpLinkOps()
+{
+    FS_PROC("VeltraComms", "Function httpLinkOps");
+    LinkOps ops;
+    ops.sendIdEnq = tcpSendIdEnq;
+    ops.sendMsg = httpSendMsg;
+    ops.sendEot = httpSendEot;
+    ops.buildPacket = httpBuild;
+    ops.sendAck = httpSendAck;
+    ops.flushInput = [](comms_t&) {};
+    ops.sendData = tcpSendData;
+    ops.closeLink = closeMWSSocket;
+    return ops;
+}
+
+}  // namespace rvlink
+
+QChar encCh(int16_t ch)
+{
+    if (ch >= 0 && ch <= 25)
+        return QChar('A' + ch);
+    if (ch >= 26 && ch <= 51)
+        return QChar('a' + ch - 26);
+    if (ch >= 52 && ch <= 61)
+        return QChar('0' + ch - 52);
+    if (ch == 62)
+        return QLatin1Char('+');
+    return QLatin1Char('/');
+}
+
+QString encodeBase64(const QString& s)
+{
+    FS_PROC("VeltraComms", "Function encodeBase64");  // the text is a credential: never traced
+    const QByteArray b = platform::os::toCp1252(s);
+    QString out;
+    out.reserve((b.size() + 2) / 3 * 4);
+    for (qsizetype i = 0; i < b.size(); i += 3) {
+        const int n = int(std::min<qsizetype>(3, b.size() - i));
+        const uint32_t v = (uint32_t(uint8_t(b[i])) << 16) | (n > 1 ? uint32_t(uint8_t(b[i + 1])) << 8 : 0) |
+                           (n > 2 ? uint32_t(uint8_t(b[i + 2])) : 0);
+        out += encCh(int16_t((v >> 18) & 63));
+        out += encCh(int16_t((v >> 12) & 63));
+        out += n > 1 ? encCh(int16_t((v >> 6) & 63)) : QLatin1Char('=');
+        out += n > 2 ? encCh(int16_t(v & 63)) : QLatin1Char('=');
+    }
+    return out;
+}
+
+QByteArray buildHttpRequest(comms_t& ct, const QByteArray& job)
+{
+    FS_PROC("VeltraComms", "Function buildHttpRequest");
+    QByteArray r;
+    r += ct.isSendJob ? "POST" : "GET";
+    r += " /";
+    if (syncSetting() && syncSetting()() && ct.isRamSendJob)
+        r += 's';
+    r += "comms.cgi?job=";
+    r += job;
+    r += " HTTP/1.0\r\n";
+    r += "Authorization: Basic ";
+    r += encodeBase64(ct.realmUser + QLatin1Char(':') + ct.realmPassword).toLatin1();
+    r += "\r\n\r\n";
+    return r;
+}
+
+int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
+{
+    FS_PROC("VeltraComms", "Function waitForTCPIPResponse", faults::fsArgs("waitingForStars", waitingForStars));
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        const qsizetype eol = ct.rxPending ? ct.rxBuffer.indexOf("\r\n") : -1;
+        if (eol >= 0) {
+            buf = ct.rxBuffer.left(eol);
+            ct.rxBuffer.remove(0, eol + 2);
+            if (ct.rxBuffer.isEmpty())
+                ct.rxPending = false;
+            rvlink::trace(QStringLiteral("Recv: ") + fixComms(buf, false));
+            if (buf.startsWith("Return=")) {
+                int16_t n = leadingNumber(buf.mid(7));
+                if (n == 1 && !ct.isRJEJob)
+                    n = 2;
+                buf.clear();
+                return n;
+            }
+            if (buf.startsWith("HTTP/1.0 ")) {
+                commsErrorCode = buf.startsWith("HTTP/1.0 401 Unauthorized") ? 39 : 40;
+                return 0;
+            }
+            if (!waitingForStars || buf.startsWith('*'))
+                return 1;
+            continue;
+        }
+        if (rvlink::socketState(ct) != sckConnected || ct.socketError) {
+            commsErrorCode = 40;
+            return 0;
+        }
+        if (userAborted) {
+            commsErrorCode = 22;
+            return 0;
+        }
+        if (clock.elapsed() >= rvlink::tcpLinks().httpReplySeconds * 1000.0) {
+            commsErrorCode = 41;
+            return 0;
+        }
+        platform::forms::waitForEvents(10);
+    }
+}

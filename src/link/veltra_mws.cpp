@@ -1,0 +1,331 @@
+#include "link/veltra_mws.h"
+
+#include "faults/fs_guard.h"
+#include "link/keyboard_files.h"
+#include "link/link_session.h"
+#include "link/veltra_comms.h"
+#include "link/veltra_http.h"
+#include "platform/comm/socket.h"
+#include "platform/errors.h"
+#include "platform/forms/events.h"
+#include "platform/os.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+
+using platform::comm::sckClosed;
+using platform::comm::sckConnected;
+
+namespace rvlink {
+
+TcpLinkSettings& tcpLinks()
+{
+    static TcpLinkSettings s;
+    return s;
+}
+
+int socketState(const comms_t& ct)
+{
+    return ct.tcpSocket ? ct.tcpSocket->State() : sckClosed;
+}
+
+QString socketTraceText(const QByteArray& packet)
+{
+    static const QByteArray auth("Authorization: Basic ");
+    const qsizetype at = packet.indexOf(auth);
+    if (at < 0)
+        return fixComms(packet, false);
+    const qsizetype from = at + auth.size();
+    qsizetype to = packet.indexOf("\r\n", from);
+    if (to < 0)
+        to = packet.size();
+    return fixComms(packet.left(from), false) + fixComms(packet.mid(to), false);
+}
+
+void tcpSendData(comms_t& ct, const QByteArray& msg)
+{
+    FS_PROC("VeltraComms", "Sub sendDataToLink");
+    if (!ct.socketError && ct.tcpSocket)
+        ct.tcpSocket->SendData(msg);
+}
+
+int16_t tcpSendIdEnq(comms_t& ct)
+{
+    FS_PROC("VeltraComms", "Function sendIdEnq");
+    platform::comm::Winsock* sock = ct.tcpSocket;
+    if (!sock)
+        platform::raise(91);
+    closeMWSSocket(ct);
+    sock->setProtocol(platform::comm::sckTCPProtocol);
+    sock->setRemoteHost(ct.registerNumber);
+    sock->setRemotePort(ct.commsType == commsHttp ? tcpLinks().httpPort : tcpLinks().mwsPort);
+    sock->setLocalPort(0);
+    ct.rxPending = false;
+    ct.socketError = false;
+    ct.rxBuffer.clear();
+    try {
+        sock->Connect();
+    } catch (const platform::RuntimeError& e) {
+        commsErrorCode = 49;
+        trace(QStringLiteral("Send: ") +
+              fixComms(platform::os::toCp1252(QStringLiteral("RunTime ") + QString::number(e.number()) +
+                                              QStringLiteral(", ") + e.description() +
+                                              QStringLiteral(" happened trying to connect to ") +
+                                              ct.registerNumber)));
+        return 0;
+    }
+    if (ct.commsType == commsMws)
+        ct.mwsLastPacket = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        platform::forms::waitForEvents(10);
+        if (sock->State() == sckConnected || ct.socketError || userAborted ||
+            clock.elapsed() >= timing().tcpConnectSeconds * 1000.0)
+            break;
+    }
+    if (userAborted) {
+        commsErrorCode = 22;
+        if (!ct.socketError)
+            closeMWSSocket(ct);
+        return 3;
+    }
+    if (sock->State() != sckConnected) {
+        commsErrorCode = 43;
+        if (!ct.socketError)
+            closeMWSSocket(ct);
+        return 0;
+    }
+    return 1;
+}
+
+void connectSocketEvents(platform::comm::Winsock* sock)
+{
+    FS_PROC("VeltraComms", "Sub connectSocketEvents");
+    QObject::connect(sock, &platform::comm::Winsock::DataArrival, sock,
+                     [](int n) { Winsock1_DataArrival(n); });
+    QObject::connect(sock, &platform::comm::Winsock::Error, sock,
+                     [](int, const QString&) { Winsock1_Error(); });
+    QObject::connect(sock, &platform::comm::Winsock::SendComplete, sock, [] { Winsock1_SendComplete(); });
+    QObject::connect(sock, &platform::comm::Winsock::SendProgress, sock,
+                     [](int sent, int remaining) { Winsock1_SendProgress(sent, remaining); });
+}
+
+namespace {
+
+int16_t mwsSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
+{
+    const QByteArray packet = buildPacket(ct, pktType, Text, lastFlag, false);
+    if (socketState(ct) != sckConnected) {
+        trace(QStringLiteral("Send: Socket no longer connected (state = ") +
+              QString::number(socketState(ct)) + QLatin1Char(')'));
+        commsErrorCode = 40;
+        return 0;
+    }
+    ct.txComplete = false;
+    ct.tcpSocket->SendData(packet);
+    trace(QStringLiteral("Send: ") + socketTraceText(packet));
+    int16_t result = 1;
+    if (((pktType == pktJob || lastFlag) && ct.isSendJob) || ct.isRJEJob) {
+        if (lastFlag && ct.isSendJob) {
+            const int16_t done = waitForMWSSendCompletion(ct);
+            if (done != 1) {
+                platform::forms::doEvents();
+                return done;
+            }
+        }
+        QByteArray reply = Text;
+        result = waitForMWSResponse(ct, reply, false);
+    }
+    platform::forms::doEvents();
+    return result;
+}
+
+int16_t mwsSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, bool flagsOnlyForData)
+{
+    try {
+        if (wait_for_response)
+            return waitForMWSResponse(ct, buf, flagsOnlyForData);
+        const QByteArray end = buildPacket(ct, pktMwsRecvClose, QByteArray(), false, true);
+        ct.tcpSocket->SendData(end);
+        trace(QStringLiteral("Send: ") + socketTraceText(end));
+        platform::forms::doEvents();
+        return 1;
+    } catch (const platform::RuntimeError& e) {
+        platform::noteError(e);
+        return 0;
+    }
+}
+
+void mwsFlushInput(comms_t& ct)
+{
+    if (!ct.tcpSocket)
+        return;
+    while (ct.tcpSocket->BytesReceived() > 0 && !ct.socketError)
+        ct.tcpSocket->GetData();
+}
+
+}  // namespace
+
+void installLinkKinds()
+{
+    FS_PROC("VeltraComms", "Sub installLinkKinds");
+    LinkOps mws;
+    mws.sendIdEnq = tcpSendIdEnq;
+    mws.sendMsg = mwsSendMsg;
+    mws.buildPacket = buildMwsFrame;
+    mws.sendAck = mwsSendAck;
+    mws.flushInput = mwsFlushInput;
+    mws.sendData = tcpSendData;
+    mws.closeLink = closeMWSSocket;
+    setLinkOps(commsMws, std::move(mws));
+    setLinkOps(commsHttp, httpLinkOps());
+    setLinkOps(commsKbdFile, keyboardFileLinkOps());
+}
+
+}  // namespace rvlink
+
+QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag,
+                         bool endFlag)
+{
+    FS_PROC("VeltraComms", "Function buildPacket",
+            faults::fsArgs("pktType", pktType, "lastFlag", lastFlag, "endFlag", endFlag));
+    const int L = int(Text.size()) + 4;
+    int node = 0;
+    if (ct.tcpSocket) {
+        const QString ip = ct.tcpSocket->LocalIP();
+        node = ip.section(QLatin1Char('.'), 3, 3).toInt();
+    }
+    QByteArray frame;
+    frame.reserve(Text.size() + 7);
+    frame += char((L >> 8) & 0xFF);
+    frame += char(L & 0xFF);
+    frame += char(node & 0xFF);
+    frame += char(ct.blockNumber & 0xFF);
+    frame += char((pktType + (lastFlag ? 64 : 0) + (endFlag ? 128 : 0)) & 0xFF);
+    frame += char(0);
+    frame += Text;
+    frame += char(calc_checksum(frame, 0, 1) & 0xFF);
+    return frame;
+}
+
+int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
+{
+    FS_PROC("VeltraComms", "Function waitForMWSResponse", faults::fsArgs("flagsOnlyForData", flagsOnlyForData));
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        if (ct.rxPending && ct.rxBuffer.size() >= 7) {
+            const int L = (uint8_t(ct.rxBuffer.at(0)) << 8) | uint8_t(ct.rxBuffer.at(1));
+            if (ct.rxBuffer.size() >= qsizetype(L) + 3) {
+                const QByteArray frame = ct.rxBuffer.left(L + 3);
+                ct.rxBuffer.remove(0, L + 3);
+                if (ct.rxBuffer.isEmpty())
+                    ct.rxPending = false;
+                const int code = uint8_t(frame.at(4));
+                // A length below 4 holds no text.
+                buf = L > 4 ? frame.mid(6, L - 4) : QByteArray();
+                if (code == 67 || code == 69)
+                    ct.mwsLastPacket = true;
+                int16_t result;
+                if ((code & 64) == 0 && (code & 128) == 0)
+                    result = 1;
+                else if ((code & 63) == 3 && flagsOnlyForData)
+                    result = 1;
+                else if (code & 64)
+                    result = 5;
+                else if (code == 130)
+                    result = -1;
+                else
+                    result = 6;
+                rvlink::trace(QStringLiteral("Recv: ") + fixComms(frame, false));
+                return result;
+            }
+        }
+        if (userAborted) {
+            commsErrorCode = 22;
+            rvlink::trace(QStringLiteral("Recv: Comms Stopped By User"));
+            return 3;
+        }
+        if (rvlink::socketState(ct) != sckConnected || ct.socketError) {
+            commsErrorCode = 40;
+            rvlink::trace(QStringLiteral("Recv: Socket Died"));
+            return 0;
+        }
+        if (clock.elapsed() >= rvlink::tcpLinks().mwsReplySeconds * 1000.0) {
+            commsErrorCode = 41;
+            rvlink::trace(QStringLiteral("Recv: Socket Timed Out"));
+            return 0;
+        }
+        platform::forms::waitForEvents(10);
+    }
+}
+
+int16_t waitForMWSSendCompletion(comms_t& ct)
+{
+    FS_PROC("VeltraComms", "Function waitForMWSSendCompletion");
+    while (true) {
+        platform::forms::waitForEvents(10);
+        if (rvlink::socketState(ct) != sckConnected) {
+            rvlink::trace(QStringLiteral("Send: Socket no longer connected (state = ") +
+                          QString::number(rvlink::socketState(ct)) + QLatin1Char(')'));
+            commsErrorCode = 40;
+            return 0;
+        }
+        if (ct.txComplete)
+            return 1;
+        if (userAborted) {
+            commsErrorCode = 22;
+            rvlink::trace(QStringLiteral("Recv: Comms Stopped By User"));
+            return 3;
+        }
+    }
+}
+
+void closeMWSSocket(comms_t& ct)
+{
+    FS_PROC("VeltraComms", "Sub closeMWSSocket");
+    if (ct.commsType != commsHttp && ct.commsType != commsMws)
+        return;
+    if (ct.tcpSocket && ct.tcpSocket->State() != sckClosed) {
+        ct.tcpSocket->Close();
+        // Close() takes effect at once; a bound keeps a broken control from hanging the run.
+        platform::forms::waitUntil([&] { return ct.tcpSocket->State() == sckClosed || ct.socketError; },
+                                   5000);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const double pause = rvlink::tcpLinks().closePauseSeconds * 1000.0;
+    while (clock.elapsed() < pause)
+        platform::forms::waitForEvents(int(std::max<double>(1.0, std::min<double>(10.0, pause - clock.elapsed()))));
+}
+
+void Winsock1_DataArrival(int bytesTotal)
+{
+    FS_PROC("frmMain", "Sub Winsock1_DataArrival", faults::fsArgs("bytesTotal", bytesTotal));
+    if (!currentComms.tcpSocket)
+        return;
+    currentComms.rxBuffer += currentComms.tcpSocket->GetData();
+    currentComms.rxPending = true;
+}
+
+void Winsock1_Error()
+{
+    FS_PROC("frmMain", "Sub Winsock1_Error");
+    if (currentComms.tcpSocket)
+        currentComms.tcpSocket->Close();
+    currentComms.socketError = true;
+}
+
+void Winsock1_SendComplete()
+{
+    FS_PROC("frmMain", "Sub Winsock1_SendComplete");
+    currentComms.txComplete = true;
+}
+
+void Winsock1_SendProgress(int bytesSent, int bytesRemaining)
+{
+    FS_PROC("frmMain", "Sub Winsock1_SendProgress",
+            faults::fsArgs("bytesSent", bytesSent, "bytesRemaining", bytesRemaining));
+    currentComms.txBytesRemaining = bytesRemaining;
+}

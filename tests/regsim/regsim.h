@@ -1,0 +1,154 @@
+#pragma once
+// A register on the far end of a pseudo-terminal, speaking the register's side
+// of the serial link: the identification answered with ACK, framed packets with
+// block digit and checksum acknowledged, the turn of the line (EOT answered by
+// ENQ), the packets of a retrieve sent one per ACK and closed by EOT.
+//
+// It runs on the event loop of the process that owns it (a notifier on the
+// master side); nothing here uses the program's own link code.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace regsim {
+
+// Named ways to misbehave. Each scripted fault is used once, at the first
+// occasion it fits after `skip` such occasions have passed.
+enum class Fault {
+    NakId,        // answer the identification with NAK
+    NakFrame,     // answer a received frame with NAK
+    EotFrame,     // answer a received frame with EOT
+    EotOnNak,     // answer the program's NAK with EOT instead of sending again
+    Silent,       // send nothing for the next transmission
+    BadChecksum,  // next frame sent carries a wrong checksum
+    Truncated,    // next frame sent stops half way (no CR)
+    Noise,        // noise bytes before the next transmission
+    HighBits,     // bit 7 set on every byte of the next transmission
+};
+
+class PtyRegister : public QObject {
+    Q_OBJECT
+public:
+    PtyRegister(int type, int number, QObject* parent = nullptr);
+    ~PtyRegister() override;
+
+    // Creates the pseudo-terminal (both sides raw). False on failure.
+    bool open();
+    // The device the program opens.
+    QString devicePath() const { return slavePath_; }
+
+    int type() const { return type_; }
+    int number() const { return number_; }
+
+    // Paces what the register sends at this line rate (8 data bits, 1 start,
+    // 1 stop bit: baud / 10 bytes per second); 0 sends at once.
+    void setBaud(int baud) { baud_ = baud; }
+
+    // ---- the register's data ----
+    // Packet texts of one register file (its "/HDR1/" layout first, then record
+    // blocks), sent for "/20-" and "/21-" jobs naming that file.
+    void setFile(int fileNumber, const QList<QByteArray>& packets);
+    // Layout packets sent for "/90-00/", memory image for "/50-00/".
+    void setLayouts(const QList<QByteArray>& packets) { layouts_ = packets; }
+    void setMemoryImage(const QList<QByteArray>& packets) { ramImage_ = packets; }
+    // Refuses (answers EOT to) every job whose text begins with prefix.
+    void refuseJobs(const QByteArray& prefix) { refused_.append(prefix); }
+    // On-line mark reported for the completion code of the last report job.
+    void setOnLineMark(int mark) { onLineMark_ = mark; }
+    void setCompletionCode(int code) { completionCode_ = code; }
+
+    // A register switched off: it reads the line and answers nothing.
+    void setSilent(bool silent) { silent_ = silent; }
+    void addFault(Fault fault, int skip = 0);
+    int pendingFaults() const { return int(faults_.size()); }
+
+    // ---- what the register saw ----
+    int identifications() const { return identifications_; }  // addressed to it
+    QList<QByteArray> jobs() const { return jobs_; }
+    // Packets of send jobs ("/10-", "/40-", "/92-"), in order.
+    QList<QByteArray> received() const { return received_; }
+    QList<QByteArray> reports() const { return reports_; }
+    int naksReceived() const { return naks_; }
+    int acksReceived() const { return acks_; }
+    int eotsReceived() const { return eots_; }
+    int framesSent() const { return framesSent_; }
+    int framesReceived() const { return framesReceived_; }  // with a valid checksum
+    // Every byte the program sent (bit 7 cleared), up to 1 MiB.
+    QByteArray rawInput() const { return raw_; }
+    qint64 bytesSent() const { return bytesSent_; }
+    bool idle() const { return state_ == State::Idle && out_.isEmpty(); }
+
+    // The frame a register sends for a text at a block digit.
+    static QByteArray frame(int block, const QByteArray& text);
+
+signals:
+    void jobReceived(const QByteArray& job);
+    void transferEnded();
+
+private:
+    enum class State { Idle, AwaitJob, ReceiveData, AwaitEnd, AwaitTurn, Sending };
+
+    void readInput();
+    void process();
+    void handleIdle();
+    bool takeFrame(QByteArray& text, bool& valid);
+    void onFrameOrControl();
+    void startJob(const QByteArray& job);
+    void sendNext();
+    void transmit(QByteArray bytes, bool isFrame);
+    void flushOut();
+    bool takeFault(Fault f);
+
+    int type_, number_;
+    int masterFd_ = -1, slaveFd_ = -1;
+    QString slavePath_;
+    std::unique_ptr<QSocketNotifier> readNotifier_, writeNotifier_;
+    std::unique_ptr<QTimer> paceTimer_;
+    QElapsedTimer paceClock_;
+    double credit_ = 0;
+    int baud_ = 0;
+
+    State state_ = State::Idle;
+    QByteArray in_, out_;
+    QList<QByteArray> outgoing_;
+    int nextIndex_ = 0;      // next packet of outgoing_ to send
+    bool lastSent_ = false;  // a frame of outgoing_ is on the line and awaits ACK
+    bool eotSent_ = false;
+    QByteArray lastFrameText_;
+    int lastBlock_ = 0;
+    QByteArray currentJob_;
+
+    QMap<int, QList<QByteArray>> files_;
+    QList<QByteArray> layouts_, ramImage_, refused_;
+    int onLineMark_ = 1;
+    int completionCode_ = 0;
+
+    struct Step {
+        Fault fault;
+        int skip;
+    };
+    QList<Step> faults_;
+
+    bool silent_ = false;
+    QByteArray raw_;
+    int framesReceived_ = 0;
+    int identifications_ = 0, naks_ = 0, acks_ = 0, eots_ = 0, framesSent_ = 0;
+    qint64 bytesSent_ = 0;
+    QList<QByteArray> jobs_, received_, reports_;
+};
+
+}  // namespace regsim
+
+namespace regsim {
+// A record file of `packets` packets: a "/HDR1/" layout (label 2 bytes, one
+// field of 3 bytes) followed by record blocks of about textLen hex characters.
+QList<QByteArray> syntheticFile(int fileNumber, int packets, int textLen);
+}  // namespace regsim
