@@ -89,7 +89,10 @@ QString pfMsg(int16_t id)
     switch (id) {
     case 16: return QStringLiteral(" error");
     case 19: return QStringLiteral("Module    ");
-    case 20: return kitDate(kitNow()) + QLatin1Char(' ') + kitTime(kitNow()) + QStringLiteral(" - start data capture");
+    case 20: {
+        const QDateTime now = kitNow();
+        return kitDate(now) + QLatin1Char(' ') + kitTime(now) + QStringLiteral(" - start data capture");
+    }
     case 23: return QStringLiteral("generated error");
     case 24: return QStringLiteral(" - Internal Error Handler");
     case 25: return QStringLiteral("An internal error ");
@@ -98,7 +101,10 @@ QString pfMsg(int16_t id)
     case 28: return QStringLiteral("Call Tree & Arguments");
     case 29: return QStringLiteral("System State Information");
     case 30: return QStringLiteral("Procedure");
-    case 31: return kitDate(kitNow()) + QLatin1Char(' ') + kitTime(kitNow()) + QStringLiteral(" - stop data capture");
+    case 31: {
+        const QDateTime now = kitNow();
+        return kitDate(now) + QLatin1Char(' ') + kitTime(now) + QStringLiteral(" - stop data capture");
+    }
     case 32: return QStringLiteral("FailSafe(tm) : Program START");
     case 35: return QStringLiteral("Line Number ");
     case 36: return QStringLiteral("Error No. ");

@@ -62,6 +62,7 @@ void fsSTART();
 void fsPUSH(const char* module, const char* procedure, const QString& arguments);
 // Procedure exit, with the same module and procedure.
 void fsPOP(const char* module, const char* procedure);
+inline void fsPOP(const char* module, const char* procedure, const QString&) { fsPOP(module, procedure); }
 // Records the current run-time error (platform::Err) for the trapping procedure.
 // line is the trapping procedure's error-location number; 0 takes Err.Location.
 void fsERROR(const char* module, const char* procedure);

@@ -125,6 +125,27 @@ TEST_F(KitTest, GuardsKeepTheStackBalanced)
     EXPECT_EQ(callDepth, 0);
 }
 
+TEST_F(KitTest, ArgumentsAreTheValuesAtEntry)
+{
+    writeIni("[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    int n = 7;
+    QString s = QStringLiteral("before");
+    {
+        FS_PROC("M", "Sub changes", fsArgs("n", n, "s", s, "c", "chars"));
+        n = 9;
+        s = QStringLiteral("after");
+        EXPECT_EQ(callStackEntry(1), QStringLiteral(" 1 : M : Sub changes : (n=7, s=before, c=chars)"));
+        {
+            FS_PROC("M", "Sub inner");
+            fsPOP("Other", "Sub unbalanced");  // drops the stack; the entries stay behind
+        }
+    }
+    // The guards are gone; what their entries held is still readable.
+    EXPECT_EQ(callDepth, 0);
+    EXPECT_EQ(callStackEntry(1), QStringLiteral(" 1 : M : Sub changes : (n=7, s=before, c=chars)"));
+    EXPECT_EQ(callStackEntry(2), QStringLiteral(" 2 : \tM : Sub inner : ()"));
+}
+
 TEST_F(KitTest, BeyondAThousandLevels)
 {
     writeIni(kCaptureOnly);
