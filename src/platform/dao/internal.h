@@ -1,0 +1,228 @@
+#pragma once
+// Shared internals of the data-access layer.
+
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+
+#include <QHash>
+#include <map>
+#include <sqlite3.h>
+
+namespace platform::dao::detail {
+
+[[noreturn]] void fail(int number, const QString& description = {}, int native = 0);
+// Raises the engine error that matches SQLite's failure on db.
+[[noreturn]] void failSqlite(sqlite3* db, int rc, const QString& context = {});
+int jetNumberFor(sqlite3* db, int rc, QString* description);
+
+QString quoteId(const QString& name);   // "name" for SQLite
+QString quoteText(const QString& text); // 'text'
+
+// ---- metadata ---------------------------------------------------------------
+struct ColumnMeta {
+    QString name;
+    int type = dbText;
+    int size = 0;
+    int attributes = dbVariableField | dbUpdatableField;
+    bool required = false;
+    bool allowZeroLength = true;
+    QVariant defaultValue;
+};
+struct IndexMeta {
+    QString name;
+    QStringList fields;
+    std::vector<bool> desc;
+    bool primary = false, unique = false, ignoreNulls = false, required = false;
+    QString physical;
+};
+struct TableMeta {
+    QString name;
+    std::vector<ColumnMeta> cols;
+    std::vector<IndexMeta> indexes;
+    int column(const QString& name) const;
+    const IndexMeta* index(const QString& name) const;
+};
+struct RelationMeta {
+    QString name, table, foreignTable;
+    int attributes = 0;
+    QStringList fields, foreignFields;
+};
+
+int defaultSize(int type);
+QString sqliteType(int type, int size);
+int typeFromDeclared(const QString& declared, int* size);
+
+// ---- connection -------------------------------------------------------------
+struct WorkspaceState;
+
+struct Connection {
+    sqlite3* db = nullptr;
+    QString path;
+    QString lockPath;
+    int lockFd = -1;
+    bool exclusive = false;
+    bool readOnly = false;
+    int handles = 0;      // open Database objects
+    int savepoints = 0;   // workspace transaction levels applied here
+    WorkspaceState* ws = nullptr;
+    bool strict = true;   // failures raise (dbFailOnError); else rows are skipped
+    long changes = 0;
+
+    QHash<QString, sqlite3_stmt*> cache;
+    int schemaSeen = -1;
+    std::map<QString, TableMeta> tables;  // key: lower-case name
+    std::vector<RelationMeta> relations;
+    std::vector<std::pair<QString, QString>> queries;  // name, SQL
+
+    ~Connection();
+    void close();
+    sqlite3_stmt* prepare(const QString& sql);  // cached; reset before use
+    void exec(const QString& sql);              // raises on failure
+    void execRaw(const char* sql);
+    int schemaVersion();
+    void loadSchema(bool force = false);
+    const TableMeta* table(const QString& name);  // nullptr when missing
+    const TableMeta& requireTable(const QString& name);  // 3078
+
+    // schema changes (metadata kept); each runs as one savepoint
+    void createTable(const TableMeta& t);
+    void dropTable(const QString& name);
+    void renameTable(const QString& from, const QString& to);
+    void addColumn(const QString& table, const ColumnMeta& c);
+    void dropColumn(const QString& table, const QString& column);
+    void renameColumn(const QString& table, const QString& from, const QString& to);
+    void updateColumn(const QString& table, const ColumnMeta& c);
+    void createIndex(const QString& table, IndexMeta ix);
+    void dropIndex(const QString& table, const QString& index);
+    void createRelation(const RelationMeta& r);
+    void dropRelation(const QString& name);
+    void storeQuery(const QString& name, const QString& sql);
+    void dropQuery(const QString& name);
+    void ensureMetaTables();
+    void writeTriggers(const QString& table);
+    void dropTriggersOf(const QString& table);
+    void rebuildViews();
+
+    template <class F> void atomically(F&& f);
+};
+
+struct WorkspaceState {
+    QString name, user;
+    int level = 0;
+    std::map<QString, std::shared_ptr<Connection>> conns;  // by canonical path
+    std::vector<std::weak_ptr<Database>> dbs;
+    void release(const std::shared_ptr<Connection>& c);  // a handle closed
+    std::shared_ptr<Connection> open(const QString& path, bool exclusive, bool readOnly);
+};
+
+template <class F>
+void Connection::atomically(F&& f)
+{
+    execRaw("SAVEPOINT orv_ddl");
+    try {
+        f();
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO orv_ddl; RELEASE orv_ddl", nullptr, nullptr, nullptr);
+        schemaSeen = -1;
+        throw;
+    }
+    execRaw("RELEASE orv_ddl");
+    schemaSeen = -1;
+}
+
+// ---- values -----------------------------------------------------------------
+// Converts for storage in a column of the type; raises as the engine does.
+QVariant convertForColumn(const QVariant& v, int type, int size, const QString& field);
+// Binds a stored value (already converted) or any QVariant.
+void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
+// Reads column i of a row as the type gives it.
+QVariant readValue(sqlite3_stmt* st, int i, int type);
+QString dateToStorage(const QDateTime& dt);
+QDateTime dateFromStorage(const char* text, int len);
+bool toDateTime(const QVariant& v, QDateTime* out);
+
+// ---- SQL --------------------------------------------------------------------
+void registerFunctions(sqlite3* db, bool* strict);
+struct Token {
+    enum Kind { Ident, Quoted, String, Number, Date, Op, Param, End } kind = End;
+    QString text;   // identifier / literal content / operator
+    bool upperIs(const char* word) const;
+};
+std::vector<Token> tokenize(const QString& sql);
+QString render(const std::vector<Token>& tokens);  // SQLite text
+// Translates a statement; sets kind to the leading keyword in upper case.
+QString translate(const QString& jetSql, QString* kind);
+std::vector<Token> translateTokens(std::vector<Token> tokens, QString* kind);
+// Runs a statement (DDL through the schema functions). Returns rows changed.
+long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options);
+
+// ---- records ----------------------------------------------------------------
+struct FieldData {
+    ColumnMeta meta;
+    int ordinal = 0;
+    QString foreignName, sourceTable, sourceField;
+    RecordsetData* rs = nullptr;  // record-set field
+    int col = -1;
+    std::shared_ptr<Connection> conn;  // appended table field
+    QString table;
+    bool appended = false;
+    bool indexField = false;
+};
+
+struct RecordsetData {
+    std::shared_ptr<Connection> conn;
+    std::weak_ptr<Database> db;
+    int type = dbOpenDynaset;
+    QString name, sql;
+    Parameters params;
+    bool updatable = false;
+    bool open = true;
+    QString table;                 // base table of an updatable set
+    int rowidCol = -1;             // result column of the rowid
+    std::vector<ColumnMeta> cols;  // visible fields
+    std::vector<int> resultCol;    // result column per field
+    std::vector<QString> baseCol;  // table column per field (empty: not writable)
+    FieldList fields;
+    QHash<QString, int> byName;    // lower-case name -> field
+    int width = 0;                 // visible fields per row
+    std::vector<QVariant> cells;   // rows * width
+    std::vector<qint64> rowids;
+    std::vector<uint8_t> flags;    // 1 deleted, 2 added
+    long cur = -1;                 // -1 BOF, size EOF
+    long reached = 0;
+    bool noMatch = false;
+    int editMode = dbEditNone;
+    std::vector<QVariant> buffer;  // edit buffer, values as read
+    std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
+    std::vector<bool> dirty;
+    long lastModified = -1;
+    QString index;
+
+    long size() const { return long(rowids.size()); }
+    bool deleted(long r) const { return flags[size_t(r)] & 1; }
+    void load();
+    void checkOpen() const;
+    void requireCurrent() const;
+    void setCurrent(long r);
+    void cancelEdit() { editMode = dbEditNone; }
+    const QVariant& cell(long r, int f) const { return cells[size_t(r) * size_t(width) + size_t(f)]; }
+    void sortByIndex();
+    long find(const QString& criteria, const Parameters& params, long from, int step);
+};
+
+}  // namespace platform::dao::detail
+
+namespace platform::dao {
+struct Database::Impl {
+    std::shared_ptr<detail::Connection> conn;
+    detail::WorkspaceState* ws = nullptr;
+    std::weak_ptr<Database> self;
+    bool readOnly = false;
+    long affected = 0;
+    Collection<TableDef> tabledefs;
+    int tabledefsAt = -2;
+    Collection<Relation> relations;
+    Collection<QueryDef> querydefs;
+    std::vector<std::weak_ptr<Recordset>> recordsets;
+};
+}  // namespace platform::dao

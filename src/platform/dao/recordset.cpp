@@ -1,0 +1,880 @@
+// Record sets and fields.
+#include "platform/dao/internal.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace platform::dao {
+
+using namespace detail;
+
+namespace {
+
+QVariant readForm(const QVariant& stored, int type)
+{
+    if (isNull(stored)) return QVariant();
+    switch (type) {
+    case dbBoolean: return QVariant(stored.toLongLong() != 0);
+    case dbByte: case dbInteger: case dbLong: return QVariant(stored.toInt());
+    case dbCurrency: case dbDouble: return QVariant(stored.toDouble());
+    case dbSingle: return QVariant(float(stored.toDouble()));
+    case dbDate: {
+        const QByteArray u = stored.toString().toUtf8();
+        return QVariant(dateFromStorage(u.constData(), int(u.size())));
+    }
+    default: return stored;
+    }
+}
+
+QVariant storageForm(const QVariant& v)
+{
+    if (isNull(v)) return QVariant();
+    if (v.typeId() == QMetaType::Bool) return QVariant(v.toBool() ? -1 : 0);
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) return QVariant(dateToStorage(v.toDateTime()));
+    if (v.typeId() == QMetaType::Float) return QVariant(double(v.toFloat()));
+    return v;
+}
+
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool an = isNull(a), bn = isNull(b);
+    if (an || bn) return an == bn ? 0 : an ? -1 : 1;
+    auto numeric = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Float
+               || t == QMetaType::Bool || t == QMetaType::UInt;
+    };
+    if (numeric(a) && numeric(b)) {
+        const double x = a.typeId() == QMetaType::Bool ? (a.toBool() ? -1 : 0) : a.toDouble();
+        const double y = b.typeId() == QMetaType::Bool ? (b.toBool() ? -1 : 0) : b.toDouble();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+namespace detail {
+
+void RecordsetData::checkOpen() const
+{
+    if (!open || !conn || !conn->db) fail(3420);
+}
+
+void RecordsetData::requireCurrent() const
+{
+    checkOpen();
+    if (cur < 0 || cur >= size()) fail(3021);
+    if (deleted(cur)) fail(3167, QStringLiteral("Record is deleted."));
+}
+
+void RecordsetData::setCurrent(long r)
+{
+    cur = r;
+    if (r >= 0 && r < size() && r + 1 > reached) reached = r + 1;
+    if (r >= size()) reached = size();
+}
+
+static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString* qualifier)
+{
+    if (t.empty() || !t[0].upperIs("SELECT")) return false;
+    int depth = 0;
+    int from = -1;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const Token& k = t[i];
+        if (k.kind == Token::Op && k.text == QLatin1String("(")) { ++depth; continue; }
+        if (k.kind == Token::Op && k.text == QLatin1String(")")) { --depth; continue; }
+        if (depth) continue;
+        if (k.upperIs("UNION") || k.upperIs("GROUP") || k.upperIs("DISTINCT") || k.upperIs("JOIN") || k.upperIs("HAVING")
+            || k.upperIs("INTO"))
+            return false;
+        if (k.kind == Token::Ident && i + 1 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String("(")) {
+            static const QStringList aggregates = {"count", "sum", "min", "max", "avg", "jet_first", "jet_last"};
+            if (aggregates.contains(k.text.toLower())) return false;
+        }
+        if (k.upperIs("FROM") && from < 0) from = int(i);
+    }
+    if (from < 0 || size_t(from) + 1 >= t.size()) return false;
+    size_t i = size_t(from) + 1;
+    if (t[i].kind != Token::Ident && t[i].kind != Token::Quoted) return false;
+    *table = t[i].text;
+    *qualifier = t[i].text;
+    ++i;
+    if (i < t.size() && t[i].upperIs("AS")) ++i;
+    if (i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted) && !t[i].upperIs("WHERE") && !t[i].upperIs("ORDER")
+        && !t[i].upperIs("LIMIT")) {
+        *qualifier = t[i].text;
+        ++i;
+    }
+    return i >= t.size() || t[i].upperIs("WHERE") || t[i].upperIs("ORDER") || t[i].upperIs("LIMIT");
+}
+
+void RecordsetData::load()
+{
+    conn->loadSchema();
+    cells.clear();
+    rowids.clear();
+    flags.clear();
+    cols.clear();
+    resultCol.clear();
+    baseCol.clear();
+    byName.clear();
+    fields.items_.clear();
+    editMode = dbEditNone;
+    noMatch = false;
+    rowidCol = -1;
+    QString text;
+    const TableMeta* base = nullptr;
+    if (!table.isEmpty() && sql.isEmpty()) {
+        base = conn->table(table);
+        if (!base) fail(3078);
+        text = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoteId(base->name));
+        rowidCol = 0;
+    } else {
+        QString kind;
+        std::vector<Token> t = translateTokens(tokenize(sql), &kind);
+        if (kind != QLatin1String("SELECT") && kind != QLatin1String("TRANSFORM"))
+            fail(3219, QStringLiteral("Invalid operation."));
+        QString tname, qual;
+        if (updatable && isSimpleSelect(t, &tname, &qual) && conn->table(tname)) {
+            base = conn->table(tname);
+            table = base->name;
+            Token q;
+            q.kind = Token::Op;
+            q.text = quoteId(qual) + QStringLiteral(".rowid AS orv_rowid_,");
+            t.insert(t.begin() + 1, q);
+            rowidCol = 0;
+        } else {
+            updatable = false;
+            table.clear();
+        }
+        text = render(t);
+    }
+    sqlite3_stmt* st = conn->prepare(text);
+    const int want = sqlite3_bind_parameter_count(st);
+    if (want > params.size()) fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
+    for (int i = 0; i < want; ++i) bindValue(st, i + 1, storageForm(params[i]));
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        if (i == rowidCol) continue;
+        ColumnMeta m;
+        m.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char* otab = sqlite3_column_table_name(st, i);
+        const char* ocol = sqlite3_column_origin_name(st, i);
+        QString bc;
+        m.type = 0;
+        if (otab && ocol) {
+            if (const TableMeta* ot = conn->table(QString::fromUtf8(otab))) {
+                const int ci = ot->column(QString::fromUtf8(ocol));
+                if (ci >= 0) {
+                    const QString nm = m.name;
+                    m = ot->cols[size_t(ci)];
+                    m.name = nm;
+                    if (base && ot == base) bc = ot->cols[size_t(ci)].name;
+                }
+            }
+        } else if (const char* decl = sqlite3_column_decltype(st, i)) {
+            m.type = typeFromDeclared(QString::fromUtf8(decl), &m.size);
+        }
+        if (m.type == 0) m.size = 0;
+        cols.push_back(m);
+        resultCol.push_back(i);
+        baseCol.push_back(bc);
+    }
+    width = int(cols.size());
+    for (int f = 0; f < width; ++f) {
+        auto fp = std::make_shared<Field>();
+        fp->d->meta = cols[size_t(f)];
+        fp->d->ordinal = f;
+        fp->d->rs = this;
+        fp->d->col = f;
+        fp->d->sourceTable = baseCol[size_t(f)].isEmpty() ? QString() : table;
+        fp->d->sourceField = baseCol[size_t(f)];
+        if (baseCol[size_t(f)].isEmpty()) fp->d->meta.attributes &= ~dbUpdatableField;
+        fields.items_.push_back(fp);
+        const QString key = cols[size_t(f)].name.toLower();
+        if (!byName.contains(key)) byName.insert(key, f);
+        // "t.col" names answer to "col" as well
+        const int dot = int(key.lastIndexOf(QLatin1Char('.')));
+        if (dot >= 0 && !byName.contains(key.mid(dot + 1))) byName.insert(key.mid(dot + 1), f);
+    }
+    long serial = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        rowids.push_back(rowidCol >= 0 ? sqlite3_column_int64(st, rowidCol) : serial);
+        ++serial;
+        flags.push_back(0);
+        for (int f = 0; f < width; ++f) cells.push_back(readValue(st, resultCol[size_t(f)], cols[size_t(f)].type));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) failSqlite(conn->db, rc, text);
+    if (!index.isEmpty()) sortByIndex();
+    cur = size() > 0 ? 0 : 0;
+    reached = size() > 0 ? 1 : 0;
+    if (size() == 0) cur = 0;
+}
+
+static std::vector<int> indexColumns(RecordsetData& r, std::vector<bool>* desc)
+{
+    const TableMeta* t = r.conn->table(r.table);
+    const IndexMeta* ix = t ? t->index(r.index) : nullptr;
+    if (!ix) fail(3800, QStringLiteral("'%1' is not an index in this table.").arg(r.index));
+    std::vector<int> c;
+    for (int i = 0; i < ix->fields.size(); ++i) {
+        auto it = r.byName.find(ix->fields[i].toLower());
+        if (it == r.byName.end()) fail(3265);
+        c.push_back(it.value());
+        desc->push_back(ix->desc.size() > size_t(i) && ix->desc[size_t(i)]);
+    }
+    return c;
+}
+
+void RecordsetData::sortByIndex()
+{
+    std::vector<bool> desc;
+    const std::vector<int> c = indexColumns(*this, &desc);
+    std::vector<long> order(static_cast<size_t>(this->size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](long a, long b) {
+        for (size_t k = 0; k < c.size(); ++k) {
+            int r = compareValues(cell(a, c[k]), cell(b, c[k]));
+            if (desc[k]) r = -r;
+            if (r) return r < 0;
+        }
+        return false;
+    });
+    std::vector<QVariant> nc;
+    nc.reserve(cells.size());
+    std::vector<qint64> nr;
+    std::vector<uint8_t> nf;
+    long newCur = cur, newLast = lastModified;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const long o = order[i];
+        for (int f = 0; f < width; ++f) nc.push_back(cell(o, f));
+        nr.push_back(rowids[size_t(o)]);
+        nf.push_back(flags[size_t(o)]);
+        if (o == cur) newCur = long(i);
+        if (o == lastModified) newLast = long(i);
+    }
+    cells.swap(nc);
+    rowids.swap(nr);
+    flags.swap(nf);
+    cur = newCur;
+    lastModified = newLast;
+}
+
+long RecordsetData::find(const QString& criteria, const Parameters& params, long from, int step)
+{
+    checkOpen();
+    std::vector<Token> t = tokenize(criteria);
+    std::vector<Token> expr;
+    std::vector<int> used;  // field per ?n
+    int userParams = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        Token k = t[i];
+        const bool call = i + 1 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String("(");
+        if ((k.kind == Token::Ident || k.kind == Token::Quoted) && !call) {
+            // qualifier.name -> name
+            if (i + 2 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String(".")
+                && byName.contains(t[i + 2].text.toLower())) {
+                ++i;
+                continue;
+            }
+            auto it = byName.find(k.text.toLower());
+            if (it != byName.end()) {
+                k.kind = Token::Ident;
+                k.text = QStringLiteral("orv_f%1").arg(it.value());
+            }
+        }
+        if (k.kind == Token::Param) k.text = QStringLiteral("orv_p%1").arg(userParams++), k.kind = Token::Ident;
+        expr.push_back(k);
+    }
+    Token sel;
+    sel.kind = Token::Ident;
+    sel.text = QStringLiteral("SELECT");
+    expr.insert(expr.begin(), sel);
+    expr = translateTokens(expr, nullptr);
+    int next = 1;
+    std::vector<std::pair<int, int>> binds;  // (?n, field or -1-user)
+    for (auto& k : expr) {
+        if (k.kind == Token::Ident && k.text.startsWith(QLatin1String("orv_f"))) {
+            const int f = k.text.mid(5).toInt();
+            binds.emplace_back(next, f);
+            k.kind = Token::Op;
+            k.text = QStringLiteral("(?%1 COLLATE NOCASE)").arg(next++);
+        } else if (k.kind == Token::Ident && k.text.startsWith(QLatin1String("orv_p"))) {
+            const int p = k.text.mid(5).toInt();
+            binds.emplace_back(next, -1 - p);
+            k.kind = Token::Op;
+            k.text = QStringLiteral("?%1").arg(next++);
+        }
+    }
+    sqlite3_stmt* st = conn->prepare(render(expr));
+    for (long r = from; r >= 0 && r < size(); r += step) {
+        if (deleted(r)) continue;
+        sqlite3_reset(st);
+        for (const auto& [n, src] : binds)
+            bindValue(st, n, src >= 0 ? storageForm(cell(r, src)) : storageForm(params.value(-1 - src)));
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(st);
+            failSqlite(conn->db, rc);
+        }
+        const bool hit = sqlite3_column_type(st, 0) != SQLITE_NULL && sqlite3_column_double(st, 0) != 0;
+        if (hit) {
+            sqlite3_reset(st);
+            return r;
+        }
+    }
+    sqlite3_reset(st);
+    return -1;
+}
+
+}  // namespace detail
+
+// ---- Field ------------------------------------------------------------------------
+Field::Field() : d(std::make_unique<FieldData>()) {}
+Field::~Field() = default;
+
+static bool tableField(const FieldData& d) { return d.appended && d.conn && !d.rs; }
+
+QString Field::Name() const { return d->meta.name; }
+void Field::Name(const QString& name)
+{
+    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    if (tableField(*d)) d->conn->renameColumn(d->table, d->meta.name, name);
+    d->meta.name = name;
+}
+int Field::Type() const { return d->meta.type == 0 ? int(dbMemo) : d->meta.type; }
+void Field::Type(int type)
+{
+    if (d->appended || d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    d->meta.type = type;
+    d->meta.size = type == dbText ? (d->meta.size > 0 && d->meta.size <= 255 ? d->meta.size : 50) : defaultSize(type);
+}
+int Field::Size() const { return d->meta.size; }
+void Field::Size(int size)
+{
+    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    if (d->meta.type != dbText) return;
+    d->meta.size = size;
+    if (tableField(*d)) d->conn->updateColumn(d->table, d->meta);
+}
+int Field::Attributes() const { return d->meta.attributes; }
+void Field::Attributes(int attributes)
+{
+    if (d->appended || d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    d->meta.attributes = attributes;
+}
+bool Field::Required() const { return d->meta.required; }
+void Field::Required(bool required)
+{
+    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    d->meta.required = required;
+    if (tableField(*d)) d->conn->updateColumn(d->table, d->meta);
+}
+bool Field::AllowZeroLength() const { return d->meta.allowZeroLength; }
+void Field::AllowZeroLength(bool allow)
+{
+    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    d->meta.allowZeroLength = allow;
+    if (tableField(*d)) d->conn->updateColumn(d->table, d->meta);
+}
+QVariant Field::DefaultValue() const { return d->meta.defaultValue; }
+void Field::DefaultValue(const QVariant& value)
+{
+    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    d->meta.defaultValue = value;
+    if (tableField(*d)) d->conn->updateColumn(d->table, d->meta);
+}
+int Field::OrdinalPosition() const { return d->ordinal; }
+QString Field::ForeignName() const { return d->foreignName; }
+void Field::ForeignName(const QString& name) { d->foreignName = name; }
+QString Field::SourceTable() const { return d->sourceTable; }
+QString Field::SourceField() const { return d->sourceField; }
+
+QVariant Field::Value() const
+{
+    RecordsetData* r = d->rs;
+    if (!r) fail(3219, QStringLiteral("Invalid operation."));
+    if (r->editMode != dbEditNone) {
+        r->checkOpen();
+        return r->buffer[size_t(d->col)];
+    }
+    r->requireCurrent();
+    return r->cell(r->cur, d->col);
+}
+
+void Field::setValue(const QVariant& value)
+{
+    RecordsetData* r = d->rs;
+    if (!r) fail(3219, QStringLiteral("Invalid operation."));
+    r->checkOpen();
+    if (r->editMode == dbEditNone) fail(3020);
+    if (r->baseCol[size_t(d->col)].isEmpty() || (d->meta.attributes & dbAutoIncrField))
+        fail(3164, QStringLiteral("Field cannot be updated."));
+    const QVariant stored = d->meta.type == 0 ? storageForm(value) : convertForColumn(value, d->meta.type, d->meta.size, d->meta.name);
+    r->store[size_t(d->col)] = stored;
+    r->buffer[size_t(d->col)] = d->meta.type == 0 ? value : readForm(stored, d->meta.type);
+    r->dirty[size_t(d->col)] = true;
+}
+
+Currency Field::currencyValue() const
+{
+    const QVariant v = Value();
+    if (isNull(v)) return Currency{};
+    return Currency::fromDouble(v.toDouble());
+}
+
+QString Field::text() const
+{
+    const QVariant v = Value();
+    if (isNull(v)) return {};
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (v.typeId() == QMetaType::Double) {
+        const double x = v.toDouble();
+        return QString::number(x, 'g', 15);
+    }
+    if (v.typeId() == QMetaType::QDateTime) return dateToStorage(v.toDateTime());
+    return v.toString();
+}
+
+// ---- Recordset --------------------------------------------------------------------
+Recordset::~Recordset() = default;
+
+QString Recordset::Name() const { return d->name; }
+int Recordset::Type() const { return d->type; }
+bool Recordset::isOpen() const { return d->open; }
+
+static long liveCount(const RecordsetData& r)
+{
+    long n = 0;
+    for (auto f : r.flags) n += !(f & 1);
+    return n;
+}
+
+bool Recordset::BOF() const
+{
+    d->checkOpen();
+    return d->cur < 0 || liveCount(*d) == 0;
+}
+bool Recordset::EOF_() const
+{
+    d->checkOpen();
+    return d->cur >= d->size() || liveCount(*d) == 0;
+}
+bool Recordset::NoMatch() const
+{
+    d->checkOpen();
+    return d->noMatch;
+}
+
+long Recordset::RecordCount() const
+{
+    d->checkOpen();
+    if (d->type == dbOpenTable) return liveCount(*d);
+    long n = 0;
+    for (long r = 0; r < d->size(); ++r)
+        if (!d->deleted(r) && (r < d->reached || (d->flags[size_t(r)] & 2))) ++n;
+    return n;
+}
+
+long Recordset::AbsolutePosition() const
+{
+    d->checkOpen();
+    if (d->cur < 0 || d->cur >= d->size() || d->deleted(d->cur)) return -1;
+    long n = 0;
+    for (long r = 0; r < d->cur; ++r) n += !d->deleted(r);
+    return n;
+}
+
+void Recordset::AbsolutePosition(long position)
+{
+    d->checkOpen();
+    d->cancelEdit();
+    long n = 0;
+    for (long r = 0; r < d->size(); ++r) {
+        if (d->deleted(r)) continue;
+        if (n == position) {
+            d->setCurrent(r);
+            return;
+        }
+        ++n;
+    }
+    fail(3001);
+}
+
+double Recordset::PercentPosition() const
+{
+    const long c = RecordCount();
+    const long p = AbsolutePosition();
+    return c > 0 && p >= 0 ? 100.0 * double(p) / double(c) : 0.0;
+}
+
+QByteArray Recordset::Bookmark() const
+{
+    d->requireCurrent();
+    return QByteArray::number(qlonglong(d->cur));
+}
+
+void Recordset::Bookmark(const QByteArray& bookmark)
+{
+    d->checkOpen();
+    bool ok = false;
+    const long r = long(bookmark.toLongLong(&ok));
+    if (!ok || r < 0 || r >= d->size()) fail(3159, QStringLiteral("Not a valid bookmark."));
+    if (d->deleted(r)) fail(3167, QStringLiteral("Record is deleted."));
+    d->cancelEdit();
+    d->setCurrent(r);
+}
+
+QByteArray Recordset::LastModified() const
+{
+    d->checkOpen();
+    if (d->lastModified < 0) fail(3021);
+    return QByteArray::number(qlonglong(d->lastModified));
+}
+
+bool Recordset::Updatable() const { return d->updatable; }
+int Recordset::EditMode() const { return d->editMode; }
+
+static long nextLive(const RecordsetData& r, long from, int step)
+{
+    for (long i = from; i >= 0 && i < r.size(); i += step)
+        if (!r.deleted(i)) return i;
+    return step > 0 ? r.size() : -1;
+}
+
+void Recordset::MoveFirst()
+{
+    d->checkOpen();
+    d->cancelEdit();
+    const long r = nextLive(*d, 0, 1);
+    if (r >= d->size()) fail(3021);
+    d->setCurrent(r);
+}
+
+void Recordset::MoveLast()
+{
+    d->checkOpen();
+    d->cancelEdit();
+    const long r = nextLive(*d, d->size() - 1, -1);
+    if (r < 0) fail(3021);
+    d->reached = d->size();
+    d->setCurrent(r);
+}
+
+void Recordset::MoveNext()
+{
+    if (EOF_()) fail(3021);
+    d->cancelEdit();
+    d->setCurrent(nextLive(*d, d->cur + 1, 1));
+}
+
+void Recordset::MovePrevious()
+{
+    if (BOF()) fail(3021);
+    d->cancelEdit();
+    d->setCurrent(nextLive(*d, qMin(d->cur, d->size()) - 1, -1));
+}
+
+void Recordset::Move(long rows, const QByteArray& start)
+{
+    d->checkOpen();
+    if (!start.isEmpty()) Bookmark(start);
+    if (rows == 0) {
+        d->requireCurrent();
+        d->cancelEdit();
+        return;
+    }
+    if ((rows > 0 && EOF_()) || (rows < 0 && BOF())) fail(3021);
+    d->cancelEdit();
+    const int step = rows > 0 ? 1 : -1;
+    long r = d->cur;
+    for (long k = 0; k < (rows > 0 ? rows : -rows); ++k) {
+        r = nextLive(*d, r + step, step);
+        if (r < 0 || r >= d->size()) break;
+    }
+    d->setCurrent(r);
+}
+
+static void findFrom(RecordsetData& r, const QString& criteria, const Parameters& params, long from, int step)
+{
+    r.cancelEdit();
+    const long hit = r.find(criteria, params, from, step);
+    r.noMatch = hit < 0;
+    if (hit >= 0) r.setCurrent(hit);
+}
+
+void Recordset::FindFirst(const QString& criteria, const Parameters& params) { findFrom(*d, criteria, params, 0, 1); }
+void Recordset::FindLast(const QString& criteria, const Parameters& params)
+{
+    d->reached = d->size();
+    findFrom(*d, criteria, params, d->size() - 1, -1);
+}
+void Recordset::FindNext(const QString& criteria, const Parameters& params)
+{
+    findFrom(*d, criteria, params, d->cur < 0 ? 0 : d->cur + 1, 1);
+}
+void Recordset::FindPrevious(const QString& criteria, const Parameters& params)
+{
+    findFrom(*d, criteria, params, qMin(d->cur, d->size()) - 1, -1);
+}
+
+QString Recordset::Index() const { return d->index; }
+
+void Recordset::Index(const QString& name)
+{
+    d->checkOpen();
+    if (d->type != dbOpenTable) fail(3251);
+    const QString old = d->index;
+    d->index = name;
+    try {
+        d->sortByIndex();
+    } catch (...) {
+        d->index = old;
+        throw;
+    }
+    d->cancelEdit();
+    const long r = nextLive(*d, 0, 1);
+    d->setCurrent(r >= d->size() ? d->size() : r);
+}
+
+void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
+{
+    d->checkOpen();
+    if (d->type != dbOpenTable) fail(3251);
+    if (d->index.isEmpty()) fail(3019, QStringLiteral("Operation invalid without a current index."));
+    std::vector<bool> desc;
+    const std::vector<int> c = indexColumns(*d, &desc);
+    if (keys.isEmpty() || size_t(keys.size()) > c.size()) fail(3001);
+    std::vector<QVariant> key;
+    for (int k = 0; k < keys.size(); ++k) {
+        const ColumnMeta& m = d->cols[size_t(c[size_t(k)])];
+        key.push_back(readForm(convertForColumn(keys[k], m.type, 0, m.name), m.type));
+    }
+    auto cmp = [&](long r) {  // row key against the sought key
+        for (size_t k = 0; k < key.size(); ++k) {
+            int x = compareValues(d->cell(r, c[k]), key[k]);
+            if (desc[k]) x = -x;
+            if (x) return x;
+        }
+        return 0;
+    };
+    const QString op = comparison.trimmed();
+    // lower: first row >= key; upper: first row > key
+    long lo = 0, hi = d->size();
+    while (lo < hi) { const long m = (lo + hi) / 2; if (cmp(m) < 0) lo = m + 1; else hi = m; }
+    const long lower = lo;
+    lo = lower; hi = d->size();
+    while (lo < hi) { const long m = (lo + hi) / 2; if (cmp(m) <= 0) lo = m + 1; else hi = m; }
+    const long upper = lo;
+    long r = -1;
+    if (op == QLatin1String("=")) {
+        r = nextLive(*d, lower, 1);
+        if (r >= upper) r = -1;
+    } else if (op == QLatin1String(">=")) {
+        r = nextLive(*d, lower, 1);
+    } else if (op == QLatin1String(">")) {
+        r = nextLive(*d, upper, 1);
+    } else if (op == QLatin1String("<=")) {
+        r = nextLive(*d, upper - 1, -1);
+    } else if (op == QLatin1String("<")) {
+        r = nextLive(*d, lower - 1, -1);
+    } else {
+        fail(3001);
+    }
+    d->cancelEdit();
+    d->noMatch = r < 0 || r >= d->size();
+    if (!d->noMatch) d->setCurrent(r);
+}
+
+static void requireUpdatable(RecordsetData& r)
+{
+    if (!r.updatable || r.table.isEmpty())
+        fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+
+void Recordset::Edit()
+{
+    d->requireCurrent();
+    requireUpdatable(*d);
+    d->buffer.assign(d->cells.begin() + d->cur * d->width, d->cells.begin() + (d->cur + 1) * d->width);
+    d->store.assign(size_t(d->width), QVariant());
+    d->dirty.assign(size_t(d->width), false);
+    d->editMode = dbEditInProgress;
+}
+
+void Recordset::AddNew()
+{
+    d->checkOpen();
+    requireUpdatable(*d);
+    d->buffer.assign(size_t(d->width), QVariant());
+    d->store.assign(size_t(d->width), QVariant());
+    d->dirty.assign(size_t(d->width), false);
+    for (int f = 0; f < d->width; ++f) {
+        const ColumnMeta& m = d->cols[size_t(f)];
+        if (!isNull(m.defaultValue) && !d->baseCol[size_t(f)].isEmpty()) {
+            try {
+                d->store[size_t(f)] = convertForColumn(m.defaultValue, m.type, m.size, m.name);
+                d->buffer[size_t(f)] = readForm(d->store[size_t(f)], m.type);
+                d->dirty[size_t(f)] = true;
+            } catch (const RuntimeError&) {
+            }
+        }
+    }
+    d->editMode = dbEditAdd;
+}
+
+void Recordset::CancelUpdate()
+{
+    d->checkOpen();
+    if (d->editMode == dbEditNone) fail(3020);
+    d->cancelEdit();
+}
+
+void Recordset::Update()
+{
+    d->checkOpen();
+    RecordsetData& r = *d;
+    if (r.editMode == dbEditNone) fail(3020);
+    Connection& c = *r.conn;
+    QStringList names;
+    std::vector<int> which;
+    for (int f = 0; f < r.width; ++f)
+        if (r.dirty[size_t(f)]) { names << quoteId(r.baseCol[size_t(f)]); which.push_back(f); }
+    if (r.editMode == dbEditInProgress) {
+        if (!which.empty()) {
+            QString sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(r.table));
+            for (int k = 0; k < names.size(); ++k) sql += (k ? QStringLiteral(", ") : QString()) + names[k] + QStringLiteral(" = ?");
+            sql += QStringLiteral(" WHERE rowid = ?");
+            sqlite3_stmt* st = c.prepare(sql);
+            int i = 1;
+            for (int f : which) bindValue(st, i++, r.store[size_t(f)]);
+            sqlite3_bind_int64(st, i, r.rowids[size_t(r.cur)]);
+            c.strict = true;
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (rc != SQLITE_DONE) failSqlite(c.db, rc);
+            if (sqlite3_changes(c.db) == 0) fail(3167, QStringLiteral("Record is deleted."));
+            for (int f : which) r.cells[size_t(r.cur) * size_t(r.width) + size_t(f)] = r.buffer[size_t(f)];
+        }
+        r.lastModified = r.cur;
+        r.editMode = dbEditNone;
+        return;
+    }
+    QString sql;
+    if (which.empty()) {
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(r.table));
+    } else {
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(quoteId(r.table), names.join(QStringLiteral(", ")));
+        for (size_t k = 0; k < which.size(); ++k) sql += k ? QStringLiteral(", ?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+    }
+    sqlite3_stmt* st = c.prepare(sql);
+    int i = 1;
+    for (int f : which) bindValue(st, i++, r.store[size_t(f)]);
+    c.strict = true;
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) failSqlite(c.db, rc);
+    const qint64 rowid = sqlite3_last_insert_rowid(c.db);
+    const long oldSize = r.size();
+    r.rowids.push_back(rowid);
+    r.flags.push_back(2);
+    bool reread = false;
+    for (int f = 0; f < r.width; ++f)
+        if (!r.dirty[size_t(f)] && !r.baseCol[size_t(f)].isEmpty()) reread = true;
+    if (reread) {
+        // counters, defaults and what the triggers filled in
+        QStringList cols;
+        for (int f = 0; f < r.width; ++f) cols << (r.baseCol[size_t(f)].isEmpty() ? QStringLiteral("NULL") : quoteId(r.baseCol[size_t(f)]));
+        sqlite3_stmt* q = c.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QStringLiteral(", ")), quoteId(r.table)));
+        sqlite3_bind_int64(q, 1, rowid);
+        if (sqlite3_step(q) == SQLITE_ROW)
+            for (int f = 0; f < r.width; ++f)
+                if (!r.baseCol[size_t(f)].isEmpty()) r.buffer[size_t(f)] = readValue(q, f, r.cols[size_t(f)].type);
+        sqlite3_reset(q);
+    }
+    r.cells.insert(r.cells.end(), r.buffer.begin(), r.buffer.end());
+    if (r.cur >= oldSize) r.cur = r.size();  // stays at EOF
+    r.lastModified = oldSize;
+    r.editMode = dbEditNone;
+    if (!r.index.isEmpty()) r.sortByIndex();
+}
+
+void Recordset::Delete()
+{
+    d->requireCurrent();
+    requireUpdatable(*d);
+    d->cancelEdit();
+    Connection& c = *d->conn;
+    sqlite3_stmt* st = c.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(d->table)));
+    sqlite3_bind_int64(st, 1, d->rowids[size_t(d->cur)]);
+    c.strict = true;
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) failSqlite(c.db, rc);
+    d->flags[size_t(d->cur)] |= 1;
+}
+
+FieldList& Recordset::Fields()
+{
+    d->checkOpen();
+    return d->fields;
+}
+
+Field& Recordset::Fields(int index)
+{
+    d->checkOpen();
+    return d->fields(index);
+}
+
+Field& Recordset::Fields(const QString& name)
+{
+    d->checkOpen();
+    auto it = d->byName.constFind(name.toLower());
+    if (it == d->byName.constEnd()) raiseItemNotFound(name);
+    return *d->fields.items_[size_t(it.value())];
+}
+
+void Recordset::Requery()
+{
+    d->checkOpen();
+    d->load();
+}
+
+QList<QVariantList> Recordset::GetRows(long rows)
+{
+    d->checkOpen();
+    d->cancelEdit();
+    QList<QVariantList> out(d->width);
+    if (EOF_()) return out;
+    long r = d->cur < 0 ? nextLive(*d, 0, 1) : nextLive(*d, d->cur, 1);
+    long n = 0;
+    while (r < d->size() && (rows < 0 || n < rows)) {
+        for (int f = 0; f < d->width; ++f) out[f].push_back(d->cell(r, f));
+        ++n;
+        d->setCurrent(r);
+        r = nextLive(*d, r + 1, 1);
+    }
+    d->setCurrent(r);
+    return out;
+}
+
+void Recordset::Close()
+{
+    if (!d->open) return;
+    d->open = false;
+    d->editMode = dbEditNone;  // a pending AddNew or Edit is dropped
+    d->cells.clear();
+    d->rowids.clear();
+    d->flags.clear();
+    d->conn.reset();
+}
+
+}  // namespace platform::dao

@@ -1,0 +1,1055 @@
+// The connection: statements, metadata tables ("MSys..."), schema changes, checks.
+#include "platform/dao/internal.h"
+
+#include <QSet>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform::dao::detail {
+
+int TableMeta::column(const QString& n) const
+{
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].name.compare(n, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+const IndexMeta* TableMeta::index(const QString& n) const
+{
+    for (const auto& i : indexes)
+        if (i.name.compare(n, Qt::CaseInsensitive) == 0) return &i;
+    return nullptr;
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close()
+{
+    for (auto* st : std::as_const(cache)) sqlite3_finalize(st);
+    cache.clear();
+    if (db) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    if (lockFd >= 0) {
+        // the last one out removes the lock file
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) ::unlink(lockPath.toLocal8Bit().constData());
+        ::close(lockFd);
+        lockFd = -1;
+    }
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql)
+{
+    auto it = cache.find(sql);
+    if (it != cache.end()) {
+        sqlite3_reset(it.value());
+        sqlite3_clear_bindings(it.value());
+        return it.value();
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr);
+    if (rc != SQLITE_OK) failSqlite(db, rc, sql);
+    if (cache.size() > 200) {
+        for (auto* s : std::as_const(cache)) sqlite3_finalize(s);
+        cache.clear();
+    }
+    cache.insert(sql, st);
+    return st;
+}
+
+void Connection::execRaw(const char* sql)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK) failSqlite(db, rc, QString::fromUtf8(sql));
+}
+
+void Connection::exec(const QString& sql) { execRaw(sql.toUtf8().constData()); }
+
+int Connection::schemaVersion()
+{
+    sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA schema_version"));
+    int v = -1;
+    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int(st, 0);
+    sqlite3_reset(st);
+    return v;
+}
+
+static bool isMetaTable(const QString& n)
+{
+    return n.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive);
+}
+
+void Connection::ensureMetaTables()
+{
+    execRaw("CREATE TABLE IF NOT EXISTS MSysColumns (TableName TEXT COLLATE NOCASE, ColumnName TEXT COLLATE NOCASE,"
+            " Type INTEGER, Size INTEGER, Attributes INTEGER, Required INTEGER, AllowZeroLength INTEGER,"
+            " DefaultValue, PRIMARY KEY (TableName, ColumnName));"
+            "CREATE TABLE IF NOT EXISTS MSysIndexes (TableName TEXT COLLATE NOCASE, IndexName TEXT COLLATE NOCASE,"
+            " Fields TEXT, IsPrimary INTEGER, IsUnique INTEGER, IgnoreNulls INTEGER, Required INTEGER, Physical TEXT,"
+            " PRIMARY KEY (TableName, IndexName));"
+            "CREATE TABLE IF NOT EXISTS MSysRelationships (Name TEXT COLLATE NOCASE PRIMARY KEY, TableName TEXT,"
+            " ForeignTableName TEXT, Attributes INTEGER, Fields TEXT, ForeignFields TEXT);"
+            "CREATE TABLE IF NOT EXISTS MSysQueries (Name TEXT COLLATE NOCASE PRIMARY KEY, SQL TEXT);");
+}
+
+static QString str(sqlite3_stmt* st, int i)
+{
+    const auto* p = sqlite3_column_text(st, i);
+    return p ? QString::fromUtf8(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st, i)) : QString();
+}
+
+void Connection::loadSchema(bool force)
+{
+    const int v = schemaVersion();
+    if (!force && v == schemaSeen) return;
+    tables.clear();
+    relations.clear();
+    queries.clear();
+    QStringList names;
+    {
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        while (sqlite3_step(st) == SQLITE_ROW) names << str(st, 0);
+        sqlite3_reset(st);
+    }
+    QSet<QString> present;
+    for (const auto& n : names) present.insert(n.toLower());
+    const bool meta = present.contains(QStringLiteral("msyscolumns"));
+    for (const QString& n : names) {
+        TableMeta t;
+        t.name = n;
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+        const QByteArray u = n.toUtf8();
+        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ColumnMeta c;
+            c.name = str(st, 0);
+            const QString decl = str(st, 1);
+            c.type = typeFromDeclared(decl, &c.size);
+            if (!c.size) c.size = defaultSize(c.type);
+            if (decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 && sqlite3_column_int(st, 2) == 1)
+                c.attributes |= dbAutoIncrField;
+            t.cols.push_back(c);
+        }
+        sqlite3_reset(st);
+        tables[n.toLower()] = t;
+    }
+    if (meta) {
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT TableName, ColumnName, Type, Size, Attributes, Required, AllowZeroLength, DefaultValue FROM MSysColumns"));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto it = tables.find(str(st, 0).toLower());
+            if (it == tables.end()) continue;
+            const int ci = it->second.column(str(st, 1));
+            if (ci < 0) continue;
+            ColumnMeta& c = it->second.cols[size_t(ci)];
+            c.type = sqlite3_column_int(st, 2);
+            c.size = sqlite3_column_int(st, 3);
+            c.attributes = sqlite3_column_int(st, 4);
+            c.required = sqlite3_column_int(st, 5) != 0;
+            c.allowZeroLength = sqlite3_column_int(st, 6) != 0;
+            c.defaultValue = sqlite3_column_type(st, 7) == SQLITE_NULL ? QVariant() : QVariant(str(st, 7));
+        }
+        sqlite3_reset(st);
+        st = prepare(QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, Physical FROM MSysIndexes ORDER BY rowid"));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            auto it = tables.find(str(st, 0).toLower());
+            if (it == tables.end()) continue;
+            IndexMeta ix;
+            ix.name = str(st, 1);
+            for (QString f : str(st, 2).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                const bool desc = f.startsWith(QLatin1Char('-'));
+                if (f.startsWith(QLatin1Char('-')) || f.startsWith(QLatin1Char('+'))) f = f.mid(1);
+                ix.fields << f;
+                ix.desc.push_back(desc);
+            }
+            ix.primary = sqlite3_column_int(st, 3) != 0;
+            ix.unique = sqlite3_column_int(st, 4) != 0;
+            ix.ignoreNulls = sqlite3_column_int(st, 5) != 0;
+            ix.required = sqlite3_column_int(st, 6) != 0;
+            ix.physical = str(st, 7);
+            it->second.indexes.push_back(ix);
+        }
+        sqlite3_reset(st);
+    }
+    if (present.contains(QStringLiteral("msysrelationships"))) {
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT Name, TableName, ForeignTableName, Attributes, Fields, ForeignFields FROM MSysRelationships ORDER BY rowid"));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            RelationMeta r;
+            r.name = str(st, 0);
+            r.table = str(st, 1);
+            r.foreignTable = str(st, 2);
+            r.attributes = sqlite3_column_int(st, 3);
+            r.fields = str(st, 4).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            r.foreignFields = str(st, 5).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            relations.push_back(r);
+        }
+        sqlite3_reset(st);
+    }
+    if (present.contains(QStringLiteral("msysqueries"))) {
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueries ORDER BY rowid"));
+        while (sqlite3_step(st) == SQLITE_ROW) queries.emplace_back(str(st, 0), str(st, 1));
+        sqlite3_reset(st);
+    }
+    schemaSeen = schemaVersion();
+}
+
+const TableMeta* Connection::table(const QString& name)
+{
+    loadSchema();
+    auto it = tables.find(name.toLower());
+    return it == tables.end() ? nullptr : &it->second;
+}
+
+const TableMeta& Connection::requireTable(const QString& name)
+{
+    const TableMeta* t = table(name);
+    if (!t)
+        fail(3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it exists and that its name is spelled correctly.").arg(name));
+    return *t;
+}
+
+// ---- statements on metadata --------------------------------------------------
+static void run(Connection& c, const QString& sql, const QVariantList& args)
+{
+    sqlite3_stmt* st = c.prepare(sql);
+    for (int i = 0; i < args.size(); ++i) bindValue(st, i + 1, args[i]);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) failSqlite(c.db, rc, sql);
+}
+
+static void writeColumnMeta(Connection& c, const QString& table, const ColumnMeta& m)
+{
+    run(c, QStringLiteral("INSERT OR REPLACE INTO MSysColumns (TableName, ColumnName, Type, Size, Attributes, Required, AllowZeroLength, DefaultValue) VALUES (?,?,?,?,?,?,?,?)"),
+        {table, m.name, m.type, m.size, m.attributes, m.required ? 1 : 0, m.allowZeroLength ? 1 : 0,
+         isNull(m.defaultValue) ? QVariant() : QVariant(m.defaultValue.toString())});
+}
+
+static QString fieldsText(const IndexMeta& ix)
+{
+    QStringList f;
+    for (int i = 0; i < ix.fields.size(); ++i)
+        f << (ix.desc.size() > size_t(i) && ix.desc[size_t(i)] ? QStringLiteral("-") : QStringLiteral("+")) + ix.fields[i];
+    return f.join(QLatin1Char(';'));
+}
+
+static void writeIndexMeta(Connection& c, const QString& table, const IndexMeta& ix)
+{
+    run(c, QStringLiteral("INSERT OR REPLACE INTO MSysIndexes (TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, Physical) VALUES (?,?,?,?,?,?,?,?)"),
+        {table, ix.name, fieldsText(ix), ix.primary ? 1 : 0, ix.unique ? 1 : 0, ix.ignoreNulls ? 1 : 0, ix.required ? 1 : 0, ix.physical});
+}
+
+static QString columnDdl(const ColumnMeta& c, bool rowidAlias)
+{
+    if (rowidAlias) return quoteId(c.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    QString s = quoteId(c.name) + QLatin1Char(' ') + sqliteType(c.type, c.size);
+    if (!isNull(c.defaultValue)) {
+        const QString d = c.defaultValue.toString();
+        bool num = false;
+        d.toDouble(&num);
+        s += QStringLiteral(" DEFAULT ") + (num ? d : quoteText(d));
+    }
+    return s;
+}
+
+void Connection::dropTriggersOf(const QString& table)
+{
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name = ? COLLATE NOCASE AND name LIKE 'orv%'"));
+    const QByteArray u = table.toUtf8();
+    sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    QStringList names;
+    while (sqlite3_step(st) == SQLITE_ROW) names << str(st, 0);
+    sqlite3_reset(st);
+    for (const auto& n : names) exec(QStringLiteral("DROP TRIGGER ") + quoteId(n));
+}
+
+// Checks the engine makes on every insert and update of the table, as triggers, so that
+// SQL statements meet them too. Failing rows raise in strict mode and are skipped otherwise.
+void Connection::writeTriggers(const QString& tableName)
+{
+    schemaSeen = -1;
+    const TableMeta* tp = table(tableName);
+    if (!tp || isMetaTable(tp->name)) return;
+    const TableMeta t = *tp;
+    dropTriggersOf(t.name);
+    const QString q = quoteId(t.name);
+    QStringList conds, msgs;
+    auto add = [&](const QString& cond, int number, const QString& what) {
+        conds << cond;
+        msgs << QStringLiteral("orv:%1:%2").arg(number).arg(what);
+    };
+    for (const auto& c : t.cols) {
+        const QString n = QStringLiteral("NEW.") + quoteId(c.name);
+        if (c.required) add(n + QStringLiteral(" IS NULL"), 3314, c.name);
+        if ((c.type == dbText || c.type == dbMemo) && !c.allowZeroLength) add(n + QStringLiteral(" = ''"), 3315, c.name);
+        if (c.type == dbText && c.size > 0) add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name);
+        if (c.type == dbByte) add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name);
+        if (c.type == dbInteger) add(n + QStringLiteral(" NOT BETWEEN -32768 AND 32767"), 3349, c.name);
+        if (c.type == dbLong && !(c.attributes & dbAutoIncrField)) add(n + QStringLiteral(" NOT BETWEEN -2147483648 AND 2147483647"), 3349, c.name);
+    }
+    for (const auto& ix : t.indexes)
+        if (ix.primary || ix.required)
+            for (const auto& f : ix.fields)
+                if (t.column(f) >= 0 && !(t.cols[size_t(t.column(f))].attributes & dbAutoIncrField))
+                    add(QStringLiteral("NEW.") + quoteId(f) + QStringLiteral(" IS NULL"), 3058, ix.name);
+    for (const auto& r : relations) {
+        if (r.foreignTable.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce)) continue;
+        QStringList match, notNull;
+        for (int i = 0; i < r.fields.size() && i < r.foreignFields.size(); ++i) {
+            match << quoteId(r.table) + QLatin1Char('.') + quoteId(r.fields[i]) + QStringLiteral(" = NEW.") + quoteId(r.foreignFields[i]);
+            notNull << QStringLiteral("NEW.") + quoteId(r.foreignFields[i]) + QStringLiteral(" IS NOT NULL");
+        }
+        add(QStringLiteral("(%1) AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)").arg(notNull.join(QStringLiteral(" AND ")), quoteId(r.table), match.join(QStringLiteral(" AND "))),
+            3201, r.table);
+    }
+    if (!conds.isEmpty()) {
+        QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND (%1) THEN RAISE(IGNORE)").arg(conds.join(QStringLiteral(") OR (")));
+        for (int i = 0; i < conds.size(); ++i)
+            body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
+        body += QStringLiteral(" END;");
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bu:") + t.name), q, body));
+    }
+    // counters added after the table was made
+    for (const auto& c : t.cols) {
+        if (!(c.attributes & dbAutoIncrField)) continue;
+        bool alias = false;
+        {
+            sqlite3_stmt* st = prepare(QStringLiteral("SELECT pk, type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
+            bindValue(st, 1, t.name);
+            bindValue(st, 2, c.name);
+            if (sqlite3_step(st) == SQLITE_ROW) alias = sqlite3_column_int(st, 0) == 1 && str(st, 1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            sqlite3_reset(st);
+        }
+        if (alias) continue;
+        exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN UPDATE %2 SET %3 = (SELECT ifnull(max(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
+                 .arg(quoteId(QStringLiteral("orv_ai:") + t.name + QLatin1Char(':') + c.name), q, quoteId(c.name)));
+    }
+    // related rows of this table as the primary side
+    for (const auto& r : relations) {
+        if (r.table.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce)) continue;
+        QStringList matchOld, setNew, changed;
+        for (int i = 0; i < r.fields.size() && i < r.foreignFields.size(); ++i) {
+            matchOld << quoteId(r.foreignFields[i]) + QStringLiteral(" = OLD.") + quoteId(r.fields[i]);
+            setNew << quoteId(r.foreignFields[i]) + QStringLiteral(" = NEW.") + quoteId(r.fields[i]);
+            changed << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(quoteId(r.fields[i]));
+        }
+        const QString fq = quoteId(r.foreignTable), where = matchOld.join(QStringLiteral(" AND "));
+        if (r.attributes & dbRelationDeleteCascade)
+            exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4; END")
+                     .arg(quoteId(QStringLiteral("orv_ad:") + t.name + QLatin1Char(':') + r.name), q, fq, where));
+        else
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN SELECT CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE %4) THEN RAISE(ABORT, %5) END; END")
+                     .arg(quoteId(QStringLiteral("orv_bd:") + t.name + QLatin1Char(':') + r.name), q, fq, where, quoteText(QStringLiteral("orv:3200:") + r.foreignTable)));
+        if (r.attributes & dbRelationUpdateCascade)
+            exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %6 BEGIN UPDATE %3 SET %5 WHERE %4; END")
+                     .arg(quoteId(QStringLiteral("orv_au:") + t.name + QLatin1Char(':') + r.name), q, fq, where, setNew.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR "))));
+        else
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN %6 BEGIN SELECT CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE %4) THEN RAISE(ABORT, %5) END; END")
+                     .arg(quoteId(QStringLiteral("orv_bu2:") + t.name + QLatin1Char(':') + r.name), q, fq, where, quoteText(QStringLiteral("orv:3200:") + r.foreignTable), changed.join(QStringLiteral(" OR "))));
+    }
+    schemaSeen = -1;
+}
+
+// Stored select queries are views too, so statements can read from them.
+void Connection::rebuildViews()
+{
+    QStringList views;
+    {
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'"));
+        while (sqlite3_step(st) == SQLITE_ROW) views << str(st, 0);
+        sqlite3_reset(st);
+    }
+    for (const auto& v : views) exec(QStringLiteral("DROP VIEW ") + quoteId(v));
+    schemaSeen = -1;
+    loadSchema();
+    for (const auto& [name, sql] : queries) {
+        QString kind;
+        QString t;
+        try {
+            t = translate(sql, &kind);
+        } catch (const RuntimeError&) {
+            continue;
+        }
+        if (kind != QLatin1String("SELECT") || tables.count(name.toLower())) continue;
+        const QString ddl = QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(name), t);
+        sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);  // a broken query stays stored
+    }
+    schemaSeen = -1;
+}
+
+static void dropViews(Connection& c)
+{
+    QStringList views;
+    sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'"));
+    while (sqlite3_step(st) == SQLITE_ROW) views << str(st, 0);
+    sqlite3_reset(st);
+    for (const auto& v : views) c.exec(QStringLiteral("DROP VIEW ") + quoteId(v));
+}
+
+static void requireWritable(Connection& c)
+{
+    if (c.readOnly) fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+
+void Connection::createTable(const TableMeta& t)
+{
+    requireWritable(*this);
+    if (t.name.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
+    if (table(t.name) || std::any_of(queries.begin(), queries.end(), [&](auto& q) { return q.first.compare(t.name, Qt::CaseInsensitive) == 0; }))
+        fail(3010, QStringLiteral("Table '%1' already exists.").arg(t.name));
+    if (t.cols.empty()) fail(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    QSet<QString> seen;
+    for (const auto& c : t.cols) {
+        if (seen.contains(c.name.toLower())) fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(c.name));
+        seen.insert(c.name.toLower());
+    }
+    atomically([&] {
+        ensureMetaTables();
+        QStringList defs;
+        bool aliasUsed = false;
+        for (const auto& c : t.cols) {
+            const bool alias = (c.attributes & dbAutoIncrField) && !aliasUsed;
+            aliasUsed = aliasUsed || alias;
+            defs << columnDdl(c, alias);
+        }
+        exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(t.name), defs.join(QStringLiteral(", "))));
+        for (const auto& c : t.cols) writeColumnMeta(*this, t.name, c);
+        schemaSeen = -1;
+        for (const auto& ix : t.indexes) createIndex(t.name, ix);
+        writeTriggers(t.name);
+    });
+}
+
+void Connection::dropTable(const QString& name)
+{
+    requireWritable(*this);
+    const TableMeta t = requireTable(name);
+    for (const auto& r : relations)
+        if (r.table.compare(t.name, Qt::CaseInsensitive) == 0 || r.foreignTable.compare(t.name, Qt::CaseInsensitive) == 0)
+            fail(3303, QStringLiteral("Cannot delete this field. It is part of one or more relationships. (%1)").arg(r.name));
+    atomically([&] {
+        dropViews(*this);
+        dropTriggersOf(t.name);
+        exec(QStringLiteral("DROP TABLE ") + quoteId(t.name));
+        if (table(QStringLiteral("MSysColumns"))) {
+            run(*this, QStringLiteral("DELETE FROM MSysColumns WHERE TableName = ?"), {t.name});
+            run(*this, QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ?"), {t.name});
+        }
+        rebuildViews();
+    });
+}
+
+void Connection::renameTable(const QString& from, const QString& to)
+{
+    requireWritable(*this);
+    const TableMeta t = requireTable(from);
+    if (t.name.compare(to, Qt::CaseInsensitive) != 0 && table(to)) fail(3012, QStringLiteral("Object '%1' already exists.").arg(to));
+    atomically([&] {
+        dropViews(*this);
+        dropTriggersOf(t.name);
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(t.name), quoteId(to)));
+        ensureMetaTables();
+        run(*this, QStringLiteral("UPDATE MSysColumns SET TableName = ? WHERE TableName = ?"), {to, t.name});
+        run(*this, QStringLiteral("UPDATE MSysIndexes SET TableName = ? WHERE TableName = ?"), {to, t.name});
+        run(*this, QStringLiteral("UPDATE MSysRelationships SET TableName = ? WHERE TableName = ? COLLATE NOCASE"), {to, t.name});
+        run(*this, QStringLiteral("UPDATE MSysRelationships SET ForeignTableName = ? WHERE ForeignTableName = ? COLLATE NOCASE"), {to, t.name});
+        schemaSeen = -1;
+        loadSchema();
+        for (const auto& r : relations) { writeTriggers(r.table); writeTriggers(r.foreignTable); }
+        writeTriggers(to);
+        rebuildViews();
+    });
+}
+
+static bool inRelation(const std::vector<RelationMeta>& rels, const QString& table, const QString& col)
+{
+    for (const auto& r : rels) {
+        if (r.table.compare(table, Qt::CaseInsensitive) == 0 && r.fields.contains(col, Qt::CaseInsensitive)) return true;
+        if (r.foreignTable.compare(table, Qt::CaseInsensitive) == 0 && r.foreignFields.contains(col, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+void Connection::addColumn(const QString& tableName, const ColumnMeta& c)
+{
+    requireWritable(*this);
+    const TableMeta t = requireTable(tableName);
+    if (c.name.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
+    if (t.column(c.name) >= 0) fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(c.name));
+    atomically([&] {
+        ensureMetaTables();
+        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(t.name), columnDdl(c, false)));
+        if (c.attributes & dbAutoIncrField)
+            exec(QStringLiteral("UPDATE %1 SET %2 = rowid").arg(quoteId(t.name), quoteId(c.name)));
+        writeColumnMeta(*this, t.name, c);
+        writeTriggers(t.name);
+    });
+}
+
+void Connection::dropColumn(const QString& tableName, const QString& column)
+{
+    requireWritable(*this);
+    const TableMeta t = requireTable(tableName);
+    const int ci = t.column(column);
+    if (ci < 0) fail(3265);
+    for (const auto& ix : t.indexes)
+        if (ix.fields.contains(column, Qt::CaseInsensitive))
+            fail(3280, QStringLiteral("Cannot delete a field that is part of an index or is needed by the system. (%1)").arg(column));
+    if (inRelation(relations, t.name, column))
+        fail(3303, QStringLiteral("Cannot delete this field. It is part of one or more relationships. (%1)").arg(column));
+    if (t.cols.size() == 1) fail(3280, QStringLiteral("Cannot delete a field that is part of an index or is needed by the system. (%1)").arg(column));
+    atomically([&] {
+        dropViews(*this);
+        dropTriggersOf(t.name);
+        // SQLite-side indexes that the metadata does not know (made elsewhere)
+        exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteId(t.name), quoteId(t.cols[size_t(ci)].name)));
+        if (table(QStringLiteral("MSysColumns")))
+            run(*this, QStringLiteral("DELETE FROM MSysColumns WHERE TableName = ? AND ColumnName = ?"), {t.name, column});
+        writeTriggers(t.name);
+        rebuildViews();
+    });
+}
+
+void Connection::renameColumn(const QString& tableName, const QString& from, const QString& to)
+{
+    requireWritable(*this);
+    const TableMeta t = requireTable(tableName);
+    const int ci = t.column(from);
+    if (ci < 0) fail(3265);
+    if (from.compare(to, Qt::CaseInsensitive) != 0 && t.column(to) >= 0)
+        fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(to));
+    atomically([&] {
+        dropViews(*this);
+        dropTriggersOf(t.name);
+        const QString old = t.cols[size_t(ci)].name;
+        exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(quoteId(t.name), quoteId(old), quoteId(to)));
+        ensureMetaTables();
+        ColumnMeta c = t.cols[size_t(ci)];
+        run(*this, QStringLiteral("DELETE FROM MSysColumns WHERE TableName = ? AND ColumnName = ?"), {t.name, old});
+        c.name = to;
+        writeColumnMeta(*this, t.name, c);
+        for (auto ix : t.indexes) {
+            bool touched = false;
+            for (auto& f : ix.fields)
+                if (f.compare(old, Qt::CaseInsensitive) == 0) { f = to; touched = true; }
+            if (touched) writeIndexMeta(*this, t.name, ix);
+        }
+        for (auto r : relations) {
+            bool touched = false;
+            if (r.table.compare(t.name, Qt::CaseInsensitive) == 0)
+                for (auto& f : r.fields) if (f.compare(old, Qt::CaseInsensitive) == 0) { f = to; touched = true; }
+            if (r.foreignTable.compare(t.name, Qt::CaseInsensitive) == 0)
+                for (auto& f : r.foreignFields) if (f.compare(old, Qt::CaseInsensitive) == 0) { f = to; touched = true; }
+            if (touched)
+                run(*this, QStringLiteral("UPDATE MSysRelationships SET Fields = ?, ForeignFields = ? WHERE Name = ?"),
+                    {r.fields.join(QLatin1Char(';')), r.foreignFields.join(QLatin1Char(';')), r.name});
+        }
+        schemaSeen = -1;
+        loadSchema();
+        for (const auto& r : relations) { writeTriggers(r.table); writeTriggers(r.foreignTable); }
+        writeTriggers(t.name);
+        rebuildViews();
+    });
+}
+
+void Connection::updateColumn(const QString& tableName, const ColumnMeta& c)
+{
+    requireWritable(*this);
+    const TableMeta t = requireTable(tableName);
+    if (t.column(c.name) < 0) fail(3265);
+    atomically([&] {
+        ensureMetaTables();
+        writeColumnMeta(*this, t.name, c);
+        writeTriggers(t.name);
+    });
+}
+
+void Connection::createIndex(const QString& tableName, IndexMeta ix)
+{
+    requireWritable(*this);
+    const TableMeta t = requireTable(tableName);
+    if (ix.name.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
+    if (t.index(ix.name)) fail(3375, QStringLiteral("Table '%1' already has an index named '%2'.").arg(t.name, ix.name));
+    if (ix.fields.isEmpty()) fail(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    if (ix.primary)
+        for (const auto& other : t.indexes)
+            if (other.primary) fail(3283, QStringLiteral("Primary key already exists."));
+    QStringList cols;
+    for (int i = 0; i < ix.fields.size(); ++i) {
+        const int ci = t.column(ix.fields[i]);
+        if (ci < 0) fail(3265);
+        ix.fields[i] = t.cols[size_t(ci)].name;
+        if (ix.desc.size() <= size_t(i)) ix.desc.push_back(false);
+        cols << quoteId(ix.fields[i]) + (ix.desc[size_t(i)] ? QStringLiteral(" DESC") : QString());
+    }
+    if (ix.primary) ix.unique = true;
+    ix.physical = QStringLiteral("orvidx:%1:%2").arg(t.name, ix.name);
+    atomically([&] {
+        ensureMetaTables();
+        if (ix.primary) {
+            // a primary key refuses Nulls already there
+            QStringList nulls;
+            for (const auto& f : ix.fields) nulls << quoteId(f) + QStringLiteral(" IS NULL");
+            sqlite3_stmt* st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteId(t.name), nulls.join(QStringLiteral(" OR "))));
+            const bool any = sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_reset(st);
+            if (any) fail(3058, QStringLiteral("Index or primary key cannot contain a Null value."));
+        }
+        QString where;
+        if (ix.ignoreNulls) {
+            QStringList nn;
+            for (const auto& f : ix.fields) nn << quoteId(f) + QStringLiteral(" IS NOT NULL");
+            where = QStringLiteral(" WHERE ") + nn.join(QStringLiteral(" AND "));
+        }
+        exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(ix.physical), quoteId(t.name), cols.join(QStringLiteral(", ")), where));
+        writeIndexMeta(*this, t.name, ix);
+        writeTriggers(t.name);
+    });
+}
+
+void Connection::dropIndex(const QString& tableName, const QString& index)
+{
+    requireWritable(*this);
+    const TableMeta t = requireTable(tableName);
+    const IndexMeta* ix = t.index(index);
+    if (!ix) fail(3371, QStringLiteral("Cannot find table or constraint."));
+    const IndexMeta copy = *ix;
+    atomically([&] {
+        exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteId(copy.physical));
+        run(*this, QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ? AND IndexName = ?"), {t.name, copy.name});
+        writeTriggers(t.name);
+    });
+}
+
+void Connection::createRelation(const RelationMeta& r)
+{
+    requireWritable(*this);
+    loadSchema();
+    if (r.name.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
+    for (const auto& o : relations)
+        if (o.name.compare(r.name, Qt::CaseInsensitive) == 0) fail(3012, QStringLiteral("Object '%1' already exists.").arg(r.name));
+    const TableMeta p = requireTable(r.table);
+    const TableMeta f = requireTable(r.foreignTable);
+    if (r.fields.isEmpty() || r.fields.size() != r.foreignFields.size()) fail(3366, QStringLiteral("Cannot append a relation with no fields defined."));
+    for (const auto& n : r.fields) if (p.column(n) < 0) fail(3265);
+    for (const auto& n : r.foreignFields) if (f.column(n) < 0) fail(3265);
+    atomically([&] {
+        ensureMetaTables();
+        run(*this, QStringLiteral("INSERT INTO MSysRelationships (Name, TableName, ForeignTableName, Attributes, Fields, ForeignFields) VALUES (?,?,?,?,?,?)"),
+            {r.name, p.name, f.name, r.attributes, r.fields.join(QLatin1Char(';')), r.foreignFields.join(QLatin1Char(';'))});
+        schemaSeen = -1;
+        loadSchema();
+        writeTriggers(p.name);
+        writeTriggers(f.name);
+    });
+}
+
+void Connection::dropRelation(const QString& name)
+{
+    requireWritable(*this);
+    loadSchema();
+    const RelationMeta* found = nullptr;
+    for (const auto& r : relations)
+        if (r.name.compare(name, Qt::CaseInsensitive) == 0) found = &r;
+    if (!found) fail(3265);
+    const RelationMeta r = *found;
+    atomically([&] {
+        run(*this, QStringLiteral("DELETE FROM MSysRelationships WHERE Name = ?"), {r.name});
+        schemaSeen = -1;
+        loadSchema();
+        writeTriggers(r.table);
+        writeTriggers(r.foreignTable);
+    });
+}
+
+void Connection::storeQuery(const QString& name, const QString& sql)
+{
+    requireWritable(*this);
+    atomically([&] {
+        ensureMetaTables();
+        run(*this, QStringLiteral("INSERT OR REPLACE INTO MSysQueries (Name, SQL) VALUES (?, ?)"), {name, sql});
+        rebuildViews();
+    });
+}
+
+void Connection::dropQuery(const QString& name)
+{
+    requireWritable(*this);
+    loadSchema();
+    bool found = false;
+    for (const auto& q : queries) found = found || q.first.compare(name, Qt::CaseInsensitive) == 0;
+    if (!found) fail(3265);
+    atomically([&] {
+        run(*this, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?"), {name});
+        rebuildViews();
+    });
+}
+
+// ---- data definition in the engine's SQL ----------------------------------------
+namespace {
+
+struct Parser {
+    std::vector<Token> t;
+    size_t i = 0;
+    const QString& sql;
+    Parser(std::vector<Token> tokens, const QString& s) : t(std::move(tokens)), sql(s) {}
+    bool atEnd() const { return i >= t.size(); }
+    bool word(const char* w) {
+        if (!atEnd() && t[i].upperIs(w)) { ++i; return true; }
+        return false;
+    }
+    bool op(const char* o) {
+        if (!atEnd() && t[i].kind == Token::Op && t[i].text == QLatin1String(o)) { ++i; return true; }
+        return false;
+    }
+    [[noreturn]] void syntax(int number = 3290) {
+        fail(number, QStringLiteral("Syntax error in %1 statement.").arg(
+            number == 3293 ? QStringLiteral("ALTER TABLE") : number == 3290 ? QStringLiteral("CREATE TABLE") : QStringLiteral("DROP TABLE or DROP INDEX")));
+    }
+    void expectWord(const char* w, int n) { if (!word(w)) syntax(n); }
+    void expectOp(const char* o, int n) { if (!op(o)) syntax(n); }
+    QString name(int n) {
+        if (atEnd() || (t[i].kind != Token::Ident && t[i].kind != Token::Quoted)) syntax(n);
+        return t[i++].text;
+    }
+    QStringList nameList(int n) {
+        QStringList out;
+        expectOp("(", n);
+        do {
+            QString f = name(n);
+            if (word("DESC")) f.prepend(QLatin1Char('-'));
+            else word("ASC");
+            out << f;
+        } while (op(","));
+        expectOp(")", n);
+        return out;
+    }
+    ColumnMeta columnType(const QString& colName, int n) {
+        ColumnMeta c;
+        c.name = colName;
+        c.allowZeroLength = false;
+        const QString w = name(n).toUpper();
+        int size = 0;
+        if (op("(")) {
+            if (atEnd() || t[i].kind != Token::Number) syntax(n);
+            size = t[i++].text.toInt();
+            if (op(",")) ++i;  // COUNTER(seed, increment), DECIMAL(p, s)
+            expectOp(")", n);
+        }
+        static const QHash<QString, int> types = {
+            {"TEXT", dbText}, {"STRING", dbText}, {"VARCHAR", dbText}, {"CHAR", dbText}, {"ALPHANUMERIC", dbText},
+            {"CHARACTER", dbText}, {"NCHAR", dbText}, {"NVARCHAR", dbText},
+            {"MEMO", dbMemo}, {"LONGTEXT", dbMemo}, {"NOTE", dbMemo}, {"NTEXT", dbMemo},
+            {"LONG", dbLong}, {"INTEGER", dbLong}, {"INT", dbLong}, {"INTEGER4", dbLong},
+            {"SHORT", dbInteger}, {"SMALLINT", dbInteger}, {"INTEGER2", dbInteger},
+            {"BYTE", dbByte}, {"TINYINT", dbByte}, {"INTEGER1", dbByte},
+            {"YESNO", dbBoolean}, {"BIT", dbBoolean}, {"LOGICAL", dbBoolean}, {"LOGICAL1", dbBoolean}, {"BOOLEAN", dbBoolean},
+            {"CURRENCY", dbCurrency}, {"MONEY", dbCurrency},
+            {"SINGLE", dbSingle}, {"REAL", dbSingle}, {"FLOAT4", dbSingle}, {"IEEESINGLE", dbSingle},
+            {"DOUBLE", dbDouble}, {"FLOAT", dbDouble}, {"FLOAT8", dbDouble}, {"NUMBER", dbDouble}, {"NUMERIC", dbDouble},
+            {"IEEEDOUBLE", dbDouble}, {"DECIMAL", dbDouble},
+            {"DATETIME", dbDate}, {"DATE", dbDate}, {"TIME", dbDate}, {"TIMESTAMP", dbDate},
+            {"COUNTER", dbLong}, {"AUTOINCREMENT", dbLong}, {"IDENTITY", dbLong},
+            {"BINARY", dbBinary}, {"VARBINARY", dbBinary}, {"LONGBINARY", dbLongBinary}, {"OLEOBJECT", dbLongBinary},
+            {"IMAGE", dbLongBinary}, {"GENERAL", dbLongBinary},
+        };
+        auto it = types.find(w);
+        if (it == types.end()) fail(3292, QStringLiteral("Syntax error in field definition."));
+        c.type = it.value();
+        if (w == QLatin1String("DOUBLE") && !atEnd() && t[i].upperIs("PRECISION")) ++i;
+        if (w == QLatin1String("COUNTER") || w == QLatin1String("AUTOINCREMENT") || w == QLatin1String("IDENTITY"))
+            c.attributes |= dbAutoIncrField | dbFixedField;
+        c.size = c.type == dbText ? (size > 0 ? size : 255) : defaultSize(c.type);
+        if (c.type == dbText && size > 255) fail(3292, QStringLiteral("Syntax error in field definition."));
+        return c;
+    }
+};
+
+// Column options: NOT NULL, NULL, DEFAULT x, [CONSTRAINT n] PRIMARY KEY | UNIQUE | REFERENCES t (c)
+void columnOptions(Parser& p, ColumnMeta& c, std::vector<IndexMeta>& indexes, std::vector<RelationMeta>& rels,
+                   const QString& table, int n)
+{
+    for (;;) {
+        if (p.word("NOT")) { p.expectWord("NULL", n); c.required = true; continue; }
+        if (p.word("NULL")) continue;
+        if (p.word("WITH")) { p.word("COMPRESSION") || p.word("COMP"); continue; }
+        if (p.word("DEFAULT")) {
+            if (p.atEnd()) p.syntax(n);
+            const Token& v = p.t[p.i++];
+            c.defaultValue = v.kind == Token::Number ? QVariant(v.text) : QVariant(v.text);
+            continue;
+        }
+        QString cname;
+        if (p.word("CONSTRAINT")) cname = p.name(n);
+        if (p.word("PRIMARY")) {
+            p.expectWord("KEY", n);
+            IndexMeta ix;
+            ix.name = cname.isEmpty() ? QStringLiteral("PrimaryKey") : cname;
+            ix.fields << c.name;
+            ix.primary = ix.unique = ix.required = true;
+            indexes.push_back(ix);
+            continue;
+        }
+        if (p.word("UNIQUE")) {
+            IndexMeta ix;
+            ix.name = cname.isEmpty() ? QStringLiteral("Index_%1").arg(c.name) : cname;
+            ix.fields << c.name;
+            ix.unique = true;
+            indexes.push_back(ix);
+            continue;
+        }
+        if (p.word("REFERENCES")) {
+            RelationMeta r;
+            r.table = p.name(n);
+            r.foreignTable = table;
+            r.foreignFields << c.name;
+            if (!p.atEnd() && p.t[p.i].kind == Token::Op && p.t[p.i].text == QLatin1String("(")) r.fields = p.nameList(n);
+            r.name = cname.isEmpty() ? r.table + table : cname;
+            rels.push_back(r);
+            continue;
+        }
+        if (!cname.isEmpty()) p.syntax(n);
+        break;
+    }
+}
+
+// [CONSTRAINT n] PRIMARY KEY (a, b) | UNIQUE (a) | FOREIGN KEY (a) REFERENCES t (b)
+bool tableConstraint(Parser& p, std::vector<IndexMeta>& indexes, std::vector<RelationMeta>& rels, const QString& table, int n)
+{
+    const size_t start = p.i;
+    QString cname;
+    if (p.word("CONSTRAINT")) cname = p.name(n);
+    if (p.word("PRIMARY")) {
+        p.expectWord("KEY", n);
+        IndexMeta ix;
+        ix.name = cname.isEmpty() ? QStringLiteral("PrimaryKey") : cname;
+        for (QString f : p.nameList(n)) {
+            ix.desc.push_back(f.startsWith(QLatin1Char('-')));
+            ix.fields << (f.startsWith(QLatin1Char('-')) ? f.mid(1) : f);
+        }
+        ix.primary = ix.unique = ix.required = true;
+        indexes.push_back(ix);
+        return true;
+    }
+    if (p.word("UNIQUE")) {
+        IndexMeta ix;
+        ix.name = cname.isEmpty() ? QStringLiteral("Index_%1").arg(indexes.size()) : cname;
+        for (QString f : p.nameList(n)) {
+            ix.desc.push_back(f.startsWith(QLatin1Char('-')));
+            ix.fields << (f.startsWith(QLatin1Char('-')) ? f.mid(1) : f);
+        }
+        ix.unique = true;
+        indexes.push_back(ix);
+        return true;
+    }
+    if (p.word("FOREIGN")) {
+        p.expectWord("KEY", n);
+        RelationMeta r;
+        r.foreignTable = table;
+        r.foreignFields = p.nameList(n);
+        p.expectWord("REFERENCES", n);
+        r.table = p.name(n);
+        if (!p.atEnd() && p.t[p.i].kind == Token::Op && p.t[p.i].text == QLatin1String("(")) r.fields = p.nameList(n);
+        r.name = cname.isEmpty() ? r.table + table : cname;
+        while (p.word("ON")) {
+            const bool del = p.word("DELETE");
+            if (!del) p.expectWord("UPDATE", n);
+            if (p.word("CASCADE")) r.attributes |= del ? dbRelationDeleteCascade : dbRelationUpdateCascade;
+            else { p.word("NO"); p.word("ACTION"); }
+        }
+        rels.push_back(r);
+        return true;
+    }
+    p.i = start;
+    return false;
+}
+
+void fillRelationFields(Connection& c, RelationMeta& r)
+{
+    if (!r.fields.isEmpty()) return;
+    const TableMeta& p = c.requireTable(r.table);
+    for (const auto& ix : p.indexes)
+        if (ix.primary) r.fields = ix.fields;
+}
+
+long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
+{
+    Parser p(tokens, sql);
+    if (p.word("CREATE")) {
+        if (p.word("TABLE")) {
+            TableMeta t;
+            t.name = p.name(3290);
+            std::vector<RelationMeta> rels;
+            p.expectOp("(", 3290);
+            do {
+                if (tableConstraint(p, t.indexes, rels, t.name, 3290)) continue;
+                const QString col = p.name(3290);
+                ColumnMeta cm = p.columnType(col, 3290);
+                columnOptions(p, cm, t.indexes, rels, t.name, 3290);
+                t.cols.push_back(cm);
+            } while (p.op(","));
+            p.expectOp(")", 3290);
+            if (!p.atEnd()) p.syntax(3290);
+            // a key without a column list (CONSTRAINT x PRIMARY KEY) has been given its column
+            c.atomically([&] {
+                c.createTable(t);
+                for (auto& r : rels) { fillRelationFields(c, r); c.createRelation(r); }
+            });
+            return 0;
+        }
+        const bool unique = p.word("UNIQUE");
+        if (p.word("INDEX")) {
+            IndexMeta ix;
+            ix.name = p.name(3290);
+            ix.unique = unique;
+            p.expectWord("ON", 3290);
+            const QString table = p.name(3290);
+            for (QString f : p.nameList(3290)) {
+                ix.desc.push_back(f.startsWith(QLatin1Char('-')));
+                ix.fields << (f.startsWith(QLatin1Char('-')) ? f.mid(1) : f);
+            }
+            if (p.word("WITH")) {
+                do {
+                    if (p.word("PRIMARY")) ix.primary = ix.unique = true;
+                    else if (p.word("DISALLOW")) { p.expectWord("NULL", 3290); ix.required = true; }
+                    else if (p.word("IGNORE")) { p.expectWord("NULL", 3290); ix.ignoreNulls = true; }
+                    else p.syntax(3290);
+                } while (!p.atEnd());
+            }
+            c.createIndex(table, ix);
+            return 0;
+        }
+        p.syntax(3290);
+    }
+    if (p.word("DROP")) {
+        if (p.word("TABLE")) {
+            const QString name = p.name(3295);
+            if (!c.table(name)) fail(3376, QStringLiteral("Table '%1' does not exist.").arg(name));
+            c.dropTable(name);
+            return 0;
+        }
+        if (p.word("INDEX")) {
+            const QString name = p.name(3295);
+            p.expectWord("ON", 3295);
+            const QString table = p.name(3295);
+            c.dropIndex(table, name);
+            return 0;
+        }
+        p.syntax(3295);
+    }
+    if (p.word("ALTER")) {
+        p.expectWord("TABLE", 3293);
+        const QString table = p.name(3293);
+        const TableMeta t = c.requireTable(table);
+        if (p.word("ADD")) {
+            std::vector<IndexMeta> ix;
+            std::vector<RelationMeta> rels;
+            if (tableConstraint(p, ix, rels, t.name, 3293)) {
+                c.atomically([&] {
+                    for (auto& x : ix) c.createIndex(t.name, x);
+                    for (auto& r : rels) { fillRelationFields(c, r); c.createRelation(r); }
+                });
+                return 0;
+            }
+            p.word("COLUMN");
+            const QString col = p.name(3293);
+            ColumnMeta cm = p.columnType(col, 3293);
+            columnOptions(p, cm, ix, rels, t.name, 3293);
+            if (t.column(col) >= 0) fail(3380, QStringLiteral("Field '%1' already exists in table '%2'.").arg(col, t.name));
+            c.atomically([&] {
+                c.addColumn(t.name, cm);
+                for (auto& x : ix) c.createIndex(t.name, x);
+                for (auto& r : rels) { fillRelationFields(c, r); c.createRelation(r); }
+            });
+            return 0;
+        }
+        if (p.word("DROP")) {
+            if (p.word("CONSTRAINT")) {
+                const QString name = p.name(3293);
+                if (t.index(name)) c.dropIndex(t.name, name);
+                else c.dropRelation(name);
+                return 0;
+            }
+            p.word("COLUMN");
+            const QString col = p.name(3293);
+            if (t.column(col) < 0) fail(3265);
+            c.dropColumn(t.name, col);
+            return 0;
+        }
+        if (p.word("ALTER")) {
+            p.word("COLUMN");
+            const QString col = p.name(3293);
+            const int ci = t.column(col);
+            if (ci < 0) fail(3265);
+            ColumnMeta cm = p.columnType(t.cols[size_t(ci)].name, 3293);
+            if (cm.type != t.cols[size_t(ci)].type) fail(3293, QStringLiteral("Syntax error in ALTER TABLE statement."));
+            cm.required = t.cols[size_t(ci)].required;
+            cm.allowZeroLength = t.cols[size_t(ci)].allowZeroLength;
+            c.updateColumn(t.name, cm);
+            return 0;
+        }
+        p.syntax(3293);
+    }
+    fail(3075, QStringLiteral("Invalid SQL statement."));
+}
+
+}  // namespace
+
+long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options)
+{
+    std::vector<Token> raw = tokenize(jetSql);
+    while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";")) raw.pop_back();
+    if (raw.empty()) fail(3075, QStringLiteral("Invalid SQL statement."));
+    const QString first = raw[0].kind == Token::Ident ? raw[0].text.toUpper() : QString();
+    if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER")) {
+        requireWritable(c);
+        return ddl(c, raw, jetSql);
+    }
+    if (first == QLatin1String("SELECT")) {
+        // a make-table query is the only select Execute takes
+        bool into = false;
+        for (const auto& k : raw) into = into || k.upperIs("INTO");
+        if (!into) fail(3065, QStringLiteral("Cannot execute a select query."));
+    }
+    if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE")
+        && first != QLatin1String("SELECT"))
+        fail(3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
+    requireWritable(c);
+    QString kind;
+    std::vector<Token> t = translateTokens(raw, &kind);
+    const bool strict = options & dbFailOnError;
+    QString text = render(t);
+    if (!strict) {
+        // rows that break a rule are left out; the rest go in
+        if (kind == QLatin1String("INSERT")) text = QStringLiteral("INSERT OR IGNORE") + text.mid(6);
+        else if (kind == QLatin1String("UPDATE")) text = QStringLiteral("UPDATE OR IGNORE") + text.mid(6);
+    }
+    sqlite3_stmt* st = c.prepare(text);
+    const int want = sqlite3_bind_parameter_count(st);
+    if (want > params.size()) fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
+    for (int i = 0; i < want; ++i) bindValue(st, i + 1, params[i]);
+    c.strict = strict;
+    const int before = sqlite3_total_changes(c.db);
+    const int rc = sqlite3_step(st);
+    const int changed = sqlite3_changes(c.db);
+    sqlite3_reset(st);
+    c.strict = true;
+    (void)before;
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        QString d;
+        const int n = jetNumberFor(c.db, rc, &d);
+        const bool dataFault = n == 3022 || n == 3314 || n == 3315 || n == 3163 || n == 3349 || n == 3201 || n == 3200 || n == 3058;
+        if (strict || !dataFault) fail(n, d, sqlite3_extended_errcode(c.db));
+        c.changes = 0;
+        return 0;
+    }
+    c.changes = changed;
+    return changed;
+}
+
+}  // namespace platform::dao::detail
