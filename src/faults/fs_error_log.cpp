@@ -6,15 +6,31 @@
 #include "platform/os.h"
 
 #include <QFile>
+#include <cstring>
 
 namespace faults {
 
 namespace {
 
-std::function<CommsTraceFacts()>& commsSource()
+std::function<void(QIODevice&)>& commsWriter()
 {
-    static std::function<CommsTraceFacts()> s;
-    return s;
+    static std::function<void(QIODevice&)> w;
+    return w;
+}
+
+// The block as it reads while the link layer has set nothing up.
+QStringList emptyCommsBlock()
+{
+    QStringList out;
+    for (const char* label : {"Register Number:", "Register Name:", "Register Type:", "Comms Type:", "Comms Port:",
+                              "Comms Baud Rate:", "Comms Parameters:", "Static Int1:", "Static Int2:",
+                              "Static String:"}) {
+        const bool number = std::strncmp(label, "Register Type", 13) == 0 || std::strncmp(label, "Comms Type", 10) == 0
+                            || std::strncmp(label, "Static Int", 10) == 0;
+        out.append(QString::fromLatin1(label).leftJustified(20, QLatin1Char(' ')) + QLatin1Char('\'')
+                   + (number ? QStringLiteral("0") : QString()) + QLatin1Char('\''));
+    }
+    return out;
 }
 
 QString field(const QString& label, const QString& value)
@@ -36,6 +52,7 @@ public:
     explicit ReportFile(const QString& path) : f_(path) { open_ = f_.open(QIODevice::WriteOnly | QIODevice::Append); }
     bool isOpen() const { return open_; }
     void line(const QString& text) { f_.write(platform::os::toCp1252(text) + QByteArrayLiteral("\r\n")); }
+    QIODevice& device() { return f_; }
     // Each step is written on its own; one that fails is left out.
     template <class F>
     void step(F&& f)
@@ -53,29 +70,9 @@ private:
 
 }  // namespace
 
-QStringList fsCommsTraceLines(const CommsTraceFacts& c)
+void setCommsTraceWriter(std::function<void(QIODevice& file)> writer)
 {
-    auto l = [](const char* label, const QString& value) {
-        return QString::fromLatin1(label).leftJustified(20, QLatin1Char(' ')) + QLatin1Char('\'') + value
-               + QLatin1Char('\'');
-    };
-    return {
-        l("Register Number:", c.registerNumber),
-        l("Register Name:", c.registerName),
-        l("Register Type:", QString::number(c.regtype)),
-        l("Comms Type:", QString::number(c.commsType)),
-        l("Comms Port:", c.commsPort),
-        l("Comms Baud Rate:", c.baudRate),
-        l("Comms Parameters:", c.parameters),
-        l("Static Int1:", QString::number(c.staticInt1)),
-        l("Static Int2:", QString::number(c.staticInt2)),
-        l("Static String:", c.staticString),
-    };
-}
-
-void setCommsTraceSource(std::function<CommsTraceFacts()> source)
-{
-    commsSource() = std::move(source);
+    commsWriter() = std::move(writer);
 }
 
 QStringList pfCallTreeLines()
@@ -125,11 +122,12 @@ void pfWriteErrorLog()
         f.step([&] { f.line(pfMsg(62)); });
         f.step([&] { f.line(QStringLiteral("Command Line:       '") + platform::os::commandLine() + QLatin1Char('\'')); });
         f.step([&] {
-            CommsTraceFacts facts;
-            if (commsSource())
-                facts = commsSource()();
-            for (const QString& l : fsCommsTraceLines(facts))
-                f.line(l);
+            if (commsWriter()) {
+                commsWriter()(f.device());
+            } else {
+                for (const QString& l : emptyCommsBlock())
+                    f.line(l);
+            }
         });
         f.step([&] { f.line(pfMsg(27)); });
         f.step([&] { f.line(QStringLiteral("\t*Error ") + QString::number(1)); });

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QIODevice>
 #include <functional>
 
 namespace faults {
@@ -13,22 +14,9 @@ void pfWriteErrorLog();
 // The call-tree lines of the current FaultRecord (without the 14 leading blanks).
 QStringList pfCallTreeLines();
 
-// The comms block: what the link layer knows of the register being talked to.
-struct CommsTraceFacts {
-    QString registerNumber;
-    QString registerName;
-    int regtype = 0;
-    int commsType = 0;
-    QString commsPort;  // empty while no serial register has been set up
-    QString baudRate;
-    QString parameters;  // the context's job string
-    int staticInt1 = 0;
-    int staticInt2 = 0;
-    QString staticString;
-};
-// The ten lines of the comms block, each label padded to 20 and the value quoted.
-QStringList fsCommsTraceLines(const CommsTraceFacts& facts);
-// The link layer's source of the facts (currentComms); empty facts until set.
-void setCommsTraceSource(std::function<CommsTraceFacts()> source);
+// The comms block: the link layer writes what it knows of the register being
+// talked to (fsCommsTrace with currentComms) into the open error log. Until it
+// is set, the block's ten labels are written with empty values.
+void setCommsTraceWriter(std::function<void(QIODevice& file)> writer);
 
 }  // namespace faults

@@ -73,6 +73,7 @@ StackEntry g_stack[kCallStackLevels + 1];
 QString g_entry0;
 
 bool g_programEnding = false;
+bool g_inFault = false;  // the handler is reporting a fault
 void installTerminateHandler();
 int g_circularFd = -1;
 
@@ -393,6 +394,7 @@ void resetState()
         e = StackEntry();
     g_entry0.clear();
     g_programEnding = false;
+    g_inFault = false;
     if (g_circularFd >= 0)
         ::close(g_circularFd);
     g_circularFd = -1;
@@ -661,6 +663,10 @@ namespace {
 
 void handleFault(const QString& argModule, const QString& argProcedure, int line)
 {
+    g_inFault = true;
+    struct Done {
+        ~Done() { g_inFault = false; }
+    } done;
     const platform::ErrObject err = platform::Err;
     // An exception the program did not raise itself leaves no error behind.
     const int number = err.Number != 0 ? err.Number : 51;
@@ -831,7 +837,9 @@ void trap(const char* module, const char* procedure, int line, const ArgText* ar
 {
     // After the fatal exit only a test's end handler lets the program go on; the
     // fault is then not reported again by every guard it unwinds through.
-    if (!g_programEnding) {
+    // A procedure the handler itself calls (the link layer's comms block) that
+    // fails leaves its error to the report step that called it.
+    if (!g_programEnding && !g_inFault) {
         fsERROR(module, procedure, line);
         release(args, level);
         fsFatalExit();

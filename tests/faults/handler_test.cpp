@@ -40,6 +40,12 @@ void passesOn()
     componentFails();
 }
 
+void failingWriter()
+{
+    FS_PROC("CommonCode", "Sub fsCommsTrace");
+    platform::raise(91);
+}
+
 void trapsCallee()
 {
     FS_PROC("Main", "Sub trapsCallee");
@@ -115,30 +121,19 @@ TEST_F(KitTest, FaultLineAndCapturedReportShareTheLog)
 TEST_F(KitTest, CommsBlockFromTheLinkLayer)
 {
     writeIni("[log file]\nWrite To Disk=1\n");
-    CommsTraceFacts c;
-    c.registerNumber = QStringLiteral("000012");
-    c.registerName = QStringLiteral("Front Bar");
-    c.regtype = 1200;
-    c.commsType = 1;
-    c.commsPort = QStringLiteral("1");
-    c.baudRate = QStringLiteral("9600");
-    c.parameters = QStringLiteral("/10-");
-    c.staticInt1 = -1;
-    c.staticInt2 = 2;
-    c.staticString = QStringLiteral("s");
-    setCommsTraceSource([c] { return c; });
+    setCommsTraceWriter([](QIODevice& file) {
+        file.write("Register Number:    '000012'\r\n");
+        file.write("Register Name:      'Front Bar'\r\n");
+        // A writer that fails part way stays inside its own step of the report.
+        failingWriter();
+    });
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
-    EXPECT_TRUE(readLog().contains(crlf("Register Number:    '000012'\n"
+    EXPECT_TRUE(readLog().contains(crlf("Command Line:       '-c'\n"
+                                        "Register Number:    '000012'\n"
                                         "Register Name:      'Front Bar'\n"
-                                        "Register Type:      '1200'\n"
-                                        "Comms Type:         '1'\n"
-                                        "Comms Port:         '1'\n"
-                                        "Comms Baud Rate:    '9600'\n"
-                                        "Comms Parameters:   '/10-'\n"
-                                        "Static Int1:        '-1'\n"
-                                        "Static Int2:        '2'\n"
-                                        "Static String:      's'\n"
                                         "Error Information\n")));
+    EXPECT_EQ(endCodes.size(), 1u);
+    EXPECT_EQ(FaultRecord.number, 11);
 }
 
 TEST_F(KitTest, CallerTrapsAnErrorThatLeftItsCallee)

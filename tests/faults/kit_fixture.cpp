@@ -25,7 +25,7 @@ void KitTest::SetUp()
     faults::setProgramVersion({3, 2, 17});
     faults::setDatabaseVersionSource([] { return 12; });
     faults::setAppShortNameSource({});
-    faults::setCommsTraceSource({});
+    faults::setCommsTraceWriter({});
     platform::os::setCommandLine({QStringLiteral("-c")});
     platform::Err.Clear();
     mainFormLoaded = true;
