@@ -1,0 +1,140 @@
+#include "link/fds.h"
+
+#include "faults/fs_guard.h"
+#include "link/fds_layouts.h"
+#include "link/veltra_comms.h"
+
+
+namespace {
+
+rvlink::FdsRowStore& rowStore()
+{
+    static rvlink::FdsRowStore s;
+    return s;
+}
+
+rvlink::FdsRowLoader& rowLoader()
+{
+    static rvlink::FdsRowLoader l;
+    return l;
+}
+
+int32_t descByte(const comms_t& ct, const QByteArray& data, int p)
+{
+    if (ct.commsType == commsMws) {
+        const qsizetype i = 7 + (p - 7) / 2 - 1;
+        return i >= 0 && i < data.size() ? uint8_t(data.at(i)) : 0;
+    }
+    return scan_hexbyte(data.mid(p - 1, 2));
+}
+
+}  // namespace
+
+namespace rvlink {
+
+void setFdsRowStore(FdsRowStore store)
+{
+    FS_PROC("VeltraComms", "Sub setFdsRowStore");
+    rowStore() = std::move(store);
+}
+
+void setFdsLookup(FdsRowLoader loader)
+{
+    FS_PROC("VeltraComms", "Sub setFdsLookup");
+    rowLoader() = loader;
+    setFdsRowLoader(std::move(loader));
+}
+
+}  // namespace rvlink
+
+int32_t bufferLen(const comms_t& ct, const QByteArray& buf)
+{
+    return ct.commsType == commsMws ? int32_t(buf.size() * 2) : int32_t(buf.size());
+}
+
+void scan_fds(comms_t& ct, const QByteArray& data)
+{
+    FS_PROC("VeltraComms", "Sub scan_fds");
+    ct.fieldLength.fill(0);
+    ct.fieldLengthByNumber.fill(0);
+    ct.fieldOffset.fill(0);
+    ct.fieldOffsetByNumber.fill(0);
+    ct.fieldCount = 0;
+    ct.recordLength = 0;
+
+    ct.rxFileNumber = int16_t(descByte(ct, data, 7));
+    bool store = false;
+    FDSEntry row;
+    if (ct.rxFileNumber == 0) {
+        ct.rxFileNumber = int16_t(-descByte(ct, data, 9));
+    } else if (ct.commsType != commsKbdFile) {
+        store = true;
+        row.registerNumber = ct.registerNumber;
+        row.FileNumber = ct.rxFileNumber;
+        row.NumRecords = descByte(ct, data, 11) * 256 + descByte(ct, data, 13);
+    }
+    ct.rxHdrFlagA = int16_t(descByte(ct, data, 21));
+    ct.rxHdrFlagB = int16_t(descByte(ct, data, 23));
+
+    const int32_t L = bufferLen(ct, data);
+    int n = ct.commsType == commsMws ? int(data.size()) - 16 : (L - 24) / 2 - 1;
+    // Register input is bounded by the layout arrays: at most 79 field sizes.
+    n = std::clamp(n, -1, 79);
+    row.numfields = int16_t(std::max(n, 0));
+    for (int k = 0; k <= n; ++k) {
+        int32_t s = descByte(ct, data, 25 + 2 * k);
+        if (s < 0)
+            s = 0;  // a damaged pair is no field
+        if (k == 0)
+            row.labelsize = int16_t(s);
+        else {
+            row.fieldSize[k - 1] = int16_t(s);
+            row.fieldSizeByNumber[k] = int16_t(s);
+        }
+        const int16_t len = int16_t(2 * s);
+        ct.fieldLengthByNumber[k] = len;
+        if (len != 0) {
+            ct.fieldLength[ct.fieldCount] = len;
+            ct.fieldOffset[ct.fieldCount] = ct.recordLength;
+            ct.fieldOffsetByNumber[k] = ct.recordLength;
+            ++ct.fieldCount;
+            ct.recordLength = int16_t(ct.recordLength + len);
+        }
+    }
+    if (store && rowStore())
+        rowStore()(ct, row);
+}
+
+bool getRVFDSEntry(const QString& reg_Number, int16_t file, FDSEntry& f)
+{
+    FS_PROC("VeltraComms", "Function getRVFDSEntry", faults::fsArgs("reg_Number", reg_Number, "file", file));
+    if (!rowLoader())
+        return false;
+    FDSEntry row = f;
+    if (!rowLoader()(RNFormat(reg_Number), file, row))
+        return false;
+    f = row;
+    return true;
+}
+
+dataSize_t fds_data_sizes(comms_t& ct, int16_t file, std::initializer_list<int16_t> fields)
+{
+    FS_PROC("VeltraComms", "Function fds_data_sizes", faults::fsArgs("file", file));
+    dataSize_t out {};
+    if (!GetFDSEntry(ct, file))
+        return out;
+    const int n = std::clamp<int>(ct.cachedFds.numfields, 0, 79);
+    for (const int16_t v : fields) {
+        if (v == 0)
+            break;
+        if (v == -1) {
+            for (int i = 0; i < n; ++i)
+                out[i] = ct.cachedFds.fieldSize[i];
+            break;
+        }
+        // Only fields of this file's layout: entries beyond it hold an earlier file's sizes.
+        if (v >= 1 && v <= n)
+            out[v - 1] = ct.cachedFds.fieldSize[v - 1];
+    }
+    return out;
+}

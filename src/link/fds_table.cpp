@@ -1,0 +1,79 @@
+#include "link/fds_table.h"
+
+#include "faults/fs_guard.h"
+#include "link/fds.h"
+#include "link/fds_layouts.h"
+#include "platform/dao/dao.h"
+
+#include <QDateTime>
+
+namespace {
+
+// The FDS row of a register and file from a database; false unless exactly one.
+bool loadRow(platform::dao::Database* db, const QString& regno, int16_t file, FDSEntry& f)
+{
+    using namespace platform::dao;
+    RecordsetPtr rs = db->OpenRecordset(
+        QStringLiteral("SELECT * FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"), dbOpenDynaset,
+        Parameters {regno, int(file)});
+    long count = 0;
+    if (!rs->isEOF()) {
+        rs->MoveLast();
+        count = rs->RecordCount();
+        rs->MoveFirst();
+    }
+    if (count != 1) {
+        rs->Close();
+        return false;
+    }
+    f.registerNumber = rs->Fields(QStringLiteral("RegisterNumber")).Value().toString();
+    f.FileNumber = int16_t(rs->Fields(QStringLiteral("FileNumber")).Value().toInt());
+    f.numfields = int16_t(std::clamp(rs->Fields(QStringLiteral("NumFields")).Value().toInt(), 0, 79));
+    f.NumRecords = rs->Fields(QStringLiteral("NumRecords")).Value().toInt();
+    f.labelsize = int16_t(rs->Fields(QStringLiteral("LabelSize")).Value().toInt());
+    for (int i = 0; i < f.numfields; ++i) {
+        const int16_t s = int16_t(rs->Fields(QStringLiteral("F%1Size").arg(i + 1)).Value().toInt());
+        f.fieldSize[i] = s;
+        f.fieldSizeByNumber[i + 1] = s;
+    }
+    rs->Close();
+    return true;
+}
+
+void storeRow(platform::dao::Database* db, const comms_t& ct, const FDSEntry& row)
+{
+    using namespace platform::dao;
+    db->Execute(QStringLiteral("DELETE * FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"),
+                Parameters {row.registerNumber, int(row.FileNumber)});
+    RecordsetPtr rs = db->OpenRecordset(QStringLiteral("FDS"), dbOpenTable);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("RegisterNumber")) = row.registerNumber;
+    rs->Fields(QStringLiteral("DateUpdated")) = QDateTime::currentDateTime().toString(Qt::ISODate);
+    rs->Fields(QStringLiteral("RegType")) = int(ct.regtype);
+    rs->Fields(QStringLiteral("FileNumber")) = int(row.FileNumber);
+    rs->Fields(QStringLiteral("NumRecords")) = row.NumRecords;
+    rs->Fields(QStringLiteral("NumFields")) = int(row.numfields);
+    rs->Fields(QStringLiteral("LabelSize")) = int(row.labelsize);
+    for (int k = 1; k <= 79; ++k)
+        rs->Fields(QStringLiteral("F%1Size").arg(k)) = int(row.fieldSizeByNumber[k]);
+    rs->Update();
+    rs->Close();
+}
+
+}  // namespace
+
+namespace rvlink {
+
+void useFdsTable(platform::dao::Database* lookups)
+{
+    FS_PROC("VeltraComms", "Sub useFdsTable");
+    setFdsLookup([lookups](const QString& regno, int16_t file, FDSEntry& f) {
+        return lookups && loadRow(lookups, regno, file, f);
+    });
+    setFdsRowStore([](comms_t& ct, const FDSEntry& row) {
+        if (ct.runDatabase)
+            storeRow(ct.runDatabase, ct, row);
+    });
+}
+
+}  // namespace rvlink
