@@ -383,6 +383,8 @@ void sendDataToLink(comms_t& ct, const QByteArray& msg)
 
 namespace {
 
+constexpr qsizetype maxFrameInput = 4096;  // the longest frame is 995 characters
+
 int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf)
 {
     bool timedOut = false, dataSeen = false;
@@ -429,8 +431,16 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
                 return nakSent ? -1 : 2;
             }
             const qsizetype crAt = input.indexOf(CR);  // 0-based; position crAt + 1
-            if (crAt < 0)
+            if (crAt < 0) {
+                // No frame is this long: a line that never sends CR is answered
+                // with NAK instead of being collected for the whole wait.
+                if (input.size() > maxFrameInput) {
+                    rvlink::trace(QStringLiteral("Recv: Bad Packet (") + fixComms(input) + QLatin1Char(')'));
+                    nextAttempt = true;
+                    break;
+                }
                 continue;
+            }
             const qsizetype crPos = crAt + 1;
             if (crPos < 6 || input.at(0) != STX || input.at(1) < '0' || input.at(1) > '9') {
                 rvlink::trace(QStringLiteral("Recv: Bad Packet (") + fixComms(input) + QLatin1Char(')'));

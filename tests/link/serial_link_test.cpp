@@ -286,6 +286,40 @@ TEST_F(SerialLink, DamagedFramesAreAskedForAgain)
     EXPECT_GE(reg->naksReceived(), 3);
 }
 
+TEST_F(SerialLink, EndlessLineWithoutCarriageReturnIsRefused)
+{
+    reg->setFile(0x11, samplePackets());
+    ct->retries = 5;
+    reg->addFault(Fault::Flood, 1);
+    recordPackets();
+    comms_params_init(*ct, false, 0, 17, false, false, 0, 0);
+    EXPECT_EQ(establishRecvComms(*ct, 5), 1);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].second, samplePackets()[1]);
+    EXPECT_GE(reg->naksReceived(), 1);
+}
+
+TEST_F(SerialLink, TraceLinesOnlyWhileLogAndTraceAreOn)
+{
+    QStringList lines;
+    rvlink::setTraceSink([&](const QString& l) { lines << l; });
+    commsLogActive = true;
+    commsTraceEnabled = false;
+    EXPECT_EQ(establishLoopBackComms(*ct), 1);
+    EXPECT_TRUE(lines.isEmpty());
+    commsTraceEnabled = true;
+    EXPECT_EQ(establishLoopBackComms(*ct), 1);
+    commsLogActive = false;
+    commsTraceEnabled = false;
+    rvlink::setTraceSink(nullptr);
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Send: /99-00/ for receive");
+    EXPECT_EQ(lines[1], "Send: <EOT><EOT><EOT>000001<ENQ>");
+    EXPECT_EQ(lines[2], "Recv: <ACK>");
+    EXPECT_TRUE(lines.contains(QStringLiteral("Send: <STX>0/99-00/73<CR>")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Recv: EOT (<EOT>)")));
+}
+
 TEST_F(SerialLink, SilenceInTheMiddleOfARetrieve)
 {
     reg->setFile(0x11, samplePackets());

@@ -165,6 +165,8 @@ void PtyRegister::transmit(QByteArray bytes, bool isFrame)
     }
     if (isFrame && takeFault(Fault::Truncated))
         bytes = bytes.left(bytes.size() / 2);
+    if (isFrame && takeFault(Fault::Flood))
+        bytes.prepend(QByteArray(6000, '7'));
     if (takeFault(Fault::Noise))
         bytes.prepend("\x11#~\x7F", 4);
     if (takeFault(Fault::HighBits)) {

@@ -32,6 +32,7 @@ enum class Fault {
     Truncated,    // next frame sent stops half way (no CR)
     Noise,        // noise bytes before the next transmission
     HighBits,     // bit 7 set on every byte of the next transmission
+    Flood,        // 6,000 digits without a CR before the next frame
 };
 
 class PtyRegister : public QObject {
