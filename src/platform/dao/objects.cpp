@@ -557,8 +557,22 @@ struct TableDef::Impl {
         if (v == builtAt) return;
         const TableMeta& t = conn->requireTable(name);
         name = t.name;
+        // keep the objects callers hold: same name, same object
+        auto previous = std::move(fields.items_);
         fields.items_.clear();
-        for (size_t i = 0; i < t.cols.size(); ++i) fields.items_.push_back(fieldFromMeta(t.cols[i], int(i), conn, t.name));
+        for (size_t i = 0; i < t.cols.size(); ++i) {
+            FieldPtr f;
+            for (const auto& p : previous)
+                if (p->d->meta.name.compare(t.cols[i].name, Qt::CaseInsensitive) == 0) f = p;
+            if (f) {
+                f->d->meta = t.cols[i];
+                f->d->ordinal = int(i);
+                f->d->table = t.name;
+            } else {
+                f = fieldFromMeta(t.cols[i], int(i), conn, t.name);
+            }
+            fields.items_.push_back(f);
+        }
         indexes.items_.clear();
         for (const auto& ix : t.indexes) indexes.items_.push_back(indexFromMeta(ix));
         builtAt = conn->schemaVersion();
@@ -686,11 +700,17 @@ Collection<TableDef>& Database::TableDefs()
     const int v = c.schemaVersion();
     if (v != d->tabledefsAt) {
         c.loadSchema();
+        auto previous = std::move(d->tabledefs.items_);
         d->tabledefs.items_.clear();
         for (const auto& [key, t] : c.tables) {
-            auto td = std::make_shared<TableDef>();
-            td->d->conn = d->conn;
-            td->d->name = t.name;
+            TableDefPtr td;
+            for (const auto& p : previous)
+                if (p->d->name.compare(t.name, Qt::CaseInsensitive) == 0) td = p;
+            if (!td) {
+                td = std::make_shared<TableDef>();
+                td->d->conn = d->conn;
+                td->d->name = t.name;
+            }
             d->tabledefs.items_.push_back(td);
         }
         d->tabledefsAt = c.schemaVersion();

@@ -111,7 +111,7 @@ void Connection::loadSchema(bool force)
     queries.clear();
     QStringList names;
     {
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
         while (sqlite3_step(st) == SQLITE_ROW) names << str(st, 0);
         sqlite3_reset(st);
     }
@@ -257,7 +257,7 @@ static QString columnDdl(const ColumnMeta& c, bool rowidAlias)
 
 void Connection::dropTriggersOf(const QString& table)
 {
-    sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name = ? COLLATE NOCASE AND name LIKE 'orv%'"));
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name = ? COLLATE NOCASE AND substr(name, 1, 3) = 'orv'"));
     const QByteArray u = table.toUtf8();
     sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     QStringList names;

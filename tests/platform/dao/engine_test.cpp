@@ -1,0 +1,155 @@
+#include "dao_fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+namespace daotest {
+namespace {
+
+using EngineTest = DaoTest;
+
+TEST_F(EngineTest, WorkgroupAccountsGateTheWorkspace)
+{
+    const QString mdw = dir.filePath("Orvanix.mdw");
+    writeWorkgroupFile(mdw, {{"Dealer", "s3cret"}, {"Admin", ""}});
+    EXPECT_FALSE(QFile(mdw).readAll().contains("s3cret"));
+    struct Case { const char* user; const char* password; int error; };
+    const Case cases[] = {{"Dealer", "s3cret", 0}, {"dealer", "s3cret", 0}, {"Dealer", "S3CRET", 3029},
+                          {"Nobody", "", 3029}, {"Admin", "", 0}};
+    DBEngine().SystemDB(mdw);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(errorOf([&] { DBEngine().CreateWorkspace("w", c.user, c.password); }), c.error);
+    }
+    DBEngine().SystemDB(dir.filePath("missing.mdw"));
+    EXPECT_EQ(errorOf([&] { DBEngine().CreateWorkspace("w", "Dealer", "s3cret"); }), 3028);
+    QFile junk(dir.filePath("junk.mdw"));
+    junk.open(QIODevice::WriteOnly);
+    junk.write("not a workgroup file at all");
+    junk.close();
+    DBEngine().SystemDB(junk.fileName());
+    EXPECT_EQ(errorOf([&] { DBEngine().CreateWorkspace("w", "Dealer", "s3cret"); }), 3028);
+    DBEngine().SystemDB(QString());
+}
+
+TEST_F(EngineTest, TransactionSpansCloseAndReopenAndRollsBackAsAWhole)
+{
+    run("CREATE TABLE T (X LONG)");
+    run("INSERT INTO T VALUES (1)");
+    ws().BeginTrans();
+    run("INSERT INTO T VALUES (2)");
+    db->Close();
+    db = ws().OpenDatabase(path, true, false);  // exclusive this time, same transaction
+    run("INSERT INTO T VALUES (3)");
+    ws().BeginTrans();  // nested
+    run("DELETE FROM T");
+    ws().Rollback();
+    EXPECT_EQ(db->OpenRecordset("T")->RecordCount(), 3);
+    auto second = ws().OpenDatabase(path);  // shares the connection: sees uncommitted rows
+    EXPECT_EQ(second->OpenRecordset("T")->RecordCount(), 3);
+    ws().Rollback();
+    EXPECT_EQ(db->OpenRecordset("T")->RecordCount(), 1);
+    EXPECT_EQ(errorOf([&] { ws().CommitTrans(); }), 3034);
+    ws().BeginTrans();
+    run("INSERT INTO T VALUES (4)");
+    ws().CommitTrans();
+    second->Close();
+    db->Close();
+    db = ws().OpenDatabase(path);
+    EXPECT_EQ(db->OpenRecordset("T")->RecordCount(), 2);
+}
+
+// A second process holding the database.
+class Holder {
+public:
+    Holder(const QString& path, const char* mode, const QString& ready) : ready_(ready)
+    {
+        proc_.start(QStringLiteral(DAO_LOCK_HELPER), {path, QLatin1String(mode), ready});
+        for (int i = 0; i < 1000 && !QFile::exists(ready_); ++i) QThread::msleep(10);
+        QFile f(ready_);
+        f.open(QIODevice::ReadOnly);
+        state = f.readAll();
+    }
+    ~Holder()
+    {
+        QFile::remove(ready_);
+        proc_.waitForFinished(10000);
+    }
+    QByteArray state;
+
+private:
+    QString ready_;
+    QProcess proc_;
+};
+
+TEST_F(EngineTest, SharedAndExclusiveAreEnforcedBetweenProcesses)
+{
+    run("CREATE TABLE T (X LONG)");
+    db->Close();
+    db.reset();
+    const QString ldb = dir.filePath("site.ldb");
+    EXPECT_FALSE(QFile::exists(ldb));
+    {
+        Holder other(path, "shared", dir.filePath("ready1"));
+        ASSERT_EQ(other.state, "OK");
+        EXPECT_EQ(errorOf([&] { ws().OpenDatabase(path, true, false); }), 3356);
+        auto shared = ws().OpenDatabase(path, false, false);
+        EXPECT_EQ(errorOf([&] { DBEngine().CompactDatabase(path, dir.filePath("c.mdb")); }), 3356);
+        shared->Close();
+    }
+    {
+        Holder other(path, "exclusive", dir.filePath("ready2"));
+        ASSERT_EQ(other.state, "OK");
+        EXPECT_EQ(errorOf([&] { ws().OpenDatabase(path, false, false); }), 3356);
+    }
+    db = ws().OpenDatabase(path, true, false);
+    {
+        Holder other(path, "shared", dir.filePath("ready3"));
+        EXPECT_EQ(other.state, "ERR 3356");
+    }
+    db->Close();
+    EXPECT_FALSE(QFile::exists(ldb));  // gone with the last handle
+    db = ws().OpenDatabase(path);
+}
+
+TEST_F(EngineTest, OpenFailuresUseTheEngineNumbers)
+{
+    EXPECT_EQ(errorOf([&] { ws().OpenDatabase(dir.filePath("none.mdb")); }), 3024);
+    QFile junk(dir.filePath("junk.mdb"));
+    junk.open(QIODevice::WriteOnly);
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    EXPECT_EQ(errorOf([&] { ws().OpenDatabase(junk.fileName()); }), 3049);
+    EXPECT_EQ(errorOf([&] { ws().CreateDatabase(path); }), 3204);
+    auto ro = ws().OpenDatabase(path, false, true);
+    EXPECT_EQ(errorOf([&] { ro->Execute("CREATE TABLE X (A LONG)", dbFailOnError); }), 3027);
+}
+
+TEST_F(EngineTest, CompactionKeepsEveryRowAndTheMetadata)
+{
+    run("CREATE TABLE P (Code TEXT(14) CONSTRAINT PK PRIMARY KEY, Price CURRENCY, Flag YESNO)");
+    for (int i = 0; i < 500; ++i) db->Execute("INSERT INTO P VALUES (?, ?, ?)", dbFailOnError, {QString::number(i), i * 0.01, i % 2});
+    run("DELETE FROM P WHERE Price > 3");
+    db->CreateQueryDef("qryP", "SELECT Code FROM P WHERE Flag = Yes");
+    db->Close();
+    db.reset();
+    const QString out = dir.filePath("compact.mdb");
+    DBEngine().CompactDatabase(path, out);
+    EXPECT_EQ(errorOf([&] { DBEngine().CompactDatabase(path, out); }), 3204);
+    DBEngine().RepairDatabase(out);
+    db = ws().OpenDatabase(out);
+    EXPECT_EQ(db->OpenRecordset("P")->RecordCount(), 301);
+    auto& td = db->TableDefs()("P");
+    EXPECT_EQ(td.Fields()("Code").Size(), 14);
+    EXPECT_EQ(td.Fields()("Price").Type(), dbCurrency);
+    EXPECT_TRUE(td.Indexes()("PK").Primary());
+    EXPECT_EQ(errorOf([&] { run("INSERT INTO P (Code) VALUES ('1')"); }), 3022);
+    auto rs = db->OpenRecordset("qryP");
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 150);
+}
+
+}  // namespace
+}  // namespace daotest

@@ -1,0 +1,241 @@
+#include "dao_fixture.h"
+
+namespace daotest {
+namespace {
+
+class RecordsetTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        run("CREATE TABLE Plu (PLUNo LONG, Descr TEXT(20), Price CURRENCY, Active YESNO, CONSTRAINT PK PRIMARY KEY (PLUNo))");
+        for (int i = 1; i <= 3; ++i)
+            db->Execute("INSERT INTO Plu (PLUNo, Descr, Price, Active) VALUES (?, ?, ?, True)", dbFailOnError,
+                        {i * 10, QStringLiteral("Item %1").arg(i), 1.25 * i});
+    }
+};
+
+struct Position {
+    const char* name;
+    std::function<void(Recordset&)> go;
+    bool bof, eof;
+    long count;  // RecordCount as the engine reports it there
+};
+
+TEST_F(RecordsetTest, BofEofAndRecordCountInEveryPosition)
+{
+    const std::vector<Position> cases = {
+        {"just opened", [](Recordset&) {}, false, false, 1},
+        {"after MoveNext", [](Recordset& r) { r.MoveNext(); }, false, false, 2},
+        {"on the last", [](Recordset& r) { r.MoveNext(); r.MoveNext(); }, false, false, 3},
+        {"past the last", [](Recordset& r) { r.MoveLast(); r.MoveNext(); }, false, true, 3},
+        {"before the first", [](Recordset& r) { r.MovePrevious(); }, true, false, 1},
+        {"MoveLast", [](Recordset& r) { r.MoveLast(); }, false, false, 3},
+        {"Move(2)", [](Recordset& r) { r.Move(2); }, false, false, 3},
+        {"Move(5) past the end", [](Recordset& r) { r.Move(5); }, false, true, 3},
+        {"back to first", [](Recordset& r) { r.MoveLast(); r.MoveFirst(); }, false, false, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo", dbOpenDynaset);
+        c.go(*rs);
+        EXPECT_EQ(rs->BOF(), c.bof);
+        EXPECT_EQ(rs->EOF_(), c.eof);
+        EXPECT_EQ(rs->RecordCount(), c.count);
+    }
+}
+
+TEST_F(RecordsetTest, EmptySetIsBothBofAndEofAndMovesFail)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM Plu WHERE PLUNo > 1000", dbOpenDynaset);
+    EXPECT_TRUE(rs->BOF());
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->Fields("PLUNo").Value(); }), 3021);
+    auto table = db->OpenRecordset("Plu");
+    EXPECT_EQ(table->Type(), dbOpenTable);
+    EXPECT_EQ(table->RecordCount(), 3);  // table type knows every row
+}
+
+TEST_F(RecordsetTest, MovingPastEitherEndIsNoCurrentRecord)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo", dbOpenSnapshot);
+    rs->MovePrevious();
+    EXPECT_EQ(errorOf([&] { rs->MovePrevious(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->Fields(0).Value(); }), 3021);
+    rs->MoveLast();
+    rs->MoveNext();
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), 3021);
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    rs->AbsolutePosition(1);
+    EXPECT_EQ(rs->Fields("pluno").Value().toInt(), 20);
+    EXPECT_EQ(errorOf([&] { rs->AbsolutePosition(7); }), 3001);
+}
+
+TEST_F(RecordsetTest, EditAndDeleteOneOfTwoIdenticalRows)
+{
+    run("CREATE TABLE NoKey (A LONG, B TEXT(10))");
+    run("INSERT INTO NoKey VALUES (1, 'x')");
+    run("INSERT INTO NoKey VALUES (1, 'x')");
+    auto rs = db->OpenRecordset("NoKey", dbOpenDynaset);
+    rs->Edit();
+    rs->Fields("B").setValue("y");
+    rs->Update();
+    auto check = db->OpenRecordset("SELECT B FROM NoKey ORDER BY B", dbOpenSnapshot);
+    EXPECT_EQ(check->Fields("B").Value().toString(), "x");
+    check->MoveNext();
+    EXPECT_EQ(check->Fields("B").Value().toString(), "y");
+
+    rs->MoveNext();  // the untouched twin
+    rs->Delete();
+    EXPECT_EQ(errorOf([&] { rs->Fields("B").Value(); }), 3167);
+    auto left = db->OpenRecordset("SELECT * FROM NoKey", dbOpenSnapshot);
+    left->MoveLast();
+    EXPECT_EQ(left->RecordCount(), 1);
+    EXPECT_EQ(left->Fields("B").Value().toString(), "y");
+}
+
+TEST_F(RecordsetTest, AddNewLeftPendingIsDroppedOnClose)
+{
+    auto rs = db->OpenRecordset("Plu", dbOpenTable);
+    rs->AddNew();
+    EXPECT_EQ(rs->EditMode(), dbEditAdd);
+    rs->Fields("PLUNo").setValue(99);
+    rs->Close();
+    EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }), 3420);
+    auto count = db->OpenRecordset("SELECT Count(*) AS N FROM Plu WHERE PLUNo = 99", dbOpenSnapshot);
+    EXPECT_EQ(count->Fields("N").Value().toInt(), 0);
+}
+
+TEST_F(RecordsetTest, AddNewUpdateAppendsAndKeepsPosition)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo", dbOpenDynaset);
+    rs->AddNew();
+    rs->Fields("PLUNo").setValue(5);
+    rs->Fields("Descr").setValue("New");
+    rs->Update();
+    EXPECT_EQ(rs->EditMode(), dbEditNone);
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 10);  // still where it was
+    rs->Bookmark(rs->LastModified());
+    EXPECT_EQ(rs->Fields("Descr").Value().toString(), "New");
+    EXPECT_TRUE(isNull(rs->Fields("Price").Value()));
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 4);
+    // a duplicate key is refused and the edit stays open
+    rs->AddNew();
+    rs->Fields("PLUNo").setValue(10);
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), 3022);
+    EXPECT_EQ(rs->EditMode(), dbEditAdd);
+    rs->CancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), 3020);
+}
+
+TEST_F(RecordsetTest, SeekOnIndexWithNoMatch)
+{
+    auto rs = db->OpenRecordset("Plu", dbOpenTable);
+    EXPECT_EQ(errorOf([&] { rs->Seek("=", 10); }), 3019);
+    rs->Index("PK");
+    struct Case { const char* op; int key; bool found; int at; };
+    const Case cases[] = {
+        {"=", 20, true, 20}, {"=", 25, false, 0}, {">=", 25, true, 30}, {">", 20, true, 30},
+        {"<", 20, true, 10}, {"<=", 25, true, 20}, {">", 30, false, 0}, {"<", 10, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.op) + std::to_string(c.key));
+        rs->Seek(c.op, c.key);
+        EXPECT_EQ(rs->NoMatch(), !c.found);
+        if (c.found) {
+            EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), c.at);
+        }
+    }
+    EXPECT_EQ(errorOf([&] { rs->Index("Nope"); }), 3800);
+    auto dyn = db->OpenRecordset("SELECT * FROM Plu", dbOpenDynaset);
+    EXPECT_EQ(errorOf([&] { dyn->Index("PK"); }), 3251);
+}
+
+TEST_F(RecordsetTest, FindFirstNextLastWithTextWithoutCase)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo", dbOpenDynaset);
+    rs->FindFirst("Descr = 'ITEM 2'");
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 20);
+    rs->FindFirst("[Descr] LIKE 'item*' AND PLUNo > ?", {15});
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 20);
+    rs->FindNext("Descr LIKE 'item*'");
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 30);
+    rs->FindNext("Descr LIKE 'item*'");
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 30);  // stays
+    rs->FindLast("Plu.PLUNo < 30");
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 20);
+    rs->FindPrevious("Active = True");
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 10);
+}
+
+TEST_F(RecordsetTest, ValuesNullEmptyBooleanCurrencyDate)
+{
+    run("CREATE TABLE V (T TEXT(5), M MEMO, B YESNO, C CURRENCY, D DATETIME, I SHORT, Y BYTE, L LONG)");
+    db->TableDefs()("V").Fields()("T").AllowZeroLength(true);
+    auto rs = db->OpenRecordset("V", dbOpenDynaset);
+    rs->AddNew();
+    rs->Fields("T").setValue("");
+    rs->Fields("B").setValue(5);
+    rs->Fields("C").setValue("12.34567");
+    rs->Fields("D").setValue(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7)));
+    rs->Update();
+    rs->MoveFirst();
+    EXPECT_EQ(rs->Fields("T").Value().toString(), "");
+    EXPECT_FALSE(isNull(rs->Fields("T").Value()));
+    EXPECT_TRUE(isNull(rs->Fields("M").Value()));
+    EXPECT_EQ(rs->Fields("M").text(), "");
+    EXPECT_EQ(rs->Fields("B").Value(), QVariant(true));
+    EXPECT_EQ(rs->Fields("C").currencyValue().scaled, 123457);
+    EXPECT_EQ(rs->Fields("D").Value().toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7)));
+    auto raw = db->OpenRecordset("SELECT B * 1 AS X FROM V", dbOpenSnapshot);
+    EXPECT_EQ(raw->Fields("X").Value().toInt(), -1);  // stored as -1
+}
+
+TEST_F(RecordsetTest, OutOfRangeAssignmentsAreRefused)
+{
+    run("CREATE TABLE V (T TEXT(5), I SHORT, Y BYTE, L LONG, C CURRENCY)");
+    auto rs = db->OpenRecordset("V", dbOpenDynaset);
+    rs->AddNew();
+    struct Case { const char* field; QVariant value; int error; };
+    const Case cases[] = {
+        {"T", "123456", 3163}, {"T", "12345", 0}, {"I", 32768, 3349}, {"I", -32768, 0},
+        {"I", 32767.4, 0}, {"I", 32767.6, 3349}, {"Y", 256, 3349}, {"Y", -1, 3349}, {"Y", 255, 0},
+        {"L", 2147483648.0, 3349}, {"L", "abc", 3421}, {"C", 1e16, 3349}, {"I", "12", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        EXPECT_EQ(errorOf([&] { rs->Fields(c.field).setValue(c.value); }), c.error);
+    }
+    rs->Fields("I").setValue(2.5);  // rounds to even
+    EXPECT_EQ(rs->Fields("I").Value().toInt(), 2);
+    rs->CancelUpdate();
+    EXPECT_EQ(errorOf([&] { rs->Fields("I").setValue(1); }), 3020);
+    EXPECT_EQ(errorOf([&] { rs->Fields("Nope"); }), 3265);
+}
+
+TEST_F(RecordsetTest, SetIsFixedAtOpenAndRequeryReadsAgain)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM Plu", dbOpenDynaset);
+    run("INSERT INTO Plu (PLUNo) VALUES (40)");
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    rs->Requery();
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 4);
+    rs->MoveFirst();
+    const auto rows = rs->GetRows(2);
+    ASSERT_EQ(rows.size(), 4);  // fields
+    EXPECT_EQ(rows[0].size(), 2);
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    auto snap = db->OpenRecordset("SELECT * FROM Plu", dbOpenSnapshot);
+    EXPECT_EQ(errorOf([&] { snap->Edit(); }), 3027);
+}
+
+}  // namespace
+}  // namespace daotest
