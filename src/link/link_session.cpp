@@ -29,6 +29,7 @@ void setLinkOps(int32_t commsType, LinkOps ops)
 
 const LinkOps* linkOps(int32_t commsType)
 {
+    FS_PROC("VeltraComms", "Function linkOps", faults::fsArgs("commsType", commsType));
     const auto it = registry().find(commsType);
     return it == registry().end() ? nullptr : &it->second;
 }
@@ -81,6 +82,7 @@ namespace {
 
 int16_t serialIdEnq(comms_t& ct)
 {
+    FS_PROC("VeltraComms", "Function serialIdEnq");
     int16_t result = 0;
     for (int attempt = 0; attempt <= ct.retries; ++attempt) {
         Wait(float(rvlink::timing().idPauseSeconds));

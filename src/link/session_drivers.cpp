@@ -18,6 +18,7 @@ rvlink::CommsTestDisplay& testDisplay()
 // Result of a session from the mode it ended in.
 int16_t modeResult(int16_t mode)
 {
+    FS_PROC("VeltraComms", "Function modeResult", faults::fsArgs("mode", mode));
     return mode == 0 ? -2 : 0;
 }
 }  // namespace

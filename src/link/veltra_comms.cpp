@@ -88,6 +88,7 @@ int32_t scan_hexbyte(const QByteArray& cp)
 
 int32_t scan_hexbyte(const char* cp)
 {
+    FS_PROC("VeltraComms", "Function scan_hexbyte", faults::fsArgs("cp", cp));
     return scan_hexbyte(QByteArray(cp));
 }
 
@@ -104,6 +105,7 @@ int32_t ScanHexNumber(const QString& str)
 
 int32_t ScanHexNumber(const QByteArray& str)
 {
+    FS_PROC("VeltraComms", "Function ScanHexNumber", faults::fsArgs("str", str));
     return ScanHexNumber(QString::fromLatin1(str));
 }
 
@@ -177,6 +179,7 @@ QString RNFormat(const QVariant& v)
 
 void fixHighBits(QByteArray& s)
 {
+    FS_PROC("VeltraComms", "Sub fixHighBits");
     for (char& c : s)
         c = char(uint8_t(c) & 0x7F);
 }
@@ -327,6 +330,7 @@ QString fixComms(const QByteArray& s, bool decodeControlChars)
 namespace rvlink {
 bool oneCharWrites(int16_t regtype)
 {
+    FS_PROC("VeltraComms", "Function oneCharWrites", faults::fsArgs("regtype", regtype));
     return regtype == 801 || regtype == 1010 || regtype == 1020;
 }
 }  // namespace rvlink
@@ -387,6 +391,7 @@ constexpr qsizetype maxFrameInput = 4096;  // the longest frame is 995 character
 
 int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf)
 {
+    FS_PROC("VeltraComms", "Function serialSendAck");
     bool timedOut = false, dataSeen = false;
     platform::comm::MSComm* port = ct.serialPort;
     if (!port)
