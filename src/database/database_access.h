@@ -1,0 +1,53 @@
+#pragma once
+// The one connection to the site database that the whole program shares, the
+// record-set test every form uses, and the exact-name look-ups of tables,
+// fields, relations and stored queries.
+
+#include "platform/dao/dao.h"
+
+#include <QString>
+#include <functional>
+
+// The open site database (none while closed). Set only by OpenVeltraDbase,
+// released only by CloseVeltraDbase.
+extern platform::dao::DatabasePtr TheDatabase;
+extern bool DatabaseIsOpen;
+// Mode of the last successful open; meaningful only while DatabaseIsOpen.
+extern bool DatabaseOpenExclusive;
+// Full path of the site database file.
+extern QString currentDatabasePath;
+// Workspace 0 of the engine, taken by the main window's load.
+extern platform::dao::Workspace* mainWorkspace;
+
+// Opens, reopens in the other mode, or reuses TheDatabase. False when the engine
+// refused; the database is then closed.
+bool OpenVeltraDbase(bool exclusive);
+void CloseVeltraDbase();
+// True when the record set holds at least one row (not both BOF and EOF).
+bool AnyData(platform::dao::Recordset& rs);
+
+// Look-ups by exact name, letter case included.
+bool findTbl(platform::dao::Database& db, const QString& tname);
+bool findField(platform::dao::TableDef& td, const QString& fname);
+bool findRelation(platform::dao::Database& db, const QString& rname);
+bool findQueryDef(platform::dao::Database& db, const QString& qname);
+
+namespace database {
+
+// What this layer takes from the settings, start-up identity and comms log,
+// which live elsewhere. Defaults: the fault kit's short name for all three
+// names, no structure-changed mark.
+struct Services {
+    std::function<QString()> appShortName;
+    std::function<QString()> appDisplayName;
+    std::function<QString()> databaseBaseName;
+    // Called by every version bump (the pass to version 1 keeps the mark).
+    std::function<void()> structureChanged;
+};
+Services& services();
+
+QString appShortName();
+QString appDisplayName();
+QString databaseBaseName();
+
+}  // namespace database

@@ -1,0 +1,97 @@
+#include "database/database_compact.h"
+
+#include "database/database_access.h"
+#include "faults/fs_guard.h"
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+
+using namespace platform::forms;
+
+namespace database {
+std::function<void(const QString&)> beforeCompactedFileReplaces;
+
+QString compactScratchPath(const QString& dBase_Name)
+{
+    return QFileInfo(dBase_Name).absoluteDir().filePath(QStringLiteral("Compacted.mdb"));
+}
+}  // namespace database
+
+namespace {
+constexpr const char* kModule = "DatabaseUpdates";
+
+// rename(2) replaces the target in one step; both lie in the same folder.
+void replaceFile(const QString& from, const QString& to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        platform::raise(errno == EACCES || errno == EPERM ? 75 : 58, {}, QStringLiteral("DatabaseUpdates"));
+}
+}  // namespace
+
+bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool message_required,
+                                      const QString& dBase_Name, const QString& startup_message)
+{
+    FS_PROC(kModule, "Function CompactOrRepairTheSecureDatabase",
+            faults::fsArgs("repair", repair, "unconditional", unconditional, "message_required",
+                           message_required, "dBase_Name", dBase_Name, "startup_message",
+                           startup_message));
+    const QString verb = repair ? QStringLiteral("Repair") : QStringLiteral("Compact");
+    const QString noun = repair ? QStringLiteral("Repair") : QStringLiteral("Compaction");
+    const QString done = repair ? QStringLiteral("repaired") : QStringLiteral("compacted");
+    const QString display = database::appDisplayName();
+
+    if (message_required) {
+        const int answer = MsgBox(QStringLiteral("Please confirm you wish to ") + verb + QStringLiteral(" the ")
+                                      + display + QStringLiteral(" Database."),
+                                  vbOKCancel + vbQuestion + vbDefaultButton2, verb + QStringLiteral(" Database"));
+        if (answer == vbCancel)
+            return true;
+    }
+
+    CloseVeltraDbase();
+    setMousePointer(vbHourglass);
+
+    const QString scratch = database::compactScratchPath(dBase_Name);
+    // A scratch file left by an interrupted run holds nothing the original lacks.
+    if (QFileInfo::exists(scratch) && !QFile::remove(scratch))
+        platform::raise(75, {}, QString::fromLatin1(kModule));
+
+    try {
+        platform::dao::DBEngine().CompactDatabase(dBase_Name, scratch);
+        if (database::beforeCompactedFileReplaces)
+            database::beforeCompactedFileReplaces(scratch);
+        replaceFile(scratch, dBase_Name);
+    } catch (const platform::RuntimeError& e) {
+        platform::noteError(e);
+        // The original is untouched until the rename: drop the partial copy.
+        QFile::remove(scratch);
+        if (e.number() == 3356) {
+            MsgBox(QStringLiteral("The ") + noun + QStringLiteral(" has been cancelled as the database is already open. ")
+                       + QStringLiteral("Please close any open form and try again."),
+                   vbExclamation, startup_message + noun + QStringLiteral(" Failed"));
+        } else {
+            QString text = QStringLiteral("The ") + noun + QStringLiteral(" of the database was not successful, ")
+                           + QStringLiteral("you may need to restore from a backup.");
+            if (unconditional)
+                text += QStringLiteral(" ") + display + QStringLiteral(" will now terminate.");
+            MsgBox(text, vbCritical, startup_message + verb + QStringLiteral(" Database Error"));
+        }
+        setMousePointer(vbDefault);
+        return false;
+    }
+
+    if (!unconditional)
+        MsgBox(QStringLiteral("The ") + display + QStringLiteral(" database has been successfully ") + done
+                   + QStringLiteral("."),
+               vbInformation, verb + QStringLiteral(" Database"));
+    setMousePointer(vbDefault);
+    OpenVeltraDbase(false);
+    return true;
+}

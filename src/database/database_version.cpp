@@ -1,0 +1,253 @@
+#include "database/database_version.h"
+
+#include "database/database_access.h"
+#include "database/database_compact.h"
+#include "database/plu_menu_queries.h"
+#include "database/schema_changes.h"
+#include "faults/fs_guard.h"
+#include "faults/mod_fail_safe.h"
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+#include "platform/forms/msgbox.h"
+#include "platform/os.h"
+
+#include <QDir>
+#include <map>
+
+using namespace platform::dao;
+using namespace platform::forms;
+
+int32_t CurrentDatabaseVersion = 0;
+bool recreateMenuQueries = false;
+
+namespace {
+constexpr const char* kModule = "DatabaseUpdates";
+
+std::map<int, UpgradeStep>& steps()
+{
+    static std::map<int, UpgradeStep> s;
+    return s;
+}
+
+// An empty or non-numeric value counts as 0.
+int32_t versionNumber(const QVariant& v)
+{
+    if (isNull(v))
+        return 0;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return ok ? int32_t(d) : 0;
+}
+
+// The failure of a step: the tag says which operation stopped.
+struct StepFailed {
+    QString tag;
+};
+
+Database& db()
+{
+    if (!TheDatabase)
+        platform::raise(91, {}, QString::fromLatin1(kModule));
+    return *TheDatabase;
+}
+
+// Opens exclusively or raises the engine's refusal (a closed database must not
+// be read as if it were open).
+void openExclusiveOrRaise()
+{
+    if (!OpenVeltraDbase(true)) {
+        const int n = platform::Err.Number ? platform::Err.Number : 3356;
+        platform::raise(n, platform::Err.Description, platform::Err.Source);
+    }
+}
+
+void commitAndClose(bool databaseSetup)
+{
+    if (!databaseSetup)
+        return;
+    if (mainWorkspace && mainWorkspace->transactionLevel() > 0)
+        mainWorkspace->CommitTrans();
+    CloseVeltraDbase();
+}
+
+void finalPass()
+{
+    FS_TRACE(kModule, "Sub finalPass");
+    openExclusiveOrRaise();
+    mainWorkspace->BeginTrans();
+    removeZeroLengthConstraintsFromDatabase(db());
+    mainWorkspace->CommitTrans();
+    if (recreateMenuQueries)
+        CreatePluMenuQuerydef();
+    for (const char* t : {"Registers", "Defaults", "MYOBInvoice", "MyobParameters"}) {
+        const QString name = QString::fromLatin1(t);
+        if (findTbl(db(), name))
+            db().Execute(QStringLiteral("DROP TABLE ") + name);
+    }
+    CloseVeltraDbase();
+}
+
+void failureReport(const QString& description, const QString& tag)
+{
+    const QString shortName = database::appShortName();
+    MsgBox(QStringLiteral("Error updating current ") + shortName + QStringLiteral(" database.  [") + description
+               + QStringLiteral("] - [") + tag + QStringLiteral("]"),
+           vbCritical, shortName);
+    try {
+        if (mainWorkspace && mainWorkspace->transactionLevel() > 0)
+            mainWorkspace->Rollback();
+    } catch (const platform::RuntimeError&) {
+    }
+    try {
+        CloseVeltraDbase();
+    } catch (const platform::RuntimeError&) {
+    }
+    platform::endProgram(1);
+}
+}  // namespace
+
+void registerUpgradeStep(int n, UpgradeStep step)
+{
+    steps()[n] = std::move(step);
+}
+
+void clearUpgradeSteps()
+{
+    steps().clear();
+}
+
+bool hasUpgradeStep(int n)
+{
+    return steps().count(n) > 0;
+}
+
+int32_t GetDatabaseVersion(const QString& dbToChk)
+{
+    FS_PROC(kModule, "Function GetDatabaseVersion", faults::fsArgs("dbToChk", dbToChk));
+    int32_t version = 0;
+    if (findTbl(db(), QStringLiteral("DatabaseVersion"))) {
+        auto rs = db().OpenRecordset(QStringLiteral("SELECT * from DatabaseVersion"));
+        if (!rs->EOF_() && !rs->BOF())
+            version = versionNumber(rs->Fields(QStringLiteral("DatabaseVersionNumber")).Value());
+        rs->Close();
+    }
+    return version;
+}
+
+void BumpDatabaseVersion()
+{
+    FS_PROC(kModule, "Sub BumpDatabaseVersion");
+    auto rs = db().OpenRecordset(QStringLiteral("DatabaseVersion"), dbOpenTable);
+    QVariant old;
+    if (AnyData(*rs)) {
+        old = rs->Fields(QStringLiteral("DatabaseVersionNumber")).Value();
+        rs->Edit();
+    } else {
+        rs->AddNew();
+    }
+    const int32_t next = versionNumber(old) + 1;
+    rs->Fields(QStringLiteral("DatabaseVersionNumber")).setValue(next);
+    CurrentDatabaseVersion = next;
+    rs->Update();
+    rs->Close();
+    if (database::services().structureChanged)
+        database::services().structureChanged();
+}
+
+bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact)
+{
+    FS_PROC(kModule, "Sub SetupDatabaseForUpdate",
+            faults::fsArgs("databaseSetup", databaseSetup, "skipCompact", skipCompact));
+    if (!databaseSetup && !skipCompact) {
+        if (!CompactOrRepairTheSecureDatabase(false, true, false, currentDatabasePath,
+                                              database::appShortName() + QStringLiteral(" startup "))) {
+            platform::endProgram(1);
+            return false;
+        }
+    }
+    mainWorkspace->BeginTrans();
+    OpenVeltraDbase(true);
+    databaseSetup = true;
+    return true;
+}
+
+bool updateDatabaseVersion(const QString& dbName)
+{
+    FS_PROC(kModule, "Sub updateDatabaseVersion", faults::fsArgs("dbName", dbName));
+    faults::setDatabaseVersionSource([] { return int(CurrentDatabaseVersion); });
+    bool databaseSetup = false;
+    bool finalPassDue = false;
+    recreateMenuQueries = false;
+    QString tag = QStringLiteral("db0-CDB");
+
+    try {
+        const QString shortName = database::appShortName();
+        const QString fileName = database::databaseBaseName() + QStringLiteral(".mdb");
+        const QString inWorkingDir = QDir::current().filePath(fileName);
+        if (platform::os::isReadOnly(inWorkingDir)) {
+            const int answer = MsgBox(
+                QStringLiteral("The database that ") + shortName + QStringLiteral(" has tried to open is 'Read Only'.  ")
+                    + QStringLiteral("Do you wish to clear this flag and proceed?  ") + QStringLiteral("\r\n\r\n")
+                    + QStringLiteral("Selecting 'No' will terminate ") + shortName + QStringLiteral("."),
+                vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Opening database - Warning"));
+            if (answer != vbYes) {
+                CloseVeltraDbase();
+                platform::endProgram(0);
+                return false;
+            }
+            platform::os::setReadOnly(inWorkingDir, false);
+        }
+        tag.clear();
+
+        for (;;) {
+            if (finalPassDue) {
+                finalPass();
+                return true;
+            }
+            openExclusiveOrRaise();
+            CurrentDatabaseVersion = GetDatabaseVersion(dbName);
+            CloseVeltraDbase();
+
+            const int32_t v = CurrentDatabaseVersion;
+            if (v >= 0 && v < kCurrentDatabaseVersion) {
+                if (!SetupDatabaseForUpdate(databaseSetup, false))
+                    return false;
+                auto it = steps().find(int(v));
+                if (it == steps().end()) {
+                    tag = QStringLiteral("db%1").arg(v);
+                    throw StepFailed{tag};
+                }
+                if (v == 0) {
+                    tag = QStringLiteral("db0-UDB2V1");
+                    const QString failed = it->second();
+                    if (!failed.isEmpty())
+                        throw StepFailed{failed};
+                    openExclusiveOrRaise();
+                    tag = QStringLiteral("db0-DBVER");
+                    if (!findTbl(db(), QStringLiteral("DatabaseVersion")))
+                        db().Execute(QStringLiteral("Create table DatabaseVersion (DatabaseVersionNumber LONG)"));
+                    BumpDatabaseVersion();
+                    tag.clear();
+                } else {
+                    const QString failed = it->second();
+                    if (!failed.isEmpty())
+                        throw StepFailed{failed};
+                    if (!DatabaseIsOpen)
+                        openExclusiveOrRaise();
+                    BumpDatabaseVersion();
+                }
+            } else {
+                if (!SetupDatabaseForUpdate(databaseSetup, true))
+                    return false;
+                finalPassDue = true;
+            }
+            commitAndClose(databaseSetup);
+        }
+    } catch (const StepFailed& f) {
+        failureReport(QString(), f.tag);
+    } catch (const platform::RuntimeError& e) {
+        platform::noteError(e);
+        failureReport(e.description(), tag);
+    }
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The structure version of the site database and the driver that brings any
+// older database up to the current version, one numbered step at a time.
+//
+// Steps plug in by number: step N turns a database of stored version N into
+// version N+1 (step 0 is the pass that makes an unversioned database version 1).
+// A step returns "" when it is done or the tag of the operation that failed; a
+// run-time error leaving it is reported with the tag in force (see the driver).
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// The structure version this program works with.
+constexpr int32_t kCurrentDatabaseVersion = 38;
+
+// The version last read by the driver or last written by BumpDatabaseVersion.
+extern int32_t CurrentDatabaseVersion;
+// Set by the step that finds registers to rebuild the PLU menu queries; read by
+// the driver's final pass. Cleared at the start of every driver call.
+extern bool recreateMenuQueries;
+
+using UpgradeStep = std::function<QString()>;
+// Plugs in (or replaces) the step of number n (0 to 37).
+void registerUpgradeStep(int n, UpgradeStep step);
+void clearUpgradeSteps();
+bool hasUpgradeStep(int n);
+
+// The stored version of TheDatabase (open), 0 when none is stored.
+int32_t GetDatabaseVersion(const QString& dbToChk);
+// Raises the stored version by one (a new row holds 1).
+void BumpDatabaseVersion();
+// Compacts once per driver call (unless skipCompact), begins a transaction on
+// mainWorkspace and opens the database exclusively. False when the compaction
+// failed and the program has been told to end.
+bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact);
+// Brings currentDatabasePath to the current version and runs the final pass;
+// leaves the database closed. False when it ended the program (a refused
+// read-only question, a failed compaction, the failure report).
+bool updateDatabaseVersion(const QString& dbName);

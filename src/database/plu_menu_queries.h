@@ -1,0 +1,13 @@
+#pragma once
+// The two stored queries that list every register's PLU menus together with
+// the site's products, for the PLU menu editor.
+
+#include <QString>
+#include <cstdint>
+
+extern const QString qryMenuPlusSql;
+extern const QString qryMenuPlus14Sql;
+
+// Replaces qryMenuPlus and qryMenuPlus14 in TheDatabase. 0, or the engine's
+// error number of the creation that failed.
+int16_t CreatePluMenuQuerydef();
