@@ -1,0 +1,71 @@
+#pragma once
+// Text helpers and the field encodings senders and receivers share (module RvMisc).
+
+#include "link/comms_context.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+
+// ---- text, number and file-name helpers -------------------------------------
+
+// s1 split at every s2 (case sensitive); s2 is appended first when s1 lacks it,
+// so element 1 always exists.
+QStringList SSplit(QString s1, const QString& s2);
+// Strips leading "0" characters; nothing left gives "0".
+QString removeLeadingZeros(QString s);
+// Cuts s at its first character of code 0.
+void truncateAtNull(QString& s);
+// Lines of a text file (a last line without a line end counts).
+int32_t countLinesInStream(const QString& path);
+// The last path component without its last extension; with IncludePath the
+// whole name without the extension of its last component.
+QString GetFileBaseName(const QString& FileName, bool IncludePath = false);
+
+// ---- flags and bit fields ---------------------------------------------------
+bool ConvToYesNo(int32_t v);
+// v when B is Yes, else 0; a Null B becomes No.
+int32_t ConvFromYesNo(QVariant& B, int32_t v);
+int16_t bitS(int16_t number, int16_t Position, int16_t nbits);
+int16_t bitsBack(int16_t number, int16_t Position);
+QString numToBinary(int32_t Num, int16_t rlen);
+
+// ---- barcode entry format ---------------------------------------------------
+QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Number);
+QString FormatedBarcode(const comms_t& ct, QString& code);
+QString removeBarcodeFormatChr(QString& barcode, bool pad_to_14);
+
+// ---- texts ------------------------------------------------------------------
+// The link's StrToHex pads with "20" unless told "00"; this form takes the pad
+// pair itself and pads not at all when it is empty.
+QString StrToHex(const QString& str, int16_t MAXSIZE, const QString& padString);
+inline QString StrToHex(const QString& str, int16_t MAXSIZE, const char* padString)
+{
+    return StrToHex(str, MAXSIZE, QString::fromLatin1(padString));
+}
+// Hex pairs to text up to the first zero byte; trailing blanks removed unless told not to.
+QString hextoasc(const QString& str, bool trimspaces = true);
+
+using direction_t = int32_t;
+constexpr direction_t fromRegister = 0;
+constexpr direction_t toRegister = 1;
+// The double-width marker code of a register type (255 or 253).
+int doubleWidthMarker(int16_t regtype);
+QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction_t direction);
+void fixField1Length(QString& fld, int16_t flen);
+
+// ---- signed numbers received ------------------------------------------------
+int32_t scan_signed(const QString& s);
+int32_t decodePSfield(const QString& s);
+
+// ---- IPv4 addresses ---------------------------------------------------------
+// A Null ipstr becomes the empty text.
+QString unmung_ipaddr(QVariant& ipstr, bool isNetMask = false);
+QString unmung_ipaddr(const QString& ipstr, bool isNetMask = false);
+QString mung_ipaddr(const QString& s);
+
+// ---- values that depend on the register's layout -------------------------------
+int16_t descNum1370(int16_t desclen, bool& is1370v2);
+bool fileHasTermField(comms_t& ct, int16_t file, int16_t fieldNum = 8);
+QString z2modeParam(comms_t& ct, int16_t Value, int16_t file);
