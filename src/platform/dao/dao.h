@@ -386,6 +386,7 @@ public:
     // local table name and dynaset otherwise.
     RecordsetPtr OpenRecordset(const QString& source, int type = 0, int options = 0,
                                const Parameters& params = {});
+    // Note: pass parameters as Parameters{...}; a bare {2} would be taken for the options.
     RecordsetPtr OpenRecordset(const QString& source, int type, const Parameters& params) {
         return OpenRecordset(source, type, 0, params);
     }

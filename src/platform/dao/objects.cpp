@@ -445,6 +445,7 @@ void Database::Close()
 void Database::Execute(const QString& sql, int options, const Parameters& params)
 {
     Connection& c = connOf(*d);
+    if (d->readOnly) fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
     c.loadSchema();
     QString text = sql;
     for (const auto& [name, q] : c.queries)
@@ -484,7 +485,7 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
     if (type == 0) type = t ? dbOpenTable : dbOpenDynaset;
     if (type == dbOpenTable && !t) fail(3219, QStringLiteral("Invalid operation."));
     r.type = type;
-    r.updatable = type != dbOpenSnapshot && type != dbOpenForwardOnly && !(options & dbReadOnly) && !c.readOnly;
+    r.updatable = type != dbOpenSnapshot && type != dbOpenForwardOnly && !(options & dbReadOnly) && !c.readOnly && !d->readOnly;
     r.load();
     d->recordsets.erase(std::remove_if(d->recordsets.begin(), d->recordsets.end(), [](auto& w) { return w.expired(); }), d->recordsets.end());
     d->recordsets.push_back(rs);

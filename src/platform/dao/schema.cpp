@@ -306,13 +306,25 @@ void Connection::writeTriggers(const QString& tableName)
             3201, r.table);
     }
     if (!conds.isEmpty()) {
-        QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND (%1) THEN RAISE(IGNORE)").arg(conds.join(QStringLiteral(") OR (")));
+        QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)").arg(conds.join(QStringLiteral(") OR (")));
         for (int i = 0; i < conds.size(); ++i)
             body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
         body += QStringLiteral(" END;");
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bu:") + t.name), q, body));
     }
+    // Yes/No is kept as -1/0 whatever a statement wrote
+    QStringList boolCols, boolFix;
+    for (const auto& c : t.cols)
+        if (c.type == dbBoolean) {
+            boolCols << QStringLiteral("NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
+            boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN -1 ELSE 0 END").arg(quoteId(c.name));
+        }
+    if (!boolCols.isEmpty())
+        for (const char* when : {"INSERT", "UPDATE"})
+            exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE rowid = NEW.rowid; END")
+                     .arg(quoteId(QStringLiteral("orv_yn:%1:").arg(QLatin1String(when)) + t.name), QLatin1String(when), q,
+                          boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", "))));
     // counters added after the table was made
     for (const auto& c : t.cols) {
         if (!(c.attributes & dbAutoIncrField)) continue;

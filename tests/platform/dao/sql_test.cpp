@@ -100,7 +100,7 @@ TEST_F(SqlTest, ParametersKeepOutsideTextOutOfTheStatement)
     const QString evil = QStringLiteral("x' OR '1'='1");
     db->Execute("DELETE FROM tblDepartments WHERE DEPTDescription = ?", dbFailOnError, {evil});
     EXPECT_EQ(db->RecordsAffected(), 0);
-    auto rs = db->OpenRecordset("SELECT * FROM tblDepartments WHERE DeptNum = ?", dbOpenDynaset, {2});
+    auto rs = db->OpenRecordset("SELECT * FROM tblDepartments WHERE DeptNum = ?", dbOpenDynaset, Parameters{2});
     EXPECT_EQ(rs->Fields("DEPTDescription").Value().toString(), "drinks");
     EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT * FROM tblDepartments WHERE DeptNum = ?", dbOpenDynaset); }), 3061);
 }
