@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <termios.h>
@@ -84,7 +85,8 @@ bool PtyRegister::open()
     writeNotifier_->setEnabled(false);
     connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &PtyRegister::flushOut);
     paceTimer_ = std::make_unique<QTimer>();
-    paceTimer_->setInterval(5);
+    // A UART with a 16-byte FIFO hands a 9600-baud line over about every 10 ms.
+    paceTimer_->setInterval(10);
     paceTimer_->setTimerType(Qt::PreciseTimer);
     connect(paceTimer_.get(), &QTimer::timeout, this, &PtyRegister::flushOut);
     return true;
@@ -208,9 +210,16 @@ void PtyRegister::flushOut()
         credit_ -= double(n);
     }
     writeNotifier_->setEnabled(baud_ == 0 && !out_.isEmpty());
-    if (out_.isEmpty() && baud_ > 0) {
-        paceTimer_->stop();
-        credit_ = 0;
+    if (baud_ > 0) {
+        if (out_.isEmpty()) {
+            paceTimer_->stop();
+            credit_ = 0;
+        } else {
+            // The tail of a frame goes when its line time is up, not at the next tick.
+            const double cps = baud_ / 10.0;
+            const double needMs = (double(out_.size()) - credit_) / cps * 1000.0;
+            paceTimer_->start(int(qBound(1.0, std::ceil(needMs), 10.0)));
+        }
     }
 }
 
