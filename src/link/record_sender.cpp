@@ -9,8 +9,10 @@
 namespace {
 
 // Hex pairs to bytes (MWS carries the record data raw).
-QByteArray hexToBinary(const QByteArray& hex)
+QByteArray hexToBinary(QByteArray hex)
 {
+    // Lower-case digits are hex too; they travel upper-cased on the hex links.
+    hex = hex.toUpper();
     QByteArray out;
     out.reserve(hex.size() / 2);
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2)

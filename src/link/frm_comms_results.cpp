@@ -1,0 +1,218 @@
+#include "link/frm_comms_results.h"
+
+#include "faults/fs_guard.h"
+#include "link/comms_context.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTime>
+#include <QVBoxLayout>
+#include <functional>
+
+bool commsResultShown = false;
+bool commsErrorSeen = false;
+QString commsRunVerb;
+QString commsRunStart;
+bool registerLogEnabled = false;
+
+namespace {
+std::function<void(const QString&)>& logWriter()
+{
+    static std::function<void(const QString&)> w;
+    return w;
+}
+QString& logName()
+{
+    static QString n;
+    return n;
+}
+frmCommsResult*& theWindow()
+{
+    static frmCommsResult* w = nullptr;
+    return w;
+}
+}  // namespace
+
+namespace rvlink {
+void setCommsLogWriter(std::function<void(const QString&)> writer)
+{
+    FS_PROC("frmCommsResult", "Sub setCommsLogWriter");
+    logWriter() = std::move(writer);
+}
+void setLogFileName(const QString& name)
+{
+    FS_PROC("frmCommsResult", "Sub setLogFileName");
+    logName() = name;
+}
+}  // namespace rvlink
+
+QString GetErrorReason(const QString& doing, bool CommsLogOnly)
+{
+    FS_PROC("frmCommsResult", "Function GetErrorReason", faults::fsArgs("doing", doing, "CommsLogOnly", CommsLogOnly));
+    switch (commsErrorCode) {
+    case 22: return QStringLiteral("Comms Stopped by User");
+    case 39: return QStringLiteral("Username/Password was bad");
+    case 40: return QStringLiteral("TCP/IP Socket died");
+    case 41: return QStringLiteral("TCP/IP Socket timed out");
+    case 42: return QStringLiteral("Timed out (RS232 comms)");
+    case 43: return QStringLiteral("Timed out (TCP/IP or MWS)");
+    case 46:
+        return QStringLiteral("Error ") + QString::number(commsErrorNumber) + QStringLiteral(" from ") +
+               commsErrorSource;
+    case 47: return QStringLiteral("Cannot write to output file");
+    case 48: return QStringLiteral("FDS problem during send");
+    case 50: return QStringLiteral("Database Update Failed");
+    case -1: return QStringLiteral("Unknown Error");
+    default: return QStringLiteral("No register detected");
+    }
+}
+
+QString commsResultLine(const QString& time, const QString& ecr, const QString& operation,
+                        const QString& resultWord, const QString& reason)
+{
+    const QString e = ecr.size() > 15 ? ecr.right(15) : ecr;
+    return time.rightJustified(11, QLatin1Char(' ')) + QLatin1Char(' ') + e.rightJustified(15, QLatin1Char(' ')) +
+           QLatin1Char(' ') + operation.leftJustified(30, QLatin1Char(' '), true) + QLatin1Char(' ') +
+           resultWord.leftJustified(10, QLatin1Char(' '), true) + QLatin1Char(' ') + reason;
+}
+
+void RefreshCommsResult(const QString& ecr, const QString& operation, bool Result, QString& fail_reason,
+                        bool operation_requires_reset)
+{
+    FS_PROC("frmCommsResult", "Sub RefreshCommsResult",
+            faults::fsArgs("ecr", ecr, "operation", operation, "Result", Result, "fail_reason", fail_reason));
+    if (ecr.isEmpty())
+        return;
+    if (Result && !commsResultShown)
+        return;
+    QString word;
+    if (Result) {
+        word = QStringLiteral("Ok");
+        if (operation_requires_reset)
+            fail_reason = QStringLiteral("ECR requires a SRV Reset");
+    } else {
+        word = QStringLiteral("Failed");
+        commsErrorSeen = true;
+        if (fail_reason.isEmpty())
+            fail_reason = GetErrorReason(operation, false);
+    }
+    const QString line = commsResultLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation,
+                                         word, fail_reason);
+    frmCommsResult::instance().appendText(line + QStringLiteral("\r\n"));
+    if (registerLogEnabled && logWriter()) {
+        QString trimmed = line;
+        while (trimmed.startsWith(QLatin1Char(' ')))
+            trimmed.remove(0, 1);
+        logWriter()(commsRunVerb + QStringLiteral(": ") + trimmed);
+    }
+}
+
+frmCommsResult& frmCommsResult::instance()
+{
+    if (!theWindow())
+        theWindow() = new frmCommsResult();
+    return *theWindow();
+}
+
+bool frmCommsResult::loaded() { return theWindow() != nullptr; }
+
+void frmCommsResult::unload()
+{
+    if (!theWindow())
+        return;
+    frmCommsResult* w = theWindow();
+    w->Form_Unload();
+    theWindow() = nullptr;
+    delete w;
+}
+
+frmCommsResult::frmCommsResult() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmCommsResult"));
+    setWindowTitle(QStringLiteral("Communications Results"));
+    QFont mono(QStringLiteral("Courier New"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(8.25);
+    lblResultHeadings = new QLabel(this);
+    lblResultHeadings->setObjectName(QStringLiteral("lblResultHeadings"));
+    lblResultHeadings->setFont(mono);
+    txtCommsResults = new QPlainTextEdit(this);
+    txtCommsResults->setObjectName(QStringLiteral("txtCommsResults"));
+    txtCommsResults->setReadOnly(true);
+    txtCommsResults->setFont(mono);
+    lblCommsResultInfo = new QLabel(this);
+    lblCommsResultInfo->setObjectName(QStringLiteral("lblCommsResultInfo"));
+    lblCommsResultInfo->setAlignment(Qt::AlignCenter);
+    btClose = new QPushButton(QStringLiteral("&Ok"), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setDefault(true);
+    connect(btClose, &QPushButton::clicked, this, [this] { btClose_Click(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblResultHeadings);
+    layout->addWidget(txtCommsResults);
+    layout->addWidget(lblCommsResultInfo);
+    layout->addWidget(btClose, 0, Qt::AlignRight);
+    resize(8 * 96, int(3.7 * 96));
+    Form_Load();
+}
+
+void frmCommsResult::Form_Load()
+{
+    FS_PROC("frmCommsResult", "Sub Form_Load");
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->geometry();
+        move((r.width() - width()) / 4, (r.height() - height()) / 4);
+    }
+    commsResultShown = true;
+    if (commsRunVerb == QLatin1String("Sending")) {
+        lblResultHeadings->setText(
+            QStringLiteral("       Time          To ECR Operation                      Result     Comment"));
+        lblCommsResultInfo->clear();
+    } else {
+        lblResultHeadings->setText(
+            QStringLiteral("       Time        From ECR Operation                      Result     Comment"));
+        if (commsRunVerb == QLatin1String("Export"))
+            lblCommsResultInfo->setText(QStringLiteral("Details of the Path and Filenames of the Export Files\r\n"
+                                                       "are in the log file [") +
+                                        logName() + QStringLiteral("]."));
+        else
+            lblCommsResultInfo->clear();
+    }
+    text_ = commsResultLine(commsRunStart, QString(), QString(), QString(), QStringLiteral("Started")) +
+            QStringLiteral("\r\n");
+    txtCommsResults->setPlainText(text_);
+}
+
+void frmCommsResult::Form_Unload()
+{
+    FS_PROC("frmCommsResult", "Sub Form_Unload");
+    commsResultShown = false;
+}
+
+void frmCommsResult::setCaption(const QString& caption) { setWindowTitle(caption); }
+
+QString frmCommsResult::text() const { return text_; }
+
+void frmCommsResult::appendText(const QString& text)
+{
+    // The lines keep their CR LF; the box shows them.
+    text_ += text;
+    txtCommsResults->setPlainText(text_);
+}
+
+void frmCommsResult::btClose_Click()
+{
+    FS_PROC("frmCommsResult", "Sub btClose_Click");
+    QMetaObject::invokeMethod(qApp, [] { frmCommsResult::unload(); }, Qt::QueuedConnection);
+}
+
+void frmCommsResult::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    QMetaObject::invokeMethod(qApp, [] { frmCommsResult::unload(); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The communications results window and its result lines, and the table of
+// failure texts.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+extern bool commsResultShown;   // the window is loaded
+extern bool commsErrorSeen;     // a failure line was written in this run
+extern QString commsRunVerb;    // "Sending", "Retrieving" or "Export"
+extern QString commsRunStart;   // hh:mm:ss
+extern bool registerLogEnabled; // result lines also go to the comms log
+
+// Reason text of the current commsErrorCode.
+QString GetErrorReason(const QString& doing, bool CommsLogOnly);
+// One result line (without its CR LF) for a time text.
+QString commsResultLine(const QString& time, const QString& ecr, const QString& operation,
+                        const QString& resultWord, const QString& reason);
+void RefreshCommsResult(const QString& ecr, const QString& operation, bool Result, QString& fail_reason,
+                        bool operation_requires_reset = false);
+
+class frmCommsResult : public QWidget {
+    Q_OBJECT
+public:
+    // The one window; created (loaded) on first use.
+    static frmCommsResult& instance();
+    static bool loaded();
+    static void unload();
+
+    void setCaption(const QString& caption);
+    QString text() const;
+    void appendText(const QString& text);
+
+    QLabel* lblResultHeadings;
+    QPlainTextEdit* txtCommsResults;
+    QLabel* lblCommsResultInfo;
+    QPushButton* btClose;
+
+    void btClose_Click();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    frmCommsResult();
+    void Form_Load();
+    void Form_Unload();
+    QString text_;
+};
+
+namespace rvlink {
+// Where log copies of result lines go (WriteToVeltraLinkCommsLog installs itself).
+void setCommsLogWriter(std::function<void(const QString&)> writer);
+// The comms log's file name shown by the export note.
+void setLogFileName(const QString& name);
+}  // namespace rvlink

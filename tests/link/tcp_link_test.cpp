@@ -1,0 +1,523 @@
+// The same retrieve and the same buffered send over HTTP, MWS and keyboard
+// files against the emulated register's TCP/IP interface, its failure scripts,
+// and the byte forms the register relies on.
+
+#include "link/comms_context.h"
+#include "link/fds.h"
+#include "link/frm_comms_results.h"
+#include "link/keyboard_files.h"
+#include "link/record_fields.h"
+#include "link/record_sender.h"
+#include "link/session_drivers.h"
+#include "link/veltra_comms.h"
+#include "link/veltra_http.h"
+#include "link/veltra_mws.h"
+#include "platform/comm/socket.h"
+#include "platform/forms/events.h"
+#include "tcp_register.h"
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using regsim::TcpFault;
+using regsim::TcpRegister;
+
+// Each register gets its own loopback address.
+int nextHost = 2;
+
+struct Row {
+    QByteArray label, f1, f3;
+    bool operator==(const Row& o) const { return label == o.label && f1 == o.f1 && f3 == o.f3; }
+    friend void PrintTo(const Row& r, std::ostream* os)
+    {
+        *os << r.label.constData() << "|" << r.f1.constData() << "|" << r.f3.constData();
+    }
+};
+
+class TcpLinkTest : public testsupport::TempFolders {
+protected:
+    void SetUp() override
+    {
+        TempFolders::SetUp();
+        rvlink::installLinkKinds();
+        rvlink::timing().tcpConnectSeconds = 5;
+        rvlink::tcpLinks().closePauseSeconds = 0.005;
+        rvlink::tcpLinks().mwsReplySeconds = 1.5;
+        rvlink::tcpLinks().httpReplySeconds = 1.5;
+        sock = std::make_unique<platform::comm::Winsock>();
+        rvlink::connectSocketEvents(sock.get());
+        traceLines.clear();
+        rvlink::setTraceSink([this](const QString& l) { traceLines.append(l); });
+        commsLogActive = commsTraceEnabled = true;
+        userAborted = false;
+        modemAborted = false;
+        commsErrorCode = -1;
+    }
+    void TearDown() override
+    {
+        rvlink::setTraceSink({});
+        rvlink::setHandlerDispatch({});
+        commsLogActive = commsTraceEnabled = false;
+        currentComms = comms_t {};
+        reg.reset();
+        sock.reset();
+        TempFolders::TearDown();
+    }
+
+    // A register of a type on the next loopback address, link kind 1 or 2.
+    void makeRegister(int kind, int16_t type = 1350)
+    {
+        const QString host = QStringLiteral("127.0.0.%1").arg(nextHost++);
+        reg = std::make_unique<TcpRegister>(type, host, 80);
+        if (!reg->listenHttp()) {  // no right to bind port 80: a high port
+            reg = std::make_unique<TcpRegister>(type, host, 18000 + nextHost);
+            ASSERT_TRUE(reg->listenHttp());
+        }
+        ASSERT_TRUE(reg->listenMws());
+        rvlink::tcpLinks().httpPort = reg->httpPort();
+        reg->store().defineFile(17, 100, 2, {6, 0, 3});
+        comms_t& ct = currentComms;
+        ct.commsType = kind;
+        ct.tcpSocket = sock.get();
+        ct.registerNumber = host;
+        ct.regtype = type;
+        const bool wide = type == 1200 || type == 1300 || type == 3999;
+        ct.maxPacketData = wide ? 990 : 242;
+        ct.countDigits = wide ? 4 : 2;
+        ct.retries = 0;
+        ct.realmUser = QStringLiteral("admin");
+        ct.realmPassword = QStringLiteral("secret");
+        ct.pendingFile = 0;
+        cacheLayout(17, 100, 2, {6, 0, 3});
+    }
+
+    void cacheLayout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes)
+    {
+        FDSEntry e;
+        e.registerNumber = currentComms.registerNumber;
+        e.FileNumber = file;
+        e.numfields = int16_t(sizes.size());
+        e.NumRecords = records;
+        e.labelsize = label;
+        for (int i = 0; i < sizes.size(); ++i) {
+            e.fieldSize[i] = int16_t(sizes[i]);
+            e.fieldSizeByNumber[i + 1] = int16_t(sizes[i]);
+        }
+        currentComms.cachedFds = e;
+    }
+
+    static QByteArray rec(int n)
+    {
+        return QByteArray::number(n).rightJustified(4, '0') +
+               QByteArray::number(n * 7, 16).toUpper().rightJustified(12, '0') + QByteArray("ABCDEF");
+    }
+
+    // Sends records 1..n of file 17 (fields 1 and 3).
+    int16_t sendRecords(int n)
+    {
+        dataSize_t sizes {};
+        sizes[0] = 6;
+        sizes[2] = 3;
+        for (int i = 1; i <= n; ++i) {
+            const int16_t r = sendFDSRecord(currentComms, 0, 17, 100, 2, sizes, rec(i).toLower(), i, 1);
+            if (r != 1)
+                return r;
+        }
+        return flushFDS(currentComms);
+    }
+
+    // Retrieves a file through a recording handler: the description goes to
+    // scan_fds, every record of the blocks is cut into its fields.
+    int16_t retrieve(const QString& job, std::vector<Row>& rows)
+    {
+        rvlink::setHandlerDispatch([&rows](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+            if (packet == 0) {
+                scan_fds(ct, buf);
+                return 0;
+            }
+            int32_t n = 0, address = 0;
+            int16_t base = 0;
+            getNrecs(ct, buf, n, base, address);
+            for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
+                rows.push_back({nfld(ct, buf, base, 0, 0, -1), nfld(ct, buf, base, 1, 0, -1),
+                                nfld(ct, buf, base, 3, 0, -1)});
+            return 0;
+        });
+        currentComms.jobString = job;
+        return establishRecvComms(currentComms, 7);
+    }
+
+    std::unique_ptr<platform::comm::Winsock> sock;
+    std::unique_ptr<TcpRegister> reg;
+    QStringList traceLines;
+};
+
+class BothSocketLinks : public TcpLinkTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BothSocketLinks, SendThenRetrieveTheSameFile)
+{
+    makeRegister(GetParam());
+    ASSERT_EQ(sendRecords(25), 1);
+    const auto* f = reg->store().file(17);
+    ASSERT_EQ(f->rows.size(), 25);
+    EXPECT_EQ(f->rows.value("0007").value(0), QByteArray("000000000031"));
+    EXPECT_EQ(f->rows.value("0007").value(2), QByteArray("ABCDEF"));
+    // The header travels first, byte-exact; records upper-cased.
+    ASSERT_FALSE(reg->received().isEmpty());
+    EXPECT_EQ(reg->received().first(), QByteArray("/HDR1/11000064000000010102060003"));
+
+    std::vector<Row> rows;
+    ASSERT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
+    ASSERT_EQ(rows.size(), 25u);
+    for (int i = 0; i < 25; ++i) {
+        const QByteArray r = rec(i + 1);
+        EXPECT_EQ(rows[i], (Row {r.left(4), r.mid(4, 12), r.mid(16)})) << i;
+    }
+    EXPECT_EQ(currentComms.rxFileNumber, 17);
+    EXPECT_EQ(currentComms.recordLength, 22);
+    EXPECT_EQ(platform::comm::sckClosed, sock->State());
+}
+
+TEST_P(BothSocketLinks, KeyRangeAndFieldMaskNarrowTheRetrieve)
+{
+    makeRegister(GetParam());
+    ASSERT_EQ(sendRecords(20), 1);
+    std::vector<Row> rows;
+    ASSERT_EQ(retrieve(QStringLiteral("/20-00/11//0005-0008/8/"), rows), 1);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].label, QByteArray("0005"));
+    EXPECT_EQ(rows[0].f1, rec(5).mid(4, 12));
+    EXPECT_TRUE(rows[0].f3.isEmpty());  // field 3 not selected: absent from the layout
+}
+
+TEST_P(BothSocketLinks, BlockModeAnnouncesEveryBlock)
+{
+    makeRegister(GetParam());
+    reg->store().defineFile(195, 10, 1, {4});
+    cacheLayout(195, 10, 1, {4});
+    dataSize_t sizes {};
+    sizes[0] = 4;
+    ASSERT_EQ(sendBlockFDSRecord(currentComms, 1, 195, sizes, 1, 2, "0111111111", 1), 1);
+    ASSERT_EQ(sendBlockFDSRecord(currentComms, 1, 195, sizes, 1, 2, "0222222222", 1), 1);
+    // The session opens when the first full packet or flush goes: force it.
+    ASSERT_EQ(sendBuffered(currentComms, false, false), 1);
+    ASSERT_EQ(sendBlockFDSRecord(currentComms, 1, 195, sizes, 2, 2, "0333333333", 1), 1);
+    ASSERT_EQ(flushFDS(currentComms), 1);
+    const QList<QByteArray> got = reg->received();
+    ASSERT_EQ(got.size(), 4);
+    EXPECT_EQ(got[0], QByteArray("/HDR1/C300000A000000010201") + "04");
+    EXPECT_EQ(got[1], QByteArray("000002000111111111") + "0222222222");
+    EXPECT_EQ(got[2], QByteArray("/HDR1/C300000A000000020201") + "04");
+    EXPECT_TRUE(got[3].startsWith("0000010") && got[3].endsWith("0333333333"));
+    EXPECT_EQ(reg->store().file(195)->rows.size(), 3);
+}
+
+TEST_P(BothSocketLinks, RecordFilePacketsFillUpTo242)
+{
+    // 242 characters on the hex links (four 60-character records), 242 bytes on MWS (eight).
+    makeRegister(GetParam());
+    reg->store().defineFile(18, 50, 2, {28});
+    cacheLayout(18, 50, 2, {28});
+    dataSize_t sizes {};
+    sizes[0] = 28;
+    for (int i = 1; i <= 10; ++i) {
+        const QByteArray r = QByteArray::number(i).rightJustified(4, '0') + QByteArray(56, char('A' + i % 6));
+        ASSERT_EQ(sendFDSRecord(currentComms, 0, 18, 50, 2, sizes, r, i, 1), 1);
+    }
+    ASSERT_EQ(flushFDS(currentComms), 1);
+    const QList<QByteArray> got = reg->received();
+    if (GetParam() == commsHttp) {
+        ASSERT_EQ(got.size(), 4);
+        EXPECT_EQ(got[1].left(8), QByteArray("00010400"));  // four records, more to come
+        EXPECT_EQ(got[1].size(), 8 + 240);
+        EXPECT_EQ(got[2].left(8), QByteArray("00050400"));
+        EXPECT_EQ(got[3].left(8), QByteArray("00090201"));  // the last two, end flag
+    } else {
+        ASSERT_EQ(got.size(), 3);
+        EXPECT_EQ(got[1].left(6), QByteArray("000108"));
+        EXPECT_EQ(got[2].left(6), QByteArray("000902"));
+    }
+    EXPECT_EQ(reg->store().file(18)->rows.size(), 10);
+}
+
+TEST_F(TcpLinkTest, AddressedFileSplitsAtThePacketBoundary)
+{
+    makeRegister(commsHttp);
+    dataSize_t sizes {};
+    for (int i = 0; i < 62; ++i)
+        ASSERT_EQ(sendFDSRecord(currentComms, 0, -32, 0, 0, sizes, "A1B2", i * 2, 2), 1);
+    ASSERT_EQ(flushFDS(currentComms), 1);
+    const QList<QByteArray> got = reg->received();
+    ASSERT_EQ(got.size(), 3);
+    // Addressed file 32: zeros for the counts, flags and label, 00 per cached field.
+    EXPECT_EQ(got[0], QByteArray("/HDR1/0020") + "0000" + "000000" + "0000" + "00" + "000000");
+    EXPECT_EQ(got[1].left(8), QByteArray("00007900"));
+    EXPECT_EQ(got[1].size(), 8 + 242);
+    EXPECT_EQ(got[2], QByteArray("00790301") + "B2A1B2");
+    EXPECT_EQ(reg->store().tables[32].size(), 124);
+}
+
+TEST_P(BothSocketLinks, FailureScriptsGiveTheirCodeAndText)
+{
+    struct Case {
+        TcpFault fault;
+        bool send;
+        int16_t http, mws;  // results per link
+        QString httpText, mwsText;
+    };
+    const Case cases[] = {
+        {TcpFault::Drop, false, -2, -2, "TCP/IP Socket died", "TCP/IP Socket died"},
+        {TcpFault::Silent, false, -2, -2, "TCP/IP Socket timed out", "TCP/IP Socket timed out"},
+        {TcpFault::RefuseJob, false, -2, 0, "TCP/IP Socket died", "Unknown Error"},
+        {TcpFault::ReturnZero, true, 0, 1, "Unknown Error", ""},
+        {TcpFault::Code130, true, 1, 0, "", "Unknown Error"},
+        {TcpFault::RefuseJob, true, 0, 0, "TCP/IP Socket died", "Unknown Error"},
+    };
+    const bool http = GetParam() == commsHttp;
+    for (const Case& c : cases) {
+        makeRegister(GetParam());
+        commsErrorCode = -1;
+        reg->addFault(c.fault);
+        int16_t r;
+        if (c.send) {
+            r = sendRecords(3);
+        } else {
+            std::vector<Row> rows;
+            reg->store().file(17)->rows["0001"] = {"000000000001", "", "ABCDEF"};
+            r = retrieve(QStringLiteral("/20-00/11/"), rows);
+        }
+        SCOPED_TRACE(int(c.fault));
+        EXPECT_EQ(r, http ? c.http : c.mws);
+        const QString text = http ? c.httpText : c.mwsText;
+        if (!text.isEmpty())
+            EXPECT_EQ(GetErrorReason(QStringLiteral("Send"), false), text);
+        // A failed send leaves the sender idle: the next file starts afresh.
+        EXPECT_EQ(currentComms.pendingFile, 0);
+    }
+}
+
+TEST_P(BothSocketLinks, NoListenerIsAConnectionTimeOut)
+{
+    makeRegister(GetParam());
+    currentComms.registerNumber = QStringLiteral("127.0.0.250");
+    std::vector<Row> rows;
+    EXPECT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), -2);
+    EXPECT_EQ(commsErrorCode, 43);
+    EXPECT_EQ(GetErrorReason(QString(), false), QStringLiteral("Timed out (TCP/IP or MWS)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, BothSocketLinks, ::testing::Values(commsHttp, commsMws),
+                         [](const auto& i) { return i.param == commsHttp ? "Http" : "Mws"; });
+
+TEST_F(TcpLinkTest, HttpRequestIsByteExactAndTheTraceHoldsNoCredentials)
+{
+    makeRegister(commsHttp);
+    ASSERT_EQ(sendRecords(2), 1);
+    std::vector<Row> rows;
+    ASSERT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
+    const QList<QByteArray> heads = reg->requestHeads();
+    ASSERT_EQ(heads.size(), 2);
+    EXPECT_EQ(heads[0], QByteArray("POST /comms.cgi?job=/10-00/ HTTP/1.0\r\n"
+                                   "Authorization: Basic YWRtaW46c2VjcmV0\r\n\r\n"));
+    EXPECT_EQ(heads[1], QByteArray("GET /comms.cgi?job=/20-00/11/ HTTP/1.0\r\n"
+                                   "Authorization: Basic YWRtaW46c2VjcmV0\r\n\r\n"));
+    ASSERT_FALSE(traceLines.isEmpty());
+    for (const QString& l : traceLines) {
+        EXPECT_FALSE(l.contains(QLatin1String("YWRtaW46c2VjcmV0"))) << l.toStdString();
+        EXPECT_FALSE(l.contains(QLatin1String("secret"))) << l.toStdString();
+    }
+    EXPECT_TRUE(traceLines.join('\n').contains(QLatin1String("Authorization: Basic <xD><xA>")));
+}
+
+TEST_F(TcpLinkTest, HttpWrongRealmPasswordIsUnauthorized)
+{
+    makeRegister(commsHttp);
+    currentComms.realmPassword = QStringLiteral("wrong");
+    std::vector<Row> rows;
+    EXPECT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), -2);
+    EXPECT_EQ(commsErrorCode, 39);
+    EXPECT_EQ(GetErrorReason(QString(), false), QStringLiteral("Username/Password was bad"));
+    EXPECT_EQ(sendRecords(1), 0);
+    EXPECT_EQ(commsErrorCode, 39);
+}
+
+TEST_F(TcpLinkTest, HttpLinesAfterTheEndMarkerAreNoConfirmation)
+{
+    comms_t ct;
+    ct.commsType = commsHttp;
+    ct.isSendJob = true;
+    ct.rxPending = true;
+    ct.rxBuffer = "stray line\r\n";
+    // The socket is closed: only lines already there can be read.
+    rvlink::tcpLinks().httpReplySeconds = 0.2;
+    EXPECT_EQ(sendEot(ct, false), 0);
+    ct.rxBuffer = "stray line\r\nReturn=1\r\n";
+    ct.rxPending = true;
+    EXPECT_EQ(sendEot(ct, false), 1);
+}
+
+TEST_F(TcpLinkTest, HttpAnswerLines)
+{
+    struct Case {
+        QByteArray line;
+        bool rje, stars;
+        int16_t result;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"Return=1", false, false, 2, -1},
+        {"Return=1", true, false, 1, -1},
+        {"Return=", false, false, 0, -1},
+        {"Return=7", false, false, 7, -1},
+        {"HTTP/1.0 401 Unauthorized", false, false, 0, 39},
+        {"HTTP/1.0 200 OK", false, false, 0, 40},
+        {"HTTP/1.1 401 Unauthorized", false, false, 1, -1},
+        {"", false, false, 1, -1},
+        {"*", false, true, 1, -1},
+    };
+    for (const Case& c : cases) {
+        comms_t ct;
+        ct.commsType = commsHttp;
+        ct.isRJEJob = c.rje;
+        ct.rxBuffer = c.line + "\r\nnext\r\n";
+        ct.rxPending = true;
+        commsErrorCode = -1;
+        QByteArray buf;
+        EXPECT_EQ(waitForTCPIPResponse(ct, buf, c.stars), c.result) << c.line.constData();
+        EXPECT_EQ(commsErrorCode, c.code) << c.line.constData();
+        EXPECT_EQ(ct.rxBuffer, QByteArray("next\r\n"));
+    }
+}
+
+TEST(HttpBase64, PaddingByRemainder)
+{
+    EXPECT_EQ(encodeBase64(QStringLiteral(":")), QStringLiteral("Og=="));
+    EXPECT_EQ(encodeBase64(QStringLiteral("a:b")), QStringLiteral("YTpi"));
+    EXPECT_EQ(encodeBase64(QStringLiteral("ab:c")), QStringLiteral("YWI6Yw=="));
+    EXPECT_EQ(encodeBase64(QStringLiteral("ab:cd")), QStringLiteral("YWI6Y2Q="));
+    EXPECT_EQ(encodeBase64(QString()), QString());
+}
+
+TEST(MwsFrame, JobFrameIsByteExact)
+{
+    comms_t ct;
+    ct.commsType = commsMws;
+    const QByteArray f = buildMwsFrame(ct, pktJob, "/90-00/", false, false);
+    QByteArray expected("\x00\x0B\x00\x00\x00\x00/90-00/", 13);
+    int sum = 0;
+    for (const char c : expected)
+        sum += uint8_t(c);
+    expected += char(sum & 0xFF);
+    EXPECT_EQ(f, expected);
+    EXPECT_EQ(f.size(), 14);
+    EXPECT_EQ(uint8_t(buildMwsFrame(ct, pktRecordData, "", true, false).at(4)), 68);
+    EXPECT_EQ(uint8_t(buildMwsFrame(ct, pktMwsRecvClose, "", false, true).at(4)), 129);
+}
+
+TEST(MwsFrame, ReceivedCodes)
+{
+    struct Case {
+        int code;
+        bool flagsOnlyForData;
+        int16_t result;
+        bool last;
+    };
+    const Case cases[] = {
+        {67, false, 5, true}, {67, true, 1, true}, {68, false, 5, false}, {69, false, 5, true},
+        {129, false, 6, false}, {130, false, -1, false}, {4, false, 1, false}, {63, false, 1, false},
+    };
+    for (const Case& c : cases) {
+        comms_t ct;
+        ct.commsType = commsMws;
+        QByteArray frame("\x00\x06\x01\x00", 4);
+        frame += char(c.code);
+        frame += '\0';
+        frame += "AB";
+        frame += '\0';
+        ct.rxBuffer = frame + frame;  // two frames at once: one per call
+        ct.rxPending = true;
+        QByteArray buf;
+        EXPECT_EQ(waitForMWSResponse(ct, buf, c.flagsOnlyForData), c.result) << c.code;
+        EXPECT_EQ(buf, QByteArray("AB"));
+        EXPECT_EQ(ct.mwsLastPacket, c.last) << c.code;
+        EXPECT_EQ(ct.rxBuffer, frame);
+        EXPECT_TRUE(ct.rxPending);
+    }
+}
+
+TEST_F(TcpLinkTest, MwsFramesSplitOrMergedAreAssembled)
+{
+    for (const TcpFault f : {TcpFault::SplitFrames, TcpFault::MergeFrames}) {
+        makeRegister(commsMws);
+        for (int i = 1; i <= 30; ++i)
+            reg->store().file(17)->rows[QByteArray::number(i).rightJustified(4, '0')] = {"000000000001", "", "ABCDEF"};
+        reg->addFault(f);
+        std::vector<Row> rows;
+        ASSERT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
+        EXPECT_EQ(rows.size(), 30u);
+    }
+}
+
+TEST_F(TcpLinkTest, MwsSendFramesCarryCodesAndBlocks)
+{
+    makeRegister(commsMws);
+    ASSERT_EQ(sendRecords(2), 1);
+    const QList<QByteArray> frames = reg->mwsFrames();
+    ASSERT_EQ(frames.size(), 4);
+    const int codes[] = {0, 3, 68, 129};
+    const int blocks[] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(uint8_t(frames[i].at(4)), codes[i]) << i;
+        EXPECT_EQ(uint8_t(frames[i].at(3)), blocks[i]) << i;
+        const int L = (uint8_t(frames[i].at(0)) << 8) | uint8_t(frames[i].at(1));
+        EXPECT_EQ(frames[i].size(), L + 3);
+    }
+    EXPECT_EQ(frames[0].mid(6, 7), QByteArray("/10-00/"));
+    // Record frame: address 1, count 2, then the binary records.
+    EXPECT_EQ(frames[2].mid(6, 4), QByteArray("\x00\x01\x00\x02", 4));
+    EXPECT_EQ(frames[2].size(), 7 + 4 + 2 * 11);
+}
+
+TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
+{
+    comms_t& ct = currentComms;
+    ct.commsType = commsKbdFile;
+    ct.registerNumber = QStringLiteral("000001");
+    ct.regtype = 3999;
+    ct.maxPacketData = 990;
+    ct.countDigits = 4;
+    cacheLayout(195, 10, 1, {4});
+    dataSize_t sizes {};
+    sizes[0] = 4;
+    ASSERT_EQ(sendFDSRecord(ct, 0, 195, 10, 1, sizes, "0111111111", 1, 1), 1);
+    ASSERT_EQ(sendFDSRecord(ct, 0, 195, 10, 1, sizes, "0222222222", 2, 1), 1);
+    ASSERT_EQ(flushFDS(ct), 1);
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("Fkl00.kb"))),
+              QByteArray("\"/HDR1/C300000A00000001010104\"\r\n\"000102010111111111" "0222222222\"\r\n"));
+    std::vector<Row> rows;
+    ct.fileNumber = 195;
+    rvlink::setHandlerDispatch([&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (packet == 0) {
+            scan_fds(c, buf);
+            return 0;
+        }
+        int32_t n = 0, a = 0;
+        int16_t base = 0;
+        getNrecs(c, buf, n, base, a);
+        for (int i = 0; i < n; ++i, base = int16_t(base + c.recordLength))
+            rows.push_back({nfld(c, buf, base, 0, 0, -1), nfld(c, buf, base, 1, 0, -1), {}});
+        return 0;
+    });
+    ct.jobString = QStringLiteral("/20-00/C3/");
+    ASSERT_EQ(establishRecvComms(ct, 7), 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (Row {"02", "22222222", {}}));
+    EXPECT_FALSE(ct.kbdStream);
+    ct.fileNumber = 17;  // not a keyboard file: the job fails
+    EXPECT_EQ(establishRecvComms(ct, 7), -2);
+}
+
+}  // namespace

@@ -1,0 +1,477 @@
+#include "tcp_register.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace regsim {
+
+QByteArray toHex(const QByteArray& bytes) { return bytes.toHex().toUpper(); }
+QByteArray fromHex(const QByteArray& hex) { return QByteArray::fromHex(hex); }
+
+namespace {
+
+int hexByte(const QByteArray& s, int pos1)  // pos1: 1-based position of the pair
+{
+    bool ok = false;
+    const int v = s.mid(pos1 - 1, 2).toInt(&ok, 16);
+    return ok ? v : 0;
+}
+
+QByteArray hex2(int v) { return QByteArray::number(v & 0xFF, 16).rightJustified(2, '0').toUpper(); }
+QByteArray hex4(int v) { return QByteArray::number(v & 0xFFFF, 16).rightJustified(4, '0').toUpper(); }
+
+// Serial frame check: (0 - sum of digit and text) mod 256 as two hex digits.
+bool frameText(const QByteArray& frame, QByteArray& text)
+{
+    if (frame.size() < 5 || frame.at(0) != 2)
+        return false;
+    const QByteArray body = frame.mid(1, frame.size() - 3);
+    int sum = 0;
+    for (const char c : body)
+        sum += uint8_t(c);
+    if (hex2((256 - sum % 256) % 256) != frame.right(2))
+        return false;
+    text = body.mid(1);
+    return true;
+}
+
+}  // namespace
+
+// ---- store -----------------------------------------------------------------
+
+void RecordStore::defineFile(int file, int numRecords, int labelSize, const QVector<int>& sizes)
+{
+    File& f = files_[file];
+    f.numRecords = numRecords;
+    f.labelSize = labelSize;
+    f.sizes = sizes;
+}
+
+RecordStore::File* RecordStore::file(int number)
+{
+    auto it = files_.find(number);
+    return it == files_.end() ? nullptr : &it.value();
+}
+
+bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount)
+{
+    if (!header.startsWith("/HDR1/"))
+        return false;
+    const int fileNo = hexByte(header, 7);
+    const int addressed = hexByte(header, 9);
+    // The program writes the label size in decimal digits.
+    const int label = header.mid(24, 2).toInt();
+    QVector<int> sizes;
+    for (int p = 27; p + 1 <= header.size(); p += 2)
+        sizes.append(hexByte(header, p));
+    if (fileNo == 0) {
+        auto& table = tables[addressed];
+        for (const QByteArray& pkt : packets) {
+            const int addr = hexByte(pkt, 1) * 256 + hexByte(pkt, 3);
+            const int cw = wideCount ? 4 : 2;
+            const QByteArray data = pkt.mid(4 + cw + 2);
+            for (int i = 0; i * 2 + 1 < data.size(); ++i)
+                table[addr + i] = uint8_t(hexByte(data, i * 2 + 1));
+        }
+        return true;
+    }
+    File* f = file(fileNo);
+    if (!f)
+        return false;
+    for (const QByteArray& pkt : packets) {
+        const int count = hexByte(pkt, 5);
+        qsizetype pos = 8;
+        for (int r = 0; r < count; ++r) {
+            const QByteArray key = pkt.mid(pos, label * 2);
+            pos += label * 2;
+            QVector<QByteArray>& row = f->rows[key];
+            row.resize(f->sizes.size());
+            for (int k = 0; k < sizes.size() && k < f->sizes.size(); ++k) {
+                if (sizes[k] == 0)
+                    continue;
+                row[k] = pkt.mid(pos, sizes[k] * 2);
+                pos += sizes[k] * 2;
+            }
+        }
+    }
+    return true;
+}
+
+QByteArray RecordStore::description(int number, const File& f, const QVector<bool>& selected) const
+{
+    QByteArray d("/HDR1/");
+    d += hex2(number) + "00" + hex4(f.numRecords) + "000000" + "01" + "01" + hex2(f.labelSize);
+    for (int k = 0; k < f.sizes.size(); ++k)
+        d += hex2(selected.value(k, true) ? f.sizes[k] : 0);
+    return d;
+}
+
+QList<QByteArray> RecordStore::layouts() const
+{
+    QList<QByteArray> out;
+    for (auto it = files_.begin(); it != files_.end(); ++it)
+        out.append(description(it.key(), it.value(), {}));
+    return out;
+}
+
+QList<QByteArray> RecordStore::retrieve(const QByteArray& job, int maxChars) const
+{
+    const QList<QByteArray> parts = job.split('/');  // "", "20-00", ff, "", range, mask, ...
+    if (parts.size() < 3)
+        return {};
+    bool ok = false;
+    const int number = parts[2].toInt(&ok, 16);
+    auto it = files_.find(number);
+    if (!ok || it == files_.end())
+        return {};
+    const File& f = it.value();
+    QByteArray lo, hi;
+    if (parts.size() > 4 && parts[4].contains('-')) {
+        const qsizetype dash = parts[4].indexOf('-');
+        lo = parts[4].left(dash);
+        hi = parts[4].mid(dash + 1);
+    }
+    QVector<bool> selected(f.sizes.size(), true);
+    if (parts.size() > 5 && !parts[5].isEmpty()) {
+        const QByteArray mask = parts[5];
+        for (int k = 0; k < f.sizes.size(); ++k) {
+            const int digit = k / 4 < mask.size() ? QByteArray(1, mask.at(k / 4)).toInt(nullptr, 16) : 0;
+            selected[k] = (digit & (8 >> (k % 4))) != 0;
+        }
+    }
+    QList<QByteArray> out {description(number, f, selected)};
+    QByteArray block;
+    int count = 0, first = 1, index = 0;
+    auto flush = [&] {
+        if (count == 0)
+            return;
+        out.append(hex4(first) + hex2(count) + "00" + block);
+        block.clear();
+        count = 0;
+    };
+    for (auto r = f.rows.begin(); r != f.rows.end(); ++r) {
+        ++index;
+        if (!lo.isEmpty() && (r.key() < lo || r.key() > hi))
+            continue;
+        QByteArray rec = r.key();
+        for (int k = 0; k < f.sizes.size(); ++k)
+            if (selected[k] && f.sizes[k] > 0)
+                rec += r.value().value(k).leftJustified(f.sizes[k] * 2, '0', true);
+        if (count > 0 && (8 + block.size() + rec.size() > maxChars || count == 255))
+            flush();
+        if (count == 0)
+            first = index;
+        block += rec;
+        ++count;
+    }
+    flush();
+    return out;
+}
+
+// ---- the interface ---------------------------------------------------------
+
+struct TcpRegister::Conn {
+    std::unique_ptr<QTcpSocket> sock;
+    bool http = true;
+    QByteArray in;
+    // HTTP
+    QByteArray head;
+    bool post = false;
+    QByteArray job;
+    bool authOk = false;
+    bool done = false;
+    // MWS
+    bool sending = false;  // a send job is being received
+    QList<QByteArray> packets;
+    int block = 0;
+};
+
+TcpRegister::TcpRegister(int type, const QString& address, int httpPort, QObject* parent)
+    : QObject(parent), type_(type), address_(address), httpPort_(httpPort)
+{
+}
+
+TcpRegister::~TcpRegister()
+{
+    for (auto& c : conns_)
+        if (c->sock)
+            c->sock->disconnect(this);
+}
+
+void TcpRegister::setRealm(const QString& user, const QString& password)
+{
+    user_ = user;
+    password_ = password;
+}
+
+int TcpRegister::maxChars() const
+{
+    switch (type_) {
+    case 801: case 820: case 1010: case 1020: case 1044: case 1054: case 1200: case 1300:
+    case 1352: case 1370: case 1371: case 3900: case 3901: case 3999:
+        return 990;
+    default:
+        return 242;
+    }
+}
+
+bool TcpRegister::takeFault(TcpFault f)
+{
+    const int i = int(faults_.indexOf(f));
+    if (i < 0)
+        return false;
+    faults_.removeAt(i);
+    return true;
+}
+
+bool TcpRegister::listen() { return listenHttp() && listenMws(); }
+
+bool TcpRegister::listenHttp()
+{
+    http_ = std::make_unique<QTcpServer>();
+    if (!http_->listen(QHostAddress(address_), quint16(httpPort_)))
+        return false;
+    connect(http_.get(), &QTcpServer::newConnection, this, [this] { accept(http_.get(), true); });
+    return true;
+}
+
+bool TcpRegister::listenMws()
+{
+    mws_ = std::make_unique<QTcpServer>();
+    if (!mws_->listen(QHostAddress(address_), 49152))
+        return false;
+    connect(mws_.get(), &QTcpServer::newConnection, this, [this] { accept(mws_.get(), false); });
+    return true;
+}
+
+void TcpRegister::accept(QTcpServer* server, bool http)
+{
+    while (QTcpSocket* s = server->nextPendingConnection()) {
+        ++connections_;
+        auto c = std::make_unique<Conn>();
+        c->sock.reset(s);
+        s->setParent(nullptr);
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        c->http = http;
+        Conn* raw = c.get();
+        conns_.push_back(std::move(c));
+        connect(s, &QTcpSocket::readyRead, this, [this, raw] {
+            raw->in += raw->sock->readAll();
+            if (raw->http)
+                onHttp(*raw);
+            else
+                onMws(*raw);
+        });
+    }
+}
+
+// ---- HTTP --------------------------------------------------------------------
+
+void TcpRegister::onHttp(Conn& c)
+{
+    if (c.done)
+        return;
+    if (c.head.isEmpty()) {
+        const qsizetype end = c.in.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        c.head = c.in.left(end + 4);
+        c.in.remove(0, end + 4);
+        heads_.append(c.head);
+        const QByteArray line = c.head.left(c.head.indexOf("\r\n"));
+        c.post = line.startsWith("POST ");
+        const qsizetype q = line.indexOf("job=");
+        const qsizetype sp = line.lastIndexOf(' ');
+        c.job = q >= 0 ? line.mid(q + 4, sp - q - 4) : QByteArray();
+        jobs_.append(c.job);
+        const qsizetype a = c.head.indexOf("Authorization: Basic ");
+        if (a >= 0) {
+            const qsizetype from = a + 21;
+            const QByteArray cred = QByteArray::fromBase64(c.head.mid(from, c.head.indexOf("\r\n", from) - from));
+            c.authOk = cred == (user_ + QLatin1Char(':') + password_).toLatin1();
+        }
+    }
+    if (c.post && !c.in.contains("!!EOF\r\n"))
+        return;
+    answerHttp(c);
+}
+
+void TcpRegister::answerHttp(Conn& c)
+{
+    c.done = true;
+    QTcpSocket* s = c.sock.get();
+    if (takeFault(TcpFault::Silent))
+        return;
+    if (takeFault(TcpFault::Drop)) {
+        s->abort();
+        return;
+    }
+    QByteArray out;
+    auto finish = [&](const QByteArray& text) {
+        s->write(text);
+        s->disconnectFromHost();
+    };
+    if (!c.authOk)
+        return finish("HTTP/1.0 401 Unauthorized\r\n");
+    if (takeFault(TcpFault::RefuseJob))
+        return finish("HTTP/1.0 403 Forbidden\r\n");
+    const QByteArray ret = takeFault(TcpFault::ReturnZero) ? "Return=0\r\n" : "Return=1\r\n";
+    if (c.post) {
+        const QByteArray body = c.in.left(c.in.indexOf("!!EOF\r\n"));
+        QList<QByteArray> texts;
+        for (const QByteArray& frame : body.split('\r')) {
+            if (frame.isEmpty())
+                continue;
+            QByteArray text;
+            if (!frameText(frame, text))
+                return finish("Return=0\r\n");
+            texts.append(text);
+        }
+        received_.append(texts);
+        if (c.job.startsWith("/10-") && !texts.isEmpty())
+            if (!store_.write(texts.first(), texts.mid(1), maxChars() == 990))
+                return finish("Return=0\r\n");
+        return finish(ret);
+    }
+    if (c.job.startsWith("/20-") || c.job.startsWith("/21-")) {
+        for (const QByteArray& p : store_.retrieve(c.job, maxChars()))
+            out += p + "\r\n";
+    } else if (c.job.startsWith("/90-")) {
+        for (const QByteArray& p : store_.layouts())
+            out += p + "\r\n";
+    }
+    finish(out + ret);
+}
+
+// ---- MWS -----------------------------------------------------------------------
+
+QByteArray TcpRegister::mwsFrame(int code, const QByteArray& text, int block)
+{
+    const int L = int(text.size()) + 4;
+    QByteArray f;
+    f += char(L >> 8);
+    f += char(L & 0xFF);
+    f += char(address_.section('.', 3, 3).toInt());
+    f += char(block & 0xFF);
+    f += char(code);
+    f += char(0);
+    f += text;
+    int sum = 0;
+    for (const char ch : f)
+        sum += uint8_t(ch);
+    f += char(sum & 0xFF);
+    return f;
+}
+
+void TcpRegister::mwsSend(Conn& c, QList<QByteArray> frames)
+{
+    if (takeFault(TcpFault::SplitFrames)) {
+        for (const QByteArray& f : frames)
+            for (const char ch : f) {
+                c.sock->write(QByteArray(1, ch));
+                c.sock->flush();
+            }
+        return;
+    }
+    const bool merge = takeFault(TcpFault::MergeFrames);
+    QByteArray all;
+    for (const QByteArray& f : frames) {
+        if (merge)
+            all += f;
+        else
+            c.sock->write(f), c.sock->flush();
+    }
+    if (merge)
+        c.sock->write(all);
+}
+
+void TcpRegister::onMws(Conn& c)
+{
+    while (c.in.size() >= 7) {
+        const int L = (uint8_t(c.in.at(0)) << 8) | uint8_t(c.in.at(1));
+        if (c.in.size() < L + 3)
+            return;
+        const QByteArray frame = c.in.left(L + 3);
+        c.in.remove(0, L + 3);
+        mwsIn_.append(frame);
+        const int code = uint8_t(frame.at(4));
+        const QByteArray text = frame.mid(6, L - 4);
+        if ((code & 63) == 0 && !(code & 128)) {  // job
+            jobs_.append(text);
+            if (takeFault(TcpFault::Silent))
+                continue;
+            if (takeFault(TcpFault::Drop)) {
+                c.sock->abort();
+                return;
+            }
+            if (takeFault(TcpFault::RefuseJob)) {
+                mwsSend(c, {mwsFrame(130, {}, 0)});
+                continue;
+            }
+            if (text.startsWith("/10-")) {
+                c.sending = true;
+                c.packets.clear();
+                mwsSend(c, {mwsFrame(0, {}, 0)});
+                continue;
+            }
+            QList<QByteArray> out;
+            if (text.startsWith("/20-") || text.startsWith("/21-")) {
+                const QList<QByteArray> texts = store_.retrieve(text, maxChars());
+                for (int i = 0; i < texts.size(); ++i) {
+                    QByteArray t = texts[i];
+                    if (i == 0) {
+                        out.append(mwsFrame(3 + 64, t.left(6) + fromHex(t.mid(6)), i));
+                        continue;
+                    }
+                    // Binary block: address, two-byte count, records.
+                    QByteArray b = fromHex(t.left(4)) + QByteArray(1, 0) + fromHex(t.mid(4, 2)) + fromHex(t.mid(8));
+                    out.append(mwsFrame(i + 1 == texts.size() ? 4 + 64 : 4, b, i));
+                }
+                if (texts.size() == 1)
+                    out.append(mwsFrame(4 + 128, {}, 1));
+                else if (texts.isEmpty())
+                    out.append(mwsFrame(130, {}, 0));
+            } else if (text.startsWith("/90-")) {
+                const QList<QByteArray> texts = store_.layouts();
+                for (int i = 0; i < texts.size(); ++i)
+                    out.append(mwsFrame(i + 1 == texts.size() ? 3 + 64 : 3,
+                                        texts[i].left(6) + fromHex(texts[i].mid(6)), i));
+                if (texts.isEmpty())
+                    out.append(mwsFrame(128, {}, 0));
+            } else {
+                out.append(mwsFrame(128, {}, 0));  // loop-back and everything else: end at once
+            }
+            mwsSend(c, out);
+            continue;
+        }
+        if (!c.sending)
+            continue;  // the program's end frame after a receive
+        if ((code & 63) == 3) {
+            const QByteArray hex = text.left(6) + toHex(text.mid(6));
+            // The hex header carries the label size in decimal digits.
+            QByteArray h = hex.left(24) + QByteArray::number(uint8_t(text.at(15))).rightJustified(2, '0') + hex.mid(26);
+            c.packets.append(h);
+            received_.append(h);
+        } else if ((code & 63) == 4) {
+            // Binary block: address (2), count (2), data; stored as the hex form.
+            const int count = (uint8_t(text.at(2)) << 8) | uint8_t(text.at(3));
+            const QByteArray h = toHex(text.left(2)) + hex2(count) +
+                                 "00" + toHex(text.mid(4));
+            c.packets.append(h);
+            received_.append(h);
+            if (code & 64) {
+                if (takeFault(TcpFault::Code130)) {
+                    mwsSend(c, {mwsFrame(130, {}, 0)});
+                    continue;
+                }
+                store_.write(c.packets.value(0), c.packets.mid(1), false);
+                mwsSend(c, {mwsFrame(0, {}, 0)});
+            }
+        } else if (code == 129) {
+            c.sending = false;
+        }
+    }
+}
+
+}  // namespace regsim

@@ -1,0 +1,118 @@
+#pragma once
+// A register's TCP/IP interface on a loopback address: the web server's
+// comms.cgi (bare answer lines, no status line; "HTTP/1.0 401 Unauthorized"
+// for a wrong realm password) and the MWS port with binary frames, over one
+// store of record files that send jobs write and retrieve jobs read.
+//
+// Runs on the event loop of the process that owns it; nothing here uses the
+// program's own link code.
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace regsim {
+
+// Record files of one register. Texts are hex as on the hex links.
+class RecordStore {
+public:
+    struct File {
+        int numRecords = 0;
+        int labelSize = 0;
+        QVector<int> sizes;                          // field 1..n byte sizes
+        QMap<QByteArray, QVector<QByteArray>> rows;  // label hex -> field hex (index 0 = field 1)
+    };
+    void defineFile(int file, int numRecords, int labelSize, const QVector<int>& sizes);
+    File* file(int number);
+    const QMap<int, File>& files() const { return files_; }
+    // Addressed (table) files written by send jobs: byte address -> byte.
+    QMap<int, QMap<int, uint8_t>> tables;
+
+    // Takes one send transmission: the header text and the record packet texts.
+    // False when the header names a file the register does not have.
+    bool write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount);
+    // Packet texts for a "/20-" or "/21-" job: the description, then record
+    // blocks of at most maxChars characters. Empty when the file is unknown.
+    QList<QByteArray> retrieve(const QByteArray& job, int maxChars) const;
+    // One description per file, for "/90-00/".
+    QList<QByteArray> layouts() const;
+
+private:
+    QByteArray description(int number, const File& f, const QVector<bool>& selected) const;
+    QMap<int, File> files_;
+};
+
+enum class TcpFault {
+    ReturnZero,  // HTTP: the final answer is "Return=0"
+    Drop,        // close the connection instead of answering
+    Silent,      // take the connection and never answer
+    RefuseJob,   // HTTP: "HTTP/1.0 403 Forbidden"; MWS: a frame of code 130 to the job
+    Code130,     // MWS: a frame of code 130 in answer to the last record of a send
+    SplitFrames, // MWS: frames go out one byte per write
+    MergeFrames, // MWS: all frames of an answer go out in one write
+};
+
+class TcpRegister : public QObject {
+    Q_OBJECT
+public:
+    TcpRegister(int type, const QString& address, int httpPort, QObject* parent = nullptr);
+    ~TcpRegister() override;
+
+    // Binds the HTTP port and MWS port 49152 on the address.
+    bool listen();
+    bool listenHttp();
+    bool listenMws();
+    QString address() const { return address_; }
+    int httpPort() const { return httpPort_; }
+    int type() const { return type_; }
+
+    RecordStore& store() { return store_; }
+    void setRealm(const QString& user, const QString& password);
+    void addFault(TcpFault f) { faults_.append(f); }
+    void clearFaults() { faults_.clear(); }
+    // Record packets per block answer (990 or 242 characters by type).
+    int maxChars() const;
+
+    // ---- what the register saw ----
+    QList<QByteArray> requestHeads() const { return heads_; }  // HTTP request heads
+    QList<QByteArray> jobs() const { return jobs_; }
+    // Packet texts of send jobs as received (hex form; MWS bytes converted).
+    QList<QByteArray> received() const { return received_; }
+    // Raw MWS frames received, in order.
+    QList<QByteArray> mwsFrames() const { return mwsIn_; }
+    int connections() const { return connections_; }
+
+private:
+    struct Conn;
+    void onHttp(Conn& c);
+    void onMws(Conn& c);
+    void answerHttp(Conn& c);
+    void mwsSend(Conn& c, QList<QByteArray> frames);
+    QByteArray mwsFrame(int code, const QByteArray& text, int block);
+    bool takeFault(TcpFault f);
+    void accept(QTcpServer* server, bool http);
+
+    int type_;
+    QString address_;
+    int httpPort_;
+    QString user_ = QStringLiteral("admin"), password_ = QStringLiteral("secret");
+    std::unique_ptr<QTcpServer> http_, mws_;
+    RecordStore store_;
+    QList<TcpFault> faults_;
+    QList<QByteArray> heads_, jobs_, received_, mwsIn_;
+    int connections_ = 0;
+    std::vector<std::unique_ptr<Conn>> conns_;
+};
+
+// Hex of bytes and bytes of hex (upper case).
+QByteArray toHex(const QByteArray& bytes);
+QByteArray fromHex(const QByteArray& hex);
+
+}  // namespace regsim
