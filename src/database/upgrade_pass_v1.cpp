@@ -1,0 +1,508 @@
+// The pass that brings an unversioned site database to structure version 1.
+
+#include "database/upgrade_steps.h"
+#include "database/upgrade_support.h"
+#include "database/upgrade_log.h"
+
+#include "faults/fs_guard.h"
+#include "platform/errors.h"
+
+using namespace platform::dao;
+
+QString maintenanceLines;
+
+namespace {
+
+constexpr const char* kModule = "DatabaseUpdates";
+
+void record(const QString& line)
+{
+    maintenanceLines += line + QStringLiteral("\r\n");
+    upgradeLog::structureChanged();
+}
+
+// Column test: whether the table has the column (the look-up runs with errors
+// ignored, so a missing table reads as a missing column).
+bool columnMissing(const QString& table, const QString& column)
+{
+    bool found = false;
+    int err = upg::ignoreErrors([&] { found = upg::tableDef(table)->Fields().contains(column); });
+    return err != 0 || !found;
+}
+
+void addFields(const QString& table, const std::vector<std::tuple<QString, int, bool>>& fields)
+{
+    auto td = upg::tableDef(table);
+    for (const auto& [name, type, azl] : fields)
+        upg::appendField(*td, name, type, azl);
+}
+
+// Create when missing: runs the statement with errors ignored when the table is
+// not there; true when it ran and succeeded.
+bool createWhenMissing(const QString& table, const QString& sql)
+{
+    if (upg::findTbl(table))
+        return false;
+    return upg::ignoreErrors([&] { upg::db().Execute(sql); }) == 0;
+}
+
+QString last14(const QVariant& v)
+{
+    const QString s = QStringLiteral("00000000000000") + (isNull(v) ? QString() : v.toString());
+    return s.right(14);
+}
+
+// ---- first part ---------------------------------------------------------------
+
+void firstPart()
+{
+    // 2-6: key values as text, text columns without limits, product indexes.
+    upg::convertKeyValueLongFieldsToText(QStringLiteral("DirectKey"));
+    for (const char* t : {"tblRegisterTypes", "Defaults", "DirectKey", "FreeKeyFunction1040",
+                          "FreeKeyFunction1060", "FreeKeyFunction1170", "FreeKeyFunction1171",
+                          "FreeKeyFunction1350", "FreeKeyFunction1351", "FuncText",
+                          "KeyTypeDescription", "Registers", "tblLogoText", "tblDepartments"})
+        upg::removeTextFieldLengthRestrictions(QString::fromLatin1(t));
+    upg::deleteIndex(QStringLiteral("tblPluRetail"), QStringLiteral("Code"));
+    upg::deleteIndex(QStringLiteral("tblPluRetail"), QStringLiteral("Code14"));
+    upg::deleteIndex(QStringLiteral("tblPluRetail"), QStringLiteral("Barcode"));
+    upg::removeTextFieldLengthRestrictions(QStringLiteral("tblPluRetail"));
+    {
+        auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
+        struct Ix { const char* name; bool unique; };
+        for (Ix ix : {Ix{"Code", true}, Ix{"Code14", true}, Ix{"Barcode", false}}) {
+            auto index = td->CreateIndex(QString::fromLatin1(ix.name));
+            index->Unique(ix.unique);
+            index->Primary(false);
+            index->Fields().Append(index->CreateField(QString::fromLatin1(ix.name)));
+            td->Indexes().Append(index);
+        }
+    }
+
+    // 7-10, one stretch with errors ignored.
+    for (const char* t : {"tblPluRetail", "tblDepartments"})
+        upg::ignoreErrors([&] {
+            upg::tableDef(QString::fromLatin1(t))->Fields()(QStringLiteral("Dept#")).Name(QStringLiteral("DeptNum"));
+        });
+    upg::ignoreErrors([] {
+        if (upg::findRelation(QStringLiteral("tblDepartmentstblPluRetail")))
+            upg::db().Relations().Delete(QStringLiteral("tblDepartmentstblPluRetail"));
+    });
+    upg::ignoreErrors([] {
+        auto rs = upg::db().OpenRecordset(
+            QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = 1372"));
+        if (upg::anyData(*rs)) {
+            rs->Delete();
+            record(QStringLiteral("Maint: Removed RT1372"));
+        }
+        rs->Close();
+    });
+    if (columnMissing(QStringLiteral("FDS"), QStringLiteral("F48Size"))) {
+        auto td = upg::tableDef(QStringLiteral("FDS"));
+        for (int i = 48; i <= 79; ++i)
+            upg::appendField(*td, QStringLiteral("F%1Size").arg(i), dbInteger);
+        record(QStringLiteral("Maint: Updated Table Structure (FDS39)"));
+    }
+
+    // 11-25.
+    if (columnMissing(QStringLiteral("tblDepartments"), QStringLiteral("KeyAttribute"))) {
+        addFields(QStringLiteral("tblDepartments"),
+                  {{"KeyAttribute", dbInteger, false}, {"DEPTDispDesc", dbText, true}});
+        record(QStringLiteral("Maint: Updated Table Structure (DEPT39)"));
+    } else {
+        upg::tableDef(QStringLiteral("tblDepartments"))->Fields()(QStringLiteral("DEPTDispDesc")).AllowZeroLength(true);
+    }
+    if (columnMissing(QStringLiteral("tblPluRetail"), QStringLiteral("KeyAttribute"))) {
+        std::vector<std::tuple<QString, int, bool>> f{{"KeyAttribute", dbInteger, false}};
+        for (int i = 4; i <= 7; ++i) f.emplace_back(QStringLiteral("Price%1").arg(i), dbCurrency, false);
+        for (int i = 2; i <= 7; ++i) f.emplace_back(QStringLiteral("Description%1").arg(i), dbText, true);
+        f.emplace_back(QStringLiteral("PromotionTableNo"), dbInteger, false);
+        for (int i = 4; i <= 7; ++i) f.emplace_back(QStringLiteral("RecipeTableNo%1").arg(i), dbInteger, false);
+        for (int i = 1; i <= 7; ++i) f.emplace_back(QStringLiteral("DisplayDesc%1").arg(i), dbText, true);
+        addFields(QStringLiteral("tblPluRetail"), f);
+        record(QStringLiteral("Maint: Updated Table Structure (PLU39)"));
+    }
+    if (columnMissing(QStringLiteral("tblPluRetail"), QStringLiteral("UserCode"))) {
+        addFields(QStringLiteral("tblPluRetail"), {{"UserCode", dbText, true}});
+        record(QStringLiteral("Maint: Updated Table Structure (PLUUC)"));
+    }
+    upg::tableDef(QStringLiteral("tblPluRetail"))->Fields()(QStringLiteral("Description")).AllowZeroLength(true);
+    if (columnMissing(QStringLiteral("Registers"), QStringLiteral("Ticked"))) {
+        addFields(QStringLiteral("Registers"), {{"Ticked", dbBoolean, false}});
+        record(QStringLiteral("Maint: Updated Table Structure (REGT)"));
+    }
+    if (columnMissing(QStringLiteral("Registers"), QStringLiteral("KbdCopied"))) {
+        addFields(QStringLiteral("Registers"), {{"KbdCopied", dbBoolean, false}});
+        record(QStringLiteral("Maint: Updated Table Structure (REGKC)"));
+    }
+    for (const char* type : {"1350", "1351"}) {
+        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from FreeKeyFunction%1 where KeyValue = 65535")
+                                              .arg(QString::fromLatin1(type)));
+        if (rs->EOF_() && rs->BOF()) {
+            rs->AddNew();
+            rs->Fields(QStringLiteral("regtype")).setValue(QString::fromLatin1(type));
+            rs->Fields(QStringLiteral("keyvalue")).setValue(65535);
+            rs->Fields(QStringLiteral("KeyFunction")).setValue(QStringLiteral("INHIBIT"));
+            rs->Update();
+            record(QStringLiteral("Maint: Updated Table Structure (FKI%1)").arg(QString::fromLatin1(type)));
+        }
+        rs->Close();
+    }
+    struct Col { const char* table; const char* column; int type; const char* code; };
+    for (Col c : {Col{"Registers", "PhoneNumber", dbText, "REGPN"}, Col{"Defaults", "ExtraString", dbText, "DEFES"},
+                  Col{"Defaults", "DialType", dbText, "DEFDT"}, Col{"Defaults", "ModemTimeout", dbInteger, "DEFMT"},
+                  Col{"Defaults", "PathToMYOB", dbText, "DEFPTM"}, Col{"Defaults", "MYOBcr", dbText, "DEFMCR"},
+                  Col{"Defaults", "MYOBdr", dbText, "DEFMDR"}}) {
+        const QString table = QString::fromLatin1(c.table), column = QString::fromLatin1(c.column);
+        if (!columnMissing(table, column))
+            continue;
+        auto td = upg::tableDef(table);
+        upg::appendField(*td, column, c.type, c.type == dbText, c.type == dbInteger ? 3 : 0);
+        record(QStringLiteral("Maint: Updated Table Structure (%1)").arg(QString::fromLatin1(c.code)));
+    }
+}
+
+// ---- second part --------------------------------------------------------------
+
+const char* const kFds820Rows[] = {
+    "Insert into FDS820 values (0,820,  1,15, 15,1, 5,0,3,16,0,0,0,9,9,0,0,0,0,0,0)",
+    "Insert into FDS820 values (0,820, 17,15,500,2, 2,0,3,16,0,0,0,9,0,0,0,0,0,0,0)",
+    "Insert into FDS820 values (0,820, 33,15,  0,2, 0,0,0,0,0,0,0,9,9,0,0,0,0,0,0)",
+    "Insert into FDS820 values (0,820, 81,15,  0,1, 2,0,0,12,0,0,0,0,0,0,0,0,0,0,0)",
+    "Insert into FDS820 values (0,820, 82,15,  0,2, 0,0,0,0,0,0,0,9,0,0,0,0,0,0,0)",
+    "Insert into FDS820 values (0,820, 97,15, 24,1, 0,0,0,0,0,0,0,9,0,0,0,0,0,0,0)",
+    "Insert into FDS820 values (0,820,113,15,  0,3, 0,0,0,0,0,0,0,0,9,0,0,0,0,0,0)",
+    "Insert into FDS820 values (0,820,160,15,  0,0, 30,0,0,0,0,0,0,0,0,0,0,0,0,0,0)",
+    "Insert into FDS820 values (0,820,164,15,  0,2, 12,0,0,0,0,0,0,0,0,0,0,0,0,0,0)",
+};
+
+struct KeyColour { const char* name; int dec; const char* hex; int order; };
+const KeyColour kKeyColours[] = {
+    {"LIGHT BLUE", 3, "&HFF8080", 1},     {"BLUE", 1, "&HFF0000", 2},
+    {"LIGHT GREEN", 10, "&H80FF80", 3},   {"GREEN", 2, "&HFF00", 4},
+    {"LIGHT RED", 12, "&H8080FF", 5},     {"RED", 4, "&HFF", 6},
+    {"LIGHT MAGENTA", 13, "&HFF80FF", 7}, {"MAGENTA", 5, "&HFF00FF", 8},
+    {"BROWN", 6, "&H4080", 9},            {"LIGHT GREY", 7, "&HC0C0C0", 10},
+    {"GREY", 8, "&H808080", 11},          {"LIGHT CYAN", 11, "&HFFFF80", 12},
+    {"CYAN", 9, "&HFFFF00", 13},          {"YELLOW", 14, "&HFFFF", 14},
+    {"WHITE", 15, "&HFFFFFF", 15},        {"BLACK", 16, "&H0", 16},
+};
+
+void addModelRow(int code, const char* name)
+{
+    auto rs = upg::db().OpenRecordset(
+        QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = %1").arg(code));
+    if (rs->BOF() && rs->EOF_()) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("registerType")).setValue(QString::fromLatin1(name));
+        rs->Fields(QStringLiteral("RegisterCode")).setValue(code);
+        rs->Update();
+        record(QStringLiteral("Maint: Added ") + QString::fromLatin1(name));
+    }
+    rs->Close();
+}
+
+void secondPart()
+{
+    if (createWhenMissing(QStringLiteral("MYOBInvoice"),
+                          QStringLiteral("Create table MYOBInvoice (UserCode TEXT, RegisterNumber LONG, "
+                                         "SumOfSaleQty DOUBLE, SumOfSaleDlrs CURRENCY)")))
+        record(QStringLiteral("Maint: Added Table (MI)"));
+    if (!upg::findTbl(QStringLiteral("tblMYOBsalesTRANS"))) {
+        if (upg::ignoreErrors([] {
+                upg::db().Execute(QStringLiteral("Create table tblMYOBsalesTRANS (RegisterNumber LONG, "
+                                                 "TransNumber TEXT, SaleQty DOUBLE, SaleDlrs CURRENCY)"));
+            }) == 0) {
+            record(QStringLiteral("Maint: Added Table (MST)"));
+        } else {
+            upg::db().Execute(QStringLiteral("ALTER TABLE tblMYOBsalesTRANS DROP COLUMN TransNumber"));
+            upg::db().Execute(QStringLiteral("ALTER TABLE tblMYOBsalesTRANS ADD COLUMN TransNumber TEXT"));
+        }
+    }
+    if (createWhenMissing(QStringLiteral("tblMYOBsalesPLU"),
+                          QStringLiteral("Create table tblMYOBsalesPLU (RegisterNumber LONG, "
+                                         "ProductCode TEXT, SaleQty DOUBLE, SaleDlrs CURRENCY)")))
+        record(QStringLiteral("Maint: Added Table (MSP)"));
+    addModelRow(3901, "VeltraSmart KM-3900");
+    addModelRow(820, "Veltra RZ-820");
+
+    {
+        QString sql = QStringLiteral("Create table FDS820 (RegisterNumber LONG, RegType INTEGER, FileNumber INTEGER, "
+                                     "NumFields INTEGER, NumRecords INTEGER, LabelSize INTEGER");
+        for (int i = 1; i <= 15; ++i)
+            sql += QStringLiteral(", F%1Size INTEGER").arg(i);
+        sql += QLatin1Char(')');
+        if (createWhenMissing(QStringLiteral("FDS820"), sql)) {
+            for (const char* row : kFds820Rows)
+                upg::db().Execute(QString::fromLatin1(row));
+            record(QStringLiteral("Maint: Added Table (F2)"));
+        }
+    }
+    if (createWhenMissing(QStringLiteral("DirectKey3900"),
+                          QStringLiteral("Create table DirectKey3900 (RegisterNumber LONG, RegType INTEGER, "
+                                         "BlockNumber INTEGER, KeyPosition INTEGER, RowType INTEGER, "
+                                         "CodeLevel1 TEXT, CodeLevel2 TEXT, CodeLevel3 TEXT, CodeLevel4 TEXT, "
+                                         "CodeLevel5 TEXT, CodeLevel6 TEXT, CodeLevel7 TEXT, CodeLevel8 TEXT, "
+                                         "CodeLevel9 TEXT, CodeLevel10 TEXT, CONSTRAINT MyTableConstraint "
+                                         "UNIQUE (RegisterNumber, BlockNumber, KeyPosition))")))
+        record(QStringLiteral("Maint: Added Table (DK39)"));
+    if (createWhenMissing(QStringLiteral("FreeKey3900"),
+                          QStringLiteral("Create table FreeKey3900 (RegisterNumber LONG, RegType INTEGER, "
+                                         "KeySize INTEGER, KeyBoard INTEGER, Keye INTEGER, Xpos INTEGER, "
+                                         "Ypos INTEGER, Height INTEGER, Width INTEGER, DataHeight INTEGER, "
+                                         "DataWidth INTEGER, SKSN LONG, AttributeIndex LONG, CONSTRAINT "
+                                         "MyTableConstraint UNIQUE (RegisterNumber, KeySize, KeyBoard, Keye))")))
+        record(QStringLiteral("Maint: Added Table (FK39)"));
+    if (createWhenMissing(QStringLiteral("KeyAttribute3900"),
+                          QStringLiteral("Create table KeyAttribute3900 (RegisterNumber LONG, RegType INTEGER, "
+                                         "AttributeIndex LONG, Attribute INTEGER, Keyname TEXT, CONSTRAINT "
+                                         "MyTableConstraint UNIQUE (RegisterNumber, AttributeIndex))")))
+        record(QStringLiteral("Maint: Added Table (KA39)"));
+    if (createWhenMissing(QStringLiteral("KeyboardName3900"),
+                          QStringLiteral("Create table KeyboardName3900 (RegisterNumber LONG, RegType INTEGER, "
+                                         "KeyBoard INTEGER, Description TEXT, CONSTRAINT MyTableConstraint "
+                                         "UNIQUE (RegisterNumber, KeyBoard))")))
+        record(QStringLiteral("Maint: Added Table (KN39)"));
+    if (createWhenMissing(QStringLiteral("KeyColours3900"),
+                          QStringLiteral("Create table KeyColours3900 (KeyColour TEXT, KeyColourValueDec INTEGER, "
+                                         "KeyColourValueHex STRING, KeyColourOrder INTEGER, Colour TEXT)"))) {
+        int failed = 0;
+        for (const KeyColour& c : kKeyColours)
+            failed |= upg::ignoreErrors([&] {
+                upg::db().Execute(QStringLiteral("Insert into KeyColours3900 values (?, ?, ?, ?, '')"),
+                                  dbFailOnError,
+                                  {QString::fromLatin1(c.name), c.dec, QString::fromLatin1(c.hex), c.order});
+            });
+        if (failed == 0)
+            record(QStringLiteral("Maint: Added Table (KC39)"));
+    }
+    if (createWhenMissing(QStringLiteral("KeySize3900"),
+                          QStringLiteral("Create table KeySize3900 (RegisterNumber LONG, RegType INTEGER, "
+                                         "Address INTEGER, Data INTEGER, CONSTRAINT MyTableConstraint "
+                                         "UNIQUE (RegisterNumber, Address))")))
+        record(QStringLiteral("Maint: Added Table (KS39)"));
+    if (upg::findTbl(QStringLiteral("CondimentHeader")))
+        upg::db().Execute(QStringLiteral("DROP TABLE CondimentHeader"));
+    if (upg::findTbl(QStringLiteral("CondimentTable")))
+        upg::db().Execute(QStringLiteral("DROP TABLE CondimentTable"));
+    if (createWhenMissing(QStringLiteral("CondimentTables"),
+                          QStringLiteral("Create table CondimentTables (RegisterNumber LONG, RegType INTEGER, "
+                                         "CondoTable INTEGER, CondoLink INTEGER, CondoDesc TEXT, "
+                                         "CondoPluSeq INTEGER, CondoPluNum TEXT)")))
+        record(QStringLiteral("Maint: Added Tables (CT)"));
+    {
+        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from CondimentTables"));
+        if (upg::anyData(*rs)) {
+            bool changed = false;
+            while (!rs->EOF_()) {
+                const QVariant v = rs->Fields(QStringLiteral("CondoPluNum")).Value();
+                if (!isNull(v) && v.toString().size() <= 6) {
+                    rs->Edit();
+                    rs->Fields(QStringLiteral("CondoPluNum")).setValue(last14(v));
+                    rs->Update();
+                    changed = true;
+                }
+                rs->MoveNext();
+            }
+            if (changed)
+                record(QStringLiteral("Maint: CPN to 14"));
+        }
+        rs->Close();
+    }
+    if (createWhenMissing(QStringLiteral("PluMenuPreset"),
+                          QStringLiteral("Create table PluMenuPreset (RegisterNumber LONG, RegType INTEGER, "
+                                         "MenuNumber INTEGER, MenuDesc TEXT, MenuPluSeq INTEGER, MenuPluNum TEXT)")))
+        record(QStringLiteral("Maint: Added Table (PMP)"));
+    if (createWhenMissing(QStringLiteral("tblProgramTypes"),
+                          QStringLiteral("Create table tblProgramTypes (ProgramType INTEGER, ProgramDesc TEXT)"))) {
+        int failed = 0;
+        const char* names[] = {"Inhibited", "Open", "Preset", "Open & Preset"};
+        for (int i = 0; i < 4; ++i)
+            failed |= upg::ignoreErrors([&] {
+                upg::db().Execute(QStringLiteral("Insert into tblProgramTypes values (?, ?)"), dbFailOnError,
+                                  {i, QString::fromLatin1(names[i])});
+            });
+        if (failed == 0)
+            record(QStringLiteral("Maint: Added Table (PT)"));
+    }
+    if (!upg::findField(QStringLiteral("tblPluRetail"), QStringLiteral("Points3"))) {
+        auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
+        for (int n = 3; n <= 7; ++n)
+            upg::appendField(*td, QStringLiteral("Points%1").arg(n), dbInteger);
+        record(QStringLiteral("Maint: Updated Table Structure (PLUP37)"));
+    }
+    upg::closeDatabase();
+}
+
+// ---- third part ---------------------------------------------------------------
+
+void addRegTypeColumn(const char* table, const char* code)
+{
+    const QString name = QString::fromLatin1(table);
+    if (upg::findField(name, QStringLiteral("RegType")))
+        return;
+    auto td = upg::tableDef(name);
+    upg::appendField(*td, QStringLiteral("RegType"), dbInteger);
+    auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from ") + name);
+    if (upg::anyData(*rs)) {
+        while (!rs->EOF_()) {
+            rs->Edit();
+            rs->Fields(QStringLiteral("RegType")).setValue(3900);
+            rs->Update();
+            rs->MoveNext();
+        }
+    }
+    rs->Close();
+    record(QStringLiteral("Maint: Added RegType (%1)").arg(QString::fromLatin1(code)));
+}
+
+// A key-function catalogue created and filled from the schema-update database.
+void copyCatalogue(int type)
+{
+    const QString table = QStringLiteral("FreeKeyFunction%1").arg(type);
+    if (upg::findTbl(table))
+        return;
+    const int err = upg::ignoreErrors([&] {
+        upg::db().Execute(QStringLiteral("Create table ") + table +
+                          QStringLiteral(" (RegType INTEGER, KeyFunction TEXT, KeyValue LONG CONSTRAINT "
+                                         "MyFieldConstraint PRIMARY KEY)"));
+    });
+    if (err != 0)
+        return;
+    auto target = upg::db().OpenRecordset(table);
+    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
+    auto source = source_db->OpenRecordset(table);
+    while (!source->EOF_()) {
+        target->AddNew();
+        target->Fields(QStringLiteral("RegType")).setValue(source->Fields(QStringLiteral("RegType")).Value());
+        target->Fields(QStringLiteral("KeyValue")).setValue(source->Fields(QStringLiteral("KeyValue")).Value());
+        target->Fields(QStringLiteral("KeyFunction")).setValue(source->Fields(QStringLiteral("KeyFunction")).Value());
+        target->Update();
+        source->MoveNext();
+    }
+    source->Close();
+    source_db->Close();
+    target->Close();
+    record(QStringLiteral("Maint: Added Table (FKF%1)").arg(type));
+}
+
+void thirdPart()
+{
+    upg::openExclusive();
+    addRegTypeColumn("DirectKey3900", "DK39");
+    addRegTypeColumn("FreeKey3900", "FK39");
+    addRegTypeColumn("KeyAttribute3900", "KA39");
+    addRegTypeColumn("KeyboardName3900", "KN39");
+    addRegTypeColumn("KeySize3900", "KS39");
+
+    // The 14-digit code column. A column that is there is rebuilt; every row is
+    // filled from its code (the form the product editor stores), so no product
+    // loses its PluString whatever the first row's code looks like.
+    {
+        auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
+        if (!td->Fields().contains(QStringLiteral("PluString"))) {
+            upg::appendField(*td, QStringLiteral("PluString"), dbText);
+            record(QStringLiteral("Maint: Updated Table Structure (PLUPS14)"));
+        } else {
+            upg::deleteIndex(QStringLiteral("tblPluRetail"), QStringLiteral("PluString"));
+            td = upg::tableDef(QStringLiteral("tblPluRetail"));
+            td->Fields().Delete(QStringLiteral("PluString"));
+            upg::appendField(*td, QStringLiteral("PluString"), dbText);
+        }
+        upg::db().Execute(QStringLiteral("UPDATE tblPluRetail SET PluString = "
+                                         "Right('00000000000000' & Nz(Code, ''), 14)"),
+                          dbFailOnError);
+    }
+    addModelRow(1370, "Veltra RZ-1370");
+    if (!upg::findField(QStringLiteral("DirectKey"), QStringLiteral("CodeLevel4"))) {
+        auto td = upg::tableDef(QStringLiteral("DirectKey"));
+        for (int i = 4; i <= 10; ++i)
+            upg::appendField(*td, QStringLiteral("CodeLevel%1").arg(i), dbText);
+        record(QStringLiteral("Maint: Updated Table Structure (DK137)"));
+    }
+    copyCatalogue(1370);
+    copyCatalogue(1352);
+    if (!upg::findTbl(QStringLiteral("SRVParameter")) &&
+        upg::ignoreErrors([] {
+            upg::db().Execute(QStringLiteral("Create table SRVParameter (RegisterNumber LONG, SRVjob Integer, "
+                                             "SRVvalue Text, RegType Integer)"));
+        }) == 0)
+        record(QStringLiteral("Maint: Added Table (SRV)"));
+    {
+        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue = 10241"));
+        if (upg::anyData(*rs)) {
+            rs->Delete();
+            record(QStringLiteral("Maint: Removed CLK# (FKF1060)"));
+        }
+        rs->Close();
+    }
+    {
+        auto rs = upg::db().OpenRecordset(
+            QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue between 6918 and 6922"));
+        const bool any = upg::anyData(*rs);
+        rs->Close();
+        if (any) {
+            upg::db().Execute(QStringLiteral("DELETE * from FreeKeyFunction1060 where KeyValue between 6918 and 6922"),
+                              dbFailOnError);
+            record(QStringLiteral("Maint: Removed AUTO6-10 (FKF1060)"));
+        }
+    }
+    if (!upg::findField(QStringLiteral("DirectKey3900"), QStringLiteral("RowType"))) {
+        auto td = upg::tableDef(QStringLiteral("DirectKey3900"));
+        upg::appendField(*td, QStringLiteral("RowType"), dbInteger);
+        record(QStringLiteral("Maint: Updated Table Structure (DK39RT)"));
+    }
+    addModelRow(1352, "Tarsk Scanning RZ-1350");
+    addModelRow(1150, "Veltra RZ-1150");
+    addModelRow(1371, "VeltraSmart RZ-1370");
+    {
+        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = 1044"));
+        if (rs->BOF() && rs->EOF_()) {
+            for (auto [code, name] : {std::pair{1044, "Veltra RZ-1040S"}, std::pair{1054, "Veltra RZ-1050S"}}) {
+                rs->AddNew();
+                rs->Fields(QStringLiteral("registerType")).setValue(QString::fromLatin1(name));
+                rs->Fields(QStringLiteral("RegisterCode")).setValue(code);
+                rs->Update();
+            }
+            record(QStringLiteral("Maint: Added Veltra RZ-1040S"));
+            record(QStringLiteral("Maint: Added Veltra RZ-1050S"));
+        }
+        rs->Close();
+    }
+    if (!upg::findField(QStringLiteral("tblPluRetail"), QStringLiteral("LongDescription"))) {
+        auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
+        upg::appendField(*td, QStringLiteral("LongDescription"), dbText);
+        upg::appendField(*td, QStringLiteral("PricingQty"), dbText);
+        record(QStringLiteral("Maint: Updated Product Table Structure (LD/PQ)"));
+    }
+    copyCatalogue(1150);
+    copyCatalogue(1044);
+
+    upg::closeDatabase();
+    upgradeLog::writeMaintenanceBlock(maintenanceLines);
+}
+
+}  // namespace
+
+void UpdateDatabaseStructureToV1()
+{
+    FS_TRACE("DatabaseUpdates", "Sub UpdateDatabaseStructureToV1");
+    (void)kModule;
+    maintenanceLines.clear();
+    upgradeLog::beginPass();
+    firstPart();
+    secondPart();
+    thirdPart();
+}
+
+QString maintenanceBlock(const QString& versionText, const QDateTime& now, const QString& lines)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString out = crlf;
+    out += (QString(41, QLatin1Char('-')) + QStringLiteral("Ver:") + versionText).right(41) + crlf;
+    out += QStringLiteral("Date:     ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("    Time: ") +
+           now.toString(QStringLiteral("HH:mm:ss")).rightJustified(11, QLatin1Char(' ')) + crlf;
+    out += crlf;
+    out += lines;
+    return out;
+}
