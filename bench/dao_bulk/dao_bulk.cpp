@@ -1,0 +1,190 @@
+// 100,000 rows of a 40-column product table: written with AddNew/Update in one
+// transaction and read back with MoveNext, beside the same work on raw prepared
+// SQLite statements. Reports both, their ratio and the peak memory.
+
+#include "platform/dao/dao.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace platform::dao;
+
+constexpr int kRows = 100000;
+
+// 10 texts, 10 prices, 10 flags, 5 longs, 5 shorts
+struct Column { QString name; const char* ddl; int kind; };  // kind: 0 text 1 currency 2 flag 3 long 4 short
+std::vector<Column> columns()
+{
+    std::vector<Column> c;
+    c.push_back({"Code14", "TEXT(14)", 0});
+    for (int i = 1; i <= 9; ++i) c.push_back({QStringLiteral("Description%1").arg(i), "TEXT(40)", 0});
+    for (int i = 1; i <= 10; ++i) c.push_back({QStringLiteral("Price%1").arg(i), "CURRENCY", 1});
+    for (int i = 1; i <= 10; ++i) c.push_back({QStringLiteral("Flag%1").arg(i), "YESNO", 2});
+    for (int i = 1; i <= 5; ++i) c.push_back({QStringLiteral("Link%1").arg(i), "LONG", 3});
+    for (int i = 1; i <= 5; ++i) c.push_back({QStringLiteral("Group%1").arg(i), "SHORT", 4});
+    return c;
+}
+
+QVariant valueFor(const Column& c, int row, int col)
+{
+    switch (c.kind) {
+    case 0: return QStringLiteral("Item %1 col %2").arg(row).arg(col);
+    case 1: return double(row % 10000) / 100.0 + col;
+    case 2: return (row + col) % 2 == 0;
+    case 3: return row * 7 + col;
+    default: return (row + col) % 30000;
+    }
+}
+
+QString ddl(const std::vector<Column>& cols)
+{
+    QStringList d;
+    for (const auto& c : cols) d << QStringLiteral("[%1] %2").arg(c.name, QLatin1String(c.ddl));
+    return QStringLiteral("CREATE TABLE Products (%1)").arg(d.join(", "));
+}
+
+long peakKb()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+double rawWrite = 0, rawRead = 0, layerWrite = 0, layerRead = 0;
+long rawPeak = 0, layerPeak = 0;
+
+void BM_RawSqlite(benchmark::State& state)
+{
+    const auto cols = columns();
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        sqlite3* db = nullptr;
+        sqlite3_open(dir.filePath("raw.db").toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        // the same column types as the layer declares, without its checks
+        QStringList d;
+        for (const auto& c : cols)
+            d << QStringLiteral("\"%1\" %2").arg(c.name, c.kind == 0 ? "TEXT COLLATE NOCASE" : c.kind == 1 ? "CURRENCY" : "LONG");
+        sqlite3_exec(db, QStringLiteral("CREATE TABLE Products (%1)").arg(d.join(", ")).toUtf8().constData(), nullptr, nullptr, nullptr);
+        QElapsedTimer t;
+        t.start();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        QStringList q;
+        for (size_t i = 0; i < cols.size(); ++i) q << "?";
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO Products VALUES (%1)").arg(q.join(",")).toUtf8().constData(), -1, &ins, nullptr);
+        for (int r = 0; r < kRows; ++r) {
+            for (size_t c = 0; c < cols.size(); ++c) {
+                const QVariant v = valueFor(cols[c], r, int(c));
+                const int i = int(c) + 1;
+                switch (cols[c].kind) {
+                case 0: { const QString s = v.toString(); sqlite3_bind_text16(ins, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT); break; }
+                case 1: sqlite3_bind_double(ins, i, v.toDouble()); break;
+                case 2: sqlite3_bind_int(ins, i, v.toBool() ? -1 : 0); break;
+                default: sqlite3_bind_int(ins, i, v.toInt());
+                }
+            }
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        rawWrite = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        sqlite3_stmt* sel = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM Products", -1, &sel, nullptr);
+        double sum = 0;
+        long n = 0;
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            for (size_t c = 0; c < cols.size(); ++c) {
+                const int i = int(c);
+                switch (cols[c].kind) {
+                case 0: { const QString s = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(sel, i)), sqlite3_column_bytes16(sel, i) / 2); sum += s.size(); break; }
+                case 1: sum += sqlite3_column_double(sel, i); break;
+                default: sum += sqlite3_column_int(sel, i);
+                }
+            }
+            ++n;
+        }
+        sqlite3_finalize(sel);
+        rawRead = double(t.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(sum);
+        sqlite3_close(db);
+        state.counters["rows"] = double(n);
+    }
+    rawPeak = peakKb();
+    state.counters["write_s"] = rawWrite;
+    state.counters["read_s"] = rawRead;
+}
+BENCHMARK(BM_RawSqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DaoLayer(benchmark::State& state)
+{
+    const auto cols = columns();
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        Workspace& ws = DBEngine().Workspaces(0);
+        auto db = ws.CreateDatabase(dir.filePath("site.mdb"));
+        db->Execute(ddl(cols), dbFailOnError);
+        QElapsedTimer t;
+        t.start();
+        ws.BeginTrans();
+        auto rs = db->OpenRecordset("Products", dbOpenTable);
+        for (int r = 0; r < kRows; ++r) {
+            rs->AddNew();
+            for (size_t c = 0; c < cols.size(); ++c) rs->Fields(cols[c].name).setValue(valueFor(cols[c], r, int(c)));
+            rs->Update();
+        }
+        rs->Close();
+        ws.CommitTrans();
+        layerWrite = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        auto rd = db->OpenRecordset("SELECT * FROM Products", dbOpenSnapshot);
+        double sum = 0;
+        long n = 0;
+        while (!rd->EOF_()) {
+            for (size_t c = 0; c < cols.size(); ++c) {
+                const QVariant v = rd->Fields(cols[c].name).Value();
+                sum += cols[c].kind == 0 ? v.toString().size() : v.toDouble();
+            }
+            ++n;
+            rd->MoveNext();
+        }
+        layerRead = double(t.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(sum);
+        rd->Close();
+        db->Close();
+        state.counters["rows"] = double(n);
+    }
+    layerPeak = peakKb();
+    state.counters["write_s"] = layerWrite;
+    state.counters["read_s"] = layerRead;
+}
+BENCHMARK(BM_DaoLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (rawWrite > 0 && layerWrite > 0) {
+        std::printf("dao_bulk: %d rows x 40 columns\n", kRows);
+        std::printf("  raw sqlite3: write %.3f s, read %.3f s, total %.3f s\n", rawWrite, rawRead, rawWrite + rawRead);
+        std::printf("  dao layer  : write %.3f s, read %.3f s, total %.3f s\n", layerWrite, layerRead, layerWrite + layerRead);
+        std::printf("  ratio layer/raw: write %.2f, read %.2f, total %.2f (target <= 2)\n", layerWrite / rawWrite,
+                    layerRead / rawRead, (layerWrite + layerRead) / (rawWrite + rawRead));
+        std::printf("  peak memory (max RSS): after raw %ld kB, after layer %ld kB\n", rawPeak, layerPeak);
+    }
+    return 0;
+}
