@@ -1,0 +1,311 @@
+// Progress and results windows, Stop inside a wait, and the layout and record
+// readers driven from recorded packets.
+
+#include "link/comms_context.h"
+#include "link/fds.h"
+#include "link/frm_comms_results.h"
+#include "link/frm_rv_progress.h"
+#include "link/record_fields.h"
+#include "link/record_sender.h"
+#include "link/session_drivers.h"
+#include "link/veltra_mws.h"
+#include "platform/comm/socket.h"
+#include "platform/forms/msgbox.h"
+#include "tcp_register.h"
+#include "fixtures.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::forms::vbCancel;
+using platform::forms::vbOK;
+
+class LinkFormsTest : public testsupport::TempFolders {
+protected:
+    void SetUp() override
+    {
+        TempFolders::SetUp();
+        userAborted = modemAborted = false;
+        commsErrorCode = -1;
+        commsRunVerb = QStringLiteral("Sending");
+        commsRunStart = QStringLiteral("10:11:12");
+        commsErrorSeen = false;
+    }
+    void TearDown() override
+    {
+        frmCommsResult::unload();
+        frmRVProgress::unload();
+        currentComms = comms_t {};
+        userAborted = modemAborted = false;
+        TempFolders::TearDown();
+    }
+};
+
+TEST_F(LinkFormsTest, ResultLineLayout)
+{
+    frmCommsResult::instance();
+    QString reason;
+    RefreshCommsResult(QStringLiteral("5"), QStringLiteral("Send Departments"), true, reason);
+    const QStringList lines = frmCommsResult::instance().text().split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QString(11 - 8, ' ') + "10:11:12" + QString(1 + 15 + 1 + 30 + 1 + 10 + 1, ' ') + "Started");
+    const QString line = lines[1];
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^   \\d\\d:\\d\\d:\\d\\d$")).match(line.left(11)).hasMatch());
+    EXPECT_EQ(line.mid(11), QString(' ') + QString(14, ' ') + "5" + ' ' + QStringLiteral("Send Departments").leftJustified(30) +
+                                ' ' + "Ok" + QString(8, ' ') + ' ');
+    EXPECT_EQ(line.size(), 70);  // nothing after column 70
+    EXPECT_FALSE(commsErrorSeen);
+}
+
+TEST_F(LinkFormsTest, ResultReasons)
+{
+    frmCommsResult::instance();
+    QString reason;
+    commsErrorCode = 46;
+    commsErrorNumber = 5;
+    commsErrorSource = QStringLiteral("Wait For Response");
+    RefreshCommsResult(QStringLiteral("000001"), QStringLiteral("Get Firmware Version"), false, reason);
+    EXPECT_EQ(reason, QStringLiteral("Error 5 from Wait For Response"));
+    EXPECT_TRUE(commsErrorSeen);
+    QString kept = QStringLiteral("User Aborted");
+    RefreshCommsResult(QStringLiteral("000001"), QStringLiteral("Send PLUs"), false, kept);
+    EXPECT_EQ(kept, QStringLiteral("User Aborted"));
+    QString reset = QStringLiteral("Not Supported");
+    RefreshCommsResult(QStringLiteral("000001"), QStringLiteral("Send SRV"), true, reset, true);
+    EXPECT_TRUE(frmCommsResult::instance().text().contains(QLatin1String("Ok         ECR requires a SRV Reset")));
+    // A long register keeps its last 15 characters, a long operation its first 30.
+    QString r2;
+    RefreshCommsResult(QStringLiteral("ABCDEFGHIJKLMNOPQRST"), QString(35, 'x'), false, r2);
+    const QString last = frmCommsResult::instance().text().split(QStringLiteral("\r\n")).at(4);
+    EXPECT_EQ(last.mid(12, 15), QStringLiteral("FGHIJKLMNOPQRST"));
+    EXPECT_EQ(last.mid(28, 31), QString(30, 'x') + ' ');
+    for (int code : {0, 44, 26}) {
+        commsErrorCode = code;
+        EXPECT_EQ(GetErrorReason(QString(), false), QStringLiteral("No register detected"));
+    }
+}
+
+TEST_F(LinkFormsTest, SuccessWithoutWindowIsNotRecordedButFailureLoadsIt)
+{
+    QString reason;
+    RefreshCommsResult(QStringLiteral("5"), QStringLiteral("Send"), true, reason);
+    EXPECT_FALSE(frmCommsResult::loaded());
+    commsErrorCode = 41;
+    RefreshCommsResult(QStringLiteral("5"), QStringLiteral("Send"), false, reason);
+    ASSERT_TRUE(frmCommsResult::loaded());
+    EXPECT_FALSE(frmCommsResult::instance().isVisible());
+    EXPECT_TRUE(frmCommsResult::instance().text().endsWith(QStringLiteral("TCP/IP Socket timed out\r\n")));
+    commsRunVerb = QStringLiteral("Export");
+    frmCommsResult::unload();
+    rvlink::setLogFileName(QStringLiteral("VeltraLinkLog.Txt"));
+    EXPECT_EQ(frmCommsResult::instance().lblCommsResultInfo->text(),
+              QStringLiteral("Details of the Path and Filenames of the Export Files\r\nare in the log file [VeltraLinkLog.Txt]."));
+    EXPECT_TRUE(frmCommsResult::instance().lblResultHeadings->text().contains(QLatin1String("From ECR")));
+}
+
+TEST_F(LinkFormsTest, ProgressBarGrowsWhenFull)
+{
+    struct Case {
+        float max, value, max1, value1;
+    };
+    const Case cases[] = {{10, 10, 13, 10}, {13, 10, 13, 11}, {1, 1, 1, 1}, {3, 3, 3, 3}, {100, 0, 100, 1}};
+    for (const Case& c : cases) {
+        ProgressBarState b {c.value, c.max};
+        Step_Progress(b);
+        EXPECT_EQ(b.max, c.max1);
+        EXPECT_EQ(b.value, c.value1);
+    }
+    int32_t rows = -5;
+    SetProgressBarStartValues(rows);
+    EXPECT_EQ(rows, 100);
+    EXPECT_EQ(frmRVProgress::instance().ProgressBar1->maximum(), 100);
+}
+
+TEST_F(LinkFormsTest, UpdateAndResetProgress)
+{
+    UpdateProgress(QStringLiteral("Send to ECR 1"), QStringLiteral("Sending PLUs"), QStringLiteral("12 of 40"), false);
+    frmRVProgress& f = frmRVProgress::instance();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Send to ECR 1"));
+    EXPECT_EQ(f.lbCurCmd->text(), QStringLiteral("Sending PLUs"));
+    EXPECT_FALSE(f.cmdStopComms->isVisibleTo(&f));
+    f.close();  // the user cannot close it
+    EXPECT_TRUE(frmRVProgress::loaded());
+    ResetProgressForm(false);
+    EXPECT_TRUE(frmRVProgress::loaded());
+    EXPECT_TRUE(f.lbInfo->text().isEmpty());
+    ResetProgressForm(true);
+    EXPECT_FALSE(frmRVProgress::loaded());
+}
+
+TEST_F(LinkFormsTest, StopAskedThenCancelledChangesNothing)
+{
+    dialogs->answer(vbCancel, QStringLiteral("Please confirm you wish to stop this data transfer."));
+    frmRVProgress::instance().cmdStopComms->click();
+    EXPECT_FALSE(userAborted);
+    EXPECT_EQ(frmRVProgress::instance().cmdStopComms->text(), QStringLiteral("&Stop"));
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Abort comms confirmation"));
+    EXPECT_EQ(dialogs->prompts()[0].buttons, platform::forms::vbOKCancel + platform::forms::vbQuestion +
+                                                 platform::forms::vbDefaultButton2);
+}
+
+TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
+{
+    rvlink::installLinkKinds();
+    rvlink::tcpLinks().closePauseSeconds = 0.005;
+    rvlink::tcpLinks().mwsReplySeconds = 60;  // the Stop, not the time-out, ends it
+    regsim::TcpRegister reg(1350, QStringLiteral("127.0.0.40"), 18040);
+    ASSERT_TRUE(reg.listenMws());
+    reg.store().defineFile(17, 10, 2, {6});
+    reg.addFault(regsim::TcpFault::Silent);
+    platform::comm::Winsock sock;
+    rvlink::connectSocketEvents(&sock);
+    currentComms.commsType = commsMws;
+    currentComms.tcpSocket = &sock;
+    currentComms.registerNumber = reg.address();
+    currentComms.jobString = QStringLiteral("/20-00/11/");
+    ShowProgressForm(0);
+    dialogs->answer(vbOK, QStringLiteral("Please confirm"));
+    QTimer::singleShot(200, [] { frmRVProgress::instance().cmdStopComms->click(); });
+    EXPECT_EQ(establishRecvComms(currentComms, 19), 0);
+    EXPECT_TRUE(userAborted);
+    EXPECT_TRUE(modemAborted);
+    EXPECT_EQ(commsErrorCode, 22);
+    EXPECT_EQ(frmRVProgress::instance().cmdStopComms->text(), QStringLiteral("Wait.."));
+    // A second press asks nothing.
+    frmRVProgress::instance().cmdStopComms->click();
+    EXPECT_EQ(dialogs->prompts().size(), 1u);
+}
+
+// ---- layouts and record fields from recorded packets ---------------------------
+
+TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
+{
+    comms_t ct;
+    ct.registerNumber = QStringLiteral("000012");
+    ct.regtype = 1350;
+    std::vector<FDSEntry> stored;
+    rvlink::setFdsRowStore([&](comms_t&, const FDSEntry& row) { stored.push_back(row); });
+    scan_fds(ct, "/HDR1/11000064000000010002060003");
+    EXPECT_EQ(ct.rxFileNumber, 17);
+    EXPECT_EQ(ct.rxHdrFlagA, 1);
+    EXPECT_EQ(ct.rxHdrFlagB, 0);
+    EXPECT_EQ((std::vector<int16_t>(ct.fieldLengthByNumber.begin(), ct.fieldLengthByNumber.begin() + 4)),
+              (std::vector<int16_t> {4, 12, 0, 6}));
+    EXPECT_EQ((std::vector<int16_t>(ct.fieldLength.begin(), ct.fieldLength.begin() + 4)),
+              (std::vector<int16_t> {4, 12, 6, 0}));
+    EXPECT_EQ((std::vector<int16_t>(ct.fieldOffset.begin(), ct.fieldOffset.begin() + 3)),
+              (std::vector<int16_t> {0, 4, 16}));
+    EXPECT_EQ(ct.fieldOffsetByNumber[3], 16);
+    EXPECT_EQ(ct.fieldCount, 3);
+    EXPECT_EQ(ct.recordLength, 22);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].NumRecords, 100);
+    EXPECT_EQ(stored[0].numfields, 3);
+    EXPECT_EQ(stored[0].labelsize, 2);
+    EXPECT_EQ(stored[0].fieldSize[0], 6);
+    EXPECT_EQ(stored[0].fieldSize[2], 3);
+    // Addressed file and the keyboard-file target: tables filled, no row.
+    stored.clear();
+    scan_fds(ct, "/HDR1/0020000000000000000002");
+    EXPECT_EQ(ct.rxFileNumber, -32);
+    ct.commsType = commsKbdFile;
+    scan_fds(ct, "/HDR1/11000064000000010002060003");
+    EXPECT_TRUE(stored.empty());
+    // More than 79 sizes from the register keep the first 79.
+    ct.commsType = commsMws;
+    QByteArray big("/HDR1/");
+    big += QByteArray("\x11\x00\x00\x05\x00\x00\x00\x01\x01\x01", 10);
+    big += QByteArray(100, '\x01');
+    scan_fds(ct, big);
+    EXPECT_EQ(ct.fieldCount, 80);
+    rvlink::setFdsRowStore({});
+}
+
+TEST(RecordFields, BlocksOnBothEncodings)
+{
+    comms_t hex;
+    hex.rxFileNumber = 17;
+    int32_t n = 0, a = 0;
+    int16_t base = 0;
+    getNrecs(hex, "A1B205", n, base, a);
+    EXPECT_EQ(a, 41394);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(base, 9);
+    hex.rxFileNumber = -5;
+    hex.regtype = 1020;
+    getNrecs(hex, "A1B2010500", n, base, a);
+    EXPECT_EQ(n, 261);
+    EXPECT_EQ(base, 11);
+    hex.regtype = 1350;
+    base = 0;
+    getNrecs(hex, "A1B2010500", n, base, a);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(base, 9);
+    comms_t mws;
+    mws.commsType = commsMws;
+    getNrecs(mws, QByteArray("\x00\x10\x01\x02", 4), n, base, a);
+    EXPECT_EQ(a, 16);
+    EXPECT_EQ(n, 258);
+    EXPECT_EQ(bufferByte(hex, "xxxx1F", 5, 1), 31);
+    EXPECT_EQ(bufferByte(hex, "xxxx1F", 7, 1), 0);
+    EXPECT_EQ(bufferByte(hex, "1g", 1, 1), -1);
+    EXPECT_EQ(bufferChar(hex, "41", 1, 1), QByteArray("A"));
+    EXPECT_EQ(bufferChar(hex, "00", 1, 1), QByteArray());
+    EXPECT_EQ(bufferChar(mws, QByteArray(1, '\0'), 1, 1), QByteArray(1, '\0'));
+    // A 3-byte field followed by another: slices on both links.
+    for (comms_t* ct : {&hex, &mws}) {
+        ct->fieldOffset[0] = 0;
+        ct->fieldLength[0] = 6;
+        ct->fieldOffset[1] = 6;
+        ct->fieldLength[1] = 2;
+        ct->fieldLengthByNumber[1] = 0;
+    }
+    EXPECT_EQ(fld(hex, "ABCDEF12", 1, 0, 2, 2), QByteArray("CD"));
+    EXPECT_EQ(fld(mws, QByteArray("\xAB\xCD\xEF\x12", 4), 1, 0, 2, 2), QByteArray("CD"));
+    EXPECT_EQ(fld(hex, "ABCDEF12", 1, 0, 4, 4), QByteArray("EF12"));
+    EXPECT_EQ(fld(mws, QByteArray("\xAB\xCD\xEF\x12", 4), 1, 0, 4, 4), QByteArray("EF"));
+    EXPECT_EQ(fld(hex, "ABCDEF12", 1, 0, 0, 0), QByteArray());
+    EXPECT_EQ(nfld(hex, "ABCDEF12", 1, 1, 0, -1), QByteArray());
+    EXPECT_EQ(bufferLen(mws, QByteArray(10, 'x')), 20);
+    EXPECT_EQ(bufferLen(hex, QByteArray(10, 'x')), 10);
+}
+
+TEST(RecordSender, HeaderTextsAndBlockCounter)
+{
+    comms_t ct;
+    ct.cachedFds.numfields = 3;
+    ct.hdrRecordFile = 1;
+    ct.hdrMaxRecord = 200;
+    ct.hdrLabelSize = 2;
+    ct.hdrFlagA = ct.hdrFlagB = 1;
+    ct.hdrFieldSizes[0] = 2;
+    ct.hdrFieldSizes[1] = 12;
+    ct.hdrFieldSizes[2] = 4;
+    EXPECT_EQ(buildFDSHeader(ct), QByteArray("/HDR1/010000C8000000010102020C04"));
+    ct.hdrLabelSize = 12;
+    EXPECT_EQ(buildFDSHeader(ct).mid(24, 2), QByteArray("12"));  // decimal, not 0C
+    ct.commsType = commsMws;
+    EXPECT_EQ(uint8_t(buildFDSHeader(ct).at(15)), 12);
+    ct.commsType = commsHttp;
+    ct.blockNumber = 9;
+    incrementCommsBlock(ct);
+    EXPECT_EQ(ct.blockNumber, 0);
+    ct.commsType = commsMws;
+    ct.blockNumber = 255;
+    incrementCommsBlock(ct);
+    EXPECT_EQ(ct.blockNumber, 0);
+    ct.blockNumber = 9;
+    incrementCommsBlock(ct);
+    EXPECT_EQ(ct.blockNumber, 10);
+    comms_t idle;
+    EXPECT_EQ(flushFDS(idle), 1);
+}
+
+}  // namespace
