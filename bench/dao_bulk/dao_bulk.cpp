@@ -36,7 +36,7 @@ std::vector<Column> columns()
 QVariant valueFor(const Column& c, int row, int col)
 {
     switch (c.kind) {
-    case 0: return QStringLiteral("Item %1 col %2").arg(row).arg(col);
+    case 0: return col == 0 ? QStringLiteral("%1").arg(row, 14, 10, QLatin1Char('0')) : QStringLiteral("Item %1 col %2").arg(row).arg(col);
     case 1: return double(row % 10000) / 100.0 + col;
     case 2: return (row + col) % 2 == 0;
     case 3: return row * 7 + col;

@@ -188,6 +188,9 @@ struct RecordsetData {
     std::vector<QVariant> cells;   // rows * width
     std::vector<qint64> rowids;
     std::vector<uint8_t> flags;    // 1 deleted, 2 added
+    long deletedCount = 0;
+    std::vector<bool> lastMask;    // dirty fields of the last insert, and its text
+    QString lastInsert;
     long cur = -1;                 // -1 BOF, size EOF
     long reached = 0;
     bool noMatch = false;

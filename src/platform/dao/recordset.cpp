@@ -119,6 +119,8 @@ void RecordsetData::load()
     cells.clear();
     rowids.clear();
     flags.clear();
+    deletedCount = 0;
+    lastMask.clear();
     cols.clear();
     resultCol.clear();
     baseCol.clear();
@@ -198,6 +200,7 @@ void RecordsetData::load()
         fields.items_.push_back(fp);
         const QString key = cols[size_t(f)].name.toLower();
         if (!byName.contains(key)) byName.insert(key, f);
+        if (!byName.contains(cols[size_t(f)].name)) byName.insert(cols[size_t(f)].name, f);  // as spelt: no lower-casing on the common path
         // "t.col" names answer to "col" as well
         const int dot = int(key.lastIndexOf(QLatin1Char('.')));
         if (dot >= 0 && !byName.contains(key.mid(dot + 1))) byName.insert(key.mid(dot + 1), f);
@@ -450,12 +453,7 @@ QString Recordset::Name() const { return d->name; }
 int Recordset::Type() const { return d->type; }
 bool Recordset::isOpen() const { return d->open; }
 
-static long liveCount(const RecordsetData& r)
-{
-    long n = 0;
-    for (auto f : r.flags) n += !(f & 1);
-    return n;
-}
+static long liveCount(const RecordsetData& r) { return r.size() - r.deletedCount; }
 
 bool Recordset::BOF() const
 {
@@ -743,11 +741,16 @@ void Recordset::Update()
     RecordsetData& r = *d;
     if (r.editMode == dbEditNone) fail(3020);
     Connection& c = *r.conn;
-    QStringList names;
     std::vector<int> which;
     for (int f = 0; f < r.width; ++f)
-        if (r.dirty[size_t(f)]) { names << quoteId(r.baseCol[size_t(f)]); which.push_back(f); }
+        if (r.dirty[size_t(f)]) which.push_back(f);
+    auto columnNames = [&] {
+        QStringList names;
+        for (int f : which) names << quoteId(r.baseCol[size_t(f)]);
+        return names;
+    };
     if (r.editMode == dbEditInProgress) {
+        const QStringList names = columnNames();
         if (!which.empty()) {
             QString sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(r.table));
             for (int k = 0; k < names.size(); ++k) sql += (k ? QStringLiteral(", ") : QString()) + names[k] + QStringLiteral(" = ?");
@@ -768,13 +771,17 @@ void Recordset::Update()
         return;
     }
     QString sql;
-    if (which.empty()) {
+    if (r.dirty == r.lastMask && !r.lastInsert.isEmpty()) {
+        sql = r.lastInsert;
+    } else if (which.empty()) {
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(r.table));
     } else {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(quoteId(r.table), names.join(QStringLiteral(", ")));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(quoteId(r.table), columnNames().join(QStringLiteral(", ")));
         for (size_t k = 0; k < which.size(); ++k) sql += k ? QStringLiteral(", ?") : QStringLiteral("?");
         sql += QLatin1Char(')');
     }
+    r.lastMask = r.dirty;
+    r.lastInsert = sql;
     sqlite3_stmt* st = c.prepare(sql);
     int i = 1;
     for (int f : which) bindValue(st, i++, r.store[size_t(f)]);
@@ -820,6 +827,7 @@ void Recordset::Delete()
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) failSqlite(c.db, rc);
     d->flags[size_t(d->cur)] |= 1;
+    ++d->deletedCount;
 }
 
 FieldList& Recordset::Fields()
@@ -837,7 +845,8 @@ Field& Recordset::Fields(int index)
 Field& Recordset::Fields(const QString& name)
 {
     d->checkOpen();
-    auto it = d->byName.constFind(name.toLower());
+    auto it = d->byName.constFind(name);
+    if (it == d->byName.constEnd()) it = d->byName.constFind(name.toLower());
     if (it == d->byName.constEnd()) raiseItemNotFound(name);
     return *d->fields.items_[size_t(it.value())];
 }
