@@ -1,5 +1,6 @@
 #include "tcp_register.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -257,11 +258,14 @@ void TcpRegister::accept(QTcpServer* server, bool http)
         Conn* raw = c.get();
         conns_.push_back(std::move(c));
         connect(s, &QTcpSocket::readyRead, this, [this, raw] {
+            QElapsedTimer clock;
+            clock.start();
             raw->in += raw->sock->readAll();
             if (raw->http)
                 onHttp(*raw);
             else
                 onMws(*raw);
+            serviceNs_ += clock.nsecsElapsed();
         });
     }
 }

@@ -88,6 +88,8 @@ public:
     // Raw MWS frames received, in order.
     QList<QByteArray> mwsFrames() const { return mwsIn_; }
     int connections() const { return connections_; }
+    // Time spent inside the register's own handlers (to tell it from the program's).
+    qint64 serviceNs() const { return serviceNs_; }
 
 private:
     struct Conn;
@@ -108,6 +110,7 @@ private:
     QList<TcpFault> faults_;
     QList<QByteArray> heads_, jobs_, received_, mwsIn_;
     int connections_ = 0;
+    qint64 serviceNs_ = 0;
     std::vector<std::unique_ptr<Conn>> conns_;
 };
 
