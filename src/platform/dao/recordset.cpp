@@ -880,9 +880,9 @@ void Recordset::Close()
     if (!d->open) return;
     d->open = false;
     d->editMode = dbEditNone;  // a pending AddNew or Edit is dropped
-    d->cells.clear();
-    d->rowids.clear();
-    d->flags.clear();
+    std::vector<QVariant>().swap(d->cells);  // give the memory back now
+    std::vector<qint64>().swap(d->rowids);
+    std::vector<uint8_t>().swap(d->flags);
     d->conn.reset();
 }
 
