@@ -1,0 +1,152 @@
+#include "common/comms_log.h"
+
+#include "common/comms_setup.h"
+#include "common/config.h"
+#include "common/local_names.h"
+#include "common/null_safe.h"
+#include "common/output_files.h"
+#include "common/reg_lookups.h"
+#include "faults/fs_guard.h"
+#include "link/comms_context.h"
+#include "link/frm_comms_results.h"
+#include "link/veltra_comms.h"
+#include "platform/errors.h"
+#include "platform/os.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <memory>
+
+bool logFileOpen = false;
+std::array<int64_t, 4> SalesTotals {};
+
+namespace {
+
+std::unique_ptr<QFile>& logFile()
+{
+    static std::unique_ptr<QFile> f;
+    return f;
+}
+
+void writeLine(const QString& line)
+{
+    if (logFile())
+        logFile()->write(platform::os::toCp1252(line) + "\r\n");
+    if (logFile())
+        logFile()->flush();
+}
+
+}  // namespace
+
+void installCommsLog()
+{
+    FS_PROC("CommsLog", "Sub installCommsLog");
+    rvlink::setCommsLogWriter([](const QString& l) { WriteToVeltraLinkCommsLog(l); });
+    rvlink::setTraceSink([](const QString& l) { logTrace(l); });
+    rvlink::setNonCommsLogSink([](const QString& l) { LogNonCommsMessage(l); });
+    rvlink::setLogFileName(logFileName);
+}
+
+QString logVersionLine()
+{
+    FS_PROC("CommsLog", "Function logVersionLine");
+    return (QString(55, QLatin1Char('-')) + QStringLiteral("Ver:") + versionText).right(55);
+}
+
+QString logDateTimeLine()
+{
+    FS_PROC("CommsLog", "Function logDateTimeLine");
+    const QDateTime now = QDateTime::currentDateTime();
+    return QStringLiteral("Date/Time: ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" at ") +
+           now.toString(QStringLiteral("HH:mm:ss"));
+}
+
+void OpenTheLogFile()
+{
+    FS_PROC("CommsLog", "Sub OpenTheLogFile");
+    if (logFileOpen)
+        return;
+    installCommsLog();
+    ClearReadOnlyFlag(logFileName);
+    auto f = std::make_unique<QFile>(platform::os::localPath(logFileName));
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
+        platform::raise(75, {}, QStringLiteral("CommsLog"));
+    logFile() = std::move(f);
+    logFileOpen = true;
+    commsLogActive = true;
+}
+
+void CloseTheLogFile()
+{
+    FS_PROC("CommsLog", "Sub CloseTheLogFile");
+    if (!logFileOpen)
+        return;
+    logFile()->close();
+    logFile().reset();
+    logFileOpen = false;
+    commsLogActive = false;
+}
+
+void AppendHeaderToLogFile(bool include_ecr_details, bool ignore_WantToCommsLog)
+{
+    FS_PROC("CommsLog", "Sub AppendHeaderToLogFile",
+            faults::fsArgs("include_ecr_details", include_ecr_details, "ignore_WantToCommsLog", ignore_WantToCommsLog));
+    if (!ignore_WantToCommsLog && !registerLogEnabled)
+        return;
+    OpenTheLogFile();
+    writeLine(QString());
+    writeLine(logVersionLine());
+    writeLine(logDateTimeLine());
+    if (include_ecr_details) {
+        if (currentComms.commsType == commsHttp || currentComms.commsType == commsMws)
+            writeLine(QStringLiteral("ECR ") + RNFormat(currentComms.registerNumber) + QStringLiteral(", ") +
+                      EcrDescription(currentComms.regtype) + QStringLiteral(" using TCP/IP"));
+        else
+            writeLine(CommsSettings(currentComms));
+    }
+    writeLine(QString());
+}
+
+void LogNonCommsMessage(const QString& logfile_message)
+{
+    FS_PROC("CommsLog", "Sub LogNonCommsMessage", faults::fsArgs("logfile_message", logfile_message));
+    // A run that holds the log open keeps it: closing it here would silence
+    // the rest of the run's result and trace lines.
+    const bool wasOpen = logFileOpen;
+    const bool wasActive = commsLogActive;
+    OpenTheLogFile();
+    writeLine(QString());
+    writeLine(logVersionLine());
+    writeLine(logDateTimeLine());
+    writeLine(QString());
+    writeLine(logfile_message);
+    if (!wasOpen)
+        CloseTheLogFile();
+    else
+        commsLogActive = wasActive;
+}
+
+void WriteToVeltraLinkCommsLog(const QString& line)
+{
+    FS_PROC("CommsLog", "Sub WriteToVeltraLinkCommsLog", faults::fsArgs("line", line));
+    if (logFileOpen)
+        writeLine(line);
+}
+
+void logTrace(const QString& trace)
+{
+    FS_PROC("CommsLog", "Sub logTrace", faults::fsArgs("trace", trace));
+    if (logFileOpen && NullSafeBoolean(getConfig(2)))
+        writeLine(trace);
+}
+
+void initTotalSales()
+{
+    FS_PROC("CommsLog", "Sub initTotalSales");
+    SalesTotals.fill(0);
+}
+
+void VuskLogTotalSales(const QString& desc)
+{
+    FS_PROC("CommsLog", "Sub VuskLogTotalSales", faults::fsArgs("desc", desc));
+}

@@ -1,0 +1,192 @@
+#include "common/comms_setup.h"
+
+#include "common/null_safe.h"
+#include "common/reg_lookups.h"
+#include "database/database_access.h"
+#include "faults/fs_guard.h"
+#include "link/veltra_comms.h"
+#include "platform/comm/mscomm.h"
+#include "platform/errors.h"
+#include "platform/forms/msgbox.h"
+
+CommsParams_t CommsParams;
+
+namespace {
+
+platform::comm::MSComm* mainSerial = nullptr;
+platform::comm::Winsock* mainSocket = nullptr;
+
+int16_t asInt16(const QVariant& v)
+{
+    int32_t n = 0;
+    if (!toInt32HalfEven(NullSafeNum(v), n) || n < -32768 || n > 32767)
+        return 0;
+    return int16_t(n);
+}
+
+int32_t asInt32(const QVariant& v)
+{
+    int32_t n = 0;
+    return toInt32HalfEven(NullSafeNum(v), n) ? n : 0;
+}
+
+}  // namespace
+
+void setMainLinkControls(platform::comm::MSComm* serial, platform::comm::Winsock* socket)
+{
+    FS_PROC("CommsSetup", "Sub setMainLinkControls");
+    mainSerial = serial;
+    mainSocket = socket;
+}
+
+void packetLimits(int16_t regtype, int16_t& maxPacketData, int16_t& countDigits)
+{
+    FS_PROC("CommsSetup", "Sub packetLimits", faults::fsArgs("regtype", regtype));
+    switch (regtype) {
+    case 801: case 820: case 1010: case 1020: case 1044: case 1054: case 1200: case 1300: case 1352:
+    case 1370: case 1371: case 3900: case 3901: case 3999:
+        maxPacketData = 990;
+        countDigits = 4;
+        break;
+    default:
+        maxPacketData = 242;
+        countDigits = 2;
+        break;
+    }
+}
+
+void setCommsParamsForRegno(const QString& regno)
+{
+    FS_PROC("CommsSetup", "Sub setCommsParamsForRegno", faults::fsArgs("regno", regno));
+    regno_type_t kind = 2;
+    verifyRegisterNumber(regno, kind, false);
+    if (!TheDatabase)
+        platform::raise(91, {}, QStringLiteral("CommsSetup"));
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = ?"),
+                                         platform::dao::dbOpenSnapshot, platform::dao::Parameters{regno});
+    // Callers pass numbers listed from the table; a missing row raises 3021 here.
+    auto f = [&](const char* name) { return rs->Fields(QString::fromLatin1(name)).Value(); };
+    CommsParams_t& p = CommsParams;
+    p.regnoType = kind;
+    p.registerNumber = rs->Fields(QStringLiteral("RegisterNumber")).text();
+    p.regtype = asInt16(f("RegType"));
+    p.registerName = NullSafeStr(f("RegisterName")).toString();
+    if (p.registerName.isEmpty())
+        p.registerName = QStringLiteral("Register ") + p.registerNumber;
+    p.comPort = asInt16(f("RegisterPort"));
+    p.baudRate = asInt32(f("RegisterBaudRate"));
+    p.parity = NullSafeStr(f("RegisterParity")).toString().left(1);
+    p.dataBits = asInt16(f("RegisterDataBits"));
+    p.stopBits = asInt16(f("RegisterStopBits"));
+    p.phoneNumber = NullSafeStr(f("RegisterModemNumber")).toString();
+    p.modemHangup = NullSafeBoolean(f("RegisterModemHangup"));
+    p.retries = asInt16(f("RegisterCommsRetries"));
+    p.modemTimeout = asInt16(f("RegisterModemTimeout"));
+    p.logCommsSetting = NullSafeStr(f("RegisterCommsLog")).toString();
+    p.logoWidth = asInt16(f("RegisterLogoWidth"));
+    p.netName = NullSafeStr(f("RegisterNetName")).toString();
+    p.netPassword = NullSafeStr(f("RegisterNetPassword")).toString();
+    const QVariant transport = f("RegisterTransportType");
+    if (!platform::dao::isNull(transport))
+        p.transportType = asInt16(transport);
+    else if (kind == 1)
+        p.transportType = (p.regtype == 1200 || p.regtype == 1300) ? 2 : 1;
+    else if (kind == 0)
+        p.transportType = 0;
+    rs->Close();
+}
+
+bool setRvCtFromCommsParams()
+{
+    FS_PROC("CommsSetup", "Function setRvCtFromCommsParams");
+    const CommsParams_t& p = CommsParams;
+    comms_t& ct = currentComms;
+    if (p.regnoType != 0) {
+        ct.tcpSocket = mainSocket;
+        if (p.transportType == 1)
+            ct.commsType = commsHttp;
+        else if (p.transportType == 2)
+            ct.commsType = commsMws;
+    } else if (p.regtype == 3999) {
+        ct.commsType = commsKbdFile;
+    } else {
+        ct.commsType = commsSerial;
+        ct.serialPort = mainSerial;
+        const bool modemLineUp = !p.phoneNumber.isEmpty() && p.phoneNumber == p.connectedNumber;
+        if (!modemLineUp) {
+            bool failed = false;
+            platform::ErrObject last;
+            auto attempt = [&](auto&& step) {
+                try {
+                    if (!mainSerial)
+                        platform::raise(91, {}, QStringLiteral("CommsSetup"));
+                    step();
+                } catch (const platform::RuntimeError& e) {
+                    platform::noteError(e);
+                    last = platform::Err;
+                    failed = true;
+                }
+            };
+            attempt([&] {
+                if (mainSerial->PortOpen())
+                    mainSerial->setPortOpen(false);
+            });
+            attempt([&] { mainSerial->setCommPort(p.comPort); });
+            if (!failed)
+                attempt([&] {
+                    mainSerial->setSettings(QStringLiteral("%1,%2,%3,%4")
+                                                .arg(p.baudRate)
+                                                .arg(p.parity)
+                                                .arg(p.dataBits)
+                                                .arg(p.stopBits));
+                });
+            if (!failed)
+                attempt([&] { mainSerial->setPortOpen(true); });
+            if (failed) {
+                try {
+                    if (mainSerial && mainSerial->PortOpen())
+                        mainSerial->setPortOpen(false);
+                } catch (const platform::RuntimeError& e) {
+                    platform::noteError(e);
+                }
+                platform::forms::MsgBox(QStringLiteral("Error ") + QString::number(int16_t(last.Number)) +
+                                            QStringLiteral(" (") + last.Description +
+                                            QStringLiteral(") when trying to use Comm port."),
+                                        platform::forms::vbOKOnly | platform::forms::vbExclamation,
+                                        QStringLiteral("Action"));
+                return false;
+            }
+        }
+    }
+    ct.registerNumber = RNFormat(p.registerNumber);
+    ct.dbRegisterNumber = RNFormat(ct.registerNumber);
+    ct.registerName = p.registerName;
+    ct.regtype = p.regtype;
+    ct.retries = p.retries;
+    packetLimits(ct.regtype, ct.maxPacketData, ct.countDigits);
+    ct.realmUser = p.netName;
+    ct.realmPassword = p.netPassword;
+    return true;
+}
+
+QString CommsSettings(const comms_t& ct)
+{
+    FS_PROC("CommsSetup", "Function CommsSettings", faults::fsArgs("ct", "<comms_t>"));
+    const QString head = QStringLiteral("ECR ") + ct.registerNumber + QStringLiteral(", ") + EcrDescription(ct.regtype);
+    if (ct.commsType == commsHttp || ct.commsType == commsMws)
+        return head + QStringLiteral(" using TCP/IP");
+    const CommsParams_t& p = CommsParams;
+    return head + QStringLiteral(" on COM%1 at %2,%3,%4,%5").arg(p.comPort).arg(p.baudRate).arg(p.parity).arg(p.dataBits).arg(p.stopBits);
+}
+
+QString GetCommsType(const comms_t& ct)
+{
+    FS_PROC("CommsSetup", "Function GetCommsType", faults::fsArgs("ct", "<comms_t>"));
+    switch (ct.commsType) {
+    case commsSerial: return QStringLiteral("Serial");
+    case commsHttp: return QStringLiteral("WEB");
+    case commsMws: return QStringLiteral("MWS");
+    case commsKbdFile: return QStringLiteral("File");
+    default: return {};
+    }
+}
