@@ -147,8 +147,9 @@ public:
 // ---- Field ------------------------------------------------------------------
 // One class for a field definition (of a table, index or relation) and a record set's
 // field. On a record set: Value() reads the current record (3021 with none); setValue
-// needs Edit or AddNew and converts and range-checks as the engine does (6 overflow,
-// 13 type mismatch, 3163 text too long, 3315 zero length refused, 3314 required). On a
+// needs Edit or AddNew (3020) and converts and range-checks as the engine does (3349
+// numeric overflow, 3421 conversion error, 3163 text too long); Required (3314), zero
+// length (3315) and keys (3022, 3058) are checked when the row is saved. On a
 // table's appended field, setting Name renames the column, and Required/AllowZeroLength/
 // DefaultValue/Size change the column's definition.
 class Field {
@@ -376,9 +377,10 @@ public:
     ~Database();
     QString Name() const;  // the file path
     bool Updatable() const;
-    // Runs an action or definition statement. Without dbFailOnError a failing data
-    // statement is ignored as the engine did (the rows that went stay); definition errors
-    // and syntax errors always raise.
+    // Runs an action or definition statement. Without dbFailOnError rows that break a
+    // rule (key, Required, size, range, relation) are left out silently and the others
+    // go in, as the engine did; definition and syntax errors always raise. Definition
+    // statements (CREATE/ALTER/DROP) also keep the "MSys" metadata.
     void Execute(const QString& sql, int options = 0, const Parameters& params = {});
     void Execute(const QString& sql, const Parameters& params) { Execute(sql, 0, params); }
     long RecordsAffected() const;

@@ -122,16 +122,16 @@ QString render(const std::vector<Token>& t)
     QString s;
     for (size_t i = 0; i < t.size(); ++i) {
         const Token& k = t[i];
-        QString piece;
+        QString chunk;
         switch (k.kind) {
-        case Token::Quoted: piece = quoteId(k.text); break;
-        case Token::String: case Token::Date: piece = quoteText(k.text); break;
-        default: piece = k.text;
+        case Token::Quoted: chunk = quoteId(k.text); break;
+        case Token::String: case Token::Date: chunk = quoteText(k.text); break;
+        default: chunk = k.text;
         }
         const bool glue = !s.isEmpty() && (k.text == QLatin1String(".") && k.kind == Token::Op);
         const bool afterDot = i > 0 && t[i - 1].kind == Token::Op && t[i - 1].text == QLatin1String(".");
         if (!s.isEmpty() && !glue && !afterDot) s += QLatin1Char(' ');
-        s += piece;
+        s += chunk;
     }
     return s;
 }
