@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "link/frm_rv_progress_hook.h"
 #include "link/session_drivers.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
@@ -215,6 +216,10 @@ void ShowProgressForm(int16_t show_modal)
 void installProgressDisplay()
 {
     FS_PROC("Progress", "Sub installProgressDisplay");
+    rvlink::setPerRecordStep([] {
+        if (perRecordProgress)
+            Step_Progress();
+    });
     rvlink::setCommsTestDisplay([](int16_t result) {
         frmRVProgress& f = frmRVProgress::instance();
         f.setLampColour(result == 1 ? 0x00FF00 : 0x0000FF);
