@@ -807,7 +807,7 @@ void Recordset::Update()
                 if (!r.baseCol[size_t(f)].isEmpty()) r.buffer[size_t(f)] = readValue(q, f, r.cols[size_t(f)].type);
         sqlite3_reset(q);
     }
-    r.cells.insert(r.cells.end(), r.buffer.begin(), r.buffer.end());
+    r.cells.insert(r.cells.end(), std::make_move_iterator(r.buffer.begin()), std::make_move_iterator(r.buffer.end()));
     if (r.cur >= oldSize) r.cur = r.size();  // stays at EOF
     r.lastModified = oldSize;
     r.editMode = dbEditNone;
