@@ -14,7 +14,9 @@
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
 #include "platform/forms/events.h"
+#include "regsim.h"
 #include "tcp_register.h"
+#include "platform/comm/mscomm.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
@@ -479,6 +481,43 @@ TEST_F(TcpLinkTest, MwsSendFramesCarryCodesAndBlocks)
     // Record frame: address 1, count 2, then the binary records.
     EXPECT_EQ(frames[2].mid(6, 4), QByteArray("\x00\x01\x00\x02", 4));
     EXPECT_EQ(frames[2].size(), 7 + 4 + 2 * 11);
+}
+
+TEST_F(TcpLinkTest, SerialCarriesTheSameSendAndRetrieve)
+{
+    // The reference: the same send to the TCP/IP interface over HTTP.
+    makeRegister(commsHttp);
+    ASSERT_EQ(sendRecords(25), 1);
+    const QList<QByteArray> overHttp = reg->received();
+    const QList<QByteArray> file = reg->store().retrieve("/20-00/11/", 242);
+
+    regsim::PtyRegister pty(1350, 1);
+    ASSERT_TRUE(pty.open());
+    platform::comm::setPortDevice(7, pty.devicePath());
+    platform::comm::MSComm port;
+    port.setCommPort(7);
+    port.setSettings(QStringLiteral("9600,N,8,1"));
+    port.setPortOpen(true);
+    const auto saved = rvlink::timing();
+    rvlink::timing().responseSeconds = 1.0;
+    rvlink::timing().idPauseSeconds = 0.01;
+    comms_t& ct = currentComms;
+    ct.commsType = commsSerial;
+    ct.serialPort = &port;
+    ct.registerNumber = QStringLiteral("000001");
+    cacheLayout(17, 100, 2, {6, 0, 3});
+    ASSERT_EQ(sendRecords(25), 1);
+    platform::forms::waitUntil([&] { return pty.idle(); }, 2000);
+    EXPECT_EQ(pty.received(), overHttp);
+
+    pty.setFile(17, file);
+    std::vector<Row> rows;
+    ASSERT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[24], (Row {"0025", rec(25).mid(4, 12), "ABCDEF"}));
+    rvlink::timing() = saved;
+    port.setPortOpen(false);
+    platform::comm::setPortDevice(7, QString());
 }
 
 TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
