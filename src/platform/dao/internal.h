@@ -77,6 +77,7 @@ struct Connection {
     ~Connection();
     void close();
     sqlite3_stmt* prepare(const QString& sql);  // cached; reset before use
+    void trim();                                // drops the cache when it grew large
     void exec(const QString& sql);              // raises on failure
     void execRaw(const char* sql);
     int schemaVersion();

@@ -445,6 +445,7 @@ void Database::Close()
 void Database::Execute(const QString& sql, int options, const Parameters& params)
 {
     Connection& c = connOf(*d);
+    c.trim();
     if (d->readOnly) fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
     c.loadSchema();
     QString text = sql;
@@ -456,6 +457,7 @@ void Database::Execute(const QString& sql, int options, const Parameters& params
 RecordsetPtr Database::OpenRecordset(const QString& source, int type, int options, const Parameters& params)
 {
     Connection& c = connOf(*d);
+    c.trim();
     auto rs = std::make_shared<Recordset>();
     rs->d = std::make_unique<RecordsetData>();
     RecordsetData& r = *rs->d;

@@ -51,12 +51,16 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr);
     if (rc != SQLITE_OK) failSqlite(db, rc, sql);
-    if (cache.size() > 200) {
-        for (auto* s : std::as_const(cache)) sqlite3_finalize(s);
-        cache.clear();
-    }
     cache.insert(sql, st);
     return st;
+}
+
+void Connection::trim()
+{
+    // only between calls: no statement of this connection is in use then
+    if (cache.size() <= 200) return;
+    for (auto* st : std::as_const(cache)) sqlite3_finalize(st);
+    cache.clear();
 }
 
 void Connection::execRaw(const char* sql)
