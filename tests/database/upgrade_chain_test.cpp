@@ -453,15 +453,18 @@ TEST_F(UpgradeChain, BuiltBlankDatabaseEqualsTheChainOnAnEmptyLegacyDatabase)
     EXPECT_EQ(r.stepsRun, 0);
     EXPECT_EQ(r.version, 38);
 }
+#include "database/upgrade_support.h"
 TEST_F(UpgradeChain, DebugProbe)
 {
     makeLegacy([](Database& db){ db.Execute(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description, Program, HourlyGroupNo) VALUES ('123', '00000000000123', 'TEA', 0, 0)")); });
     upgradeFailureInjectedAt = 3;
     upgrade();
-    auto db = open();
-    QStringList n; for (auto& f : db->TableDefs()(QStringLiteral("tblPluRetail")).Fields()) n << f->Name();
-    printf("V=%d FIELDS %s\n", storedVersion(*db), qPrintable(n.join(",")));
-    auto rs = db->OpenRecordset(QStringLiteral("tblPluRetail"), dbOpenTable);
+    upg::openExclusive();
+    printf("r1=%d\n", upg::addSimilarFields("tblDepartments", "ProgramPrintOnClerkReport", "3", 0));
+    printf("r2=%d\n", upg::addSimilarFields("tblPluRetail", "ProgramPrintOnClerkReport", "3", 0));
+    printf("has=%d\n", upg::findField("tblPluRetail", "ProgramPrintOnClerkReport"));
+    auto rs = upg::db().OpenRecordset(QStringLiteral("tblPluRetail"), dbOpenTable);
     QStringList m; for (auto& f : rs->Fields()) m << f->Name();
     printf("RS %s\n", qPrintable(m.join(",")));
+    upg::closeDatabase();
 }
