@@ -1,0 +1,176 @@
+#include "common/config.h"
+#include "common/frm_config.h"
+#include "common/local_names.h"
+#include "fixtures.h"
+#include "faults/mod_fail_safe.h"
+#include "platform/errors.h"
+#include "platform/os.h"
+
+#include <QDir>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class SettingsEditor : public testsupport::TempFolders {
+protected:
+    void SetUp() override
+    {
+        TempFolders::SetUp();
+        appShortName = QStringLiteral("VeltraLink");
+        developerPc = false;
+        done = false;
+        setConfigFormDoneHandler([this] { done = true; });
+    }
+    void TearDown() override
+    {
+        if (frmConfig::loaded())
+            frmConfig::unload();
+        setConfigFormDoneHandler({});
+        TempFolders::TearDown();
+    }
+    QString cfg() const { return dataFile(QStringLiteral("VeltraLink.cfg")); }
+    frmConfig& open(const QByteArray* content)
+    {
+        if (content)
+            writeFile(cfg(), *content);
+        readConfigFile(true, QStringLiteral("VeltraLink.cfg"));
+        return frmConfig::instance();
+    }
+    template <class T>
+    static T* ctl(frmConfig& f, const QString& name) { return f.client->findChild<T*>(name); }
+    bool done = false;
+};
+
+// Row numbers: 1 Debugging Mode (32767), 7 Pharmacy Misc Plu Code (4), 12 TCP Timeout,
+// 13 Realm User Name (9), 14 Realm Password (9), 19 Override RS232 (9), 23 Focus Condiment Dept (0).
+TEST_F(SettingsEditor, RowsFollowDeveloperModeAndTheFile)
+{
+    const QByteArray content = "focuscondimentdept = 4\r\npharmacymiscplucode = 12\r\n";
+    frmConfig& f = open(&content);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("VeltraLink - Configuration Information"));
+    EXPECT_NE(ctl<QCheckBox>(f, "Inc1"), nullptr);
+    EXPECT_EQ(ctl<QCheckBox>(f, "Inc13"), nullptr);  // developer rows hidden
+    ASSERT_NE(ctl<QCheckBox>(f, "Inc23"), nullptr);  // in the file: shown
+    EXPECT_TRUE(ctl<QCheckBox>(f, "Inc23")->isChecked());
+    EXPECT_TRUE(ctl<QLabel>(f, "Label23")->font().bold());
+    EXPECT_EQ(ctl<QLineEdit>(f, "Tb23")->text(), QStringLiteral("4"));
+    EXPECT_NE(ctl<QCheckBox>(f, "Inc7"), nullptr);
+    EXPECT_FALSE(ctl<QCheckBox>(f, "Inc1")->isChecked());
+    EXPECT_FALSE(ctl<QLabel>(f, "Label1")->font().bold());
+    // Rows 2 to 6 are hidden, 7 is in the file; 9 has a separator, so 10 lies 28 below it.
+    EXPECT_EQ(ctl<QCheckBox>(f, "Inc7")->y() - ctl<QCheckBox>(f, "Inc1")->y(), 23);
+    EXPECT_EQ(ctl<QCheckBox>(f, "Inc8")->y() - ctl<QCheckBox>(f, "Inc7")->y(), 23);
+    const int y9 = ctl<QCheckBox>(f, "Inc9")->y();
+    const int y10 = ctl<QCheckBox>(f, "Inc10")->y();
+    EXPECT_EQ(y10 - y9, 28);
+    EXPECT_TRUE(f.separatorLines.contains(y10 - 5));
+    EXPECT_EQ(ctl<QLabel>(f, "Label1")->text(), QStringLiteral("Debugging Mode:"));
+    EXPECT_EQ(ctl<QLineEdit>(f, "Tb12")->toolTip(),
+              QStringLiteral("For TCP/IP comms, the number of seconds timeout for communications"));
+    frmConfig::unload();
+    EXPECT_TRUE(done);
+
+    developerPc = true;
+    frmConfig& g = open(nullptr);
+    ASSERT_NE(ctl<QCheckBox>(g, "Inc13"), nullptr);
+    EXPECT_FALSE(ctl<QCheckBox>(g, "Inc13")->isChecked());
+    EXPECT_FALSE(ctl<QLabel>(g, "Label13")->font().bold());
+    EXPECT_EQ(ctl<QLineEdit>(g, "Tb14")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(g.cboTransportOverride->isVisible() || !g.isVisible());
+    EXPECT_EQ(g.cboTransportOverride->count(), 3);
+    EXPECT_EQ(g.cboTransportOverride->itemText(0), QStringLiteral("Don't Override"));
+}
+
+TEST_F(SettingsEditor, RewriteWritesTicksRotatesTheBackupAndReReads)
+{
+    const QByteArray content = "# old comment\r\ntcptimeout = 30\r\nnosuchkey = 1\r\ndebuggingmode = n\r\n";
+    frmConfig& f = open(&content);
+    setIncluded(f, 0);
+    ctl<QCheckBox>(f, "Inc1")->setChecked(true);
+    ctl<QCheckBox>(f, "Cb1")->setChecked(true);
+    f.mnuRewrite_Click();
+    EXPECT_EQ(readFile(cfg()), QByteArray("debuggingmode = y\r\n"));
+    EXPECT_EQ(readFile(cfg() + ".bak"), content);
+    EXPECT_EQ(getConfig(2), QVariant(true));
+    EXPECT_EQ(getConfig(10).toInt(), 60);  // no longer in the file
+    f.mnuOnlyInOriginal_Click();
+    EXPECT_TRUE(ctl<QCheckBox>(f, "Inc1")->isChecked());
+    EXPECT_FALSE(ctl<QCheckBox>(f, "Inc12")->isChecked());
+
+    // Integer values round halves to even; non-numbers write the default.
+    ctl<QCheckBox>(f, "Inc12")->setChecked(true);
+    ctl<QCheckBox>(f, "Inc27")->setChecked(true);
+    ctl<QCheckBox>(f, "Inc28")->setChecked(true);
+    ctl<QCheckBox>(f, "Inc11")->setChecked(true);
+    ctl<QCheckBox>(f, "Inc35")->setChecked(true);
+    ctl<QLineEdit>(f, "Tb12")->setText("3.5");
+    ctl<QLineEdit>(f, "Tb27")->setText("2.5");
+    ctl<QLineEdit>(f, "Tb28")->setText("12abc");
+    ctl<QLineEdit>(f, "Tb11")->setText("");
+    ctl<QLineEdit>(f, "Tb35")->setText("  c:\\data");
+    f.mnuRewrite_Click();
+    EXPECT_EQ(readFile(cfg()), QByteArray("debuggingmode = y\r\ntcpproxyport = 0\r\ntcptimeout = 4\r\n"
+                                          "reportprintcontrol = 2\r\nplureportprintcontrol = 3\r\n"
+                                          "defaultdirectory =   c:\\data\r\n"));
+    EXPECT_EQ(readFile(cfg() + ".bak"), QByteArray("debuggingmode = y\r\n"));
+    EXPECT_EQ(getConfig(35).toString(), QStringLiteral("c:\\data"));
+    EXPECT_EQ(getConfig(10).toInt(), 4);
+}
+
+TEST_F(SettingsEditor, RealmPasswordIsWrittenScrambledAndReadBack)
+{
+    developerPc = true;
+    frmConfig& f = open(nullptr);
+    EXPECT_FALSE(platform::os::isNormalFile(cfg()));
+    setIncluded(f, 0);
+    ctl<QCheckBox>(f, "Inc14")->setChecked(true);
+    ctl<QLineEdit>(f, "Tb14")->setText("p@ss w0rd");
+    ctl<QCheckBox>(f, "Inc19")->setChecked(true);
+    f.cboTransportOverride->setCurrentIndex(2);
+    f.mnuRewrite_Click();
+    EXPECT_FALSE(platform::os::isNormalFile(cfg() + ".bak"));  // there was no file before
+    const QByteArray written = readFile(cfg());
+    EXPECT_FALSE(written.contains("p@ss"));
+    EXPECT_EQ(written, "realmpassword = " + platform::os::toCp1252(MungRealmPassword("p@ss w0rd")) +
+                           "\r\noverriders232withtcp = 2\r\n");
+    EXPECT_EQ(getConfig(28).toString(), QStringLiteral("p@ss w0rd"));
+    EXPECT_EQ(getConfig(26).toInt(), 2);
+}
+
+TEST_F(SettingsEditor, NothingTickedWarnsAndWritesNothing)
+{
+    const QByteArray content = "tcptimeout = 30\r\n";
+    frmConfig& f = open(&content);
+    f.mnuExcludeAll_Click();
+    dialogs->answer(platform::forms::vbOK, QStringLiteral("No fields are marked for inclusion! Operation Cancelled"));
+    f.mnuRewrite_Click();
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Rewrite Config File"));
+    EXPECT_EQ(dialogs->prompts()[0].icon(), platform::forms::vbExclamation);
+    EXPECT_EQ(readFile(cfg()), content);
+    EXPECT_FALSE(platform::os::isNormalFile(cfg() + ".bak"));
+}
+
+TEST_F(SettingsEditor, AFailedRewriteLeavesTheSettingsFile)
+{
+    const QByteArray content = "tcptimeout = 30\r\n";
+    frmConfig& f = open(&content);
+    // A folder where the new file would go makes the write fail.
+    QDir().mkpath(cfg() + ".new/blocker");
+    int ended = -1;
+    auto previous = platform::setEndProgramHandler([&](int code) { ended = code; });
+    f.mnuIncludeAll_Click();
+    const bool wasLoaded = mainFormLoaded;
+    mainFormLoaded = true;  // no fatal message box
+    EXPECT_THROW(f.mnuRewrite_Click(), platform::RuntimeError);
+    mainFormLoaded = wasLoaded;
+    platform::setEndProgramHandler(previous);
+    EXPECT_NE(ended, -1);  // the fatal path
+    EXPECT_EQ(readFile(cfg()), content);
+}
+
+}  // namespace
