@@ -55,6 +55,7 @@ Database& db()
 // be read as if it were open).
 void openExclusiveOrRaise()
 {
+    FS_TRACE(kModule, "Sub openExclusiveOrRaise");
     if (!OpenVeltraDbase(true)) {
         const int n = platform::Err.Number ? platform::Err.Number : 3356;
         platform::raise(n, platform::Err.Description, platform::Err.Source);
@@ -63,6 +64,7 @@ void openExclusiveOrRaise()
 
 void commitAndClose(bool databaseSetup)
 {
+    FS_TRACE(kModule, "Sub commitAndClose", faults::fsArgs("databaseSetup", databaseSetup));
     if (!databaseSetup)
         return;
     if (mainWorkspace && mainWorkspace->transactionLevel() > 0)
@@ -89,6 +91,7 @@ void finalPass()
 
 void failureReport(const QString& description, const QString& tag)
 {
+    FS_TRACE(kModule, "Sub failureReport", faults::fsArgs("tag", tag));
     const QString shortName = database::appShortName();
     MsgBox(QStringLiteral("Error updating current ") + shortName + QStringLiteral(" database.  [") + description
                + QStringLiteral("] - [") + tag + QStringLiteral("]"),

@@ -57,6 +57,7 @@ QStringList tablesWithField(Database& db, const QString& field, bool skipCatalog
 // a roll-back.
 int16_t inTransaction(const std::function<int16_t()>& body)
 {
+    FS_TRACE(kModule, "Function inTransaction");
     mainWorkspace->BeginTrans();
     try {
         const int16_t r = body();
@@ -77,6 +78,7 @@ int16_t inTransaction(const std::function<int16_t()>& body)
 
 bool numberInUse(Database& db, const QString& number)
 {
+    FS_TRACE(kModule, "Function numberInUse", faults::fsArgs("number", number));
     for (const QString& table : tablesWithField(db, QStringLiteral("RegisterNumber"), false)) {
         auto rs = db.OpenRecordset(QStringLiteral("SELECT RegisterNumber FROM ") + database::sqlName(table)
                                        + QStringLiteral(" WHERE RegisterNumber = ?"),
@@ -92,6 +94,7 @@ bool numberInUse(Database& db, const QString& number)
 int16_t renumberTables(Database& db, const QString& field_Name, const QString& new_ecr_Num,
                        const QString& orig_ecr_Num)
 {
+    FS_TRACE(kModule, "Function renumberTables", faults::fsArgs("new_ecr_Num", new_ecr_Num, "orig_ecr_Num", orig_ecr_Num));
     if (new_ecr_Num != orig_ecr_Num && numberInUse(db, new_ecr_Num))
         return kRegisterNumberInUse;
     for (const QString& table : tablesWithField(db, field_Name, false))
