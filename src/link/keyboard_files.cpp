@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/veltra_comms.h"
+#include "link/veltra_mws.h"
 #include "platform/forms/events.h"
 #include "platform/os.h"
 
@@ -71,7 +72,7 @@ void kbdSendData(comms_t& ct, const QByteArray& msg)
 int16_t kbdSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
 {
     const QByteArray line = buildPacket(ct, pktType, Text, lastFlag, false);
-    rvlink::trace(QStringLiteral("Send: ") + fixComms(line));
+    rvlink::trace(QStringLiteral("Send: ") + rvlink::maskSecrets(fixComms(line)));
     sendDataToLink(ct, line);
     return 1;
 }

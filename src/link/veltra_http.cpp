@@ -175,7 +175,7 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
             ct.rxBuffer.remove(0, eol + 2);
             if (ct.rxBuffer.isEmpty())
                 ct.rxPending = false;
-            rvlink::trace(QStringLiteral("Recv: ") + fixComms(buf, false));
+            rvlink::trace(QStringLiteral("Recv: ") + rvlink::maskSecrets(fixComms(buf, false)));
             if (buf.startsWith("Return=")) {
                 int16_t n = leadingNumber(buf.mid(7));
                 if (n == 1 && !ct.isRJEJob)

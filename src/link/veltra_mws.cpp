@@ -29,17 +29,44 @@ int socketState(const comms_t& ct)
     return ct.tcpSocket ? ct.tcpSocket->State() : sckClosed;
 }
 
+namespace {
+QStringList& secrets()
+{
+    static QStringList s;
+    return s;
+}
+}  // namespace
+
+void addTraceSecret(const QString& secret)
+{
+    if (secret.isEmpty())
+        return;
+    const QByteArray bytes = platform::os::toCp1252(secret);
+    for (const QString& form : {secret, QString::fromLatin1(bytes.toHex().toUpper()), fixComms(bytes, false)})
+        if (!secrets().contains(form))
+            secrets().append(form);
+}
+
+void clearTraceSecrets() { secrets().clear(); }
+
+QString maskSecrets(QString line)
+{
+    for (const QString& s : secrets())
+        line.replace(s, QStringLiteral("****"));
+    return line;
+}
+
 QString socketTraceText(const QByteArray& packet)
 {
     static const QByteArray auth("Authorization: Basic ");
     const qsizetype at = packet.indexOf(auth);
     if (at < 0)
-        return fixComms(packet, false);
+        return maskSecrets(fixComms(packet, false));
     const qsizetype from = at + auth.size();
     qsizetype to = packet.indexOf("\r\n", from);
     if (to < 0)
         to = packet.size();
-    return fixComms(packet.left(from), false) + fixComms(packet.mid(to), false);
+    return maskSecrets(fixComms(packet.left(from), false) + fixComms(packet.mid(to), false));
 }
 
 void tcpSendData(comms_t& ct, const QByteArray& msg)
@@ -63,6 +90,7 @@ int16_t tcpSendIdEnq(comms_t& ct)
     ct.rxPending = false;
     ct.socketError = false;
     ct.rxBuffer.clear();
+    addTraceSecret(ct.realmPassword);
     try {
         sock->Connect();
     } catch (const platform::RuntimeError& e) {
@@ -238,7 +266,7 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
                     result = -1;
                 else
                     result = 6;
-                rvlink::trace(QStringLiteral("Recv: ") + fixComms(frame, false));
+                rvlink::trace(QStringLiteral("Recv: ") + rvlink::maskSecrets(fixComms(frame, false)));
                 return result;
             }
         }

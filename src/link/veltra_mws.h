@@ -55,5 +55,11 @@ int socketState(const comms_t& ct);
 // The trace text of a packet sent on a socket: hex for non-printables, and the
 // credentials of an Authorization header left out.
 QString socketTraceText(const QByteArray& packet);
+// Texts a trace line must never show: the realm password (added by each TCP
+// connect) and passwords the senders put into packets. Each is masked as
+// itself, as its hex form and as its readable trace form.
+void addTraceSecret(const QString& secret);
+void clearTraceSecrets();
+QString maskSecrets(QString line);
 
 }  // namespace rvlink

@@ -294,8 +294,9 @@ TEST_P(BothSocketLinks, FailureScriptsGiveTheirCodeAndText)
         SCOPED_TRACE(int(c.fault));
         EXPECT_EQ(r, http ? c.http : c.mws);
         const QString text = http ? c.httpText : c.mwsText;
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             EXPECT_EQ(GetErrorReason(QStringLiteral("Send"), false), text);
+        }
         // A failed send leaves the sender idle: the next file starts afresh.
         EXPECT_EQ(currentComms.pendingFile, 0);
     }
@@ -332,6 +333,26 @@ TEST_F(TcpLinkTest, HttpRequestIsByteExactAndTheTraceHoldsNoCredentials)
         EXPECT_FALSE(l.contains(QLatin1String("secret"))) << l.toStdString();
     }
     EXPECT_TRUE(traceLines.join('\n').contains(QLatin1String("Authorization: Basic <xD><xA>")));
+}
+
+TEST_F(TcpLinkTest, PasswordsInPacketsAreMaskedInTheTrace)
+{
+    makeRegister(commsMws);
+    rvlink::addTraceSecret(QStringLiteral("gamepass"));
+    reg->store().defineFile(15, 1, 1, {8});
+    cacheLayout(15, 1, 1, {8});
+    dataSize_t sizes {};
+    sizes[0] = 8;
+    const QByteArray data = "01" + QByteArray("gamepass").toHex().toUpper();
+    ASSERT_EQ(sendFDSRecord(currentComms, 0, 15, 1, 1, sizes, data, 1, 1), 1);
+    ASSERT_EQ(flushFDS(currentComms), 1);
+    EXPECT_EQ(reg->store().file(15)->rows.value("01").value(0), QByteArray("67616D6570617373"));
+    ASSERT_FALSE(traceLines.isEmpty());
+    for (const QString& l : traceLines) {
+        EXPECT_FALSE(l.contains(QLatin1String("gamepass"))) << l.toStdString();
+        EXPECT_FALSE(l.contains(QLatin1String("secret"))) << l.toStdString();
+    }
+    rvlink::clearTraceSecrets();
 }
 
 TEST_F(TcpLinkTest, HttpWrongRealmPasswordIsUnauthorized)
