@@ -15,7 +15,9 @@ bool createOutputFile()
     FS_PROC("OutputFiles", "Function createOutputFile");
     const QString path = platform::os::localPath(OutputFileName);
     auto f = std::make_unique<QFile>(path);
-    if (f->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The read-only attribute refuses the file whoever runs the program.
+    const bool readOnly = platform::os::isNormalFile(path) && platform::os::isReadOnly(path);
+    if (!readOnly && f->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         outputStream = std::move(f);
         return true;
     }
@@ -24,7 +26,7 @@ bool createOutputFile()
     int number = 75;  // path/file access error
     if (!info.absoluteDir().exists())
         number = 76;  // path not found
-    else if (f->error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable()))
+    else if (readOnly || f->error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable()))
         number = 70;
     if (number == 70)
         platform::forms::MsgBox(QStringLiteral("Permission denied opening file ") + OutputFileName + QStringLiteral("."),
