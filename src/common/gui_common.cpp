@@ -1,0 +1,75 @@
+#include "common/gui_common.h"
+
+#include "faults/fs_guard.h"
+#include "platform/errors.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMetaObject>
+
+int32_t EditState = 0;
+
+namespace {
+
+constexpr long kYellow = 0xFFFF;
+constexpr long kWhite = 0xFFFFFF;
+
+void setBackground(QWidget* w, long vbColour)
+{
+    if (!w)
+        platform::raise(438, {}, QStringLiteral("GUIcommon"));  // object doesn't support this property
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Base, platform::forms::vbColor(vbColour));
+    w->setPalette(pal);
+}
+
+QLineEdit* textField(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return le;
+    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit())
+        return cb->lineEdit();
+    platform::raise(438, {}, QStringLiteral("GUIcommon"));
+}
+
+}  // namespace
+
+void HandleGotFocus(QWidget* my_Control, bool usr_Cancel)
+{
+    FS_PROC("GUIcommon", "Sub HandleGotFocus", faults::fsArgs("usr_Cancel", usr_Cancel));
+    SelectAllText(my_Control);
+    if (!usr_Cancel)
+        setBackground(my_Control, kYellow);
+}
+
+void HandleLostFocus(QWidget* my_Control, bool usr_Cancel)
+{
+    FS_PROC("GUIcommon", "Sub HandleLostFocus", faults::fsArgs("usr_Cancel", usr_Cancel));
+    if (!usr_Cancel)
+        setBackground(my_Control, kWhite);
+}
+
+void SelectAllText(QWidget* my_Control)
+{
+    FS_PROC("GUIcommon", "Sub SelectAllText");
+    QLineEdit* le = textField(my_Control);
+    le->setSelection(0, int(le->text().size()));
+}
+
+void HandleUnloadMode(QWidget* f, int16_t& Cancel, int16_t UnloadMode)
+{
+    FS_PROC("GUIcommon", "Sub HandleUnloadMode", faults::fsArgs("Cancel", Cancel, "UnloadMode", UnloadMode));
+    using namespace platform::forms;
+    if (EditState == 0)
+        return;
+    const int answer = MsgBox(QStringLiteral("You have pending edits.  Do you want to abandon them?"),
+                              vbYesNo | vbQuestion | vbDefaultButton2, f ? f->windowTitle() : QString());
+    if (answer == vbYes) {
+        if (!f || !QMetaObject::invokeMethod(f, "btCancel_Click", Qt::DirectConnection))
+            platform::raise(438, {}, QStringLiteral("GUIcommon"));
+    } else {
+        Cancel = -1;
+    }
+}

@@ -1,0 +1,83 @@
+#include "common/gui_common.h"
+#include "fixtures.h"
+#include "platform/forms/vb.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class Editor : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void btCancel_Click()
+    {
+        ++cancels;
+        EditState = 0;
+    }
+    int cancels = 0;
+};
+
+class FieldHelpers : public testsupport::TempFolders {
+protected:
+    void TearDown() override
+    {
+        EditState = 0;
+        TempFolders::TearDown();
+    }
+    static long background(QWidget& w) { return platform::forms::vbColorValue(w.palette().color(QPalette::Base)); }
+};
+
+TEST_F(FieldHelpers, FocusSelectsTheTextAndColoursUnlessCancelling)
+{
+    QLineEdit field;
+    field.setText(QStringLiteral("1234"));
+    const long before = background(field);
+    HandleGotFocus(&field, true);
+    EXPECT_EQ(field.selectedText(), QStringLiteral("1234"));
+    EXPECT_EQ(background(field), before);
+    HandleLostFocus(&field, true);
+    EXPECT_EQ(background(field), before);
+    field.deselect();
+    HandleGotFocus(&field, false);
+    EXPECT_EQ(field.selectedText(), QStringLiteral("1234"));
+    EXPECT_EQ(background(field), 0xFFFF);
+    HandleLostFocus(&field, false);
+    EXPECT_EQ(background(field), 0xFFFFFF);
+    QLineEdit empty;
+    HandleGotFocus(&empty, false);
+    EXPECT_EQ(background(empty), 0xFFFF);
+}
+
+TEST_F(FieldHelpers, PendingEditsAreQuestionedBeforeClosing)
+{
+    Editor f;
+    f.setWindowTitle(QStringLiteral("Products"));
+    int16_t cancel = 0;
+    HandleUnloadMode(&f, cancel, 0);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_TRUE(dialogs->prompts().empty());
+
+    for (int state : {1, 2, 3}) {
+        EditState = state;
+        dialogs->answer(platform::forms::vbNo, QStringLiteral("You have pending edits.  Do you want to abandon them?"));
+        cancel = 0;
+        HandleUnloadMode(&f, cancel, 1);
+        EXPECT_EQ(cancel, -1);
+        EXPECT_EQ(EditState, state);
+        const auto& p = dialogs->prompts().back();
+        EXPECT_EQ(p.title, QStringLiteral("Products"));
+        EXPECT_EQ(p.buttonSet(), platform::forms::vbYesNo);
+        EXPECT_EQ(p.icon(), platform::forms::vbQuestion);
+        EXPECT_EQ(p.defaultButton(), platform::forms::vbDefaultButton2);
+    }
+    dialogs->answer(platform::forms::vbYes);
+    cancel = 0;
+    HandleUnloadMode(&f, cancel, 0);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_EQ(f.cancels, 1);
+    EXPECT_EQ(EditState, 0);
+}
+
+}  // namespace
+
+#include "gui_common_test.moc"
