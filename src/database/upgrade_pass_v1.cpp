@@ -89,7 +89,7 @@ void firstPart()
             upg::db().Relations().Delete(QStringLiteral("tblDepartmentstblPluRetail"));
     });
     upg::ignoreErrors([] {
-        auto rs = upg::db().OpenRecordset(
+        auto rs = upg::open(
             QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = 1372"));
         if (upg::anyData(*rs)) {
             rs->Delete();
@@ -136,7 +136,7 @@ void firstPart()
         record(QStringLiteral("Maint: Updated Table Structure (REGKC)"));
     }
     for (const char* type : {"1350", "1351"}) {
-        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from FreeKeyFunction%1 where KeyValue = 65535")
+        auto rs = upg::open(QStringLiteral("SELECT * from FreeKeyFunction%1 where KeyValue = 65535")
                                               .arg(QString::fromLatin1(type)));
         if (rs->EOF_() && rs->BOF()) {
             rs->AddNew();
@@ -190,7 +190,7 @@ const KeyColour kKeyColours[] = {
 
 void addModelRow(int code, const char* name)
 {
-    auto rs = upg::db().OpenRecordset(
+    auto rs = upg::open(
         QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = %1").arg(code));
     if (rs->BOF() && rs->EOF_()) {
         rs->AddNew();
@@ -291,7 +291,7 @@ void secondPart()
                                          "CondoPluSeq INTEGER, CondoPluNum TEXT)")))
         record(QStringLiteral("Maint: Added Tables (CT)"));
     {
-        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from CondimentTables"));
+        auto rs = upg::open(QStringLiteral("SELECT * from CondimentTables"));
         if (upg::anyData(*rs)) {
             bool changed = false;
             while (!rs->EOF_()) {
@@ -343,7 +343,7 @@ void addRegTypeColumn(const char* table, const char* code)
         return;
     auto td = upg::tableDef(name);
     upg::appendField(*td, QStringLiteral("RegType"), dbInteger);
-    auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from ") + name);
+    auto rs = upg::open(QStringLiteral("SELECT * from ") + name);
     if (upg::anyData(*rs)) {
         while (!rs->EOF_()) {
             rs->Edit();
@@ -369,7 +369,7 @@ void copyCatalogue(int type)
     });
     if (err != 0)
         return;
-    auto target = upg::db().OpenRecordset(table);
+    auto target = upg::open(table);
     auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
     auto source = source_db->OpenRecordset(table);
     while (!source->EOF_()) {
@@ -429,7 +429,7 @@ void thirdPart()
         }) == 0)
         record(QStringLiteral("Maint: Added Table (SRV)"));
     {
-        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue = 10241"));
+        auto rs = upg::open(QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue = 10241"));
         if (upg::anyData(*rs)) {
             rs->Delete();
             record(QStringLiteral("Maint: Removed CLK# (FKF1060)"));
@@ -437,7 +437,7 @@ void thirdPart()
         rs->Close();
     }
     {
-        auto rs = upg::db().OpenRecordset(
+        auto rs = upg::open(
             QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue between 6918 and 6922"));
         const bool any = upg::anyData(*rs);
         rs->Close();
@@ -456,7 +456,7 @@ void thirdPart()
     addModelRow(1150, "Veltra RZ-1150");
     addModelRow(1371, "VeltraSmart RZ-1370");
     {
-        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = 1044"));
+        auto rs = upg::open(QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = 1044"));
         if (rs->BOF() && rs->EOF_()) {
             for (auto [code, name] : {std::pair{1044, "Veltra RZ-1040S"}, std::pair{1054, "Veltra RZ-1050S"}}) {
                 rs->AddNew();

@@ -65,7 +65,7 @@ void dropTableWhenPresent(const char* table)
 // Rows of one table walked and edited in place.
 void forEachRow(const QString& source, const std::function<void(Recordset&)>& edit)
 {
-    auto rs = upg::db().OpenRecordset(source);
+    auto rs = upg::open(source);
     if (upg::anyData(*rs)) {
         while (!rs->EOF_()) {
             rs->Edit();
@@ -83,7 +83,7 @@ void createKeyGroupTable(const QString& t)
     upg::db().Execute(QStringLiteral("Create table ") + t +
                       QStringLiteral("(VeltraSmart YESNO, Description TEXT, SKGt TEXT,SKG LONG CONSTRAINT "
                                      "MyFieldConstraint PRIMARY KEY)"));
-    auto target = upg::db().OpenRecordset(QStringLiteral("select * from ") + t);
+    auto target = upg::open(QStringLiteral("select * from ") + t);
     auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
     auto source = source_db->OpenRecordset(QStringLiteral("Select * from ") + t);
     while (!source->EOF_()) {
@@ -252,7 +252,7 @@ QString step6()
     for (const QString& name : catalogues) {
         auto td = upg::tableDef(name);
         upg::appendField(*td, QStringLiteral("SKG"), dbLong);
-        auto rs = upg::db().OpenRecordset(name, dbOpenTable);
+        auto rs = upg::open(name);
         while (!rs->EOF_()) {
             rs->Edit();
             rs->Fields(QStringLiteral("SKG")).setValue(rs->Fields(QStringLiteral("KeyValue")).Value().toLongLong() / 256);
@@ -287,7 +287,7 @@ QString step7()
     upg::db().Execute(QStringLiteral("Create table FreeKeyFunction820(RegType INTEGER, KeyFunction TEXT, "
                                      "KeyValue LONG, SKG LONG, CONSTRAINT MyFieldConstraint PRIMARY KEY (KeyValue))"));
     {
-        auto target = upg::db().OpenRecordset(QStringLiteral("FreeKeyFunction820"));
+        auto target = upg::open(QStringLiteral("FreeKeyFunction820"));
         auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
         auto source = source_db->OpenRecordset(QStringLiteral("FreeKeyFunction820"));
         while (!source->EOF_()) {
@@ -384,9 +384,8 @@ void loadPluLayout()
     comms_t& ct = currentComms;
     if (ct.registerNumber == ct.cachedFds.registerNumber && ct.cachedFds.FileNumber == 17)
         return;
-    auto rs = upg::db().OpenRecordset(
-        QStringLiteral("SELECT * from fds where RegisterNumber = ? and FileNumber = 17"), dbOpenSnapshot,
-        {RNFormat(ct.registerNumber)});
+    auto rs = upg::open(
+        QStringLiteral("SELECT * from fds where RegisterNumber = ? and FileNumber = 17"), {RNFormat(ct.registerNumber)});
     int count = 0;
     if (!rs->EOF_()) {
         rs->MoveLast();
@@ -407,7 +406,7 @@ QString step12()
 {
     QString tag = addColumns({{QStringLiteral("DirectKey"), "CodeLevel", dbText, "db12-ADKCL", 3}});
     if (!tag.isEmpty()) return tag;
-    auto rs = upg::db().OpenRecordset(QStringLiteral("DirectKey"), dbOpenTable);
+    auto rs = upg::open(QStringLiteral("DirectKey"));
     if (upg::anyData(*rs)) {
         while (!rs->EOF_()) {
             currentComms.registerNumber = rs->Fields(QStringLiteral("RegisterNumber")).text();
@@ -554,8 +553,7 @@ QString step30()
     upg::db().Execute(QStringLiteral("DELETE * FROM tblRegisterTypes WHERE RegisterCode = 1202 OR RegisterCode = 1302"),
                       dbFailOnError);
     for (auto [from, to] : {std::pair{1202, 1200}, std::pair{1302, 1300}}) {
-        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegType = %1").arg(from),
-                                          dbOpenSnapshot);
+        auto rs = upg::open(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegType = %1").arg(from));
         QStringList numbers;
         while (!rs->EOF_()) {
             numbers << rs->Fields(QStringLiteral("RegisterNumber")).text();
@@ -570,7 +568,7 @@ QString step30()
 
 QString step33()
 {
-    auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters"));
+    auto rs = upg::open(QStringLiteral("SELECT * FROM RegisterParameters"));
     if (upg::anyData(*rs)) {
         while (!rs->EOF_()) {
             const QVariant v = rs->Fields(QStringLiteral("RegisterModemNumber")).Value();
@@ -666,7 +664,7 @@ int16_t AddNewRegisterModel(int16_t new_Model, const QString& new_ModelName)
 {
     FS_PROC("DatabaseUpdates", "Function AddNewRegisterModel", faults::fsArgs("new_Model", new_Model, "new_ModelName", new_ModelName));
     try {
-        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = %1").arg(new_Model));
+        auto rs = upg::open(QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = %1").arg(new_Model));
         if (rs->BOF() && rs->EOF_()) {
             rs->AddNew();
             rs->Fields(QStringLiteral("registerType")).setValue(new_ModelName);
@@ -685,7 +683,7 @@ int16_t AddNewFreeKeyFunction(int16_t reg_Type, const QString& key_Function, int
     FS_PROC("DatabaseUpdates", "Function AddNewFreeKeyFunction",
             faults::fsArgs("reg_Type", reg_Type, "key_Function", key_Function, "key_Value", key_Value, "skg_Number", skg_Number));
     try {
-        auto rs = upg::db().OpenRecordset(
+        auto rs = upg::open(
             QStringLiteral("SELECT * from FreeKeyFunction%1 WHERE KeyValue = %2").arg(reg_Type).arg(key_Value));
         if (rs->BOF() && rs->EOF_()) {
             rs->AddNew();
@@ -714,7 +712,7 @@ int16_t AddNewRegisterFreeKeyFunctions(int16_t new_Model, bool add_SKG)
     });
     if (err != 0)
         return int16_t(err);
-    auto target = upg::db().OpenRecordset(table);
+    auto target = upg::open(table);
     auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
     auto source = source_db->OpenRecordset(table);
     while (!source->EOF_()) {
@@ -744,7 +742,7 @@ int16_t AddNewRegisterSKGtable(int16_t new_Model)
     });
     if (err != 0)
         return int16_t(err);
-    auto target = upg::db().OpenRecordset(table);
+    auto target = upg::open(table);
     auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
     auto source = source_db->OpenRecordset(table);
     while (!source->EOF_()) {
@@ -764,7 +762,7 @@ int16_t AddLeadingZerosToPluNumbers(const QString& table_Name, const QString& fi
 {
     FS_PROC("DatabaseUpdates", "Function AddLeadingZerosToPluNumbers", faults::fsArgs("table_Name", table_Name, "field_Name", field_Name));
     try {
-        auto rs = upg::db().OpenRecordset(QStringLiteral("SELECT * from ") + table_Name);
+        auto rs = upg::open(QStringLiteral("SELECT * from ") + table_Name);
         if (upg::anyData(*rs)) {
             while (!rs->EOF_()) {
                 const QVariant v = rs->Fields(field_Name).Value();
@@ -794,8 +792,8 @@ int16_t dbuAddRegisterParametersTable(const QString& dbName)
             "RegisterKbdCopied YESNO, RegisterModified YESNO, RegisterLogoWidth TEXT, RegisterCommsLog TEXT, "
             "RegisterCommsRetries TEXT, RegisterLocationNumber INTEGER, RegisterModemTimeout INTEGER)"));
         upg::db().Execute(QStringLiteral("Create table MyobParameters (PathToMYOB TEXT, MYOBcr TEXT, MYOBdr TEXT)"));
-        auto params = upg::db().OpenRecordset(kRegs, dbOpenTable);
-        auto defaults = upg::db().OpenRecordset(QStringLiteral("Defaults"), dbOpenTable);
+        auto params = upg::open(kRegs);
+        auto defaults = upg::open(QStringLiteral("Defaults"));
         const QString letter = defaults->Fields(QStringLiteral("parity")).text();
         const QString parity = letter == QLatin1String("O")   ? QStringLiteral("Odd")
                                : letter == QLatin1String("E") ? QStringLiteral("Even")
@@ -803,7 +801,7 @@ int16_t dbuAddRegisterParametersTable(const QString& dbName)
                                                               : QString();
         auto d = [&](const char* c) { return defaults->Fields(QString::fromLatin1(c)).Value(); };
         const QVariant log = d("CommsLog");
-        auto regs = upg::db().OpenRecordset(QStringLiteral("Registers"), dbOpenTable);
+        auto regs = upg::open(QStringLiteral("Registers"));
         while (!regs->EOF_()) {
             params->AddNew();
             (*params)[QStringLiteral("RegisterNumber")] = RNFormat(regs->Fields(QStringLiteral("regnum")).Value());
@@ -826,7 +824,7 @@ int16_t dbuAddRegisterParametersTable(const QString& dbName)
         }
         params->Close();
         regs->Close();
-        auto myob = upg::db().OpenRecordset(QStringLiteral("MyobParameters"), dbOpenTable);
+        auto myob = upg::open(QStringLiteral("MyobParameters"));
         myob->AddNew();
         for (const char* c : {"PathToMYOB", "MYOBcr", "MYOBdr"})
             (*myob)[QString::fromLatin1(c)] = d(c);

@@ -138,6 +138,19 @@ bool findRelation(const QString& name)
     return false;
 }
 
+RecordsetPtr open(const QString& source, const Parameters& params)
+{
+    // Each text is new to the connection: a statement kept from before a column
+    // was added would still report the old columns.
+    static qint64 serial = 0;
+    ++serial;
+    QString sql = source.contains(QLatin1Char(' ')) ? source : QStringLiteral("SELECT * FROM [%1]").arg(source);
+    const QString probe = QStringLiteral("%1 = %1").arg(serial);
+    sql += sql.contains(QLatin1String(" where "), Qt::CaseInsensitive) ? QStringLiteral(" AND ") + probe
+                                                                        : QStringLiteral(" WHERE ") + probe;
+    return db().OpenRecordset(sql, dbOpenDynaset, params);
+}
+
 bool anyData(Recordset& rs) { return !(rs.BOF() && rs.EOF_()); }
 
 int ignoreErrors(const std::function<void()>& f)
@@ -153,10 +166,28 @@ int ignoreErrors(const std::function<void()>& f)
 
 void appendField(TableDef& td, const QString& name, int type, bool allowZeroLength, int size)
 {
-    auto f = td.CreateField(name, type, size);
+    // Through the engine's DDL, which keeps every open view of the table in step.
+    QString word;
+    switch (type) {
+    case dbBoolean: word = QStringLiteral("YESNO"); break;
+    case dbInteger: word = QStringLiteral("SHORT"); break;
+    case dbLong: word = QStringLiteral("LONG"); break;
+    case dbCurrency: word = QStringLiteral("CURRENCY"); break;
+    case dbDouble: word = QStringLiteral("DOUBLE"); break;
+    case dbMemo: word = QStringLiteral("MEMO"); break;
+    case dbText: word = size > 0 ? QStringLiteral("TEXT(%1)").arg(size) : QStringLiteral("TEXT"); break;
+    default: {
+        auto f = td.CreateField(name, type, size);
+        if (allowZeroLength)
+            f->AllowZeroLength(true);
+        td.Fields().Append(f);
+        return;
+    }
+    }
+    const QString table = td.Name();
+    db().Execute(QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] %3").arg(table, name, word));
     if (allowZeroLength)
-        f->AllowZeroLength(true);
-    td.Fields().Append(f);
+        tableDef(table)->Fields()(name).AllowZeroLength(true);
 }
 
 int16_t addSimilarFields(const QString& table, const QString& field, const QString& type, int16_t count)
@@ -164,8 +195,9 @@ int16_t addSimilarFields(const QString& table, const QString& field, const QStri
     auto td = tableDef(table);
     const QString probe = count != 0 ? field + QLatin1Char('1') : field;
     for (const auto& f : td->Fields())
-        if (exactName(f->Name(), probe))
+        if (exactName(f->Name(), probe)) {
             return 0;
+        }
     const int code = type.toInt();
     try {
         if (count == 0)
@@ -237,7 +269,7 @@ void replaceFields(const QString& table, const std::vector<QString>& names, int 
             appendField(*td, QStringLiteral("Temp") + n, type, azl);
     }
     QString sets;
-    auto rs = db().OpenRecordset(table, dbOpenTable);
+    auto rs = open(table);
     while (!rs->EOF_()) {
         rs->Edit();
         for (const QString& n : names)
@@ -407,7 +439,7 @@ int storedVersion()
 {
     if (!findTbl(QStringLiteral("DatabaseVersion")))
         return 0;
-    auto rs = db().OpenRecordset(QStringLiteral("SELECT * from DatabaseVersion"));
+    auto rs = open(QStringLiteral("SELECT * from DatabaseVersion"));
     int v = 0;
     if (!rs->EOF_() && !rs->BOF())
         v = rs->Fields(QStringLiteral("DatabaseVersionNumber")).Value().toInt();
@@ -417,7 +449,7 @@ int storedVersion()
 
 void bumpVersion()
 {
-    auto rs = db().OpenRecordset(QStringLiteral("DatabaseVersion"), dbOpenTable);
+    auto rs = open(QStringLiteral("DatabaseVersion"));
     int v = 0;
     if (anyData(*rs)) {
         v = rs->Fields(QStringLiteral("DatabaseVersionNumber")).Value().toInt();

@@ -24,6 +24,8 @@ bool findTbl(const QString& name);
 bool findField(const QString& table, const QString& field);
 bool findRelation(const QString& name);
 bool anyData(platform::dao::Recordset& rs);
+// Opens the rows of a table (by name) or of a SELECT, as an updatable set.
+platform::dao::RecordsetPtr open(const QString& source, const platform::dao::Parameters& params = {});
 
 int16_t addSimilarFields(const QString& table, const QString& field, const QString& type,
                          int16_t count);
