@@ -2,6 +2,7 @@
 #include "common/rv_misc.h"
 #include "fixtures.h"
 #include "link/fds_layouts.h"
+#include "link/veltra_comms.h"  // its StrToHex overloads must stay unambiguous beside ours
 #include "platform/os.h"
 
 namespace {
@@ -143,6 +144,8 @@ TEST(FieldEncodings, HexTexts)
     EXPECT_EQ(StrToHex("", 2, "00"), "0000");
     EXPECT_EQ(StrToHex("AB", 4, QString()), "4142");
     EXPECT_EQ(StrToHex("AB", 0, "20"), "");
+    EXPECT_EQ(StrToHex(QStringLiteral("AB"), 4), "41422020");  // the link's form: blanks
+    EXPECT_EQ(StrToHex(QStringLiteral("AB"), 4, true), "41420000");
     EXPECT_EQ(StrToHex(QString(QChar(0x20AC)), 1, "20"), "80");  // the euro sign is byte 128
     EXPECT_EQ(hextoasc("414200434400"), "AB");
     EXPECT_EQ(hextoasc("414243"), "ABC");
