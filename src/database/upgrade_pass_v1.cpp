@@ -266,12 +266,19 @@ void secondPart()
     if (createWhenMissing(QStringLiteral("KeyColours3900"),
                           QStringLiteral("Create table KeyColours3900 (KeyColour TEXT, KeyColourValueDec INTEGER, "
                                          "KeyColourValueHex STRING, KeyColourOrder INTEGER, Colour TEXT)"))) {
-        int failed = 0;
+        // Colour holds the empty text in every row; the column created by the
+        // statement would refuse it.
+        int failed = upg::ignoreErrors([] {
+            upg::tableDef(QStringLiteral("KeyColours3900"))->Fields()(QStringLiteral("Colour")).AllowZeroLength(true);
+        });
         for (const KeyColour& c : kKeyColours)
             failed |= upg::ignoreErrors([&] {
-                upg::db().Execute(QStringLiteral("Insert into KeyColours3900 values (?, ?, ?, ?, '')"),
-                                  dbFailOnError,
-                                  {QString::fromLatin1(c.name), c.dec, QString::fromLatin1(c.hex), c.order});
+                upg::db().Execute(QStringLiteral("Insert into KeyColours3900 values ('%1', %2, '%3', %4, '')")
+                                      .arg(QString::fromLatin1(c.name))
+                                      .arg(c.dec)
+                                      .arg(QString::fromLatin1(c.hex))
+                                      .arg(c.order),
+                                  dbFailOnError);
             });
         if (failed == 0)
             record(QStringLiteral("Maint: Added Table (KC39)"));
