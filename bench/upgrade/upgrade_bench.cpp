@@ -1,0 +1,95 @@
+// The whole upgrade chain on a version-0 site database with 50,000 products and
+// 20 registers (each with its file layouts, direct keys and function texts).
+
+#include "database/legacy_structure.h"
+#include "database/schema_updates.h"
+#include "database/upgrade_driver.h"
+
+#include "platform/dao/dao.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace platform::dao;
+
+namespace {
+
+void fill(Database& db, int products, int registers)
+{
+    Workspace& ws = DBEngine().Workspaces(0);
+    ws.BeginTrans();
+    auto plu = db.OpenRecordset(QStringLiteral("tblPluRetail"), dbOpenTable);
+    for (int i = 1; i <= products; ++i) {
+        plu->AddNew();
+        const QString code = QString::number(i);
+        plu->Fields(QStringLiteral("Code")).setValue(code);
+        plu->Fields(QStringLiteral("Code14")).setValue(code.rightJustified(14, QLatin1Char('0')));
+        plu->Fields(QStringLiteral("Barcode")).setValue(code);
+        plu->Fields(QStringLiteral("Dept#")).setValue(1 + i % 20);
+        plu->Fields(QStringLiteral("Description")).setValue(QStringLiteral("ITEM %1").arg(i));
+        plu->Fields(QStringLiteral("Price1")).setValue(1.25);
+        plu->Fields(QStringLiteral("Program")).setValue(i % 256);
+        plu->Fields(QStringLiteral("HourlyGroupNo")).setValue(10203);
+        plu->Update();
+    }
+    plu->Close();
+    for (int d = 1; d <= 20; ++d)
+        legacy::addRow(db, QStringLiteral("tblDepartments"),
+                       {{"Dept#", d}, {"DEPTDescription", QStringLiteral("DEPT %1").arg(d)}, {"Program", d * 7}});
+    for (int r = 1; r <= registers; ++r) {
+        legacy::addRow(db, QStringLiteral("Registers"), {{"regnum", r}, {"regtype", 1370}, {"modified", false}});
+        legacy::addRow(db, QStringLiteral("FDS"), {{"RegisterNumber", r}, {"RegType", 1370}, {"FileNumber", 17},
+                                                   {"NumFields", 3}, {"NumRecords", 5000}, {"LabelSize", 7}});
+        for (int k = 1; k <= 60; ++k)
+            legacy::addRow(db, QStringLiteral("DirectKey"), {{"RegisterNumber", r}, {"RegType", 1370}, {"KeyNumber", k},
+                                                             {"KeyType1", 2}, {"KeyValue1", k}});
+        for (int f = 1; f <= 50; ++f)
+            legacy::addRow(db, QStringLiteral("FuncText"), {{"RegisterNumber", r}, {"RegType", 1370}, {"FuncNo", f},
+                                                            {"FuncText", QStringLiteral("TEXT %1").arg(f)}});
+    }
+    ws.CommitTrans();
+}
+
+void BM_WholeChain(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        DBEngine().reset();
+        Workspace& ws = DBEngine().Workspaces(0);
+        const QString updates = dir.filePath(QStringLiteral("dbUpdates.mdb"));
+        const QString path = dir.filePath(QStringLiteral("Veltralink.mdb"));
+        {
+            auto db = ws.CreateDatabase(updates);
+            schemaUpdates::createSchemaUpdateDatabase(*db);
+            db->Close();
+            db = ws.CreateDatabase(path);
+            legacy::createLegacyDatabase(*db);
+            fill(*db, int(state.range(0)), 20);
+            db->Close();
+        }
+        upg::setDatabase(ws, path, updates);
+        state.ResumeTiming();
+        const upg::UpgradeResult r = upg::runChain();
+        if (r.failed)
+            state.SkipWithError(qPrintable(QStringLiteral("chain stopped at %1: %2").arg(r.version).arg(r.description)));
+        state.PauseTiming();
+        DBEngine().reset();
+        state.ResumeTiming();
+    }
+    state.counters["products"] = double(state.range(0));
+}
+BENCHMARK(BM_WholeChain)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
