@@ -858,9 +858,3 @@ int16_t dbuAddLocationMaintenanceTable(const QString& dbName)
         upg::db().Execute(QStringLiteral("Create table tblLocationMaintenance (LocationNumber INTEGER, LocationName TEXT)"));
     return 0;
 }
-
-void registerUpgradeSteps()
-{
-    // The steps run through upg::runChain until the database layer's driver
-    // takes them by number.
-}

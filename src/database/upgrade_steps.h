@@ -25,9 +25,6 @@ void UpdateDatabaseStructureToV1();
 // version bump. Returns "" or the failure tag.
 QString runUpgradeStep(int n);
 
-// Plugs the pass and steps 1 to 37 into the upgrade driver.
-void registerUpgradeSteps();
-
 // Test hook: when set, the step of this number fails with an engine error after
 // its statements have run (before the driver raises the version).
 extern int upgradeFailureInjectedAt;
