@@ -11,13 +11,16 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 using namespace platform::dao;
 
-constexpr int kRows = 100000;
+int kRows = 100000;  // --rows=N for a smaller run (profiling)
 
 // 10 texts, 10 prices, 10 flags, 5 longs, 5 shorts
 struct Column { QString name; const char* ddl; int kind; };  // kind: 0 text 1 currency 2 flag 3 long 4 short
@@ -174,6 +177,14 @@ BENCHMARK(BM_DaoLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rows=", 7) == 0) {
+            kRows = std::max(1, std::atoi(argv[i] + 7));
+            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+            --argc;
+            --i;
+        }
+    }
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

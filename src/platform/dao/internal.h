@@ -186,7 +186,11 @@ struct RecordsetData {
     FieldList fields;
     QHash<QString, int> byName;    // lower-case name -> field
     int width = 0;                 // visible fields per row
-    std::vector<QVariant> cells;   // rows * width
+    std::vector<QVariant> cells;   // held rows * width
+    long held = 0;                 // rows whose values are in cells; rows added after them are read on demand
+    mutable long cachedRow = -1;   // the last row read on demand, and its values
+    mutable std::vector<QVariant> cachedCells;
+    mutable QString fetchSql;
     std::vector<qint64> rowids;
     std::vector<uint8_t> flags;    // 1 deleted, 2 added
     long deletedCount = 0;
@@ -209,7 +213,14 @@ struct RecordsetData {
     void requireCurrent() const;
     void setCurrent(long r);
     void cancelEdit() { editMode = dbEditNone; }
-    const QVariant& cell(long r, int f) const { return cells[size_t(r) * size_t(width) + size_t(f)]; }
+    const QVariant& cell(long r, int f) const
+    {
+        if (r < held) return cells[size_t(r) * size_t(width) + size_t(f)];
+        if (r != cachedRow) fetchRow(r);
+        return cachedCells[size_t(f)];
+    }
+    void fetchRow(long r) const;  // an added row's values, from the table by rowid
+    void holdAll();               // reads every added row into cells
     void sortByIndex();
     long find(const QString& criteria, const Parameters& params, long from, int step);
 };

@@ -79,6 +79,43 @@ void RecordsetData::setCurrent(long r)
     if (r >= size()) reached = size();
 }
 
+void RecordsetData::fetchRow(long r) const
+{
+    cachedRow = -1;
+    cachedCells.assign(size_t(width), QVariant());
+    if (conn && conn->db) {
+        if (fetchSql.isEmpty()) {
+            QStringList names;
+            for (int f = 0; f < width; ++f) names << (baseCol[size_t(f)].isEmpty() ? QStringLiteral("NULL") : quoteId(baseCol[size_t(f)]));
+            fetchSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(QStringLiteral(", ")), quoteId(table));
+        }
+        sqlite3_stmt* q = nullptr;
+        try {
+            q = conn->prepare(fetchSql);
+        } catch (const RuntimeError&) {
+            return;  // the table changed under the set: the row reads as Null
+        }
+        sqlite3_bind_int64(q, 1, rowids[size_t(r)]);
+        if (sqlite3_step(q) == SQLITE_ROW)
+            for (int f = 0; f < width; ++f)
+                if (!baseCol[size_t(f)].isEmpty()) cachedCells[size_t(f)] = readValue(q, f, cols[size_t(f)].type);
+        sqlite3_reset(q);
+    }
+    cachedRow = r;
+}
+
+void RecordsetData::holdAll()
+{
+    if (held >= size()) return;
+    cells.reserve(size_t(size()) * size_t(width));
+    for (long r = held; r < size(); ++r) {
+        if (r != cachedRow) fetchRow(r);
+        cells.insert(cells.end(), cachedCells.begin(), cachedCells.end());
+    }
+    held = size();
+    cachedRow = -1;
+}
+
 static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString* qualifier)
 {
     if (t.empty() || !t[0].upperIs("SELECT")) return false;
@@ -117,6 +154,9 @@ void RecordsetData::load()
 {
     conn->loadSchema();
     cells.clear();
+    held = 0;
+    cachedRow = -1;
+    fetchSql.clear();
     rowids.clear();
     flags.clear();
     deletedCount = 0;
@@ -214,6 +254,7 @@ void RecordsetData::load()
         for (int f = 0; f < width; ++f) cells.push_back(readValue(st, resultCol[size_t(f)], cols[size_t(f)].type));
     }
     sqlite3_reset(st);
+    held = size();
     if (rc != SQLITE_DONE) failSqlite(conn->db, rc, text);
     if (!index.isEmpty()) sortByIndex();
     cur = size() > 0 ? 0 : 0;
@@ -240,6 +281,7 @@ void RecordsetData::sortByIndex()
 {
     std::vector<bool> desc;
     const std::vector<int> c = indexColumns(*this, &desc);
+    holdAll();
     std::vector<long> order(static_cast<size_t>(this->size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](long a, long b) {
@@ -701,7 +743,8 @@ void Recordset::Edit()
 {
     d->requireCurrent();
     requireUpdatable(*d);
-    d->buffer.assign(d->cells.begin() + d->cur * d->width, d->cells.begin() + (d->cur + 1) * d->width);
+    d->buffer.resize(size_t(d->width));
+    for (int f = 0; f < d->width; ++f) d->buffer[size_t(f)] = d->cell(d->cur, f);
     d->store.assign(size_t(d->width), QVariant());
     d->dirty.assign(size_t(d->width), false);
     d->editMode = dbEditInProgress;
@@ -764,7 +807,10 @@ void Recordset::Update()
             sqlite3_reset(st);
             if (rc != SQLITE_DONE) failSqlite(c.db, rc);
             if (sqlite3_changes(c.db) == 0) fail(3167, QStringLiteral("Record is deleted."));
-            for (int f : which) r.cells[size_t(r.cur) * size_t(r.width) + size_t(f)] = r.buffer[size_t(f)];
+            if (r.cur < r.held)
+                for (int f : which) r.cells[size_t(r.cur) * size_t(r.width) + size_t(f)] = r.buffer[size_t(f)];
+            else if (r.cur == r.cachedRow)
+                r.cachedRow = -1;  // read again from the table
         }
         r.lastModified = r.cur;
         r.editMode = dbEditNone;
@@ -793,21 +839,9 @@ void Recordset::Update()
     const long oldSize = r.size();
     r.rowids.push_back(rowid);
     r.flags.push_back(2);
-    bool reread = false;
-    for (int f = 0; f < r.width; ++f)
-        if (!r.dirty[size_t(f)] && !r.baseCol[size_t(f)].isEmpty()) reread = true;
-    if (reread) {
-        // counters, defaults and what the triggers filled in
-        QStringList cols;
-        for (int f = 0; f < r.width; ++f) cols << (r.baseCol[size_t(f)].isEmpty() ? QStringLiteral("NULL") : quoteId(r.baseCol[size_t(f)]));
-        sqlite3_stmt* q = c.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(cols.join(QStringLiteral(", ")), quoteId(r.table)));
-        sqlite3_bind_int64(q, 1, rowid);
-        if (sqlite3_step(q) == SQLITE_ROW)
-            for (int f = 0; f < r.width; ++f)
-                if (!r.baseCol[size_t(f)].isEmpty()) r.buffer[size_t(f)] = readValue(q, f, r.cols[size_t(f)].type);
-        sqlite3_reset(q);
-    }
-    r.cells.insert(r.cells.end(), std::make_move_iterator(r.buffer.begin()), std::make_move_iterator(r.buffer.end()));
+    // The added row's values (with counters, defaults and what the triggers filled in) are
+    // read from the table by rowid when it is visited, not held here.
+    if (r.cachedRow >= oldSize) r.cachedRow = -1;
     if (r.cur >= oldSize) r.cur = r.size();  // stays at EOF
     r.lastModified = oldSize;
     r.editMode = dbEditNone;
@@ -881,6 +915,9 @@ void Recordset::Close()
     d->open = false;
     d->editMode = dbEditNone;  // a pending AddNew or Edit is dropped
     std::vector<QVariant>().swap(d->cells);  // give the memory back now
+    std::vector<QVariant>().swap(d->cachedCells);
+    d->held = 0;
+    d->cachedRow = -1;
     std::vector<qint64>().swap(d->rowids);
     std::vector<uint8_t>().swap(d->flags);
     d->conn.reset();

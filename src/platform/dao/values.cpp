@@ -408,8 +408,9 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
         break;
     }
     default: {
-        const QString s = v.toString();
-        sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        // the database is UTF-8: converting here is cheaper than SQLite's own translation
+        const QByteArray u = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -437,8 +438,8 @@ QVariant readValue(sqlite3_stmt* st, int i, int type)
         break;
     case dbText: case dbMemo:
         if (t == SQLITE_TEXT) {
-            const char16_t* p = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
-            return QVariant(QString::fromUtf16(p, sqlite3_column_bytes16(st, i) / 2));
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
         }
         break;
     default: break;
@@ -452,8 +453,8 @@ QVariant readValue(sqlite3_stmt* st, int i, int type)
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
     default: {
-        const char16_t* p = static_cast<const char16_t*>(sqlite3_column_text16(st, i));
-        return QVariant(QString::fromUtf16(p, sqlite3_column_bytes16(st, i) / 2));
+        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
     }
     }
 }
