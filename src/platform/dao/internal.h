@@ -185,6 +185,8 @@ struct RecordsetData {
     std::vector<QString> baseCol;  // table column per field (empty: not writable)
     FieldList fields;
     QHash<QString, int> byName;    // lower-case name -> field
+    std::vector<bool> ownName;     // per field: byName gives this field for its name as spelt
+    int nextGuess = 0;             // the field after the last one looked up by name
     int width = 0;                 // visible fields per row
     std::vector<QVariant> cells;   // held rows * width
     long held = 0;                 // rows whose values are in cells; rows added after them are read on demand

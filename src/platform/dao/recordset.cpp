@@ -245,6 +245,9 @@ void RecordsetData::load()
         const int dot = int(key.lastIndexOf(QLatin1Char('.')));
         if (dot >= 0 && !byName.contains(key.mid(dot + 1))) byName.insert(key.mid(dot + 1), f);
     }
+    ownName.assign(size_t(width), false);
+    for (int f = 0; f < width; ++f) ownName[size_t(f)] = byName.value(cols[size_t(f)].name, -1) == f;
+    nextGuess = 0;
     long serial = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -879,9 +882,16 @@ Field& Recordset::Fields(int index)
 Field& Recordset::Fields(const QString& name)
 {
     d->checkOpen();
+    // fields are mostly read in order: try the one after the last before hashing
+    const int g = d->nextGuess;
+    if (g < d->width && d->ownName[size_t(g)] && d->cols[size_t(g)].name == name) {
+        d->nextGuess = g + 1 < d->width ? g + 1 : 0;
+        return *d->fields.items_[size_t(g)];
+    }
     auto it = d->byName.constFind(name);
     if (it == d->byName.constEnd()) it = d->byName.constFind(name.toLower());
     if (it == d->byName.constEnd()) raiseItemNotFound(name);
+    d->nextGuess = it.value() + 1 < d->width ? it.value() + 1 : 0;
     return *d->fields.items_[size_t(it.value())];
 }
 

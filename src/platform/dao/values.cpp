@@ -392,11 +392,19 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
 {
     if (isNull(v)) { sqlite3_bind_null(st, i); return; }
     switch (v.typeId()) {
+    // the stored forms, without going through QMetaType's conversion
+    case QMetaType::Int: sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData())); return;
+    case QMetaType::Double: sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData())); return;
+    case QMetaType::QString: {
+        const QByteArray u = static_cast<const QString*>(v.constData())->toUtf8();
+        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        return;
+    }
     case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? -1 : 0); break;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
         sqlite3_bind_int64(st, i, v.toLongLong()); break;
-    case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
     case QMetaType::QDateTime: case QMetaType::QDate: {
         const QByteArray u = dateToStorage(v.toDateTime()).toUtf8();
         sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
