@@ -69,6 +69,7 @@ struct Connection {
     long changes = 0;
 
     QHash<QString, sqlite3_stmt*> cache;
+    int cacheEpoch = 0;   // counts the times the cache was emptied (statements finalized)
     int schemaSeen = -1;
     std::map<QString, TableMeta> tables;  // key: lower-case name
     std::vector<RelationMeta> relations;
@@ -198,6 +199,8 @@ struct RecordsetData {
     long deletedCount = 0;
     std::vector<bool> lastMask;    // dirty fields of the last insert, and its text
     QString lastInsert;
+    sqlite3_stmt* lastInsertStmt = nullptr;  // its cached statement, valid while the cache epoch holds
+    int lastInsertEpoch = -1;
     long cur = -1;                 // -1 BOF, size EOF
     long reached = 0;
     bool noMatch = false;

@@ -161,6 +161,7 @@ void RecordsetData::load()
     flags.clear();
     deletedCount = 0;
     lastMask.clear();
+    lastInsertStmt = nullptr;
     cols.clear();
     resultCol.clear();
     baseCol.clear();
@@ -820,8 +821,15 @@ void Recordset::Update()
         return;
     }
     QString sql;
+    sqlite3_stmt* st = nullptr;
     if (r.dirty == r.lastMask && !r.lastInsert.isEmpty()) {
         sql = r.lastInsert;
+        if (r.lastInsertStmt && r.lastInsertEpoch == c.cacheEpoch) {
+            // the same columns as the last insert: its statement, without hashing the text again
+            st = r.lastInsertStmt;
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
     } else if (which.empty()) {
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(r.table));
     } else {
@@ -831,7 +839,11 @@ void Recordset::Update()
     }
     r.lastMask = r.dirty;
     r.lastInsert = sql;
-    sqlite3_stmt* st = c.prepare(sql);
+    if (!st) {
+        st = c.prepare(sql);
+        r.lastInsertStmt = st;
+        r.lastInsertEpoch = c.cacheEpoch;
+    }
     int i = 1;
     for (int f : which) bindValue(st, i++, r.store[size_t(f)]);
     c.strict = true;

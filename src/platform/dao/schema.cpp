@@ -27,6 +27,7 @@ void Connection::close()
 {
     for (auto* st : std::as_const(cache)) sqlite3_finalize(st);
     cache.clear();
+    ++cacheEpoch;
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -61,6 +62,7 @@ void Connection::trim()
     if (cache.size() <= 200) return;
     for (auto* st : std::as_const(cache)) sqlite3_finalize(st);
     cache.clear();
+    ++cacheEpoch;
 }
 
 void Connection::execRaw(const char* sql)

@@ -319,7 +319,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
     case dbByte: case dbInteger: case dbLong: {
         if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt) {
-            const qint64 i = v.toLongLong();
+            const qint64 i = v.typeId() == QMetaType::Int ? qint64(*static_cast<const int*>(v.constData())) : v.toLongLong();
             const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
             const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
             if (i < lo || i > hi) overflow(field);
