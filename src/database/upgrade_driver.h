@@ -13,6 +13,11 @@ namespace upg {
 // database beside the program.
 void setDatabase(platform::dao::Workspace& ws, const QString& path, const QString& schemaUpdates);
 
+// The steps work on the start-up driver's site database instead: TheDatabase
+// on mainWorkspace at currentDatabasePath, dbUpdates.mdb of the program folder.
+// Until the next setDatabase.
+void useSiteDatabase();
+
 struct UpgradeResult {
     bool failed = false;
     int version = 0;       // stored version at the end (the failed step's on failure)

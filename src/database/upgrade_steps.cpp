@@ -1,6 +1,7 @@
 // Upgrade steps 1 to 37 and the operations only they use.
 
 #include "database/upgrade_steps.h"
+#include "database/database_version.h"
 #include "database/upgrade_driver.h"
 #include "database/upgrade_support.h"
 
@@ -656,6 +657,36 @@ QString runUpgradeStep(int n)
     case 37: return step37();
     default: return {};
     }
+}
+
+namespace {
+
+// One step as the start-up driver runs it: on the site database, inside the
+// driver's transaction (the step opens none of its own).
+QString runOnSiteDatabase(int n)
+{
+    FS_TRACE("DatabaseUpdates", "Function runOnSiteDatabase", faults::fsArgs("n", n));
+    upg::useSiteDatabase();
+    upg::recreateMenuQueries = false;
+    QString tag;
+    if (n == 0)
+        UpdateDatabaseStructureToV1();
+    else
+        tag = runUpgradeStep(n);
+    if (upg::recreateMenuQueries)
+        ::recreateMenuQueries = true;
+    if (tag.isEmpty() && upgradeFailureInjectedAt == n)
+        platform::raise(3000, QStringLiteral("Injected failure"), QStringLiteral("DatabaseUpdates"));
+    return tag;
+}
+
+}  // namespace
+
+void registerUpgradeChain()
+{
+    FS_PROC("DatabaseUpdates", "Sub registerUpgradeChain");
+    for (int n = 0; n < kCurrentDatabaseVersion; ++n)
+        registerUpgradeStep(n, [n] { return runOnSiteDatabase(n); });
 }
 
 // ---- register models and catalogues ------------------------------------------------

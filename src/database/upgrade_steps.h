@@ -25,6 +25,11 @@ void UpdateDatabaseStructureToV1();
 // version bump. Returns "" or the failure tag.
 QString runUpgradeStep(int n);
 
+// Plugs the pass to version 1 (step 0) and steps 1 to 37 into the start-up
+// driver (registerUpgradeStep): each runs on TheDatabase of mainWorkspace, in the
+// driver's transaction, and step 33 sets the driver's recreateMenuQueries.
+void registerUpgradeChain();
+
 // Test hook: when set, the step of this number fails with an engine error after
 // its statements have run (before the driver raises the version).
 extern int upgradeFailureInjectedAt;

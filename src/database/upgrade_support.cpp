@@ -2,6 +2,7 @@
 // catalogue look-ups and the schema operations, and the step loop.
 
 #include "database/upgrade_support.h"
+#include "database/database_access.h"
 #include "database/upgrade_driver.h"
 #include "database/upgrade_log.h"
 #include "database/upgrade_steps.h"
@@ -9,7 +10,10 @@
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 
+#include "platform/os.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 using namespace platform::dao;
@@ -22,6 +26,9 @@ struct Context {
     QString updatesPath;
     DatabasePtr db;
     bool exclusive = false;
+    // The start-up driver runs the steps: the site database (TheDatabase on
+    // mainWorkspace) and the schema-update database of the program folder.
+    bool site = false;
 };
 Context& ctx()
 {
@@ -70,20 +77,43 @@ namespace upg {
 
 void setDatabase(Workspace& ws, const QString& path, const QString& schemaUpdates)
 {
+    ctx().site = false;
     ctx().ws = &ws;
     ctx().path = path;
     ctx().updatesPath = schemaUpdates;
 }
 
+void useSiteDatabase()
+{
+    if (ctx().site)
+        return;
+    closeDatabase();
+    ctx().site = true;
+}
+
 Database& db()
 {
-    if (!ctx().db)
+    const DatabasePtr& d = ctx().site ? TheDatabase : ctx().db;
+    if (!d)
         platform::raise(3420, {}, QStringLiteral("DatabaseUpdates"));
-    return *ctx().db;
+    return *d;
 }
-Workspace& workspace() { return *ctx().ws; }
-QString databasePath() { return ctx().path; }
-QString schemaUpdatePath() { return ctx().updatesPath; }
+Workspace& workspace()
+{
+    Workspace* ws = ctx().site ? mainWorkspace : ctx().ws;
+    if (!ws)
+        platform::raise(3029, QStringLiteral("No workspace"), QStringLiteral("DatabaseUpdates"));
+    return *ws;
+}
+QString databasePath() { return ctx().site ? currentDatabasePath : ctx().path; }
+QString schemaUpdatePath()
+{
+    if (!ctx().site)
+        return ctx().updatesPath;
+    const QString inProgram = QDir(platform::os::appPath()).filePath(QStringLiteral("dbUpdates.mdb"));
+    const QString found = platform::os::findFile(inProgram);
+    return found.isEmpty() ? inProgram : found;
+}
 
 TableDefPtr tableDef(const QString& name)
 {
@@ -93,6 +123,8 @@ TableDefPtr tableDef(const QString& name)
 
 bool openExclusive()
 {
+    if (ctx().site)
+        return OpenVeltraDbase(true);
     if (ctx().db && ctx().exclusive)
         return true;
     closeDatabase();
@@ -108,6 +140,10 @@ bool openExclusive()
 
 void closeDatabase()
 {
+    if (ctx().site) {
+        CloseVeltraDbase();
+        return;
+    }
     if (ctx().db)
         ctx().db->Close();
     ctx().db.reset();
