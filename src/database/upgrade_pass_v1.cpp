@@ -376,20 +376,7 @@ void copyCatalogue(int type)
     });
     if (err != 0)
         return;
-    auto target = upg::open(table);
-    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
-    auto source = source_db->OpenRecordset(table);
-    while (!source->EOF_()) {
-        target->AddNew();
-        target->Fields(QStringLiteral("RegType")).setValue(source->Fields(QStringLiteral("RegType")).Value());
-        target->Fields(QStringLiteral("KeyValue")).setValue(source->Fields(QStringLiteral("KeyValue")).Value());
-        target->Fields(QStringLiteral("KeyFunction")).setValue(source->Fields(QStringLiteral("KeyFunction")).Value());
-        target->Update();
-        source->MoveNext();
-    }
-    source->Close();
-    source_db->Close();
-    target->Close();
+    upg::copyCatalogueRows(table, false);
     record(QStringLiteral("Maint: Added Table (FKF%1)").arg(type));
 }
 

@@ -743,22 +743,7 @@ int16_t AddNewRegisterFreeKeyFunctions(int16_t new_Model, bool add_SKG)
     });
     if (err != 0)
         return int16_t(err);
-    auto target = upg::open(table);
-    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
-    auto source = source_db->OpenRecordset(table);
-    while (!source->EOF_()) {
-        target->AddNew();
-        target->Fields(QStringLiteral("RegType")).setValue(source->Fields(QStringLiteral("RegType")).Value());
-        target->Fields(QStringLiteral("KeyValue")).setValue(source->Fields(QStringLiteral("KeyValue")).Value());
-        if (add_SKG)
-            target->Fields(QStringLiteral("SKG")).setValue(target->Fields(QStringLiteral("KeyValue")).Value().toLongLong() / 256);
-        target->Fields(QStringLiteral("KeyFunction")).setValue(source->Fields(QStringLiteral("KeyFunction")).Value());
-        target->Update();
-        source->MoveNext();
-    }
-    source->Close();
-    source_db->Close();
-    target->Close();
+    upg::copyCatalogueRows(table, add_SKG);
     return 0;
 }
 

@@ -578,4 +578,24 @@ UpgradeResult runChain()
     return result;
 }
 
+void copyCatalogueRows(const QString& table, bool addSkg)
+{
+    auto target = upg::open(table);
+    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
+    auto source = source_db->OpenRecordset(table);
+    while (!source->EOF_()) {
+        target->AddNew();
+        target->Fields(QStringLiteral("RegType")).setValue(source->Fields(QStringLiteral("RegType")).Value());
+        target->Fields(QStringLiteral("KeyValue")).setValue(source->Fields(QStringLiteral("KeyValue")).Value());
+        if (addSkg)
+            target->Fields(QStringLiteral("SKG")).setValue(target->Fields(QStringLiteral("KeyValue")).Value().toLongLong() / 256);
+        target->Fields(QStringLiteral("KeyFunction")).setValue(source->Fields(QStringLiteral("KeyFunction")).Value());
+        target->Update();
+        source->MoveNext();
+    }
+    source->Close();
+    source_db->Close();
+    target->Close();
+}
+
 }  // namespace upg

@@ -41,6 +41,9 @@ int16_t createPluMenuQuerydef();
 
 // Runs f with errors ignored; the number of the error it raised, or 0.
 int ignoreErrors(const std::function<void()>& f);
+// Fills a key-function catalogue from the same table of the schema-update database;
+// with addSkg the SKG column gets the key value's high byte.
+void copyCatalogueRows(const QString& table, bool addSkg);
 
 // Adds a field to a table definition (appended at once).
 void appendField(platform::dao::TableDef& td, const QString& name, int type,
