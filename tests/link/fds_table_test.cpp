@@ -1,6 +1,7 @@
 // Layouts in table FDS: scan_fds stores, the look-ups load, and the fixed
 // layouts of the types that cannot upload theirs.
 
+#include "fixtures.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
@@ -16,7 +17,7 @@ namespace {
 
 using namespace platform::dao;
 
-class FdsTableTest : public ::testing::Test {
+class FdsTableTest : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {

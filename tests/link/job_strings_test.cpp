@@ -1,5 +1,6 @@
 // Job texts: kinds, read jobs with key ranges, field masks.
 
+#include "fixtures.h"
 #include "link/comms_context.h"
 #include "link/fds_layouts.h"
 #include "link/job_strings.h"
@@ -28,7 +29,7 @@ TEST(JobKinds, FlagsFromCharactersTwoAndThree)
     }
 }
 
-class JobStrings : public ::testing::Test {
+class JobStrings : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {

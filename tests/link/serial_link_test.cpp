@@ -1,5 +1,6 @@
 // The serial link against the register emulator on a pseudo-terminal.
 
+#include "fixtures.h"
 #include "link/comms_context.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
@@ -19,7 +20,7 @@ namespace {
 
 using regsim::Fault;
 
-class SerialLink : public ::testing::Test {
+class SerialLink : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {
