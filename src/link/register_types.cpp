@@ -15,9 +15,9 @@ constexpr TypeChangeDrop texts = TypeChangeDrop::LayoutsImageTextsAndSrv;
 constexpr bool y = true;
 constexpr bool n = false;
 
-// 1201, 1202, 1301, 1302 and 1372 are on neither count list of the old code;
-// their addressed files take the one-byte count so records never start in
-// the block's header.
+// Every row has an addressed-file count width; the 242-character types,
+// 1201, 1202, 1301, 1302 and 1372 among them, take the one-byte count, so no
+// type reads a block's header as records.
 //
 // code  description       levels data digits count 1char mark job21 keyEnd mws kbd bctype pause clerk cashier drop
 //       packets: fds allram allramMws functiontext functiontextMws freekey directkey autokeys srv
