@@ -4,6 +4,7 @@
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -138,7 +139,7 @@ QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Num
     if (c.size() == 14)
         removeBarcodeFormatChr(c, false);
     c = removeLeadingZeros(c);
-    if (ct.regtype == 1200 || ct.regtype == 1300) {
+    if (regtypes::tagsBarcodeType(ct.regtype)) {
         const qsizetype L = c.size();
         QChar digit;
         if (L >= 1 && L <= 5)
@@ -228,13 +229,7 @@ QString hextoasc(const QString& str, bool trimspaces)
 int doubleWidthMarker(int16_t regtype)
 {
     FS_PROC("RvMisc", "Function doubleWidthMarker", faults::fsArgs("regtype", regtype));
-    switch (regtype) {
-    case 1200: case 1300: case 1350: case 1351: case 1352: case 1370: case 1371:
-    case 3900: case 3901: case 3999:
-        return 255;
-    default:
-        return 253;
-    }
+    return regtypes::registerType(regtype).doubleWidthMarker;
 }
 
 QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction_t direction)

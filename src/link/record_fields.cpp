@@ -1,29 +1,8 @@
 #include "link/record_fields.h"
 
 #include "faults/fs_guard.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
-
-bool isWideCountType(int16_t regtype)
-{
-    switch (regtype) {
-    case 801: case 820: case 1010: case 1020: case 1044: case 1054: case 1200: case 1300:
-    case 1352: case 1370: case 1371: case 3900: case 3901: case 3999:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNarrowCountType(int16_t regtype)
-{
-    switch (regtype) {
-    case 1040: case 1050: case 1060: case 1070: case 1150: case 1170: case 1171: case 1210:
-    case 1211: case 1350: case 1351:
-        return true;
-    default:
-        return false;
-    }
-}
 
 namespace {
 
@@ -123,10 +102,10 @@ void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t&
         rec_base = 9;
         return;
     }
-    if (isWideCountType(ct.regtype)) {
+    if (regtypes::wideAddressedCount(ct.regtype)) {
         nrecs = nrecs * 256 + bufferByte(ct, buf, 7, 1);
         rec_base = 11;
-    } else if (isNarrowCountType(ct.regtype)) {
+    } else if (regtypes::narrowAddressedCount(ct.regtype)) {
         rec_base = 9;
     }
 }

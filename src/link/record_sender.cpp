@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/link_session.h"
+#include "link/register_types.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "link/veltra_mws.h"
@@ -123,11 +124,11 @@ int16_t establishSendFDSComms(comms_t& ct)
         mode = sendJob(ct, job);
         ct.blockNumber = 1;
         if (mode == 1) {
-            if (ct.regtype == 1044 || ct.regtype == 1054)
+            if (regtypes::pausesAroundSendHeader(ct.regtype))
                 Wait(1.0f);
             mode = sendFDSHeader(ct);
             if (mode == 1) {
-                if (ct.regtype == 1044 || ct.regtype == 1054)
+                if (regtypes::pausesAroundSendHeader(ct.regtype))
                     Wait(0.5f);
                 return 1;
             }

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/link_session.h"
+#include "link/register_types.h"
 #include "platform/comm/mscomm.h"
 #include "platform/errors.h"
 #include "platform/forms/events.h"
@@ -331,7 +332,7 @@ namespace rvlink {
 bool oneCharWrites(int16_t regtype)
 {
     FS_PROC("VeltraComms", "Function oneCharWrites", faults::fsArgs("regtype", regtype));
-    return regtype == 801 || regtype == 1010 || regtype == 1020;
+    return regtypes::writesOneCharAtATime(regtype);
 }
 }  // namespace rvlink
 
