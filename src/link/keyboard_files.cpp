@@ -93,6 +93,7 @@ int16_t kbdSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, b
         line.remove(0, 1);
     if (line.endsWith('"'))
         line.chop(1);
+    rvlink::traceReceived(line);
     buf = line;
     return 1;
 }
