@@ -4,6 +4,7 @@
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "link/link_session.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
@@ -159,6 +160,7 @@ bool setRvCtFromCommsParams()
     packetLimits(ct.regtype, ct.maxPacketData, ct.countDigits);
     ct.realmUser = p.netName;
     ct.realmPassword = p.netPassword;
+    rvlink::addTraceSecret(ct.realmPassword);
     return true;
 }
 
@@ -166,7 +168,7 @@ QString CommsSettings(const comms_t& ct)
 {
     FS_PROC("CommsSetup", "Function CommsSettings", faults::fsArgs("ct", "<comms_t>"));
     const QString head = QStringLiteral("ECR ") + ct.registerNumber + QStringLiteral(", ") + EcrDescription(ct.regtype);
-    if (ct.commsType == commsHttp || ct.commsType == commsMws)
+    if (rvlink::linkOps(ct).overTcpip)
         return head + QStringLiteral(" using TCP/IP");
     const CommsParams_t& p = CommsParams;
     return head + QStringLiteral(" on COM%1 at %2,%3,%4,%5").arg(p.comPort).arg(p.baudRate).arg(p.parity).arg(p.dataBits).arg(p.stopBits);
@@ -175,11 +177,5 @@ QString CommsSettings(const comms_t& ct)
 QString GetCommsType(const comms_t& ct)
 {
     FS_PROC("CommsSetup", "Function GetCommsType", faults::fsArgs("ct", "<comms_t>"));
-    switch (ct.commsType) {
-    case commsSerial: return QStringLiteral("Serial");
-    case commsHttp: return QStringLiteral("WEB");
-    case commsMws: return QStringLiteral("MWS");
-    case commsKbdFile: return QStringLiteral("File");
-    default: return {};
-    }
+    return QString::fromLatin1(rvlink::linkOps(ct).name);
 }

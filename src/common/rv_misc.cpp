@@ -190,8 +190,9 @@ QString removeBarcodeFormatChr(QString& barcode, bool pad_to_14)
 
 QString StrToHex(const QString& str, int16_t MAXSIZE, const QString& padString)
 {
+    // The text may be a password: the trace shows its length only.
     FS_PROC("RvMisc", "Function StrToHex",
-            faults::fsArgs("str", str, "MAXSIZE", MAXSIZE, "padString", padString));
+            faults::fsArgs("Len(str)", str.size(), "MAXSIZE", MAXSIZE, "padString", padString));
     if (MAXSIZE <= 0)
         return {};
     const qsizetype n = qMin<qsizetype>(str.size(), MAXSIZE);
@@ -206,7 +207,8 @@ QString StrToHex(const QString& str, int16_t MAXSIZE, const QString& padString)
 
 QString hextoasc(const QString& str, bool trimspaces)
 {
-    FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("str", str, "trimspaces", trimspaces));
+    // The hex pairs may carry a password: the trace shows their length only.
+    FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("Len(str)", str.size(), "trimspaces", trimspaces));
     if (str.isEmpty() || str.size() % 2 != 0)
         return {};
     QString out;

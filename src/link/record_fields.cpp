@@ -1,6 +1,7 @@
 #include "link/record_fields.h"
 
 #include "faults/fs_guard.h"
+#include "link/link_session.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 
@@ -26,7 +27,7 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
 {
     if (flength == 0 || flen <= 0)
         return QByteArray();
-    if (ct.commsType != commsMws)
+    if (!rvlink::rawRecordData(ct))
         return buf.mid(qsizetype(base) + foffset + offset - 1, flen);
     // The record's first byte, then the field's bytes as hex.
     const qsizetype first = (base - 1) / 2 + foffset / 2;
@@ -44,7 +45,7 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
 
 int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base)
 {
-    if (ct.commsType != commsMws) {
+    if (!rvlink::rawRecordData(ct)) {
         if (offset < 1)
             return -1;
         return scan_hexbyte(buf.mid(offset - 1, 2));
@@ -58,7 +59,7 @@ int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int
 
 QByteArray bufferChar(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base)
 {
-    if (ct.commsType != commsMws) {
+    if (!rvlink::rawRecordData(ct)) {
         if (offset < 1)
             return QByteArray();
         return rvlink::hextoasc(buf.mid(offset - 1, 2), false);
@@ -93,7 +94,7 @@ void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t&
     FS_PROC("RvMisc", "Sub getNrecs");
     Address = bufferByte(ct, buf, 1, 1) * 256 + bufferByte(ct, buf, 3, 1);
     nrecs = bufferByte(ct, buf, 5, 1);
-    if (ct.commsType == commsMws) {
+    if (rvlink::rawRecordData(ct)) {
         nrecs = nrecs * 256 + bufferByte(ct, buf, 7, 1);
         rec_base = 9;
         return;
