@@ -110,6 +110,7 @@ TEST_F(Tabs, NestedTabControlAndValidationOnATabClick)
     EXPECT_FALSE(deep->isVisible());  // its outer page is not current
     price->setFocus();
     QApplication::processEvents();
+    log.clear();
     QTest::mouseClick(outer, Qt::LeftButton, {}, outer->tabRect(1).center());
     EXPECT_EQ(outer->Tab(), 0);  // refused: no tab change, the focus stays
     EXPECT_EQ(QApplication::focusWidget(), price);

@@ -90,7 +90,15 @@ private:
             return false;
         QWidget* target = clickFocusTarget(w);
         QWidget* prev = f->lastFocus_;
-        if (!target || !prev || target == prev || formOf(target) != f)
+        if (!target || !prev || formOf(target) != f)
+            return false;
+        if (refused_.first == prev && refused_.second == target) {
+            // The focus move this press caused was refused already.
+            refused_ = {};
+            swallowed_ = w;
+            return true;
+        }
+        if (target == prev)
             return false;
         if (validate(prev, target)) {
             passed_ = {prev, target};
@@ -143,6 +151,7 @@ private:
         const bool checked = passed_.first == prev && passed_.second == now;
         passed_ = {};
         if (prev && !checked && !validate(prev, now)) {
+            refused_ = {prev, now};
             restoring_ = true;
             prev->setFocus(Qt::OtherFocusReason);
             restoring_ = false;
@@ -157,7 +166,7 @@ private:
     }
 
     QPointer<QObject> swallowed_;
-    std::pair<QPointer<QWidget>, QPointer<QWidget>> passed_;
+    std::pair<QPointer<QWidget>, QPointer<QWidget>> passed_, refused_;
     bool restoring_ = false;
     bool validating_ = false;
     friend bool validateActiveControl(QWidget*);

@@ -160,17 +160,24 @@ namespace {
 // longer (set by code) may still shrink.
 class LengthLimit : public QValidator {
 public:
-    explicit LengthLimit(TextBox* box) : QValidator(box), box_(box) {}
+    explicit LengthLimit(TextBox* box) : QValidator(box), box_(box)
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
+    }
     State validate(QString& input, int&) const override
     {
         const int max = box_->MaxLength();
-        if (max > 0 && input.size() > max && input.size() > box_->text().size())
+        if (max > 0 && input.size() > max && input.size() > last_.size())
             return Invalid;
         return Acceptable;
     }
 
+    // Text set by code is the new base, whatever its length.
+    void expect(const QString& t) { last_ = t; }
+
 private:
     TextBox* box_;
+    QString last_;
 };
 }  // namespace
 
@@ -186,6 +193,8 @@ TextBox::TextBox(QWidget* parent, const QString& name) : QLineEdit(parent)
 
 void TextBox::setText(const QString& t)
 {
+    if (auto* v = dynamic_cast<LengthLimit*>(const_cast<QValidator*>(validator())))
+        v->expect(t);
     QLineEdit::setText(t);
 }
 

@@ -201,9 +201,12 @@ bool MaskEdBox::typeChar(QChar c)
         pos = selectionStart();
         clearPlaces(pos, pos + int(selectedText().size()));
     }
-    // Typing the literal that comes next steps over it.
-    for (int i = pos; i < int(slots_.size()) && slots_[size_t(i)].kind == Literal; ++i) {
-        if (slots_[size_t(i)].ch == c) {
+    // Typing a literal that no place before it takes steps over to it.
+    for (int i = pos; i < int(slots_.size()); ++i) {
+        const Slot& s = slots_[size_t(i)];
+        if (s.kind != Literal && fits(s, c))
+            break;
+        if (s.kind == Literal && s.ch == c) {
             refresh();
             setCursorPosition(i + 1);
             return true;
