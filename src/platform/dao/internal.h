@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <map>
+#include <set>
 #include <sqlite3.h>
 
 namespace platform::dao::detail {
@@ -70,7 +71,17 @@ struct Connection {
 
     QHash<QString, sqlite3_stmt*> cache;
     int cacheEpoch = 0;   // counts the times the cache was emptied (statements finalized)
-    int schemaSeen = -1;
+    int cacheVersion = -1;        // SQLite's schema version the cached statements were made at
+    bool schemaMayChange = true;  // a statement ran since then that can change the schema
+    unsigned dataVersion = 0;     // the pager's data version when last looked at
+    sqlite3_stmt* versionStmt = nullptr;  // PRAGMA schema_version, outside the cache
+    int schemaSeen = -1;          // the version `tables` was read at, apart from the tables below
+    std::set<QString> staleTables;  // lower-case names changed by this connection since
+    bool staleMeta = false;         // relations or queries changed by this connection
+    bool ownChanges = false;        // the version moved through this connection's own changes only
+    std::set<QString> pendingTriggers;  // tables whose triggers are rewritten before the next data change
+    bool flushing = false;
+    int ddlDepth = 0;
     std::map<QString, TableMeta> tables;  // key: lower-case name
     std::vector<RelationMeta> relations;
     std::vector<std::pair<QString, QString>> queries;  // name, SQL
@@ -83,6 +94,15 @@ struct Connection {
     void execRaw(const char* sql);
     int schemaVersion();
     void loadSchema(bool force = false);
+    void reloadTable(const QString& lowerName);
+    void changed(const QString& table);  // this connection changed the table's definition
+    void changedMeta();                  // ... relations or stored queries
+    void changedOther();                 // ... triggers, views, physical indexes only
+    void flushTriggers();                // writes the triggers still pending
+    // Record sets that hold a running statement on this connection; before a change they
+    // read what they still need and let their statements go.
+    std::vector<RecordsetData*> live;
+    void quiesce();
     const TableMeta* table(const QString& name);  // nullptr when missing
     const TableMeta& requireTable(const QString& name);  // 3078
 
@@ -101,7 +121,8 @@ struct Connection {
     void storeQuery(const QString& name, const QString& sql);
     void dropQuery(const QString& name);
     void ensureMetaTables();
-    void writeTriggers(const QString& table);
+    void writeTriggers(const QString& table);  // deferred: see flushTriggers
+    void writeTriggersNow(const QString& table);
     void dropTriggersOf(const QString& table);
     void rebuildViews();
 
@@ -120,16 +141,23 @@ struct WorkspaceState {
 template <class F>
 void Connection::atomically(F&& f)
 {
+    quiesce();
     execRaw("SAVEPOINT orv_ddl");
+    ++ddlDepth;
     try {
         f();
+        // outside a transaction a change is complete at once; inside one the triggers are
+        // written before the next data change or at commit
+        if (ddlDepth == 1 && savepoints == 0) flushTriggers();
     } catch (...) {
+        --ddlDepth;
         sqlite3_exec(db, "ROLLBACK TO orv_ddl; RELEASE orv_ddl", nullptr, nullptr, nullptr);
+        schemaMayChange = true;
         schemaSeen = -1;
         throw;
     }
+    --ddlDepth;
     execRaw("RELEASE orv_ddl");
-    schemaSeen = -1;
 }
 
 // ---- values -----------------------------------------------------------------

@@ -60,6 +60,8 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 namespace detail {
 
+void Connection::quiesce() {}
+
 void RecordsetData::checkOpen() const
 {
     if (!open || !conn || !conn->db) fail(3420);
@@ -788,6 +790,8 @@ void Recordset::Update()
     RecordsetData& r = *d;
     if (r.editMode == dbEditNone) fail(3020);
     Connection& c = *r.conn;
+    c.quiesce();
+    c.flushTriggers();
     std::vector<int> which;
     for (int f = 0; f < r.width; ++f)
         if (r.dirty[size_t(f)]) which.push_back(f);
@@ -869,6 +873,8 @@ void Recordset::Delete()
     requireUpdatable(*d);
     d->cancelEdit();
     Connection& c = *d->conn;
+    c.quiesce();
+    c.flushTriggers();
     sqlite3_stmt* st = c.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(d->table)));
     sqlite3_bind_int64(st, 1, d->rowids[size_t(d->cur)]);
     c.strict = true;
