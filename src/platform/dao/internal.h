@@ -7,6 +7,7 @@
 #include <QHash>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace platform::dao::detail {
@@ -221,7 +222,12 @@ struct RecordsetData {
     long held = 0;                 // rows whose values are in cells; rows added after them are read on demand
     mutable long cachedRow = -1;   // the last row read on demand, and its values
     mutable std::vector<QVariant> cachedCells;
-    mutable QString fetchSql;
+    QString fetchSql;              // one row by rowid (sets of one table)
+    QString keysSql;               // the rowids of the set, in its order
+    mutable sqlite3_stmt* fetchStmt = nullptr;  // fetchSql's cached statement, valid while the epoch holds
+    mutable int fetchEpoch = -1;
+    std::unordered_map<qint64, long> posOf;     // rowid -> position, built when a bookmark is used
+    bool orderStale = false;       // rows added to an indexed table-type set wait for the next move
     std::vector<qint64> rowids;
     std::vector<uint8_t> flags;    // 1 deleted, 2 added
     long deletedCount = 0;
@@ -252,9 +258,10 @@ struct RecordsetData {
         if (r != cachedRow) fetchRow(r);
         return cachedCells[size_t(f)];
     }
-    void fetchRow(long r) const;  // an added row's values, from the table by rowid
-    void holdAll();               // reads every added row into cells
-    void sortByIndex();
+    void fetchRow(long r) const;  // a row's values, from the table by rowid
+    void readKeys();
+    void settle();
+    long positionOf(qint64 rowid);  // -1 when the set does not hold it
     long find(const QString& criteria, const Parameters& params, long from, int step);
 };
 
