@@ -848,7 +848,12 @@ void Recordset::AddNew()
     d->dirty.assign(size_t(d->width), false);
     for (int f = 0; f < d->width; ++f) {
         const ColumnMeta& m = d->cols[size_t(f)];
-        if (!isNull(m.defaultValue) && !d->baseCol[size_t(f)].isEmpty()) {
+        if (isNull(m.defaultValue) && m.type == dbBoolean && !d->baseCol[size_t(f)].isEmpty()) {
+            // a Yes/No column without a default starts as No, as the engine had it
+            d->store[size_t(f)] = QVariant(0);
+            d->buffer[size_t(f)] = QVariant(false);
+            d->dirty[size_t(f)] = true;
+        } else if (!isNull(m.defaultValue) && !d->baseCol[size_t(f)].isEmpty()) {
             try {
                 d->store[size_t(f)] = convertForColumn(m.defaultValue, m.type, m.size, m.name);
                 d->buffer[size_t(f)] = readForm(d->store[size_t(f)], m.type);

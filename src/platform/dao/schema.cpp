@@ -460,18 +460,55 @@ void Connection::writeTriggersNow(const QString& tableName)
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bu:") + t.name), q, body));
     }
-    // Yes/No is kept as -1/0 whatever a statement wrote
-    QStringList boolCols, boolFix;
+    // Yes/No is kept as -1/0 whatever a statement wrote; a new row's Yes/No is never Null
+    // (No, or the column's default), as the engine had it
+    QStringList boolCols, boolFix, boolNew, boolNewFix;
     for (const auto& c : t.cols)
         if (c.type == dbBoolean) {
             boolCols << QStringLiteral("NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
             boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN -1 ELSE 0 END").arg(quoteId(c.name));
+            boolNew << QStringLiteral("NEW.%1 IS NULL OR NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
+            QString dflt = QStringLiteral("0");
+            if (!isNull(c.defaultValue)) {
+                try {
+                    dflt = convertForColumn(c.defaultValue, dbBoolean, 0, c.name).toInt() ? QStringLiteral("-1") : QStringLiteral("0");
+                } catch (const RuntimeError&) {
+                }
+            }
+            boolNewFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN %2 WHEN %1 <> 0 THEN -1 ELSE 0 END").arg(quoteId(c.name), dflt);
         }
-    if (!boolCols.isEmpty())
-        for (const char* when : {"INSERT", "UPDATE"})
-            exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE rowid = NEW.rowid; END")
-                     .arg(quoteId(QStringLiteral("orv_yn:%1:").arg(QLatin1String(when)) + t.name), QLatin1String(when), q,
-                          boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", "))));
+    if (!boolCols.isEmpty()) {
+        exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                 .arg(quoteId(QStringLiteral("orv_yn:INSERT:") + t.name), q, boolNew.join(QStringLiteral(" OR ")), boolNewFix.join(QStringLiteral(", "))));
+        exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                 .arg(quoteId(QStringLiteral("orv_yn:UPDATE:") + t.name), q, boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", "))));
+    }
+    // a default given after the column was made (SQLite keeps the one the column was made
+    // with): a new row without a value gets it
+    {
+        QStringList conds, sets;
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+        bindValue(st, 1, t.name);
+        QSet<QString> withDefault;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (sqlite3_column_type(st, 1) != SQLITE_NULL) withDefault.insert(str(st, 0).toLower());
+        sqlite3_reset(st);
+        for (const auto& c : t.cols) {
+            if (c.type == dbBoolean || isNull(c.defaultValue) || withDefault.contains(c.name.toLower()) || (c.attributes & dbAutoIncrField)) continue;
+            QVariant v;
+            try {
+                v = convertForColumn(c.defaultValue, c.type, 0, c.name);
+            } catch (const RuntimeError&) {
+                continue;
+            }
+            const bool num = v.typeId() != QMetaType::QString;
+            conds << QStringLiteral("NEW.%1 IS NULL").arg(quoteId(c.name));
+            sets << QStringLiteral("%1 = ifnull(%1, %2)").arg(quoteId(c.name), num ? v.toString() : quoteText(v.toString()));
+        }
+        if (!conds.isEmpty())
+            exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                     .arg(quoteId(QStringLiteral("orv_df:") + t.name), q, conds.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", "))));
+    }
     // counters added after the table was made
     for (const auto& c : t.cols) {
         if (!(c.attributes & dbAutoIncrField)) continue;
@@ -1170,7 +1207,60 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
 
 }  // namespace
 
-long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options)
+// A date given as the value of a Text column (INSERT .. VALUES (?), UPDATE .. SET c = ?) is
+// written in the short date form, as the engine converted it for the column.
+static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t, const Parameters& params)
+{
+    bool anyDate = false;
+    for (const auto& p : params) anyDate = anyDate || p.typeId() == QMetaType::QDate || p.typeId() == QMetaType::QDateTime;
+    if (!anyDate || t.size() < 4) return params;
+    auto isOp = [&](size_t i, const char* o) { return i < t.size() && t[i].kind == Token::Op && t[i].text == QLatin1String(o); };
+    auto isName = [&](size_t i) { return i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted); };
+    std::vector<int> paramAt(t.size(), -1);
+    int n = 0;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].kind == Token::Param) paramAt[i] = n++;
+    std::map<int, QString> columnOf;  // parameter -> column
+    QString table;
+    if (t[0].upperIs("INSERT") && t[1].upperIs("INTO") && isName(2) && isOp(3, "(")) {
+        table = t[2].text;
+        QStringList cols;
+        size_t i = 4;
+        for (; i < t.size() && !isOp(i, ")"); ++i)
+            if (isName(i)) cols << t[i].text;
+        ++i;
+        if (i < t.size() && t[i].upperIs("VALUES") && isOp(i + 1, "(")) {
+            int k = 0;
+            for (size_t j = i + 2; j < t.size() && k < cols.size(); ++j) {
+                if (t[j].kind == Token::Param && (isOp(j - 1, "(") || isOp(j - 1, ",")) && (isOp(j + 1, ",") || isOp(j + 1, ")")))
+                    columnOf[paramAt[j]] = cols[k];
+                if (isOp(j, ",")) ++k;
+                if (isOp(j, ")")) break;
+            }
+        }
+    } else if (t[0].upperIs("UPDATE") && isName(1) && t[2].upperIs("SET")) {
+        table = t[1].text;
+        for (size_t j = 3; j + 2 < t.size(); ++j) {
+            if (t[j].upperIs("WHERE")) break;
+            if (isName(j) && isOp(j + 1, "=") && t[j + 2].kind == Token::Param && (j + 3 >= t.size() || isOp(j + 3, ",") || t[j + 3].upperIs("WHERE")))
+                columnOf[paramAt[j + 2]] = t[j].text;
+        }
+    }
+    const TableMeta* tm = table.isEmpty() ? nullptr : c.table(table);
+    if (!tm) return params;
+    Parameters out = params;
+    for (const auto& [p, col] : columnOf) {
+        const int ci = tm->column(col);
+        if (ci < 0 || p >= out.size()) continue;
+        const int type = tm->cols[size_t(ci)].type;
+        const QVariant& v = out[p];
+        if ((type == dbText || type == dbMemo) && (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime))
+            out[p] = convertForColumn(v, type, 0, col);
+    }
+    return out;
+}
+
+long executeStatement(Connection& c, const QString& jetSql, const Parameters& givenParams, int options)
 {
     std::vector<Token> raw = tokenize(jetSql);
     while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";")) raw.pop_back();
@@ -1192,6 +1282,7 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& pa
     requireWritable(c);
     c.quiesce();
     c.flushTriggers();
+    const Parameters params = datesForTextColumns(c, raw, givenParams);
     QString kind;
     std::vector<Token> t = translateTokens(raw, &kind);
     const bool strict = options & dbFailOnError;
