@@ -104,6 +104,11 @@ struct Connection {
     // read what they still need and let their statements go.
     std::vector<RecordsetData*> live;
     void quiesce();
+    // Outside a transaction, rows read one by one share one read lock: a statement left
+    // stepped holds it until the next change, transaction step, open or close.
+    sqlite3_stmt* readHold = nullptr;
+    bool holding = false;
+    void holdRead();
     const TableMeta* table(const QString& name);  // nullptr when missing
     const TableMeta& requireTable(const QString& name);  // 3078
 

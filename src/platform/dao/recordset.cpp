@@ -60,7 +60,24 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 namespace detail {
 
-void Connection::quiesce() {}
+void Connection::quiesce()
+{
+    if (holding) {
+        sqlite3_reset(readHold);
+        holding = false;
+    }
+}
+
+void Connection::holdRead()
+{
+    if (holding || !db || !sqlite3_get_autocommit(db)) return;
+    if (!readHold && sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &readHold, nullptr) != SQLITE_OK) {
+        readHold = nullptr;
+        return;
+    }
+    holding = sqlite3_step(readHold) == SQLITE_ROW;
+    if (!holding) sqlite3_reset(readHold);
+}
 
 void RecordsetData::checkOpen() const
 {
@@ -99,6 +116,7 @@ void RecordsetData::fetchRow(long r) const
             fetchStmt = q;
             fetchEpoch = conn->cacheEpoch;
         }
+        conn->holdRead();
         sqlite3_bind_int64(q, 1, rowids[size_t(r)]);
         if (sqlite3_step(q) == SQLITE_ROW)
             for (int f = 0; f < width; ++f) cachedCells[size_t(f)] = readValue(q, resultCol[size_t(f)], cols[size_t(f)].type);
@@ -673,6 +691,7 @@ void Recordset::MoveNext()
     if (EOF_()) fail(3021);
     d->cancelEdit();
     d->setCurrent(nextLive(*d, d->cur + 1, 1));
+    if (d->cur >= d->size()) d->conn->quiesce();  // read to the end: the read lock goes
 }
 
 void Recordset::MovePrevious()
@@ -1029,6 +1048,7 @@ QList<QVariantList> Recordset::GetRows(long rows)
 void Recordset::Close()
 {
     if (!d->open) return;
+    if (d->conn) d->conn->quiesce();
     d->open = false;
     d->editMode = dbEditNone;  // a pending AddNew or Edit is dropped
     std::vector<QVariant>().swap(d->cells);  // give the memory back now

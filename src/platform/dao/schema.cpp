@@ -25,6 +25,9 @@ Connection::~Connection() { close(); }
 
 void Connection::close()
 {
+    quiesce();
+    sqlite3_finalize(readHold);
+    readHold = nullptr;
     for (auto* st : std::as_const(cache)) sqlite3_finalize(st);
     cache.clear();
     ++cacheEpoch;
@@ -84,6 +87,7 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
 
 void Connection::trim()
 {
+    quiesce();
     // only between calls: no statement of this connection is in use then
     if (cache.size() <= 200) return;
     dropCache(*this);
