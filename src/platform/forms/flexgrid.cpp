@@ -846,6 +846,10 @@ void FlexGrid::mouseEventOut(bool down, QMouseEvent* event, const QPoint& gridPo
 
 void FlexGrid::mousePressEvent(QMouseEvent* event)
 {
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     noteMouse(p);
     setFocus(Qt::MouseFocusReason);
@@ -857,6 +861,10 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     noteMouse(p);
     mouseEventOut(false, event, p);
@@ -866,6 +874,10 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     noteMouse(p);
     mouseEventOut(true, event, p);
@@ -887,6 +899,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
+        if (!isEnabled()) return true;  // a disabled grid takes no click, sort or double click
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = horizontalHeader()->viewport()->mapTo(this, me->position().toPoint());
         noteMouse(p);
@@ -916,6 +929,7 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 
 void FlexGrid::sortByColumn(int col)
 {
+    if (!isEnabled()) return;
     if (col < 0 || col >= Cols()) return;
     int order = col == sortCol_ && sortOrder_ == flexSortGenericAscending ? flexSortGenericDescending : flexSortGenericAscending;
     emit BeforeSort(col, order);
@@ -936,6 +950,10 @@ void FlexGrid::sortByColumn(int col)
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     const int rows = Rows();
     auto moveTo = [&](int row, int col) {
         if (rows <= 1 || Cols() <= 0) return;
