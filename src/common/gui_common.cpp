@@ -80,14 +80,13 @@ void HandleUnloadMode(QWidget* f, int16_t& Cancel, int16_t UnloadMode)
 void SelectGridRow(platform::forms::FlexGrid* FlexGrid, bool no_highlight)
 {
     FS_PROC("GUIcommon", "Sub SelectGridRow", faults::fsArgs("no_highlight", no_highlight));
-    using platform::forms::FlexGrid;
     if (!FlexGrid)
         platform::raise(91, {}, QStringLiteral("GUIcommon"));
     if (FlexGrid->Rows() <= 1)
         return;
     FlexGrid->setCol(0);
     FlexGrid->setColSel(FlexGrid->Cols() - 1);
-    FlexGrid->setHighLight(no_highlight ? FlexGrid::flexHighlightNever : FlexGrid::flexHighlightAlways);
+    FlexGrid->setHighLight(no_highlight ? platform::forms::FlexGrid::flexHighlightNever : platform::forms::FlexGrid::flexHighlightAlways);
 }
 
 void UpdateCurrentPosn(platform::forms::FlexGrid* FlexGrid, bool mouse_Posn)

@@ -779,6 +779,11 @@ void FlexGrid::setDataSource(DataControl* data)
     reloadFromData();
 }
 
+DataControl* FlexGrid::DataSource() const
+{
+    return data_;
+}
+
 void FlexGrid::reloadFromData()
 {
     model_->bind(data_);

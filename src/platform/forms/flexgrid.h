@@ -126,7 +126,7 @@ public:
     // row r = record r - 1, Null as "", reloaded whenever the control opens or
     // requeries its record set.
     void setDataSource(DataControl* data);
-    DataControl* DataSource() const { return data_; }
+    DataControl* DataSource() const;
 
 signals:
     void Click();
