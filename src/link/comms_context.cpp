@@ -1,6 +1,7 @@
 #include "link/comms_context.h"
 
 #include "faults/fs_guard.h"
+#include "link/link_hooks.h"
 
 comms_t currentComms;
 bool userAborted = false;
@@ -16,24 +17,6 @@ namespace {
 QString jobChars(const QString& job)
 {
     return job.size() >= 3 ? job.mid(1, 2) : QString();
-}
-
-rvlink::LineSink& traceSink()
-{
-    static rvlink::LineSink sink;
-    return sink;
-}
-
-rvlink::LineSink& nonCommsSink()
-{
-    static rvlink::LineSink sink;
-    return sink;
-}
-
-rvlink::HandlerDispatch& dispatcher()
-{
-    static rvlink::HandlerDispatch d;
-    return d;
 }
 
 }  // namespace
@@ -59,66 +42,24 @@ bool isRamSendJob(const QString& job)
 
 namespace rvlink {
 
-void setTraceSink(LineSink sink)
-{
-    FS_PROC("VeltraComms", "Sub setTraceSink");
-    traceSink() = std::move(sink);
-}
-
-void setNonCommsLogSink(LineSink sink)
-{
-    FS_PROC("VeltraComms", "Sub setNonCommsLogSink");
-    nonCommsSink() = std::move(sink);
-}
-
 void trace(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub trace");
-    if (commsLogActive && commsTraceEnabled && traceSink())
-        traceSink()(line);
+    if (commsLogActive && commsTraceEnabled)
+        hooks().traceLine(line);
 }
 
 void logNonComms(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub logNonComms");
-    if (nonCommsSink())
-        nonCommsSink()(line);
-}
-
-void setHandlerDispatch(HandlerDispatch dispatch)
-{
-    FS_PROC("VeltraComms", "Sub setHandlerDispatch");
-    dispatcher() = std::move(dispatch);
+    hooks().nonCommsLogLine(line);
 }
 
 int16_t handler_dispatch(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf)
 {
     FS_PROC("VeltraComms", "Function handler_dispatch",
             faults::fsArgs("Handler", handler, "packet", packet));
-    if (dispatcher())
-        return dispatcher()(ct, handler, packet, buf);
-    switch (handler) {
-    case 0:
-    case 19:  // status handler: accepts every packet
-        return 0;
-    case 46: {  // on-line status: byte 3 is the code, byte 4 the on-line mark
-        auto byteAt = [&](int i) {
-            static const char hex[] = "0123456789ABCDEF";
-            if (buf.size() < i + 2)
-                return -1;
-            const char* a = static_cast<const char*>(memchr(hex, buf.at(i), 16));
-            const char* b = static_cast<const char*>(memchr(hex, buf.at(i + 1), 16));
-            if (!a || !b || buf.at(i) == 0 || buf.at(i + 1) == 0)
-                return -1;
-            return int((a - hex) * 16 + (b - hex));
-        };
-        if (byteAt(4) == ct.staticInt1 && byteAt(6) > 0)
-            ct.onLineStatus = -1;
-        return 0;
-    }
-    default:
-        return 1;
-    }
+    return hooks().handlerDispatch(ct, handler, packet, buf);
 }
 
 LinkTiming& timing()

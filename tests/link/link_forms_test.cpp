@@ -1,6 +1,8 @@
 // Progress and results windows, Stop inside a wait, and the layout and record
 // readers driven from recorded packets.
 
+#include "link/link_hooks.h"
+#include "app/program_services.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frm_comms_results.h"
@@ -103,7 +105,7 @@ TEST_F(LinkFormsTest, SuccessWithoutWindowIsNotRecordedButFailureLoadsIt)
     EXPECT_TRUE(frmCommsResult::instance().text().endsWith(QStringLiteral("TCP/IP Socket timed out\r\n")));
     commsRunVerb = QStringLiteral("Export");
     frmCommsResult::unload();
-    rvlink::setLogFileName(QStringLiteral("VeltraLinkLog.Txt"));
+    rvlink::hooks().logFileName = [] { return QStringLiteral("VeltraLinkLog.Txt"); };
     EXPECT_EQ(frmCommsResult::instance().lblCommsResultInfo->text(),
               QStringLiteral("Details of the Path and Filenames of the Export Files\r\nare in the log file [VeltraLinkLog.Txt]."));
     EXPECT_TRUE(frmCommsResult::instance().lblResultHeadings->text().contains(QLatin1String("From ECR")));
@@ -191,7 +193,7 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     ct.registerNumber = QStringLiteral("000012");
     ct.regtype = 1350;
     std::vector<FDSEntry> stored;
-    rvlink::setFdsRowStore([&](comms_t&, const FDSEntry& row) { stored.push_back(row); });
+    rvlink::hooks().fdsRowStore = [&](comms_t&, const FDSEntry& row) { stored.push_back(row); };
     scan_fds(ct, "/HDR1/11000064000000010002060003");
     EXPECT_EQ(ct.rxFileNumber, 17);
     EXPECT_EQ(ct.rxHdrFlagA, 1);
@@ -225,7 +227,7 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     big += QByteArray(100, '\x01');
     scan_fds(ct, big);
     EXPECT_EQ(ct.fieldCount, 80);
-    rvlink::setFdsRowStore({});
+    installProgramServices();
 }
 
 TEST(RecordFields, BlocksOnBothEncodings)
