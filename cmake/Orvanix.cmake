@@ -20,19 +20,43 @@ function(orv_library name)
   target_precompile_headers(${name} PRIVATE ${ORV_PCH})
 endfunction()
 
-# orv_test(<name> SOURCES ... [LIBS ...])
-# A GoogleTest executable started by tests/support's main on the offscreen platform.
+# orv_test(<name> SOURCES ... [LIBS ...] [LOCK <resource>])
+# A GoogleTest executable started by tests/support's main on the offscreen
+# platform. Every test case is its own CTest entry, run in its own process, so
+# ctest can run cases in parallel. Cases that share a fixed resource (loopback
+# addresses with fixed ports, ...) name it with LOCK: ctest then runs them one
+# at a time, beside everything else.
+include(GoogleTest)
+set(ORV_TEST_TIMEOUT 300 CACHE STRING "Time-out of one test case, in seconds")
 function(orv_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "LOCK" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
   target_link_libraries(${name} PRIVATE test_support ${A_LIBS})
   target_precompile_headers(${name} PRIVATE ${ORV_PCH} <gtest/gtest.h>)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_PROGRAM_DIR=${ORV_PROGRAM_DIR}"
-    TIMEOUT 600)
+  # Listed when ctest starts (the list is kept until the executable changes);
+  # listing needs no window system, test_main lists before Qt starts.
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    TEST_LIST ${name}_CASES
+    NO_PRETTY_VALUES
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+  # The cases' properties, set by ctest after the list above is read (the
+  # module's PROPERTIES cannot carry an environment of two variables).
+  set(lock "")
+  if(A_LOCK)
+    set(lock "RESOURCE_LOCK ${A_LOCK}")
+  endif()
+  set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${props_file}
+    "foreach(t IN LISTS ${name}_CASES)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES\n"
+    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ORV_PROGRAM_DIR=${ORV_PROGRAM_DIR}\"\n"
+    "    TIMEOUT ${ORV_TEST_TIMEOUT} ${lock})\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # orv_bench(<name> SOURCES ... [LIBS ...])

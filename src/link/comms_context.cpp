@@ -1,7 +1,10 @@
 #include "link/comms_context.h"
 
 #include "faults/fs_guard.h"
+#include "faults/fs_secrets.h"
 #include "link/link_hooks.h"
+#include "link/veltra_comms.h"
+#include "platform/os.h"
 
 comms_t currentComms;
 bool userAborted = false;
@@ -42,17 +45,82 @@ bool isRamSendJob(const QString& job)
 
 namespace rvlink {
 
+bool tracing()
+{
+    return commsLogActive && commsTraceEnabled;
+}
+
 void trace(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub trace");
-    if (commsLogActive && commsTraceEnabled)
-        hooks().traceLine(line);
+    if (tracing())
+        hooks().traceLine(faults::maskSecrets(line));
 }
 
 void logNonComms(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub logNonComms");
-    hooks().nonCommsLogLine(line);
+    hooks().nonCommsLogLine(faults::maskSecrets(line));
+}
+
+namespace {
+
+QString packetText(const QByteArray& data, TraceForm form)
+{
+    const bool names = form == TraceForm::controlNames;
+    static const QByteArray auth("Authorization: Basic ");
+    const qsizetype at = data.indexOf(auth);
+    if (at < 0)
+        return fixComms(data, names);
+    const qsizetype from = at + auth.size();
+    qsizetype to = data.indexOf("\r\n", from);
+    if (to < 0)
+        to = data.size();
+    return fixComms(data.left(from), names) + fixComms(data.mid(to), names);
+}
+
+}  // namespace
+
+void traceSent(const QByteArray& data, TraceForm form)
+{
+    FS_PROC("VeltraComms", "Sub traceSent");
+    if (tracing())
+        hooks().traceLine(faults::maskSecrets(QStringLiteral("Send: ") + packetText(data, form)));
+}
+
+void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
+{
+    FS_PROC("VeltraComms", "Sub traceReceived");
+    if (!tracing())
+        return;
+    QString line = QStringLiteral("Recv: ");
+    if (note.isEmpty())
+        line += packetText(data, form);
+    else
+        line += note.toString() + QStringLiteral(" (") + packetText(data, form) + QLatin1Char(')');
+    hooks().traceLine(faults::maskSecrets(line));
+}
+
+void addTraceSecret(const QString& secret)
+{
+    if (secret.isEmpty())
+        return;
+    const QByteArray bytes = platform::os::toCp1252(secret);
+    faults::addSecret(secret);
+    faults::addSecret(QString::fromLatin1(bytes.toHex().toUpper()));
+    faults::addSecret(QString::fromLatin1(bytes.toHex()));
+    faults::addSecret(fixComms(bytes, false));
+    faults::addSecret(fixComms(bytes, true));
+}
+
+void clearTraceSecrets()
+{
+    faults::clearSecrets();
+}
+
+QString maskSecrets(QString line)
+{
+    return faults::maskSecrets(std::move(line));
 }
 
 int16_t handler_dispatch(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf)

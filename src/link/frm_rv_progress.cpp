@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "link/link_session.h"
 #include "link/session_drivers.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
@@ -147,7 +148,7 @@ void frmRVProgress::cmdStopComms_Click()
     cmdStopComms->setText(QStringLiteral("Wait.."));
     userAborted = true;
     modemAborted = true;  // what ModemStopComms does
-    if (currentComms.commsType == commsSerial)
+    if (rvlink::linkOps(currentComms).loopBackAfterStop)
         registerCommsTest(currentComms);
 }
 

@@ -17,5 +17,5 @@ QString encodeBase64(const QString& s);
 QChar encCh(int16_t ch);
 
 namespace rvlink {
-LinkOps httpLinkOps();
+const LinkOps& httpLinkOps();
 }  // namespace rvlink

@@ -1,8 +1,9 @@
 // Layouts in table FDS: scan_fds stores, the look-ups load, and the fixed
 // layouts of the types that cannot upload theirs.
 
-#include "link/link_hooks.h"
 #include "app/program_services.h"
+#include "fixtures.h"
+#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
@@ -18,7 +19,7 @@ namespace {
 
 using namespace platform::dao;
 
-class FdsTableTest : public ::testing::Test {
+class FdsTableTest : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {

@@ -1,7 +1,8 @@
 // Job texts: kinds, read jobs with key ranges, field masks.
 
-#include "link/link_hooks.h"
 #include "app/program_services.h"
+#include "fixtures.h"
+#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds_layouts.h"
 #include "link/job_strings.h"
@@ -30,7 +31,7 @@ TEST(JobKinds, FlagsFromCharactersTwoAndThree)
     }
 }
 
-class JobStrings : public ::testing::Test {
+class JobStrings : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {

@@ -1,7 +1,8 @@
 // The serial link against the register emulator on a pseudo-terminal.
 
-#include "link/link_hooks.h"
 #include "app/program_services.h"
+#include "fixtures.h"
+#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
@@ -21,7 +22,7 @@ namespace {
 
 using regsim::Fault;
 
-class SerialLink : public ::testing::Test {
+class SerialLink : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {

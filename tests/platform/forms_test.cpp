@@ -69,6 +69,12 @@ TEST(DialogScript, FixtureFailsTheTestOnAnUnexpectedDialog)
     EXPECT_NONFATAL_FAILURE(showUnexpectedDialog(), "unexpected dialog");
 }
 
+// No fixture, no script of its own: the test main's script still catches it.
+TEST(DialogScript, TestMainFailsAPlainTestOnAnUnexpectedDialog)
+{
+    EXPECT_NONFATAL_FAILURE(MsgBox("nobody scripted this", vbYesNo), "unexpected dialog");
+}
+
 TEST(Wait, ReturnsAtOnceWhenAnEventArrives)
 {
     QTcpServer server;

@@ -13,6 +13,10 @@ ScriptedDialogs::ScriptedDialogs()
 {
 }
 
+ScriptedTest::ScriptedTest() : dialogs(std::make_unique<ScriptedDialogs>()) {}
+
+ScriptedTest::~ScriptedTest() = default;
+
 void TempFolders::SetUp()
 {
     tmp_ = std::make_unique<QTemporaryDir>();
@@ -25,7 +29,6 @@ void TempFolders::SetUp()
     platform::os::setProgramIdentity(programDir_, exeName);
     platform::os::setDriveRoot(tmp_->filePath(QStringLiteral("root")));
     QDir::setCurrent(dataDir_);
-    dialogs = std::make_unique<ScriptedDialogs>();
 }
 
 void TempFolders::TearDown()

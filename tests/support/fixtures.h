@@ -18,9 +18,19 @@ public:
     ScriptedDialogs();
 };
 
+// The base of every fixture: scripted dialogs for the test, made with the
+// fixture and checked when it goes (test_main also scripts every test).
+class ScriptedTest : public ::testing::Test {
+protected:
+    ScriptedTest();
+    ~ScriptedTest() override;
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+};
+
 // A fresh program folder ("<tmp>/program", holding the executable's files) and
 // working folder ("<tmp>/data"), made current for the test and removed after it.
-class TempFolders : public ::testing::Test {
+class TempFolders : public ScriptedTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -36,7 +46,6 @@ protected:
 
     // Executable name the program identity reports during the test.
     QString exeName = QStringLiteral("VeltraLink");
-    std::unique_ptr<ScriptedDialogs> dialogs;
 
 private:
     std::unique_ptr<QTemporaryDir> tmp_;

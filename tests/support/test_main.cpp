@@ -1,16 +1,49 @@
-// Main of every test executable: an offscreen QApplication, then GoogleTest.
+// Main of every test executable: an offscreen QApplication, then GoogleTest
+// with scripted dialogs around every test.
+
+#include "fixtures.h"
 
 #include "app/program_services.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Installs fresh scripted dialogs (and the program's hooks) before each test is
+// made and removes the dialogs after it is gone, so a dialog no test expects fails the test that raised it
+// (fixtures and tests may stack scripts of their own on top).
+class DialogsPerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        script_ = std::make_unique<testsupport::ScriptedDialogs>();
+        // Every test starts on the program's own hooks, whatever the one
+        // before it replaced or cleared.
+        installProgramServices();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { script_.reset(); }
+
+private:
+    std::unique_ptr<testsupport::ScriptedDialogs> script_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases at its start: no window system needed for that.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Outside any test (suite set-up, environments) a dialog fails the run.
+    testsupport::ScriptedDialogs outsideTests;
     installProgramServices();
-    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DialogsPerTest);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 // The serial control on a pseudo-terminal: settings, errors, counts, discard.
 
+#include "fixtures.h"
 #include "platform/comm/mscomm.h"
 #include "platform/errors.h"
 #include "platform/forms/events.h"
@@ -28,7 +29,7 @@ int errorNumber(const std::function<void()>& f)
 }
 
 // The far side of a raw pseudo-terminal.
-class Pty : public ::testing::Test {
+class Pty : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {

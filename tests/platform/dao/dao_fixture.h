@@ -1,6 +1,7 @@
 #pragma once
 // A fresh database in a temporary folder, opened on workspace 0.
 
+#include "fixtures.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 
@@ -11,7 +12,7 @@ namespace daotest {
 
 using namespace platform::dao;
 
-class DaoTest : public ::testing::Test {
+class DaoTest : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {
