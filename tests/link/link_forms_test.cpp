@@ -1,12 +1,13 @@
 // Progress and results windows, Stop inside a wait, and the layout and record
 // readers driven from recorded packets.
 
-#include "link/link_hooks.h"
 #include "app/program_services.h"
+#include "common/local_names.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frm_comms_results.h"
 #include "link/frm_rv_progress.h"
+#include "link/link_hooks.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
@@ -38,6 +39,9 @@ protected:
         commsRunVerb = QStringLiteral("Sending");
         commsRunStart = QStringLiteral("10:11:12");
         commsErrorSeen = false;
+        // The names start-up gives the comms log, which the windows write to.
+        appShortName = QStringLiteral("VeltraLink");
+        logFileName = QStringLiteral("VeltraLinkLog.Txt");
     }
     void TearDown() override
     {
@@ -45,6 +49,8 @@ protected:
         frmRVProgress::unload();
         currentComms = comms_t {};
         userAborted = modemAborted = false;
+        appShortName.clear();
+        logFileName.clear();
         TempFolders::TearDown();
     }
 };
@@ -127,6 +133,8 @@ TEST_F(LinkFormsTest, ProgressBarGrowsWhenFull)
     SetProgressBarStartValues(rows);
     EXPECT_EQ(rows, 100);
     EXPECT_EQ(frmRVProgress::instance().ProgressBar1->maximum(), 100);
+    // The empty row count is noted in the comms log.
+    EXPECT_TRUE(readFile(dataFile(QStringLiteral("VeltraLinkLog.Txt"))).endsWith("\r\nrows_Max was 0\r\n"));
 }
 
 TEST_F(LinkFormsTest, UpdateAndResetProgress)
