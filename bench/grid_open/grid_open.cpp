@@ -2,6 +2,10 @@
 // Code14), shown and scrolled to the end, beside the raw SQLite statements that
 // read the row count and the rows the grid shows at the top and at the end.
 // Reports both times and the heap each leaves in use, and their ratios.
+//
+// Both sides run once unmeasured first (the file in the system's cache, Qt's fonts,
+// style and glyphs loaded), then several times by turns; the fastest time of each
+// is reported (the machine is shared), and the largest heap.
 
 #include "platform/dao/dao.h"
 #include "platform/forms/data_control.h"
@@ -15,6 +19,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -72,7 +77,7 @@ void makeDatabase(const QString& path)
 struct Result { double ms = 0; size_t heap = 0; double refreshMs = 0; };
 
 // Count, the first rows shown and the last rows shown, held as texts.
-Result rawRead(const QString& path)
+[[gnu::noinline]] Result rawRead(const QString& path)
 {
     Result r;
     const size_t before = heapInUse();
@@ -102,7 +107,7 @@ Result rawRead(const QString& path)
     return r;
 }
 
-Result gridOpen(const QString& path)
+[[gnu::noinline]] Result gridOpen(const QString& path)
 {
     Result r;
     const size_t before = heapInUse();
@@ -135,9 +140,7 @@ Result gridOpen(const QString& path)
     return r;
 }
 
-Result raw, bound;
-
-
+constexpr int kRuns = 5;
 
 }  // namespace
 
@@ -151,10 +154,19 @@ int main(int argc, char** argv)
     DBEngine().DefaultUser(QStringLiteral("Admin"));
     DBEngine().DefaultPassword(QString());
     makeDatabase(path);
-    rawRead(path);  // the file in the system's cache for both
-    raw = rawRead(path);
-    bound = gridOpen(path);
-    std::printf("grid_open: %d products, %d rows shown at the top and at the end\n", kRows, kShown);
+    rawRead(path);  // warm: the file in the system's cache, Qt's fonts and style loaded
+    gridOpen(path);
+    Result raw{1e300, 0, 0}, bound{1e300, 0, 1e300};
+    for (int i = 0; i < kRuns; ++i) {
+        const Result a = rawRead(path), b = gridOpen(path);
+        raw.ms = std::min(raw.ms, a.ms);
+        raw.heap = std::max(raw.heap, a.heap);
+        bound.ms = std::min(bound.ms, b.ms);
+        bound.heap = std::max(bound.heap, b.heap);
+        bound.refreshMs = std::min(bound.refreshMs, b.refreshMs);
+    }
+    std::printf("grid_open: %d products, %d rows shown at the top and at the end (fastest of %d warm runs)\n", kRows,
+                kShown, kRuns);
     std::printf("  raw statements  %8.2f ms  heap %8zu KB\n", raw.ms, raw.heap / 1024);
     std::printf("  bound grid      %8.2f ms  heap %8zu KB\n", bound.ms, bound.heap / 1024);
     std::printf("  of which the data control's Refresh (record set open and grid reload) %.2f ms\n", bound.refreshMs);

@@ -359,6 +359,7 @@ void RecordsetData::readKeys()
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) failSqlite(conn->db, rc, sql);
+    ids.shrink_to_fit();  // a large set holds its keys without the growth's spare room
     rowids.swap(ids);
     flags.assign(rowids.size(), 0);
     deletedCount = 0;
@@ -596,6 +597,7 @@ long Recordset::AbsolutePosition() const
     d->checkOpen();
     d->settle();
     if (d->cur < 0 || d->cur >= d->size() || d->deleted(d->cur)) return -1;
+    if (d->deletedCount == 0) return d->cur;  // no gaps: the position is the row
     long n = 0;
     for (long r = 0; r < d->cur; ++r) n += !d->deleted(r);
     return n;
@@ -606,6 +608,11 @@ void Recordset::AbsolutePosition(long position)
     d->checkOpen();
     d->settle();
     d->cancelEdit();
+    if (d->deletedCount == 0) {  // no gaps: the row is the position
+        if (position < 0 || position >= d->size()) fail(3001);
+        d->setCurrent(position);
+        return;
+    }
     long n = 0;
     for (long r = 0; r < d->size(); ++r) {
         if (d->deleted(r)) continue;

@@ -74,6 +74,22 @@ TEST_F(RecordsetTest, MovingPastEitherEndIsNoCurrentRecord)
     EXPECT_EQ(errorOf([&] { rs->AbsolutePosition(7); }), 3001);
 }
 
+// Positions count the live rows: a deleted row leaves no gap in them.
+TEST_F(RecordsetTest, AbsolutePositionSkipsDeletedRows)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo", dbOpenDynaset);
+    rs->AbsolutePosition(2);
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 30);
+    EXPECT_EQ(rs->AbsolutePosition(), 2);
+    rs->AbsolutePosition(0);
+    rs->Delete();
+    rs->AbsolutePosition(1);
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 30);
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+    EXPECT_EQ(errorOf([&] { rs->AbsolutePosition(2); }), 3001);
+    EXPECT_EQ(errorOf([&] { rs->AbsolutePosition(-1); }), 3001);
+}
+
 TEST_F(RecordsetTest, EditAndDeleteOneOfTwoIdenticalRows)
 {
     run("CREATE TABLE NoKey (A LONG, B TEXT(10))");
