@@ -27,7 +27,7 @@ unsigned modeOf(const QString& path)
 TEST_F(KitTest, ErrorLogAndCircularLogAreCreatedOwnerOnly)
 {
     const mode_t old = ::umask(022);
-    writeIni("[log file]\nWrite To Disk=1\nCapture To Disk=1\nLog File=trace.log\n[Log File]\nCircularLog=4\n");
+    writeIni("[log file]\nWrite To Disk=1\nCapture To Disk=1\nLog File=trace.log\nCircularLog=1\n");
     fsSTART();
     pfWriteErrorLog();
     ::umask(old);

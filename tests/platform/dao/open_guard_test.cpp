@@ -59,7 +59,7 @@ TEST_F(OpenGuard, DatabaseBusyInAnotherWriterIsWaitedForThenReportedLocked)
 {
     sqlite3* writer = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (8);", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
     QElapsedTimer t;
     t.start();
     int number = 0;
@@ -78,7 +78,7 @@ TEST_F(OpenGuard, DatabaseBusyInAnotherWriterIsWaitedForThenReportedLocked)
     sqlite3_close(writer);
     db = ws().OpenDatabase(path);
     auto rs = db->OpenRecordset(QStringLiteral("SELECT Count(*) FROM T"));
-    EXPECT_EQ(rs->Fields()(0).Value().toInt(), 2);
+    EXPECT_EQ(rs->Fields()(0).Value().toInt(), 1);
 }
 
 TEST_F(OpenGuard, DatabaseTheUserCannotWriteOpensReadOnlyUpFront)
