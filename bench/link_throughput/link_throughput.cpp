@@ -181,7 +181,6 @@ int main(int argc, char** argv)
         else if (std::strncmp(argv[i], "--trips=", 8) == 0)
             trips = std::atoi(argv[i] + 8);
     }
-    rvlink::installLinkKinds();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

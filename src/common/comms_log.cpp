@@ -9,6 +9,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/frm_comms_results.h"
+#include "link/link_session.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
@@ -112,7 +113,7 @@ void AppendHeaderToLogFile(bool include_ecr_details, bool ignore_WantToCommsLog)
     writeLine(logVersionLine());
     writeLine(logDateTimeLine());
     if (include_ecr_details) {
-        if (currentComms.commsType == commsHttp || currentComms.commsType == commsMws)
+        if (rvlink::linkOps(currentComms).overTcpip)
             writeLine(QStringLiteral("ECR ") + RNFormat(currentComms.registerNumber) + QStringLiteral(", ") +
                       EcrDescription(currentComms.regtype) + QStringLiteral(" using TCP/IP"));
         else

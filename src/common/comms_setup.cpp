@@ -4,6 +4,8 @@
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "link/link_session.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
 #include "platform/errors.h"
@@ -42,17 +44,9 @@ void setMainLinkControls(platform::comm::MSComm* serial, platform::comm::Winsock
 void packetLimits(int16_t regtype, int16_t& maxPacketData, int16_t& countDigits)
 {
     FS_PROC("CommsSetup", "Sub packetLimits", faults::fsArgs("regtype", regtype));
-    switch (regtype) {
-    case 801: case 820: case 1010: case 1020: case 1044: case 1054: case 1200: case 1300: case 1352:
-    case 1370: case 1371: case 3900: case 3901: case 3999:
-        maxPacketData = 990;
-        countDigits = 4;
-        break;
-    default:
-        maxPacketData = 242;
-        countDigits = 2;
-        break;
-    }
+    const regtypes::RegisterType& t = regtypes::registerType(regtype);
+    maxPacketData = t.maxPacketData;
+    countDigits = t.countDigits;
 }
 
 void setCommsParamsForRegno(const QString& regno)
@@ -90,7 +84,7 @@ void setCommsParamsForRegno(const QString& regno)
     if (!platform::dao::isNull(transport))
         p.transportType = asInt16(transport);
     else if (kind == 1)
-        p.transportType = (p.regtype == 1200 || p.regtype == 1300) ? 2 : 1;
+        p.transportType = regtypes::defaultsToMws(p.regtype) ? 2 : 1;
     else if (kind == 0)
         p.transportType = 0;
     rs->Close();
@@ -107,7 +101,7 @@ bool setRvCtFromCommsParams()
             ct.commsType = commsHttp;
         else if (p.transportType == 2)
             ct.commsType = commsMws;
-    } else if (p.regtype == 3999) {
+    } else if (regtypes::isKeyboardFileType(p.regtype)) {
         ct.commsType = commsKbdFile;
     } else {
         ct.commsType = commsSerial;
@@ -166,6 +160,7 @@ bool setRvCtFromCommsParams()
     packetLimits(ct.regtype, ct.maxPacketData, ct.countDigits);
     ct.realmUser = p.netName;
     ct.realmPassword = p.netPassword;
+    rvlink::addTraceSecret(ct.realmPassword);
     return true;
 }
 
@@ -173,7 +168,7 @@ QString CommsSettings(const comms_t& ct)
 {
     FS_PROC("CommsSetup", "Function CommsSettings", faults::fsArgs("ct", "<comms_t>"));
     const QString head = QStringLiteral("ECR ") + ct.registerNumber + QStringLiteral(", ") + EcrDescription(ct.regtype);
-    if (ct.commsType == commsHttp || ct.commsType == commsMws)
+    if (rvlink::linkOps(ct).overTcpip)
         return head + QStringLiteral(" using TCP/IP");
     const CommsParams_t& p = CommsParams;
     return head + QStringLiteral(" on COM%1 at %2,%3,%4,%5").arg(p.comPort).arg(p.baudRate).arg(p.parity).arg(p.dataBits).arg(p.stopBits);
@@ -182,11 +177,5 @@ QString CommsSettings(const comms_t& ct)
 QString GetCommsType(const comms_t& ct)
 {
     FS_PROC("CommsSetup", "Function GetCommsType", faults::fsArgs("ct", "<comms_t>"));
-    switch (ct.commsType) {
-    case commsSerial: return QStringLiteral("Serial");
-    case commsHttp: return QStringLiteral("WEB");
-    case commsMws: return QStringLiteral("MWS");
-    case commsKbdFile: return QStringLiteral("File");
-    default: return {};
-    }
+    return QString::fromLatin1(rvlink::linkOps(ct).name);
 }

@@ -66,7 +66,9 @@ bool toInt32HalfEven(const QVariant& v, int32_t& out)
 
 QVariant NullSafeStr(const QVariant& v)
 {
-    FS_PROC("NullSafe", "Function NullSafeStr", faults::fsArgs("v", v));
+    // Passwords pass here on their way out of the database: the trace shows
+    // the value's type only, never the value.
+    FS_PROC("NullSafe", "Function NullSafeStr", faults::fsArgs("v", QString::fromLatin1(v.typeName())));
     if (isNull(v))
         return QString();
     return v;

@@ -5,6 +5,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/fds.h"
+#include "link/register_types.h"
 #include "platform/errors.h"
 
 #include <QComboBox>
@@ -67,31 +68,13 @@ QString lastRegisterNumberUsed()
 QString EcrDescription(int16_t register_type)
 {
     FS_PROC("GUIcommon", "Function EcrDescription", faults::fsArgs("register_type", register_type));
-    switch (register_type) {
-    case 1044:
-        return QStringLiteral("an RZ-1040S");
-    case 1054:
-        return QStringLiteral("an RZ-1050S");
-    case 1200: case 1201: case 1300: case 1301: case 3900: case 3901: case 3999:
-        return QStringLiteral("a KM-") + QString::number(register_type);
-    default:
-        return QStringLiteral("an RZ-") + QString::number(register_type);
-    }
+    return regtypes::ecrDescription(register_type);
 }
 
 int16_t NumberOfKeyboardLevels(int16_t reg_Type)
 {
     FS_PROC("GUIcommon", "Function NumberOfKeyboardLevels", faults::fsArgs("reg_Type", reg_Type));
-    switch (reg_Type / 10) {
-    case 101: case 102: case 106: case 107: case 117: case 120: case 121: case 130: case 135:
-        return 3;
-    case 104: case 105: case 115:
-        return 1;
-    case 137: case 390:
-        return 10;
-    default:  // 80, 82, 399 and every other family
-        return 0;
-    }
+    return regtypes::keyboardLevels(reg_Type);
 }
 
 void GUIpopulate_cbRegno(QWidget* current_Form, int16_t fds_File, bool include_Reg_Names, bool only_Tcp_Regs)

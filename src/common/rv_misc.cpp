@@ -4,6 +4,7 @@
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -138,7 +139,7 @@ QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Num
     if (c.size() == 14)
         removeBarcodeFormatChr(c, false);
     c = removeLeadingZeros(c);
-    if (ct.regtype == 1200 || ct.regtype == 1300) {
+    if (regtypes::tagsBarcodeType(ct.regtype)) {
         const qsizetype L = c.size();
         QChar digit;
         if (L >= 1 && L <= 5)
@@ -189,8 +190,9 @@ QString removeBarcodeFormatChr(QString& barcode, bool pad_to_14)
 
 QString StrToHex(const QString& str, int16_t MAXSIZE, const QString& padString)
 {
+    // The text may be a password: the trace shows its length only.
     FS_PROC("RvMisc", "Function StrToHex",
-            faults::fsArgs("str", str, "MAXSIZE", MAXSIZE, "padString", padString));
+            faults::fsArgs("Len(str)", str.size(), "MAXSIZE", MAXSIZE, "padString", padString));
     if (MAXSIZE <= 0)
         return {};
     const qsizetype n = qMin<qsizetype>(str.size(), MAXSIZE);
@@ -205,7 +207,8 @@ QString StrToHex(const QString& str, int16_t MAXSIZE, const QString& padString)
 
 QString hextoasc(const QString& str, bool trimspaces)
 {
-    FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("str", str, "trimspaces", trimspaces));
+    // The hex pairs may carry a password: the trace shows their length only.
+    FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("Len(str)", str.size(), "trimspaces", trimspaces));
     if (str.isEmpty() || str.size() % 2 != 0)
         return {};
     QString out;
@@ -228,13 +231,7 @@ QString hextoasc(const QString& str, bool trimspaces)
 int doubleWidthMarker(int16_t regtype)
 {
     FS_PROC("RvMisc", "Function doubleWidthMarker", faults::fsArgs("regtype", regtype));
-    switch (regtype) {
-    case 1200: case 1300: case 1350: case 1351: case 1352: case 1370: case 1371:
-    case 3900: case 3901: case 3999:
-        return 255;
-    default:
-        return 253;
-    }
+    return regtypes::registerType(regtype).doubleWidthMarker;
 }
 
 QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction_t direction)

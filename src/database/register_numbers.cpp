@@ -2,6 +2,7 @@
 
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "link/register_types.h"
 #include "platform/errors.h"
 
 using namespace platform::dao;
@@ -113,21 +114,16 @@ int16_t ChangeRegisterNumber(const QString& new_ecr_Num, const QString& orig_ecr
                            "renumber_Only", renumber_Only, "include_srv_and_functxt", include_srv_and_functxt));
     QStringList deletions;
     if (!renumber_Only) {
-        switch (orig_ecr_Type) {
-        case 1200:
-        case 1300:
+        switch (regtypes::registerType(orig_ecr_Type).typeChangeDrop) {
+        case regtypes::TypeChangeDrop::LayoutsAndImage:
             deletions = {QStringLiteral("fds"), QStringLiteral("allram")};
             break;
-        case 1170:
-        case 1210:
-        case 1370:
-        case 3900:
-        case 3999:
+        case regtypes::TypeChangeDrop::LayoutsImageTextsAndSrv:
             deletions = {QStringLiteral("fds"), QStringLiteral("allram")};
             if (include_srv_and_functxt)
                 deletions << QStringLiteral("FuncText") << QStringLiteral("SRVparameter");
             break;
-        default:
+        case regtypes::TypeChangeDrop::Nothing:
             return 0;
         }
     }

@@ -1,6 +1,7 @@
 #include "faults/fs_error_log.h"
 
 #include "faults/fault_record.h"
+#include "faults/fs_secrets.h"
 #include "faults/fs_texts.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/os.h"
@@ -55,7 +56,7 @@ public:
         open_ = f_.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     bool isOpen() const { return open_; }
-    void line(const QString& text) { f_.write(platform::os::toCp1252(text) + QByteArrayLiteral("\r\n")); }
+    void line(const QString& text) { f_.write(platform::os::toCp1252(maskSecrets(text)) + QByteArrayLiteral("\r\n")); }
     QIODevice& device() { return f_; }
     // Each step is written on its own; one that fails is left out.
     template <class F>

@@ -4,6 +4,7 @@
 #include "faults/fs_guard.h"
 #include "faults/fs_mail.h"
 #include "faults/fs_monitor.h"
+#include "faults/fs_secrets.h"
 #include "faults/fs_system_report.h"
 #include "faults/fs_texts.h"
 #include "platform/errors.h"
@@ -115,9 +116,9 @@ QString entryBody(int n)
     if (!e.used)
         return QString();
     if (!e.module)
-        return e.body;
+        return maskSecrets(e.body);
     return tabs(n - 1) + QString::fromUtf8(e.module) + QStringLiteral(" : ") + QString::fromUtf8(e.procedure)
-           + QStringLiteral(" : ") + (e.ref ? e.ref->get() : e.args);
+           + QStringLiteral(" : ") + maskSecrets(e.ref ? e.ref->get() : e.args);
 }
 
 QString entryText(int n)
@@ -454,7 +455,7 @@ QString mailProgram()
 void setMailProgram(const QString& commandLine) { facts().mailProgram = commandLine; }
 QString monitorFolder()
 {
-    return facts().monitorFolder.isEmpty() ? QDir::tempPath() : facts().monitorFolder;
+    return facts().monitorFolder.isEmpty() ? monitor::runtimeFolder() : facts().monitorFolder;
 }
 void setMonitorFolder(const QString& folder) { facts().monitorFolder = folder; }
 
@@ -640,11 +641,12 @@ void pfAppendLogLine(const QString& line)
     QFile f(errorLogPath);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
-    f.write(platform::os::toCp1252(line) + QByteArrayLiteral("\r\n"));
+    f.write(platform::os::toCp1252(maskSecrets(line)) + QByteArrayLiteral("\r\n"));
 }
 
-void pfTraceOut(const QString& line)
+void pfTraceOut(const QString& text)
 {
+    const QString line = maskSecrets(text);
     try {
         if (captureToDisk)
             pfAppendLogLine(line);
@@ -732,7 +734,7 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
     }
     FaultRecord.line = location;
     FaultRecord.number = number;
-    FaultRecord.description = description;
+    FaultRecord.description = maskSecrets(description);
     try {
         pfTraceOut(tracePrefix + pfMsg(16).trimmed().toUpper() + QLatin1Char(' ') + QString::number(number)
                    + QStringLiteral(" at ") + FaultRecord.module + QStringLiteral(" : ") + FaultRecord.procedure

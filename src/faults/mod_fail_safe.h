@@ -113,7 +113,7 @@ QString mailProgram();
 void setMailProgram(const QString& commandLine);
 
 // Folder searched at start-up for the trace monitor's local socket
-// (default: the system's temporary folder).
+// (default: the user's own runtime folder, see monitor::runtimeFolder).
 QString monitorFolder();
 void setMonitorFolder(const QString& folder);
 

@@ -1,6 +1,9 @@
 #include "link/comms_context.h"
 
 #include "faults/fs_guard.h"
+#include "faults/fs_secrets.h"
+#include "link/veltra_comms.h"
+#include "platform/os.h"
 
 comms_t currentComms;
 bool userAborted = false;
@@ -71,18 +74,83 @@ void setNonCommsLogSink(LineSink sink)
     nonCommsSink() = std::move(sink);
 }
 
+bool tracing()
+{
+    return commsLogActive && commsTraceEnabled && traceSink();
+}
+
 void trace(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub trace");
-    if (commsLogActive && commsTraceEnabled && traceSink())
-        traceSink()(line);
+    if (tracing())
+        traceSink()(faults::maskSecrets(line));
 }
 
 void logNonComms(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub logNonComms");
     if (nonCommsSink())
-        nonCommsSink()(line);
+        nonCommsSink()(faults::maskSecrets(line));
+}
+
+namespace {
+
+QString packetText(const QByteArray& data, TraceForm form)
+{
+    const bool names = form == TraceForm::controlNames;
+    static const QByteArray auth("Authorization: Basic ");
+    const qsizetype at = data.indexOf(auth);
+    if (at < 0)
+        return fixComms(data, names);
+    const qsizetype from = at + auth.size();
+    qsizetype to = data.indexOf("\r\n", from);
+    if (to < 0)
+        to = data.size();
+    return fixComms(data.left(from), names) + fixComms(data.mid(to), names);
+}
+
+}  // namespace
+
+void traceSent(const QByteArray& data, TraceForm form)
+{
+    FS_PROC("VeltraComms", "Sub traceSent");
+    if (tracing())
+        traceSink()(faults::maskSecrets(QStringLiteral("Send: ") + packetText(data, form)));
+}
+
+void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
+{
+    FS_PROC("VeltraComms", "Sub traceReceived");
+    if (!tracing())
+        return;
+    QString line = QStringLiteral("Recv: ");
+    if (note.isEmpty())
+        line += packetText(data, form);
+    else
+        line += note.toString() + QStringLiteral(" (") + packetText(data, form) + QLatin1Char(')');
+    traceSink()(faults::maskSecrets(line));
+}
+
+void addTraceSecret(const QString& secret)
+{
+    if (secret.isEmpty())
+        return;
+    const QByteArray bytes = platform::os::toCp1252(secret);
+    faults::addSecret(secret);
+    faults::addSecret(QString::fromLatin1(bytes.toHex().toUpper()));
+    faults::addSecret(QString::fromLatin1(bytes.toHex()));
+    faults::addSecret(fixComms(bytes, false));
+    faults::addSecret(fixComms(bytes, true));
+}
+
+void clearTraceSecrets()
+{
+    faults::clearSecrets();
+}
+
+QString maskSecrets(QString line)
+{
+    return faults::maskSecrets(std::move(line));
 }
 
 void setHandlerDispatch(HandlerDispatch dispatch)

@@ -137,10 +137,32 @@ using LineSink = std::function<void(const QString& line)>;
 void setTraceSink(LineSink sink);
 // Where one-off log lines go (LogNonCommsMessage installs itself here).
 void setNonCommsLogSink(LineSink sink);
-// Writes a trace line when both trace switches are on.
+// True while trace lines are written (the log is open, tracing is on, a sink
+// is installed); nothing is formatted for the trace otherwise.
+bool tracing();
+// Writes a trace line when tracing; secrets are masked.
 void trace(const QString& line);
-// Writes a non-comms log line through the installed sink.
+// Writes a non-comms log line through the installed sink; secrets are masked.
 void logNonComms(const QString& line);
+
+// Every packet the link sends or receives is traced through these two: a
+// "Send: " or "Recv: " line, formed only while tracing, with the credentials
+// of an Authorization header left out and every secret masked. A note gives
+// the line "Recv: <note> (<data>)".
+enum class TraceForm {
+    controlNames,  // control characters by name (<STX>, <CR>)
+    hex,           // every non-printable as <xNN>
+};
+void traceSent(const QByteArray& data, TraceForm form = TraceForm::controlNames);
+void traceReceived(const QByteArray& data, TraceForm form = TraceForm::controlNames,
+                   QStringView note = {});
+
+// Texts no trace line, fault-kit trace or error log may show: the realm and
+// ISP passwords and passwords the senders put into packets. Each is masked as
+// itself, as its hex pairs and as its readable trace form.
+void addTraceSecret(const QString& secret);
+void clearTraceSecrets();
+QString maskSecrets(QString line);
 
 // The receive dispatcher: handler number, packet index from 0, packet text.
 // Returns 0 when the packet was accepted. The receiving side installs its

@@ -31,5 +31,5 @@ void fsCommsTrace(comms_t& ct, QIODevice& file)
 {
     FS_PROC("CommonCode", "Sub fsCommsTrace");
     for (const QString& l : fsCommsTraceLines(ct))
-        file.write(platform::os::toCp1252(l) + "\r\n");
+        file.write(platform::os::toCp1252(rvlink::maskSecrets(l)) + "\r\n");
 }

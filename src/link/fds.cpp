@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
+#include "link/link_session.h"
 #include "link/veltra_comms.h"
 
 
@@ -21,7 +22,7 @@ rvlink::FdsRowLoader& rowLoader()
 
 int32_t descByte(const comms_t& ct, const QByteArray& data, int p)
 {
-    if (ct.commsType == commsMws) {
+    if (rvlink::rawRecordData(ct)) {
         const qsizetype i = 7 + (p - 7) / 2 - 1;
         return i >= 0 && i < data.size() ? uint8_t(data.at(i)) : 0;
     }
@@ -49,7 +50,7 @@ void setFdsLookup(FdsRowLoader loader)
 
 int32_t bufferLen(const comms_t& ct, const QByteArray& buf)
 {
-    return ct.commsType == commsMws ? int32_t(buf.size() * 2) : int32_t(buf.size());
+    return rvlink::rawRecordData(ct) ? int32_t(buf.size() * 2) : int32_t(buf.size());
 }
 
 void scan_fds(comms_t& ct, const QByteArray& data)
@@ -67,7 +68,7 @@ void scan_fds(comms_t& ct, const QByteArray& data)
     FDSEntry row;
     if (ct.rxFileNumber == 0) {
         ct.rxFileNumber = int16_t(-descByte(ct, data, 9));
-    } else if (ct.commsType != commsKbdFile) {
+    } else if (rvlink::linkOps(ct).keepsLayouts) {
         store = true;
         row.registerNumber = ct.registerNumber;
         row.FileNumber = ct.rxFileNumber;
@@ -77,7 +78,7 @@ void scan_fds(comms_t& ct, const QByteArray& data)
     ct.rxHdrFlagB = int16_t(descByte(ct, data, 23));
 
     const int32_t L = bufferLen(ct, data);
-    int n = ct.commsType == commsMws ? int(data.size()) - 16 : (L - 24) / 2 - 1;
+    int n = rvlink::rawRecordData(ct) ? int(data.size()) - 16 : (L - 24) / 2 - 1;
     // Register input is bounded by the layout arrays: at most 79 field sizes.
     n = std::clamp(n, -1, 79);
     row.numfields = int16_t(std::max(n, 0));

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/frm_rv_progress_hook.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
@@ -24,14 +25,9 @@ void resetRegisterCapacities()
 void setClerkFileDefinitions(int16_t reg_Type, int16_t& clerkFn, int16_t& cashierFn)
 {
     FS_PROC("RvFixedFds", "Sub setClerkFileDefinitions", faults::fsArgs("reg_Type", reg_Type));
-    switch (reg_Type) {
-    case 801: clerkFn = 81; cashierFn = 0; break;
-    case 820: clerkFn = 0; cashierFn = 81; break;
-    case 1010: case 1020: case 1040: case 1044: case 1054: clerkFn = 65; cashierFn = 81; break;
-    case 1060: case 1070: case 1150: clerkFn = 0; cashierFn = 65; break;
-    case 1350: case 1351: case 1352: case 1370: case 1371: case 3900: case 3901: clerkFn = 81; cashierFn = 0; break;
-    default: clerkFn = 81; cashierFn = 65; break;
-    }
+    const regtypes::RegisterType& t = regtypes::registerType(reg_Type);
+    clerkFn = t.clerkFile;
+    cashierFn = t.cashierFile;
 }
 
 dataSize_t SetDataSizes(int16_t f1, int16_t f2, int16_t f3, int16_t f4, int16_t f5, int16_t f6, int16_t f7,

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
 
 #include <cstdlib>
@@ -14,8 +15,8 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
             faults::fsArgs("twentyOneJob", twentyOneJob, "job_type", job_type, "file", file,
                            "has_key_range", has_key_range, "is_hex_key_range", is_hex_key_range,
                            "low_key_value", low_key_value, "high_key_value", high_key_value));
-    // Job 21 is not taken by types 1200 and 1300, nor on MWS links.
-    const bool job21 = twentyOneJob && ct.regtype != 1200 && ct.regtype != 1300 && ct.commsType != commsMws;
+    // Job 21 is not taken by every type, nor on MWS links.
+    const bool job21 = twentyOneJob && regtypes::takesJob21(ct.regtype) && ct.commsType != commsMws;
     ct.jobString = job21 ? QStringLiteral("/21-") : QStringLiteral("/20-");
     ct.fileNumber = file;
     ct.jobString += NNFormat(job_type, QStringLiteral("00")) + QLatin1Char('/')
@@ -29,7 +30,7 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
         QString high;
         if (high_key_value >= 0)
             high = inWidth(high_key_value);
-        else if (ct.regtype == 801 || ct.regtype == 820 || high_key_value == -2)
+        else if (regtypes::keyRangeToFileSize(ct.regtype) || high_key_value == -2)
             high = inWidth(fds_file_size(ct, file));
         else
             high = max_key_value(w, is_hex_key_range);

@@ -72,7 +72,7 @@ void kbdSendData(comms_t& ct, const QByteArray& msg)
 int16_t kbdSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
 {
     const QByteArray line = buildPacket(ct, pktType, Text, lastFlag, false);
-    rvlink::trace(QStringLiteral("Send: ") + rvlink::maskSecrets(fixComms(line)));
+    rvlink::traceSent(line);
     sendDataToLink(ct, line);
     return 1;
 }
@@ -93,6 +93,7 @@ int16_t kbdSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, b
         line.remove(0, 1);
     if (line.endsWith('"'))
         line.chop(1);
+    rvlink::traceReceived(line);
     buf = line;
     return 1;
 }
@@ -108,19 +109,32 @@ void kbdClose(comms_t& ct)
 
 namespace rvlink {
 
-LinkOps keyboardFileLinkOps()
+const LinkOps& keyboardFileLinkOps()
 {
-    FS_PROC("VeltraComms", "Function keyboardFileLinkOps");
-    LinkOps ops;
-    ops.sendIdEnq = [](comms_t&) -> int16_t { return 1; };
-    ops.sendJob = kbdSendJob;
-    ops.sendMsg = kbdSendMsg;
-    ops.sendEot = [](comms_t&, bool) -> int16_t { return 1; };
-    ops.buildPacket = kbdBuild;
-    ops.sendAck = kbdSendAck;
-    ops.flushInput = [](comms_t&) {};
-    ops.sendData = kbdSendData;
-    ops.closeLink = kbdClose;
+    static const LinkOps ops {
+        .name = "File",
+        .sendIdEnq = [](comms_t&) -> int16_t { return 1; },
+        .sendJob = kbdSendJob,
+        .sendMsg = kbdSendMsg,
+        .sendEot = [](comms_t&, bool) -> int16_t { return 1; },
+        .buildPacket = kbdBuild,
+        .sendAck = kbdSendAck,
+        .flushInput = [](comms_t&) {},
+        .sendData = kbdSendData,
+        .closeLink = kbdClose,
+        .charsPerByte = 2,
+        .recordData = [](const QByteArray& hex) { return hex; },
+        .lastBlockNumber = 9,
+        .fdsHeader = hexFdsHeader,
+        .recordPacket = hexRecordPacket,
+        .endSend = [](comms_t&) { return true; },
+        .loopBackJob = "/99-00/",
+        .reportInRequest = false,
+        .overTcpip = false,
+        // A keyboard file's layout is no register's: it is not stored.
+        .keepsLayouts = false,
+        .loopBackAfterStop = false,
+    };
     return ops;
 }
 

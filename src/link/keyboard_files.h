@@ -12,5 +12,5 @@
 QString keyboardFileName(const comms_t& ct, int16_t fileNumber);
 
 namespace rvlink {
-LinkOps keyboardFileLinkOps();
+const LinkOps& keyboardFileLinkOps();
 }

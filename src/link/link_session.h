@@ -1,13 +1,12 @@
 #pragma once
 // Session primitives: open a session, send the job, send one packet and wait
-// for the register's answer, end a transmission. Each branches once on the link
-// kind; the serial line is built in, the other kinds install their operations.
+// for the register's answer, end a transmission. Each hands its step to the
+// operations of the context's link kind (LinkOps).
 
 #include "link/comms_context.h"
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 
 // Wait for one control character from the register (serial link): 1 it came,
 // 2 EOT, -1 NAK, 0 time-out or fault, 3 stopped.
@@ -22,20 +21,55 @@ void closeSessionLink(comms_t& ct);
 
 namespace rvlink {
 
-// The operations of one link kind other than the serial line. An operation left
-// empty makes the primitive fail (0, or an empty packet).
+// Everything that differs between the link kinds. Each kind's module fills
+// every member (veltra_serial, veltra_http, veltra_mws, keyboard_files); the
+// primitives, the record sender and the session drivers ask these and never
+// test the kind themselves.
 struct LinkOps {
-    std::function<int16_t(comms_t&)> sendIdEnq;
-    std::function<int16_t(comms_t&, const QString& job)> sendJob;  // only when the kind has its own
-    std::function<int16_t(comms_t&, pktType_t, const QByteArray&, bool lastFlag)> sendMsg;
-    std::function<int16_t(comms_t&, bool wait_for_enq)> sendEot;
-    std::function<QByteArray(comms_t&, pktType_t, const QByteArray&, bool lastFlag, bool endFlag)> buildPacket;
-    std::function<int16_t(comms_t&, bool abort, bool wait, QByteArray& buf, bool flagsOnlyForData)> sendAck;
-    std::function<void(comms_t&)> flushInput;
-    std::function<void(comms_t&, const QByteArray&)> sendData;
-    std::function<void(comms_t&)> closeLink;
+    const char* name;  // as the comms type is shown: "Serial", "WEB", "MWS", "File"
+
+    // ---- session steps (results as the primitives of the same names)
+    int16_t (*sendIdEnq)(comms_t&);
+    int16_t (*sendJob)(comms_t&, const QString& job);
+    int16_t (*sendMsg)(comms_t&, pktType_t, const QByteArray& text, bool lastFlag);
+    int16_t (*sendEot)(comms_t&, bool wait_for_enq);
+    QByteArray (*buildPacket)(comms_t&, pktType_t, const QByteArray& text, bool lastFlag, bool endFlag);
+    int16_t (*sendAck)(comms_t&, bool abort, bool wait_for_response, QByteArray& buf, bool flagsOnlyForData);
+    void (*flushInput)(comms_t&);
+    void (*sendData)(comms_t&, const QByteArray&);
+    void (*closeLink)(comms_t&);
+
+    // ---- what the record sender asks
+    // Characters a record byte takes in the buffer: 2 (hex pairs), 1 (raw bytes).
+    int16_t charsPerByte;
+    // The caller's hex pairs in the form the link carries.
+    QByteArray (*recordData)(const QByteArray& hexPairs);
+    // Block numbers wrap to 0 after this one.
+    int32_t lastBlockNumber;
+    // The "/HDR1/" layout header of the pending file.
+    QByteArray (*fdsHeader)(const comms_t&);
+    // The text of a record packet: first address, count (and end mark) and the
+    // buffered data; last is set for the last packet of a block or send.
+    QByteArray (*recordPacket)(const comms_t&, bool last);
+    // Ends a send after its last record packet went (EOT, or MWS's closing
+    // packet); false when the register did not confirm it.
+    bool (*endSend)(comms_t&);
+
+    // ---- session facts
+    const char* loopBackJob;    // job of the communications test
+    bool reportInRequest;       // a report job is answered within its own request
+    bool overTcpip;             // shown as "using TCP/IP"
+    bool keepsLayouts;          // file layouts read on this kind are stored for the register
+    bool loopBackAfterStop;     // a stopped run tests the line again
 };
-void setLinkOps(int32_t commsType, LinkOps ops);
-const LinkOps* linkOps(int32_t commsType);
+
+// The operations of a link kind, chosen by a fixed switch. An unknown kind
+// gets operations that fail every step (0, or an empty packet).
+const LinkOps& linkOps(int32_t commsType);
+inline const LinkOps& linkOps(const comms_t& ct) { return linkOps(ct.commsType); }
+// The job step of the kinds whose job is a packet like any other.
+int16_t sendJobAsPacket(comms_t& ct, const QString& job);
+// Record data of this context travel as raw bytes (not hex pairs).
+inline bool rawRecordData(const comms_t& ct) { return linkOps(ct).charsPerByte == 1; }
 
 }  // namespace rvlink

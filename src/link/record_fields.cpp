@@ -1,29 +1,9 @@
 #include "link/record_fields.h"
 
 #include "faults/fs_guard.h"
+#include "link/link_session.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
-
-bool isWideCountType(int16_t regtype)
-{
-    switch (regtype) {
-    case 801: case 820: case 1010: case 1020: case 1044: case 1054: case 1200: case 1300:
-    case 1352: case 1370: case 1371: case 3900: case 3901: case 3999:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNarrowCountType(int16_t regtype)
-{
-    switch (regtype) {
-    case 1040: case 1050: case 1060: case 1070: case 1150: case 1170: case 1171: case 1210:
-    case 1211: case 1350: case 1351:
-        return true;
-    default:
-        return false;
-    }
-}
 
 namespace {
 
@@ -47,7 +27,7 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
 {
     if (flength == 0 || flen <= 0)
         return QByteArray();
-    if (ct.commsType != commsMws)
+    if (!rvlink::rawRecordData(ct))
         return buf.mid(qsizetype(base) + foffset + offset - 1, flen);
     // The record's first byte, then the field's bytes as hex.
     const qsizetype first = (base - 1) / 2 + foffset / 2;
@@ -65,7 +45,7 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
 
 int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base)
 {
-    if (ct.commsType != commsMws) {
+    if (!rvlink::rawRecordData(ct)) {
         if (offset < 1)
             return -1;
         return scan_hexbyte(buf.mid(offset - 1, 2));
@@ -79,7 +59,7 @@ int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int
 
 QByteArray bufferChar(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base)
 {
-    if (ct.commsType != commsMws) {
+    if (!rvlink::rawRecordData(ct)) {
         if (offset < 1)
             return QByteArray();
         return rvlink::hextoasc(buf.mid(offset - 1, 2), false);
@@ -114,7 +94,7 @@ void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t&
     FS_PROC("RvMisc", "Sub getNrecs");
     Address = bufferByte(ct, buf, 1, 1) * 256 + bufferByte(ct, buf, 3, 1);
     nrecs = bufferByte(ct, buf, 5, 1);
-    if (ct.commsType == commsMws) {
+    if (rvlink::rawRecordData(ct)) {
         nrecs = nrecs * 256 + bufferByte(ct, buf, 7, 1);
         rec_base = 9;
         return;
@@ -123,10 +103,10 @@ void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t&
         rec_base = 9;
         return;
     }
-    if (isWideCountType(ct.regtype)) {
+    if (regtypes::wideAddressedCount(ct.regtype)) {
         nrecs = nrecs * 256 + bufferByte(ct, buf, 7, 1);
         rec_base = 11;
-    } else if (isNarrowCountType(ct.regtype)) {
+    } else if (regtypes::narrowAddressedCount(ct.regtype)) {
         rec_base = 9;
     }
 }

@@ -7,11 +7,6 @@
 
 #include <QByteArray>
 
-// Register types whose addressed-file blocks carry a two-byte record count
-// (the types with 990-character packets).
-bool isWideCountType(int16_t regtype);
-bool isNarrowCountType(int16_t regtype);
-
 // Byte at hex position offset (1-based): 0..255, or -1 for a damaged hex pair.
 int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base);
 // Character at hex position offset; empty for the pair "00" or past the end.

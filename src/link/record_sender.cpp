@@ -2,33 +2,16 @@
 
 #include "faults/fs_guard.h"
 #include "link/link_session.h"
+#include "link/register_types.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
-#include "link/veltra_mws.h"
 
 namespace {
 
-// Hex pairs to bytes (MWS carries the record data raw).
-QByteArray hexToBinary(QByteArray hex)
-{
-    // Lower-case digits are hex too; they travel upper-cased on the hex links.
-    hex = hex.toUpper();
-    QByteArray out;
-    out.reserve(hex.size() / 2);
-    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
-        out += char(scan_hexbyte(hex.mid(i, 2)) & 0xFF);
-    return out;
-}
-
+// Bytes of record data in the buffer.
 int32_t bytesBuffered(const comms_t& ct)
 {
-    return ct.commsType == commsMws ? int32_t(ct.sendBuffer.size()) : int32_t(ct.sendBuffer.size() / 2);
-}
-
-void appendWord(QByteArray& out, int32_t v)
-{
-    out += char((v >> 8) & 0xFF);
-    out += char(v & 0xFF);
+    return int32_t(ct.sendBuffer.size() / rvlink::linkOps(ct).charsPerByte);
 }
 
 void setUpTransmission(comms_t& ct, int16_t FileNumber, int16_t sendtype)
@@ -67,39 +50,14 @@ void incrementCommsBlock(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Sub incrementCommsBlock");
     ++ct.blockNumber;
-    if (ct.blockNumber > (ct.commsType == commsMws ? 255 : 9))
+    if (ct.blockNumber > rvlink::linkOps(ct).lastBlockNumber)
         ct.blockNumber = 0;
 }
 
 QByteArray buildFDSHeader(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function buildFDSHeader");
-    const int n = std::clamp<int>(ct.cachedFds.numfields, 0, 79);
-    if (ct.commsType == commsMws) {
-        QByteArray h("/HDR1/");
-        h += char(ct.hdrRecordFile & 0xFF);
-        h += char(ct.hdrAddressedFile & 0xFF);
-        appendWord(h, ct.hdrMaxRecord);
-        h += QByteArray(3, '\0');
-        h += char(ct.hdrFlagA & 0xFF);
-        h += char(ct.hdrFlagB & 0xFF);
-        h += char(ct.hdrLabelSize & 0xFF);
-        for (int i = 0; i < n; ++i)
-            h += char(ct.hdrFieldSizes[i] & 0xFF);
-        return h;
-    }
-    QString h = QStringLiteral("/HDR1/");
-    h += numToHex(ct.hdrRecordFile, 2);
-    h += numToHex(ct.hdrAddressedFile, 2);
-    h += numToHex(ct.hdrMaxRecord, 4);
-    h += QStringLiteral("000000");
-    h += numToHex(ct.hdrFlagA, 2);
-    h += numToHex(ct.hdrFlagB, 2);
-    // The label size goes in decimal digits, not hex: the registers read it so.
-    h += NNFormat(QVariant(int(ct.hdrLabelSize)), QStringLiteral("00"));
-    for (int i = 0; i < n; ++i)
-        h += numToHex(ct.hdrFieldSizes[i], 2);
-    return h.toUpper().toLatin1();
+    return rvlink::linkOps(ct).fdsHeader(ct);
 }
 
 int16_t sendFDSHeader(comms_t& ct)
@@ -123,11 +81,11 @@ int16_t establishSendFDSComms(comms_t& ct)
         mode = sendJob(ct, job);
         ct.blockNumber = 1;
         if (mode == 1) {
-            if (ct.regtype == 1044 || ct.regtype == 1054)
+            if (regtypes::pausesAroundSendHeader(ct.regtype))
                 Wait(1.0f);
             mode = sendFDSHeader(ct);
             if (mode == 1) {
-                if (ct.regtype == 1044 || ct.regtype == 1054)
+                if (regtypes::pausesAroundSendHeader(ct.regtype))
                     Wait(0.5f);
                 return 1;
             }
@@ -140,29 +98,13 @@ bool sendRec(comms_t& ct, pktType_t pktType, bool terminate, bool endBlock)
 {
     FS_PROC("VeltraComms", "Function sendRec",
             faults::fsArgs("pktType", pktType, "terminate", terminate, "endBlock", endBlock));
-    QByteArray text;
-    if (ct.commsType == commsMws) {
-        if (terminate)
-            endBlock = true;
-        appendWord(text, ct.bufferFirstAddress);
-        appendWord(text, ct.bufferRecordCount);
-        text += ct.sendBuffer;
-    } else {
-        const int16_t width = ct.pendingFile < 0 ? ct.countDigits : 2;
-        QString head = numToHex(ct.bufferFirstAddress, 4) + numToHex(ct.bufferRecordCount, width) +
-                       ((terminate || endBlock) ? QStringLiteral("01") : QStringLiteral("00"));
-        text = head.toLatin1() + ct.sendBuffer.toUpper();
-    }
-    const int16_t r = sendMsg(ct, pktType, text, endBlock);
+    const rvlink::LinkOps& ops = rvlink::linkOps(ct);
+    const bool last = terminate || endBlock;
+    const int16_t r = sendMsg(ct, pktType, ops.recordPacket(ct, last), last);
     incrementCommsBlock(ct);
     if (r != 1)
         return false;
-    if (terminate) {
-        const int16_t e = sendEot(ct, false);
-        if (ct.commsType == commsHttp)
-            return e == 1;
-    }
-    return true;
+    return !terminate || ops.endSend(ct);
 }
 
 int16_t sendBuffered(comms_t& ct, bool endTransmission, bool endBlock)
@@ -178,11 +120,8 @@ int16_t sendBuffered(comms_t& ct, bool endTransmission, bool endBlock)
         ct.sendSessionOpen = true;
     }
     const bool ok = sendRec(ct, pktRecordData, endTransmission, endBlock);
-    if (endTransmission && ok) {
-        if (ct.commsType == commsMws)
-            sendMsg(ct, pktMwsSendClose, QByteArray(), false);
+    if (endTransmission && ok)
         closeSessionLink(ct);
-    }
     if (endTransmission || !ok) {
         ct.pendingFile = 0;
         ct.sendType = -1;
@@ -200,15 +139,14 @@ int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t
 {
     FS_PROC("VeltraComms", "Function sendFDSRecord",
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "addr", addr, "Count", Count));
-    if (ct.commsType == commsMws)
-        data = hexToBinary(data);
+    data = rvlink::linkOps(ct).recordData(data);
     const bool addressed = FileNumber < 0;
     const bool gap = addressed && ct.bufferFirstAddress + bytesBuffered(ct) != addr;
     const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData;
     if (gap || full) {
         if (addressed && full && !gap) {
             const qsizetype room = ct.maxPacketData - ct.sendBuffer.size();
-            const int32_t roomBytes = ct.commsType == commsMws ? int32_t(room) : int32_t(room / 2);
+            const int32_t roomBytes = int32_t(room / rvlink::linkOps(ct).charsPerByte);
             ct.sendBuffer += data.left(room);
             ct.bufferRecordCount += roomBytes;
             addr += roomBytes;
@@ -240,8 +178,7 @@ int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, co
 {
     FS_PROC("VeltraComms", "Function sendBlockFDSRecord",
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "block", block, "Count", Count));
-    if (ct.commsType == commsMws)
-        data = hexToBinary(data);
+    data = rvlink::linkOps(ct).recordData(data);
     const bool blockChange = ct.hdrFlagA != block && ct.sendSessionOpen;
     const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData;
     if (blockChange || full) {

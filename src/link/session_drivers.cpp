@@ -107,7 +107,7 @@ int16_t establishLoopBackComms(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function establishLoopBackComms");
     try {
-        ct.jobString = ct.commsType == commsHttp ? QStringLiteral("ct") : QStringLiteral("/99-00/");
+        ct.jobString = QString::fromLatin1(rvlink::linkOps(ct).loopBackJob);
         return establishRecvComms(ct, 19, false, true);
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
@@ -153,15 +153,16 @@ int16_t establishRptComms(comms_t& ct, const QString& rptParams)
 {
     FS_PROC("VeltraComms", "Function establishRptComms", faults::fsArgs("rptParams", rptParams));
     rvlink::trace(QStringLiteral("Send: ") + rptParams + QStringLiteral(" for receive"));
+    const bool inRequest = rvlink::linkOps(ct).reportInRequest;
     int16_t mode = sendIdEnq(ct);
     if (mode == 1) {
         ct.blockNumber = 0;
         mode = sendJob(ct, rptParams);
-        if (mode == 1 && ct.commsType != commsHttp)
+        if (mode == 1 && !inRequest)
             sendEot(ct, false);
     }
     int16_t result;
-    if (ct.commsType == commsHttp)
+    if (inRequest)
         result = mode;
     else if (mode == 1 || mode == 5 || mode == 6)
         result = 1;

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/link_session.h"
+#include "link/register_types.h"
 #include "platform/comm/mscomm.h"
 #include "platform/errors.h"
 #include "platform/forms/events.h"
@@ -135,8 +136,9 @@ QString numToHex(const QVariant& Num, int16_t ndigits)
 
 QString StrToHex(const QString& str, int16_t MAXSIZE, bool padwithnulls)
 {
+    // The text may be a password: the trace shows its length only.
     FS_PROC("VeltraComms", "Function StrToHex",
-            faults::fsArgs("str", str, "MAXSIZE", MAXSIZE, "padwithnulls", padwithnulls));
+            faults::fsArgs("Len(str)", str.size(), "MAXSIZE", MAXSIZE, "padwithnulls", padwithnulls));
     QString out;
     if (MAXSIZE <= 0)
         return out;
@@ -276,16 +278,39 @@ QByteArray buildPacket(comms_t& ct, pktType_t pktType, const QByteArray& Text, b
 {
     FS_PROC("VeltraComms", "Function buildPacket",
             faults::fsArgs("pktType", pktType, "lastFlag", lastFlag, "endFlag", endFlag));
-    if (ct.commsType == commsSerial)
-        return buildSerialFrame(ct.blockNumber, Text);
-    // HTTP frames its data packets as the serial line does; its request is its own.
-    if (ct.commsType == commsHttp && pktType != pktJob)
-        return buildSerialFrame(ct.blockNumber, Text);
-    const rvlink::LinkOps* ops = rvlink::linkOps(ct.commsType);
-    if (ops && ops->buildPacket)
-        return ops->buildPacket(ct, pktType, Text, lastFlag, endFlag);
-    return QByteArray();
+    return rvlink::linkOps(ct).buildPacket(ct, pktType, Text, lastFlag, endFlag);
 }
+
+namespace rvlink {
+
+QByteArray hexFdsHeader(const comms_t& ct)
+{
+    FS_PROC("VeltraComms", "Function hexFdsHeader");
+    const int n = std::clamp<int>(ct.cachedFds.numfields, 0, 79);
+    QString h = QStringLiteral("/HDR1/");
+    h += numToHex(ct.hdrRecordFile, 2);
+    h += numToHex(ct.hdrAddressedFile, 2);
+    h += numToHex(ct.hdrMaxRecord, 4);
+    h += QStringLiteral("000000");
+    h += numToHex(ct.hdrFlagA, 2);
+    h += numToHex(ct.hdrFlagB, 2);
+    // The label size goes in decimal digits, not hex: the registers read it so.
+    h += NNFormat(QVariant(int(ct.hdrLabelSize)), QStringLiteral("00"));
+    for (int i = 0; i < n; ++i)
+        h += numToHex(ct.hdrFieldSizes[i], 2);
+    return h.toUpper().toLatin1();
+}
+
+QByteArray hexRecordPacket(const comms_t& ct, bool last)
+{
+    FS_PROC("VeltraComms", "Function hexRecordPacket", faults::fsArgs("last", last));
+    const int16_t width = ct.pendingFile < 0 ? ct.countDigits : 2;
+    const QString head = numToHex(ct.bufferFirstAddress, 4) + numToHex(ct.bufferRecordCount, width) +
+                         (last ? QStringLiteral("01") : QStringLiteral("00"));
+    return head.toLatin1() + ct.sendBuffer.toUpper();
+}
+
+}  // namespace rvlink
 
 QString fixComms(const QByteArray& s, bool decodeControlChars)
 {
@@ -331,7 +356,7 @@ namespace rvlink {
 bool oneCharWrites(int16_t regtype)
 {
     FS_PROC("VeltraComms", "Function oneCharWrites", faults::fsArgs("regtype", regtype));
-    return regtype == 801 || regtype == 1010 || regtype == 1020;
+    return regtypes::writesOneCharAtATime(regtype);
 }
 }  // namespace rvlink
 
@@ -352,147 +377,19 @@ void WaitForOutputToFlush(comms_t& ct)
 void flushInputBuffer(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Sub flushInputBuffer");
-    if (ct.commsType == commsSerial) {
-        if (ct.serialPort)
-            ct.serialPort->setInBufferCount(0);
-        return;
-    }
-    const rvlink::LinkOps* ops = rvlink::linkOps(ct.commsType);
-    if (ops && ops->flushInput)
-        ops->flushInput(ct);
+    rvlink::linkOps(ct).flushInput(ct);
 }
 
 void sendDataToLink(comms_t& ct, const QByteArray& msg)
 {
     FS_PROC("VeltraComms", "Sub sendDataToLink");
-    if (ct.commsType == commsSerial) {
-        if (!ct.serialPort)
-            platform::raise(91);  // object variable not set
-        if (rvlink::oneCharWrites(ct.regtype)) {
-            // These models lose characters when a packet arrives in one burst.
-            for (const char c : msg)
-                ct.serialPort->Output(QByteArray(1, c));
-        } else {
-            ct.serialPort->Output(msg);
-        }
-        WaitForOutputToFlush(ct);
-        return;
-    }
-    const rvlink::LinkOps* ops = rvlink::linkOps(ct.commsType);
-    if (ops && ops->sendData)
-        ops->sendData(ct, msg);
+    rvlink::linkOps(ct).sendData(ct, msg);
 }
-
-// ---- receiving one packet ----------------------------------------------------
-
-namespace {
-
-constexpr qsizetype maxFrameInput = 4096;  // the longest frame is 995 characters
-
-int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf)
-{
-    FS_PROC("VeltraComms", "Function serialSendAck");
-    bool timedOut = false, dataSeen = false;
-    platform::comm::MSComm* port = ct.serialPort;
-    if (!port)
-        platform::raise(91);
-    const double limit = rvlink::timing().responseSeconds;
-    for (int i = 0; i <= ct.retries; ++i) {
-        port->setInputLen(0);
-        bool nakSent = false;
-        char answer;
-        if (abort) {
-            answer = EOT;
-        } else if (i == 0 || (timedOut && !dataSeen)) {
-            answer = ACK;
-        } else {
-            answer = NAK;
-            nakSent = true;
-        }
-        const QByteArray out(1, answer);
-        rvlink::trace(QStringLiteral("Send: ") + fixComms(out));
-        port->Output(out);
-        WaitForOutputToFlush(ct);
-        timedOut = false;
-        dataSeen = false;
-        if (!wait_for_response)
-            return 1;
-
-        QByteArray input;
-        QElapsedTimer clock;
-        clock.start();
-        bool nextAttempt = false;
-        while (clock.elapsed() < limit * 1000.0 && !userAborted) {
-            if (port->InBufferCount() == 0) {
-                platform::forms::waitForEvents(10);
-                continue;
-            }
-            dataSeen = true;
-            QByteArray chunk = port->Input();
-            fixHighBits(chunk);
-            input += chunk;
-            if (input.contains(EOT)) {
-                rvlink::trace(QStringLiteral("Recv: EOT (") + fixComms(input) + QLatin1Char(')'));
-                return nakSent ? -1 : 2;
-            }
-            const qsizetype crAt = input.indexOf(CR);  // 0-based; position crAt + 1
-            if (crAt < 0) {
-                // No frame is this long: a line that never sends CR is answered
-                // with NAK instead of being collected for the whole wait.
-                if (input.size() > maxFrameInput) {
-                    rvlink::trace(QStringLiteral("Recv: Bad Packet (") + fixComms(input) + QLatin1Char(')'));
-                    nextAttempt = true;
-                    break;
-                }
-                continue;
-            }
-            const qsizetype crPos = crAt + 1;
-            if (crPos < 6 || input.at(0) != STX || input.at(1) < '0' || input.at(1) > '9') {
-                rvlink::trace(QStringLiteral("Recv: Bad Packet (") + fixComms(input) + QLatin1Char(')'));
-                nextAttempt = true;
-                break;
-            }
-            // Block digit and text: CR position minus 4 characters from position 2.
-            const QByteArray body = input.mid(1, crPos - 4);
-            const int16_t sum = calc_checksum(body, 0, 0);
-            const int32_t sent = scan_hexbyte(input.mid(crPos - 3, 2));
-            if (sum >= 0 && sent >= 0 && sum == sent) {
-                buf = input.mid(2, crPos - 5);
-                rvlink::trace(QStringLiteral("Recv: ") + fixComms(input));
-                return 1;
-            }
-            rvlink::trace(QStringLiteral("Recv: Bad Checksum (") + fixComms(input) + QLatin1Char(')'));
-            nextAttempt = true;
-            break;
-        }
-        if (nextAttempt)
-            continue;
-        commsErrorCode = 42;
-        rvlink::trace(QStringLiteral("Recv: Timeout (") + fixComms(input) + QLatin1Char(')'));
-        if (userAborted)
-            return 3;
-        timedOut = true;
-    }
-    return 0;
-}
-
-}  // namespace
 
 int16_t sendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf, bool flagsOnlyForData)
 {
     FS_PROC("VeltraComms", "Function sendAck",
             faults::fsArgs("abort", abort, "wait_for_response", wait_for_response,
                            "flagsOnlyForData", flagsOnlyForData));
-    if (ct.commsType == commsKbdFile || ct.commsType == commsMws || ct.commsType == commsHttp) {
-        const rvlink::LinkOps* ops = rvlink::linkOps(ct.commsType);
-        if (!ops || !ops->sendAck)
-            return 0;
-        return ops->sendAck(ct, abort, wait_for_response, buf, flagsOnlyForData);
-    }
-    try {
-        return serialSendAck(ct, abort, wait_for_response, buf);
-    } catch (const platform::RuntimeError& e) {
-        platform::noteError(e);
-        return 0;
-    }
+    return rvlink::linkOps(ct).sendAck(ct, abort, wait_for_response, buf, flagsOnlyForData);
 }

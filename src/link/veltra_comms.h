@@ -73,12 +73,16 @@ void WaitForOutputToFlush(comms_t& ct);
 void flushInputBuffer(comms_t& ct);
 void sendDataToLink(comms_t& ct, const QByteArray& msg);
 
-// Receives one packet into buf (see the results of the serial branch:
-// 1 packet, 2 EOT, -1 EOT after NAK, 3 stopped, 0 failed).
+// Receives one packet into buf (serial results: 1 packet, 2 EOT, -1 EOT after
+// NAK, 3 stopped, 0 failed; the MWS link adds 5 last packet and 6 end).
 int16_t sendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf,
                 bool flagsOnlyForData = true);
 
 namespace rvlink {
 // Register types that take serial data one character per write.
 bool oneCharWrites(int16_t regtype);
+// The hex-pair packet forms of the record sender that the serial, HTTP and
+// keyboard-file links share.
+QByteArray hexFdsHeader(const comms_t& ct);
+QByteArray hexRecordPacket(const comms_t& ct, bool last);
 }  // namespace rvlink

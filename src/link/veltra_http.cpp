@@ -47,7 +47,7 @@ int16_t httpSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool
         return 0;
     }
     ct.tcpSocket->SendData(packet);
-    rvlink::trace(QStringLiteral("Send: ") + rvlink::socketTraceText(packet));
+    rvlink::traceSent(packet, rvlink::TraceForm::hex);
     if (ct.isRJEJob) {
         QByteArray buf = Text;
         return waitForTCPIPResponse(ct, buf, false);
@@ -62,7 +62,7 @@ int16_t httpSendEot(comms_t& ct, bool wait_for_enq)
         // A dead socket is reported by the wait below.
         if (rvlink::socketState(ct) == sckConnected && !ct.socketError) {
             ct.tcpSocket->SendData(end);
-            rvlink::trace(QStringLiteral("Send: ") + fixComms(end, false));
+            rvlink::traceSent(end, rvlink::TraceForm::hex);
         }
     }
     if (wait_for_enq)
@@ -79,6 +79,17 @@ int16_t httpSendEot(comms_t& ct, bool wait_for_enq)
 int16_t httpSendAck(comms_t& ct, bool, bool, QByteArray& buf, bool)
 {
     return waitForTCPIPResponse(ct, buf, false);
+}
+
+int16_t httpSendIdEnq(comms_t& ct)
+{
+    return rvlink::tcpConnect(ct, rvlink::tcpLinks().httpPort);
+}
+
+// The end marker after the last record packet; only "Return=" confirms the data.
+bool httpEndSend(comms_t& ct)
+{
+    return httpSendEot(ct, false) == 1;
 }
 
 QByteArray httpBuild(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool, bool)
@@ -98,18 +109,31 @@ void setSynchronousTcpSetting(std::function<bool()> reader)
     syncSetting() = std::move(reader);
 }
 
-LinkOps httpLinkOps()
+const LinkOps& httpLinkOps()
 {
-    FS_PROC("VeltraComms", "Function httpLinkOps");
-    LinkOps ops;
-    ops.sendIdEnq = tcpSendIdEnq;
-    ops.sendMsg = httpSendMsg;
-    ops.sendEot = httpSendEot;
-    ops.buildPacket = httpBuild;
-    ops.sendAck = httpSendAck;
-    ops.flushInput = [](comms_t&) {};
-    ops.sendData = tcpSendData;
-    ops.closeLink = closeMWSSocket;
+    static const LinkOps ops {
+        .name = "WEB",
+        .sendIdEnq = httpSendIdEnq,
+        .sendJob = sendJobAsPacket,
+        .sendMsg = httpSendMsg,
+        .sendEot = httpSendEot,
+        .buildPacket = httpBuild,
+        .sendAck = httpSendAck,
+        .flushInput = [](comms_t&) {},
+        .sendData = tcpSendData,
+        .closeLink = closeMWSSocket,
+        .charsPerByte = 2,
+        .recordData = [](const QByteArray& hex) { return hex; },
+        .lastBlockNumber = 9,
+        .fdsHeader = hexFdsHeader,
+        .recordPacket = hexRecordPacket,
+        .endSend = httpEndSend,
+        .loopBackJob = "ct",
+        .reportInRequest = true,
+        .overTcpip = true,
+        .keepsLayouts = true,
+        .loopBackAfterStop = false,
+    };
     return ops;
 }
 
@@ -175,7 +199,7 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
             ct.rxBuffer.remove(0, eol + 2);
             if (ct.rxBuffer.isEmpty())
                 ct.rxPending = false;
-            rvlink::trace(QStringLiteral("Recv: ") + rvlink::maskSecrets(fixComms(buf, false)));
+            rvlink::traceReceived(buf, rvlink::TraceForm::hex);
             if (buf.startsWith("Return=")) {
                 int16_t n = leadingNumber(buf.mid(7));
                 if (n == 1 && !ct.isRJEJob)

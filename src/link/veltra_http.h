@@ -19,5 +19,5 @@ QChar encCh(int16_t ch);
 namespace rvlink {
 // Setting "Synchronous TCPIP Comms": the settings module installs its reader.
 void setSynchronousTcpSetting(std::function<bool()> reader);
-LinkOps httpLinkOps();
+const LinkOps& httpLinkOps();
 }  // namespace rvlink

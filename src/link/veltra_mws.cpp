@@ -29,46 +29,6 @@ int socketState(const comms_t& ct)
     return ct.tcpSocket ? ct.tcpSocket->State() : sckClosed;
 }
 
-namespace {
-QStringList& secrets()
-{
-    static QStringList s;
-    return s;
-}
-}  // namespace
-
-void addTraceSecret(const QString& secret)
-{
-    if (secret.isEmpty())
-        return;
-    const QByteArray bytes = platform::os::toCp1252(secret);
-    for (const QString& form : {secret, QString::fromLatin1(bytes.toHex().toUpper()), fixComms(bytes, false)})
-        if (!secrets().contains(form))
-            secrets().append(form);
-}
-
-void clearTraceSecrets() { secrets().clear(); }
-
-QString maskSecrets(QString line)
-{
-    for (const QString& s : secrets())
-        line.replace(s, QStringLiteral("****"));
-    return line;
-}
-
-QString socketTraceText(const QByteArray& packet)
-{
-    static const QByteArray auth("Authorization: Basic ");
-    const qsizetype at = packet.indexOf(auth);
-    if (at < 0)
-        return maskSecrets(fixComms(packet, false));
-    const qsizetype from = at + auth.size();
-    qsizetype to = packet.indexOf("\r\n", from);
-    if (to < 0)
-        to = packet.size();
-    return maskSecrets(fixComms(packet.left(from), false) + fixComms(packet.mid(to), false));
-}
-
 void tcpSendData(comms_t& ct, const QByteArray& msg)
 {
     FS_PROC("VeltraComms", "Sub sendDataToLink");
@@ -76,16 +36,16 @@ void tcpSendData(comms_t& ct, const QByteArray& msg)
         ct.tcpSocket->SendData(msg);
 }
 
-int16_t tcpSendIdEnq(comms_t& ct)
+int16_t tcpConnect(comms_t& ct, int port)
 {
-    FS_PROC("VeltraComms", "Function sendIdEnq");
+    FS_PROC("VeltraComms", "Function tcpConnect", faults::fsArgs("port", port));
     platform::comm::Winsock* sock = ct.tcpSocket;
     if (!sock)
         platform::raise(91);
     closeMWSSocket(ct);
     sock->setProtocol(platform::comm::sckTCPProtocol);
     sock->setRemoteHost(ct.registerNumber);
-    sock->setRemotePort(ct.commsType == commsHttp ? tcpLinks().httpPort : tcpLinks().mwsPort);
+    sock->setRemotePort(port);
     sock->setLocalPort(0);
     ct.rxPending = false;
     ct.socketError = false;
@@ -102,8 +62,6 @@ int16_t tcpSendIdEnq(comms_t& ct)
                                               ct.registerNumber)));
         return 0;
     }
-    if (ct.commsType == commsMws)
-        ct.mwsLastPacket = false;
     QElapsedTimer clock;
     clock.start();
     while (true) {
@@ -152,7 +110,7 @@ int16_t mwsSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool 
     }
     ct.txComplete = false;
     ct.tcpSocket->SendData(packet);
-    trace(QStringLiteral("Send: ") + socketTraceText(packet));
+    traceSent(packet, TraceForm::hex);
     int16_t result = 1;
     if (((pktType == pktJob || lastFlag) && ct.isSendJob) || ct.isRJEJob) {
         if (lastFlag && ct.isSendJob) {
@@ -176,7 +134,7 @@ int16_t mwsSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, b
             return waitForMWSResponse(ct, buf, flagsOnlyForData);
         const QByteArray end = buildPacket(ct, pktMwsRecvClose, QByteArray(), false, true);
         ct.tcpSocket->SendData(end);
-        trace(QStringLiteral("Send: ") + socketTraceText(end));
+        traceSent(end, TraceForm::hex);
         platform::forms::doEvents();
         return 1;
     } catch (const platform::RuntimeError& e) {
@@ -193,22 +151,94 @@ void mwsFlushInput(comms_t& ct)
         ct.tcpSocket->GetData();
 }
 
+int16_t mwsSendIdEnq(comms_t& ct)
+{
+    FS_PROC("VeltraComms", "Function mwsSendIdEnq");
+    ct.mwsLastPacket = false;
+    return tcpConnect(ct, tcpLinks().mwsPort);
+}
+
+// Raw record data: the caller's hex pairs as bytes.
+QByteArray mwsRecordData(const QByteArray& hexPairs)
+{
+    // Lower-case digits are hex too.
+    const QByteArray hex = hexPairs.toUpper();
+    QByteArray out;
+    out.reserve(hex.size() / 2);
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        out += char(scan_hexbyte(hex.mid(i, 2)) & 0xFF);
+    return out;
+}
+
+void appendWord(QByteArray& out, int32_t v)
+{
+    out += char((v >> 8) & 0xFF);
+    out += char(v & 0xFF);
+}
+
+QByteArray mwsFdsHeader(const comms_t& ct)
+{
+    FS_PROC("VeltraComms", "Function mwsFdsHeader");
+    const int n = std::clamp<int>(ct.cachedFds.numfields, 0, 79);
+    QByteArray h("/HDR1/");
+    h += char(ct.hdrRecordFile & 0xFF);
+    h += char(ct.hdrAddressedFile & 0xFF);
+    appendWord(h, ct.hdrMaxRecord);
+    h += QByteArray(3, '\0');
+    h += char(ct.hdrFlagA & 0xFF);
+    h += char(ct.hdrFlagB & 0xFF);
+    h += char(ct.hdrLabelSize & 0xFF);
+    for (int i = 0; i < n; ++i)
+        h += char(ct.hdrFieldSizes[i] & 0xFF);
+    return h;
+}
+
+// Address and count in two bytes each; the end of a block travels in the frame's code.
+QByteArray mwsRecordPacket(const comms_t& ct, bool)
+{
+    FS_PROC("VeltraComms", "Function mwsRecordPacket");
+    QByteArray text;
+    appendWord(text, ct.bufferFirstAddress);
+    appendWord(text, ct.bufferRecordCount);
+    text += ct.sendBuffer;
+    return text;
+}
+
+// A send ends with a closing packet of its own, not with EOT.
+bool mwsEndSend(comms_t& ct)
+{
+    ::sendMsg(ct, pktMwsSendClose, QByteArray(), false);
+    return true;
+}
+
 }  // namespace
 
-void installLinkKinds()
+const LinkOps& mwsLinkOps()
 {
-    FS_PROC("VeltraComms", "Sub installLinkKinds");
-    LinkOps mws;
-    mws.sendIdEnq = tcpSendIdEnq;
-    mws.sendMsg = mwsSendMsg;
-    mws.buildPacket = buildMwsFrame;
-    mws.sendAck = mwsSendAck;
-    mws.flushInput = mwsFlushInput;
-    mws.sendData = tcpSendData;
-    mws.closeLink = closeMWSSocket;
-    setLinkOps(commsMws, std::move(mws));
-    setLinkOps(commsHttp, httpLinkOps());
-    setLinkOps(commsKbdFile, keyboardFileLinkOps());
+    static const LinkOps ops {
+        .name = "MWS",
+        .sendIdEnq = mwsSendIdEnq,
+        .sendJob = sendJobAsPacket,
+        .sendMsg = mwsSendMsg,
+        .sendEot = [](comms_t&, bool) -> int16_t { return 1; },
+        .buildPacket = buildMwsFrame,
+        .sendAck = mwsSendAck,
+        .flushInput = mwsFlushInput,
+        .sendData = tcpSendData,
+        .closeLink = closeMWSSocket,
+        .charsPerByte = 1,
+        .recordData = mwsRecordData,
+        .lastBlockNumber = 255,
+        .fdsHeader = mwsFdsHeader,
+        .recordPacket = mwsRecordPacket,
+        .endSend = mwsEndSend,
+        .loopBackJob = "/99-00/",
+        .reportInRequest = false,
+        .overTcpip = true,
+        .keepsLayouts = true,
+        .loopBackAfterStop = false,
+    };
+    return ops;
 }
 
 }  // namespace rvlink
@@ -266,7 +296,7 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
                     result = -1;
                 else
                     result = 6;
-                rvlink::trace(QStringLiteral("Recv: ") + rvlink::maskSecrets(fixComms(frame, false)));
+                rvlink::traceReceived(frame, rvlink::TraceForm::hex);
                 return result;
             }
         }
@@ -313,8 +343,6 @@ int16_t waitForMWSSendCompletion(comms_t& ct)
 void closeMWSSocket(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Sub closeMWSSocket");
-    if (ct.commsType != commsHttp && ct.commsType != commsMws)
-        return;
     if (ct.tcpSocket && ct.tcpSocket->State() != sckClosed) {
         ct.tcpSocket->Close();
         // Close() takes effect at once; a bound keeps a broken control from hanging the run.

@@ -4,6 +4,7 @@
 // putting bytes on the socket, the socket's events).
 
 #include "link/comms_context.h"
+#include "link/link_session.h"
 
 #include <QByteArray>
 
@@ -19,7 +20,7 @@ QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text,
 int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData);
 // 1 when the socket has sent everything, 3 stopped, 0 the connection is gone.
 int16_t waitForMWSSendCompletion(comms_t& ct);
-// Closes the connection of the HTTP and MWS links and pauses; nothing on others.
+// Closes the connection of the HTTP and MWS links and pauses.
 void closeMWSSocket(comms_t& ct);
 
 // The socket events of the main window's control: they write the socket fields
@@ -45,21 +46,13 @@ TcpLinkSettings& tcpLinks();
 
 // Connects a socket control's events to the handlers above.
 void connectSocketEvents(platform::comm::Winsock* sock);
-// Installs the HTTP, MWS and keyboard-file operations into the session primitives.
-void installLinkKinds();
+// The MWS link's operations.
+const LinkOps& mwsLinkOps();
 
-// Shared by both socket links.
-int16_t tcpSendIdEnq(comms_t& ct);
+// Shared by both socket links: the connection to the register's address at
+// the given port (1 connected, 0 failed, 3 stopped), putting bytes on it.
+int16_t tcpConnect(comms_t& ct, int port);
 void tcpSendData(comms_t& ct, const QByteArray& msg);
 int socketState(const comms_t& ct);
-// The trace text of a packet sent on a socket: hex for non-printables, and the
-// credentials of an Authorization header left out.
-QString socketTraceText(const QByteArray& packet);
-// Texts a trace line must never show: the realm password (added by each TCP
-// connect) and passwords the senders put into packets. Each is masked as
-// itself, as its hex form and as its readable trace form.
-void addTraceSecret(const QString& secret);
-void clearTraceSecrets();
-QString maskSecrets(QString line);
 
 }  // namespace rvlink

@@ -157,7 +157,6 @@ TEST_F(LinkFormsTest, StopAskedThenCancelledChangesNothing)
 
 TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
 {
-    rvlink::installLinkKinds();
     rvlink::tcpLinks().closePauseSeconds = 0.005;
     rvlink::tcpLinks().mwsReplySeconds = 60;  // the Stop, not the time-out, ends it
     regsim::TcpRegister reg(1350, QStringLiteral("127.0.0.40"), 18040);

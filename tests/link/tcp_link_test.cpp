@@ -44,7 +44,6 @@ protected:
     void SetUp() override
     {
         TempFolders::SetUp();
-        rvlink::installLinkKinds();
         rvlink::timing().tcpConnectSeconds = 5;
         rvlink::tcpLinks().closePauseSeconds = 0.005;
         rvlink::tcpLinks().mwsReplySeconds = 1.5;

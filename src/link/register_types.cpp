@@ -1,0 +1,126 @@
+#include "link/register_types.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace regtypes {
+
+namespace {
+
+constexpr CountWidth W = CountWidth::Wide;
+constexpr CountWidth N = CountWidth::Narrow;
+constexpr TypeChangeDrop none = TypeChangeDrop::Nothing;
+constexpr TypeChangeDrop image = TypeChangeDrop::LayoutsAndImage;
+constexpr TypeChangeDrop texts = TypeChangeDrop::LayoutsImageTextsAndSrv;
+constexpr bool y = true;
+constexpr bool n = false;
+
+// Every row has an addressed-file count width; the 242-character types,
+// 1201, 1202, 1301, 1302 and 1372 among them, take the one-byte count, so no
+// type reads a block's header as records.
+//
+// code  description       levels data digits count 1char mark job21 keyEnd mws kbd bctype pause clerk cashier drop
+//       packets: fds allram allramMws functiontext functiontextMws freekey directkey autokeys srv
+constexpr RegisterType table[] = {
+    {801,  "an RZ-801",   0, 990, 4, W, y, 253, y, y, n, n, n, n, 81, 0,  none,  {2, 460, 460, 3, 3, 0, 0, 2, 2}},
+    {820,  "an RZ-820",   0, 990, 4, W, n, 253, y, y, n, n, n, n, 0,  81, none,  {2, 460, 460, 3, 3, 0, 0, 3, 3}},
+    {1010, "an RZ-1010",  3, 990, 4, W, y, 253, y, n, n, n, n, n, 65, 81, none,  {15, 1990, 1990, 5, 5, 3, 3, 3, 3}},
+    {1020, "an RZ-1020",  3, 990, 4, W, y, 253, y, n, n, n, n, n, 65, 81, none,  {15, 1990, 1990, 5, 5, 3, 3, 3, 3}},
+    {1040, "an RZ-1040",  1, 242, 2, N, n, 253, y, n, n, n, n, n, 65, 81, none,  {10, 900, 900, 1168, 1168, 68, 3, 3, 3}},
+    {1044, "an RZ-1040S", 1, 990, 4, W, n, 253, y, n, n, n, n, y, 65, 81, none,  {15, 900, 900, 1168, 1168, 68, 3, 3, 3}},
+    {1050, "an RZ-1050",  1, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, none,  {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {1054, "an RZ-1050S", 1, 990, 4, W, n, 253, y, n, n, n, n, y, 65, 81, none,  {15, 900, 900, 1168, 1168, 68, 3, 3, 3}},
+    {1060, "an RZ-1060",  3, 242, 2, N, n, 253, y, n, n, n, n, n, 0,  65, none,  {12, 797, 797, 139, 139, 120, 10, 3, 3}},
+    {1070, "an RZ-1070",  3, 242, 2, N, n, 253, y, n, n, n, n, n, 0,  65, none,  {12, 797, 797, 139, 139, 120, 10, 3, 3}},
+    {1150, "an RZ-1150",  1, 242, 2, N, n, 253, y, n, n, n, n, n, 0,  65, none,  {12, 845, 845, 306, 306, 160, 480, 500, 3}},
+    {1170, "an RZ-1170",  3, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, texts, {22, 3800, 3800, 306, 306, 160, 480, 500, 3}},
+    {1171, "an RZ-1171",  3, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, none,  {22, 3800, 3800, 306, 306, 160, 480, 500, 3}},
+    {1200, "a KM-1200",   3, 990, 4, W, n, 255, n, n, y, n, y, n, 81, 65, image, {52, 3000, 248, 30, 3, 142, 142, 10, 33}},
+    {1201, "a KM-1201",   3, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, none,  {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {1202, "an RZ-1202",  3, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, none,  {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {1210, "an RZ-1210",  3, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, texts, {22, 3800, 3800, 306, 306, 160, 480, 500, 3}},
+    {1211, "an RZ-1211",  3, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, none,  {22, 3800, 3800, 306, 306, 160, 480, 500, 3}},
+    {1300, "a KM-1300",   3, 990, 4, W, n, 255, n, n, y, n, y, n, 81, 65, image, {52, 3000, 248, 30, 3, 142, 142, 10, 33}},
+    {1301, "a KM-1301",   3, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, none,  {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {1302, "an RZ-1302",  3, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, none,  {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {1350, "an RZ-1350",  3, 242, 2, N, n, 255, y, n, n, n, n, n, 81, 0,  none,  {52, 4820, 4820, 30, 30, 142, 142, 10, 33}},
+    {1351, "an RZ-1351",  3, 242, 2, N, n, 255, y, n, n, n, n, n, 81, 0,  none,  {52, 4820, 4820, 30, 30, 142, 142, 10, 33}},
+    {1352, "an RZ-1352",  3, 990, 4, W, n, 255, y, n, n, n, n, n, 81, 0,  none,  {60, 4820, 4820, 8, 8, 156, 156, 10, 33}},
+    {1370, "an RZ-1370", 10, 990, 4, W, n, 255, y, n, n, n, n, n, 81, 0,  texts, {60, 3000, 3000, 8, 8, 156, 156, 25, 33}},
+    {1371, "an RZ-1371", 10, 990, 4, W, n, 255, y, n, n, n, n, n, 81, 0,  none,  {60, 3000, 3000, 8, 8, 156, 156, 25, 33}},
+    {1372, "an RZ-1372", 10, 242, 2, N, n, 253, y, n, n, n, n, n, 81, 65, none,  {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {3900, "a KM-3900",  10, 990, 4, W, n, 255, y, n, n, n, n, n, 81, 0,  texts, {60, 2400, 2400, 8, 8, 0, 0, 25, 33}},
+    {3901, "a KM-3901",  10, 990, 4, W, n, 255, y, n, n, n, n, n, 81, 0,  none,  {60, 2400, 2400, 8, 8, 0, 0, 25, 33}},
+    {3999, "a KM-3999",   0, 990, 4, W, n, 255, y, n, n, y, n, n, 81, 65, texts, {60, 2400, 2400, 8, 8, 0, 0, 25, 33}},
+};
+
+constexpr RegisterType unknown = {0, nullptr, 0, 242, 2, CountWidth::Unset, n, 253, y, n, n, n, n, n, 81, 65, none,
+                                  {0, 0, 0, 0, 0, 0, 0, 0, 0}};
+
+constexpr bool sortedAndComplete()
+{
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        const RegisterType& t = table[i];
+        if (i > 0 && table[i - 1].code >= t.code)
+            return false;
+        if (t.addressedCount == CountWidth::Unset || !t.description)
+            return false;
+        if (t.doubleWidthMarker != 253 && t.doubleWidthMarker != 255)
+            return false;
+    }
+    return true;
+}
+static_assert(sortedAndComplete(), "rows in code order, each with a description, count width and marker");
+
+}  // namespace
+
+const RegisterType& registerType(int16_t code)
+{
+    const auto* end = std::end(table);
+    const auto* it = std::lower_bound(std::begin(table), end, code,
+                                      [](const RegisterType& t, int16_t c) { return t.code < c; });
+    return it != end && it->code == code ? *it : unknown;
+}
+
+bool isKnownType(int16_t code)
+{
+    return registerType(code).code != 0;
+}
+
+bool wideAddressedCount(int16_t code) { return registerType(code).addressedCount == CountWidth::Wide; }
+bool narrowAddressedCount(int16_t code) { return registerType(code).addressedCount == CountWidth::Narrow; }
+bool writesOneCharAtATime(int16_t code) { return registerType(code).oneCharWrites; }
+bool takesJob21(int16_t code) { return registerType(code).takesJob21; }
+bool keyRangeToFileSize(int16_t code) { return registerType(code).keyRangeToFileSize; }
+bool defaultsToMws(int16_t code) { return registerType(code).defaultsToMws; }
+bool isKeyboardFileType(int16_t code) { return registerType(code).keyboardFile; }
+bool tagsBarcodeType(int16_t code) { return registerType(code).barcodeTypeDigit; }
+bool pausesAroundSendHeader(int16_t code) { return registerType(code).sendHeaderPauses; }
+
+QString ecrDescription(int16_t code)
+{
+    const RegisterType& t = registerType(code);
+    if (t.description)
+        return QString::fromLatin1(t.description);
+    return QStringLiteral("an RZ-") + QString::number(code);
+}
+
+int16_t keyboardLevels(int16_t code)
+{
+    const RegisterType& t = registerType(code);
+    if (t.description)
+        return t.keyLevels;
+    // Codes no row has: the grouping by code / 10 the program has always applied.
+    switch (code / 10) {
+    case 101: case 102: case 106: case 107: case 117: case 120: case 121: case 130: case 135:
+        return 3;
+    case 104: case 105: case 115:
+        return 1;
+    case 137: case 390:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace regtypes

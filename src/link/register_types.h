@@ -1,0 +1,76 @@
+#pragma once
+// The one table of register-type facts: a row per register type, a column per
+// fact. A rule that depends on the type reads its column here; no other file
+// keeps a list of type codes.
+//
+// Unknown type codes (a RegType no row has) keep the behaviour the program
+// always gave them: packets of 242 data characters with 2 count digits, no
+// addressed-file count width (getNrecs leaves rec_base as the caller passed
+// it), marker 253, multi-character writes, job 21 allowed, the HTTP transport
+// by default, clerk file 81 and cashier file 65, nothing dropped on a type
+// change, no expected packets, the description "an RZ-" followed by the code,
+// and the keyboard levels of the old code-tens grouping (see keyboardLevels).
+
+#include <cstdint>
+
+#include <QString>
+
+namespace regtypes {
+
+// Record count of an addressed-file block on the hex links: one byte (records
+// from hex position 9) or two bytes (records from position 11).
+enum class CountWidth : uint8_t { Unset, Narrow, Wide };
+
+// Stored data a change of register type or number drops for the old type.
+enum class TypeChangeDrop : uint8_t { Nothing, LayoutsAndImage, LayoutsImageTextsAndSrv };
+
+// Packets a receive of one kind of data is expected to bring (scales the
+// progress bar); the Mws values apply on that link.
+struct PacketCounts {
+    int16_t fds, allram, allramMws, functiontext, functiontextMws, freekey, directkey, autokeys, srv;
+};
+
+struct RegisterType {
+    int16_t code;
+    const char* description;   // EcrDescription: article and model
+    int16_t keyLevels;         // keyboard levels of a direct key
+    int16_t maxPacketData;     // data characters per packet
+    int16_t countDigits;       // digits of a packet's data count
+    CountWidth addressedCount; // record count width of an addressed-file block
+    bool oneCharWrites;        // the serial line takes one character per write
+    uint8_t doubleWidthMarker; // 255 or 253
+    bool takesJob21;           // a retrieve may use job 21 instead of 20
+    bool keyRangeToFileSize;   // an open key range ends at the file's size
+    bool defaultsToMws;        // a TCP/IP register without a transport uses MWS
+    bool keyboardFile;         // the link writes keyboard files
+    bool barcodeTypeDigit;     // PLU numbers carry a leading barcode-type digit
+    bool sendHeaderPauses;     // waits around the layout header of a send
+    int16_t clerkFile;         // file numbers of the clerk and cashier tables
+    int16_t cashierFile;
+    TypeChangeDrop typeChangeDrop;
+    PacketCounts packets;
+};
+
+// The row of a type code; for an unknown code a row with the defaults above
+// (code 0, no description, CountWidth::Unset).
+const RegisterType& registerType(int16_t code);
+bool isKnownType(int16_t code);
+
+// One predicate per rule.
+bool wideAddressedCount(int16_t code);
+bool narrowAddressedCount(int16_t code);
+bool writesOneCharAtATime(int16_t code);
+bool takesJob21(int16_t code);
+bool keyRangeToFileSize(int16_t code);
+bool defaultsToMws(int16_t code);
+bool isKeyboardFileType(int16_t code);
+bool tagsBarcodeType(int16_t code);
+bool pausesAroundSendHeader(int16_t code);
+
+// "an RZ-1040S", "a KM-1200", "an RZ-1020" ...
+QString ecrDescription(int16_t code);
+// Levels of a known type from its row; an unknown code by the tens grouping
+// the program has always used for it (1015 gives 3, 5000 gives 0).
+int16_t keyboardLevels(int16_t code);
+
+}  // namespace regtypes

@@ -1,0 +1,291 @@
+#include "link/veltra_serial.h"
+
+#include "faults/fs_guard.h"
+#include "link/session_drivers.h"
+#include "link/veltra_comms.h"
+#include "platform/comm/mscomm.h"
+#include "platform/errors.h"
+#include "platform/forms/events.h"
+#include "platform/os.h"
+
+#include <QElapsedTimer>
+
+int16_t wait_for_resp(comms_t& ct, int16_t resp_char, double timeout)
+{
+    FS_PROC("VeltraComms", "Function wait_for_resp",
+            faults::fsArgs("resp_char", resp_char, "timeout", timeout));
+    try {
+        platform::comm::MSComm* port = ct.serialPort;
+        if (!port)
+            platform::raise(91);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeout * 1000.0 && !userAborted) {
+            if (port->InBufferCount() <= 0) {
+                platform::forms::waitForEvents(10);
+                continue;
+            }
+            QByteArray input = port->Input();
+            fixHighBits(input);
+            rvlink::traceReceived(input);
+            for (const char c : input) {
+                if (c == NAK)
+                    return -1;
+                if (c == EOT)
+                    return 2;
+                if (c == char(resp_char))
+                    return 1;
+            }
+        }
+        if (userAborted) {
+            commsErrorCode = 22;
+            return 3;
+        }
+        commsErrorCode = 42;
+        return 0;
+    } catch (const platform::RuntimeError& e) {
+        platform::noteError(e);
+        commsErrorCode = 46;
+        commsErrorNumber = e.number();
+        commsErrorSource = QStringLiteral("Wait For Response");
+        return 0;
+    }
+}
+
+namespace {
+
+int16_t serialIdEnq(comms_t& ct)
+{
+    FS_PROC("VeltraComms", "Function serialIdEnq");
+    int16_t result = 0;
+    for (int attempt = 0; attempt <= ct.retries; ++attempt) {
+        Wait(float(rvlink::timing().idPauseSeconds));
+        QByteArray id(3, EOT);
+        id += platform::os::toCp1252(RNFormat(ct.registerNumber));
+        id += ENQ;
+        ct.serialPort->setInBufferCount(0);
+        rvlink::traceSent(id);
+        ct.serialPort->Output(id);
+        WaitForOutputToFlush(ct);
+        result = wait_for_resp(ct, ACK, rvlink::timing().responseSeconds);
+        if (userAborted || result == 1)
+            break;
+    }
+    if (userAborted) {
+        commsErrorCode = 22;
+        return 3;
+    }
+    return result;
+}
+
+// A missing port is the caller's fault: raised before the attempts begin.
+int16_t serialOpen(comms_t& ct)
+{
+    if (!ct.serialPort)
+        platform::raise(91);
+    return serialIdEnq(ct);
+}
+
+int16_t serialSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
+{
+    for (int attempt = 0; attempt <= ct.retries; ++attempt) {
+        flushInputBuffer(ct);
+        const QByteArray packet = buildPacket(ct, pktType, Text, lastFlag, false);
+        rvlink::traceSent(packet);
+        sendDataToLink(ct, packet);
+        const int16_t r = wait_for_resp(ct, ACK, rvlink::timing().responseSeconds);
+        if (r == 1 || r == 2)
+            return r;
+    }
+    return 0;
+}
+
+int16_t serialSendEot(comms_t& ct, bool wait_for_enq)
+{
+    try {
+        if (!ct.serialPort)
+            platform::raise(91);
+        for (int attempt = 0; attempt <= ct.retries; ++attempt) {
+            const QByteArray eot(1, EOT);
+            rvlink::traceSent(eot);
+            ct.serialPort->Output(eot);
+            WaitForOutputToFlush(ct);
+            if (!wait_for_enq)
+                return 1;
+            if (wait_for_resp(ct, ENQ, rvlink::timing().responseSeconds) == 1)
+                return 1;
+            if (userAborted)
+                break;
+        }
+        return 0;
+    } catch (const platform::RuntimeError& e) {
+        platform::noteError(e);
+        return 0;
+    }
+}
+
+QByteArray serialBuild(comms_t& ct, pktType_t, const QByteArray& Text, bool, bool)
+{
+    return buildSerialFrame(ct.blockNumber, Text);
+}
+
+void serialFlushInput(comms_t& ct)
+{
+    if (ct.serialPort)
+        ct.serialPort->setInBufferCount(0);
+}
+
+void serialSendData(comms_t& ct, const QByteArray& msg)
+{
+    if (!ct.serialPort)
+        platform::raise(91);  // object variable not set
+    if (rvlink::oneCharWrites(ct.regtype)) {
+        // These models lose characters when a packet arrives in one burst.
+        for (const char c : msg)
+            ct.serialPort->Output(QByteArray(1, c));
+    } else {
+        ct.serialPort->Output(msg);
+    }
+    WaitForOutputToFlush(ct);
+}
+
+constexpr qsizetype maxFrameInput = 4096;  // the longest frame is 995 characters
+
+int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf)
+{
+    FS_PROC("VeltraComms", "Function serialSendAck");
+    bool timedOut = false, dataSeen = false;
+    platform::comm::MSComm* port = ct.serialPort;
+    if (!port)
+        platform::raise(91);
+    const double limit = rvlink::timing().responseSeconds;
+    for (int i = 0; i <= ct.retries; ++i) {
+        port->setInputLen(0);
+        bool nakSent = false;
+        char answer;
+        if (abort) {
+            answer = EOT;
+        } else if (i == 0 || (timedOut && !dataSeen)) {
+            answer = ACK;
+        } else {
+            answer = NAK;
+            nakSent = true;
+        }
+        const QByteArray out(1, answer);
+        rvlink::traceSent(out);
+        port->Output(out);
+        WaitForOutputToFlush(ct);
+        timedOut = false;
+        dataSeen = false;
+        if (!wait_for_response)
+            return 1;
+
+        QByteArray input;
+        QElapsedTimer clock;
+        clock.start();
+        bool nextAttempt = false;
+        while (clock.elapsed() < limit * 1000.0 && !userAborted) {
+            if (port->InBufferCount() == 0) {
+                platform::forms::waitForEvents(10);
+                continue;
+            }
+            dataSeen = true;
+            QByteArray chunk = port->Input();
+            fixHighBits(chunk);
+            input += chunk;
+            if (input.contains(EOT)) {
+                rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"EOT");
+                return nakSent ? -1 : 2;
+            }
+            const qsizetype crAt = input.indexOf(CR);  // 0-based; position crAt + 1
+            if (crAt < 0) {
+                // No frame is this long: a line that never sends CR is answered
+                // with NAK instead of being collected for the whole wait.
+                if (input.size() > maxFrameInput) {
+                    rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Bad Packet");
+                    nextAttempt = true;
+                    break;
+                }
+                continue;
+            }
+            const qsizetype crPos = crAt + 1;
+            if (crPos < 6 || input.at(0) != STX || input.at(1) < '0' || input.at(1) > '9') {
+                rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Bad Packet");
+                nextAttempt = true;
+                break;
+            }
+            // Block digit and text: CR position minus 4 characters from position 2.
+            const QByteArray body = input.mid(1, crPos - 4);
+            const int16_t sum = calc_checksum(body, 0, 0);
+            const int32_t sent = scan_hexbyte(input.mid(crPos - 3, 2));
+            if (sum >= 0 && sent >= 0 && sum == sent) {
+                buf = input.mid(2, crPos - 5);
+                rvlink::traceReceived(input);
+                return 1;
+            }
+            rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Bad Checksum");
+            nextAttempt = true;
+            break;
+        }
+        if (nextAttempt)
+            continue;
+        commsErrorCode = 42;
+        rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Timeout");
+        if (userAborted)
+            return 3;
+        timedOut = true;
+    }
+    return 0;
+}
+
+
+int16_t serialAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf, bool)
+{
+    try {
+        return serialSendAck(ct, abort, wait_for_response, buf);
+    } catch (const platform::RuntimeError& e) {
+        platform::noteError(e);
+        return 0;
+    }
+}
+
+// The last record packet is followed by EOT; the register gives no answer to it.
+bool serialEndSend(comms_t& ct)
+{
+    serialSendEot(ct, false);
+    return true;
+}
+
+}  // namespace
+
+namespace rvlink {
+
+const LinkOps& serialLinkOps()
+{
+    static const LinkOps ops {
+        .name = "Serial",
+        .sendIdEnq = serialOpen,
+        .sendJob = sendJobAsPacket,
+        .sendMsg = serialSendMsg,
+        .sendEot = serialSendEot,
+        .buildPacket = serialBuild,
+        .sendAck = serialAck,
+        .flushInput = serialFlushInput,
+        .sendData = serialSendData,
+        .closeLink = [](comms_t&) {},
+        .charsPerByte = 2,
+        .recordData = [](const QByteArray& hex) { return hex; },
+        .lastBlockNumber = 9,
+        .fdsHeader = hexFdsHeader,
+        .recordPacket = hexRecordPacket,
+        .endSend = serialEndSend,
+        .loopBackJob = "/99-00/",
+        .reportInRequest = false,
+        .overTcpip = false,
+        .keepsLayouts = true,
+        .loopBackAfterStop = true,
+    };
+    return ops;
+}
+
+}  // namespace rvlink
