@@ -83,13 +83,18 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
     qsizetype recordChars = label * 2;
     for (const int size : sizes)
         recordChars += size * 2;
+    // A block header inside the transmission (block mode) carries no records.
     for (const QByteArray& pkt : packets) {
+        if (pkt.startsWith("/HDR1/"))
+            continue;
         const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
         qsizetype pos = binaryCount ? 10 : 8;
         if (pkt.size() - pos != count * recordChars)
             return false;
     }
     for (const QByteArray& pkt : packets) {
+        if (pkt.startsWith("/HDR1/"))
+            continue;
         const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
         qsizetype pos = binaryCount ? 10 : 8;
         for (int r = 0; r < count; ++r) {
