@@ -12,6 +12,7 @@
 #include "link/link_session.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
+#include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
 #include <QDateTime>
@@ -29,12 +30,24 @@ std::unique_ptr<QFile>& logFile()
     return f;
 }
 
+// A write to the log failed and was reported in this run (reset when the log opens).
+bool logWriteReported = false;
+
+// A log that cannot be written says so once a run; the run goes on without it.
 void writeLine(const QString& line)
 {
-    if (logFile())
-        logFile()->write(platform::os::toCp1252(line) + "\r\n");
-    if (logFile())
-        logFile()->flush();
+    if (!logFile())
+        return;
+    const QByteArray bytes = platform::os::toCp1252(line) + "\r\n";
+    const bool ok = logFile()->write(bytes) == bytes.size() && logFile()->flush()
+                    && logFile()->error() == QFileDevice::NoError;
+    if (ok || logWriteReported)
+        return;
+    logWriteReported = true;
+    platform::forms::MsgBox(QStringLiteral("The comms log file ") + logFileName
+                                + QStringLiteral(" cannot be written: ") + logFile()->errorString()
+                                + QStringLiteral(". The run goes on without it."),
+                            platform::forms::vbExclamation, platform::forms::appTitle());
 }
 
 }  // namespace
@@ -63,6 +76,7 @@ void OpenTheLogFile()
     if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
         platform::raise(75, {}, QStringLiteral("CommsLog"));
     logFile() = std::move(f);
+    logWriteReported = false;
     logFileOpen = true;
     commsLogActive = true;
 }

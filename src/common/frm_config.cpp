@@ -229,7 +229,8 @@ public:
     explicit ConfigFileWriter(const QString& path) : path_(path), temp_(path + QStringLiteral(".new"))
     {
         QFile::remove(temp_.fileName());
-        if (!temp_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // It holds the scrambled realm password: the user's own file.
+        if (!temp_.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             platform::raise(75, {}, QStringLiteral("frmConfig"));
     }
     void line(const QString& text)
@@ -249,7 +250,8 @@ public:
             if (!QFile::remove(bak))
                 fail();
         }
-        if (platform::os::isNormalFile(path_) && !QFile::copy(path_, bak))
+        if (platform::os::isNormalFile(path_)
+            && (!QFile::copy(path_, bak) || !QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
             fail();
         if (std::rename(QFile::encodeName(temp_.fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
             fail();

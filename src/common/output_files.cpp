@@ -6,9 +6,33 @@
 #include "platform/os.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
 
 QString OutputFileName;
 std::unique_ptr<QFile> outputStream;
+
+namespace {
+
+// A write to the open output file has failed (and been reported).
+bool outputFailed = false;
+
+// Error 61 for a full disk, 75 for any other failure, as the message shows it.
+bool reportOutputFailure(QFile& f)
+{
+    commsErrorCode = 47;
+    if (!outputFailed) {
+        outputFailed = true;
+        const int number = f.error() == QFileDevice::ResourceError || errno == ENOSPC ? 61 : 75;
+        platform::forms::MsgBox(QStringLiteral("Exporting data to file ") + OutputFileName
+                                    + QStringLiteral(" was not successful (Error ") + QString::number(number)
+                                    + QStringLiteral(")."),
+                                platform::forms::vbOKOnly, platform::forms::appTitle());
+    }
+    return false;
+}
+
+}  // namespace
 
 bool createOutputFile()
 {
@@ -19,6 +43,7 @@ bool createOutputFile()
     const bool readOnly = platform::os::isNormalFile(path) && platform::os::isReadOnly(path);
     if (!readOnly && f->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         outputStream = std::move(f);
+        outputFailed = false;
         return true;
     }
     commsErrorCode = 47;
@@ -39,19 +64,38 @@ bool createOutputFile()
     return false;
 }
 
-void closeOutputFile()
+
+bool closeOutputFile()
 {
-    FS_PROC("OutputFiles", "Sub closeOutputFile");
-    if (outputStream)
-        outputStream->close();
-    outputStream.reset();
+    FS_PROC("OutputFiles", "Function closeOutputFile");
+    if (!outputStream)
+        return true;
+    std::unique_ptr<QFile> f = std::move(outputStream);
+    errno = 0;
+    bool ok = !outputFailed && f->flush() && f->error() == QFileDevice::NoError;
+    if (ok && ::fsync(f->handle()) != 0 && errno != EINVAL && errno != EROFS)
+        ok = false;
+    f->close();
+    if (f->error() != QFileDevice::NoError)
+        ok = false;
+    if (!ok)
+        reportOutputFailure(*f);
+    outputFailed = false;
+    return ok;
 }
 
-void writeOutputLine(const QString& line)
+bool writeOutputLine(const QString& line)
 {
-    FS_PROC("OutputFiles", "Sub writeOutputLine", faults::fsArgs("line", line));
-    if (outputStream)
-        outputStream->write(platform::os::toCp1252(line) + "\r\n");
+    FS_PROC("OutputFiles", "Function writeOutputLine", faults::fsArgs("line", line));
+    if (!outputStream)
+        return false;
+    if (outputFailed)
+        return false;
+    const QByteArray bytes = platform::os::toCp1252(line) + "\r\n";
+    errno = 0;
+    if (outputStream->write(bytes) != bytes.size() || outputStream->error() != QFileDevice::NoError)
+        return reportOutputFailure(*outputStream);
+    return true;
 }
 
 bool isFileReadOnly(const QString& filespec)

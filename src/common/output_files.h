@@ -12,9 +12,13 @@ extern std::unique_ptr<QFile> outputStream;
 
 // Creates OutputFileName anew; False after a message when it cannot.
 bool createOutputFile();
-void closeOutputFile();
-// Appends one line (single-byte code page, CR LF) to the output file.
-void writeOutputLine(const QString& line);
+// Closes the output file; False (commsErrorCode 47, after a message unless a
+// write of this file already gave one) when what was written did not all reach it.
+bool closeOutputFile();
+// Appends one line (single-byte code page, CR LF) to the output file. False when
+// it cannot: the first failure of a file shows a message and sets commsErrorCode
+// 47; the file then takes no more lines.
+bool writeOutputLine(const QString& line);
 
 bool isFileReadOnly(const QString& filespec);
 void ClearReadOnlyFlag(const QString& filespec);

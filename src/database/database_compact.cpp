@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::forms;
 
@@ -26,6 +28,43 @@ QString compactScratchPath(const QString& dBase_Name)
 
 namespace {
 constexpr const char* kModule = "DatabaseUpdates";
+
+// The compacted copy takes the original's mode, owner and group before it
+// replaces it: a private or group-shared database stays so.
+void keepModeAndOwner(const QString& from, const QString& to)
+{
+    struct stat st {};
+    const QByteArray target = QFile::encodeName(to);
+    if (::stat(target.constData(), &st) != 0)
+        return;
+    const QByteArray copy = QFile::encodeName(from);
+    if (::chown(copy.constData(), st.st_uid, st.st_gid) != 0 && ::chown(copy.constData(), uid_t(-1), st.st_gid) != 0
+        && st.st_gid != ::getegid())
+        platform::raise(75, {}, QStringLiteral("DatabaseUpdates"));
+    if (::chmod(copy.constData(), st.st_mode & 07777) != 0)
+        platform::raise(75, {}, QStringLiteral("DatabaseUpdates"));
+}
+
+// A database the user cannot write (or whose folder is not writable) is not
+// replaced by a copy of the user's own.
+bool userCanReplace(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return true;
+    return ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) == 0
+           && ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
+}
+
+QString failureReason(const platform::RuntimeError& e)
+{
+    if (e.number() == 3026 || e.number() == 61)
+        return QStringLiteral("there is not enough space on the disk");
+    QString why = e.description();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return why;
+}
 
 // rename(2) replaces the target in one step; both lie in the same folder.
 void replaceFile(const QString& from, const QString& to)
@@ -55,6 +94,13 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
             return true;
     }
 
+    if (!repair && !userCanReplace(dBase_Name)) {
+        MsgBox(QStringLiteral("The ") + noun + QStringLiteral(" has been cancelled as you do not have permission to ")
+                   + QStringLiteral("change the database file. The database is unchanged."),
+               vbExclamation, startup_message + noun + QStringLiteral(" Failed"));
+        return false;
+    }
+
     CloseVeltraDbase();
     setMousePointer(vbHourglass);
 
@@ -65,6 +111,7 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
 
     try {
         platform::dao::DBEngine().CompactDatabase(dBase_Name, scratch);
+        keepModeAndOwner(scratch, dBase_Name);
         if (database::beforeCompactedFileReplaces)
             database::beforeCompactedFileReplaces(scratch);
         replaceFile(scratch, dBase_Name);
@@ -77,8 +124,14 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
                        + QStringLiteral("Please close any open form and try again."),
                    vbExclamation, startup_message + noun + QStringLiteral(" Failed"));
         } else {
-            QString text = QStringLiteral("The ") + noun + QStringLiteral(" of the database was not successful, ")
-                           + QStringLiteral("you may need to restore from a backup.");
+            // The original is replaced only by a finished copy, so a failed
+            // compaction leaves it as it was; a failed repair found it damaged.
+            QString text = repair ? QStringLiteral("The ") + noun
+                                        + QStringLiteral(" of the database was not successful, ")
+                                        + QStringLiteral("you may need to restore from a backup.")
+                                  : QStringLiteral("The ") + noun
+                                        + QStringLiteral(" of the database was not successful as ")
+                                        + failureReason(e) + QStringLiteral(". The database is unchanged.");
             if (unconditional)
                 text += QStringLiteral(" ") + display + QStringLiteral(" will now terminate.");
             MsgBox(text, vbCritical, startup_message + verb + QStringLiteral(" Database Error"));

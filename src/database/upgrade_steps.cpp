@@ -85,7 +85,7 @@ void createKeyGroupTable(const QString& t)
                       QStringLiteral("(VeltraSmart YESNO, Description TEXT, SKGt TEXT,SKG LONG CONSTRAINT "
                                      "MyFieldConstraint PRIMARY KEY)"));
     auto target = upg::open(QStringLiteral("select * from ") + t);
-    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
+    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath(), false, true);
     auto source = source_db->OpenRecordset(QStringLiteral("Select * from ") + t);
     while (!source->EOF_()) {
         target->AddNew();
@@ -289,7 +289,7 @@ QString step7()
                                      "KeyValue LONG, SKG LONG, CONSTRAINT MyFieldConstraint PRIMARY KEY (KeyValue))"));
     {
         auto target = upg::open(QStringLiteral("FreeKeyFunction820"));
-        auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
+        auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath(), false, true);
         auto source = source_db->OpenRecordset(QStringLiteral("FreeKeyFunction820"));
         while (!source->EOF_()) {
             target->AddNew();
@@ -759,7 +759,7 @@ int16_t AddNewRegisterSKGtable(int16_t new_Model)
     if (err != 0)
         return int16_t(err);
     auto target = upg::open(table);
-    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
+    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath(), false, true);
     auto source = source_db->OpenRecordset(table);
     while (!source->EOF_()) {
         target->AddNew();

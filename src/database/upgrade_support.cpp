@@ -581,7 +581,7 @@ UpgradeResult runChain()
 void copyCatalogueRows(const QString& table, bool addSkg)
 {
     auto target = upg::open(table);
-    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath());
+    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath(), false, true);
     auto source = source_db->OpenRecordset(table);
     while (!source->EOF_()) {
         target->AddNew();

@@ -50,7 +50,11 @@ QString trimBlanks(QString s)
 
 class ReportFile {
 public:
-    explicit ReportFile(const QString& path) : f_(path) { open_ = f_.open(QIODevice::WriteOnly | QIODevice::Append); }
+    // Trace data: a new log is the user's own (an existing one keeps its mode).
+    explicit ReportFile(const QString& path) : f_(path)
+    {
+        open_ = f_.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     bool isOpen() const { return open_; }
     void line(const QString& text) { f_.write(platform::os::toCp1252(maskSecrets(text)) + QByteArrayLiteral("\r\n")); }
     QIODevice& device() { return f_; }

@@ -13,7 +13,9 @@
 #include "platform/os.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 #include <cmath>
 #include <exception>
@@ -201,6 +203,23 @@ QString programFile(const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
+// The error log goes in the program folder; an installed, read-only program
+// folder sends it to the working folder, or else the home folder.
+QString errorLogFile(const QString& name)
+{
+    const QString inProgram = programFile(name);
+    const auto writable = [](const QString& folder) {
+        return !folder.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+    };
+    const QString program = QFileInfo(inProgram).absolutePath();
+    if (writable(program))
+        return inProgram;
+    for (const QString& folder : {platform::os::currentDir(), QDir::homePath()})
+        if (writable(folder))
+            return QDir(folder).filePath(QFileInfo(inProgram).fileName());
+    return inProgram;
+}
+
 bool iniExists(const QString& path)
 {
     const QString found = platform::os::findFile(path);
@@ -216,7 +235,7 @@ bool writeAt(int fd, qint64 offset, const QByteArray& bytes)
 
 int openCircular()
 {
-    return ::open(QFile::encodeName(circularLogPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    return ::open(QFile::encodeName(circularLogPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
 
 void circularOut(const QString& line)
@@ -509,7 +528,7 @@ void fsSTART()
                 if (log.contains(QLatin1Char('\\')) || log.contains(QLatin1Char('/')))
                     errorLogPath = platform::os::localPath(log);
                 else
-                    errorLogPath = programFile(log);
+                    errorLogPath = errorLogFile(log);
             }
             silentRun = minusDigit(iniValue(ini, "preferences", "Silent Run", "0", 1));
             displayMode = minusDigit(iniValue(ini, "preferences", "Display Mode", "0", 1));
@@ -524,7 +543,7 @@ void fsSTART()
             forceSystemInfo = true;
             mailAddress = supportMailAddress();
             writeToDisk = true;
-            errorLogPath = programFile(platform::os::exeName() + QStringLiteral("Error.log"));
+            errorLogPath = errorLogFile(platform::os::exeName() + QStringLiteral("Error.log"));
             displayMode = -1;
             includeArguments = -1;
         }
@@ -625,7 +644,7 @@ void pfAppendLogLine(const QString& line)
     if (!writeToDisk)
         return;
     QFile f(errorLogPath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return;
     f.write(platform::os::toCp1252(maskSecrets(line)) + QByteArrayLiteral("\r\n"));
 }

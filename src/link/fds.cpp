@@ -63,7 +63,11 @@ void scan_fds(comms_t& ct, const QByteArray& data)
             row.fieldSize[k - 1] = int16_t(s);
             row.fieldSizeByNumber[k] = int16_t(s);
         }
-        const int16_t len = int16_t(2 * s);
+        int16_t len = int16_t(2 * s);
+        // 79 fields of 255 bytes would pass the 16-bit record length: a field
+        // that does not fit is no field (no register sends records this long).
+        if (int32_t(ct.recordLength) + len > INT16_MAX)
+            len = 0;
         ct.fieldLengthByNumber[k] = len;
         if (len != 0) {
             ct.fieldLength[ct.fieldCount] = len;

@@ -1,5 +1,8 @@
 #include "link/record_sender.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "faults/fs_guard.h"
 #include "link/link_session.h"
 #include "link/register_types.h"
@@ -12,6 +15,16 @@ namespace {
 int32_t bytesBuffered(const comms_t& ct)
 {
     return int32_t(ct.sendBuffer.size() / rvlink::linkOps(ct).charsPerByte);
+}
+
+// Records (or table bytes) the buffered packet can still count: the count of a
+// hex packet is one byte wherever it has two digits, so at most 255; MWS counts
+// in two bytes.
+int32_t countRoom(const comms_t& ct, bool addressed)
+{
+    if (ct.commsType == commsMws || (addressed && ct.countDigits != 2))
+        return INT32_MAX;
+    return std::max<int32_t>(0, 255 - ct.bufferRecordCount);
 }
 
 void setUpTransmission(comms_t& ct, int16_t FileNumber, int16_t sendtype)
@@ -142,10 +155,13 @@ int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t
     data = rvlink::linkOps(ct).recordData(data);
     const bool addressed = FileNumber < 0;
     const bool gap = addressed && ct.bufferFirstAddress + bytesBuffered(ct) != addr;
-    const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData;
+    const int32_t counted = countRoom(ct, addressed);
+    const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData || Count > counted;
     if (gap || full) {
         if (addressed && full && !gap) {
-            const qsizetype room = ct.maxPacketData - ct.sendBuffer.size();
+            qsizetype room = ct.maxPacketData - ct.sendBuffer.size();
+            if (counted != INT32_MAX)
+                room = std::min<qsizetype>(room, qsizetype(counted) * (ct.commsType == commsMws ? 1 : 2));
             const int32_t roomBytes = int32_t(room / rvlink::linkOps(ct).charsPerByte);
             ct.sendBuffer += data.left(room);
             ct.bufferRecordCount += roomBytes;
@@ -180,7 +196,7 @@ int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, co
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "block", block, "Count", Count));
     data = rvlink::linkOps(ct).recordData(data);
     const bool blockChange = ct.hdrFlagA != block && ct.sendSessionOpen;
-    const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData;
+    const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData || Count > countRoom(ct, FileNumber < 0);
     if (blockChange || full) {
         if (ct.bufferRecordCount > 0) {
             const int16_t r = sendBuffered(ct, false, ct.hdrFlagA != block);

@@ -1,5 +1,7 @@
 #include "link/veltra_http.h"
 
+#include "link/frame_readers.h"
+
 #include "faults/fs_guard.h"
 #include "link/link_hooks.h"
 #include "link/veltra_comms.h"
@@ -182,10 +184,17 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
     QElapsedTimer clock;
     clock.start();
     while (true) {
-        const qsizetype eol = ct.rxPending ? ct.rxBuffer.indexOf("\r\n") : -1;
-        if (eol >= 0) {
-            buf = ct.rxBuffer.left(eol);
-            ct.rxBuffer.remove(0, eol + 2);
+        const rvlink::FrameRead read = ct.rxPending ? rvlink::takeHttpLine(ct.rxBuffer, buf)
+                                                    : rvlink::FrameRead::NeedMore;
+        if (read == rvlink::FrameRead::Bad) {
+            rvlink::trace(QStringLiteral("Recv: Answer line longer than ") + QString::number(rvlink::kMaxHttpAnswerLine)
+                          + QStringLiteral(" characters"));
+            ct.rxBuffer.clear();
+            ct.rxPending = false;
+            commsErrorCode = 40;
+            return 0;
+        }
+        if (read == rvlink::FrameRead::Frame) {
             if (ct.rxBuffer.isEmpty())
                 ct.rxPending = false;
             rvlink::traceReceived(buf, rvlink::TraceForm::hex);

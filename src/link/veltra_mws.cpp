@@ -1,5 +1,7 @@
 #include "link/veltra_mws.h"
 
+#include "link/frame_readers.h"
+
 #include "faults/fs_guard.h"
 #include "link/keyboard_files.h"
 #include "link/link_session.h"
@@ -273,11 +275,20 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
     QElapsedTimer clock;
     clock.start();
     while (true) {
-        if (ct.rxPending && ct.rxBuffer.size() >= 7) {
-            const int L = (uint8_t(ct.rxBuffer.at(0)) << 8) | uint8_t(ct.rxBuffer.at(1));
-            if (ct.rxBuffer.size() >= qsizetype(L) + 3) {
-                const QByteArray frame = ct.rxBuffer.left(L + 3);
-                ct.rxBuffer.remove(0, L + 3);
+        QByteArray frame;
+        const rvlink::FrameRead read = ct.rxPending ? rvlink::takeMwsFrame(ct.rxBuffer, frame)
+                                                    : rvlink::FrameRead::NeedMore;
+        if (read == rvlink::FrameRead::Bad) {
+            // No frame is shorter than its code byte: the stream is out of step.
+            rvlink::traceReceived(ct.rxBuffer.left(16), rvlink::TraceForm::hex, u"Bad Frame Length");
+            ct.rxBuffer.clear();
+            ct.rxPending = false;
+            commsErrorCode = 40;
+            return 0;
+        }
+        if (read == rvlink::FrameRead::Frame) {
+            const int L = frame.size() - 3;
+            {
                 if (ct.rxBuffer.isEmpty())
                     ct.rxPending = false;
                 const int code = uint8_t(frame.at(4));
@@ -363,6 +374,16 @@ void Winsock1_DataArrival(int bytesTotal)
         return;
     currentComms.rxBuffer += currentComms.tcpSocket->GetData();
     currentComms.rxPending = true;
+    // An HTTP answer line that outgrows any register's answer ends the link
+    // here, before it can take the process's memory.
+    if (currentComms.commsType == commsHttp && rvlink::httpAnswerOverflows(currentComms.rxBuffer)) {
+        rvlink::trace(QStringLiteral("Recv: Answer line longer than ") + QString::number(rvlink::kMaxHttpAnswerLine)
+                      + QStringLiteral(" characters"));
+        currentComms.rxBuffer.clear();
+        currentComms.rxPending = false;
+        currentComms.socketError = true;
+        currentComms.tcpSocket->Close();
+    }
 }
 
 void Winsock1_Error()

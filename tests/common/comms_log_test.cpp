@@ -151,3 +151,62 @@ TEST_F(OutputFiles, ReadOnlyAttribute)
 }
 
 }  // namespace
+
+namespace {
+
+// A full disk (/dev/full takes no byte): the first failed write says so, and
+// the file, its writes and its close all report failure with code 47.
+TEST_F(OutputFiles, FullDiskIsReportedAndSeenByTheCaller)
+{
+    const struct {
+        const char* name;
+        int lines;
+    } cases[] = {{"one buffered line fails at the close", 1}, {"a long file fails while writing", 100000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        commsErrorCode = 0;
+        OutputFileName = QStringLiteral("/dev/full");
+        ASSERT_TRUE(createOutputFile());
+        dialogs->answer(platform::forms::vbOK, QStringLiteral("Exporting data to file /dev/full was not successful (Error 61)."));
+        int written = 0;
+        while (written < c.lines && writeOutputLine(QStringLiteral("0001,COLA,12.50")))
+            ++written;
+        if (c.lines > 1) {
+            EXPECT_LT(written, c.lines);
+            EXPECT_EQ(commsErrorCode, 47);
+            EXPECT_FALSE(writeOutputLine(QStringLiteral("later")));
+        }
+        EXPECT_FALSE(closeOutputFile());
+        EXPECT_EQ(commsErrorCode, 47);
+        EXPECT_EQ(outputStream, nullptr);
+        EXPECT_EQ(dialogs->prompts().size(), size_t(&c - cases + 1));
+    }
+    // A sound file afterwards closes cleanly.
+    commsErrorCode = 0;
+    OutputFileName = QStringLiteral("out.csv");
+    ASSERT_TRUE(createOutputFile());
+    EXPECT_TRUE(writeOutputLine(QStringLiteral("a")));
+    EXPECT_TRUE(closeOutputFile());
+    EXPECT_EQ(commsErrorCode, 0);
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("out.csv"))), QByteArray("a\r\n"));
+}
+
+TEST_F(CommsLog, LogThatCannotBeWrittenSaysSoOnceARunAndTheRunGoesOn)
+{
+    logFileName = QStringLiteral("/dev/full");
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        dialogs->answer(platform::forms::vbOK);
+        OpenTheLogFile();
+        for (int i = 0; i < 5; ++i)
+            WriteToVeltraLinkCommsLog(QStringLiteral("Sent record %1").arg(i));
+        EXPECT_TRUE(logFileOpen);
+        CloseTheLogFile();
+        ASSERT_EQ(dialogs->prompts().size(), size_t(run));
+        EXPECT_EQ(dialogs->prompts().back().text,
+                  QStringLiteral("The comms log file /dev/full cannot be written: No space left on device. The run goes on "
+                                 "without it."));
+    }
+}
+
+}  // namespace

@@ -143,6 +143,31 @@ TEST_F(SettingsEditor, RealmPasswordIsWrittenScrambledAndReadBack)
     EXPECT_EQ(getConfig(26).toInt(), 2);
 }
 
+// The file holds the scrambled realm password: it and its backup are owner-only,
+// even when the file before was readable by everyone.
+TEST_F(SettingsEditor, RewrittenSettingsFileAndItsBackupAreOwnerOnly)
+{
+    developerPc = true;
+    const QByteArray before("realmpassword = x\r\n");
+    frmConfig& f = open(&before);
+    ASSERT_TRUE(QFile::setPermissions(cfg(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                 | QFileDevice::ReadOther));
+    setIncluded(f, 0);
+    ctl<QCheckBox>(f, "Inc14")->setChecked(true);
+    ctl<QLineEdit>(f, "Tb14")->setText("secret");
+    f.mnuRewrite_Click();
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto anyone = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString& file : {cfg(), cfg() + ".bak"}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(platform::os::isNormalFile(file));
+        EXPECT_EQ(QFile::permissions(file) & anyone, QFileDevice::Permissions());
+        EXPECT_EQ(QFile::permissions(file) & ownerOnly, ownerOnly);
+    }
+    EXPECT_EQ(readFile(cfg() + ".bak"), before);
+}
+
 TEST_F(SettingsEditor, NothingTickedWarnsAndWritesNothing)
 {
     const QByteArray content = "tcptimeout = 30\r\n";

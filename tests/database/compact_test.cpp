@@ -6,7 +6,10 @@
 #include "database/database_compact.h"
 #include "platform/forms/msgbox.h"
 
+#include <QDir>
 #include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::forms;
 
@@ -80,8 +83,8 @@ TEST_F(Compact, FailureBetweenCopyAndRenameLeavesTheOriginalWhole)
         copied = QFile::exists(path);
         platform::raise(61, QStringLiteral("Disk full"));
     };
-    dialogs->answer(vbOK, QStringLiteral("The Compaction of the database was not successful, you may need to restore "
-                                         "from a backup. Veltra Link will now terminate."));
+    dialogs->answer(vbOK, QStringLiteral("The Compaction of the database was not successful as there is not enough "
+                                         "space on the disk. The database is unchanged. Veltra Link will now terminate."));
     EXPECT_FALSE(CompactOrRepairTheSecureDatabase(false, true, false, sitePath, QStringLiteral("VeltraLink startup ")));
     EXPECT_TRUE(copied);
     ASSERT_EQ(dialogs->prompts().size(), 1u);
@@ -112,3 +115,75 @@ TEST_F(Compact, CustomerCopyIsCompactedAndTheSiteDatabaseReopened)
 }
 
 }  // namespace
+
+namespace {
+
+struct FileFacts {
+    unsigned mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool operator==(const FileFacts&) const = default;
+};
+
+FileFacts factsOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return {unsigned(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+}  // namespace
+
+TEST_F(Compact, CompactedDatabaseKeepsTheModeOwnerAndGroup)
+{
+    const QByteArray file = QFile::encodeName(sitePath);
+    ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+    // As root the file goes to another owner and group, as a shared site's file would.
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+    const FileFacts before = factsOf(sitePath);
+    EXPECT_TRUE(CompactOrRepairTheSecureDatabase(false, true, false, sitePath, QString()));
+    const FileFacts after = factsOf(sitePath);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_EQ(after.uid, before.uid);
+    EXPECT_EQ(after.gid, before.gid);
+    CloseVeltraDbase();
+    EXPECT_EQ(rowCount(sitePath, QStringLiteral("tblPluRetail")), 50);
+}
+
+TEST_F(Compact, DatabaseTheUserCannotWriteIsNotCompacted)
+{
+    const QString folder = dataFile(QStringLiteral("readonly"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = QDir(folder).filePath(QStringLiteral("Customer.mdb"));
+    ASSERT_TRUE(QFile::copy(sitePath, copy));
+    const QByteArray before = readFile(copy);
+    testsupport::ReadOnlyFolder readOnly(folder);
+    if (!readOnly.active())
+        GTEST_SKIP() << readOnly.skipReason().toStdString();
+    dialogs->answer(vbOK, QStringLiteral("The Compaction has been cancelled as you do not have permission to change the "
+                                         "database file. The database is unchanged."));
+    EXPECT_FALSE(CompactOrRepairTheSecureDatabase(false, true, false, copy, QStringLiteral("VeltraLink startup ")));
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("VeltraLink startup Compaction Failed"));
+    EXPECT_EQ(readFile(copy), before);
+}
+
+TEST_F(Compact, FullDiskLeavesTheDatabaseUnchangedAndSaysWhy)
+{
+    const QString folder = dataFile(QStringLiteral("disk"));
+    testsupport::SmallDisk disk(folder, 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString copy = QDir(folder).filePath(QStringLiteral("Customer.mdb"));
+    ASSERT_TRUE(QFile::copy(sitePath, copy));
+    const QByteArray before = readFile(copy);
+    disk.fillLeaving(before.size() / 4);
+    dialogs->answer(vbOK, QStringLiteral("The Compaction of the database was not successful as there is not enough "
+                                         "space on the disk. The database is unchanged."));
+    EXPECT_FALSE(CompactOrRepairTheSecureDatabase(false, false, false, copy, QString()));
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Compact Database Error"));
+    EXPECT_EQ(readFile(copy), before);
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("Compacted.mdb"))));
+}

@@ -465,3 +465,24 @@ TEST_F(UpgradeChain, BuiltBlankDatabaseEqualsTheChainOnAnEmptyLegacyDatabase)
     EXPECT_EQ(r.stepsRun, 0);
     EXPECT_EQ(r.version, 38);
 }
+
+// Installed, the program folder is read-only: the schema-update database is
+// read there without a lock file and an old database still reaches version 38.
+TEST_F(UpgradeChain, ReadOnlyProgramFolderStillUpgradesAnOldDatabase)
+{
+    makeLegacy(fillSample);
+    const QString installed = programFile(QStringLiteral("dbUpdates.mdb"));
+    ASSERT_TRUE(QFile::copy(updates, installed));
+    updates = installed;
+    testsupport::ReadOnlyFolder readOnly(programDir());
+    if (!readOnly.active())
+        GTEST_SKIP() << readOnly.skipReason().toStdString();
+    const upg::UpgradeResult r = upgrade();
+    ASSERT_FALSE(r.failed) << qPrintable(r.description) << " " << qPrintable(r.tag);
+    EXPECT_EQ(r.stepsRun, 38);
+    EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("dbUpdates.ldb"))));
+    DBEngine().reset();
+    auto db = open();
+    EXPECT_EQ(storedVersion(*db), 38);
+    db->Close();
+}

@@ -238,8 +238,8 @@ TEST_F(Driver, FailedFirstCompactionEndsTheProgramWithTheDatabaseUnchanged)
 {
     makeSite(20);
     database::beforeCompactedFileReplaces = [](const QString&) { platform::raise(61); };
-    dialogs->answer(vbOK, QStringLiteral("The Compaction of the database was not successful, you may need to restore "
-                                         "from a backup. Veltra Link will now terminate."));
+    dialogs->answer(vbOK, QStringLiteral("The Compaction of the database was not successful as there is not enough "
+                                         "space on the disk. The database is unchanged. Veltra Link will now terminate."));
     EXPECT_FALSE(updateDatabaseVersion(currentDatabasePath));
     EXPECT_TRUE(endedWith);
     EXPECT_TRUE(ran.empty());

@@ -234,6 +234,16 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     big += QByteArray(100, '\x01');
     scan_fds(ct, big);
     EXPECT_EQ(ct.fieldCount, 80);
+    // Sizes of 255 bytes each: the fields past a 16-bit record length are none,
+    // so no offset or record length wraps negative (found by the fuzz target).
+    QByteArray wide("/HDR1/");
+    wide += QByteArray("\x11\x00\x00\x05\x00\x00\x00\x01\x01\x01", 10);
+    wide += QByteArray(90, '\xFF');
+    scan_fds(ct, wide);
+    EXPECT_EQ(ct.fieldCount, 65);  // the label and 64 fields
+    EXPECT_EQ(ct.recordLength, 2 + 64 * 510);
+    EXPECT_EQ(ct.fieldOffset[64], 2 + 63 * 510);
+    EXPECT_EQ(ct.fieldLengthByNumber[65], 0);
     installProgramServices();
 }
 

@@ -6,6 +6,7 @@
 #include "app/program_services.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
+#include "link/frame_readers.h"
 #include "link/frm_comms_results.h"
 #include "link/keyboard_files.h"
 #include "link/record_fields.h"
@@ -579,6 +580,145 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
     EXPECT_FALSE(ct.kbdStream);
     ct.fileNumber = 17;  // not a keyboard file: the job fails
     EXPECT_EQ(establishRecvComms(ct, 7), -2);
+}
+
+}  // namespace
+
+namespace {
+
+// 256 label-only records fit one 990-character packet, but the record count of
+// a hex link is one byte: a new packet starts at 255. MWS counts in two bytes.
+TEST_P(BothSocketLinks, ARecordCountOfOneByteStartsANewPacketAt255)
+{
+    makeRegister(GetParam(), 1200);
+    reg->store().defineFile(19, 300, 1, {});
+    cacheLayout(19, 300, 1, {});
+    const dataSize_t sizes {};
+    for (int i = 0; i < 256; ++i) {
+        const QByteArray label = QByteArray::number(i, 16).toUpper().rightJustified(2, '0');
+        ASSERT_EQ(sendFDSRecord(currentComms, 0, 19, 300, 1, sizes, label, i + 1, 1), 1) << i;
+    }
+    ASSERT_EQ(flushFDS(currentComms), 1);
+    const QList<QByteArray> got = reg->received();
+    if (GetParam() == commsHttp) {
+        ASSERT_EQ(got.size(), 3);
+        EXPECT_EQ(got[1].left(8), QByteArray("0001FF00"));
+        EXPECT_EQ(got[1].size(), 8 + 255 * 2);
+        EXPECT_EQ(got[2], QByteArray("01000101FF"));
+    } else {
+        EXPECT_EQ(got.size(), 2);  // the header and one block of 256
+    }
+    EXPECT_EQ(reg->store().file(19)->rows.size(), 256);
+}
+
+// A table sent to a type 1201 register, as the register recorded the packet,
+// read back through getNrecs: the one-byte count of the type's row, then the
+// table's bytes (no header byte read as data).
+TEST_F(TcpLinkTest, RecordedTablePacketOfA1201ReadsAsTheTablesBytes)
+{
+    makeRegister(commsHttp, 1201);
+    dataSize_t sizes {};
+    ASSERT_EQ(sendFDSRecord(currentComms, 0, -2, 0, 0, sizes, "630AFF02", 0, 4), 1);
+    ASSERT_EQ(flushFDS(currentComms), 1);
+    const QList<QByteArray> got = reg->received();
+    ASSERT_EQ(got.size(), 2);
+    const auto& table = reg->store().tables.value(2);
+    ASSERT_EQ(table.size(), 4);
+
+    comms_t ct;
+    ct.commsType = commsHttp;
+    ct.regtype = 1201;
+    ct.rxFileNumber = -2;
+    int32_t n = 0, address = -1;
+    int16_t base = 0;
+    getNrecs(ct, got[1], n, base, address);
+    EXPECT_EQ(address, 0);
+    ASSERT_EQ(n, 4);
+    for (int32_t i = 0; i < n; ++i)
+        EXPECT_EQ(bufferByte(ct, got[1], base + 2 * i, base), table.value(address + i)) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrameReaders, MwsLengthsBelowTwoAreRefusedAndFramesWaitForTheirBytes)
+{
+    struct Case {
+        QByteArray rx;
+        rvlink::FrameRead result;
+        qsizetype frameSize;
+    };
+    const Case cases[] = {
+        {QByteArray("\x00", 1), rvlink::FrameRead::NeedMore, 0},
+        {QByteArray("\x00\x00\x01\x00\x43\x00\x00", 7), rvlink::FrameRead::Bad, 0},
+        {QByteArray("\x00\x01\x01\x00\x43\x00\x00", 7), rvlink::FrameRead::Bad, 0},
+        {QByteArray("\x00\x02\x01\x00\x43\x00\x00", 7), rvlink::FrameRead::Frame, 5},
+        {QByteArray("\x00\x06\x01\x00\x04\x00" "AB", 8), rvlink::FrameRead::NeedMore, 0},
+        {QByteArray("\x00\x06\x01\x00\x04\x00" "AB\x00", 9), rvlink::FrameRead::Frame, 9},
+        {QByteArray("\xFF\xFF\x01\x00\x04\x00" "AB\x00", 9), rvlink::FrameRead::NeedMore, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rx.toHex().constData());
+        QByteArray rx = c.rx, frame;
+        EXPECT_EQ(rvlink::takeMwsFrame(rx, frame), c.result);
+        EXPECT_EQ(frame.size(), c.frameSize);
+        EXPECT_EQ(rx.size(), c.rx.size() - c.frameSize);
+    }
+}
+
+TEST(FrameReaders, HttpLinesAreCappedAtTheLongestAnswer)
+{
+    const qsizetype cap = rvlink::kMaxHttpAnswerLine;
+    struct Case {
+        QByteArray rx;
+        rvlink::FrameRead result;
+    };
+    const Case cases[] = {
+        {QByteArray(cap, 'A'), rvlink::FrameRead::NeedMore},
+        {QByteArray(cap, 'A') + "\r", rvlink::FrameRead::NeedMore},
+        {QByteArray(cap, 'A') + "\r\n", rvlink::FrameRead::Frame},
+        {QByteArray(cap + 1, 'A'), rvlink::FrameRead::Bad},
+        {QByteArray(cap + 1, 'A') + "\r\n", rvlink::FrameRead::Bad},
+        {"Return=1\r\n" + QByteArray(cap + 1, 'A'), rvlink::FrameRead::Frame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rx.size());
+        QByteArray rx = c.rx, line;
+        EXPECT_EQ(rvlink::takeHttpLine(rx, line), c.result);
+    }
+    QByteArray rx = "Return=1\r\n" + QByteArray(cap + 1, 'A'), line;
+    EXPECT_TRUE(rvlink::httpAnswerOverflows(rx));
+    ASSERT_EQ(rvlink::takeHttpLine(rx, line), rvlink::FrameRead::Frame);
+    EXPECT_EQ(line, QByteArray("Return=1"));
+    EXPECT_EQ(rvlink::takeHttpLine(rx, line), rvlink::FrameRead::Bad);
+}
+
+// A register answering a retrieve with a frame too short to hold its code: the
+// link gives up (socket died), it does not read past the frame.
+TEST_F(TcpLinkTest, MwsShortFrameFromTheRegisterIsRefused)
+{
+    makeRegister(commsMws);
+    reg->addFault(TcpFault::ShortFrame);
+    std::vector<Row> rows;
+    EXPECT_NE(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
+    EXPECT_EQ(commsErrorCode, 40);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(traceLines.join(QLatin1Char('\n')).contains(QStringLiteral("Bad Frame Length")));
+}
+
+// 8 MB without CR LF: the link ends once the line passes the cap (not at the
+// reply time-out, with the whole flood buffered).
+TEST_F(TcpLinkTest, HttpAnswerWithoutLineEndIsCappedAndEndsTheLink)
+{
+    makeRegister(commsHttp);
+    reg->addFault(TcpFault::EndlessLine);
+    std::vector<Row> rows;
+    EXPECT_NE(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
+    EXPECT_EQ(commsErrorCode, 40);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_LE(currentComms.rxBuffer.size(), rvlink::kMaxHttpAnswerLine);
+    EXPECT_TRUE(traceLines.join(QLatin1Char('\n')).contains(QStringLiteral("Answer line longer than 4096")));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ RecordStore::File* RecordStore::file(int number)
     return it == files_.end() ? nullptr : &it.value();
 }
 
-bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount)
+bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount, bool binaryCount)
 {
     if (!header.startsWith("/HDR1/"))
         return false;
@@ -70,7 +70,7 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
         auto& table = tables[addressed];
         for (const QByteArray& pkt : packets) {
             const int addr = hexByte(pkt, 1) * 256 + hexByte(pkt, 3);
-            const int cw = wideCount ? 4 : 2;
+            const int cw = wideCount || binaryCount ? 4 : 2;
             const QByteArray data = pkt.mid(4 + cw + 2);
             for (int i = 0; i * 2 + 1 < data.size(); ++i)
                 table[addr + i] = uint8_t(hexByte(data, i * 2 + 1));
@@ -80,9 +80,23 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
     File* f = file(fileNo);
     if (!f)
         return false;
+    qsizetype recordChars = label * 2;
+    for (const int size : sizes)
+        recordChars += size * 2;
+    // A block header inside the transmission (block mode) carries no records.
     for (const QByteArray& pkt : packets) {
-        const int count = hexByte(pkt, 5);
-        qsizetype pos = 8;
+        if (pkt.startsWith("/HDR1/"))
+            continue;
+        const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
+        qsizetype pos = binaryCount ? 10 : 8;
+        if (pkt.size() - pos != count * recordChars)
+            return false;
+    }
+    for (const QByteArray& pkt : packets) {
+        if (pkt.startsWith("/HDR1/"))
+            continue;
+        const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
+        qsizetype pos = binaryCount ? 10 : 8;
         for (int r = 0; r < count; ++r) {
             const QByteArray key = pkt.mid(pos, label * 2);
             pos += label * 2;
@@ -311,6 +325,11 @@ void TcpRegister::answerHttp(Conn& c)
         s->abort();
         return;
     }
+    if (takeFault(TcpFault::EndlessLine)) {
+        for (int i = 0; i < 8; ++i)
+            s->write(QByteArray(1024 * 1024, 'A'));
+        return;
+    }
     QByteArray out;
     auto finish = [&](const QByteArray& text) {
         s->write(text);
@@ -394,6 +413,10 @@ void TcpRegister::onMws(Conn& c)
 {
     while (c.in.size() >= 7) {
         const int L = (uint8_t(c.in.at(0)) << 8) | uint8_t(c.in.at(1));
+        if (L < 2) {  // shorter than its code byte: the stream is out of step
+            c.sock->abort();
+            return;
+        }
         if (c.in.size() < L + 3)
             return;
         const QByteArray frame = c.in.left(L + 3);
@@ -411,6 +434,10 @@ void TcpRegister::onMws(Conn& c)
             }
             if (takeFault(TcpFault::RefuseJob)) {
                 mwsSend(c, {mwsFrame(130, {}, 0)});
+                continue;
+            }
+            if (takeFault(TcpFault::ShortFrame)) {
+                c.sock->write(QByteArray("\x00\x01\x00\x00\x43\x00\x00", 7));
                 continue;
             }
             if (text.startsWith("/10-")) {
@@ -462,14 +489,18 @@ void TcpRegister::onMws(Conn& c)
             const int count = (uint8_t(text.at(2)) << 8) | uint8_t(text.at(3));
             const QByteArray h = toHex(text.left(2)) + hex2(count) +
                                  "00" + toHex(text.mid(4));
-            c.packets.append(h);
+            // The store reads the full two-byte count.
+            c.packets.append(toHex(text.left(4)) + "00" + toHex(text.mid(4)));
             received_.append(h);
             if (code & 64) {
                 if (takeFault(TcpFault::Code130)) {
                     mwsSend(c, {mwsFrame(130, {}, 0)});
                     continue;
                 }
-                store_.write(c.packets.value(0), c.packets.mid(1), false);
+                if (!store_.write(c.packets.value(0), c.packets.mid(1), false, true)) {
+                    mwsSend(c, {mwsFrame(130, {}, 0)});
+                    continue;
+                }
                 mwsSend(c, {mwsFrame(0, {}, 0)});
             }
         } else if (code == 129) {

@@ -36,8 +36,11 @@ public:
     QMap<int, QMap<int, uint8_t>> tables;
 
     // Takes one send transmission: the header text and the record packet texts.
-    // False when the header names a file the register does not have.
-    bool write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount);
+    // False when the header names a file the register does not have, or when a
+    // record packet's count does not match the records it holds (the count of a
+    // record file is one byte on the hex links, so 256 records read as "00";
+    // MWS blocks, passed with binaryCount, carry a two-byte count).
+    bool write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount, bool binaryCount = false);
     // Packet texts for a "/20-" or "/21-" job: the description, then record
     // blocks of at most maxChars characters. Empty when the file is unknown.
     QList<QByteArray> retrieve(const QByteArray& job, int maxChars) const;
@@ -57,6 +60,8 @@ enum class TcpFault {
     Code130,     // MWS: a frame of code 130 in answer to the last record of a send
     SplitFrames, // MWS: frames go out one byte per write
     MergeFrames, // MWS: all frames of an answer go out in one write
+    EndlessLine, // HTTP: 8 MB without CR LF, the connection left open
+    ShortFrame,  // MWS: a job answered by a frame whose length field is 1
 };
 
 class TcpRegister : public QObject {

@@ -52,6 +52,43 @@ private:
     QString programDir_, dataDir_, previousDir_;
 };
 
+// Makes a folder read-only for the test process while it lives: a read-only bind
+// mount over it when running as root (root writes through any mode), otherwise
+// its write bits cleared. active() is false (and skipReason() says why) when
+// the folder still takes writes.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool active() const { return active_; }
+    QString skipReason() const { return reason_; }
+
+private:
+    QString path_;
+    bool mounted_ = false, chmodded_ = false, active_ = false;
+    unsigned mode_ = 0;
+    QString reason_;
+};
+
+// A small tmpfs mounted on an empty folder for a full-disk case; mounted() is
+// false where the environment allows no mount.
+class SmallDisk {
+public:
+    SmallDisk(const QString& path, qint64 bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    // Fills the disk with a file until fewer than `left` bytes are free.
+    void fillLeaving(qint64 left);
+
+private:
+    QString path_;
+    bool mounted_ = false;
+};
+
 // The folder the build puts the program and its generated files in.
 QString builtProgramDir();
 

@@ -115,6 +115,8 @@ int checkWorkgroupAccount(const QString& path, const QString& user, const QStrin
 // ---- workspace state ------------------------------------------------------------
 namespace detail {
 
+constexpr int busyTimeoutMs = 5000;
+
 static QString lockPathFor(const QString& path)
 {
     QFileInfo fi(path);
@@ -124,12 +126,18 @@ static QString lockPathFor(const QString& path)
 }
 
 // Takes the lock beside the database; -1 when another process holds a lock in conflict.
-static int takeLock(const QString& lockPath, bool exclusive)
+// -3 when a read-only open finds no lock file and cannot create one (an installed,
+// read-only program folder): it goes on without.
+static int takeLock(const QString& lockPath, bool exclusive, bool readOnly = false)
 {
     const QByteArray lp = lockPath.toLocal8Bit();
     for (int attempt = 0; attempt < 10; ++attempt) {
         int fd = ::open(lp.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const int openErrno = errno;
         if (fd < 0) fd = ::open(lp.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && readOnly && !exclusive && (openErrno == EACCES || openErrno == EROFS || openErrno == EPERM)
+            && errno == ENOENT)
+            return -3;
         if (fd < 0) return -2;
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(fd);
@@ -147,9 +155,30 @@ static int takeLock(const QString& lockPath, bool exclusive)
     fail(3356, QStringLiteral("You attempted to open a database that is already opened exclusively by another user, or you need permission to view its data. (%1)").arg(path));
 }
 
+[[noreturn]] static void unrecognizedFormat(const QString& path)
+{
+    fail(3343, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+}
+
+// An empty file or one without the engine's header is no database (SQLite would
+// take an empty file for a new, empty one).
+static void checkDatabaseFormat(const QString& path, const QString& rawPath)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return;  // the open itself reports it
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16)) unrecognizedFormat(rawPath);
+}
+
+static bool writableDatabase(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
+}
+
 static void configure(Connection& c)
 {
-    sqlite3_busy_timeout(c.db, 5000);
+    sqlite3_busy_timeout(c.db, busyTimeoutMs);
     sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF;", nullptr, nullptr, nullptr);
     registerFunctions(c.db, &c.strict);
 }
@@ -177,20 +206,32 @@ std::shared_ptr<Connection> WorkspaceState::open(const QString& rawPath, bool ex
     c->path = path;
     c->lockPath = lockPathFor(path);
     c->exclusive = exclusive;
-    c->readOnly = readOnly;
     c->ws = this;
-    c->lockFd = takeLock(c->lockPath, exclusive);
+    checkDatabaseFormat(path, rawPath);
+    // A file or folder the user cannot write opens read-only, as the engine did: the
+    // first write then says so (3027) instead of failing half-way.
+    if (!readOnly && !writableDatabase(path)) readOnly = true;
+    c->readOnly = readOnly;
+    c->lockFd = takeLock(c->lockPath, exclusive, readOnly);
     if (c->lockFd == -1) locked(rawPath);
     if (c->lockFd == -2) fail(3051, {});
+    if (c->lockFd == -3) c->lockFd = -1;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         c->close();
         fail(3049, QStringLiteral("Cannot open database '%1'. It may not be a database that your application recognizes, or the file may be corrupt.").arg(rawPath), rc);
     }
+    // The busy wait covers the first statement too: a writer in another instance
+    // is waited for, then reported as a lock, not as a damaged file.
+    sqlite3_busy_timeout(c->db, busyTimeoutMs);
     rc = sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         c->close();
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            fail(3218, QStringLiteral("Could not update; currently locked. (%1)").arg(rawPath), rc);
+        if (primary == SQLITE_NOTADB) unrecognizedFormat(rawPath);
         fail(3049, QStringLiteral("Cannot open database '%1'. It may not be a database that your application recognizes, or the file may be corrupt.").arg(rawPath), rc);
     }
     configure(*c);

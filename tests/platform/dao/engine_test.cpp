@@ -121,7 +121,7 @@ TEST_F(EngineTest, OpenFailuresUseTheEngineNumbers)
     junk.open(QIODevice::WriteOnly);
     junk.write(QByteArray(4096, 'x'));
     junk.close();
-    EXPECT_EQ(errorOf([&] { ws().OpenDatabase(junk.fileName()); }), 3049);
+    EXPECT_EQ(errorOf([&] { ws().OpenDatabase(junk.fileName()); }), 3343);
     EXPECT_EQ(errorOf([&] { ws().CreateDatabase(path); }), 3204);
     auto ro = ws().OpenDatabase(path, false, true);
     EXPECT_EQ(errorOf([&] { ro->Execute("CREATE TABLE X (A LONG)", dbFailOnError); }), 3027);
