@@ -13,10 +13,7 @@ namespace {
 using regtypes::CountWidth;
 using regtypes::TypeChangeDrop;
 
-class RegisterTypes : public ::testing::Test {
-protected:
-    testsupport::ScriptedDialogs dialogs;
-};
+class RegisterTypes : public testsupport::ScriptedTest {};
 
 TEST_F(RegisterTypes, FactsOfEachRule)
 {
