@@ -28,6 +28,7 @@ void SiteFixture::SetUp()
     userAborted = false;
     commsErrorCode = -1;
     auto& ws = platform::dao::DBEngine().Workspaces(0);
+    mainWorkspace = &ws;
     db = ws.CreateDatabase(dataFile(QStringLiteral("site.mdb")));
     TheDatabase = db;
     exec(QStringLiteral(
@@ -36,12 +37,15 @@ void SiteFixture::SetUp()
         "RegisterStopBits SHORT, RegisterModemNumber TEXT(30), RegisterModemHangup BIT, "
         "RegisterModemTimeout SHORT, RegisterCommsRetries TEXT(10), RegisterCommsLog TEXT(5), "
         "RegisterLogoWidth TEXT(10), RegisterNetName TEXT(50), RegisterNetPassword TEXT(50), "
-        "RegisterTransportType SHORT, RegisterModified BIT)"));
+        "RegisterTransportType SHORT, RegisterModified BIT, ECRDeveloperName TEXT(50), ECRModel TEXT(50), "
+        "ECRVeltraBaseVersion TEXT(50), ECRDeveloperVersion TEXT(50), ECRBuildOptions TEXT(50), "
+        "ECRSoftwareBuildDate TEXT(50), DateUpdated DATETIME)"));
     QString fds = QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(15), RegType SHORT, FileNumber SHORT, "
                                  "NumFields SHORT, NumRecords LONG, LabelSize SHORT, DateUpdated DATETIME");
     for (int i = 1; i <= 79; ++i)
         fds += QStringLiteral(", F%1Size SHORT").arg(i);
     exec(fds + QStringLiteral(")"));
+    exec(QString(fds + QStringLiteral(")")).replace(QStringLiteral("TABLE FDS"), QStringLiteral("TABLE fds820")));
     exec(QStringLiteral("CREATE TABLE SRVparameter (RegisterNumber TEXT(15), RegType SHORT, SRVjob LONG, "
                         "SRVvalue TEXT(10), DateUpdated DATETIME)"));
     exec(QStringLiteral("CREATE TABLE FreeKey (RegisterNumber TEXT(15), RegType SHORT, KeyNumber LONG, "
@@ -64,7 +68,8 @@ void SiteFixture::SetUp()
                         "LogoText TEXT(60), DateUpdated DATETIME)"));
     rvlink::useFdsTable(db.get());
     rvlink::connectSocketEvents(&sock);
-    setMainLinkControls(nullptr, &sock);
+    setMainLinkControls(&serial, &sock);
+    rvlink::timing().idPauseSeconds = 0.01;
     currentComms = comms_t {};
 }
 
@@ -74,8 +79,15 @@ void SiteFixture::TearDown()
     currentComms = comms_t {};
     setMainLinkControls(nullptr, nullptr);
     rvlink::useFdsTable(nullptr);
+    rvlink::setHandlerDispatch({});
+    if (serial.PortOpen())
+        serial.setPortOpen(false);
+    platform::comm::setPortDevice(7, QString());
+    rvlink::timing() = rvlink::LinkTiming {};
     reg.reset();
+    pty.reset();
     TheDatabase.reset();
+    mainWorkspace = nullptr;
     db->Close();
     db.reset();
     platform::dao::DBEngine().reset();
@@ -90,6 +102,35 @@ void SiteFixture::exec(const QString& sql, const Parameters& params)
 
 void SiteFixture::makeRegister(int16_t type, int kind)
 {
+    store = std::make_shared<regsim::RecordStore>();
+    if (kind == commsSerial) {
+        const int number = nextHost++;
+        regno = QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+        if (serial.PortOpen())
+            serial.setPortOpen(false);
+        pty = std::make_unique<regsim::PtyRegister>(type, number);
+        pty->useStore(store);
+        ASSERT_TRUE(pty->open());
+        platform::comm::setPortDevice(7, pty->devicePath());
+        reg.reset();
+    } else {
+        makeTcpRegister(type);
+        ASSERT_NE(reg, nullptr);
+    }
+    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterPort, RegisterBaudRate, "
+                        "RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, RegisterLogoWidth, "
+                        "RegisterNetName, RegisterNetPassword, RegisterTransportType, RegisterCommsLog) "
+                        "VALUES (?, ?, 7, 9600, 'None', 8, 1, '0', '0', 'admin', 'secret', ?, 'No')"),
+         Parameters {regno, type, kind == commsMws ? 2 : 1});
+    setCommsParamsForRegno(regno);
+    ASSERT_TRUE(setRvCtFromCommsParams());
+    currentComms.runDatabase = db.get();
+    currentComms.runWorkspace = mainWorkspace;
+    ASSERT_EQ(currentComms.commsType, kind);
+}
+
+void SiteFixture::makeTcpRegister(int16_t type)
+{
     regno = QStringLiteral("127.0.0.%1").arg(nextHost++);
     reg = std::make_unique<regsim::TcpRegister>(type, regno, 80);
     if (!reg->listenHttp()) {  // no right to bind port 80: a high port
@@ -97,16 +138,8 @@ void SiteFixture::makeRegister(int16_t type, int kind)
         ASSERT_TRUE(reg->listenHttp());
     }
     ASSERT_TRUE(reg->listenMws());
+    reg->shareStore(store);
     rvlink::tcpLinks().httpPort = reg->httpPort();
-    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterPort, RegisterBaudRate, "
-                        "RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, RegisterLogoWidth, "
-                        "RegisterNetName, RegisterNetPassword, RegisterTransportType, RegisterCommsLog) "
-                        "VALUES (?, ?, 1, 9600, 'None', 8, 1, '0', '0', 'admin', 'secret', ?, 'No')"),
-         Parameters {regno, type, kind == commsMws ? 2 : 1});
-    setCommsParamsForRegno(regno);
-    ASSERT_TRUE(setRvCtFromCommsParams());
-    currentComms.runDatabase = db.get();
-    ASSERT_EQ(currentComms.commsType, kind);
 }
 
 void SiteFixture::layout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes)
@@ -120,13 +153,13 @@ void SiteFixture::layout(int16_t file, int32_t records, int16_t label, const QVe
         p.append(sizes[i]);
     }
     exec(QStringLiteral("INSERT INTO FDS (%1) VALUES (%2)").arg(cols, marks), p);
-    reg->store().defineFile(file, records, label, sizes);
+    store->defineFile(file, records, label, sizes);
 }
 
 QByteArray SiteFixture::table(int number, int size) const
 {
     QByteArray out;
-    const auto t = reg->store().tables.value(number);
+    const auto t = store->tables.value(number);
     for (int a = 0; a < size; ++a)
         out.append(char(t.value(a, 0xEE)));
     return out;

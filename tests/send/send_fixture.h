@@ -7,6 +7,8 @@
 #include "link/comms_context.h"
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
+#include "platform/comm/mscomm.h"
+#include "regsim.h"
 #include "tcp_register.h"
 
 #include <QVector>
@@ -19,9 +21,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // An emulated register of a type on the next loopback address, reached
-    // over kind (commsHttp or commsMws); currentComms filled for it.
+    // An emulated register of a type: on the next loopback address for
+    // commsHttp and commsMws, on a pseudo-terminal for commsSerial; both
+    // interfaces over one record store. currentComms is filled for it.
     void makeRegister(int16_t type, int kind = commsHttp);
+    void makeTcpRegister(int16_t type);
     // A layout row in FDS and the same file in the register's store.
     void layout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes);
     void exec(const QString& sql, const platform::dao::Parameters& params = {});
@@ -30,7 +34,10 @@ protected:
 
     platform::dao::DatabasePtr db;
     platform::comm::Winsock sock;
+    platform::comm::MSComm serial;
+    std::shared_ptr<regsim::RecordStore> store;
     std::unique_ptr<regsim::TcpRegister> reg;
+    std::unique_ptr<regsim::PtyRegister> pty;
     QString regno;
 };
 

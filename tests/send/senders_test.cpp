@@ -27,7 +27,7 @@ protected:
     }
     QVector<QByteArray> fileRow(int file, const QByteArray& label)
     {
-        auto* f = reg->store().file(file);
+        auto* f = store->file(file);
         return f ? f->rows.value(label) : QVector<QByteArray> {};
     }
     QString info() const { return frmRVProgress::instance().lbInfo->text(); }
@@ -121,7 +121,7 @@ TEST_F(Senders, AnEmptyFreeKeyIsZeroOrCode29WhereTheBytesAreSwapped)
     freeKey(3, 0x0304);
     EXPECT_FALSE(SendFreeKeyTable(currentComms));
     EXPECT_EQ(commsErrorCode, 29);
-    EXPECT_TRUE(reg->store().tables.value(195).isEmpty());
+    EXPECT_TRUE(store->tables.value(195).isEmpty());
     EXPECT_FALSE(perRecordProgress);
     EXPECT_EQ(currentComms.currentRecordset, nullptr);
 }
@@ -234,7 +234,7 @@ TEST_F(Senders, CondimentTableRecord)
     ASSERT_EQ(row.size(), 4);
     EXPECT_EQ(row[0], slotCodes + "06");
     EXPECT_EQ(row[3], "4348495053" + QByteArray("20").repeated(7));
-    EXPECT_EQ(reg->store().file(20)->rows.size(), 1);
+    EXPECT_EQ(store->file(20)->rows.size(), 1);
 
     makeRegister(1300);
     layout(17, 100, 0, {6});
