@@ -3,6 +3,7 @@
 
 #include "send_fixture.h"
 
+#include "link/comms_context.h"
 #include "link/frm_rv_progress.h"
 #include "send/rv_send.h"
 
@@ -331,6 +332,31 @@ TEST_F(Senders, LogoLinesCentredInTheirSlots)
     makeRegister(1050);
     EXPECT_FALSE(SendLogoFile(currentComms, 0, false));
     EXPECT_EQ(commsErrorCode, 30);
+}
+
+TEST_F(Senders, ARefusedPacketEndsTheSendWithoutTheRest)
+{
+    struct Case {
+        regsim::Fault fault;
+        int skip;  // frames before it: the job is frame 0, the layout header frame 1
+        int32_t code;
+    } cases[] = {{regsim::Fault::NakFrame, 3, -1}, {regsim::Fault::EotFrame, 3, -1}, {regsim::Fault::EotFrame, 1, 48}};
+    rvlink::timing().responseSeconds = 1.0;  // the refused attempt's wait
+    for (const Case& c : cases) {
+        makeRegister(1170, commsSerial);
+        layout(17, 100, 3, {6});
+        for (int j = 0; j < 300; ++j)
+            srv(901 + j, "0102", 1170);
+        pty->addFault(c.fault, c.skip);
+        commsErrorCode = -1;
+        EXPECT_FALSE(SendSRVparmTable(currentComms)) << c.skip;
+        if (c.code != -1) {
+            EXPECT_EQ(commsErrorCode, c.code);
+        }
+        EXPECT_LE(pty->received().size(), c.skip) << c.skip;  // nothing after the refused frame
+        EXPECT_FALSE(perRecordProgress);
+        EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    }
 }
 
 }  // namespace
