@@ -173,6 +173,76 @@ void BM_DaoLayer(benchmark::State& state)
 }
 BENCHMARK(BM_DaoLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// 50,000 products in a table shaped like tblPluRetail: open "SELECT * FROM tblPluRetail ORDER BY
+// Code14", read the first row and move to row 25,000; beside the raw statements that do the
+// same (the rowid list in that order, then one row by rowid).
+double rawOpen = 0, layerOpen = 0;
+const int kProducts = 50000;
+
+void fillProducts(Database& db)
+{
+    db.Execute("CREATE TABLE tblPluRetail (PLUNo LONG, Code14 TEXT(14), Description TEXT(40), Description2 TEXT(40),"
+               " Price1 CURRENCY, Price2 CURRENCY, Price3 CURRENCY, DeptNo SHORT, GroupNo SHORT, TaxRate BYTE,"
+               " Status LONG, [Delete] YESNO, Open YESNO, DateUpdated TEXT(20),"
+               " CONSTRAINT PrimaryKey PRIMARY KEY (PLUNo))", dbFailOnError);
+    db.Execute("CREATE INDEX Code14 ON tblPluRetail (Code14)", dbFailOnError);
+    Workspace& ws = DBEngine().Workspaces(0);
+    ws.BeginTrans();
+    // a number order that is not the code order
+    for (int i = 0; i < kProducts; ++i)
+        db.Execute("INSERT INTO tblPluRetail (PLUNo, Code14, Description, Description2, Price1, Price2, Price3, DeptNo, GroupNo, TaxRate, Status)"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", dbFailOnError,
+                   {i + 1, QStringLiteral("%1").arg((i * 7919) % kProducts, 14, 10, QLatin1Char('0')), QStringLiteral("Product %1").arg(i),
+                    QStringLiteral("Second line %1").arg(i), 1.5 + i % 100, 2.5, 3.5, i % 50, i % 20, 1, 0});
+    ws.CommitTrans();
+}
+
+void BM_OpenOrderedSet(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        Workspace& ws = DBEngine().Workspaces(0);
+        auto db = ws.CreateDatabase(dir.filePath("plu.mdb"));
+        fillProducts(*db);
+        sqlite3* h = db->handle();
+        // raw: the rowid list in Code14 order, then the rows at 0 and 25,000 by rowid
+        QElapsedTimer t;
+        t.start();
+        double sum = 0;
+        {
+            sqlite3_stmt* keys = nullptr;
+            sqlite3_prepare_v2(h, "SELECT rowid FROM tblPluRetail ORDER BY Code14", -1, &keys, nullptr);
+            std::vector<sqlite3_int64> ids;
+            while (sqlite3_step(keys) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(keys, 0));
+            sqlite3_finalize(keys);
+            sqlite3_stmt* row = nullptr;
+            sqlite3_prepare_v2(h, "SELECT * FROM tblPluRetail WHERE rowid = ?", -1, &row, nullptr);
+            for (size_t at : {size_t(0), size_t(25000)}) {
+                sqlite3_bind_int64(row, 1, ids[at]);
+                if (sqlite3_step(row) == SQLITE_ROW)
+                    for (int c = 0; c < sqlite3_column_count(row); ++c) sum += sqlite3_column_bytes(row, c);
+                sqlite3_reset(row);
+            }
+            sqlite3_finalize(row);
+        }
+        rawOpen = double(t.nsecsElapsed()) / 1e9;
+        t.restart();
+        {
+            auto rs = db->OpenRecordset("SELECT * FROM tblPluRetail ORDER BY Code14", dbOpenDynaset);
+            for (int c = 0; c < rs->Fields().Count(); ++c) sum += rs->Fields(c).text().size();
+            rs->Move(25000);
+            for (int c = 0; c < rs->Fields().Count(); ++c) sum += rs->Fields(c).text().size();
+            state.counters["code_at_25000"] = rs->Fields("Code14").Value().toDouble();
+        }
+        layerOpen = double(t.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(sum);
+        db->Close();
+    }
+    state.counters["raw_s"] = rawOpen;
+    state.counters["layer_s"] = layerOpen;
+}
+BENCHMARK(BM_OpenOrderedSet)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -195,7 +265,10 @@ int main(int argc, char** argv)
         std::printf("  dao layer  : write %.3f s, read %.3f s, total %.3f s\n", layerWrite, layerRead, layerWrite + layerRead);
         std::printf("  ratio layer/raw: write %.2f, read %.2f, total %.2f (target <= 2)\n", layerWrite / rawWrite,
                     layerRead / rawRead, (layerWrite + layerRead) / (rawWrite + rawRead));
-        std::printf("  peak memory (max RSS): after raw %ld kB, after layer %ld kB\n", rawPeak, layerPeak);
+        std::printf("  peak memory (max RSS): after raw %ld kB, after layer %ld kB (target <= 2x raw + 20 MB)\n", rawPeak, layerPeak);
     }
+    if (rawOpen > 0 && layerOpen > 0)
+        std::printf("ordered set on %d products, first row and row 25,000: raw %.2f ms, layer %.2f ms, ratio %.2f (target <= 3)\n",
+                    kProducts, rawOpen * 1e3, layerOpen * 1e3, layerOpen / rawOpen);
     return 0;
 }

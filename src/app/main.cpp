@@ -1,5 +1,6 @@
 // Start-up of the program.
 
+#include "app/program_services.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    installProgramServices();
     platform::forms::setAppTitle(platform::os::exeName());
 
     platform::os::SingleInstance instance(platform::os::exeName());

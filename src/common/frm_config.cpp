@@ -1,5 +1,6 @@
 #include "common/frm_config.h"
 
+#include "common/common_hooks.h"
 #include "common/config.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
@@ -25,13 +26,6 @@
 
 namespace {
 
-frmConfig* theForm = nullptr;
-
-std::function<void()>& doneHandler()
-{
-    static std::function<void()> h;
-    return h;
-}
 
 QList<QCheckBox*> includeBoxes(frmConfig& f)
 {
@@ -70,58 +64,25 @@ QString numberText(const QString& text, const QVariant& def)
 
 }  // namespace
 
-void setConfigFormDoneHandler(std::function<void()> handler)
+frmConfig::frmConfig() : FormInstance(QStringLiteral("frmConfig"))
 {
-    FS_PROC("frmConfig", "Sub setConfigFormDoneHandler");
-    doneHandler() = std::move(handler);
-}
-
-frmConfig& frmConfig::instance()
-{
-    FS_PROC("frmConfig", "Function instance");
-    if (!theForm) {
-        theForm = new frmConfig();
-        theForm->Form_Load();
-    }
-    return *theForm;
-}
-
-bool frmConfig::loaded()
-{
-    return theForm != nullptr;
-}
-
-void frmConfig::unload()
-{
-    FS_PROC("frmConfig", "Sub unload");
-    if (theForm)
-        theForm->close();
-}
-
-frmConfig::frmConfig() : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-{
-    setObjectName(QStringLiteral("frmConfig"));
+    using namespace platform::forms;
+    setBorderStyle(BorderStyle::FixedSingle);
     setWindowTitle(QStringLiteral("Configuration Information"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    menuBar = new QMenuBar(this);
-    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    mnuRewrite = file->addAction(QStringLiteral("&Rewrite Config File"), this, &frmConfig::mnuRewrite_Click);
-    mnuRewrite->setObjectName(QStringLiteral("mnuRewrite"));
-    mnuExit = file->addAction(QStringLiteral("E&xit"), this, &frmConfig::mnuExit_Click);
-    mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    QMenu* fields = menuBar->addMenu(QStringLiteral("&Fields"));
-    fields->setObjectName(QStringLiteral("mnuFields"));
-    mnuIncludeAll = fields->addAction(QStringLiteral("&Include All"), this, &frmConfig::mnuIncludeAll_Click);
-    mnuIncludeAll->setObjectName(QStringLiteral("mnuIncludeAll"));
-    mnuExcludeAll = fields->addAction(QStringLiteral("&Exclude All"), this, &frmConfig::mnuExcludeAll_Click);
-    mnuExcludeAll->setObjectName(QStringLiteral("mnuExcludeAll"));
-    mnuOnlyInOriginal = fields->addAction(QStringLiteral("&Only in Original Config"), this, &frmConfig::mnuOnlyInOriginal_Click);
-    mnuOnlyInOriginal->setObjectName(QStringLiteral("mnuOnlyInOriginal"));
-    client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
-    cboTransportOverride = new QComboBox(client);
-    cboTransportOverride->setObjectName(QStringLiteral("cboTransportOverride"));
+    MenuItem* file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    mnuRewrite = file->add(QStringLiteral("mnuRewrite"), QStringLiteral("&Rewrite Config File"));
+    mnuRewrite->Click = [this] { mnuRewrite_Click(); };
+    mnuExit = file->add(QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
+    mnuExit->Click = [this] { mnuExit_Click(); };
+    MenuItem* fields = addMenu(QStringLiteral("mnuFields"), QStringLiteral("&Fields"));
+    mnuIncludeAll = fields->add(QStringLiteral("mnuIncludeAll"), QStringLiteral("&Include All"));
+    mnuIncludeAll->Click = [this] { mnuIncludeAll_Click(); };
+    mnuExcludeAll = fields->add(QStringLiteral("mnuExcludeAll"), QStringLiteral("&Exclude All"));
+    mnuExcludeAll->Click = [this] { mnuExcludeAll_Click(); };
+    mnuOnlyInOriginal = fields->add(QStringLiteral("mnuOnlyInOriginal"), QStringLiteral("&Only in Original Config"));
+    mnuOnlyInOriginal->Click = [this] { mnuOnlyInOriginal_Click(); };
+    client = clientArea();
+    cboTransportOverride = new ComboBox(client, QStringLiteral("cboTransportOverride"));
     cboTransportOverride->hide();
 }
 
@@ -130,29 +91,13 @@ void frmConfig::Form_Load()
     FS_PROC("frmConfig", "Sub Form_Load");
     int32_t formHeight = 0;
     makeForm(*this, formHeight);
-    const int menuHeight = menuBar->sizeHint().height();
-    menuBar->setGeometry(0, 0, width(), menuHeight);
-    client->setGeometry(0, menuHeight, width(), formHeight);
-    resize(width(), menuHeight + formHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move((s.width() - width()) / 2, (s.height() - height()) / 2);
-    }
+    setClientSizeTwips(platform::forms::pixelsToTwips(width()), platform::forms::pixelsToTwips(formHeight));
 }
 
-void frmConfig::Form_Unload()
+void frmConfig::Form_Unload(bool& Cancel)
 {
     FS_PROC("frmConfig", "Sub Form_Unload");
-    if (doneHandler())
-        doneHandler()();
-}
-
-void frmConfig::closeEvent(QCloseEvent* e)
-{
-    Form_Unload();
-    if (theForm == this)
-        theForm = nullptr;
-    e->accept();
+    common::hooks().configFormDone();
 }
 
 void frmConfig::mnuRewrite_Click()
@@ -169,7 +114,7 @@ void frmConfig::mnuRewrite_Click()
 void frmConfig::mnuExit_Click()
 {
     FS_PROC("frmConfig", "Sub mnuExit_Click");
-    close();
+    Unload();
 }
 
 void frmConfig::mnuIncludeAll_Click()
@@ -194,6 +139,8 @@ void makeForm(frmConfig& f, int32_t& formHeight)
 {
     FS_PROC("frmConfig", "Sub makeForm");
     const int mask = developerPc ? 2 + 9 : 2;
+    f.setMinimumSize(0, 0);
+    f.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     f.resize(platform::forms::twipsToPixels(7500), f.height());
     f.setWindowTitle(appShortName + QStringLiteral(" - Configuration Information"));
     f.separatorLines.clear();
@@ -203,16 +150,14 @@ void makeForm(frmConfig& f, int32_t& formHeight)
         if (!(e.visibility & mask) && !e.inFile)
             continue;
         const QVariant value = ConfigValues[size_t(e.id)];
-        auto* inc = new QCheckBox(f.client);
-        inc->setObjectName(QStringLiteral("Inc%1").arg(n));
+        auto* inc = new platform::forms::CheckBox(f.client, QStringLiteral("Inc%1").arg(n));
         inc->setGeometry(5, y, 15, 15);
         inc->setChecked(e.inFile);
         inc->setProperty("Tag", QString::number(n * 10 + e.type));
         inc->show();
-        auto* label = new QLabel(e.key + QStringLiteral(":"), f.client);
-        label->setObjectName(QStringLiteral("Label%1").arg(n));
+        auto* label = new platform::forms::Label(f.client, QStringLiteral("Label%1").arg(n), e.key + QStringLiteral(":"));
         label->setGeometry(20, y, 240, 15);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setAlignment(platform::forms::vbRightJustify);
         QFont font = label->font();
         font.setBold(e.inFile);
         label->setFont(font);
@@ -230,12 +175,11 @@ void makeForm(frmConfig& f, int32_t& formHeight)
         case cfgInteger:
         case cfgNumber:
         case cfgString: {
-            auto* tb = new QLineEdit(f.client);
-            tb->setObjectName(QStringLiteral("Tb%1").arg(n));
+            auto* tb = new platform::forms::TextBox(f.client, QStringLiteral("Tb%1").arg(n));
             tb->setGeometry(270, y, 200, 15);
             tb->setText(value.isValid() ? value.toString() : QString());
             if (e.key == QLatin1String("Realm Password"))
-                tb->setEchoMode(QLineEdit::Password);
+                tb->setPasswordChar(QStringLiteral("*"));
             valueControl = tb;
             break;
         }

@@ -2,29 +2,22 @@
 // The settings editor: one generated row per shown setting, rewriting the
 // settings file from the ticked rows (form frmConfig).
 
-#include <QWidget>
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+#include "platform/forms/menus.h"
+
 #include <functional>
 
-class QAction;
-class QComboBox;
-class QMenuBar;
-class QFile;
-
-class frmConfig : public QWidget {
-    Q_OBJECT
+// instance() loads the form on first use; unload() unloads it.
+class frmConfig : public platform::forms::FormInstance<frmConfig> {
 public:
-    static frmConfig& instance();  // loads the form on first use
-    static bool loaded();
-    static void unload();
-
-    QMenuBar* menuBar;
     QWidget* client;  // the rows, below the menu bar
-    QComboBox* cboTransportOverride;
-    QAction* mnuRewrite;
-    QAction* mnuExit;
-    QAction* mnuIncludeAll;
-    QAction* mnuExcludeAll;
-    QAction* mnuOnlyInOriginal;
+    platform::forms::ComboBox* cboTransportOverride;
+    platform::forms::MenuItem* mnuRewrite;
+    platform::forms::MenuItem* mnuExit;
+    platform::forms::MenuItem* mnuIncludeAll;
+    platform::forms::MenuItem* mnuExcludeAll;
+    platform::forms::MenuItem* mnuOnlyInOriginal;
 
     void mnuRewrite_Click();
     void mnuExit_Click();
@@ -35,13 +28,11 @@ public:
     // y of every separator line drawn, in client pixels.
     QList<int> separatorLines;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
 private:
+    friend class platform::forms::FormInstance<frmConfig>;
     frmConfig();
-    void Form_Load();
-    void Form_Unload();
+    void Form_Load() override;
+    void Form_Unload(bool& Cancel) override;
 };
 
 void makeForm(frmConfig& f, int32_t& formHeight);
@@ -50,5 +41,3 @@ void setIncluded(frmConfig& f, int16_t state);
 void resetIncluded(frmConfig& f);
 bool checkAnyIncluded(frmConfig& f);
 
-// The main window's configFormDone: the shell installs what unloading sets.
-void setConfigFormDoneHandler(std::function<void()> handler);

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
+#include "platform/forms/flexgrid.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
@@ -10,6 +11,8 @@
 #include <QMetaObject>
 
 int32_t EditState = 0;
+int32_t GridMouseRow = 0;
+int32_t GridMouseCol = 0;
 
 namespace {
 
@@ -71,5 +74,31 @@ void HandleUnloadMode(QWidget* f, int16_t& Cancel, int16_t UnloadMode)
             platform::raise(438, {}, QStringLiteral("GUIcommon"));
     } else {
         Cancel = -1;
+    }
+}
+
+void SelectGridRow(platform::forms::FlexGrid* FlexGrid, bool no_highlight)
+{
+    FS_PROC("GUIcommon", "Sub SelectGridRow", faults::fsArgs("no_highlight", no_highlight));
+    if (!FlexGrid)
+        platform::raise(91, {}, QStringLiteral("GUIcommon"));
+    if (FlexGrid->Rows() <= 1)
+        return;
+    FlexGrid->setCol(0);
+    FlexGrid->setColSel(FlexGrid->Cols() - 1);
+    FlexGrid->setHighLight(no_highlight ? platform::forms::FlexGrid::flexHighlightNever : platform::forms::FlexGrid::flexHighlightAlways);
+}
+
+void UpdateCurrentPosn(platform::forms::FlexGrid* FlexGrid, bool mouse_Posn)
+{
+    FS_PROC("GUIcommon", "Sub UpdateCurrentPosn", faults::fsArgs("mouse_Posn", mouse_Posn));
+    if (!FlexGrid)
+        platform::raise(91, {}, QStringLiteral("GUIcommon"));
+    if (mouse_Posn) {
+        GridMouseRow = FlexGrid->MouseRow();
+        GridMouseCol = FlexGrid->MouseCol();
+    } else {
+        GridMouseRow = FlexGrid->Row();
+        GridMouseCol = FlexGrid->Col();
     }
 }

@@ -1,9 +1,19 @@
 #pragma once
 // One field behaviour for every editor: the focused field yellow with its text
-// selected, and the question before pending edits are abandoned (module GUIcommon).
+// selected, grid rows selected and located, and the question before pending edits
+// are abandoned (module GUIcommon).
 
 #include <QWidget>
 #include <cstdint>
+
+namespace platform::forms {
+class FlexGrid;
+}
+
+// The grid cell taken by the last UpdateCurrentPosn (32-bit: grids hold more than
+// 32,767 rows).
+extern int32_t GridMouseRow;
+extern int32_t GridMouseCol;
 
 // 0 no pending edit, 1 editing a record, 2 adding one, 3 changing a register's type.
 extern int32_t EditState;
@@ -16,3 +26,10 @@ void SelectAllText(QWidget* my_Control);
 // From a form's query-unload: asks before pending edits are dropped. The form
 // offers its cancel command as `Q_INVOKABLE void btCancel_Click()`.
 void HandleUnloadMode(QWidget* f, int16_t& Cancel, int16_t UnloadMode);
+
+// With at least one data row: the current row selected across every column,
+// highlighted always (never with no_highlight). A grid with only its heading is
+// left alone.
+void SelectGridRow(platform::forms::FlexGrid* FlexGrid, bool no_highlight = false);
+// GridMouseRow/GridMouseCol := the cell under the mouse (mouse_Posn) or the current cell.
+void UpdateCurrentPosn(platform::forms::FlexGrid* FlexGrid, bool mouse_Posn);

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "link/link_hooks.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -19,37 +20,6 @@ bool commsErrorSeen = false;
 QString commsRunVerb;
 QString commsRunStart;
 bool registerLogEnabled = false;
-
-namespace {
-std::function<void(const QString&)>& logWriter()
-{
-    static std::function<void(const QString&)> w;
-    return w;
-}
-QString& logName()
-{
-    static QString n;
-    return n;
-}
-frmCommsResult*& theWindow()
-{
-    static frmCommsResult* w = nullptr;
-    return w;
-}
-}  // namespace
-
-namespace rvlink {
-void setCommsLogWriter(std::function<void(const QString&)> writer)
-{
-    FS_PROC("frmCommsResult", "Sub setCommsLogWriter");
-    logWriter() = std::move(writer);
-}
-void setLogFileName(const QString& name)
-{
-    FS_PROC("frmCommsResult", "Sub setLogFileName");
-    logName() = name;
-}
-}  // namespace rvlink
 
 QString GetErrorReason(const QString& doing, bool CommsLogOnly)
 {
@@ -104,61 +74,42 @@ void RefreshCommsResult(const QString& ecr, const QString& operation, bool Resul
     const QString line = commsResultLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation,
                                          word, fail_reason);
     frmCommsResult::instance().appendText(line + QStringLiteral("\r\n"));
-    if (registerLogEnabled && logWriter()) {
+    if (registerLogEnabled) {
         QString trimmed = line;
         while (trimmed.startsWith(QLatin1Char(' ')))
             trimmed.remove(0, 1);
-        logWriter()(commsRunVerb + QStringLiteral(": ") + trimmed);
+        rvlink::hooks().commsLogLine(commsRunVerb + QStringLiteral(": ") + trimmed);
     }
 }
 
-frmCommsResult& frmCommsResult::instance()
+frmCommsResult::frmCommsResult() : FormInstance(QStringLiteral("frmCommsResult"))
 {
-    if (!theWindow())
-        theWindow() = new frmCommsResult();
-    return *theWindow();
-}
-
-bool frmCommsResult::loaded() { return theWindow() != nullptr; }
-
-void frmCommsResult::unload()
-{
-    if (!theWindow())
-        return;
-    frmCommsResult* w = theWindow();
-    w->Form_Unload();
-    theWindow() = nullptr;
-    delete w;
-}
-
-frmCommsResult::frmCommsResult() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
-{
-    setObjectName(QStringLiteral("frmCommsResult"));
+    setStartUpPosition(platform::forms::StartUpPosition::Manual);
     setWindowTitle(QStringLiteral("Communications Results"));
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSizeF(8.25);
-    lblResultHeadings = new QLabel(this);
+    lblResultHeadings = new QLabel(clientArea());
     lblResultHeadings->setObjectName(QStringLiteral("lblResultHeadings"));
     lblResultHeadings->setFont(mono);
-    txtCommsResults = new QPlainTextEdit(this);
+    txtCommsResults = new QPlainTextEdit(clientArea());
     txtCommsResults->setObjectName(QStringLiteral("txtCommsResults"));
     txtCommsResults->setReadOnly(true);
     txtCommsResults->setFont(mono);
-    lblCommsResultInfo = new QLabel(this);
+    lblCommsResultInfo = new QLabel(clientArea());
     lblCommsResultInfo->setObjectName(QStringLiteral("lblCommsResultInfo"));
     lblCommsResultInfo->setAlignment(Qt::AlignCenter);
-    btClose = new QPushButton(QStringLiteral("&Ok"), this);
+    btClose = new QPushButton(QStringLiteral("&Ok"), clientArea());
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setDefault(true);
     connect(btClose, &QPushButton::clicked, this, [this] { btClose_Click(); });
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(clientArea());
     layout->addWidget(lblResultHeadings);
     layout->addWidget(txtCommsResults);
     layout->addWidget(lblCommsResultInfo);
     layout->addWidget(btClose, 0, Qt::AlignRight);
     resize(8 * 96, int(3.7 * 96));
-    Form_Load();
+    setBorderStyle(platform::forms::BorderStyle::FixedDialog);
 }
 
 void frmCommsResult::Form_Load()
@@ -179,7 +130,7 @@ void frmCommsResult::Form_Load()
         if (commsRunVerb == QLatin1String("Export"))
             lblCommsResultInfo->setText(QStringLiteral("Details of the Path and Filenames of the Export Files\r\n"
                                                        "are in the log file [") +
-                                        logName() + QStringLiteral("]."));
+                                        rvlink::hooks().logFileName() + QStringLiteral("]."));
         else
             lblCommsResultInfo->clear();
     }
@@ -188,7 +139,7 @@ void frmCommsResult::Form_Load()
     txtCommsResults->setPlainText(text_);
 }
 
-void frmCommsResult::Form_Unload()
+void frmCommsResult::Form_Unload(bool& Cancel)
 {
     FS_PROC("frmCommsResult", "Sub Form_Unload");
     commsResultShown = false;
@@ -208,11 +159,5 @@ void frmCommsResult::appendText(const QString& text)
 void frmCommsResult::btClose_Click()
 {
     FS_PROC("frmCommsResult", "Sub btClose_Click");
-    QMetaObject::invokeMethod(qApp, [] { frmCommsResult::unload(); }, Qt::QueuedConnection);
-}
-
-void frmCommsResult::closeEvent(QCloseEvent* e)
-{
-    e->accept();
-    QMetaObject::invokeMethod(qApp, [] { frmCommsResult::unload(); }, Qt::QueuedConnection);
+    Unload();
 }

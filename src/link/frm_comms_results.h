@@ -2,8 +2,9 @@
 // The communications results window and its result lines, and the table of
 // failure texts.
 
+#include "platform/forms/form.h"
+
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 class QLabel;
@@ -24,14 +25,9 @@ QString commsResultLine(const QString& time, const QString& ecr, const QString& 
 void RefreshCommsResult(const QString& ecr, const QString& operation, bool Result, QString& fail_reason,
                         bool operation_requires_reset = false);
 
-class frmCommsResult : public QWidget {
-    Q_OBJECT
+// The one window; instance() creates (loads) it on first use.
+class frmCommsResult : public platform::forms::FormInstance<frmCommsResult> {
 public:
-    // The one window; created (loaded) on first use.
-    static frmCommsResult& instance();
-    static bool loaded();
-    static void unload();
-
     void setCaption(const QString& caption);
     QString text() const;
     void appendText(const QString& text);
@@ -43,19 +39,10 @@ public:
 
     void btClose_Click();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
 private:
+    friend class platform::forms::FormInstance<frmCommsResult>;
     frmCommsResult();
-    void Form_Load();
-    void Form_Unload();
+    void Form_Load() override;
+    void Form_Unload(bool& Cancel) override;
     QString text_;
 };
-
-namespace rvlink {
-// Where log copies of result lines go (WriteToVeltraLinkCommsLog installs itself).
-void setCommsLogWriter(std::function<void(const QString&)> writer);
-// The comms log's file name shown by the export note.
-void setLogFileName(const QString& name);
-}  // namespace rvlink

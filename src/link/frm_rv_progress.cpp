@@ -2,7 +2,6 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/frm_rv_progress_hook.h"
 #include "link/link_session.h"
 #include "link/session_drivers.h"
 #include "platform/forms/msgbox.h"
@@ -22,39 +21,15 @@
 bool perRecordProgress = false;
 
 namespace {
-frmRVProgress*& theWindow()
-{
-    static frmRVProgress* w = nullptr;
-    return w;
-}
 constexpr int buttonFace = -1;
 }  // namespace
 
-frmRVProgress& frmRVProgress::instance()
+frmRVProgress::frmRVProgress() : FormInstance(QStringLiteral("frmRVProgress"))
 {
-    if (!theWindow())
-        theWindow() = new frmRVProgress();
-    return *theWindow();
-}
-
-bool frmRVProgress::loaded() { return theWindow() != nullptr; }
-
-void frmRVProgress::unload()
-{
-    frmRVProgress* w = theWindow();
-    if (!w)
-        return;
-    w->unloading_ = true;
-    theWindow() = nullptr;
-    w->close();
-    delete w;
-}
-
-frmRVProgress::frmRVProgress() : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
-{
-    setObjectName(QStringLiteral("frmRVProgress"));
+    setBorderStyle(platform::forms::BorderStyle::FixedDialog);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowTitle(QStringLiteral("Progress"));
-    Frame3 = new QFrame(this);
+    Frame3 = new QFrame(clientArea());
     Frame3->setObjectName(QStringLiteral("Frame3"));
     lbCurCmd = new QLabel(Frame3);
     lbCurCmd->setObjectName(QStringLiteral("lbCurCmd"));
@@ -71,12 +46,12 @@ frmRVProgress::frmRVProgress() : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHi
     fl->addWidget(caption);
     fl->addWidget(lbCurCmd);
     fl->addWidget(ProgressBar1);
-    lbInfo = new QLabel(this);
+    lbInfo = new QLabel(clientArea());
     lbInfo->setObjectName(QStringLiteral("lbInfo"));
-    shpRegisterDetected = new QWidget(this);
+    shpRegisterDetected = new QWidget(clientArea());
     shpRegisterDetected->setObjectName(QStringLiteral("shpRegisterDetected"));
     shpRegisterDetected->setFixedSize(16, 16);
-    cmdStopComms = new QPushButton(this);
+    cmdStopComms = new QPushButton(clientArea());
     cmdStopComms->setObjectName(QStringLiteral("cmdStopComms"));
     cmdStopComms->setToolTip(QStringLiteral("Clicking this button will ask for confirmation that you want to stop "
                                             "this data transfer to/from the register."));
@@ -85,20 +60,17 @@ frmRVProgress::frmRVProgress() : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHi
     bottom->addWidget(lbInfo, 1);
     bottom->addWidget(shpRegisterDetected);
     bottom->addWidget(cmdStopComms);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(clientArea());
     layout->addWidget(Frame3);
     layout->addLayout(bottom);
     resize(int(6.6 * 96), int(1.2 * 96));
-    Form_Load();
+    setFixedSize(size());
 }
 
 void frmRVProgress::Form_Load()
 {
     FS_PROC("frmRVProgress", "Sub Form_Load");
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->geometry();
-        move((r.width() - width()) / 2, (r.height() - height()) / 2);
-    }
+    centreOnScreen();
     ProgressBar1->setVisible(true);
     cmdStopComms->setText(QStringLiteral("&Stop"));
     setLampColour(buttonFace);
@@ -121,13 +93,10 @@ void frmRVProgress::showBar()
     ProgressBar1->setValue(int(std::min(bar.value, bar.max)));
 }
 
-void frmRVProgress::closeEvent(QCloseEvent* e)
+void frmRVProgress::Form_QueryUnload(bool& Cancel, int UnloadMode)
 {
     // Only the program closes this window.
-    if (unloading_)
-        e->accept();
-    else
-        e->ignore();
+    Cancel = UnloadMode != platform::forms::vbFormCode;
 }
 
 void frmRVProgress::cmdStopComms_Click()
@@ -215,17 +184,11 @@ void ShowProgressForm(int16_t show_modal)
     f.show();
 }
 
-void installProgressDisplay()
+void ShowCommsTestResult(int16_t result)
 {
-    FS_PROC("Progress", "Sub installProgressDisplay");
-    rvlink::setPerRecordStep([] {
-        if (perRecordProgress)
-            Step_Progress();
-    });
-    rvlink::setCommsTestDisplay([](int16_t result) {
-        frmRVProgress& f = frmRVProgress::instance();
-        f.setLampColour(result == 1 ? 0x00FF00 : 0x0000FF);
-        f.lbCurCmd->setText(result == 1 ? QStringLiteral("Comms OK") : QStringLiteral("Comms Failed"));
-        f.lbInfo->clear();
-    });
+    FS_PROC("Progress", "Sub ShowCommsTestResult", faults::fsArgs("result", result));
+    frmRVProgress& f = frmRVProgress::instance();
+    f.setLampColour(result == 1 ? 0x00FF00 : 0x0000FF);
+    f.lbCurCmd->setText(result == 1 ? QStringLiteral("Comms OK") : QStringLiteral("Comms Failed"));
+    f.lbInfo->clear();
 }

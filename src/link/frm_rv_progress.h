@@ -2,8 +2,9 @@
 // The progress window every run keeps on screen, the procedures that drive it
 // (module Progress) and its Stop button.
 
+#include "platform/forms/form.h"
+
 #include <QString>
-#include <QWidget>
 
 class QFrame;
 class QLabel;
@@ -16,13 +17,9 @@ struct ProgressBarState {
     float max = 100;
 };
 
-class frmRVProgress : public QWidget {
-    Q_OBJECT
+// instance() loads the window (hidden) on first use; only unload() closes it.
+class frmRVProgress : public platform::forms::FormInstance<frmRVProgress> {
 public:
-    static frmRVProgress& instance();  // loads the window (hidden) on first use
-    static bool loaded();
-    static void unload();
-
     QFrame* Frame3;
     QLabel* lbCurCmd;
     QProgressBar* ProgressBar1;
@@ -38,14 +35,12 @@ public:
 
     void cmdStopComms_Click();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-
 private:
+    friend class platform::forms::FormInstance<frmRVProgress>;
     frmRVProgress();
-    void Form_Load();
+    void Form_Load() override;
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
     int lamp_ = -1;
-    bool unloading_ = false;
     friend void ResetProgressForm(bool);
 };
 
@@ -58,5 +53,6 @@ void Step_Progress(ProgressBarState& pBar);
 void Step_Progress();  // the window's own bar
 void ResetProgressForm(bool unload_form = true);
 void ShowProgressForm(int16_t show_modal);
-// Installs the progress window as the display of the communications test.
-void installProgressDisplay();
+// The result of a communications test: lamp green and "Comms OK" for 1, red
+// and "Comms Failed" otherwise.
+void ShowCommsTestResult(int16_t result);

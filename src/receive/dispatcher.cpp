@@ -65,12 +65,6 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
     return h(ct, packet, buf);
 }
 
-void installReceiveDispatcher()
-{
-    registerBuiltInHandlers();
-    rvlink::setHandlerDispatch(dispatchReceivePacket);
-}
-
 int16_t storeReceived(comms_t& ct, const std::function<void()>& store)
 {
     try {

@@ -30,10 +30,6 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
 // status and on-line, counts, free and auto keys, PLU menus, SRV parameters).
 void registerBuiltInHandlers();
 
-// Registers the handlers above and makes dispatchReceivePacket the link's
-// handler dispatch (what the program services install).
-void installReceiveDispatcher();
-
 // A record store of a handler: on a database error the error is kept in
 // lastDbErrorNumber and lastDbErrorText, commsErrorCode becomes 50, a row in
 // edit is cancelled and the result is 1 (the caller rolls back); else 0.

@@ -15,6 +15,7 @@
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 #include "receive/dispatcher.h"
+#include "receive/handler_dispatch.h"
 
 #include <QDateTime>
 
@@ -357,16 +358,6 @@ int16_t status_handler(comms_t&, int32_t, QByteArray&)
     return 0;
 }
 
-int16_t OnLineStatus_handler(comms_t& ct, int32_t packet, QByteArray& buf)
-{
-    FS_PROC("RvRecv", "Function OnLineStatus_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    const int32_t code = scan_hexbyte(buf.mid(4, 2));
-    const int32_t online = scan_hexbyte(buf.mid(6, 2));
-    if (code == ct.staticInt1 && online > 0)
-        ct.onLineStatus = -1;
-    return 0;
-}
-
 int16_t count_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function count_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
@@ -678,7 +669,7 @@ void registerBuiltInHandlers()
     registerReceiveHandler(42, MaxNumbers1020_handler);
     registerReceiveHandler(44, MaxDepartment801_handler);
     registerReceiveHandler(45, MemoryType801_handler);
-    registerReceiveHandler(46, OnLineStatus_handler);
+    registerReceiveHandler(46, [](comms_t& ct, int32_t, QByteArray& buf) { return receive::onLineStatusHandler(ct, buf); });
 }
 
 }  // namespace rvrecv

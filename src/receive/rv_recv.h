@@ -39,4 +39,3 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf);
 int16_t MaxNumbers1020_handler(comms_t& ct, int32_t packet, QByteArray& buf);
 int16_t MaxDepartment801_handler(comms_t& ct, int32_t packet, QByteArray& buf);
 int16_t MemoryType801_handler(comms_t& ct, int32_t packet, QByteArray& buf);
-int16_t OnLineStatus_handler(comms_t& ct, int32_t packet, QByteArray& buf);

@@ -1,6 +1,10 @@
 #include "common/gui_common.h"
 #include "fixtures.h"
+#include "platform/forms/flexgrid.h"
 #include "platform/forms/vb.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <QLineEdit>
 
@@ -76,6 +80,58 @@ TEST_F(FieldHelpers, PendingEditsAreQuestionedBeforeClosing)
     EXPECT_EQ(cancel, 0);
     EXPECT_EQ(f.cancels, 1);
     EXPECT_EQ(EditState, 0);
+}
+
+
+TEST_F(FieldHelpers, SelectGridRowSelectsTheWholeCurrentRowOfAGridWithData)
+{
+    using platform::forms::FlexGrid;
+    FlexGrid grid;
+    grid.setCols(4);
+    grid.setRows(1);
+    grid.setHighLight(FlexGrid::flexHighlightNever);
+    SelectGridRow(&grid);  // only the heading: left alone
+    EXPECT_EQ(grid.HighLight(), FlexGrid::flexHighlightNever);
+    EXPECT_EQ(grid.ColSel(), 0);
+
+    grid.setRows(4);
+    grid.setRow(2);
+    grid.setCol(3);
+    SelectGridRow(&grid);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Col(), 0);
+    EXPECT_EQ(grid.ColSel(), 3);
+    EXPECT_EQ(grid.HighLight(), FlexGrid::flexHighlightAlways);
+    SelectGridRow(&grid, true);
+    EXPECT_EQ(grid.HighLight(), FlexGrid::flexHighlightNever);
+}
+
+TEST_F(FieldHelpers, UpdateCurrentPosnTakesTheMouseCellOrTheCurrentCell)
+{
+    using platform::forms::FlexGrid;
+    FlexGrid grid;
+    grid.resize(300, 200);
+    grid.setCols(2);
+    grid.setRows(5);
+    grid.show();
+    QApplication::processEvents();
+    const QPoint row3(grid.columnViewportPosition(1) + 3, grid.rowViewportPosition(2) + 2);
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, row3);
+    UpdateCurrentPosn(&grid, true);
+    EXPECT_EQ(GridMouseRow, 3);
+    EXPECT_EQ(GridMouseCol, 1);
+    EXPECT_EQ(grid.Row(), 1);  // the right button moves no cell
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    UpdateCurrentPosn(&grid, false);
+    EXPECT_EQ(GridMouseRow, 4);
+    EXPECT_EQ(GridMouseCol, 0);
+    grid.setRows(40001);
+    grid.setRow(40000);
+    UpdateCurrentPosn(&grid, false);
+    EXPECT_EQ(GridMouseRow, 40000);  // beyond a 16-bit row
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ protected:
     void SetUp() override
     {
         SiteFixture::SetUp();
-        rvrecv::installReceiveDispatcher();
         comms_t& ct = currentComms;
         ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
         ct.regtype = 1300;

@@ -19,11 +19,6 @@ using platform::dao::Parameters;
 
 class Retrieve : public sendtest::SiteFixture {
 protected:
-    void SetUp() override
-    {
-        SiteFixture::SetUp();
-        rvrecv::installReceiveDispatcher();
-    }
     QList<QVariantList> rows(const QString& sql)
     {
         auto q = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot, Parameters {regno});

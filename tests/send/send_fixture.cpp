@@ -2,7 +2,7 @@
 
 #include "common/comms_setup.h"
 #include "database/database_access.h"
-#include "link/fds_table.h"
+#include "common/common_hooks.h"
 #include "link/frm_rv_progress.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
@@ -66,9 +66,9 @@ void SiteFixture::SetUp()
                         "FuncText TEXT(40), FuncTextOrg TEXT(40), DateUpdated DATETIME)"));
     exec(QStringLiteral("CREATE TABLE tblLogoText (RegisterNumber TEXT(15), RegType SHORT, LogoLine SHORT, "
                         "LogoText TEXT(60), DateUpdated DATETIME)"));
-    rvlink::useFdsTable(db.get());
     rvlink::connectSocketEvents(&sock);
-    setMainLinkControls(&serial, &sock);
+    common::hooks().mainSerialPort = [this] { return &serial; };
+    common::hooks().mainSocket = [this] { return &sock; };
     rvlink::timing().idPauseSeconds = 0.01;
     currentComms = comms_t {};
 }
@@ -77,9 +77,6 @@ void SiteFixture::TearDown()
 {
     resetFDSSender(currentComms);
     currentComms = comms_t {};
-    setMainLinkControls(nullptr, nullptr);
-    rvlink::useFdsTable(nullptr);
-    rvlink::setHandlerDispatch({});
     if (serial.PortOpen())
         serial.setPortOpen(false);
     platform::comm::setPortDevice(7, QString());

@@ -43,6 +43,13 @@ using Parameters = QList<QVariant>;
 inline Value Null() { return QVariant(); }
 inline bool isNull(const Value& v) { return !v.isValid() || v.isNull(); }
 
+// The program-wide short date form (Qt date format text, default "dd/MM/yyyy"). A date put
+// into a Text column is written as CStr writes it: the short date, then " HH:mm:ss" when the
+// time is not midnight (the time alone on the day-zero date 30/12/1899).
+QString shortDateFormat();
+void setShortDateFormat(const QString& format);
+QString dateText(const QDateTime& dt);
+
 // Exact money: a count of ten-thousandths (the engine's Currency).
 struct Currency {
     qint64 scaled = 0;  // value * 10000

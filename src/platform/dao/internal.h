@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <map>
+#include <set>
+#include <unordered_map>
 #include <sqlite3.h>
 
 namespace platform::dao::detail {
@@ -70,7 +72,17 @@ struct Connection {
 
     QHash<QString, sqlite3_stmt*> cache;
     int cacheEpoch = 0;   // counts the times the cache was emptied (statements finalized)
-    int schemaSeen = -1;
+    int cacheVersion = -1;        // SQLite's schema version the cached statements were made at
+    bool schemaMayChange = true;  // a statement ran since then that can change the schema
+    unsigned dataVersion = 0;     // the pager's data version when last looked at
+    sqlite3_stmt* versionStmt = nullptr;  // PRAGMA schema_version, outside the cache
+    int schemaSeen = -1;          // the version `tables` was read at, apart from the tables below
+    std::set<QString> staleTables;  // lower-case names changed by this connection since
+    bool staleMeta = false;         // relations or queries changed by this connection
+    bool ownChanges = false;        // the version moved through this connection's own changes only
+    std::set<QString> pendingTriggers;  // tables whose triggers are rewritten before the next data change
+    bool flushing = false;
+    int ddlDepth = 0;
     std::map<QString, TableMeta> tables;  // key: lower-case name
     std::vector<RelationMeta> relations;
     std::vector<std::pair<QString, QString>> queries;  // name, SQL
@@ -83,6 +95,20 @@ struct Connection {
     void execRaw(const char* sql);
     int schemaVersion();
     void loadSchema(bool force = false);
+    void reloadTable(const QString& lowerName);
+    void changed(const QString& table);  // this connection changed the table's definition
+    void changedMeta();                  // ... relations or stored queries
+    void changedOther();                 // ... triggers, views, physical indexes only
+    void flushTriggers();                // writes the triggers still pending
+    // Record sets that hold a running statement on this connection; before a change they
+    // read what they still need and let their statements go.
+    std::vector<RecordsetData*> live;
+    void quiesce();
+    // Outside a transaction, rows read one by one share one read lock: a statement left
+    // stepped holds it until the next change, transaction step, open or close.
+    sqlite3_stmt* readHold = nullptr;
+    bool holding = false;
+    void holdRead();
     const TableMeta* table(const QString& name);  // nullptr when missing
     const TableMeta& requireTable(const QString& name);  // 3078
 
@@ -101,7 +127,8 @@ struct Connection {
     void storeQuery(const QString& name, const QString& sql);
     void dropQuery(const QString& name);
     void ensureMetaTables();
-    void writeTriggers(const QString& table);
+    void writeTriggers(const QString& table);  // deferred: see flushTriggers
+    void writeTriggersNow(const QString& table);
     void dropTriggersOf(const QString& table);
     void rebuildViews();
 
@@ -120,16 +147,23 @@ struct WorkspaceState {
 template <class F>
 void Connection::atomically(F&& f)
 {
+    quiesce();
     execRaw("SAVEPOINT orv_ddl");
+    ++ddlDepth;
     try {
         f();
+        // outside a transaction a change is complete at once; inside one the triggers are
+        // written before the next data change or at commit
+        if (ddlDepth == 1 && savepoints == 0) flushTriggers();
     } catch (...) {
+        --ddlDepth;
         sqlite3_exec(db, "ROLLBACK TO orv_ddl; RELEASE orv_ddl", nullptr, nullptr, nullptr);
+        schemaMayChange = true;
         schemaSeen = -1;
         throw;
     }
+    --ddlDepth;
     execRaw("RELEASE orv_ddl");
-    schemaSeen = -1;
 }
 
 // ---- values -----------------------------------------------------------------
@@ -193,7 +227,12 @@ struct RecordsetData {
     long held = 0;                 // rows whose values are in cells; rows added after them are read on demand
     mutable long cachedRow = -1;   // the last row read on demand, and its values
     mutable std::vector<QVariant> cachedCells;
-    mutable QString fetchSql;
+    QString fetchSql;              // one row by rowid (sets of one table)
+    QString keysSql;               // the rowids of the set, in its order
+    mutable sqlite3_stmt* fetchStmt = nullptr;  // fetchSql's cached statement, valid while the epoch holds
+    mutable int fetchEpoch = -1;
+    std::unordered_map<qint64, long> posOf;     // rowid -> position, built when a bookmark is used
+    bool orderStale = false;       // rows added to an indexed table-type set wait for the next move
     std::vector<qint64> rowids;
     std::vector<uint8_t> flags;    // 1 deleted, 2 added
     long deletedCount = 0;
@@ -224,9 +263,10 @@ struct RecordsetData {
         if (r != cachedRow) fetchRow(r);
         return cachedCells[size_t(f)];
     }
-    void fetchRow(long r) const;  // an added row's values, from the table by rowid
-    void holdAll();               // reads every added row into cells
-    void sortByIndex();
+    void fetchRow(long r) const;  // a row's values, from the table by rowid
+    void readKeys();
+    void settle();
+    long positionOf(qint64 rowid);  // -1 when the set does not hold it
     long find(const QString& criteria, const Parameters& params, long from, int step);
 };
 

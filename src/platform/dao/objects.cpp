@@ -373,10 +373,15 @@ static void transactionStep(WorkspaceState& st, bool commit)
     for (auto& [path, c] : st.conns) {
         if (c->savepoints < st.level || !c->db) continue;
         const QString sp = QStringLiteral("orv_t%1").arg(st.level);
-        if (!commit) c->exec(QStringLiteral("ROLLBACK TO ") + sp);
+        c->quiesce();
+        if (commit) {
+            c->flushTriggers();  // the schema changes of the transaction get their checks once
+        } else {
+            c->exec(QStringLiteral("ROLLBACK TO ") + sp);
+            c->schemaSeen = -1;
+        }
         c->exec(QStringLiteral("RELEASE ") + sp);
         c->savepoints = st.level - 1;
-        c->schemaSeen = -1;
     }
     --st.level;
     if (st.level == 0) {

@@ -60,6 +60,25 @@ int compareValues(const QVariant& a, const QVariant& b)
 
 namespace detail {
 
+void Connection::quiesce()
+{
+    if (holding) {
+        sqlite3_reset(readHold);
+        holding = false;
+    }
+}
+
+void Connection::holdRead()
+{
+    if (holding || !db || !sqlite3_get_autocommit(db)) return;
+    if (!readHold && sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &readHold, nullptr) != SQLITE_OK) {
+        readHold = nullptr;
+        return;
+    }
+    holding = sqlite3_step(readHold) == SQLITE_ROW;
+    if (!holding) sqlite3_reset(readHold);
+}
+
 void RecordsetData::checkOpen() const
 {
     if (!open || !conn || !conn->db) fail(3420);
@@ -83,40 +102,41 @@ void RecordsetData::fetchRow(long r) const
 {
     cachedRow = -1;
     cachedCells.assign(size_t(width), QVariant());
-    if (conn && conn->db) {
-        if (fetchSql.isEmpty()) {
-            QStringList names;
-            for (int f = 0; f < width; ++f) names << (baseCol[size_t(f)].isEmpty() ? QStringLiteral("NULL") : quoteId(baseCol[size_t(f)]));
-            fetchSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(names.join(QStringLiteral(", ")), quoteId(table));
-        }
+    if (conn && conn->db && !fetchSql.isEmpty()) {
         sqlite3_stmt* q = nullptr;
-        try {
-            q = conn->prepare(fetchSql);
-        } catch (const RuntimeError&) {
-            return;  // the table changed under the set: the row reads as Null
+        if (fetchStmt && fetchEpoch == conn->cacheEpoch && !conn->schemaMayChange) {
+            q = fetchStmt;  // the same statement for every row, without hashing its text again
+            sqlite3_reset(q);
+        } else {
+            try {
+                q = conn->prepare(fetchSql);
+            } catch (const RuntimeError&) {
+                return;  // the table changed under the set: the row reads as Null
+            }
+            fetchStmt = q;
+            fetchEpoch = conn->cacheEpoch;
         }
+        conn->holdRead();
         sqlite3_bind_int64(q, 1, rowids[size_t(r)]);
         if (sqlite3_step(q) == SQLITE_ROW)
-            for (int f = 0; f < width; ++f)
-                if (!baseCol[size_t(f)].isEmpty()) cachedCells[size_t(f)] = readValue(q, f, cols[size_t(f)].type);
+            for (int f = 0; f < width; ++f) cachedCells[size_t(f)] = readValue(q, resultCol[size_t(f)], cols[size_t(f)].type);
         sqlite3_reset(q);
     }
     cachedRow = r;
 }
 
-void RecordsetData::holdAll()
+long RecordsetData::positionOf(qint64 rowid)
 {
-    if (held >= size()) return;
-    cells.reserve(size_t(size()) * size_t(width));
-    for (long r = held; r < size(); ++r) {
-        if (r != cachedRow) fetchRow(r);
-        cells.insert(cells.end(), cachedCells.begin(), cachedCells.end());
+    if (posOf.size() != rowids.size()) {
+        posOf.clear();
+        posOf.reserve(rowids.size());
+        for (size_t i = 0; i < rowids.size(); ++i) posOf.emplace(rowids[i], long(i));
     }
-    held = size();
-    cachedRow = -1;
+    auto it = posOf.find(rowid);
+    return it == posOf.end() ? -1 : it->second;
 }
 
-static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString* qualifier)
+static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString* qualifier, size_t* fromAt, size_t* end)
 {
     if (t.empty() || !t[0].upperIs("SELECT")) return false;
     int depth = 0;
@@ -147,6 +167,8 @@ static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString*
         *qualifier = t[i].text;
         ++i;
     }
+    *fromAt = size_t(from);
+    *end = i;
     return i >= t.size() || t[i].upperIs("WHERE") || t[i].upperIs("ORDER") || t[i].upperIs("LIMIT");
 }
 
@@ -157,6 +179,10 @@ void RecordsetData::load()
     held = 0;
     cachedRow = -1;
     fetchSql.clear();
+    keysSql.clear();
+    fetchStmt = nullptr;
+    posOf.clear();
+    orderStale = false;
     rowids.clear();
     flags.clear();
     deletedCount = 0;
@@ -176,6 +202,8 @@ void RecordsetData::load()
         base = conn->table(table);
         if (!base) fail(3078);
         text = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoteId(base->name));
+        keysSql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(base->name));
+        fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoteId(base->name));
         rowidCol = 0;
     } else {
         QString kind;
@@ -183,14 +211,30 @@ void RecordsetData::load()
         if (kind != QLatin1String("SELECT") && kind != QLatin1String("TRANSFORM"))
             fail(3219, QStringLiteral("Invalid operation."));
         QString tname, qual;
-        if (updatable && isSimpleSelect(t, &tname, &qual) && conn->table(tname)) {
+        size_t fromAt = 0, end = 0;
+        bool listParams = false;  // parameters in the select list: the keys alone cannot be read
+        if (isSimpleSelect(t, &tname, &qual, &fromAt, &end))
+            for (size_t k = 0; k < fromAt; ++k) listParams = listParams || t[k].kind == Token::Param;
+        if (isSimpleSelect(t, &tname, &qual, &fromAt, &end) && !listParams && conn->table(tname)) {
+            // one table: the set holds the rowids and reads a row when it is visited
             base = conn->table(tname);
             table = base->name;
             Token q;
             q.kind = Token::Op;
             q.text = quoteId(qual) + QStringLiteral(".rowid AS orv_rowid_,");
             t.insert(t.begin() + 1, q);
+            ++fromAt;
+            ++end;
             rowidCol = 0;
+            std::vector<Token> keys(t.begin() + long(fromAt), t.end());
+            Token sel;
+            sel.kind = Token::Op;
+            sel.text = QStringLiteral("SELECT %1.rowid").arg(quoteId(qual));
+            keys.insert(keys.begin(), sel);
+            keysSql = render(keys);
+            fetchSql = render(std::vector<Token>(t.begin(), t.begin() + long(end)))
+                       + QStringLiteral(" WHERE %1.rowid = ?").arg(quoteId(qual));
+            if (!updatable) table = base->name;
         } else {
             updatable = false;
             table.clear();
@@ -249,18 +293,23 @@ void RecordsetData::load()
     ownName.assign(size_t(width), false);
     for (int f = 0; f < width; ++f) ownName[size_t(f)] = byName.value(cols[size_t(f)].name, -1) == f;
     nextGuess = 0;
-    long serial = 0;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        rowids.push_back(rowidCol >= 0 ? sqlite3_column_int64(st, rowidCol) : serial);
-        ++serial;
-        flags.push_back(0);
-        for (int f = 0; f < width; ++f) cells.push_back(readValue(st, resultCol[size_t(f)], cols[size_t(f)].type));
-    }
     sqlite3_reset(st);
-    held = size();
-    if (rc != SQLITE_DONE) failSqlite(conn->db, rc, text);
-    if (!index.isEmpty()) sortByIndex();
+    if (!keysSql.isEmpty()) {
+        readKeys();
+    } else {
+        // several tables, groups or sums: the rows themselves are held
+        for (int i = 0; i < want; ++i) bindValue(st, i + 1, storageForm(params[i]));
+        long serial = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            rowids.push_back(serial++);
+            flags.push_back(0);
+            for (int f = 0; f < width; ++f) cells.push_back(readValue(st, resultCol[size_t(f)], cols[size_t(f)].type));
+        }
+        sqlite3_reset(st);
+        held = size();
+        if (rc != SQLITE_DONE) failSqlite(conn->db, rc, text);
+    }
     cur = size() > 0 ? 0 : 0;
     reached = size() > 0 ? 1 : 0;
     if (size() == 0) cur = 0;
@@ -281,39 +330,54 @@ static std::vector<int> indexColumns(RecordsetData& r, std::vector<bool>* desc)
     return c;
 }
 
-void RecordsetData::sortByIndex()
+// The rowids in the set's order: the statement's, or the current index's (through SQLite's
+// index), with the rows deleted since left out and the current and last-changed rows kept.
+void RecordsetData::readKeys()
 {
-    std::vector<bool> desc;
-    const std::vector<int> c = indexColumns(*this, &desc);
-    holdAll();
-    std::vector<long> order(static_cast<size_t>(this->size()));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](long a, long b) {
-        for (size_t k = 0; k < c.size(); ++k) {
-            int r = compareValues(cell(a, c[k]), cell(b, c[k]));
-            if (desc[k]) r = -r;
-            if (r) return r < 0;
-        }
-        return false;
-    });
-    std::vector<QVariant> nc;
-    nc.reserve(cells.size());
-    std::vector<qint64> nr;
-    std::vector<uint8_t> nf;
-    long newCur = cur, newLast = lastModified;
-    for (size_t i = 0; i < order.size(); ++i) {
-        const long o = order[i];
-        for (int f = 0; f < width; ++f) nc.push_back(cell(o, f));
-        nr.push_back(rowids[size_t(o)]);
-        nf.push_back(flags[size_t(o)]);
-        if (o == cur) newCur = long(i);
-        if (o == lastModified) newLast = long(i);
+    QString sql = keysSql;
+    if (!index.isEmpty()) {
+        std::vector<bool> desc;
+        const std::vector<int> c = indexColumns(*this, &desc);
+        QStringList order;
+        for (size_t k = 0; k < c.size(); ++k)
+            order << quoteId(baseCol[size_t(c[k])]) + (desc[k] ? QStringLiteral(" DESC") : QString());
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(", rowid");
+    } else if (type == dbOpenTable) {
+        sql += QStringLiteral(" ORDER BY rowid");
     }
-    cells.swap(nc);
-    rowids.swap(nr);
-    flags.swap(nf);
-    cur = newCur;
-    lastModified = newLast;
+    const qint64 curId = cur >= 0 && cur < size() ? rowids[size_t(cur)] : 0;
+    const bool atEnd = cur >= size() && size() > 0;
+    const qint64 lastId = lastModified >= 0 && lastModified < size() ? rowids[size_t(lastModified)] : 0;
+    const bool hadCur = cur >= 0 && cur < size(), hadLast = lastModified >= 0 && lastModified < size();
+    sqlite3_stmt* st = conn->prepare(sql);
+    const int want = sqlite3_bind_parameter_count(st);
+    if (want > params.size()) fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
+    for (int i = 0; i < want; ++i) bindValue(st, i + 1, storageForm(params[i]));
+    std::vector<qint64> ids;
+    ids.reserve(rowids.size());
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) failSqlite(conn->db, rc, sql);
+    rowids.swap(ids);
+    flags.assign(rowids.size(), 0);
+    deletedCount = 0;
+    posOf.clear();
+    cachedRow = -1;
+    orderStale = false;
+    if (hadCur) { const long p = positionOf(curId); cur = p >= 0 ? p : size(); }
+    else if (atEnd) cur = size();
+    if (hadLast) lastModified = positionOf(lastId);
+}
+
+// After rows were added to a table-type set with an index, the next move puts them in place.
+void RecordsetData::settle()
+{
+    if (orderStale) {
+        const long reachedBefore = reached;
+        readKeys();
+        reached = type == dbOpenTable ? size() : reachedBefore;
+    }
 }
 
 long RecordsetData::find(const QString& criteria, const Parameters& params, long from, int step)
@@ -530,6 +594,7 @@ long Recordset::RecordCount() const
 long Recordset::AbsolutePosition() const
 {
     d->checkOpen();
+    d->settle();
     if (d->cur < 0 || d->cur >= d->size() || d->deleted(d->cur)) return -1;
     long n = 0;
     for (long r = 0; r < d->cur; ++r) n += !d->deleted(r);
@@ -539,6 +604,7 @@ long Recordset::AbsolutePosition() const
 void Recordset::AbsolutePosition(long position)
 {
     d->checkOpen();
+    d->settle();
     d->cancelEdit();
     long n = 0;
     for (long r = 0; r < d->size(); ++r) {
@@ -559,18 +625,23 @@ double Recordset::PercentPosition() const
     return c > 0 && p >= 0 ? 100.0 * double(p) / double(c) : 0.0;
 }
 
+// A bookmark names the row (its rowid, or its place in a set of several tables), so it
+// stays valid while the set is open, whatever order the set takes.
 QByteArray Recordset::Bookmark() const
 {
     d->requireCurrent();
-    return QByteArray::number(qlonglong(d->cur));
+    return QByteArray::number(qlonglong(d->rowids[size_t(d->cur)]));
 }
 
 void Recordset::Bookmark(const QByteArray& bookmark)
 {
     d->checkOpen();
+    d->settle();
     bool ok = false;
-    const long r = long(bookmark.toLongLong(&ok));
-    if (!ok || r < 0 || r >= d->size()) fail(3159, QStringLiteral("Not a valid bookmark."));
+    const qint64 id = bookmark.toLongLong(&ok);
+    if (!ok || bookmark.isEmpty()) fail(3159, QStringLiteral("Not a valid bookmark."));
+    const long r = d->positionOf(id);
+    if (r < 0) fail(d->keysSql.isEmpty() ? 3159 : 3167, d->keysSql.isEmpty() ? QStringLiteral("Not a valid bookmark.") : QStringLiteral("Record is deleted."));
     if (d->deleted(r)) fail(3167, QStringLiteral("Record is deleted."));
     d->cancelEdit();
     d->setCurrent(r);
@@ -579,8 +650,8 @@ void Recordset::Bookmark(const QByteArray& bookmark)
 QByteArray Recordset::LastModified() const
 {
     d->checkOpen();
-    if (d->lastModified < 0) fail(3021);
-    return QByteArray::number(qlonglong(d->lastModified));
+    if (d->lastModified < 0 || d->lastModified >= d->size()) fail(3021);
+    return QByteArray::number(qlonglong(d->rowids[size_t(d->lastModified)]));
 }
 
 bool Recordset::Updatable() const { return d->updatable; }
@@ -596,6 +667,7 @@ static long nextLive(const RecordsetData& r, long from, int step)
 void Recordset::MoveFirst()
 {
     d->checkOpen();
+    d->settle();
     d->cancelEdit();
     const long r = nextLive(*d, 0, 1);
     if (r >= d->size()) fail(3021);
@@ -605,6 +677,7 @@ void Recordset::MoveFirst()
 void Recordset::MoveLast()
 {
     d->checkOpen();
+    d->settle();
     d->cancelEdit();
     const long r = nextLive(*d, d->size() - 1, -1);
     if (r < 0) fail(3021);
@@ -614,13 +687,16 @@ void Recordset::MoveLast()
 
 void Recordset::MoveNext()
 {
+    d->settle();
     if (EOF_()) fail(3021);
     d->cancelEdit();
     d->setCurrent(nextLive(*d, d->cur + 1, 1));
+    if (d->cur >= d->size()) d->conn->quiesce();  // read to the end: the read lock goes
 }
 
 void Recordset::MovePrevious()
 {
+    d->settle();
     if (BOF()) fail(3021);
     d->cancelEdit();
     d->setCurrent(nextLive(*d, qMin(d->cur, d->size()) - 1, -1));
@@ -629,6 +705,7 @@ void Recordset::MovePrevious()
 void Recordset::Move(long rows, const QByteArray& start)
 {
     d->checkOpen();
+    d->settle();
     if (!start.isEmpty()) Bookmark(start);
     if (rows == 0) {
         d->requireCurrent();
@@ -649,6 +726,7 @@ void Recordset::Move(long rows, const QByteArray& start)
 static void findFrom(RecordsetData& r, const QString& criteria, const Parameters& params, long from, int step)
 {
     r.cancelEdit();
+    r.settle();
     const long hit = r.find(criteria, params, from, step);
     r.noMatch = hit < 0;
     if (hit >= 0) r.setCurrent(hit);
@@ -657,15 +735,21 @@ static void findFrom(RecordsetData& r, const QString& criteria, const Parameters
 void Recordset::FindFirst(const QString& criteria, const Parameters& params) { findFrom(*d, criteria, params, 0, 1); }
 void Recordset::FindLast(const QString& criteria, const Parameters& params)
 {
+    d->checkOpen();
+    d->settle();
     d->reached = d->size();
     findFrom(*d, criteria, params, d->size() - 1, -1);
 }
 void Recordset::FindNext(const QString& criteria, const Parameters& params)
 {
+    d->checkOpen();
+    d->settle();
     findFrom(*d, criteria, params, d->cur < 0 ? 0 : d->cur + 1, 1);
 }
 void Recordset::FindPrevious(const QString& criteria, const Parameters& params)
 {
+    d->checkOpen();
+    d->settle();
     findFrom(*d, criteria, params, qMin(d->cur, d->size()) - 1, -1);
 }
 
@@ -678,7 +762,7 @@ void Recordset::Index(const QString& name)
     const QString old = d->index;
     d->index = name;
     try {
-        d->sortByIndex();
+        d->readKeys();
     } catch (...) {
         d->index = old;
         throw;
@@ -693,6 +777,7 @@ void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
     d->checkOpen();
     if (d->type != dbOpenTable) fail(3251);
     if (d->index.isEmpty()) fail(3019, QStringLiteral("Operation invalid without a current index."));
+    d->settle();
     std::vector<bool> desc;
     const std::vector<int> c = indexColumns(*d, &desc);
     if (keys.isEmpty() || size_t(keys.size()) > c.size()) fail(3001);
@@ -701,37 +786,56 @@ void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
         const ColumnMeta& m = d->cols[size_t(c[size_t(k)])];
         key.push_back(readForm(convertForColumn(keys[k], m.type, 0, m.name), m.type));
     }
-    auto cmp = [&](long r) {  // row key against the sought key
-        for (size_t k = 0; k < key.size(); ++k) {
-            int x = compareValues(d->cell(r, c[k]), key[k]);
-            if (desc[k]) x = -x;
-            if (x) return x;
-        }
-        return 0;
-    };
+    // The first row in the index's order (or the last, for < and <=) that meets the
+    // comparison, found by SQLite through the index.
     const QString op = comparison.trimmed();
-    // lower: first row >= key; upper: first row > key
-    long lo = 0, hi = d->size();
-    while (lo < hi) { const long m = (lo + hi) / 2; if (cmp(m) < 0) lo = m + 1; else hi = m; }
-    const long lower = lo;
-    lo = lower; hi = d->size();
-    while (lo < hi) { const long m = (lo + hi) / 2; if (cmp(m) <= 0) lo = m + 1; else hi = m; }
-    const long upper = lo;
-    long r = -1;
-    if (op == QLatin1String("=")) {
-        r = nextLive(*d, lower, 1);
-        if (r >= upper) r = -1;
-    } else if (op == QLatin1String(">=")) {
-        r = nextLive(*d, lower, 1);
-    } else if (op == QLatin1String(">")) {
-        r = nextLive(*d, upper, 1);
-    } else if (op == QLatin1String("<=")) {
-        r = nextLive(*d, upper - 1, -1);
-    } else if (op == QLatin1String("<")) {
-        r = nextLive(*d, lower - 1, -1);
-    } else {
+    if (op != QLatin1String("=") && op != QLatin1String(">=") && op != QLatin1String(">") && op != QLatin1String("<=")
+        && op != QLatin1String("<"))
         fail(3001);
+    const bool backwards = op.startsWith(QLatin1Char('<'));
+    const bool orEqual = op != QLatin1String(">") && op != QLatin1String("<");
+    QStringList names, order;
+    for (size_t k = 0; k < c.size(); ++k) {
+        names << quoteId(d->baseCol[size_t(c[k])]);
+        order << names.last() + ((desc[k] != backwards) ? QStringLiteral(" DESC") : QString());
     }
+    order << (backwards ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    // key columns 0..n-1: past the key in the direction of the search, or (orEqual) on it
+    QStringList alts;
+    const int n = int(key.size());
+    QStringList equal;
+    for (int k = 0; k < n; ++k) {
+        if (op != QLatin1String("=")) {
+            // past the key in the search's direction: a larger value, or a smaller one (and
+            // Null, which sorts below every value) where the index and the search run opposite ways
+            const bool larger = desc[size_t(k)] == backwards;
+            const QString cond = equal.join(QStringLiteral(" AND "));
+            const QString cmp = QStringLiteral("%1 %2 ?%3").arg(names[k], larger ? QStringLiteral(">") : QStringLiteral("<")).arg(k + 1);
+            const QString withNull = larger ? cmp : QStringLiteral("(%1 OR %2 IS NULL)").arg(cmp, names[k]);
+            alts << (cond.isEmpty() ? withNull : cond + QStringLiteral(" AND ") + withNull);
+        }
+        equal << QStringLiteral("%1 = ?%2").arg(names[k]).arg(k + 1);
+    }
+    QString where;
+    if (op == QLatin1String("=")) {
+        where = equal.join(QStringLiteral(" AND "));
+    } else {
+        QStringList parts;
+        for (const auto& a : alts) parts << QStringLiteral("(%1)").arg(a);
+        if (orEqual) parts << QStringLiteral("(%1)").arg(equal.join(QStringLiteral(" AND ")));
+        where = parts.join(QStringLiteral(" OR "));
+    }
+    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(quoteId(d->table), where, order.join(QStringLiteral(", ")));
+    sqlite3_stmt* st = d->conn->prepare(sql);
+    for (int k = 0; k < n; ++k) bindValue(st, k + 1, storageForm(key[size_t(k)]));
+    long r = -1;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const long p = d->positionOf(sqlite3_column_int64(st, 0));
+        if (p >= 0 && !d->deleted(p)) { r = p; break; }
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) failSqlite(d->conn->db, rc, sql);
     d->cancelEdit();
     d->noMatch = r < 0 || r >= d->size();
     if (!d->noMatch) d->setCurrent(r);
@@ -763,7 +867,12 @@ void Recordset::AddNew()
     d->dirty.assign(size_t(d->width), false);
     for (int f = 0; f < d->width; ++f) {
         const ColumnMeta& m = d->cols[size_t(f)];
-        if (!isNull(m.defaultValue) && !d->baseCol[size_t(f)].isEmpty()) {
+        if (isNull(m.defaultValue) && m.type == dbBoolean && !d->baseCol[size_t(f)].isEmpty()) {
+            // a Yes/No column without a default starts as No, as the engine had it
+            d->store[size_t(f)] = QVariant(0);
+            d->buffer[size_t(f)] = QVariant(false);
+            d->dirty[size_t(f)] = true;
+        } else if (!isNull(m.defaultValue) && !d->baseCol[size_t(f)].isEmpty()) {
             try {
                 d->store[size_t(f)] = convertForColumn(m.defaultValue, m.type, m.size, m.name);
                 d->buffer[size_t(f)] = readForm(d->store[size_t(f)], m.type);
@@ -788,6 +897,8 @@ void Recordset::Update()
     RecordsetData& r = *d;
     if (r.editMode == dbEditNone) fail(3020);
     Connection& c = *r.conn;
+    c.quiesce();
+    c.flushTriggers();
     std::vector<int> which;
     for (int f = 0; f < r.width; ++f)
         if (r.dirty[size_t(f)]) which.push_back(f);
@@ -860,7 +971,7 @@ void Recordset::Update()
     if (r.cur >= oldSize) r.cur = r.size();  // stays at EOF
     r.lastModified = oldSize;
     r.editMode = dbEditNone;
-    if (!r.index.isEmpty()) r.sortByIndex();
+    if (!r.index.isEmpty()) r.orderStale = true;
 }
 
 void Recordset::Delete()
@@ -869,6 +980,8 @@ void Recordset::Delete()
     requireUpdatable(*d);
     d->cancelEdit();
     Connection& c = *d->conn;
+    c.quiesce();
+    c.flushTriggers();
     sqlite3_stmt* st = c.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(d->table)));
     sqlite3_bind_int64(st, 1, d->rowids[size_t(d->cur)]);
     c.strict = true;
@@ -916,6 +1029,7 @@ void Recordset::Requery()
 QList<QVariantList> Recordset::GetRows(long rows)
 {
     d->checkOpen();
+    d->settle();
     d->cancelEdit();
     QList<QVariantList> out(d->width);
     if (EOF_()) return out;
@@ -934,6 +1048,7 @@ QList<QVariantList> Recordset::GetRows(long rows)
 void Recordset::Close()
 {
     if (!d->open) return;
+    if (d->conn) d->conn->quiesce();
     d->open = false;
     d->editMode = dbEditNone;  // a pending AddNew or Edit is dropped
     std::vector<QVariant>().swap(d->cells);  // give the memory back now

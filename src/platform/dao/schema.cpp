@@ -25,9 +25,14 @@ Connection::~Connection() { close(); }
 
 void Connection::close()
 {
+    quiesce();
+    sqlite3_finalize(readHold);
+    readHold = nullptr;
     for (auto* st : std::as_const(cache)) sqlite3_finalize(st);
     cache.clear();
     ++cacheEpoch;
+    sqlite3_finalize(versionStmt);
+    versionStmt = nullptr;
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -40,8 +45,32 @@ void Connection::close()
     }
 }
 
+static void dropCache(Connection& c)
+{
+    for (auto* st : std::as_const(c.cache)) sqlite3_finalize(st);
+    c.cache.clear();
+    ++c.cacheEpoch;
+}
+
 sqlite3_stmt* Connection::prepare(const QString& sql)
 {
+    // A kept statement still reports the columns it was made with: after a schema change every
+    // kept statement is made again. The version is read when this connection ran a statement
+    // that can change the schema, or when a commit (here or elsewhere) moved the data version.
+    unsigned data = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &data);
+    if (data != dataVersion) {
+        dataVersion = data;
+        schemaMayChange = true;
+    }
+    if (schemaMayChange) {
+        schemaMayChange = false;
+        const int v = schemaVersion();
+        if (v != cacheVersion) {
+            dropCache(*this);
+            cacheVersion = v;
+        }
+    }
     auto it = cache.find(sql);
     if (it != cache.end()) {
         sqlite3_reset(it.value());
@@ -58,16 +87,16 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
 
 void Connection::trim()
 {
+    quiesce();
     // only between calls: no statement of this connection is in use then
     if (cache.size() <= 200) return;
-    for (auto* st : std::as_const(cache)) sqlite3_finalize(st);
-    cache.clear();
-    ++cacheEpoch;
+    dropCache(*this);
 }
 
 void Connection::execRaw(const char* sql)
 {
     char* err = nullptr;
+    schemaMayChange = true;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK) failSqlite(db, rc, QString::fromUtf8(sql));
@@ -77,10 +106,13 @@ void Connection::exec(const QString& sql) { execRaw(sql.toUtf8().constData()); }
 
 int Connection::schemaVersion()
 {
-    sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA schema_version"));
+    if (!versionStmt && sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &versionStmt, nullptr) != SQLITE_OK) {
+        versionStmt = nullptr;
+        return -1;
+    }
     int v = -1;
-    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int(st, 0);
-    sqlite3_reset(st);
+    if (sqlite3_step(versionStmt) == SQLITE_ROW) v = sqlite3_column_int(versionStmt, 0);
+    sqlite3_reset(versionStmt);
     return v;
 }
 
@@ -91,6 +123,11 @@ static bool isMetaTable(const QString& n)
 
 void Connection::ensureMetaTables()
 {
+    if (schemaSeen >= 0 && tables.count(QStringLiteral("msyscolumns")) && tables.count(QStringLiteral("msysindexes"))
+        && tables.count(QStringLiteral("msysrelationships")) && tables.count(QStringLiteral("msysqueries")))
+        return;
+    for (const char* n : {"MSysColumns", "MSysIndexes", "MSysRelationships", "MSysQueries"}) changed(QLatin1String(n));
+    changedMeta();
     execRaw("CREATE TABLE IF NOT EXISTS MSysColumns (TableName TEXT COLLATE NOCASE, ColumnName TEXT COLLATE NOCASE,"
             " Type INTEGER, Size INTEGER, Attributes INTEGER, Required INTEGER, AllowZeroLength INTEGER,"
             " DefaultValue, PRIMARY KEY (TableName, ColumnName));"
@@ -108,13 +145,150 @@ static QString str(sqlite3_stmt* st, int i)
     return p ? QString::fromUtf8(reinterpret_cast<const char*>(p), sqlite3_column_bytes(st, i)) : QString();
 }
 
+static ColumnMeta columnFromInfo(sqlite3_stmt* st)
+{
+    ColumnMeta c;
+    c.name = str(st, 0);
+    const QString decl = str(st, 1);
+    c.type = typeFromDeclared(decl, &c.size);
+    if (!c.size) c.size = defaultSize(c.type);
+    if (decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 && sqlite3_column_int(st, 2) == 1)
+        c.attributes |= dbAutoIncrField;
+    return c;
+}
+
+static void applyColumnMeta(TableMeta& t, sqlite3_stmt* st)  // a row of MSysColumns from column 1
+{
+    const int ci = t.column(str(st, 1));
+    if (ci < 0) return;
+    ColumnMeta& c = t.cols[size_t(ci)];
+    c.type = sqlite3_column_int(st, 2);
+    c.size = sqlite3_column_int(st, 3);
+    c.attributes = sqlite3_column_int(st, 4);
+    c.required = sqlite3_column_int(st, 5) != 0;
+    c.allowZeroLength = sqlite3_column_int(st, 6) != 0;
+    c.defaultValue = sqlite3_column_type(st, 7) == SQLITE_NULL ? QVariant() : QVariant(str(st, 7));
+}
+
+static IndexMeta indexFromRow(sqlite3_stmt* st)  // a row of MSysIndexes from column 1
+{
+    IndexMeta ix;
+    ix.name = str(st, 1);
+    for (QString f : str(st, 2).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const bool desc = f.startsWith(QLatin1Char('-'));
+        if (f.startsWith(QLatin1Char('-')) || f.startsWith(QLatin1Char('+'))) f = f.mid(1);
+        ix.fields << f;
+        ix.desc.push_back(desc);
+    }
+    ix.primary = sqlite3_column_int(st, 3) != 0;
+    ix.unique = sqlite3_column_int(st, 4) != 0;
+    ix.ignoreNulls = sqlite3_column_int(st, 5) != 0;
+    ix.required = sqlite3_column_int(st, 6) != 0;
+    ix.physical = str(st, 7);
+    return ix;
+}
+
+static bool hasTable(Connection& c, const char* name)
+{
+    sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"));
+    sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
+    const bool any = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    return any;
+}
+
+static void loadRelationsAndQueries(Connection& c, bool relations, bool queries)
+{
+    c.relations.clear();
+    c.queries.clear();
+    if (relations) {
+        sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT Name, TableName, ForeignTableName, Attributes, Fields, ForeignFields FROM MSysRelationships ORDER BY rowid"));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            RelationMeta r;
+            r.name = str(st, 0);
+            r.table = str(st, 1);
+            r.foreignTable = str(st, 2);
+            r.attributes = sqlite3_column_int(st, 3);
+            r.fields = str(st, 4).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            r.foreignFields = str(st, 5).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            c.relations.push_back(r);
+        }
+        sqlite3_reset(st);
+    }
+    if (queries) {
+        sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueries ORDER BY rowid"));
+        while (sqlite3_step(st) == SQLITE_ROW) c.queries.emplace_back(str(st, 0), str(st, 1));
+        sqlite3_reset(st);
+    }
+}
+
+void Connection::changed(const QString& table)
+{
+    staleTables.insert(table.toLower());
+    ownChanges = true;
+}
+
+void Connection::changedMeta()
+{
+    staleMeta = true;
+    ownChanges = true;
+}
+
+void Connection::changedOther() { ownChanges = true; }
+
+// One table's definition, read again after this connection changed it.
+void Connection::reloadTable(const QString& lowerName)
+{
+    tables.erase(lowerName);
+    QString name;
+    {
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"));
+        bindValue(st, 1, lowerName);
+        if (sqlite3_step(st) == SQLITE_ROW) name = str(st, 0);
+        sqlite3_reset(st);
+    }
+    if (name.isEmpty()) return;
+    TableMeta t;
+    t.name = name;
+    {
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+        bindValue(st, 1, name);
+        while (sqlite3_step(st) == SQLITE_ROW) t.cols.push_back(columnFromInfo(st));
+        sqlite3_reset(st);
+    }
+    if (hasTable(*this, "MSysColumns")) {
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT TableName, ColumnName, Type, Size, Attributes, Required, AllowZeroLength, DefaultValue FROM MSysColumns WHERE TableName = ?"));
+        bindValue(st, 1, name);
+        while (sqlite3_step(st) == SQLITE_ROW) applyColumnMeta(t, st);
+        sqlite3_reset(st);
+        st = prepare(QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, Physical FROM MSysIndexes WHERE TableName = ? ORDER BY rowid"));
+        bindValue(st, 1, name);
+        while (sqlite3_step(st) == SQLITE_ROW) t.indexes.push_back(indexFromRow(st));
+        sqlite3_reset(st);
+    }
+    tables[lowerName] = t;
+}
+
 void Connection::loadSchema(bool force)
 {
     const int v = schemaVersion();
-    if (!force && v == schemaSeen) return;
+    const bool stale = !staleTables.empty() || staleMeta;
+    if (!force && v == schemaSeen && !stale) return;
+    if (!force && schemaSeen >= 0 && ownChanges) {
+        // only this connection changed the schema since the last read: read what it changed
+        const std::set<QString> names = std::move(staleTables);
+        staleTables.clear();
+        for (const auto& n : names) reloadTable(n);
+        if (staleMeta) loadRelationsAndQueries(*this, hasTable(*this, "MSysRelationships"), hasTable(*this, "MSysQueries"));
+        staleMeta = false;
+        ownChanges = false;
+        schemaSeen = v;
+        return;
+    }
+    staleTables.clear();
+    staleMeta = false;
+    ownChanges = false;
     tables.clear();
-    relations.clear();
-    queries.clear();
     QStringList names;
     {
         sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
@@ -130,16 +304,7 @@ void Connection::loadSchema(bool force)
         sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
         const QByteArray u = n.toUtf8();
         sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            ColumnMeta c;
-            c.name = str(st, 0);
-            const QString decl = str(st, 1);
-            c.type = typeFromDeclared(decl, &c.size);
-            if (!c.size) c.size = defaultSize(c.type);
-            if (decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 && sqlite3_column_int(st, 2) == 1)
-                c.attributes |= dbAutoIncrField;
-            t.cols.push_back(c);
-        }
+        while (sqlite3_step(st) == SQLITE_ROW) t.cols.push_back(columnFromInfo(st));
         sqlite3_reset(st);
         tables[n.toLower()] = t;
     }
@@ -147,58 +312,17 @@ void Connection::loadSchema(bool force)
         sqlite3_stmt* st = prepare(QStringLiteral("SELECT TableName, ColumnName, Type, Size, Attributes, Required, AllowZeroLength, DefaultValue FROM MSysColumns"));
         while (sqlite3_step(st) == SQLITE_ROW) {
             auto it = tables.find(str(st, 0).toLower());
-            if (it == tables.end()) continue;
-            const int ci = it->second.column(str(st, 1));
-            if (ci < 0) continue;
-            ColumnMeta& c = it->second.cols[size_t(ci)];
-            c.type = sqlite3_column_int(st, 2);
-            c.size = sqlite3_column_int(st, 3);
-            c.attributes = sqlite3_column_int(st, 4);
-            c.required = sqlite3_column_int(st, 5) != 0;
-            c.allowZeroLength = sqlite3_column_int(st, 6) != 0;
-            c.defaultValue = sqlite3_column_type(st, 7) == SQLITE_NULL ? QVariant() : QVariant(str(st, 7));
+            if (it != tables.end()) applyColumnMeta(it->second, st);
         }
         sqlite3_reset(st);
         st = prepare(QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, Physical FROM MSysIndexes ORDER BY rowid"));
         while (sqlite3_step(st) == SQLITE_ROW) {
             auto it = tables.find(str(st, 0).toLower());
-            if (it == tables.end()) continue;
-            IndexMeta ix;
-            ix.name = str(st, 1);
-            for (QString f : str(st, 2).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                const bool desc = f.startsWith(QLatin1Char('-'));
-                if (f.startsWith(QLatin1Char('-')) || f.startsWith(QLatin1Char('+'))) f = f.mid(1);
-                ix.fields << f;
-                ix.desc.push_back(desc);
-            }
-            ix.primary = sqlite3_column_int(st, 3) != 0;
-            ix.unique = sqlite3_column_int(st, 4) != 0;
-            ix.ignoreNulls = sqlite3_column_int(st, 5) != 0;
-            ix.required = sqlite3_column_int(st, 6) != 0;
-            ix.physical = str(st, 7);
-            it->second.indexes.push_back(ix);
+            if (it != tables.end()) it->second.indexes.push_back(indexFromRow(st));
         }
         sqlite3_reset(st);
     }
-    if (present.contains(QStringLiteral("msysrelationships"))) {
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT Name, TableName, ForeignTableName, Attributes, Fields, ForeignFields FROM MSysRelationships ORDER BY rowid"));
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            RelationMeta r;
-            r.name = str(st, 0);
-            r.table = str(st, 1);
-            r.foreignTable = str(st, 2);
-            r.attributes = sqlite3_column_int(st, 3);
-            r.fields = str(st, 4).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            r.foreignFields = str(st, 5).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            relations.push_back(r);
-        }
-        sqlite3_reset(st);
-    }
-    if (present.contains(QStringLiteral("msysqueries"))) {
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueries ORDER BY rowid"));
-        while (sqlite3_step(st) == SQLITE_ROW) queries.emplace_back(str(st, 0), str(st, 1));
-        sqlite3_reset(st);
-    }
+    loadRelationsAndQueries(*this, present.contains(QStringLiteral("msysrelationships")), present.contains(QStringLiteral("msysqueries")));
     schemaSeen = schemaVersion();
 }
 
@@ -276,7 +400,28 @@ void Connection::dropTriggersOf(const QString& table)
 // SQL statements meet them too. Failing rows raise in strict mode and are skipped otherwise.
 void Connection::writeTriggers(const QString& tableName)
 {
-    schemaSeen = -1;
+    if (!isMetaTable(tableName)) pendingTriggers.insert(tableName.toLower());
+}
+
+void Connection::flushTriggers()
+{
+    if (flushing || pendingTriggers.empty()) return;
+    flushing = true;
+    try {
+        while (!pendingTriggers.empty()) {
+            const QString name = *pendingTriggers.begin();
+            writeTriggersNow(name);
+            pendingTriggers.erase(name);
+        }
+    } catch (...) {
+        flushing = false;
+        throw;
+    }
+    flushing = false;
+}
+
+void Connection::writeTriggersNow(const QString& tableName)
+{
     const TableMeta* tp = table(tableName);
     if (!tp || isMetaTable(tp->name)) return;
     const TableMeta t = *tp;
@@ -319,18 +464,55 @@ void Connection::writeTriggers(const QString& tableName)
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bu:") + t.name), q, body));
     }
-    // Yes/No is kept as -1/0 whatever a statement wrote
-    QStringList boolCols, boolFix;
+    // Yes/No is kept as -1/0 whatever a statement wrote; a new row's Yes/No is never Null
+    // (No, or the column's default), as the engine had it
+    QStringList boolCols, boolFix, boolNew, boolNewFix;
     for (const auto& c : t.cols)
         if (c.type == dbBoolean) {
             boolCols << QStringLiteral("NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
             boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN -1 ELSE 0 END").arg(quoteId(c.name));
+            boolNew << QStringLiteral("NEW.%1 IS NULL OR NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
+            QString dflt = QStringLiteral("0");
+            if (!isNull(c.defaultValue)) {
+                try {
+                    dflt = convertForColumn(c.defaultValue, dbBoolean, 0, c.name).toInt() ? QStringLiteral("-1") : QStringLiteral("0");
+                } catch (const RuntimeError&) {
+                }
+            }
+            boolNewFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN %2 WHEN %1 <> 0 THEN -1 ELSE 0 END").arg(quoteId(c.name), dflt);
         }
-    if (!boolCols.isEmpty())
-        for (const char* when : {"INSERT", "UPDATE"})
-            exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE rowid = NEW.rowid; END")
-                     .arg(quoteId(QStringLiteral("orv_yn:%1:").arg(QLatin1String(when)) + t.name), QLatin1String(when), q,
-                          boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", "))));
+    if (!boolCols.isEmpty()) {
+        exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                 .arg(quoteId(QStringLiteral("orv_yn:INSERT:") + t.name), q, boolNew.join(QStringLiteral(" OR ")), boolNewFix.join(QStringLiteral(", "))));
+        exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                 .arg(quoteId(QStringLiteral("orv_yn:UPDATE:") + t.name), q, boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", "))));
+    }
+    // a default given after the column was made (SQLite keeps the one the column was made
+    // with): a new row without a value gets it
+    {
+        QStringList conds, sets;
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+        bindValue(st, 1, t.name);
+        QSet<QString> withDefault;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            if (sqlite3_column_type(st, 1) != SQLITE_NULL) withDefault.insert(str(st, 0).toLower());
+        sqlite3_reset(st);
+        for (const auto& c : t.cols) {
+            if (c.type == dbBoolean || isNull(c.defaultValue) || withDefault.contains(c.name.toLower()) || (c.attributes & dbAutoIncrField)) continue;
+            QVariant v;
+            try {
+                v = convertForColumn(c.defaultValue, c.type, 0, c.name);
+            } catch (const RuntimeError&) {
+                continue;
+            }
+            const bool num = v.typeId() != QMetaType::QString;
+            conds << QStringLiteral("NEW.%1 IS NULL").arg(quoteId(c.name));
+            sets << QStringLiteral("%1 = ifnull(%1, %2)").arg(quoteId(c.name), num ? v.toString() : quoteText(v.toString()));
+        }
+        if (!conds.isEmpty())
+            exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                     .arg(quoteId(QStringLiteral("orv_df:") + t.name), q, conds.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", "))));
+    }
     // counters added after the table was made
     for (const auto& c : t.cols) {
         if (!(c.attributes & dbAutoIncrField)) continue;
@@ -369,7 +551,7 @@ void Connection::writeTriggers(const QString& tableName)
             exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN %6 BEGIN SELECT CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE %4) THEN RAISE(ABORT, %5) END; END")
                      .arg(quoteId(QStringLiteral("orv_bu2:") + t.name + QLatin1Char(':') + r.name), q, fq, where, quoteText(QStringLiteral("orv:3200:") + r.foreignTable), changed.join(QStringLiteral(" OR "))));
     }
-    schemaSeen = -1;
+    changedOther();
 }
 
 // Stored select queries are views too, so statements can read from them.
@@ -382,7 +564,7 @@ void Connection::rebuildViews()
         sqlite3_reset(st);
     }
     for (const auto& v : views) exec(QStringLiteral("DROP VIEW ") + quoteId(v));
-    schemaSeen = -1;
+    changedMeta();
     loadSchema();
     for (const auto& [name, sql] : queries) {
         QString kind;
@@ -396,7 +578,7 @@ void Connection::rebuildViews()
         const QString ddl = QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(name), t);
         sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);  // a broken query stays stored
     }
-    schemaSeen = -1;
+    changedOther();
 }
 
 static void dropViews(Connection& c)
@@ -436,7 +618,7 @@ void Connection::createTable(const TableMeta& t)
         }
         exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(t.name), defs.join(QStringLiteral(", "))));
         for (const auto& c : t.cols) writeColumnMeta(*this, t.name, c);
-        schemaSeen = -1;
+        changed(t.name);
         for (const auto& ix : t.indexes) createIndex(t.name, ix);
         writeTriggers(t.name);
     });
@@ -453,6 +635,8 @@ void Connection::dropTable(const QString& name)
         dropViews(*this);
         dropTriggersOf(t.name);
         exec(QStringLiteral("DROP TABLE ") + quoteId(t.name));
+        changed(t.name);
+        pendingTriggers.erase(t.name.toLower());
         if (table(QStringLiteral("MSysColumns"))) {
             run(*this, QStringLiteral("DELETE FROM MSysColumns WHERE TableName = ?"), {t.name});
             run(*this, QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ?"), {t.name});
@@ -475,7 +659,10 @@ void Connection::renameTable(const QString& from, const QString& to)
         run(*this, QStringLiteral("UPDATE MSysIndexes SET TableName = ? WHERE TableName = ?"), {to, t.name});
         run(*this, QStringLiteral("UPDATE MSysRelationships SET TableName = ? WHERE TableName = ? COLLATE NOCASE"), {to, t.name});
         run(*this, QStringLiteral("UPDATE MSysRelationships SET ForeignTableName = ? WHERE ForeignTableName = ? COLLATE NOCASE"), {to, t.name});
-        schemaSeen = -1;
+        changed(t.name);
+        changed(to);
+        changedMeta();
+        pendingTriggers.erase(t.name.toLower());
         loadSchema();
         for (const auto& r : relations) { writeTriggers(r.table); writeTriggers(r.foreignTable); }
         writeTriggers(to);
@@ -504,6 +691,7 @@ void Connection::addColumn(const QString& tableName, const ColumnMeta& c)
         if (c.attributes & dbAutoIncrField)
             exec(QStringLiteral("UPDATE %1 SET %2 = rowid").arg(quoteId(t.name), quoteId(c.name)));
         writeColumnMeta(*this, t.name, c);
+        changed(t.name);
         writeTriggers(t.name);
     });
 }
@@ -527,6 +715,7 @@ void Connection::dropColumn(const QString& tableName, const QString& column)
         exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteId(t.name), quoteId(t.cols[size_t(ci)].name)));
         if (table(QStringLiteral("MSysColumns")))
             run(*this, QStringLiteral("DELETE FROM MSysColumns WHERE TableName = ? AND ColumnName = ?"), {t.name, column});
+        changed(t.name);
         writeTriggers(t.name);
         rebuildViews();
     });
@@ -566,7 +755,8 @@ void Connection::renameColumn(const QString& tableName, const QString& from, con
                 run(*this, QStringLiteral("UPDATE MSysRelationships SET Fields = ?, ForeignFields = ? WHERE Name = ?"),
                     {r.fields.join(QLatin1Char(';')), r.foreignFields.join(QLatin1Char(';')), r.name});
         }
-        schemaSeen = -1;
+        changed(t.name);
+        changedMeta();
         loadSchema();
         for (const auto& r : relations) { writeTriggers(r.table); writeTriggers(r.foreignTable); }
         writeTriggers(t.name);
@@ -582,6 +772,7 @@ void Connection::updateColumn(const QString& tableName, const ColumnMeta& c)
     atomically([&] {
         ensureMetaTables();
         writeColumnMeta(*this, t.name, c);
+        changed(t.name);
         writeTriggers(t.name);
     });
 }
@@ -626,6 +817,7 @@ void Connection::createIndex(const QString& tableName, IndexMeta ix)
         exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
                  .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(ix.physical), quoteId(t.name), cols.join(QStringLiteral(", ")), where));
         writeIndexMeta(*this, t.name, ix);
+        changed(t.name);
         writeTriggers(t.name);
     });
 }
@@ -640,6 +832,7 @@ void Connection::dropIndex(const QString& tableName, const QString& index)
     atomically([&] {
         exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteId(copy.physical));
         run(*this, QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ? AND IndexName = ?"), {t.name, copy.name});
+        changed(t.name);
         writeTriggers(t.name);
     });
 }
@@ -660,7 +853,7 @@ void Connection::createRelation(const RelationMeta& r)
         ensureMetaTables();
         run(*this, QStringLiteral("INSERT INTO MSysRelationships (Name, TableName, ForeignTableName, Attributes, Fields, ForeignFields) VALUES (?,?,?,?,?,?)"),
             {r.name, p.name, f.name, r.attributes, r.fields.join(QLatin1Char(';')), r.foreignFields.join(QLatin1Char(';'))});
-        schemaSeen = -1;
+        changedMeta();
         loadSchema();
         writeTriggers(p.name);
         writeTriggers(f.name);
@@ -678,7 +871,7 @@ void Connection::dropRelation(const QString& name)
     const RelationMeta r = *found;
     atomically([&] {
         run(*this, QStringLiteral("DELETE FROM MSysRelationships WHERE Name = ?"), {r.name});
-        schemaSeen = -1;
+        changedMeta();
         loadSchema();
         writeTriggers(r.table);
         writeTriggers(r.foreignTable);
@@ -1018,7 +1211,60 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
 
 }  // namespace
 
-long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options)
+// A date given as the value of a Text column (INSERT .. VALUES (?), UPDATE .. SET c = ?) is
+// written in the short date form, as the engine converted it for the column.
+static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t, const Parameters& params)
+{
+    bool anyDate = false;
+    for (const auto& p : params) anyDate = anyDate || p.typeId() == QMetaType::QDate || p.typeId() == QMetaType::QDateTime;
+    if (!anyDate || t.size() < 4) return params;
+    auto isOp = [&](size_t i, const char* o) { return i < t.size() && t[i].kind == Token::Op && t[i].text == QLatin1String(o); };
+    auto isName = [&](size_t i) { return i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted); };
+    std::vector<int> paramAt(t.size(), -1);
+    int n = 0;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].kind == Token::Param) paramAt[i] = n++;
+    std::map<int, QString> columnOf;  // parameter -> column
+    QString table;
+    if (t[0].upperIs("INSERT") && t[1].upperIs("INTO") && isName(2) && isOp(3, "(")) {
+        table = t[2].text;
+        QStringList cols;
+        size_t i = 4;
+        for (; i < t.size() && !isOp(i, ")"); ++i)
+            if (isName(i)) cols << t[i].text;
+        ++i;
+        if (i < t.size() && t[i].upperIs("VALUES") && isOp(i + 1, "(")) {
+            int k = 0;
+            for (size_t j = i + 2; j < t.size() && k < cols.size(); ++j) {
+                if (t[j].kind == Token::Param && (isOp(j - 1, "(") || isOp(j - 1, ",")) && (isOp(j + 1, ",") || isOp(j + 1, ")")))
+                    columnOf[paramAt[j]] = cols[k];
+                if (isOp(j, ",")) ++k;
+                if (isOp(j, ")")) break;
+            }
+        }
+    } else if (t[0].upperIs("UPDATE") && isName(1) && t[2].upperIs("SET")) {
+        table = t[1].text;
+        for (size_t j = 3; j + 2 < t.size(); ++j) {
+            if (t[j].upperIs("WHERE")) break;
+            if (isName(j) && isOp(j + 1, "=") && t[j + 2].kind == Token::Param && (j + 3 >= t.size() || isOp(j + 3, ",") || t[j + 3].upperIs("WHERE")))
+                columnOf[paramAt[j + 2]] = t[j].text;
+        }
+    }
+    const TableMeta* tm = table.isEmpty() ? nullptr : c.table(table);
+    if (!tm) return params;
+    Parameters out = params;
+    for (const auto& [p, col] : columnOf) {
+        const int ci = tm->column(col);
+        if (ci < 0 || p >= out.size()) continue;
+        const int type = tm->cols[size_t(ci)].type;
+        const QVariant& v = out[p];
+        if ((type == dbText || type == dbMemo) && (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime))
+            out[p] = convertForColumn(v, type, 0, col);
+    }
+    return out;
+}
+
+long executeStatement(Connection& c, const QString& jetSql, const Parameters& givenParams, int options)
 {
     std::vector<Token> raw = tokenize(jetSql);
     while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";")) raw.pop_back();
@@ -1038,6 +1284,9 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& pa
         && first != QLatin1String("SELECT"))
         fail(3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
     requireWritable(c);
+    c.quiesce();
+    c.flushTriggers();
+    const Parameters params = datesForTextColumns(c, raw, givenParams);
     QString kind;
     std::vector<Token> t = translateTokens(raw, &kind);
     const bool strict = options & dbFailOnError;
@@ -1058,6 +1307,10 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& pa
     sqlite3_reset(st);
     c.strict = true;
     (void)before;
+    if (first == QLatin1String("SELECT")) {  // a make-table query made a table without metadata
+        c.schemaMayChange = true;
+        c.schemaSeen = -1;
+    }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         QString d;
         const int n = jetNumberFor(c.db, rc, &d);

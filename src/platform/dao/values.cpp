@@ -210,6 +210,29 @@ int typeFromDeclared(const QString& declared, int* size)
 }
 
 // ---- dates ------------------------------------------------------------------
+namespace {
+QString& shortForm()
+{
+    static QString form = QStringLiteral("dd/MM/yyyy");
+    return form;
+}
+}  // namespace
+}  // namespace detail
+
+QString shortDateFormat() { return detail::shortForm(); }
+void setShortDateFormat(const QString& format) { detail::shortForm() = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format; }
+QString dateText(const QDateTime& dt)
+{
+    if (!dt.isValid()) return {};
+    const bool dayZero = dt.date() == QDate(1899, 12, 30);
+    const bool midnight = dt.time() == QTime(0, 0);
+    if (dayZero && !midnight) return dt.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString d = dt.date().toString(detail::shortForm());
+    return midnight ? d : d + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+namespace detail {
+
 QString dateToStorage(const QDateTime& dt)
 {
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -373,8 +396,8 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
         QString s;
         switch (v.typeId()) {
         case QMetaType::Bool: s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
-        case QMetaType::QDateTime: s = dateToStorage(v.toDateTime()); break;
-        case QMetaType::QDate: s = v.toDate().toString(QStringLiteral("yyyy-MM-dd")); break;
+        case QMetaType::QDateTime: s = dateText(v.toDateTime()); break;
+        case QMetaType::QDate: s = dateText(QDateTime(v.toDate(), QTime(0, 0))); break;
         case QMetaType::Double: s = QString::number(v.toDouble(), 'g', 15); break;
         case QMetaType::Float: s = QString::number(v.toFloat(), 'g', 7); break;
         default: s = v.toString();

@@ -237,5 +237,169 @@ TEST_F(RecordsetTest, SetIsFixedAtOpenAndRequeryReadsAgain)
     EXPECT_EQ(errorOf([&] { snap->Edit(); }), 3027);
 }
 
+// ---- new rows: defaults and dates as the engine wrote them ---------------------------
+struct InsertPath {
+    const char* name;
+    std::function<void(Database&, const QVariant& date)> insert;  // one row with Code 1 and DateUpdated set
+};
+
+TEST_F(RecordsetTest, NewRowsGetDefaultsAndTextDatesOnEveryPath)
+{
+    run("CREATE TABLE P (Code LONG, Flag YESNO, Shown YESNO DEFAULT True, Qty SHORT DEFAULT 5, DateUpdated TEXT(20))");
+    // a default given after the column exists counts as well
+    db->TableDefs()("P").Fields()("Code").DefaultValue(QVariant(7));
+    const InsertPath paths[] = {
+        {"AddNew", [](Database& d, const QVariant& date) {
+             auto rs = d.OpenRecordset("SELECT * FROM P", dbOpenDynaset);
+             rs->AddNew();
+             EXPECT_EQ(rs->Fields("Flag").Value(), QVariant(false));  // No before the row is saved
+             rs->Fields("DateUpdated").setValue(date);
+             rs->Update();
+         }},
+        {"INSERT with a parameter", [](Database& d, const QVariant& date) {
+             d.Execute("INSERT INTO P (DateUpdated) VALUES (?)", dbFailOnError, {date});
+         }},
+        {"query Execute", [](Database& d, const QVariant& date) {
+             auto q = d.CreateQueryDef(QString(), "PARAMETERS pDate DateTime; INSERT INTO P (DateUpdated) VALUES (pDate)");
+             q->Parameter("pDate", date);
+             q->Execute(dbFailOnError);
+         }},
+        {"UPDATE of a new row", [](Database& d, const QVariant& date) {
+             d.Execute("INSERT INTO P (Qty) VALUES (5)", dbFailOnError);
+             d.Execute("UPDATE P SET DateUpdated = ? WHERE DateUpdated IS NULL", dbFailOnError, {date});
+         }},
+    };
+    struct DateCase { QVariant value; const char* form; const char* text; };
+    const DateCase dates[] = {
+        {QDate(2026, 3, 4), "", "04/03/2026"},
+        {QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)), "", "04/03/2026 09:05:07"},
+        {QDate(2026, 3, 4), "yyyy-MM-dd", "2026-03-04"},
+    };
+    for (const auto& path : paths) {
+        for (const auto& dc : dates) {
+            SCOPED_TRACE(std::string(path.name) + " / " + dc.text);
+            setShortDateFormat(QLatin1String(dc.form));
+            run("DELETE FROM P");
+            path.insert(*db, dc.value);
+            auto rs = db->OpenRecordset("SELECT * FROM P", dbOpenSnapshot);
+            ASSERT_FALSE(rs->EOF_());
+            EXPECT_EQ(rs->Fields("Flag").Value(), QVariant(false));
+            EXPECT_EQ(rs->Fields("Shown").Value(), QVariant(true));
+            EXPECT_EQ(rs->Fields("Qty").Value().toInt(), 5);
+            EXPECT_EQ(rs->Fields("Code").Value().toInt(), 7);
+            EXPECT_EQ(rs->Fields("DateUpdated").Value().toString(), QLatin1String(dc.text));
+            EXPECT_EQ(db->OpenRecordset("SELECT Code FROM P WHERE Flag = No")->RecordCount(), 1);
+        }
+    }
+    setShortDateFormat(QString());
+    EXPECT_EQ(shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+    // an explicit Yes/No value stays; the day-zero date writes its time alone
+    run("INSERT INTO P (Flag, Shown) VALUES (True, False)");
+    auto rs = db->OpenRecordset("SELECT * FROM P WHERE Flag = True", dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields("Shown").Value(), QVariant(false));
+    EXPECT_EQ(dateText(QDateTime(QDate(1899, 12, 30), QTime(13, 0))), QStringLiteral("13:00:00"));
+}
+
+// ---- sets that read rows as they are visited -------------------------------------------
+TEST_F(RecordsetTest, RecordCountIsRowsVisitedUntilMoveLast)
+{
+    for (int i = 4; i <= 50; ++i) db->Execute("INSERT INTO Plu (PLUNo, Descr) VALUES (?, 'x')", dbFailOnError, {i * 10});
+    for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+        SCOPED_TRACE(type);
+        auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo DESC", type);
+        EXPECT_EQ(rs->RecordCount(), 1);
+        rs->Move(9);
+        EXPECT_EQ(rs->RecordCount(), 10);
+        EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 410);
+        rs->MoveFirst();
+        EXPECT_EQ(rs->RecordCount(), 10);
+        rs->MoveLast();
+        EXPECT_EQ(rs->RecordCount(), 50);
+        EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 10);
+    }
+    EXPECT_EQ(db->OpenRecordset("Plu", dbOpenTable)->RecordCount(), 50);
+    // a set of several tables or a sum counts the same way
+    auto sums = db->OpenRecordset("SELECT Descr, Count(*) AS N FROM Plu GROUP BY Descr ORDER BY Descr", dbOpenSnapshot);
+    EXPECT_EQ(sums->RecordCount(), 1);
+    sums->MoveLast();
+    EXPECT_EQ(sums->RecordCount(), 4);
+}
+
+TEST_F(RecordsetTest, BookmarksAndAddedRowsAsTheEngineShowsThem)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo DESC", dbOpenDynaset);
+    rs->MoveNext();  // 20
+    const QByteArray at20 = rs->Bookmark();
+    rs->AddNew();
+    rs->Fields("PLUNo").setValue(5);
+    rs->Update();
+    // the current row stays; the added row comes at the end of a dynaset, outside its order
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 20);
+    rs->Bookmark(rs->LastModified());
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 5);
+    EXPECT_EQ(rs->Fields("Active").Value(), QVariant(false));
+    rs->MoveLast();
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 5);
+    EXPECT_EQ(rs->RecordCount(), 4);
+    // others' new rows are not in the set
+    run("INSERT INTO Plu (PLUNo) VALUES (1)");
+    rs->MoveFirst();
+    long n = 0;
+    for (; !rs->EOF_(); rs->MoveNext()) ++n;
+    EXPECT_EQ(n, 4);
+    rs->Bookmark(at20);
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 20);
+    rs->Delete();
+    EXPECT_EQ(errorOf([&] { rs->Bookmark(at20); }), 3167);
+    EXPECT_EQ(errorOf([&] { rs->Bookmark("junk"); }), 3159);
+
+    // table type with an index: added rows take their place in the index's order, and a
+    // bookmark taken before stays valid
+    auto t = db->OpenRecordset("Plu", dbOpenTable);
+    t->Index("PK");
+    t->MoveLast();
+    const QByteArray last = t->Bookmark();  // 30
+    t->AddNew();
+    t->Fields("PLUNo").setValue(15);
+    t->Update();
+    t->MoveFirst();
+    QList<int> order;
+    for (; !t->EOF_(); t->MoveNext()) order << t->Fields("PLUNo").Value().toInt();
+    EXPECT_EQ(order, (QList<int>{1, 5, 10, 15, 30}));
+    t->Bookmark(last);
+    EXPECT_EQ(t->Fields("PLUNo").Value().toInt(), 30);
+}
+
+struct SeekCase { const char* op; QList<QVariant> key; int found; };  // found -1: NoMatch
+
+TEST_F(RecordsetTest, SeekFindsThroughTheIndexInEitherDirection)
+{
+    run("CREATE TABLE K (Grp TEXT(5), Num LONG, CONSTRAINT ByGrpNum UNIQUE (Grp, Num))");
+    run("CREATE INDEX ByNumDesc ON K (Num DESC)");
+    for (const char* g : {"c", "a", "b"})
+        for (int num : {5, 1, 3}) db->Execute("INSERT INTO K (Grp, Num) VALUES (?, ?)", dbFailOnError, {QString::fromLatin1(g), num});
+    auto rs = db->OpenRecordset("K", dbOpenTable);
+    rs->Index("ByGrpNum");
+    const SeekCase onGrpNum[] = {
+        {"=", {"B", 3}, 3}, {"=", {"b", 4}, -1}, {">=", {"b", 4}, 5}, {">", {"b", 5}, 1}, {"<", {"b", 1}, 5},
+        {"<=", {"b", 2}, 1}, {"=", {"c"}, 1}, {">", {"c", 5}, -1}, {"<", {"a", 1}, -1},
+    };
+    for (const auto& c : onGrpNum) {
+        SCOPED_TRACE(std::string(c.op) + " " + c.key[0].toString().toStdString());
+        rs->Seek(QLatin1String(c.op), c.key);
+        ASSERT_EQ(rs->NoMatch(), c.found < 0);
+        if (c.found >= 0) EXPECT_EQ(rs->Fields("Num").Value().toInt(), c.found);
+    }
+    rs->Seek(">", QList<QVariant>{"a", 5});
+    EXPECT_EQ(rs->Fields("Grp").Value().toString(), QStringLiteral("b"));
+    rs->MoveNext();  // the set moves on in the index's order from the row found
+    EXPECT_EQ(rs->Fields("Num").Value().toInt(), 3);
+    rs->Index("ByNumDesc");
+    rs->Seek(">=", QVariant(4));  // descending: the first row at or below 4
+    EXPECT_EQ(rs->Fields("Num").Value().toInt(), 3);
+    rs->Seek("<", QVariant(4));   // ... and the last one above it
+    EXPECT_EQ(rs->Fields("Num").Value().toInt(), 5);
+}
+
 }  // namespace
 }  // namespace daotest

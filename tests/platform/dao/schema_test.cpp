@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include <sqlite3.h>
+
 namespace daotest {
 namespace {
 
@@ -161,6 +163,74 @@ TEST_F(SchemaTest, RelationsAndStoredQueries)
     EXPECT_EQ(q->OpenRecordset(dbOpenSnapshot)->Fields("Name").Value().toString(), "two");
     db->QueryDefs().Delete("qryNames");
     EXPECT_EQ(errorOf([&] { db->OpenRecordset("qryNames"); }), 3078);
+}
+
+static int schemaVersionOf(Database& db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "PRAGMA schema_version", -1, &st, nullptr);
+    sqlite3_step(st);
+    const int v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
+{
+    run("CREATE TABLE T (A LONG, B TEXT(10))");
+    run("INSERT INTO T (A, B) VALUES (2, 'x')");
+    run("INSERT INTO T (A, B) VALUES (1, 'y')");
+    // the same texts before and after each change, as the upgrade steps issue them
+    const QStringList texts = {"SELECT * FROM T", "SELECT * FROM T ORDER BY A"};
+    for (const auto& sql : texts) EXPECT_EQ(db->OpenRecordset(sql)->Fields().Count(), 2) << sql.toStdString();
+    run("ALTER TABLE T ADD COLUMN C SHORT");
+    for (const auto& sql : texts) {
+        auto rs = db->OpenRecordset(sql);
+        ASSERT_EQ(rs->Fields().Count(), 3) << sql.toStdString();
+        EXPECT_EQ(rs->Fields(2).Name(), QStringLiteral("C"));
+    }
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T ORDER BY A")->Fields("A").Value().toInt(), 1);
+    db->TableDefs()("T").Fields().Delete("B");
+    for (const auto& sql : texts) EXPECT_EQ(db->OpenRecordset(sql)->Fields().Count(), 2) << sql.toStdString();
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT B FROM T"); }), 3061);
+    // a change committed on the connection by other means is seen as well
+    sqlite3_exec(db->handle(), "ALTER TABLE T ADD COLUMN D TEXT", nullptr, nullptr, nullptr);
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
+    EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 3);
+}
+
+TEST_F(SchemaTest, ColumnChangesInATransactionWriteTheChecksOnceAndMeetTheNextInsert)
+{
+    run("CREATE TABLE Other (K LONG, CONSTRAINT PrimaryKey PRIMARY KEY (K))");
+    run("CREATE TABLE T (A LONG)");
+    // the cost of one change outside a transaction: the column and its checks
+    int before = schemaVersionOf(*db);
+    run("ALTER TABLE T ADD COLUMN Z0 SHORT");
+    const int single = schemaVersionOf(*db) - before;
+    ASSERT_GT(single, 1);
+
+    ws().BeginTrans();
+    before = schemaVersionOf(*db);
+    for (int i = 1; i <= 10; ++i) run(QStringLiteral("ALTER TABLE T ADD COLUMN Z%1 SHORT").arg(i));
+    TableDef& td = db->TableDefs()("T");
+    auto f = td.CreateField("Name", dbText, 5);
+    f->Required(true);
+    td.Fields().Append(f);
+    const int ddlOnly = schemaVersionOf(*db) - before;
+    EXPECT_LE(ddlOnly, 11 + 1);  // the columns alone: no checks written yet
+    // the next insert meets the checks of every column added
+    EXPECT_EQ(errorOf([&] { run("INSERT INTO T (A) VALUES (1)"); }), 3314);
+    EXPECT_EQ(errorOf([&] { run("INSERT INTO T (A, Name, Z3) VALUES (1, 'abc', 99999)"); }), 3349);
+    EXPECT_EQ(errorOf([&] { run("INSERT INTO T (A, Name) VALUES (1, 'abcdef')"); }), 3163);
+    run("INSERT INTO T (A, Name, Z10) VALUES (1, 'abc', 5)");
+    ws().CommitTrans();
+    EXPECT_LE(schemaVersionOf(*db) - before, 11 + single);
+
+    // metadata of the table not changed is still all there
+    EXPECT_EQ(db->TableDefs()("Other").Indexes().Count(), 1);
+    EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 13);
+    EXPECT_TRUE(db->TableDefs()("T").Fields()("Name").Required());
+    EXPECT_EQ(errorOf([&] { run("INSERT INTO Other (K) VALUES (NULL)"); }), 3058);
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+#include "platform/forms/control.h"
+
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace platform::forms {
+
+Control* controlOf(QWidget* w)
+{
+    return w ? dynamic_cast<Control*>(w) : nullptr;
+}
+
+namespace {
+
+bool causesValidation(QWidget* w)
+{
+    Control* c = controlOf(w);
+    return !c || c->CausesValidation;
+}
+
+// The widget a mouse press on w gives the focus to, as Qt chooses it.
+QWidget* clickFocusTarget(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (p->isEnabled() && (p->focusPolicy() & Qt::ClickFocus))
+            return p->focusProxy() ? p->focusProxy() : p;
+        if (p->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Watches every focus move inside the forms and every press that would move it.
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher()
+    {
+        qApp->installEventFilter(this);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { moved(now); });
+    }
+
+    // Runs prev's Validate for a move towards next; false when refused.
+    bool validate(QWidget* prev, QWidget* next)
+    {
+        Control* c = controlOf(prev);
+        if (!c || !c->Validate || !causesValidation(next) || validating_)
+            return true;
+        bool cancel = false;
+        validating_ = true;
+        c->Validate(cancel);
+        validating_ = false;
+        return !cancel;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return press(o);
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            if (swallowed_ && o == swallowed_) {
+                if (e->type() == QEvent::MouseButtonRelease)
+                    swallowed_ = nullptr;
+                return true;
+            }
+            return false;
+        case QEvent::KeyPress:
+            return key(o, static_cast<QKeyEvent*>(e));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool press(QObject* o)
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        Form* f = w ? formOf(w) : nullptr;
+        if (!f || validating_)
+            return false;
+        QWidget* target = clickFocusTarget(w);
+        QWidget* prev = f->lastFocus_;
+        if (!target || !prev || formOf(target) != f)
+            return false;
+        if (refused_.first == prev && refused_.second == target) {
+            // The focus move this press caused was refused already.
+            refused_ = {};
+            swallowed_ = w;
+            return true;
+        }
+        if (target == prev)
+            return false;
+        if (validate(prev, target)) {
+            passed_ = {prev, target};
+            return false;
+        }
+        // Refused: the focus stays and the click never happens.
+        swallowed_ = w;
+        if (QApplication::focusWidget() != prev)
+            prev->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+    bool key(QObject* o, QKeyEvent* k)
+    {
+        const int code = k->key();
+        if (code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
+            return false;
+        if (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w != QApplication::focusWidget())
+            return false;
+        Form* f = formOf(w);
+        if (!f)
+            return false;
+        CommandButton* b = nullptr;
+        if (code == Qt::Key_Escape) {
+            b = f->cancelButton();
+        } else if (auto* own = dynamic_cast<CommandButton*>(w)) {
+            b = own;  // a button with the focus is pressed by Enter itself
+        } else {
+            b = f->defaultButton();
+        }
+        if (!b || !b->isVisible() || !b->isEnabled())
+            return false;
+        b->setValue(true);
+        return true;
+    }
+
+    void moved(QWidget* now)
+    {
+        if (!now || restoring_ || validating_)
+            return;
+        Form* f = formOf(now);
+        if (!f)
+            return;
+        QPointer<QWidget> prev = f->lastFocus_;
+        if (prev == now)
+            return;
+        const bool checked = passed_.first == prev && passed_.second == now;
+        passed_ = {};
+        if (prev && !checked && !validate(prev, now)) {
+            refused_ = {prev, now};
+            restoring_ = true;
+            prev->setFocus(Qt::OtherFocusReason);
+            restoring_ = false;
+            return;
+        }
+        f->lastFocus_ = now;
+        if (Control* c = controlOf(prev); c && c->LostFocus)
+            c->LostFocus();
+        QPointer<QWidget> guard(now);
+        if (Control* c = controlOf(guard); c && c->GotFocus)
+            c->GotFocus();
+    }
+
+    QPointer<QObject> swallowed_;
+    std::pair<QPointer<QWidget>, QPointer<QWidget>> passed_, refused_;
+    bool restoring_ = false;
+    bool validating_ = false;
+    friend bool validateActiveControl(QWidget*);
+};
+
+namespace {
+FocusWatcher* g_watcher = nullptr;
+}
+
+void watchFocus()
+{
+    if (!g_watcher && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        g_watcher = new FocusWatcher();
+}
+
+bool validateActiveControl(QWidget* w)
+{
+    Form* f = formOf(w);
+    if (!f || !g_watcher)
+        return true;
+    QWidget* active = f->ActiveControl();
+    Control* c = controlOf(active);
+    if (!c || !c->Validate || g_watcher->validating_)
+        return true;
+    bool cancel = false;
+    g_watcher->validating_ = true;
+    c->Validate(cancel);
+    g_watcher->validating_ = false;
+    return !cancel;
+}
+
+}  // namespace platform::forms
+
+#include "platform/errors.h"
+#include "platform/forms/control_array.h"
+
+namespace platform::forms {
+void raiseNoSuchElement(const QString& name, int index)
+{
+    platform::raise(340, {}, QStringLiteral("%1(%2)").arg(name).arg(index));
+}
+}  // namespace platform::forms

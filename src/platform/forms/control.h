@@ -1,0 +1,39 @@
+#pragma once
+// What every control of the forms layer shares: the focus events, Validate with
+// CausesValidation, Tag and Index. The focus watcher raises the events in VB's
+// order (Validate, LostFocus, GotFocus) and keeps the focus where a Validate
+// refuses it, swallowing the click that tried to move it.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace platform::forms {
+
+class Control {
+public:
+    virtual ~Control() = default;
+
+    std::function<void()> GotFocus;
+    std::function<void()> LostFocus;
+    // Set Cancel to true to refuse the value: the focus stays on the control.
+    std::function<void(bool& Cancel)> Validate;
+    // Whether moving the focus here first validates the control left.
+    bool CausesValidation = true;
+    QString Tag;
+    // Index in a control array, -1 when the control is in none.
+    int Index = -1;
+};
+
+// The layer's Control part of a widget, or null for a plain Qt widget.
+Control* controlOf(QWidget* w);
+
+// Starts the focus watcher (once per application); every form does this.
+void watchFocus();
+
+// Runs the Validate of the control that has the focus in w's window, as if the
+// focus left it for a control that causes validation. False when refused.
+bool validateActiveControl(QWidget* w);
+
+}  // namespace platform::forms

@@ -1,0 +1,208 @@
+#pragma once
+// The ordinary controls with VB's behaviour: Click also when code changes a
+// value, option buttons whose exclusivity the layer owns, KeyPress with the
+// key by reference, MaxLength that limits typing only, drop-down lists with
+// ListIndex and ItemData, labels with CR LF lines, graphical buttons.
+
+#include "platform/forms/control.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace platform::forms {
+
+// Check box Value.
+constexpr int vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;
+// Alignment of text boxes and labels.
+constexpr int vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2;
+
+class CheckBox : public QCheckBox, public Control {
+public:
+    explicit CheckBox(QWidget* parent, const QString& name = {}, const QString& caption = {});
+    int Value() const;
+    // Raises Click on every real change, at once (also inside another Click).
+    void setValue(int v);
+    std::function<void()> Click;
+
+protected:
+    void nextCheckState() override;
+};
+
+// Option buttons in one container (form, frame, picture box) form a group:
+// selecting one clears the others; code may clear them all.
+class OptionButton : public QRadioButton, public Control {
+public:
+    explicit OptionButton(QWidget* parent, const QString& name = {}, const QString& caption = {});
+    bool Value() const { return isChecked(); }
+    // Click is raised only when the button becomes selected.
+    void setValue(bool v);
+    std::function<void()> Click;
+
+protected:
+    void nextCheckState() override;
+    void checkStateSet() override {}
+};
+
+// A drop-down list (VB's Style 2).
+class ComboBox : public QComboBox, public Control {
+public:
+    explicit ComboBox(QWidget* parent, const QString& name = {});
+    void AddItem(const QString& item, int index = -1);
+    void RemoveItem(int index);
+    // Empties the list; raises no Click.
+    void Clear();
+    int ListCount() const { return count(); }
+    QString List(int index) const { return itemText(index); }
+    void setList(int index, const QString& text) { setItemText(index, text); }
+    long ItemData(int index) const;
+    void setItemData(int index, long value);
+    int ListIndex() const { return currentIndex(); }
+    // -1 shows no item; a change raises Click.
+    void setListIndex(int index);
+    QString Text() const { return currentIndex() < 0 ? QString() : currentText(); }
+    int NewIndex() const { return newIndex_; }
+    std::function<void()> Click;
+    std::function<void()> DropDown;
+
+    void showPopup() override;
+
+private:
+    int newIndex_ = -1;
+};
+
+class TextBox : public QLineEdit, public Control {
+public:
+    explicit TextBox(QWidget* parent, const QString& name = {});
+    QString Text() const { return text(); }
+    // Text set by code is kept whole, also beyond MaxLength.
+    void setText(const QString& t);
+    int MaxLength() const { return maxLength_; }
+    // 0: no limit. Limits what is typed or pasted, never what code sets.
+    void setMaxLength(int n) { maxLength_ = n; }
+    QString PasswordChar() const { return password_; }
+    void setPasswordChar(const QString& c);
+    bool Locked() const { return isReadOnly(); }
+    void setLocked(bool l) { setReadOnly(l); }
+    int Alignment() const;
+    void setAlignment(int a);
+    int SelStart() const;
+    void setSelStart(int s);
+    int SelLength() const;
+    void setSelLength(int n);
+    QString SelText() const { return selectedText(); }
+
+    std::function<void()> Change;
+    // KeyAscii by reference: 0 discards the key, another code replaces it.
+    std::function<void(int& KeyAscii)> KeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    int maxLength_ = 0;
+    QString password_;
+};
+
+class Label : public QLabel, public Control {
+public:
+    explicit Label(QWidget* parent, const QString& name = {}, const QString& caption = {});
+    QString Caption() const { return caption_; }
+    // CR LF (or LF) breaks the line; "&" marks the access key that moves the
+    // focus to the next control in the tab order, "&&" shows "&".
+    void setCaption(const QString& caption);
+    void setAlignment(int a);
+    void setBackColor(long vbColour);
+    std::function<void()> Click;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QString caption_;
+};
+
+class CommandButton : public QPushButton, public Control {
+public:
+    explicit CommandButton(QWidget* parent, const QString& name = {}, const QString& caption = {});
+    QString Caption() const { return text(); }
+    void setCaption(const QString& c) { setText(c); }
+    // Value = True presses the button from code.
+    void setValue(bool v);
+    // Enter presses the default button, Esc the cancel button (one each per form).
+    bool Default() const;
+    void setDefault(bool d);
+    bool Cancel() const;
+    void setCancel(bool c);
+    // Style 1 (graphical): the button shows its BackColor.
+    void setGraphical(bool g);
+    void setBackColor(long vbColour);
+    long BackColor() const { return back_; }
+    std::function<void()> Click;
+
+private:
+    void paintColour();
+    bool graphical_ = false;
+    long back_ = 0x8000000F;
+};
+
+// A container with a back colour and an optional picture.
+class PictureBox : public QFrame, public Control {
+public:
+    explicit PictureBox(QWidget* parent, const QString& name = {});
+    void setBackColor(long vbColour);
+    long BackColor() const { return back_; }
+    void setPicture(const QPixmap& p);
+    void setBorderStyle(int style);  // 0 none, 1 fixed single
+    std::function<void()> Click;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    long back_ = 0x8000000F;
+    QPixmap picture_;
+};
+
+class ProgressBar : public QProgressBar, public Control {
+public:
+    explicit ProgressBar(QWidget* parent, const QString& name = {});
+    int Min() const { return minimum(); }
+    int Max() const { return maximum(); }
+    int Value() const { return value(); }
+    void setMin(int m) { setMinimum(m); }
+    void setMax(int m) { setMaximum(m); }
+    // Outside Min..Max raises error 380, as VB's bar does.
+    void setValue(int v);
+};
+
+// VB's Timer: Interval in ms (0 stops it), Enabled, the Timer event.
+class Timer : public QObject {
+public:
+    explicit Timer(QObject* parent, const QString& name = {});
+    int Interval() const { return interval_; }
+    void setInterval(int ms);
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    std::function<void()> Tick;
+
+private:
+    void restart();
+    QTimer timer_;
+    int interval_ = 0;
+    bool enabled_ = true;
+};
+
+// The screen in twips (Screen.Width, Screen.Height).
+int screenWidthTwips();
+int screenHeightTwips();
+
+}  // namespace platform::forms

@@ -1,0 +1,297 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/control.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/fonts.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/modal_script.h"
+#include "platform/forms/vb.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace platform::forms {
+
+Form* formOf(QWidget* w)
+{
+    return w ? dynamic_cast<Form*>(w->window()) : nullptr;
+}
+
+Form::Form(const QString& name) : QWidget(nullptr, Qt::Window)
+{
+    watchFocus();
+    installFontMapping();
+    setObjectName(name);
+    setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25));
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setBorderStyle(BorderStyle::Sizable);
+}
+
+Form::~Form()
+{
+    for (MenuItem* m : menus_)
+        delete m;
+}
+
+void Form::Load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    Form_Load();
+}
+
+void Form::layoutClient()
+{
+    const int top = menu_ && !menu_->isHidden() ? menu_->sizeHint().height() : 0;
+    if (menu_)
+        menu_->setGeometry(0, 0, width(), top);
+    client_->setGeometry(0, top, width(), height() - top);
+}
+
+void Form::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    layoutClient();
+}
+
+void Form::setClientSizeTwips(int width, int height)
+{
+    const int top = menu_ ? menu_->sizeHint().height() : 0;
+    resize(twipsToPixels(width), twipsToPixels(height) + top);
+    if (border_ != BorderStyle::Sizable && border_ != BorderStyle::SizableToolWindow)
+        setFixedSize(size());
+}
+
+QMenuBar* Form::menuBar()
+{
+    if (!menu_) {
+        menu_ = new QMenuBar(this);
+        menu_->setObjectName(QStringLiteral("menuBar"));
+        menu_->setNativeMenuBar(false);
+        const int top = menu_->sizeHint().height();
+        resize(width(), height() + top);
+        layoutClient();
+    }
+    return menu_;
+}
+
+MenuItem* Form::addMenu(const QString& name, const QString& caption)
+{
+    auto* m = new MenuItem(this, name, caption, menuBar());
+    menus_.push_back(m);
+    return m;
+}
+
+void Form::setBorderStyle(BorderStyle b)
+{
+    border_ = b;
+    Qt::WindowFlags flags = Qt::Window;
+    switch (b) {
+    case BorderStyle::None:
+        flags |= Qt::FramelessWindowHint;
+        break;
+    case BorderStyle::FixedSingle:
+        flags |= Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+        break;
+    case BorderStyle::FixedDialog:
+    case BorderStyle::FixedToolWindow:
+        flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (b == BorderStyle::FixedToolWindow)
+            flags |= Qt::Tool;
+        break;
+    case BorderStyle::Sizable:
+        break;
+    case BorderStyle::SizableToolWindow:
+        flags = Qt::Tool;
+        break;
+    }
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    if (b == BorderStyle::Sizable || b == BorderStyle::SizableToolWindow)
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), setMinimumSize(0, 0);
+    else if (b != BorderStyle::None)
+        setFixedSize(size());
+    if (wasVisible)
+        show();
+}
+
+void Form::setSplashStyle()
+{
+    border_ = BorderStyle::None;
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    startUp_ = StartUpPosition::CenterScreen;
+}
+
+void Form::centreOnScreen()
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect r = s->geometry();
+    move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+}
+
+void Form::centreOn(QWidget* owner)
+{
+    if (!owner || !owner->isVisible()) {
+        centreOnScreen();
+        return;
+    }
+    const QRect o = owner->window()->frameGeometry();
+    move(o.x() + (o.width() - width()) / 2, o.y() + (o.height() - height()) / 2);
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (placed_)
+        return;
+    placed_ = true;
+    if (startUp_ == StartUpPosition::CenterScreen)
+        centreOnScreen();
+    else if (startUp_ == StartUpPosition::CenterOwner)
+        centreOn(owner_);
+}
+
+void Form::Show(int modal, QWidget* owner)
+{
+    Load();
+    if (!loaded_)
+        return;  // Form_Load unloaded it
+    if (owner)
+        owner_ = owner;
+    if (modal != vbModal) {
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QPointer<Form> self(this);
+    QEventLoop* outer = modalLoop_;
+    modalLoop_ = &loop;
+    ++modalLoops_;
+    show();
+    raise();
+    activateWindow();
+    if (ModalScript* script = ModalScript::active())
+        script->drive(this);
+    if (self && isVisible())
+        loop.exec(QEventLoop::DialogExec);
+    if (self) {
+        modalLoop_ = outer;
+        --modalLoops_;
+        setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (modalLoop_)
+        modalLoop_->quit();
+}
+
+void Form::Hide()
+{
+    hide();
+}
+
+bool Form::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) {
+        firstActivation_ = !activatedOnce_;
+        activatedOnce_ = true;
+        Form_Activate();
+        firstActivation_ = false;
+    } else if (e->type() == QEvent::WindowDeactivate && loaded_ && !unloading_) {
+        Form_Deactivate();
+    }
+    return QWidget::event(e);
+}
+
+bool Form::Unload(int unloadMode)
+{
+    if (unloading_ || !loaded_)
+        return !loaded_;
+    bool cancel = false;
+    Form_QueryUnload(cancel, unloadMode);
+    if (cancel)
+        return false;
+    return finishUnload(unloadMode);
+}
+
+bool Form::finishUnload(int mode)
+{
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel)
+        return false;
+    unloading_ = true;
+    loaded_ = false;
+    hide();
+    unloaded();
+    deleteLater();
+    return true;
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (unloading_ || !loaded_) {
+        e->accept();
+        return;
+    }
+    bool cancel = false;
+    Form_QueryUnload(cancel, vbFormControlMenu);
+    if (cancel || !finishUnload(vbFormControlMenu)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void Form::setDefaultButton(CommandButton* b)
+{
+    if (CommandButton* old = defaultButton(); old && old != b)
+        old->QPushButton::setDefault(false);
+    default_ = b;
+    if (b)
+        b->QPushButton::setDefault(true);
+}
+
+CommandButton* Form::defaultButton() const
+{
+    return dynamic_cast<CommandButton*>(default_.data());
+}
+
+CommandButton* Form::cancelButton() const
+{
+    return dynamic_cast<CommandButton*>(cancel_.data());
+}
+
+void Form::setCancelButton(CommandButton* b)
+{
+    cancel_ = b;
+}
+
+void Form::setTabOrder(const QList<QWidget*>& order)
+{
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool Form::ValidateControls()
+{
+    return validateActiveControl(this);
+}
+
+}  // namespace platform::forms

@@ -1,0 +1,171 @@
+#pragma once
+// The form base: one instance per form, VB's life cycle (Load, Activate,
+// QueryUnload, Unload), modal shows, start-up position, border styles, the
+// default and cancel buttons, the controls by name and an explicit tab order.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QEventLoop;
+class QMenuBar;
+
+namespace platform::forms {
+
+class CommandButton;
+class MenuItem;
+
+// Show styles and unload modes.
+constexpr int vbModeless = 0, vbModal = 1;
+constexpr int vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3;
+
+enum class StartUpPosition { Manual = 0, CenterOwner = 1, CenterScreen = 2, WindowsDefault = 3 };
+enum class BorderStyle { None = 0, FixedSingle = 1, Sizable = 2, FixedDialog = 3, FixedToolWindow = 4,
+                         SizableToolWindow = 5 };
+
+class Form : public QWidget {
+public:
+    explicit Form(const QString& name);
+    ~Form() override;
+
+    // Runs Form_Load once, before the first show.
+    void Load();
+    bool isLoaded() const { return loaded_; }
+    // Shows the form; vbModal returns only when the form is hidden or unloaded.
+    // owner: the form a modal show stays above and CenterOwner centres on.
+    void Show(int modal = vbModeless, QWidget* owner = nullptr);
+    void Hide();
+    // Asks QueryUnload then Unload; true when the form was unloaded. Safe from
+    // the form's own handlers: the widget is deleted later, never inside them.
+    bool Unload(int unloadMode = vbFormCode);
+    bool isModalShown() const { return modalLoops_ > 0; }
+
+    QString Caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+
+    void setStartUpPosition(StartUpPosition p) { startUp_ = p; }
+    void setBorderStyle(BorderStyle b);
+    BorderStyle borderStyle() const { return border_; }
+    // No title bar nor border, above the other windows, centred.
+    void setSplashStyle();
+    void centreOnScreen();
+    void centreOn(QWidget* owner);
+
+    // The area below the menu bar; controls go here.
+    QWidget* clientArea() const { return client_; }
+    // Client size in twips; the form grows by the menu bar.
+    void setClientSizeTwips(int width, int height);
+    QMenuBar* menuBar();
+
+    // Top-level menu (a name, a VB caption); items are added to it.
+    MenuItem* addMenu(const QString& name, const QString& caption);
+
+    // The button Enter presses / Esc presses, wherever the focus is (null: none).
+    void setDefaultButton(CommandButton* b);
+    void setCancelButton(CommandButton* b);
+    CommandButton* defaultButton() const;
+    CommandButton* cancelButton() const;
+
+    // The controls whose names begin with prefix, of type T, in creation order.
+    template <class T = QWidget>
+    QList<T*> controls(const QString& prefix = {}) const
+    {
+        QList<T*> out;
+        for (T* c : findChildren<T*>()) {
+            if (c->objectName().startsWith(prefix))
+                out << c;
+        }
+        return out;
+    }
+    // Sets the Tab order to the given controls, first to last.
+    void setTabOrder(const QList<QWidget*>& order);
+
+    // Runs Validate on the control with the focus (false: refused).
+    bool ValidateControls();
+
+    // The control that has (or last had) the focus on this form.
+    QWidget* ActiveControl() const { return lastFocus_; }
+
+    // True only while the first Form_Activate of this load runs.
+    bool firstActivation() const { return firstActivation_; }
+
+protected:
+    virtual void Form_Load() {}
+    virtual void Form_Activate() {}
+    virtual void Form_Deactivate() {}
+    virtual void Form_QueryUnload(bool& Cancel, int UnloadMode) {}
+    virtual void Form_Unload(bool& Cancel) {}
+    // Called when the form has been unloaded, before its deletion is queued.
+    virtual void unloaded() {}
+
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void layoutClient();
+    bool finishUnload(int mode);
+    friend class FocusWatcher;
+
+    QWidget* client_ = nullptr;
+    QMenuBar* menu_ = nullptr;
+    QPointer<QWidget> default_, cancel_;
+    QPointer<QWidget> lastFocus_;
+    QPointer<QWidget> owner_;
+    StartUpPosition startUp_ = StartUpPosition::CenterScreen;
+    BorderStyle border_ = BorderStyle::Sizable;
+    bool loaded_ = false;
+    bool placed_ = false;
+    bool unloading_ = false;
+    bool activatedOnce_ = false;
+    bool firstActivation_ = false;
+    int modalLoops_ = 0;
+    QEventLoop* modalLoop_ = nullptr;
+    std::vector<MenuItem*> menus_;
+};
+
+// One instance per form class: created and loaded on first use, forgotten at
+// unload, so the next use loads a fresh form.
+template <class F>
+class FormInstance : public Form {
+public:
+    using Form::Form;
+    ~FormInstance() override
+    {
+        if (the_ == this)
+            the_ = nullptr;
+    }
+    static F& instance()
+    {
+        if (!the_) {
+            the_ = new F();
+            the_->Load();
+        }
+        return *the_;
+    }
+    static bool loaded() { return the_ != nullptr; }
+    static void unload()
+    {
+        if (the_)
+            the_->Unload(vbFormCode);
+    }
+
+protected:
+    void unloaded() override
+    {
+        if (the_ == this)
+            the_ = nullptr;
+    }
+
+private:
+    static inline F* the_ = nullptr;
+};
+
+// The form a widget lies on, or null.
+Form* formOf(QWidget* w);
+
+}  // namespace platform::forms

@@ -1,0 +1,141 @@
+#include "platform/forms/menus.h"
+
+#include "platform/forms/form.h"
+#include "platform/forms/modal_script.h"
+#include "platform/forms/vb.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace platform::forms {
+
+QString menuDisplayText(const QString& caption)
+{
+    QString out;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                out += QLatin1Char('&'), ++i;
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMenuBar* bar)
+    : form_(form), name_(name), caption_(caption)
+{
+    menu_ = new QMenu(caption, bar);
+    menu_->setObjectName(name);
+    action_ = bar->addMenu(menu_);
+    action_->setObjectName(name);
+}
+
+MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMenu* parent,
+                   const QKeySequence& shortcut)
+    : form_(form), name_(name), caption_(caption)
+{
+    action_ = parent->addAction(caption);
+    action_->setObjectName(name);
+    if (caption == QLatin1String("-"))
+        action_->setSeparator(true);
+    if (!shortcut.isEmpty()) {
+        action_->setShortcut(shortcut);
+        action_->setShortcutContext(Qt::WindowShortcut);
+        form->addAction(action_);  // the shortcut works while the menu is closed
+    }
+    QObject::connect(action_, &QAction::triggered, action_, [this] {
+        if (Click)
+            Click();
+    });
+}
+
+MenuItem::~MenuItem()
+{
+    for (MenuItem* i : items_)
+        delete i;
+}
+
+void MenuItem::ensureMenu()
+{
+    if (menu_)
+        return;
+    menu_ = new QMenu(caption_, form_);
+    action_->setMenu(menu_);
+}
+
+MenuItem* MenuItem::add(const QString& name, const QString& caption, const QKeySequence& shortcut)
+{
+    ensureMenu();
+    auto* i = new MenuItem(form_, name, caption, menu_, shortcut);
+    items_.push_back(i);
+    return i;
+}
+
+MenuItem* MenuItem::item(const QString& name) const
+{
+    for (MenuItem* i : items_) {
+        if (i->name_ == name)
+            return i;
+        if (MenuItem* sub = i->item(name))
+            return sub;
+    }
+    return nullptr;
+}
+
+void MenuItem::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    action_->setSeparator(caption == QLatin1String("-"));
+    action_->setText(caption);
+}
+
+bool MenuItem::Visible() const { return action_->isVisible(); }
+void MenuItem::setVisible(bool v) { action_->setVisible(v); }
+bool MenuItem::Enabled() const { return action_->isEnabled(); }
+void MenuItem::setEnabled(bool e) { action_->setEnabled(e); }
+bool MenuItem::Checked() const { return action_->isChecked(); }
+void MenuItem::setChecked(bool c)
+{
+    action_->setCheckable(true);
+    action_->setChecked(c);
+}
+bool MenuItem::isSeparator() const { return action_->isSeparator(); }
+
+namespace {
+void popup(Form* form, MenuItem* menu, const QPoint& global)
+{
+    if (!menu || !menu->menu())
+        return;
+    if (ModalScript* s = ModalScript::active()) {
+        const QString choice = s->takeMenuChoice(menu->Name());
+        if (choice.isEmpty())
+            return;
+        MenuItem* chosen = menu->item(choice);
+        if (!chosen || !chosen->Visible() || !chosen->Enabled() || chosen->isSeparator()) {
+            s->report(QStringLiteral("menu item \"%1\" cannot be chosen in \"%2\"").arg(choice, menu->Name()));
+            return;
+        }
+        if (chosen->Click)
+            chosen->Click();
+        return;
+    }
+    // Items of a hidden top-level menu still pop up.
+    menu->menu()->exec(global);
+}
+}  // namespace
+
+void PopupMenu(Form* form, MenuItem* menu)
+{
+    popup(form, menu, QCursor::pos());
+}
+
+void PopupMenu(Form* form, MenuItem* menu, int xTwips, int yTwips)
+{
+    popup(form, menu, form->clientArea()->mapToGlobal(QPoint(twipsToPixels(xTwips), twipsToPixels(yTwips))));
+}
+
+}  // namespace platform::forms

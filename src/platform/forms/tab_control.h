@@ -1,0 +1,65 @@
+#pragma once
+// The tab control (SSTab): fixed tabs in rows of TabsPerRow, captions with
+// access keys, Tab read and set with Click(PreviousTab), and one page per tab
+// whose controls show only while its tab is current.
+
+#include "platform/forms/control.h"
+
+#include <QWidget>
+#include <vector>
+
+namespace platform::forms {
+
+class TabControl : public QWidget, public Control {
+public:
+    TabControl(QWidget* parent, const QString& name, int tabs, int tabsPerRow);
+
+    int Tabs() const { return int(pages_.size()); }
+    int TabsPerRow() const { return perRow_; }
+    int Rows() const;
+    int Tab() const { return current_; }
+    // Makes the tab current; a change raises Click with the previous tab.
+    void setTab(int tab);
+    QString TabCaption(int tab) const;
+    void setTabCaption(int tab, const QString& caption);
+    bool TabEnabled(int tab) const;
+    void setTabEnabled(int tab, bool enabled);
+    // Height of one row of tabs, in twips.
+    int TabHeight() const;
+    void setTabHeight(int twips);
+
+    // The page of a tab: controls placed on it show only while it is current.
+    QWidget* page(int tab) const;
+    // The tab's rectangle in the control, in pixels.
+    QRect tabRect(int tab) const;
+    // The tab at a point, or -1.
+    int tabAt(const QPoint& p) const;
+
+    std::function<void(int PreviousTab)> Click;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void layoutPages();
+    void updateShortcuts();
+    int barHeight() const;
+    void raise(int tab);
+
+    struct TabInfo {
+        QWidget* page = nullptr;
+        QString caption;
+        bool enabled = true;
+        int shortcut = 0;
+    };
+    std::vector<TabInfo> pages_;
+    int perRow_;
+    int current_ = 0;
+    int tabHeightPx_;
+};
+
+}  // namespace platform::forms

@@ -1,0 +1,220 @@
+// Ordinary controls: Click from code, option groups, combo lists, text boxes.
+
+#include "fixtures.h"
+#include "platform/errors.h"
+#include "platform/forms/fonts.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+
+#include <QTest>
+
+using namespace platform::forms;
+
+namespace {
+
+class frmCtl : public FormInstance<frmCtl> {
+public:
+    frmCtl() : FormInstance(QStringLiteral("frmCtl")) {}
+};
+
+class Controls : public testsupport::TempFolders {
+protected:
+    void TearDown() override
+    {
+        frmCtl::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TempFolders::TearDown();
+    }
+    QWidget* area() { return frmCtl::instance().clientArea(); }
+};
+
+TEST_F(Controls, NestedClickChainsSetFromCode)
+{
+    auto* a = new CheckBox(area(), "chkA");
+    auto* b = new CheckBox(area(), "chkB");
+    auto* c = new CheckBox(area(), "chkC");
+    QStringList log;
+    a->Click = [&] {
+        log << QStringLiteral("A %1 in").arg(a->Value());
+        b->setValue(a->Value());  // nested, synchronous
+        log << "A out";
+    };
+    b->Click = [&] {
+        log << QStringLiteral("B %1 in").arg(b->Value());
+        c->setValue(b->Value() == vbChecked ? vbGrayed : vbUnchecked);
+        log << "B out";
+    };
+    c->Click = [&] { log << QStringLiteral("C %1").arg(c->Value()); };
+    a->setValue(vbChecked);
+    EXPECT_EQ(log, (QStringList {"A 1 in", "B 1 in", "C 2", "B out", "A out"}));
+    log.clear();
+    a->setValue(vbChecked);  // no change, no Click
+    EXPECT_TRUE(log.isEmpty());
+    // A person's click: grayed goes to unchecked, and the chain runs once.
+    c->setValue(vbGrayed);
+    log.clear();
+    frmCtl::instance().show();
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2));
+    EXPECT_EQ(c->Value(), vbUnchecked);
+    EXPECT_EQ(log, QStringList {"C 0"});
+    EXPECT_THROW(a->setValue(3), platform::RuntimeError);
+}
+
+TEST_F(Controls, OptionGroupsTheLayerOwnsAndDeselectingAll)
+{
+    OptionButton* opt[3];
+    QStringList log;
+    for (int i = 0; i < 3; ++i) {
+        opt[i] = new OptionButton(area(), QStringLiteral("optKind"), QString::number(i));
+        opt[i]->setGeometry(0, i * 20, 80, 20);
+        opt[i]->Click = [&log, i] { log << QStringLiteral("opt %1").arg(i); };
+    }
+    auto* frame = new QFrame(area());
+    frame->setGeometry(100, 0, 100, 60);
+    auto* other = new OptionButton(frame, "optOther");
+    other->setValue(true);  // another container: its own group
+
+    opt[1]->setValue(true);
+    opt[1]->setValue(true);
+    opt[2]->setValue(true);
+    EXPECT_EQ(log, (QStringList {"opt 1", "opt 2"}));
+    EXPECT_FALSE(opt[1]->Value());
+    EXPECT_TRUE(other->Value());
+    // Code clears them all; no Click for a deselection.
+    opt[2]->setValue(false);
+    for (OptionButton* o : opt)
+        EXPECT_FALSE(o->Value());
+    EXPECT_EQ(log.size(), 2);
+    // A click selects; a click on the selected one raises nothing.
+    frmCtl::instance().show();
+    QTest::mouseClick(opt[0], Qt::LeftButton, {}, QPoint(5, 10));
+    QTest::mouseClick(opt[0], Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_TRUE(opt[0]->Value());
+    EXPECT_EQ(log.size(), 3);
+    EXPECT_EQ(log.last(), "opt 0");
+}
+
+TEST_F(Controls, ComboListIndexItemDataAndClearWithoutClick)
+{
+    auto* cbo = new ComboBox(area(), "cboRegno");
+    int clicks = 0, drops = 0;
+    cbo->Click = [&] { ++clicks; };
+    cbo->DropDown = [&] { ++drops; };
+    cbo->AddItem("one");
+    cbo->setItemData(cbo->NewIndex(), 101);
+    cbo->AddItem("two");
+    cbo->setItemData(cbo->NewIndex(), 202);
+    cbo->AddItem("zero", 0);
+    EXPECT_EQ(cbo->NewIndex(), 0);
+    EXPECT_EQ(cbo->ListIndex(), -1);  // adding selects nothing
+    EXPECT_EQ(cbo->Text(), QString());
+    EXPECT_EQ(cbo->ListCount(), 3);
+    EXPECT_EQ(cbo->List(2), "two");
+    EXPECT_EQ(cbo->ItemData(2), 202);
+    cbo->setListIndex(2);
+    cbo->setListIndex(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(cbo->Text(), "two");
+    cbo->setListIndex(-1);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_THROW(cbo->setListIndex(3), platform::RuntimeError);
+    cbo->setListIndex(1);
+    cbo->Clear();
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(cbo->ListIndex(), -1);
+    EXPECT_EQ(cbo->ListCount(), 0);
+    // A person choosing with the keyboard raises Click; opening raises DropDown.
+    cbo->AddItem("a");
+    cbo->AddItem("b");
+    frmCtl::instance().show();
+    cbo->setFocus();
+    QTest::keyClick(cbo, Qt::Key_Down);
+    EXPECT_EQ(clicks, 4);
+    cbo->showPopup();
+    cbo->hidePopup();
+    EXPECT_EQ(drops, 1);
+}
+
+TEST_F(Controls, TextBoxKeyPressMaxLengthPasswordLockedAndSelection)
+{
+    auto* txt = new TextBox(area(), "txtCode");
+    frmCtl::instance().show();
+    txt->setFocus();
+    int changes = 0;
+    txt->Change = [&] { ++changes; };
+    txt->KeyPress = [](int& KeyAscii) {
+        if (KeyAscii >= 'a' && KeyAscii <= 'z')
+            KeyAscii -= 32;  // upper case
+        else if (KeyAscii == '-')
+            KeyAscii = 0;  // discarded
+    };
+    txt->setMaxLength(4);
+    QTest::keyClicks(txt, "a-b1cd");
+    EXPECT_EQ(txt->Text(), "AB1C");
+    txt->setText("longer than four");  // code keeps it whole
+    EXPECT_EQ(txt->Text(), "longer than four");
+    QTest::keyClick(txt, Qt::Key_X);
+    EXPECT_EQ(txt->Text(), "longer than four");
+    QTest::keyClick(txt, Qt::Key_Backspace);
+    EXPECT_EQ(txt->Text(), "longer than fou");
+    EXPECT_GE(changes, 5);
+
+    txt->setSelStart(2);
+    txt->setSelLength(4);
+    EXPECT_EQ(txt->SelText(), "nger");
+    EXPECT_EQ(txt->SelStart(), 2);
+    EXPECT_EQ(txt->SelLength(), 4);
+    txt->setAlignment(vbRightJustify);
+    EXPECT_EQ(txt->Alignment(), vbRightJustify);
+    txt->setPasswordChar("*");
+    EXPECT_EQ(txt->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(txt->displayText(), QString(txt->Text().size(), '*'));
+    txt->setLocked(true);
+    QTest::keyClick(txt, Qt::Key_Z);
+    EXPECT_EQ(txt->Text(), "longer than fou");
+    EXPECT_EQ(txt->focusPolicy() & Qt::TabFocus, Qt::TabFocus);  // locked still takes the focus
+}
+
+TEST_F(Controls, LabelsButtonsProgressAndTimer)
+{
+    auto* lbl = new Label(area(), "lblCode", "&Code:\r\nsecond line");
+    auto* txt = new TextBox(area(), "txtCode");
+    auto* btn = new CommandButton(area(), "cmdColour", "Red");
+    EXPECT_EQ(lbl->text(), "&Code:\nsecond line");
+    EXPECT_EQ(lbl->Caption(), "&Code:\r\nsecond line");
+    frmCtl::instance().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frmCtl::instance()));
+    QApplication::setActiveWindow(&frmCtl::instance());
+    EXPECT_EQ(lbl->buddy(), txt);
+    btn->setFocus();
+    QTest::keyClick(&frmCtl::instance(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), txt);
+
+    btn->setGraphical(true);
+    btn->setBackColor(0x0000FF);  // BGR: red
+    btn->resize(60, 30);
+    const QImage shot = btn->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(30, 8)).red(), 255);
+    EXPECT_EQ(QColor(shot.pixel(30, 8)).blue(), 0);
+    int clicks = 0;
+    btn->Click = [&] { ++clicks; };
+    btn->setValue(true);
+    EXPECT_EQ(clicks, 1);
+
+    auto* bar = new ProgressBar(area(), "ProgressBar1");
+    bar->setMax(10);
+    bar->setValue(10);
+    EXPECT_THROW(bar->setValue(11), platform::RuntimeError);
+
+    Timer tmr(nullptr, "tmrPoll");
+    int ticks = 0;
+    tmr.Tick = [&] { ++ticks; };
+    tmr.setInterval(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 2000));
+    tmr.setEnabled(false);
+    const int seen = ticks;
+    QTest::qWait(30);
+    EXPECT_EQ(ticks, seen);
+}
+
+}  // namespace

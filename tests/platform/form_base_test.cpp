@@ -1,0 +1,358 @@
+// Form base: life cycle, modal windows driven by the test hook, menus,
+// Enter/Esc with moving default and cancel buttons, Validate.
+
+#include "fixtures.h"
+#include "platform/errors.h"
+#include "platform/forms/fonts.h"
+#include "platform/forms/control_array.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/events.h"
+#include "platform/forms/form.h"
+#include "platform/forms/masked_edit.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/modal_script.h"
+#include "platform/forms/tab_control.h"
+#include "platform/forms/vb.h"
+
+#include <QDir>
+#include <QMenuBar>
+#include <QTest>
+
+using namespace platform::forms;
+
+namespace {
+
+struct Log {
+    QStringList lines;
+    void operator()(const QString& s) { lines << s; }
+};
+
+class frmProbe : public FormInstance<frmProbe> {
+public:
+    frmProbe() : FormInstance(QStringLiteral("frmProbe"))
+    {
+        txtA = new TextBox(clientArea(), QStringLiteral("txtA"));
+        txtA->setGeometry(10, 10, 100, 20);
+        txtB = new TextBox(clientArea(), QStringLiteral("txtB"));
+        txtB->setGeometry(10, 40, 100, 20);
+        btOk = new CommandButton(clientArea(), QStringLiteral("btOk"), QStringLiteral("&OK"));
+        btOk->setGeometry(10, 70, 80, 24);
+        btCancel = new CommandButton(clientArea(), QStringLiteral("btCancel"), QStringLiteral("Cancel"));
+        btCancel->setGeometry(100, 70, 80, 24);
+        btOther = new CommandButton(clientArea(), QStringLiteral("btOther"), QStringLiteral("Other"));
+        btOther->setGeometry(190, 70, 80, 24);
+        resize(300, 120);
+        for (TextBox* t : {txtA, txtB}) {
+            const QString n = t->objectName();
+            t->GotFocus = [this, n] { log << n + " GotFocus"; };
+            t->LostFocus = [this, n] { log << n + " LostFocus"; };
+        }
+        btOk->Click = [this] { log << "btOk_Click"; };
+        btCancel->Click = [this] { log << "btCancel_Click"; };
+        btOther->Click = [this] { log << "btOther_Click"; };
+    }
+    TextBox* txtA;
+    TextBox* txtB;
+    CommandButton* btOk;
+    CommandButton* btCancel;
+    CommandButton* btOther;
+    QStringList log;
+    bool refuseClose = false;
+    bool refuseUnload = false;
+    std::function<void()> onActivate;
+
+protected:
+    void Form_Load() override { log << "Form_Load"; }
+    void Form_Activate() override
+    {
+        log << (firstActivation() ? "Form_Activate first" : "Form_Activate");
+        if (onActivate)
+            onActivate();
+    }
+    void Form_QueryUnload(bool& Cancel, int UnloadMode) override
+    {
+        log << QStringLiteral("Form_QueryUnload %1").arg(UnloadMode);
+        Cancel = refuseClose;
+    }
+    void Form_Unload(bool& Cancel) override
+    {
+        log << "Form_Unload";
+        Cancel = refuseUnload;
+    }
+};
+
+class FormBase : public testsupport::TempFolders {
+protected:
+    void TearDown() override
+    {
+        if (frmProbe::loaded()) {
+            frmProbe::instance().refuseClose = frmProbe::instance().refuseUnload = false;
+            frmProbe::unload();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TempFolders::TearDown();
+    }
+    static void showAndWait(Form& f)
+    {
+        f.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        QApplication::setActiveWindow(&f);
+        doEvents();
+    }
+};
+
+TEST_F(FormBase, LifeCycleRunsInVbOrderAndUnloadCanBeRefused)
+{
+    frmProbe& f = frmProbe::instance();
+    EXPECT_EQ(f.log, QStringList {"Form_Load"});
+    showAndWait(f);
+    EXPECT_TRUE(f.log.contains("Form_Activate first"));
+    f.log.clear();
+
+    // The close box asks with vbFormControlMenu; refused, the form stays.
+    f.refuseClose = true;
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(frmProbe::loaded());
+    EXPECT_EQ(f.log, QStringList {"Form_QueryUnload 0"});
+    f.refuseClose = false;
+    f.refuseUnload = true;
+    EXPECT_FALSE(f.Unload());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.log, (QStringList {"Form_QueryUnload 0", "Form_QueryUnload 1", "Form_Unload"}));
+
+    // Unloaded from its own handler: the widget lives on until the handler returns.
+    f.refuseUnload = false;
+    QPointer<frmProbe> old(&f);
+    f.btOk->Click = [&] {
+        EXPECT_TRUE(f.Unload());
+        f.log << "after Unload";  // still safe here
+    };
+    f.btOk->click();
+    EXPECT_FALSE(frmProbe::loaded());
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(old->log.endsWith("after Unload"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(old);
+    // The next use loads a fresh form.
+    EXPECT_EQ(frmProbe::instance().log, QStringList {"Form_Load"});
+}
+
+TEST_F(FormBase, ModalWindowsAreDrivenAndClosedByTheHook)
+{
+    QStringList problems;
+    QStringList after;
+    {
+        ModalScript script([&](const QString& p) { problems << p; });
+        script.onModal("frmProbe", [&](Form& form) {
+            auto& f = static_cast<frmProbe&>(form);
+            EXPECT_TRUE(f.isModalShown());
+            EXPECT_EQ(f.windowModality(), Qt::ApplicationModal);
+            f.txtA->setText("typed");
+            f.btOk->Click = [&f] { f.Hide(); };
+            f.btOk->click();
+        });
+        frmProbe::instance().Show(vbModal);
+        after << "after first show" << frmProbe::instance().txtA->Text();
+        EXPECT_FALSE(frmProbe::instance().isVisible());
+
+        // Nothing queued: reported and closed, never a hang.
+        frmProbe::instance().Show(vbModal);
+        after << "after second show";
+        EXPECT_EQ(script.shown(), (std::vector<QString> {"frmProbe", "frmProbe"}));
+    }
+    EXPECT_EQ(after, (QStringList {"after first show", "typed", "after second show"}));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("unexpected modal window \"frmProbe\""));
+    EXPECT_FALSE(frmProbe::loaded());
+}
+
+class frmInner : public FormInstance<frmInner> {
+public:
+    frmInner() : FormInstance(QStringLiteral("frmInner")) { setBorderStyle(BorderStyle::FixedDialog); }
+};
+
+TEST_F(FormBase, ModalOverModalReturnsInOrderAndLeftOpenIsReported)
+{
+    QStringList problems, order;
+    {
+        ModalScript script([&](const QString& p) { problems << p; });
+        script.onModal("frmProbe", [&](Form& outer) {
+            frmInner::instance().setStartUpPosition(StartUpPosition::CenterOwner);
+            frmInner::instance().resize(100, 60);
+            frmInner::instance().Show(vbModal, &outer);
+            order << "inner returned";
+            EXPECT_TRUE(outer.isVisible());
+            outer.Unload();
+        });
+        script.onModal("frmInner", [&](Form& inner) {
+            order << "inner shown";
+            EXPECT_EQ(inner.frameGeometry().center().x() / 10, frmProbe::instance().frameGeometry().center().x() / 10);
+            // left open on purpose
+        });
+        frmProbe::instance().Show(vbModal);
+        order << "outer returned";
+    }
+    EXPECT_EQ(order, (QStringList {"inner shown", "inner returned", "outer returned"}));
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("\"frmInner\" was left open"));
+    EXPECT_FALSE(frmInner::loaded());
+}
+
+TEST_F(FormBase, EnterAndEscPressTheMovingDefaultAndCancelButtons)
+{
+    frmProbe& f = frmProbe::instance();
+    showAndWait(f);
+    f.txtA->setFocus();
+    doEvents();
+    f.log.clear();
+    QTest::keyClick(f.txtA, Qt::Key_Return);
+    QTest::keyClick(f.txtA, Qt::Key_Escape);
+    EXPECT_TRUE(f.log.isEmpty()) << f.log.join(", ").toStdString();  // none set yet
+
+    f.btOk->setDefault(true);
+    f.btCancel->setCancel(true);
+    QTest::keyClick(f.txtA, Qt::Key_Return);
+    QTest::keyClick(f.txtA, Qt::Key_Escape);
+    EXPECT_EQ(f.log, (QStringList {"btOk_Click", "btCancel_Click"}));
+    EXPECT_EQ(QApplication::focusWidget(), f.txtA);  // the focus never moved
+    // Moved at run time: the old buttons are no longer pressed.
+    f.log.clear();
+    f.btOther->setDefault(true);
+    f.btOther->setCancel(true);
+    EXPECT_FALSE(f.btOk->Default());
+    QTest::keyClick(f.txtA, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(f.txtA, Qt::Key_Escape);
+    EXPECT_EQ(f.log, (QStringList {"btOther_Click", "btOther_Click"}));
+    // A disabled default button is not pressed; a button with the focus is.
+    f.log.clear();
+    f.btOther->setEnabled(false);
+    QTest::keyClick(f.txtA, Qt::Key_Return);
+    f.btOk->setFocus();
+    doEvents();
+    QTest::keyClick(f.btOk, Qt::Key_Return);
+    EXPECT_EQ(f.log.filter("Click"), QStringList {"btOk_Click"});
+}
+
+TEST_F(FormBase, ValidateRefusalKeepsTheFocusAndSwallowsTheClick)
+{
+    frmProbe& f = frmProbe::instance();
+    showAndWait(f);
+    bool refuse = true;
+    f.txtA->Validate = [&](bool& Cancel) {
+        f.log << "txtA Validate";
+        Cancel = refuse;
+    };
+    f.txtA->setFocus();
+    doEvents();
+    f.log.clear();
+
+    QTest::mouseClick(f.btOk, Qt::LeftButton);
+    EXPECT_EQ(f.log, QStringList {"txtA Validate"});  // no click, no focus events
+    EXPECT_EQ(QApplication::focusWidget(), f.txtA);
+    QTest::keyClick(f.txtA, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtA);
+    // A control that causes no validation takes the focus and the click.
+    f.log.clear();
+    f.btCancel->CausesValidation = false;
+    QTest::mouseClick(f.btCancel, Qt::LeftButton);
+    EXPECT_EQ(f.log, (QStringList {"txtA LostFocus", "btCancel_Click"}));
+    // Back to the box; now the value is accepted: Validate, LostFocus, GotFocus, Click.
+    f.txtA->setFocus();
+    doEvents();
+    refuse = false;
+    f.log.clear();
+    QTest::mouseClick(f.txtB, Qt::LeftButton);
+    EXPECT_EQ(f.log, (QStringList {"txtA Validate", "txtA LostFocus", "txtB GotFocus"}));
+    // ValidateControls runs it on demand (the OK button's own check).
+    refuse = true;
+    f.txtA->setFocus();
+    doEvents();
+    EXPECT_FALSE(f.ValidateControls());
+}
+
+TEST_F(FormBase, MenusCaptionsVisibilityShortcutsAndPopups)
+{
+    frmProbe& f = frmProbe::instance();
+    MenuItem* file = f.addMenu("mnuFile", "&File");
+    int saved = 0, exited = 0;
+    MenuItem* save = file->add("mnuSave", "&Save && Close", QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->Click = [&] { ++saved; };
+    MenuItem* sep = file->add("mnuSep1", "-");
+    MenuItem* exitItem = file->add("mnuExit", "E&xit");
+    exitItem->Click = [&] { ++exited; };
+    MenuItem* pop = f.addMenu("mnuPopup", "Popup");
+    pop->setVisible(false);
+    pop->add("mnuPopDelete", "&Delete")->Click = [&] { ++exited; };
+    pop->add("mnuPopOff", "Off")->setEnabled(false);
+
+    EXPECT_EQ(menuDisplayText(save->Caption()), QStringLiteral("Save & Close"));
+    EXPECT_EQ(save->action()->text(), QStringLiteral("&Save && Close"));
+    EXPECT_TRUE(sep->isSeparator());
+    EXPECT_EQ(file->item("mnuSep1"), sep);
+    EXPECT_EQ(f.controls<QWidget>().contains(f.menuBar()), true);
+    EXPECT_FALSE(pop->Visible());
+    showAndWait(f);
+    EXPECT_GT(f.clientArea()->y(), 0);  // the controls sit below the menu bar
+    f.txtA->setFocus();
+    QTest::keyClick(f.txtA, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 1);
+    save->setEnabled(false);
+    QTest::keyClick(f.txtA, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 1);
+
+    QStringList problems;
+    {
+        ModalScript script([&](const QString& p) { problems << p; });
+        script.chooseMenu("mnuPopup", "mnuPopDelete");
+        script.chooseMenu("mnuPopup", "mnuPopOff");
+        PopupMenu(&f, pop);
+        PopupMenu(&f, pop, 300, 300);
+    }
+    EXPECT_EQ(exited, 1);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("mnuPopOff"));
+}
+
+TEST_F(FormBase, ControlsByPrefixArraysAndTabOrder)
+{
+    frmProbe& f = frmProbe::instance();
+    ControlArray<CommandButton> cmdKey("cmdKey");
+    QList<int> pressed;
+    for (int i : {3, 7, 12})
+        cmdKey.add(i, new CommandButton(f.clientArea(), {}, QString::number(i)));
+    cmdKey.wire([&](int Index, CommandButton& b) { b.Click = [&, Index] { pressed << Index; }; });
+    cmdKey.add(20, new CommandButton(f.clientArea()));  // loaded later: wired too
+    cmdKey(7).click();
+    cmdKey(20).click();
+    EXPECT_EQ(pressed, (QList<int> {7, 20}));
+    EXPECT_EQ(cmdKey.LBound(), 3);
+    EXPECT_EQ(cmdKey.UBound(), 20);
+    EXPECT_EQ(cmdKey.Count(), 4);
+    EXPECT_THROW(cmdKey(4), platform::RuntimeError);
+    EXPECT_EQ(f.controls<CommandButton>("cmdKey").size(), 4);
+    EXPECT_EQ(f.controls<TextBox>("txt").size(), 2);
+    EXPECT_EQ(f.controls<CommandButton>("bt").size(), 3);
+
+    f.setTabOrder({f.txtB, f.btCancel, f.txtA});
+    showAndWait(f);
+    f.txtB->setFocus();
+    doEvents();
+    QTest::keyClick(f.txtB, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.btCancel);
+    QTest::keyClick(f.btCancel, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtA);
+}
+
+TEST_F(FormBase, FontsMapToANarrowInstalledFaceAndScreenIsInTwips)
+{
+    const QFont ms = vbFont("MS Sans Serif", 8.25);
+    EXPECT_EQ(QFontInfo(ms).family(), narrowSansFace());
+    EXPECT_EQ(QFontInfo(vbFont("Arial", 10)).family(), narrowSansFace());
+    EXPECT_EQ(narrowSansFace(), QStringLiteral("Liberation Sans"));
+    // A caption the original laid out in 1215 twips (81 px) fits there.
+    EXPECT_LE(QFontMetrics(ms).horizontalAdvance("Departments"), twipsToPixels(1215));
+    EXPECT_EQ(screenWidthTwips(), QGuiApplication::primaryScreen()->geometry().width() * 15);
+    EXPECT_GT(screenHeightTwips(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Masked edit box: text and display cases, typing, the mask removed at run time.
+
+#include "fixtures.h"
+#include "platform/errors.h"
+#include "platform/forms/fonts.h"
+#include "platform/forms/display_format.h"
+#include "platform/forms/form.h"
+#include "platform/forms/masked_edit.h"
+
+#include <QTest>
+
+using namespace platform::forms;
+
+namespace {
+
+class frmMask : public FormInstance<frmMask> {
+public:
+    frmMask() : FormInstance(QStringLiteral("frmMask"))
+    {
+        meb = new MaskEdBox(clientArea(), "mebPrice");
+        other = new MaskEdBox(clientArea(), "mebOther");
+        other->move(0, 30);
+    }
+    MaskEdBox* meb;
+    MaskEdBox* other;
+};
+
+class MaskedEdit : public testsupport::TempFolders {
+protected:
+    void SetUp() override
+    {
+        TempFolders::SetUp();
+        frmMask::instance().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frmMask::instance()));
+        QApplication::setActiveWindow(&frmMask::instance());
+    }
+    void TearDown() override
+    {
+        frmMask::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TempFolders::TearDown();
+    }
+    MaskEdBox* meb() { return frmMask::instance().meb; }
+};
+
+TEST_F(MaskedEdit, TextSetByCodeAndItsDisplay)
+{
+    struct Case {
+        const char* mask;
+        const char* format;
+        const char* set;
+        const char* editing;   // shown with the focus
+        const char* unfocused; // shown without it
+        const char* text;      // read back
+    };
+    const Case cases[] = {
+        {"9.99", "", "150", "1.50", "1.50", "150"},
+        {"9.#", "", "05", "0.5", "0.5", "05"},
+        {"9.99", "", "1.50", "1.50", "1.50", "150"},
+        {"9.99", "0.00", "7", "7.  ", "7.00", "700"},
+        {"99.99", "0.0", "1234", "12.34", "12.3", "1234"},
+        {"999", "0", "42", "42 ", "42", "42"},
+        {"999", "", "4x2", "42 ", "42 ", "42"},     // only digits go into digit places
+        {"9.99", "", "", " .  ", " .  ", ""},
+        {"", "", "free text", "free text", "free text", "free text"},
+        {"", "$#,##0.00;($#,##0.00)", "1234.5", "1234.5", "$1,234.50", "1234.5"},
+        {"", "$#,##0.00;($#,##0.00)", "-3", "-3", "($3.00)", "-3"},
+        {"", "0.0", "2.25", "2.25", "2.3", "2.25"},
+        {"", "0.00", "abc", "abc", "abc", "abc"},
+        {">??-99", "", "ab12", "AB-12", "AB-12", "AB12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.format + " / " + c.set);
+        frmMask::instance().other->setFocus();
+        meb()->setMask(QString());
+        meb()->setFormat(c.format);
+        meb()->setMask(c.mask);
+        meb()->setText(c.set);
+        EXPECT_EQ(meb()->text(), QString(c.unfocused));
+        EXPECT_EQ(meb()->Text(), QString(c.text));
+        meb()->setFocus();
+        EXPECT_EQ(meb()->text(), QString(c.editing));
+        EXPECT_EQ(meb()->Text(), QString(c.text));
+    }
+}
+
+TEST_F(MaskedEdit, TypingFillsDigitPlacesOnlyAndReadsUnfilledDecimalsAsZero)
+{
+    struct Case {
+        const char* mask;
+        const char* keys;
+        const char* shown;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"9.99", "1.5", "1.5 ", "150"},  // not 15
+        {"9.99", "150", "1.50", "150"},
+        {"9.99", "1a5", "1.5 ", "150"},  // the letter is refused
+        {"99.99", "1.5", "1 .5 ", "150"},
+        {"9.#", "5", "5. ", "50"},
+        {"999", "7", "7  ", "7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " typed " + c.keys);
+        meb()->setMask(QString());
+        meb()->setFormat(QString());
+        meb()->setMask(c.mask);
+        meb()->setText(QString());
+        meb()->setFocus();
+        meb()->setCursorPosition(0);
+        QTest::keyClicks(meb(), c.keys);
+        EXPECT_EQ(meb()->text(), QString(c.shown));
+        EXPECT_EQ(meb()->Text(), QString(c.text));
+    }
+    // Backspace clears the place before the cursor.
+    QTest::keyClick(meb(), Qt::Key_Backspace);
+    EXPECT_EQ(meb()->text(), "   ");
+    EXPECT_EQ(meb()->Text(), "");
+}
+
+TEST_F(MaskedEdit, KeyPressChangeAndTheMaskRemovedAtRunTime)
+{
+    int changes = 0;
+    meb()->Change = [&] { ++changes; };
+    meb()->KeyPress = [](int& KeyAscii) {
+        if (KeyAscii == '3')
+            KeyAscii = 0;
+    };
+    meb()->setMask("9999");
+    meb()->setFocus();
+    meb()->setCursorPosition(0);
+    QTest::keyClicks(meb(), "1234");
+    EXPECT_EQ(meb()->Text(), "124");
+    EXPECT_GE(changes, 3);
+    // No mask: the text stays, free text up to MaxLength is typed, longer text set by code is kept.
+    meb()->setMask(QString());
+    EXPECT_EQ(meb()->Text(), "124");
+    meb()->setMaxLength(5);
+    meb()->setCursorPosition(3);
+    QTest::keyClicks(meb(), "ab9");
+    EXPECT_EQ(meb()->Text(), "124ab");
+    meb()->setText("a much longer description");
+    EXPECT_EQ(meb()->Text(), "a much longer description");
+}
+
+TEST(DisplayFormat, NumbersAsFormatWritesThem)
+{
+    struct Case {
+        double v;
+        const char* fmt;
+        const char* out;
+    };
+    const Case cases[] = {{2.5, "0", "3"},          {0.04, "0.0", "0.0"},      {-1.255, "0.00", "-1.26"},
+                          {1234567.891, "#,##0.00", "1,234,567.89"}, {0, "$#,##0.00;($#,##0.00)", "$0.00"},
+                          {-12.5, "$#,##0.00;($#,##0.00)", "($12.50)"}, {7, "0.00", "7.00"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumber(c.v, c.fmt), QString(c.out)) << c.v << " " << c.fmt;
+}
+
+}  // namespace
