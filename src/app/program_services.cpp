@@ -16,7 +16,7 @@
 #include "link/veltra_mws.h"
 #include "platform/comm/mscomm.h"
 #include "platform/comm/socket.h"
-#include "receive/handler_dispatch.h"
+#include "receive/dispatcher.h"
 
 QString lastRegisterNumberUsed;
 bool configFormDone = false;
@@ -57,7 +57,8 @@ void installProgramServices()
     link.nonCommsLogLine = [](const QString& line) { LogNonCommsMessage(line); };
     link.commsLogLine = [](const QString& line) { WriteToVeltraLinkCommsLog(line); };
     link.logFileName = [] { return logFileName; };
-    link.handlerDispatch = receive::dispatchHandler;
+    rvrecv::registerBuiltInHandlers();
+    link.handlerDispatch = rvrecv::dispatchReceivePacket;
     // The site database is looked up at every call: OpenVeltraDbase replaces it.
     link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {
         return TheDatabase && rvlink::loadFdsRow(*TheDatabase, registerNumber, file, entry);

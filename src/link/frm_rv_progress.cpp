@@ -128,7 +128,8 @@ void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const
     FS_PROC("Progress", "Sub UpdateProgress",
             faults::fsArgs("pfCaption", pfCaption, "pfCurrentCmd", pfCurrentCmd, "pfInfo", pfInfo));
     frmRVProgress& f = frmRVProgress::instance();
-    f.lbCurCmd->setText(pfCurrentCmd);
+    // The label has no buddy, so it would show a doubled ampersand as two.
+    f.lbCurCmd->setText(QString(pfCurrentCmd).replace(QStringLiteral("&&"), QStringLiteral("&")));
     f.lbInfo->setText(pfInfo);
     f.setWindowTitle(pfCaption);
     f.cmdStopComms->setVisible(display_btn);

@@ -30,6 +30,36 @@ struct PacketCounts {
     int16_t fds, allram, allramMws, functiontext, functiontextMws, freekey, directkey, autokeys, srv;
 };
 
+enum class FuncTextForm : uint8_t { None, File164Type0, File164Type1, File162, Table214 };
+enum class LogoForm : uint8_t { None, Table210, File161 };
+enum class AutoKeyForm : uint8_t { None, Table212, File181 };
+enum class DirectKeyForm : uint8_t {
+    None,
+    ThreeLevelsPerKey,  // table 213: levels 1-3 of a key together, 9 bytes
+    OnePassPerLevel,    // table 213: level 1 of every key, then level 2, then level 3
+    FirstLevelOnly,     // table 213: level 1 only, 3 bytes a key
+    File179,            // record file 179, levels by its layout
+};
+// Where a register's file layouts come from: its own "/90-00/" answer, or
+// fixed layouts sized by the capacity tables of the models without one.
+enum class LayoutSource : uint8_t { AllLayouts, Tables801, Table820, Table1020 };
+
+// How the senders and the receive handlers read and write a type's tables.
+struct SendForms {
+    bool keyCodesLowByteFirst;  // key-function codes travel low byte first
+    bool shortDateTime;         // table 208 without the 00 byte before the hour (5 bytes)
+    FuncTextForm funcText;
+    LogoForm logo;
+    int16_t logoTableWidth;     // characters of a table-210 line
+    AutoKeyForm autoKeys;
+    DirectKeyForm directKeys;
+    bool sendsCondiments;       // file 20 condiment tables
+    bool sendsPluMenus;         // file 171 PLU menus
+    LayoutSource layouts;
+    bool receivesAutoKeyLayouts;  // file 181 records carry layout bytes to store
+    bool retrievesPluMenus;       // a PLU menu retrieve is asked of the type
+};
+
 struct RegisterType {
     int16_t code;
     const char* description;   // EcrDescription: article and model
@@ -49,6 +79,7 @@ struct RegisterType {
     int16_t cashierFile;
     TypeChangeDrop typeChangeDrop;
     PacketCounts packets;
+    SendForms sends;
 };
 
 // The row of a type code; for an unknown code a row with the defaults above
@@ -66,6 +97,8 @@ bool defaultsToMws(int16_t code);
 bool isKeyboardFileType(int16_t code);
 bool tagsBarcodeType(int16_t code);
 bool pausesAroundSendHeader(int16_t code);
+
+const SendForms& sendForms(int16_t code);
 
 // "an RZ-1040S", "a KM-1200", "an RZ-1020" ...
 QString ecrDescription(int16_t code);

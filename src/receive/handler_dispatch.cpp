@@ -31,18 +31,4 @@ int16_t onLineStatusHandler(comms_t& ct, const QByteArray& buf)
     return 0;
 }
 
-int16_t dispatchHandler(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf)
-{
-    FS_PROC("Receive", "Function dispatchHandler", faults::fsArgs("Handler", handler, "packet", packet));
-    switch (handler) {
-    case 0:
-    case 19:  // status handler: accepts every packet
-        return 0;
-    case 46:
-        return onLineStatusHandler(ct, buf);
-    default:
-        return 1;
-    }
-}
-
 }  // namespace receive

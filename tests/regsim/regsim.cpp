@@ -16,15 +16,6 @@ namespace {
 
 constexpr char STX = 2, EOT = 4, ENQ = 5, ACK = 6, CR = 13, NAK = 21;
 
-QByteArray hex2(int v)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    QByteArray out(2, '0');
-    out[0] = digits[(v >> 4) & 15];
-    out[1] = digits[v & 15];
-    return out;
-}
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -302,6 +293,10 @@ void PtyRegister::process()
                 if (state_ == State::AwaitJob)
                     break;
                 ++eots_;
+                if (state_ == State::ReceiveData && store_ && currentJob_.startsWith("/10-") &&
+                    received_.size() > sendStart_)
+                    store_->write(received_.at(sendStart_), received_.mid(sendStart_ + 1),
+                                  packetChars(type_) == 990);
                 state_ = State::Idle;
                 emit transferEnded();
                 break;
@@ -426,6 +421,7 @@ void PtyRegister::startJob(const QByteArray& job)
     const QList<QByteArray> fields = job.split('/');
     outgoing_.clear();
     if (kind == "10" || kind == "40" || kind == "92") {
+        sendStart_ = received_.size();
         transmit(QByteArray(1, ACK), false);
         state_ = State::ReceiveData;
         return;
@@ -443,16 +439,23 @@ void PtyRegister::startJob(const QByteArray& job)
     } else if (job == "/99-01/") {
         outgoing_.append("0001" + hex2(completionCode_) + hex2(onLineMark_));
     } else if (kind == "90") {
-        outgoing_ = layouts_;
+        if (!sendsOwnLayouts(type_))
+            return refuse();
+        outgoing_ = layouts_.isEmpty() && store_ ? store_->layouts() : layouts_;
     } else if (kind == "50") {
         outgoing_ = ramImage_;
     } else if (kind == "20" || kind == "21") {
         const int file = fields.size() > 2 && fields[2].size() == 2
                              ? hexValue(fields[2].at(0)) * 16 + hexValue(fields[2].at(1))
                              : -1;
-        if (file < 0 || !files_.contains(file))
+        if (file >= 0 && !files_.contains(file) && store_)
+            outgoing_ = store_->retrieve(job, packetChars(type_));
+        else if (file < 0 || !files_.contains(file))
             return refuse();  // nothing to send
-        outgoing_ = files_.value(file);
+        else
+            outgoing_ = files_.value(file);
+        if (outgoing_.isEmpty())
+            return refuse();
     } else {
         return refuse();
     }

@@ -15,6 +15,8 @@
 #include <QString>
 #include <memory>
 
+#include "regsim_store.h"
+
 class QSocketNotifier;
 class QTimer;
 
@@ -60,6 +62,9 @@ public:
     // Layout packets sent for "/90-00/", memory image for "/50-00/".
     void setLayouts(const QList<QByteArray>& packets) { layouts_ = packets; }
     void setMemoryImage(const QList<QByteArray>& packets) { ramImage_ = packets; }
+    // A record store the register writes on send jobs and answers "/20-" jobs
+    // from (files without canned packets), shared with a TCP/IP register.
+    void useStore(std::shared_ptr<RecordStore> store) { store_ = std::move(store); }
     // Refuses (answers EOT to) every job whose text begins with prefix.
     void refuseJobs(const QByteArray& prefix) { refused_.append(prefix); }
     // On-line mark reported for the completion code of the last report job.
@@ -128,6 +133,8 @@ private:
     QByteArray currentJob_;
 
     QMap<int, QList<QByteArray>> files_;
+    std::shared_ptr<RecordStore> store_;
+    qsizetype sendStart_ = 0;  // first packet of the current send job in received_
     QList<QByteArray> layouts_, ramImage_, refused_;
     int onLineMark_ = 1;
     int completionCode_ = 0;

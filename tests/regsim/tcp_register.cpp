@@ -7,20 +7,9 @@
 
 namespace regsim {
 
-QByteArray toHex(const QByteArray& bytes) { return bytes.toHex().toUpper(); }
-QByteArray fromHex(const QByteArray& hex) { return QByteArray::fromHex(hex); }
 
 namespace {
 
-int hexByte(const QByteArray& s, int pos1)  // pos1: 1-based position of the pair
-{
-    bool ok = false;
-    const int v = s.mid(pos1 - 1, 2).toInt(&ok, 16);
-    return ok ? v : 0;
-}
-
-QByteArray hex2(int v) { return QByteArray::number(v & 0xFF, 16).rightJustified(2, '0').toUpper(); }
-QByteArray hex4(int v) { return QByteArray::number(v & 0xFFFF, 16).rightJustified(4, '0').toUpper(); }
 
 // Serial frame check: (0 - sum of digit and text) mod 256 as two hex digits.
 bool frameText(const QByteArray& frame, QByteArray& text)
@@ -38,151 +27,6 @@ bool frameText(const QByteArray& frame, QByteArray& text)
 }
 
 }  // namespace
-
-// ---- store -----------------------------------------------------------------
-
-void RecordStore::defineFile(int file, int numRecords, int labelSize, const QVector<int>& sizes)
-{
-    File& f = files_[file];
-    f.numRecords = numRecords;
-    f.labelSize = labelSize;
-    f.sizes = sizes;
-}
-
-RecordStore::File* RecordStore::file(int number)
-{
-    auto it = files_.find(number);
-    return it == files_.end() ? nullptr : &it.value();
-}
-
-bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount, bool binaryCount)
-{
-    if (!header.startsWith("/HDR1/"))
-        return false;
-    const int fileNo = hexByte(header, 7);
-    const int addressed = hexByte(header, 9);
-    // The program writes the label size in decimal digits.
-    const int label = header.mid(24, 2).toInt();
-    QVector<int> sizes;
-    for (int p = 27; p + 1 <= header.size(); p += 2)
-        sizes.append(hexByte(header, p));
-    if (fileNo == 0) {
-        auto& table = tables[addressed];
-        for (const QByteArray& pkt : packets) {
-            const int addr = hexByte(pkt, 1) * 256 + hexByte(pkt, 3);
-            const int cw = wideCount || binaryCount ? 4 : 2;
-            const QByteArray data = pkt.mid(4 + cw + 2);
-            for (int i = 0; i * 2 + 1 < data.size(); ++i)
-                table[addr + i] = uint8_t(hexByte(data, i * 2 + 1));
-        }
-        return true;
-    }
-    File* f = file(fileNo);
-    if (!f)
-        return false;
-    qsizetype recordChars = label * 2;
-    for (const int size : sizes)
-        recordChars += size * 2;
-    // A block header inside the transmission (block mode) carries no records.
-    for (const QByteArray& pkt : packets) {
-        if (pkt.startsWith("/HDR1/"))
-            continue;
-        const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
-        qsizetype pos = binaryCount ? 10 : 8;
-        if (pkt.size() - pos != count * recordChars)
-            return false;
-    }
-    for (const QByteArray& pkt : packets) {
-        if (pkt.startsWith("/HDR1/"))
-            continue;
-        const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
-        qsizetype pos = binaryCount ? 10 : 8;
-        for (int r = 0; r < count; ++r) {
-            const QByteArray key = pkt.mid(pos, label * 2);
-            pos += label * 2;
-            QVector<QByteArray>& row = f->rows[key];
-            row.resize(f->sizes.size());
-            for (int k = 0; k < sizes.size() && k < f->sizes.size(); ++k) {
-                if (sizes[k] == 0)
-                    continue;
-                row[k] = pkt.mid(pos, sizes[k] * 2);
-                pos += sizes[k] * 2;
-            }
-        }
-    }
-    return true;
-}
-
-QByteArray RecordStore::description(int number, const File& f, const QVector<bool>& selected) const
-{
-    QByteArray d("/HDR1/");
-    d += hex2(number) + "00" + hex4(f.numRecords) + "000000" + "01" + "01" + hex2(f.labelSize);
-    for (int k = 0; k < f.sizes.size(); ++k)
-        d += hex2(selected.value(k, true) ? f.sizes[k] : 0);
-    return d;
-}
-
-QList<QByteArray> RecordStore::layouts() const
-{
-    QList<QByteArray> out;
-    for (auto it = files_.begin(); it != files_.end(); ++it)
-        out.append(description(it.key(), it.value(), {}));
-    return out;
-}
-
-QList<QByteArray> RecordStore::retrieve(const QByteArray& job, int maxChars) const
-{
-    const QList<QByteArray> parts = job.split('/');  // "", "20-00", ff, "", range, mask, ...
-    if (parts.size() < 3)
-        return {};
-    bool ok = false;
-    const int number = parts[2].toInt(&ok, 16);
-    auto it = files_.find(number);
-    if (!ok || it == files_.end())
-        return {};
-    const File& f = it.value();
-    QByteArray lo, hi;
-    if (parts.size() > 4 && parts[4].contains('-')) {
-        const qsizetype dash = parts[4].indexOf('-');
-        lo = parts[4].left(dash);
-        hi = parts[4].mid(dash + 1);
-    }
-    QVector<bool> selected(f.sizes.size(), true);
-    if (parts.size() > 5 && !parts[5].isEmpty()) {
-        const QByteArray mask = parts[5];
-        for (int k = 0; k < f.sizes.size(); ++k) {
-            const int digit = k / 4 < mask.size() ? QByteArray(1, mask.at(k / 4)).toInt(nullptr, 16) : 0;
-            selected[k] = (digit & (8 >> (k % 4))) != 0;
-        }
-    }
-    QList<QByteArray> out {description(number, f, selected)};
-    QByteArray block;
-    int count = 0, first = 1, index = 0;
-    auto flush = [&] {
-        if (count == 0)
-            return;
-        out.append(hex4(first) + hex2(count) + "00" + block);
-        block.clear();
-        count = 0;
-    };
-    for (auto r = f.rows.begin(); r != f.rows.end(); ++r) {
-        ++index;
-        if (!lo.isEmpty() && (r.key() < lo || r.key() > hi))
-            continue;
-        QByteArray rec = r.key();
-        for (int k = 0; k < f.sizes.size(); ++k)
-            if (selected[k] && f.sizes[k] > 0)
-                rec += r.value().value(k).leftJustified(f.sizes[k] * 2, '0', true);
-        if (count > 0 && (8 + block.size() + rec.size() > maxChars || count == 255))
-            flush();
-        if (count == 0)
-            first = index;
-        block += rec;
-        ++count;
-    }
-    flush();
-    return out;
-}
 
 // ---- the interface ---------------------------------------------------------
 
@@ -222,13 +66,7 @@ void TcpRegister::setRealm(const QString& user, const QString& password)
 
 int TcpRegister::maxChars() const
 {
-    switch (type_) {
-    case 801: case 820: case 1010: case 1020: case 1044: case 1054: case 1200: case 1300:
-    case 1352: case 1370: case 1371: case 3900: case 3901: case 3999:
-        return 990;
-    default:
-        return 242;
-    }
+    return packetChars(type_);
 }
 
 bool TcpRegister::takeFault(TcpFault f)
@@ -337,7 +175,7 @@ void TcpRegister::answerHttp(Conn& c)
     };
     if (!c.authOk)
         return finish("HTTP/1.0 401 Unauthorized\r\n");
-    if (takeFault(TcpFault::RefuseJob))
+    if (takeFault(TcpFault::RefuseJob) || (c.job.startsWith("/90-") && !sendsOwnLayouts(type_)))
         return finish("HTTP/1.0 403 Forbidden\r\n");
     const QByteArray ret = takeFault(TcpFault::ReturnZero) ? "Return=0\r\n" : "Return=1\r\n";
     if (c.post) {
@@ -353,15 +191,15 @@ void TcpRegister::answerHttp(Conn& c)
         }
         received_.append(texts);
         if (c.job.startsWith("/10-") && !texts.isEmpty())
-            if (!store_.write(texts.first(), texts.mid(1), maxChars() == 990))
+            if (!store_->write(texts.first(), texts.mid(1), maxChars() == 990))
                 return finish("Return=0\r\n");
         return finish(ret);
     }
     if (c.job.startsWith("/20-") || c.job.startsWith("/21-")) {
-        for (const QByteArray& p : store_.retrieve(c.job, maxChars()))
+        for (const QByteArray& p : store_->retrieve(c.job, maxChars()))
             out += p + "\r\n";
     } else if (c.job.startsWith("/90-")) {
-        for (const QByteArray& p : store_.layouts())
+        for (const QByteArray& p : store_->layouts())
             out += p + "\r\n";
     }
     finish(out + ret);
@@ -432,7 +270,7 @@ void TcpRegister::onMws(Conn& c)
                 c.sock->abort();
                 return;
             }
-            if (takeFault(TcpFault::RefuseJob)) {
+            if (takeFault(TcpFault::RefuseJob) || (text.startsWith("/90-") && !sendsOwnLayouts(type_))) {
                 mwsSend(c, {mwsFrame(130, {}, 0)});
                 continue;
             }
@@ -448,23 +286,21 @@ void TcpRegister::onMws(Conn& c)
             }
             QList<QByteArray> out;
             if (text.startsWith("/20-") || text.startsWith("/21-")) {
-                const QList<QByteArray> texts = store_.retrieve(text, maxChars());
+                const QList<QByteArray> texts = store_->retrieveMws(text, maxChars());
                 for (int i = 0; i < texts.size(); ++i) {
-                    QByteArray t = texts[i];
                     if (i == 0) {
-                        out.append(mwsFrame(3 + 64, t.left(6) + fromHex(t.mid(6)), i));
+                        out.append(mwsFrame(3 + 64, texts[i], i));
                         continue;
                     }
                     // Binary block: address, two-byte count, records.
-                    QByteArray b = fromHex(t.left(4)) + QByteArray(1, 0) + fromHex(t.mid(4, 2)) + fromHex(t.mid(8));
-                    out.append(mwsFrame(i + 1 == texts.size() ? 4 + 64 : 4, b, i));
+                    out.append(mwsFrame(i + 1 == texts.size() ? 4 + 64 : 4, texts[i], i));
                 }
                 if (texts.size() == 1)
                     out.append(mwsFrame(4 + 128, {}, 1));
                 else if (texts.isEmpty())
                     out.append(mwsFrame(130, {}, 0));
             } else if (text.startsWith("/90-")) {
-                const QList<QByteArray> texts = store_.layouts();
+                const QList<QByteArray> texts = store_->layouts();
                 for (int i = 0; i < texts.size(); ++i)
                     out.append(mwsFrame(i + 1 == texts.size() ? 3 + 64 : 3,
                                         texts[i].left(6) + fromHex(texts[i].mid(6)), i));
@@ -497,7 +333,7 @@ void TcpRegister::onMws(Conn& c)
                     mwsSend(c, {mwsFrame(130, {}, 0)});
                     continue;
                 }
-                if (!store_.write(c.packets.value(0), c.packets.mid(1), false, true)) {
+                if (!store_->write(c.packets.value(0), c.packets.mid(1), false, true)) {
                     mwsSend(c, {mwsFrame(130, {}, 0)});
                     continue;
                 }

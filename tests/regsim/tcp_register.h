@@ -15,42 +15,12 @@
 #include <QVector>
 #include <memory>
 
+#include "regsim_store.h"
+
 class QTcpServer;
 class QTcpSocket;
 
 namespace regsim {
-
-// Record files of one register. Texts are hex as on the hex links.
-class RecordStore {
-public:
-    struct File {
-        int numRecords = 0;
-        int labelSize = 0;
-        QVector<int> sizes;                          // field 1..n byte sizes
-        QMap<QByteArray, QVector<QByteArray>> rows;  // label hex -> field hex (index 0 = field 1)
-    };
-    void defineFile(int file, int numRecords, int labelSize, const QVector<int>& sizes);
-    File* file(int number);
-    const QMap<int, File>& files() const { return files_; }
-    // Addressed (table) files written by send jobs: byte address -> byte.
-    QMap<int, QMap<int, uint8_t>> tables;
-
-    // Takes one send transmission: the header text and the record packet texts.
-    // False when the header names a file the register does not have, or when a
-    // record packet's count does not match the records it holds (the count of a
-    // record file is one byte on the hex links, so 256 records read as "00";
-    // MWS blocks, passed with binaryCount, carry a two-byte count).
-    bool write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount, bool binaryCount = false);
-    // Packet texts for a "/20-" or "/21-" job: the description, then record
-    // blocks of at most maxChars characters. Empty when the file is unknown.
-    QList<QByteArray> retrieve(const QByteArray& job, int maxChars) const;
-    // One description per file, for "/90-00/".
-    QList<QByteArray> layouts() const;
-
-private:
-    QByteArray description(int number, const File& f, const QVector<bool>& selected) const;
-    QMap<int, File> files_;
-};
 
 enum class TcpFault {
     ReturnZero,  // HTTP: the final answer is "Return=0"
@@ -78,7 +48,10 @@ public:
     int httpPort() const { return httpPort_; }
     int type() const { return type_; }
 
-    RecordStore& store() { return store_; }
+    RecordStore& store() { return *store_; }
+    // Shares one record store with other registers (a serial register of the same number).
+    void shareStore(std::shared_ptr<RecordStore> store) { store_ = std::move(store); }
+    std::shared_ptr<RecordStore> sharedStore() const { return store_; }
     void setRealm(const QString& user, const QString& password);
     void addFault(TcpFault f) { faults_.append(f); }
     void clearFaults() { faults_.clear(); }
@@ -111,7 +84,7 @@ private:
     int httpPort_;
     QString user_ = QStringLiteral("admin"), password_ = QStringLiteral("secret");
     std::unique_ptr<QTcpServer> http_, mws_;
-    RecordStore store_;
+    std::shared_ptr<RecordStore> store_ = std::make_shared<RecordStore>();
     QList<TcpFault> faults_;
     QList<QByteArray> heads_, jobs_, received_, mwsIn_;
     int connections_ = 0;
@@ -119,8 +92,5 @@ private:
     std::vector<std::unique_ptr<Conn>> conns_;
 };
 
-// Hex of bytes and bytes of hex (upper case).
-QByteArray toHex(const QByteArray& bytes);
-QByteArray fromHex(const QByteArray& hex);
 
 }  // namespace regsim

@@ -1,0 +1,88 @@
+#include "receive/dispatcher.h"
+
+#include "faults/fs_guard.h"
+#include "link/fixed_layouts.h"
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+
+#include <array>
+
+namespace rvrecv {
+
+namespace {
+
+constexpr const char* names[handlerCount] = {
+    "",                       "fds_handler",          "allram_handler",         "plu_handler",
+    "dept_handler",           "is_handler",           "id_handler",             "iz_handler",
+    "ih_handler",             "iw_handler",           "freekey_handler",        "directkey_handler",
+    "functext_handler",       "logo_handler",         "ean_handler",            "clerkpreset_handler",
+    "cust_sales_handler",     "condiment_handler",    "tlog_handler",           "status_handler",
+    "preset820_handler",      "plumenu_handler",      "freekey_handler3900",    "keyattribute_handler3900",
+    "screenname_handler3900", "directkey_handler3900", "keysize_handler3900",   "SRVparm_handler",
+    "count_handler",          "glu_handler",          "presetTable_handler",    "linked_ean_handler",
+    "suckFds_handler",        "suckFdsFile_handler",  "suckFdsTable_handler",   "graphic_logo_handler",
+    "rom_version_handler",    "suckFdsFile_handler",  "autokey_handler",        "gamconfig_handler",
+    "clerkpreset_handler1",   "cust_preset_handler",  "MaxNumbers1020_handler", "clerkPLUSales_handler",
+    "MaxDepartment801_handler", "MemoryType801_handler", "OnLineStatus_handler",
+};
+
+std::array<ReceiveHandler, handlerCount>& handlers()
+{
+    static std::array<ReceiveHandler, handlerCount> table;
+    return table;
+}
+
+}  // namespace
+
+void registerReceiveHandler(int16_t number, ReceiveHandler handler)
+{
+    if (number >= 1 && number < handlerCount)
+        handlers()[number] = std::move(handler);
+}
+
+const char* receiveHandlerName(int16_t number)
+{
+    return number >= 0 && number < handlerCount ? names[number] : "";
+}
+
+int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function handler_dispatch",
+            faults::fsArgs("ct", "<comms_t>", "Handler", handler, "packet", packet));
+    if (handler == 0)
+        return 0;
+    if (handler < 0 || handler >= handlerCount)
+        return 1;
+    const ReceiveHandler& h = handlers()[handler];
+    if (!h) {
+        // A defined number whose handler is not built into this program: the
+        // session stops, and the reason names the handler.
+        commsErrorCode = 46;
+        commsErrorNumber = 5;
+        commsErrorSource = QStringLiteral("handler_dispatch: %1 not installed").arg(QString::fromLatin1(names[handler]));
+        return 1;
+    }
+    return h(ct, packet, buf);
+}
+
+int16_t storeReceived(comms_t& ct, const std::function<void()>& store)
+{
+    try {
+        store();
+        return 0;
+    } catch (const platform::RuntimeError& e) {
+        platform::noteError(e);
+        lastDbErrorNumber = e.number();
+        lastDbErrorText = e.description();
+        commsErrorCode = 50;
+        try {
+            if (ct.currentRecordset && ct.currentRecordset->EditMode() != 0)
+                ct.currentRecordset->CancelUpdate();
+        } catch (const platform::RuntimeError& e2) {
+            platform::noteError(e2);
+        }
+        return 1;
+    }
+}
+
+}  // namespace rvrecv

@@ -1,0 +1,38 @@
+#pragma once
+// The receive dispatcher: handler numbers 0 to 46, each a decoder of the
+// packets of one retrieve. The handlers of each data kind register here; the
+// program services install dispatchReceivePacket as the link's dispatch.
+
+#include "link/comms_context.h"
+
+#include <QByteArray>
+#include <functional>
+
+namespace rvrecv {
+
+// A handler: comms context, packet index from 0, packet text; 0 goes on, any
+// other value stops the session.
+using ReceiveHandler = std::function<int16_t(comms_t& ct, int32_t packet, QByteArray& buf)>;
+
+constexpr int16_t handlerCount = 47;  // numbers 0 .. 46
+
+// Puts a handler behind a number from 1 to 46 (an empty one takes it away).
+void registerReceiveHandler(int16_t number, ReceiveHandler handler);
+// The name of a defined number ("fds_handler"); empty for 0 and undefined ones.
+const char* receiveHandlerName(int16_t number);
+
+// 0 for number 0 (nothing is called), 1 for an undefined number, otherwise
+// the handler's result. A defined number whose handler is not registered
+// stops the session: result 1, commsErrorCode 46 with a source naming it.
+int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf);
+
+// Registers the handlers of this library (layouts, capacities, firmware,
+// status and on-line, counts, free and auto keys, PLU menus, SRV parameters).
+void registerBuiltInHandlers();
+
+// A record store of a handler: on a database error the error is kept in
+// lastDbErrorNumber and lastDbErrorText, commsErrorCode becomes 50, a row in
+// edit is cancelled and the result is 1 (the caller rolls back); else 0.
+int16_t storeReceived(comms_t& ct, const std::function<void()>& store);
+
+}  // namespace rvrecv

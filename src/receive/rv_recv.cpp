@@ -1,0 +1,675 @@
+#include "receive/rv_recv.h"
+
+#include "common/rv_misc.h"
+#include "faults/fs_guard.h"
+#include "link/fds.h"
+#include "link/fds_layouts.h"
+#include "link/fixed_layouts.h"
+#include "link/frm_rv_progress.h"
+#include "link/job_strings.h"
+#include "link/link_session.h"
+#include "link/packet_counts.h"
+#include "link/record_fields.h"
+#include "link/register_types.h"
+#include "link/session_drivers.h"
+#include "link/veltra_comms.h"
+#include "platform/dao/dao.h"
+#include "receive/dispatcher.h"
+#include "receive/handler_dispatch.h"
+
+#include <QDateTime>
+
+int16_t MaxDeptCount820 = 0;
+int32_t countedRecordTotal = 0;
+
+namespace {
+
+using platform::dao::Parameters;
+using namespace regtypes;
+
+QString regKey(const comms_t& ct) { return RNFormat(ct.registerNumber); }
+
+void recvProgress(const comms_t& ct, const QString& command, const QString& info)
+{
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
+    Step_Progress();
+}
+
+QString uploaded(const comms_t& ct) { return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"); }
+
+platform::dao::Field& col(comms_t& ct, const char* name)
+{
+    return ct.currentRecordset->Fields(QString::fromLatin1(name));
+}
+
+// The request frame: the register's rows deleted, the target open as the
+// current record set for the session and closed after it on every path.
+class RequestTable {
+public:
+    RequestTable(comms_t& ct, const QString& table, bool deleteRows = true) : ct_(ct)
+    {
+        if (deleteRows)
+            ct.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
+                                    platform::dao::dbFailOnError, Parameters {regKey(ct)});
+        rs_ = ct.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
+        ct.currentRecordset = rs_.get();
+    }
+    ~RequestTable()
+    {
+        if (rs_ && rs_->isOpen()) {
+            if (rs_->EditMode() != 0)
+                rs_->CancelUpdate();
+            rs_->Close();
+        }
+        ct_.currentRecordset = nullptr;
+    }
+    RequestTable(const RequestTable&) = delete;
+    RequestTable& operator=(const RequestTable&) = delete;
+
+private:
+    comms_t& ct_;
+    platform::dao::RecordsetPtr rs_;
+};
+
+void startProgress(comms_t& ct, const QString& kind)
+{
+    int32_t rows = GetPacketsToUpload(kind, ct);
+    SetProgressBarStartValues(rows);
+}
+
+// Two characters of a capacity table read as a decimal number (packed
+// decimal); -1 when they are not two decimal digits.
+int32_t bcdByte(const QByteArray& buf, int16_t at)
+{
+    const QByteArray two = buf.mid(at - 1, 2);
+    if (two.size() != 2 || !std::isdigit(uchar(two[0])) || !std::isdigit(uchar(two[1])))
+        return -1;
+    return (two[0] - '0') * 10 + (two[1] - '0');
+}
+
+// The shared frame of the capacity tables: each record one byte, acted on by
+// its table address. A byte that is not packed decimal stops the session.
+int16_t capacityBytes(comms_t& ct, int32_t packet, QByteArray& buf,
+                      const std::function<bool(int32_t address, const QByteArray& buf, int16_t at)>& take)
+{
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        if (!take(address, buf, base)) {
+            commsErrorCode = 26;
+            return 1;
+        }
+        base = int16_t(base + 2);
+        ++address;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- layouts -----------------------------------------------------------------
+
+int16_t fds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function fds_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    const int32_t len = int32_t(buf.size());
+    int32_t n = rvlink::rawRecordData(ct) ? len - 16 : (len - 26) / 2;
+    n = std::clamp(n, 0, 79);  // FDS holds 79 sizes: the first 79 are kept
+    const auto byteAt = [&](int32_t pos) { return bufferByte(ct, buf, pos, 7); };
+    const int32_t file = byteAt(7);
+    ++ct.packetCount;
+    const int16_t r = rvrecv::storeReceived(ct, [&] {
+        platform::dao::Recordset& rs = *ct.currentRecordset;
+        rs.AddNew();
+        col(ct, "RegisterNumber").setValue(regKey(ct));
+        col(ct, "RegType").setValue(ct.regtype);
+        col(ct, "FileNumber").setValue(file);
+        col(ct, "NumFields").setValue(n);
+        col(ct, "NumRecords").setValue(byteAt(11) * 256 + byteAt(13));
+        col(ct, "LabelSize").setValue(byteAt(25));
+        for (int32_t i = 0; i < n; ++i)
+            rs.Fields(QStringLiteral("F%1Size").arg(i + 1)).setValue(byteAt(27 + 2 * i));
+        col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+        rs.Update();
+    });
+    if (r != 0)
+        return r;
+    recvProgress(ct, QStringLiteral("Retrieving File Data Structure"),
+                 uploaded(ct) + QStringLiteral(" [File #: %1]").arg(file));
+    return 0;
+}
+
+int16_t preset820_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function preset820_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    return capacityBytes(ct, packet, buf, [&](int32_t address, const QByteArray& b, int16_t at) {
+        if (address == 4)
+            MaxDeptCount820 = (bufferByte(ct, b, at, 1) & 128) ? 30 : 15;
+        return true;
+    });
+}
+
+int16_t MaxDepartment801_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function MaxDepartment801_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    return capacityBytes(ct, packet, buf, [](int32_t address, const QByteArray& b, int16_t at) {
+        if (address != 0)
+            return true;
+        const int32_t v = bcdByte(b, at);
+        MaxDeptCount = int16_t(v);
+        return v >= 0;
+    });
+}
+
+int16_t MemoryType801_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function MemoryType801_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    return capacityBytes(ct, packet, buf, [](int32_t address, const QByteArray& b, int16_t at) {
+        if (address != 0)
+            return true;
+        const int32_t v = bcdByte(b, at);
+        PluCapacity = v == 1 ? 200 : 1200;
+        return v >= 0;
+    });
+}
+
+int16_t MaxNumbers1020_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function MaxNumbers1020_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    return capacityBytes(ct, packet, buf, [](int32_t address, const QByteArray& b, int16_t at) {
+        if (address > 6)
+            return true;
+        const int32_t v = bcdByte(b, at);
+        if (v < 0)
+            return false;
+        switch (address) {
+        case 0: MaxNumbersFile1 = int16_t(v); break;
+        case 1: MaxNumbersFile17 = int16_t(v); break;
+        case 2: MaxNumbersFile17 = int16_t(MaxNumbersFile17 * 100 + v); break;
+        case 3: MaxNumbersFile145 = int16_t(v); break;
+        case 4: MaxNumbersFile145 = int16_t(MaxNumbersFile145 * 100 + v); break;
+        case 5: MaxNumbersFile65 = int16_t(v); break;
+        default: MaxNumbersFile81 = int16_t(v); break;
+        }
+        return true;
+    });
+}
+
+int16_t get820FDS(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function get820FDS", faults::fsArgs("ct", "<comms_t>"));
+    MaxDeptCount820 = 0;  // not another register's count when byte 4 does not come
+    comms_params_init(ct, false, 0, 209, false, false, 0, 0);
+    if (establishRecvComms(ct, 20, false) != 1)
+        return 0;
+    if (MaxDeptCount820 == 0) {
+        commsErrorCode = 26;
+        return 0;
+    }
+    auto templ = ct.runDatabase->OpenRecordset(QStringLiteral("select * from fds820"), platform::dao::dbOpenSnapshot);
+    platform::dao::Recordset& rs = *ct.currentRecordset;
+    while (!templ->EOF_()) {
+        rs.AddNew();
+        for (int i = 0; i < templ->Fields().Count(); ++i) {
+            platform::dao::Field& f = templ->Fields(i);
+            rs.Fields(f.Name()).setValue(f.Value());
+        }
+        rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct));
+        if (templ->Fields(QStringLiteral("FileNumber")).Value().toInt() == 1)
+            rs.Fields(QStringLiteral("NumRecords")).setValue(MaxDeptCount820);
+        rs.Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+        rs.Update();
+        templ->MoveNext();
+    }
+    templ->Close();
+    return 1;
+}
+
+bool GetAndUpdateFDS(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetAndUpdateFDS", faults::fsArgs("ct", "<comms_t>"));
+    int16_t r = 0;
+    {
+        RequestTable table(ct, QStringLiteral("FDS"));
+        startProgress(ct, QStringLiteral("FDS"));
+        switch (sendForms(ct.regtype).layouts) {
+        case LayoutSource::Tables801:
+            resetRegisterCapacities();
+            comms_params_init(ct, false, 0, 244, false, false, 0, 0);
+            r = establishRecvComms(ct, 44, true);
+            if (r == 1) {
+                comms_params_init(ct, false, 0, 243, false, false, 0, 0);
+                r = establishRecvComms(ct, 45, true);
+                if (r == 1 && !Save801FdsData(ct))
+                    r = 0;
+            }
+            break;
+        case LayoutSource::Table820:
+            r = get820FDS(ct);
+            break;
+        case LayoutSource::Table1020:
+            resetRegisterCapacities();
+            comms_params_init(ct, false, 0, 244, false, false, 0, 0);
+            r = establishRecvComms(ct, 42, true);
+            if (r == 1 && !Save1020FdsData(ct))
+                r = 0;
+            break;
+        case LayoutSource::AllLayouts:
+            ct.jobString = QStringLiteral("/90-00/");
+            r = establishRecvComms(ct, 1, true);
+            break;
+        }
+    }
+    if (r == 1 && !userAborted) {
+        ct.cachedFds.registerNumber = QStringLiteral("0");
+        return true;
+    }
+    return false;
+}
+
+// ---- firmware identity -------------------------------------------------------
+
+int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function rom_version_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (buf.startsWith("/HDR1/")) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    static const char* columns[] = {"ECRDeveloperName", "ECRModel", "ECRVeltraBaseVersion",
+                                    "ECRDeveloperVersion", "ECRBuildOptions", "ECRSoftwareBuildDate"};
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
+        const QString text =
+            QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.fieldLength[1]), true)).trimmed();
+        if (kind >= 1 && kind <= 6)
+            col(ct, columns[kind - 1]).setValue(text);
+        recvProgress(ct, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct));
+        base = int16_t(base + ct.recordLength);
+    }
+    return 0;
+}
+
+bool getRomVersionInfo(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function getRomVersionInfo", faults::fsArgs("ct", "<comms_t>"));
+    if (!GetFDSEntry(ct, 16)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    auto rs = ct.runDatabase->OpenRecordset(QStringLiteral("select * from RegisterParameters where RegisterNumber = ?"),
+                                            platform::dao::dbOpenDynaset, Parameters {regKey(ct)});
+    struct Close {
+        comms_t& ct;
+        platform::dao::RecordsetPtr& rs;
+        ~Close()
+        {
+            if (rs->EditMode() != 0)
+                rs->CancelUpdate();
+            rs->Close();
+            ct.currentRecordset = nullptr;
+        }
+    } close {ct, rs};
+    if (!rs->EOF_())
+        rs->MoveLast();
+    if (rs->RecordCount() != 1)
+        return false;
+    rs->MoveFirst();
+    ct.currentRecordset = rs.get();
+    startProgress(ct, QStringLiteral("RomVersion"));
+    rs->Edit();
+    comms_params_init(ct, false, 0, 16, false, false, 0, 0);
+    if (establishRecvComms(ct, 36, false) != 1)
+        return false;  // the edit is cancelled: no received text reaches the row
+    rs->Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+    rs->Update();
+    return true;
+}
+
+QString GetEcrDeveloperVersion(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetEcrDeveloperVersion", faults::fsArgs("ct", "<comms_t>"));
+    auto rs = ct.runDatabase->OpenRecordset(QStringLiteral("SELECT * from RegisterParameters where RegisterNumber = ?"),
+                                            platform::dao::dbOpenSnapshot, Parameters {regKey(ct)});
+    QString version;
+    if (!rs->EOF_()) {
+        rs->MoveLast();
+        if (rs->RecordCount() == 1)
+            version = rs->Fields(QStringLiteral("ECRDeveloperVersion")).text();
+    }
+    rs->Close();
+    return version;
+}
+
+// ---- status, on-line, counts -------------------------------------------------
+
+int16_t status_handler(comms_t&, int32_t, QByteArray&)
+{
+    return 0;
+}
+
+int16_t count_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function count_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    countedRecordTotal += nrecs;
+    return 0;
+}
+
+int16_t presetTable_handler(comms_t& ct, int16_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function presetTable_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    ct.packetCount += nrecs;
+    return 0;
+}
+
+// ---- free keys, auto keys ----------------------------------------------------
+
+int16_t freekey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function freekey_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const bool lowFirst = sendForms(ct.regtype).keyCodesLowByteFirst;
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        const int32_t v = bufferByte(ct, buf, base, 1);
+        const int16_t r = rvrecv::storeReceived(ct, [&] {
+            platform::dao::Recordset& rs = *ct.currentRecordset;
+            if (address % 2 == 0) {
+                rs.AddNew();
+                col(ct, "RegisterNumber").setValue(regKey(ct));
+                col(ct, "regtype").setValue(ct.regtype);
+                col(ct, "KeyNumber").setValue(address / 2 + 1);
+                col(ct, "KeyValue").setValue(lowFirst ? v : v * 256);
+            } else if (rs.EditMode() != 0) {
+                // The low half of a key begun in this packet or the one before.
+                col(ct, "KeyValue").setValue(col(ct, "KeyValue").Value().toInt() + (lowFirst ? v * 256 : v));
+                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                rs.Update();
+            }
+        });
+        if (r != 0)
+            return r;
+        if (address % 2 == 1)
+            recvProgress(ct, QStringLiteral("Retrieving Free Keys"), uploaded(ct));
+        base = int16_t(base + 2);
+        ++address;
+    }
+    return 0;
+}
+
+bool GetFreeKeyTable(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetFreeKeyTable", faults::fsArgs("ct", "<comms_t>"));
+    int16_t r = 0;
+    {
+        RequestTable table(ct, QStringLiteral("FreeKey"));
+        startProgress(ct, QStringLiteral("FreeKey"));
+        comms_params_init(ct, false, 0, 195, false, false, 0, 0);
+        r = establishRecvComms(ct, 10, false);
+    }
+    if (r != 1)
+        return false;
+    ct.runDatabase->Execute(
+        QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
+                       "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
+                       "WHERE ((FreeKey.KeyNumber < 256) AND (FreeKey.RegisterNumber = ?))"),
+        platform::dao::dbFailOnError, Parameters {regKey(ct)});
+    return true;
+}
+
+int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function autokey_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const SendForms& forms = sendForms(ct.regtype);
+    const bool fileForm = forms.autoKeys == AutoKeyForm::File181;
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        int16_t r = 0;
+        if (fileForm) {
+            r = rvrecv::storeReceived(ct, [&] {
+                platform::dao::Recordset& rs = *ct.currentRecordset;
+                rs.AddNew();
+                col(ct, "RegisterNumber").setValue(regKey(ct));
+                col(ct, "regtype").setValue(ct.regtype);
+                col(ct, "KeyNumber").setValue(fld(ct, buf, base, 0, 0, ct.fieldLength[0]).toInt());
+                for (int j = 1; j <= 25; ++j)
+                    rs.Fields(QStringLiteral("SKSN%1").arg(j))
+                        .setValue(ScanHexNumber(fld(ct, buf, base, 1, int16_t(4 * (j - 1)), 4)));
+                if (forms.receivesAutoKeyLayouts) {
+                    const bool withLayouts = ct.fieldLength[1] > 100;
+                    for (int j = 1; j <= 25; ++j)
+                        rs.Fields(QStringLiteral("Layout%1").arg(j))
+                            .setValue(withLayouts ? scan_hexbyte(fld(ct, buf, base, 1, int16_t(100 + 2 * (j - 1)), 2))
+                                                  : 0);
+                }
+                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                rs.Update();
+            });
+            base = int16_t(base + ct.recordLength);
+        } else {
+            const int32_t b = address % 50;
+            const int32_t k = b / 2 + 1;
+            const int32_t v = bufferByte(ct, buf, base, 1);
+            r = rvrecv::storeReceived(ct, [&] {
+                platform::dao::Recordset& rs = *ct.currentRecordset;
+                if (b == 0) {
+                    rs.AddNew();
+                    col(ct, "RegisterNumber").setValue(regKey(ct));
+                    col(ct, "regtype").setValue(ct.regtype);
+                    col(ct, "KeyNumber").setValue(address / 50 + 1);
+                }
+                if (rs.EditMode() == 0)
+                    return;  // a block whose start never came
+                platform::dao::Field& sksn = rs.Fields(QStringLiteral("SKSN%1").arg(k));
+                const bool high = (b % 2 == 0) != forms.keyCodesLowByteFirst;
+                const int32_t before = b % 2 == 0 ? 0 : sksn.Value().toInt();
+                sksn.setValue(before + (high ? v * 256 : v));
+                rs.Fields(QStringLiteral("Layout%1").arg(k)).setValue(0);
+                if (b == 49) {
+                    col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                    rs.Update();
+                }
+            });
+            base = int16_t(base + 2);
+            ++address;
+        }
+        if (r != 0)
+            return r;
+        recvProgress(ct, QStringLiteral("Retrieving Auto Sequencing Keys"), uploaded(ct));
+    }
+    return 0;
+}
+
+bool GetAutoKeys(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetAutoKeys", faults::fsArgs("ct", "<comms_t>"));
+    const int16_t file = sendForms(ct.regtype).autoKeys == AutoKeyForm::File181 ? 181 : -212;
+    RequestTable table(ct, QStringLiteral("tblAutoKey"));
+    startProgress(ct, QStringLiteral("AutoKeys"));
+    comms_params_init(ct, false, 0, file, false, true, 0, -1);
+    return establishRecvComms(ct, 38, false) == 1;
+}
+
+// ---- PLU menus ---------------------------------------------------------------
+
+int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function plumenu_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (!sendForms(ct.regtype).sendsPluMenus)
+        return 0;
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const int16_t D = ct.NumPluDigits;
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        const int32_t menu = fld(ct, buf, base, 0, 0, ct.fieldLength[0]).toInt();
+        const QByteArray entries = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
+        const QString desc = ConvertDoubleWidthCharacter(
+            QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 2, 0, ct.fieldLength[2]), true)), ct.regtype,
+            fromRegister);
+        const int32_t n = D > 0 ? int32_t(entries.size()) / D : 0;
+        for (int32_t j = 1; j <= n; ++j) {
+            const QString entry = QString::fromLatin1(entries.mid((j - 1) * D, D));
+            const QString stored = entry.startsWith(QStringLiteral("FC"))
+                                       ? QStringLiteral("FC") + entry.right(4).rightJustified(12, QLatin1Char('0'))
+                                       : NNFormat(entry.right(14), QStringLiteral("00000000000000"));
+            const int16_t r = rvrecv::storeReceived(ct, [&] {
+                platform::dao::Recordset& rs = *ct.currentRecordset;
+                rs.AddNew();
+                col(ct, "RegisterNumber").setValue(regKey(ct));
+                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "MenuNumber").setValue(menu);
+                if (j == 1 && !desc.isEmpty())  // an empty text column may refuse ""
+                    col(ct, "MenuDesc").setValue(desc);
+                col(ct, "MenuPluSeq").setValue(j);
+                col(ct, "MenuPluNum").setValue(stored);
+                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                rs.Update();
+            });
+            if (r != 0)
+                return r;
+        }
+        base = int16_t(base + ct.recordLength);
+        recvProgress(ct, QStringLiteral("Retrieving PLU Menus"), uploaded(ct));
+    }
+    return 0;
+}
+
+bool GetPluMenuFile(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetPluMenuFile", faults::fsArgs("ct", "<comms_t>"));
+    if (!sendForms(ct.regtype).retrievesPluMenus) {
+        commsErrorCode = 30;
+        return false;
+    }
+    if (!GetFDSEntry(ct, 171)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    GetFDSEntry(ct, 17);
+    ct.NumPluDigits = int16_t(2 * ct.cachedFds.labelsize);
+    RequestTable table(ct, QStringLiteral("PluMenuPreset"));
+    int32_t rows = 100;
+    SetProgressBarStartValues(rows);
+    comms_params_init(ct, false, 0, 171, false, false, 0, 0);
+    ct.jobString += QStringLiteral("//");
+    // The field mask is built on the cached layout: that of file 171, not 17.
+    GetFDSEntry(ct, 171);
+    add_field_list(ct, {1, 4});
+    return establishRecvComms(ct, 21, false) == 1;
+}
+
+// ---- SRV parameters ----------------------------------------------------------
+
+int16_t SRVparm_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function SRVparm_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        const int32_t v = bufferByte(ct, buf, base, 1);
+        const int16_t r = rvrecv::storeReceived(ct, [&] {
+            platform::dao::Recordset& rs = *ct.currentRecordset;
+            if (address % 2 == 0) {
+                rs.AddNew();
+                col(ct, "RegisterNumber").setValue(regKey(ct));
+                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "SRVjob").setValue(901 + address / 2);
+                ct.staticInt2 = v * 256;  // the high byte, until the low byte comes
+            } else if (rs.EditMode() != 0) {
+                col(ct, "SRVvalue").setValue(numToHex(ct.staticInt2 + v, 4));
+                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                recvProgress(ct, QStringLiteral("Retrieving SRV Parameters"), uploaded(ct));
+                rs.Update();
+            }
+        });
+        if (r != 0)
+            return r;
+        base = int16_t(base + 2);
+        ++address;
+    }
+    return 0;
+}
+
+bool GetSRVparameters(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetSRVparameters", faults::fsArgs("ct", "<comms_t>"));
+    RequestTable table(ct, QStringLiteral("SRVparameter"));
+    startProgress(ct, QStringLiteral("SRVparameters"));
+    comms_params_init(ct, false, 0, 193, false, false, 0, 0);
+    return establishRecvComms(ct, 27, false) == 1;
+}
+
+// ---- registration ------------------------------------------------------------
+
+namespace rvrecv {
+
+void registerBuiltInHandlers()
+{
+    registerReceiveHandler(1, fds_handler);
+    registerReceiveHandler(10, freekey_handler);
+    registerReceiveHandler(19, status_handler);
+    registerReceiveHandler(20, preset820_handler);
+    registerReceiveHandler(21, plumenu_handler);
+    registerReceiveHandler(27, SRVparm_handler);
+    registerReceiveHandler(28, count_handler);
+    registerReceiveHandler(30, [](comms_t& ct, int32_t packet, QByteArray& buf) {
+        return presetTable_handler(ct, int16_t(packet), buf);
+    });
+    registerReceiveHandler(36, rom_version_handler);
+    registerReceiveHandler(38, autokey_handler);
+    registerReceiveHandler(42, MaxNumbers1020_handler);
+    registerReceiveHandler(44, MaxDepartment801_handler);
+    registerReceiveHandler(45, MemoryType801_handler);
+    registerReceiveHandler(46, [](comms_t& ct, int32_t, QByteArray& buf) { return receive::onLineStatusHandler(ct, buf); });
+}
+
+}  // namespace rvrecv
