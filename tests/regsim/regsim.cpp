@@ -448,14 +448,15 @@ void PtyRegister::startJob(const QByteArray& job)
         const int file = fields.size() > 2 && fields[2].size() == 2
                              ? hexValue(fields[2].at(0)) * 16 + hexValue(fields[2].at(1))
                              : -1;
-        if (file >= 0 && !files_.contains(file) && store_)
+        if (file >= 0 && !files_.contains(file) && store_) {
             outgoing_ = store_->retrieve(job, packetChars(type_));
-        else if (file < 0 || !files_.contains(file))
+            if (outgoing_.isEmpty())
+                return refuse();  // the store holds nothing of that file
+        } else if (file < 0 || !files_.contains(file)) {
             return refuse();  // nothing to send
-        else
-            outgoing_ = files_.value(file);
-        if (outgoing_.isEmpty())
-            return refuse();
+        } else {
+            outgoing_ = files_.value(file);  // a file set empty: no packets, then EOT
+        }
     } else {
         return refuse();
     }

@@ -3,6 +3,7 @@
 #include "common/comms_setup.h"
 #include "database/database_access.h"
 #include "common/common_hooks.h"
+#include "common/local_names.h"
 #include "link/frm_rv_progress.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
@@ -27,6 +28,7 @@ void SiteFixture::SetUp()
     rvlink::tcpLinks().httpReplySeconds = 1.5;
     userAborted = false;
     commsErrorCode = -1;
+    logFileName = QStringLiteral("VeltraLinkLog.Txt");
     auto& ws = platform::dao::DBEngine().Workspaces(0);
     mainWorkspace = &ws;
     db = ws.CreateDatabase(dataFile(QStringLiteral("site.mdb")));
