@@ -52,10 +52,9 @@ protected:
             fill(*db);
         db->Close();
     }
-    upg::UpgradeResult upgrade()
+    UpgradeResult upgrade()
     {
-        upg::setDatabase(ws(), path, updates);
-        return upg::runChain();
+        return upg::runChain(ws(), path, updates);
     }
     DatabasePtr open() { return ws().OpenDatabase(path); }
 
@@ -191,7 +190,7 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
     const QString log = dataFile(QStringLiteral("VeltraLinkLog.Txt"));
     upgradeLog::settings() = {log, true, QStringLiteral("4.01.WD [build 0007]")};
 
-    const upg::UpgradeResult r = upgrade();
+    const UpgradeResult r = upgrade();
     ASSERT_FALSE(r.failed) << qPrintable(r.description) << " " << qPrintable(r.tag);
     EXPECT_EQ(r.stepsRun, 38);
 
@@ -324,7 +323,7 @@ TEST_F(UpgradeChain, CondimentAndMenuCodesAndMenuQueries)
     }
     upgradeFailureInjectedAt = -1;
     {
-        const upg::UpgradeResult r = upgrade();
+        const UpgradeResult r = upgrade();
         ASSERT_FALSE(r.failed) << r.version << " [" << qPrintable(r.description) << "] - [" << qPrintable(r.tag) << "]";
     }
     auto db = open();
@@ -364,7 +363,7 @@ TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
     }
     upgradeFailureInjectedAt = -1;
     {
-        const upg::UpgradeResult r = upgrade();
+        const UpgradeResult r = upgrade();
         ASSERT_FALSE(r.failed) << r.version << " [" << qPrintable(r.description) << "] - [" << qPrintable(r.tag) << "]";
     }
     auto db = open();
@@ -387,7 +386,7 @@ TEST_F(UpgradeChain, FailedStepRollsBackAndTheNextStartGoesOn)
 {
     makeLegacy(fillSample);
     upgradeFailureInjectedAt = 20;
-    const upg::UpgradeResult failed = upgrade();
+    const UpgradeResult failed = upgrade();
     ASSERT_TRUE(failed.failed);
     EXPECT_EQ(failed.description, QStringLiteral("Injected failure"));
     EXPECT_TRUE(failed.tag.isEmpty());
@@ -401,7 +400,7 @@ TEST_F(UpgradeChain, FailedStepRollsBackAndTheNextStartGoesOn)
         db->Close();
     }
     upgradeFailureInjectedAt = -1;
-    const upg::UpgradeResult resumed = upgrade();
+    const UpgradeResult resumed = upgrade();
     ASSERT_FALSE(resumed.failed) << qPrintable(resumed.description);
     EXPECT_EQ(resumed.stepsRun, 18);
     auto db = open();
@@ -425,7 +424,7 @@ TEST_F(UpgradeChain, FirstStepIsOneTransaction)
     }
     upgradeFailureInjectedAt = -1;
     {
-        const upg::UpgradeResult r = upgrade();
+        const UpgradeResult r = upgrade();
         ASSERT_FALSE(r.failed) << r.version << " [" << qPrintable(r.description) << "] - [" << qPrintable(r.tag) << "]";
     }
     auto db = open();
@@ -460,7 +459,7 @@ TEST_F(UpgradeChain, BuiltBlankDatabaseEqualsTheChainOnAnEmptyLegacyDatabase)
 
     // The shipped database opens at start-up without an upgrade step.
     path = copy;
-    const upg::UpgradeResult r = upgrade();
+    const UpgradeResult r = upgrade();
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.stepsRun, 0);
     EXPECT_EQ(r.version, 38);
