@@ -4,6 +4,8 @@
 #include "database/database_compact.h"
 #include "database/plu_menu_queries.h"
 #include "database/schema_changes.h"
+#include "database/site_schema.h"
+#include "database/upgrade_log.h"
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/dao/dao.h"
@@ -78,7 +80,12 @@ void finalPass()
     openExclusiveOrRaise();
     mainWorkspace->BeginTrans();
     removeZeroLengthConstraintsFromDatabase(db());
+    const QString lines = completeSiteSchema(db(), *mainWorkspace, schemaUpdateDatabasePath());
     mainWorkspace->CommitTrans();
+    if (!lines.isEmpty()) {
+        upgradeLog::structureChanged();
+        upgradeLog::writeMaintenanceBlock(lines);
+    }
     if (recreateMenuQueries)
         CreatePluMenuQuerydef(db());
     for (const char* t : {"Registers", "Defaults", "MYOBInvoice", "MyobParameters"}) {

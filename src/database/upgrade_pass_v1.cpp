@@ -6,6 +6,7 @@
 #include "database/plu_menu_queries.h"
 #include "database/register_numbers.h"
 #include "database/schema_changes.h"
+#include "database/site_schema.h"
 #include "database/upgrade_log.h"
 
 #include "faults/fs_guard.h"
@@ -496,16 +497,4 @@ void UpdateDatabaseStructureToV1()
     firstPart();
     secondPart();
     thirdPart();
-}
-
-QString maintenanceBlock(const QString& versionText, const QDateTime& now, const QString& lines)
-{
-    const QString crlf = QStringLiteral("\r\n");
-    QString out = crlf;
-    out += (QString(41, QLatin1Char('-')) + QStringLiteral("Ver:") + versionText).right(41) + crlf;
-    out += QStringLiteral("Date:     ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("    Time: ") +
-           now.toString(QStringLiteral("HH:mm:ss")).rightJustified(11, QLatin1Char(' ')) + crlf;
-    out += crlf;
-    out += lines;
-    return out;
 }

@@ -7,6 +7,7 @@
 #include "database/plu_menu_queries.h"
 #include "database/register_numbers.h"
 #include "database/schema_changes.h"
+#include "database/site_schema.h"
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
@@ -88,7 +89,7 @@ void createKeyGroupTable(const QString& t)
                       QStringLiteral("(VeltraSmart YESNO, Description TEXT, SKGt TEXT,SKG LONG CONSTRAINT "
                                      "MyFieldConstraint PRIMARY KEY)"));
     auto target = upg::open(QStringLiteral("select * from ") + t);
-    auto source_db = mainWorkspace->OpenDatabase(upg::schemaUpdatePath());
+    auto source_db = mainWorkspace->OpenDatabase(schemaUpdateDatabasePath());
     auto source = source_db->OpenRecordset(QStringLiteral("Select * from ") + t);
     while (!source->EOF_()) {
         target->AddNew();
@@ -295,7 +296,7 @@ QString step7()
                                      "KeyValue LONG, SKG LONG, CONSTRAINT MyFieldConstraint PRIMARY KEY (KeyValue))"));
     {
         auto target = upg::open(QStringLiteral("FreeKeyFunction820"));
-        auto source_db = mainWorkspace->OpenDatabase(upg::schemaUpdatePath());
+        auto source_db = mainWorkspace->OpenDatabase(schemaUpdateDatabasePath());
         auto source = source_db->OpenRecordset(QStringLiteral("FreeKeyFunction820"));
         while (!source->EOF_()) {
             target->AddNew();
@@ -761,7 +762,7 @@ int16_t AddNewRegisterSKGtable(int16_t new_Model)
     if (err != 0)
         return int16_t(err);
     auto target = upg::open(table);
-    auto source_db = mainWorkspace->OpenDatabase(upg::schemaUpdatePath());
+    auto source_db = mainWorkspace->OpenDatabase(schemaUpdateDatabasePath());
     auto source = source_db->OpenRecordset(table);
     while (!source->EOF_()) {
         target->AddNew();

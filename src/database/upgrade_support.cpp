@@ -1,66 +1,25 @@
-// What the upgrade steps use besides the database layer, the maintenance log
-// block, and the chain run through the start-up driver's loop.
+// What the upgrade steps use besides the database layer, and the chain run
+// through the start-up driver's loop.
 
 #include "database/upgrade_support.h"
 #include "database/database_access.h"
 #include "database/upgrade_driver.h"
-#include "database/upgrade_log.h"
 #include "database/upgrade_steps.h"
 #include "database/database_version.h"
+#include "database/site_schema.h"
 
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 
 #include "platform/os.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 
 using namespace platform::dao;
-
-// ---- log -------------------------------------------------------------------------
-
-namespace upgradeLog {
-
-bool DatabaseStructureChanged = false;
-
-Settings& settings()
-{
-    static Settings s;
-    return s;
-}
-
-void beginPass() { DatabaseStructureChanged = false; }
-void structureChanged() { DatabaseStructureChanged = true; }
-
-void writeMaintenanceBlock(const QString& lines)
-{
-    FS_PROC("DatabaseUpdates", "Sub writeMaintenanceBlock");
-    const Settings& s = settings();
-    if (!s.registerLogEnabled || !DatabaseStructureChanged || s.logFileName.isEmpty())
-        return;
-    QFile f(s.logFileName);
-    if (f.exists())
-        f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
-    if (!f.open(QIODevice::Append))
-        platform::raise(75, {}, QStringLiteral("DatabaseUpdates"));
-    f.write(maintenanceBlock(s.versionText, QDateTime::currentDateTime(), lines).toLatin1());
-}
-
-}  // namespace upgradeLog
 
 // ---- services --------------------------------------------------------------------
 
 namespace upg {
-
-namespace {
-QString& schemaUpdateOverride()
-{
-    static QString path;
-    return path;
-}
-}  // namespace
 
 Database& db()
 {
@@ -76,17 +35,6 @@ RecordsetPtr open(const QString& source, const Parameters& params)
     const QString sql = source.contains(QLatin1Char(' ')) ? source : QStringLiteral("SELECT * FROM [%1]").arg(source);
     return db().OpenRecordset(sql, dbOpenDynaset, params);
 }
-
-QString schemaUpdatePath()
-{
-    if (!schemaUpdateOverride().isEmpty())
-        return schemaUpdateOverride();
-    const QString inProgram = QDir(platform::os::appPath()).filePath(QStringLiteral("dbUpdates.mdb"));
-    const QString found = platform::os::findFile(inProgram);
-    return found.isEmpty() ? inProgram : found;
-}
-
-void setSchemaUpdatePath(const QString& path) { schemaUpdateOverride() = path; }
 
 int ignoreErrors(const std::function<void()>& f)
 {
@@ -104,22 +52,21 @@ UpgradeResult runChain(Workspace& ws, const QString& path, const QString& schema
     FS_TRACE("DatabaseUpdates", "Function runChain", faults::fsArgs("path", path));
     Workspace* const previousWorkspace = mainWorkspace;
     const QString previousPath = currentDatabasePath;
-    const QString previousUpdates = schemaUpdateOverride();
     mainWorkspace = &ws;
     currentDatabasePath = path;
-    setSchemaUpdatePath(schemaUpdates);
+    const QString previousUpdates = setSchemaUpdateDatabasePath(schemaUpdates);
     registerUpgradeChain();
     const UpgradeResult r = runDatabaseUpgrade(false);
     mainWorkspace = previousWorkspace;
     currentDatabasePath = previousPath;
-    setSchemaUpdatePath(previousUpdates);
+    setSchemaUpdateDatabasePath(previousUpdates);
     return r;
 }
 
 void copyCatalogueRows(const QString& table, bool addSkg)
 {
     auto target = open(table);
-    auto source_db = mainWorkspace->OpenDatabase(upg::schemaUpdatePath());
+    auto source_db = mainWorkspace->OpenDatabase(schemaUpdateDatabasePath());
     auto source = source_db->OpenRecordset(table);
     while (!source->EOF_()) {
         target->AddNew();

@@ -1,7 +1,6 @@
 #pragma once
 // What only the upgrade steps use besides the database layer: the open site
-// database, record sets of a table or SELECT, the schema-update database, and
-// the copying of key-function catalogues from it.
+// database, record sets of a table or SELECT, and the copying of key-function catalogues from it.
 
 #include "platform/dao/dao.h"
 
@@ -16,10 +15,6 @@ platform::dao::Database& db();
 platform::dao::TableDefPtr tableDef(const QString& name);
 // Opens the rows of a table (by name) or of a SELECT, as an updatable set.
 platform::dao::RecordsetPtr open(const QString& source, const platform::dao::Parameters& params = {});
-
-// The schema-update database: dbUpdates.mdb of the program folder unless set.
-QString schemaUpdatePath();
-void setSchemaUpdatePath(const QString& path);
 
 // Runs f with errors ignored; the number of the error it raised, or 0.
 int ignoreErrors(const std::function<void()>& f);
