@@ -8,6 +8,7 @@
 
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
+#include "chain_cache.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -57,6 +58,11 @@ protected:
         return upg::runChain(ws(), path, updates);
     }
     DatabasePtr open() { return ws().OpenDatabase(path); }
+    // The database of the kind as the chain leaves it at the version (from the cache).
+    void startFrom(const QString& kind, const std::function<void(Database&)>& fill, int version)
+    {
+        chaintest::chainedCopy(kind, fill, version, updates, path);
+    }
 
     QString path, updates;
 };
@@ -305,10 +311,8 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
 
 TEST_F(UpgradeChain, CondimentAndMenuCodesAndMenuQueries)
 {
-    makeLegacy();
-    // Stop after the pass so the tables it creates can hold rows of version 1.
-    upgradeFailureInjectedAt = 1;
-    ASSERT_TRUE(upgrade().failed);
+    // Stopped after the pass so the tables it creates can hold rows of version 1.
+    startFrom(QStringLiteral("empty"), {}, 1);
     {
         auto db = open();
         EXPECT_EQ(storedVersion(*db), 1);
@@ -341,9 +345,7 @@ TEST_F(UpgradeChain, CondimentAndMenuCodesAndMenuQueries)
 
 TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
 {
-    makeLegacy();
-    upgradeFailureInjectedAt = 11;
-    ASSERT_TRUE(upgrade().failed);
+    startFrom(QStringLiteral("empty"), {}, 11);
     {
         auto db = open();
         EXPECT_EQ(storedVersion(*db), 11);
@@ -384,7 +386,7 @@ TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
 
 TEST_F(UpgradeChain, FailedStepRollsBackAndTheNextStartGoesOn)
 {
-    makeLegacy(fillSample);
+    startFrom(QStringLiteral("sample"), fillSample, 20);
     upgradeFailureInjectedAt = 20;
     const UpgradeResult failed = upgrade();
     ASSERT_TRUE(failed.failed);
@@ -412,7 +414,7 @@ TEST_F(UpgradeChain, FailedStepRollsBackAndTheNextStartGoesOn)
 
 TEST_F(UpgradeChain, FirstStepIsOneTransaction)
 {
-    makeLegacy(fillSample);
+    startFrom(QStringLiteral("sample"), fillSample, 1);
     upgradeFailureInjectedAt = 1;
     ASSERT_TRUE(upgrade().failed);
     {
@@ -434,8 +436,7 @@ TEST_F(UpgradeChain, FirstStepIsOneTransaction)
 
 TEST_F(UpgradeChain, BuiltBlankDatabaseEqualsTheChainOnAnEmptyLegacyDatabase)
 {
-    makeLegacy();
-    ASSERT_FALSE(upgrade().failed);
+    startFrom(QStringLiteral("empty"), {}, kCurrentDatabaseVersion);
     const QString built = QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("Veltralink.mdb"));
     ASSERT_TRUE(QFile::exists(built)) << qPrintable(built);
     for (const char* name : {"Quendra.mdb", "RovanConfig.mdb", "dbUpdates.mdb"})
