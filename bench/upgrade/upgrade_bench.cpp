@@ -9,12 +9,41 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 using namespace platform::dao;
 
 namespace {
+
+double cpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The peak resident set since the last resetPeakRss (VmHWM), in MB.
+double peakRssMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 void fill(Database& db, int products, int registers)
 {
@@ -70,12 +99,17 @@ void BM_WholeChain(benchmark::State& state)
             fill(*db, int(state.range(0)), 20);
             db->Close();
         }
-        upg::setDatabase(ws, path, updates);
+        resetPeakRss();
+        const double before = cpuSeconds();
         state.ResumeTiming();
-        const upg::UpgradeResult r = upg::runChain();
+        const UpgradeResult r = upg::runChain(ws, path, updates);
+        state.PauseTiming();
         if (r.failed)
             state.SkipWithError(qPrintable(QStringLiteral("chain stopped at %1: %2").arg(r.version).arg(r.description)));
-        state.PauseTiming();
+        // Peak RSS of the chain alone (the fill's high-water mark was reset).
+        state.counters["chain_cpu_s"] = cpuSeconds() - before;
+        state.counters["peak_rss_MB"] = peakRssMb();
+        state.counters["db_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
         DBEngine().reset();
         state.ResumeTiming();
     }

@@ -87,7 +87,6 @@ void installProgramServices()
     // The editions that set only a short name have no display or base name of their own.
     db.appDisplayName = [] { return appDisplayName.isEmpty() ? appShortName : appDisplayName; };
     db.databaseBaseName = [] { return databaseBaseName.isEmpty() ? appShortName : databaseBaseName; };
-    db.structureChanged = upgradeLog::structureChanged;
     // Not installed yet: upgradeLog::settings() (comms log name and version
     // text, which the splash window's load sets and which nothing sets yet; the
     // register-log switch changes during runs, so it must be read at each write,

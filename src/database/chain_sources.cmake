@@ -8,7 +8,7 @@ orv_library(database_upgrades
           ${CMAKE_CURRENT_LIST_DIR}/upgrade_steps.h ${CMAKE_CURRENT_LIST_DIR}/upgrade_steps.cpp
           ${CMAKE_CURRENT_LIST_DIR}/upgrade_pass_v1.cpp
           ${CMAKE_CURRENT_LIST_DIR}/upgrade_support.h ${CMAKE_CURRENT_LIST_DIR}/upgrade_support.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/upgrade_driver.h ${CMAKE_CURRENT_LIST_DIR}/upgrade_log.h
+          ${CMAKE_CURRENT_LIST_DIR}/upgrade_driver.h
   LIBS database faults link platform platform_dao
 )
 

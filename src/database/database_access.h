@@ -35,15 +35,13 @@ bool findQueryDef(platform::dao::Database& db, const QString& qname);
 
 namespace database {
 
-// What this layer takes from the start-up identity and the upgrade log, which
-// live above it. installProgramServices() installs them; a call while one is
-// missing raises 91 naming it.
+// What this layer takes from the start-up identity, which lives above it.
+// installProgramServices() installs them; a call while one is missing raises
+// 91 naming it.
 struct Hooks {
     platform::Hook<QString()> appShortName {"database::hooks().appShortName"};
     platform::Hook<QString()> appDisplayName {"database::hooks().appDisplayName"};
     platform::Hook<QString()> databaseBaseName {"database::hooks().databaseBaseName"};
-    // Called by every version bump (the pass to version 1 keeps the mark).
-    platform::Hook<void()> structureChanged {"database::hooks().structureChanged"};
 };
 Hooks& hooks();
 

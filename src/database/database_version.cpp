@@ -4,6 +4,8 @@
 #include "database/database_compact.h"
 #include "database/plu_menu_queries.h"
 #include "database/schema_changes.h"
+#include "database/site_schema.h"
+#include "database/upgrade_log.h"
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/dao/dao.h"
@@ -78,9 +80,14 @@ void finalPass()
     openExclusiveOrRaise();
     mainWorkspace->BeginTrans();
     removeZeroLengthConstraintsFromDatabase(db());
+    const QString lines = completeSiteSchema(db(), *mainWorkspace, schemaUpdateDatabasePath());
     mainWorkspace->CommitTrans();
+    if (!lines.isEmpty()) {
+        upgradeLog::structureChanged();
+        upgradeLog::writeMaintenanceBlock(lines);
+    }
     if (recreateMenuQueries)
-        CreatePluMenuQuerydef();
+        CreatePluMenuQuerydef(db());
     for (const char* t : {"Registers", "Defaults", "MYOBInvoice", "MyobParameters"}) {
         const QString name = QString::fromLatin1(t);
         if (findTbl(db(), name))
@@ -96,6 +103,11 @@ void failureReport(const QString& description, const QString& tag)
     MsgBox(QStringLiteral("Error updating current ") + shortName + QStringLiteral(" database.  [") + description
                + QStringLiteral("] - [") + tag + QStringLiteral("]"),
            vbCritical, shortName);
+    platform::endProgram(1);
+}
+
+void rollBackAndClose()
+{
     try {
         if (mainWorkspace && mainWorkspace->transactionLevel() > 0)
             mainWorkspace->Rollback();
@@ -105,7 +117,6 @@ void failureReport(const QString& description, const QString& tag)
         CloseVeltraDbase();
     } catch (const platform::RuntimeError&) {
     }
-    platform::endProgram(1);
 }
 }  // namespace
 
@@ -153,7 +164,7 @@ void BumpDatabaseVersion()
     CurrentDatabaseVersion = next;
     rs->Update();
     rs->Close();
-    database::hooks().structureChanged();
+    upgradeLog::structureChanged();
 }
 
 bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact)
@@ -173,46 +184,31 @@ bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact)
     return true;
 }
 
-bool updateDatabaseVersion(const QString& dbName)
+UpgradeResult runDatabaseUpgrade(bool compact)
 {
-    FS_PROC(kModule, "Sub updateDatabaseVersion", faults::fsArgs("dbName", dbName));
+    FS_PROC(kModule, "Function runDatabaseUpgrade", faults::fsArgs("compact", compact));
+    UpgradeResult result;
     bool databaseSetup = false;
     bool finalPassDue = false;
     recreateMenuQueries = false;
-    QString tag = QStringLiteral("db0-CDB");
-
+    QString tag;
     try {
-        const QString shortName = database::appShortName();
-        const QString fileName = database::databaseBaseName() + QStringLiteral(".mdb");
-        const QString inWorkingDir = QDir::current().filePath(fileName);
-        if (platform::os::isReadOnly(inWorkingDir)) {
-            const int answer = MsgBox(
-                QStringLiteral("The database that ") + shortName + QStringLiteral(" has tried to open is 'Read Only'.  ")
-                    + QStringLiteral("Do you wish to clear this flag and proceed?  ") + QStringLiteral("\r\n\r\n")
-                    + QStringLiteral("Selecting 'No' will terminate ") + shortName + QStringLiteral("."),
-                vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Opening database - Warning"));
-            if (answer != vbYes) {
-                CloseVeltraDbase();
-                platform::endProgram(0);
-                return false;
-            }
-            platform::os::setReadOnly(inWorkingDir, false);
-        }
-        tag.clear();
-
         for (;;) {
             if (finalPassDue) {
                 finalPass();
-                return true;
+                return result;
             }
             openExclusiveOrRaise();
-            CurrentDatabaseVersion = GetDatabaseVersion(dbName);
+            CurrentDatabaseVersion = GetDatabaseVersion(currentDatabasePath);
             CloseVeltraDbase();
 
             const int32_t v = CurrentDatabaseVersion;
+            result.version = v;
             if (v >= 0 && v < kCurrentDatabaseVersion) {
-                if (!SetupDatabaseForUpdate(databaseSetup, false))
-                    return false;
+                if (!SetupDatabaseForUpdate(databaseSetup, !compact)) {
+                    result.failed = result.ended = true;
+                    return result;
+                }
                 auto it = steps().find(int(v));
                 if (it == steps().end()) {
                     tag = QStringLiteral("db%1").arg(v);
@@ -237,18 +233,63 @@ bool updateDatabaseVersion(const QString& dbName)
                         openExclusiveOrRaise();
                     BumpDatabaseVersion();
                 }
+                result.stepsRun++;
             } else {
-                if (!SetupDatabaseForUpdate(databaseSetup, true))
-                    return false;
+                if (!SetupDatabaseForUpdate(databaseSetup, true)) {
+                    result.failed = result.ended = true;
+                    return result;
+                }
                 finalPassDue = true;
             }
             commitAndClose(databaseSetup);
         }
     } catch (const StepFailed& f) {
-        failureReport(QString(), f.tag);
+        result.tag = f.tag;
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
-        failureReport(e.description(), tag);
+        result.description = e.description();
+        result.tag = tag;
     }
-    return false;
+    result.failed = true;
+    rollBackAndClose();
+    return result;
+}
+
+bool updateDatabaseVersion(const QString& dbName)
+{
+    FS_PROC(kModule, "Sub updateDatabaseVersion", faults::fsArgs("dbName", dbName));
+    faults::setDatabaseVersionSource([] { return int(CurrentDatabaseVersion); });
+    QString tag = QStringLiteral("db0-CDB");
+
+    try {
+        const QString shortName = database::appShortName();
+        const QString fileName = database::databaseBaseName() + QStringLiteral(".mdb");
+        const QString inWorkingDir = QDir::current().filePath(fileName);
+        if (platform::os::isReadOnly(inWorkingDir)) {
+            const int answer = MsgBox(
+                QStringLiteral("The database that ") + shortName + QStringLiteral(" has tried to open is 'Read Only'.  ")
+                    + QStringLiteral("Do you wish to clear this flag and proceed?  ") + QStringLiteral("\r\n\r\n")
+                    + QStringLiteral("Selecting 'No' will terminate ") + shortName + QStringLiteral("."),
+                vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Opening database - Warning"));
+            if (answer != vbYes) {
+                CloseVeltraDbase();
+                platform::endProgram(0);
+                return false;
+            }
+            platform::os::setReadOnly(inWorkingDir, false);
+        }
+    } catch (const platform::RuntimeError& e) {
+        platform::noteError(e);
+        rollBackAndClose();
+        failureReport(e.description(), tag);
+        return false;
+    }
+    const UpgradeResult r = runDatabaseUpgrade(true);
+    if (r.ended)
+        return false;
+    if (r.failed) {
+        failureReport(r.description, r.tag);
+        return false;
+    }
+    return true;
 }

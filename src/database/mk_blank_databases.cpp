@@ -58,8 +58,7 @@ int main(int argc, char** argv)
             legacy::createLegacyDatabase(*db);
             db->Close();
         }
-        upg::setDatabase(ws, blank, updates);
-        const upg::UpgradeResult r = upg::runChain();
+        const UpgradeResult r = upg::runChain(ws, blank, updates);
         if (r.failed) {
             std::fprintf(stderr, "mk_blank_databases: upgrade stopped at version %d: [%s] - [%s]\n", r.version,
                          qPrintable(r.description), qPrintable(r.tag));

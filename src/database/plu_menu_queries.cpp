@@ -18,10 +18,9 @@ const QString qryMenuPlus14Sql = QStringLiteral(
     "Format(tblPluRetail.Code, '00000000000000') AS MenuCode, Description1, 0 as IsMenu, '0' as "
     "RegisterNumber from tblPluRetail;");
 
-int16_t CreatePluMenuQuerydef()
+int16_t CreatePluMenuQuerydef(platform::dao::Database& db)
 {
     FS_PROC("DatabaseUpdates", "Function CreatePluMenuQuerydef");
-    auto& db = *TheDatabase;
     for (const QString& name : {QStringLiteral("qryMenuPlus"), QStringLiteral("qryMenuPlus14")}) {
         try {
             if (findQueryDef(db, name))

@@ -72,6 +72,33 @@ void replaceFields(TableDef& td, const QStringList& oldNames, const QString& pre
 
 }  // namespace
 
+void appendField(Database& db, TableDef& td, const QString& name, int type, bool allowZeroLength, int size)
+{
+    FS_TRACE("DatabaseUpdates", "Sub appendField", faults::fsArgs("name", name, "type", type));
+    QString word;
+    switch (type) {
+    case dbBoolean: word = QStringLiteral("YESNO"); break;
+    case dbInteger: word = QStringLiteral("SHORT"); break;
+    case dbLong: word = QStringLiteral("LONG"); break;
+    case dbCurrency: word = QStringLiteral("CURRENCY"); break;
+    case dbDouble: word = QStringLiteral("DOUBLE"); break;
+    case dbMemo: word = QStringLiteral("MEMO"); break;
+    case dbText: word = size > 0 ? QStringLiteral("TEXT(%1)").arg(size) : QStringLiteral("TEXT"); break;
+    default: {
+        FieldPtr f = td.CreateField(name, type, size);
+        if (allowZeroLength)
+            f->AllowZeroLength(true);
+        td.Fields().Append(f);
+        return;
+    }
+    }
+    // Through the engine's DDL, which keeps every open view of the table in step.
+    const QString table = td.Name();
+    db.Execute(QStringLiteral("ALTER TABLE [%1] ADD COLUMN [%2] %3").arg(table, name, word));
+    if (allowZeroLength)
+        db.TableDefs().Item(table)->Fields()(name).AllowZeroLength(true);
+}
+
 int16_t AddFieldToAllTables(Database& db, const QString& field_Name, const QString& field_Type)
 {
     FS_PROC("GUIcommon", "Function AddFieldToAllTables",
@@ -84,7 +111,7 @@ int16_t AddFieldToAllTables(Database& db, const QString& field_Name, const QStri
         if (findField(*td, field_Name))
             continue;
         try {
-            td->Fields().Append(newField(*td, field_Name, type, type == dbText));
+            appendField(db, *td, field_Name, type, type == dbText);
         } catch (const platform::RuntimeError& e) {
             platform::noteError(e);
             return int16_t(e.number());
@@ -93,22 +120,22 @@ int16_t AddFieldToAllTables(Database& db, const QString& field_Name, const QStri
     return 0;
 }
 
-int16_t dbuAddSimilarFieldsToTable(const QString& table_Name, const QString& field_Name,
+int16_t dbuAddSimilarFieldsToTable(Database& db, const QString& table_Name, const QString& field_Name,
                                    const QString& field_Type, int16_t number_of_Fields)
 {
     FS_PROC("GUIcommon", "Function dbuAddSimilarFieldsToTable",
             faults::fsArgs("table_Name", table_Name, "field_Name", field_Name, "field_Type", field_Type,
                            "number_of_Fields", number_of_Fields));
-    TableDefPtr td = TheDatabase->TableDefs().Item(table_Name);
+    TableDefPtr td = db.TableDefs().Item(table_Name);
     const QString probe = number_of_Fields != 0 ? field_Name + QStringLiteral("1") : field_Name;
     if (findField(*td, probe))
         return 0;
     const int type = field_Type.toInt();
     try {
         if (number_of_Fields == 0)
-            td->Fields().Append(newField(*td, field_Name, type, type == dbText));
+            appendField(db, *td, field_Name, type, type == dbText);
         for (int i = 1; i <= number_of_Fields; ++i)
-            td->Fields().Append(newField(*td, field_Name + QString::number(i), type, type == dbText));
+            appendField(db, *td, field_Name + QString::number(i), type, type == dbText);
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
         return int16_t(e.number());
@@ -202,13 +229,13 @@ void convertIntegerFieldToLong(TableDef& td, const QString& integerFieldName)
     replaceFields(td, {integerFieldName}, QStringLiteral("Temp"));
 }
 
-int16_t dbuChangeRegisterNumberFieldsToText(const QString& dbName)
+int16_t dbuChangeRegisterNumberFieldsToText(Database& db, const QString& dbName)
 {
     FS_PROC("DatabaseUpdates", "Function dbuChangeRegisterNumberFieldsToText", faults::fsArgs("dbName", dbName));
     const QString field = QStringLiteral("RegisterNumber");
     try {
-        for (const QString& name : tableNames(*TheDatabase)) {
-            TableDefPtr td = TheDatabase->TableDefs().Item(name);
+        for (const QString& name : tableNames(db)) {
+            TableDefPtr td = db.TableDefs().Item(name);
             FieldPtr rn;
             for (const auto& f : td->Fields())
                 if (f->Name() == field)

@@ -15,9 +15,9 @@
 // lacks it, except the engine's "MSys" tables and DatabaseVersion. 0, or the
 // engine's error number of the append that failed.
 int16_t AddFieldToAllTables(platform::dao::Database& db, const QString& field_Name, const QString& field_Type);
-// Adds field_Name (count 0) or field_Name1 .. field_NameN to a table of
-// TheDatabase unless the first of them exists. 0, or the engine's error number.
-int16_t dbuAddSimilarFieldsToTable(const QString& table_Name, const QString& field_Name,
+// Adds field_Name (count 0) or field_Name1 .. field_NameN to a table unless the
+// first of them exists. 0, or the engine's error number.
+int16_t dbuAddSimilarFieldsToTable(platform::dao::Database& db, const QString& table_Name, const QString& field_Name,
                                    const QString& field_Type, int16_t number_of_Fields);
 // Deletes every index holding the field (names compared without case; with
 // limitNameSize only the first nameSize characters).
@@ -35,4 +35,9 @@ void convertKeyValueLongFieldsToText(platform::dao::TableDef& td);
 void convertIntegerFieldToLong(platform::dao::TableDef& td, const QString& integerFieldName);
 // Every numeric RegisterNumber becomes six-digit text, the primary key kept.
 // 0, or the engine's error number that stopped it.
-int16_t dbuChangeRegisterNumberFieldsToText(const QString& dbName);
+int16_t dbuChangeRegisterNumberFieldsToText(platform::dao::Database& db, const QString& dbName);
+
+// Adds one field to the table through the engine's DDL (a type code with a
+// DDL word; others through the definition), empty texts allowed when asked.
+void appendField(platform::dao::Database& db, platform::dao::TableDef& td, const QString& name, int type,
+                 bool allowZeroLength = false, int size = 0);

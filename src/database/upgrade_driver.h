@@ -1,36 +1,17 @@
 #pragma once
-// The step loop the upgrade chain runs in: each step in its own transaction
-// of the workspace, on the database opened exclusively, committed together with
-// the raised version; a failing step is rolled back and stops the loop.
+// The whole upgrade chain run by the start-up driver's step loop on a database
+// of its own (the build's blank databases, the chain tests, the benchmark).
 
+#include "database/database_version.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
 
 namespace upg {
 
-// The database the chain works on, its workspace and the schema-update
-// database beside the program.
-void setDatabase(platform::dao::Workspace& ws, const QString& path, const QString& schemaUpdates);
-
-// The steps work on the start-up driver's site database instead: TheDatabase
-// on mainWorkspace at currentDatabasePath, dbUpdates.mdb of the program folder.
-// Until the next setDatabase.
-void useSiteDatabase();
-
-struct UpgradeResult {
-    bool failed = false;
-    int version = 0;       // stored version at the end (the failed step's on failure)
-    int stepsRun = 0;
-    QString description;   // engine text of the error that stopped a step
-    QString tag;           // failure tag of the step
-};
-
-// Brings the database to the current version and runs the final pass.
-UpgradeResult runChain();
-
-// Set by step 33 when the register list has rows: the final pass renews the
-// PLU menu queries.
-extern bool recreateMenuQueries;
+// Runs the pass to version 1, steps 1 to 37 and the final pass on path through
+// ws, with schemaUpdates as the schema-update database; no compaction, no
+// question, no report. The site database's globals are as before afterwards.
+UpgradeResult runChain(platform::dao::Workspace& ws, const QString& path, const QString& schemaUpdates);
 
 }  // namespace upg

@@ -2,6 +2,7 @@
 // Where the pass to version 1 reports its maintenance: the structure-changed
 // mark and the block it appends to the comms log.
 
+#include <QDateTime>
 #include <QString>
 
 namespace upgradeLog {
@@ -24,3 +25,7 @@ void structureChanged();
 void writeMaintenanceBlock(const QString& lines);
 
 }  // namespace upgradeLog
+
+// Text of the maintenance block: an empty line, the version line, the date line,
+// an empty line and the collected lines.
+QString maintenanceBlock(const QString& versionText, const QDateTime& now, const QString& lines);

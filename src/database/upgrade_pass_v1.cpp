@@ -2,6 +2,11 @@
 
 #include "database/upgrade_steps.h"
 #include "database/upgrade_support.h"
+#include "database/database_access.h"
+#include "database/plu_menu_queries.h"
+#include "database/register_numbers.h"
+#include "database/schema_changes.h"
+#include "database/site_schema.h"
 #include "database/upgrade_log.h"
 
 #include "faults/fs_guard.h"
@@ -34,14 +39,14 @@ void addFields(const QString& table, const std::vector<std::tuple<QString, int, 
 {
     auto td = upg::tableDef(table);
     for (const auto& [name, type, azl] : fields)
-        upg::appendField(*td, name, type, azl);
+        appendField(upg::db(), *td, name, type, azl);
 }
 
 // Create when missing: runs the statement with errors ignored when the table is
 // not there; true when it ran and succeeded.
 bool createWhenMissing(const QString& table, const QString& sql)
 {
-    if (upg::findTbl(table))
+    if (findTbl(upg::db(), table))
         return false;
     return upg::ignoreErrors([&] { upg::db().Execute(sql); }) == 0;
 }
@@ -57,16 +62,21 @@ QString last14(const QVariant& v)
 void firstPart()
 {
     // 2-6: key values as text, text columns without limits, product indexes.
-    upg::convertKeyValueLongFieldsToText(QStringLiteral("DirectKey"));
+    convertKeyValueLongFieldsToText(*upg::tableDef(QStringLiteral("DirectKey")));
     for (const char* t : {"tblRegisterTypes", "Defaults", "DirectKey", "FreeKeyFunction1040",
                           "FreeKeyFunction1060", "FreeKeyFunction1170", "FreeKeyFunction1171",
                           "FreeKeyFunction1350", "FreeKeyFunction1351", "FuncText",
-                          "KeyTypeDescription", "Registers", "tblLogoText", "tblDepartments"})
-        upg::removeTextFieldLengthRestrictions(QString::fromLatin1(t));
-    upg::deleteIndex(QStringLiteral("tblPluRetail"), QStringLiteral("Code"));
-    upg::deleteIndex(QStringLiteral("tblPluRetail"), QStringLiteral("Code14"));
-    upg::deleteIndex(QStringLiteral("tblPluRetail"), QStringLiteral("Barcode"));
-    upg::removeTextFieldLengthRestrictions(QStringLiteral("tblPluRetail"));
+                          "KeyTypeDescription", "Registers", "tblLogoText", "tblDepartments"}) {
+        auto td = upg::tableDef(QString::fromLatin1(t));
+        removeTextFieldLengthRestrictions(td);
+    }
+    DeleteIndex(*upg::tableDef(QStringLiteral("tblPluRetail")), QStringLiteral("Code"));
+    DeleteIndex(*upg::tableDef(QStringLiteral("tblPluRetail")), QStringLiteral("Code14"));
+    DeleteIndex(*upg::tableDef(QStringLiteral("tblPluRetail")), QStringLiteral("Barcode"));
+    {
+        auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
+        removeTextFieldLengthRestrictions(td);
+    }
     {
         auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
         struct Ix { const char* name; bool unique; };
@@ -85,13 +95,13 @@ void firstPart()
             upg::tableDef(QString::fromLatin1(t))->Fields()(QStringLiteral("Dept#")).Name(QStringLiteral("DeptNum"));
         });
     upg::ignoreErrors([] {
-        if (upg::findRelation(QStringLiteral("tblDepartmentstblPluRetail")))
+        if (findRelation(upg::db(), QStringLiteral("tblDepartmentstblPluRetail")))
             upg::db().Relations().Delete(QStringLiteral("tblDepartmentstblPluRetail"));
     });
     upg::ignoreErrors([] {
         auto rs = upg::open(
             QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = 1372"));
-        if (upg::anyData(*rs)) {
+        if (AnyData(*rs)) {
             rs->Delete();
             record(QStringLiteral("Maint: Removed RT1372"));
         }
@@ -100,7 +110,7 @@ void firstPart()
     if (columnMissing(QStringLiteral("FDS"), QStringLiteral("F48Size"))) {
         auto td = upg::tableDef(QStringLiteral("FDS"));
         for (int i = 48; i <= 79; ++i)
-            upg::appendField(*td, QStringLiteral("F%1Size").arg(i), dbInteger);
+            appendField(upg::db(), *td, QStringLiteral("F%1Size").arg(i), dbInteger);
         record(QStringLiteral("Maint: Updated Table Structure (FDS39)"));
     }
 
@@ -157,7 +167,7 @@ void firstPart()
         if (!columnMissing(table, column))
             continue;
         auto td = upg::tableDef(table);
-        upg::appendField(*td, column, c.type, c.type == dbText, c.type == dbInteger ? 3 : 0);
+        appendField(upg::db(), *td, column, c.type, c.type == dbText, c.type == dbInteger ? 3 : 0);
         record(QStringLiteral("Maint: Updated Table Structure (%1)").arg(QString::fromLatin1(c.code)));
     }
 }
@@ -208,7 +218,7 @@ void secondPart()
                           QStringLiteral("Create table MYOBInvoice (UserCode TEXT, RegisterNumber LONG, "
                                          "SumOfSaleQty DOUBLE, SumOfSaleDlrs CURRENCY)")))
         record(QStringLiteral("Maint: Added Table (MI)"));
-    if (!upg::findTbl(QStringLiteral("tblMYOBsalesTRANS"))) {
+    if (!findTbl(upg::db(), QStringLiteral("tblMYOBsalesTRANS"))) {
         if (upg::ignoreErrors([] {
                 upg::db().Execute(QStringLiteral("Create table tblMYOBsalesTRANS (RegisterNumber LONG, "
                                                  "TransNumber TEXT, SaleQty DOUBLE, SaleDlrs CURRENCY)"));
@@ -288,9 +298,9 @@ void secondPart()
                                          "Address INTEGER, Data INTEGER, CONSTRAINT MyTableConstraint "
                                          "UNIQUE (RegisterNumber, Address))")))
         record(QStringLiteral("Maint: Added Table (KS39)"));
-    if (upg::findTbl(QStringLiteral("CondimentHeader")))
+    if (findTbl(upg::db(), QStringLiteral("CondimentHeader")))
         upg::db().Execute(QStringLiteral("DROP TABLE CondimentHeader"));
-    if (upg::findTbl(QStringLiteral("CondimentTable")))
+    if (findTbl(upg::db(), QStringLiteral("CondimentTable")))
         upg::db().Execute(QStringLiteral("DROP TABLE CondimentTable"));
     if (createWhenMissing(QStringLiteral("CondimentTables"),
                           QStringLiteral("Create table CondimentTables (RegisterNumber LONG, RegType INTEGER, "
@@ -299,7 +309,7 @@ void secondPart()
         record(QStringLiteral("Maint: Added Tables (CT)"));
     {
         auto rs = upg::open(QStringLiteral("SELECT * from CondimentTables"));
-        if (upg::anyData(*rs)) {
+        if (AnyData(*rs)) {
             bool changed = false;
             while (!rs->EOF_()) {
                 const QVariant v = rs->Fields(QStringLiteral("CondoPluNum")).Value();
@@ -332,13 +342,13 @@ void secondPart()
         if (failed == 0)
             record(QStringLiteral("Maint: Added Table (PT)"));
     }
-    if (!upg::findField(QStringLiteral("tblPluRetail"), QStringLiteral("Points3"))) {
+    if (!findField(*upg::tableDef(QStringLiteral("tblPluRetail")), QStringLiteral("Points3"))) {
         auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
         for (int n = 3; n <= 7; ++n)
-            upg::appendField(*td, QStringLiteral("Points%1").arg(n), dbInteger);
+            appendField(upg::db(), *td, QStringLiteral("Points%1").arg(n), dbInteger);
         record(QStringLiteral("Maint: Updated Table Structure (PLUP37)"));
     }
-    upg::closeDatabase();
+    CloseVeltraDbase();
 }
 
 // ---- third part ---------------------------------------------------------------
@@ -346,12 +356,12 @@ void secondPart()
 void addRegTypeColumn(const char* table, const char* code)
 {
     const QString name = QString::fromLatin1(table);
-    if (upg::findField(name, QStringLiteral("RegType")))
+    if (findField(*upg::tableDef(name), QStringLiteral("RegType")))
         return;
     auto td = upg::tableDef(name);
-    upg::appendField(*td, QStringLiteral("RegType"), dbInteger);
+    appendField(upg::db(), *td, QStringLiteral("RegType"), dbInteger);
     auto rs = upg::open(QStringLiteral("SELECT * from ") + name);
-    if (upg::anyData(*rs)) {
+    if (AnyData(*rs)) {
         while (!rs->EOF_()) {
             rs->Edit();
             rs->Fields(QStringLiteral("RegType")).setValue(3900);
@@ -367,7 +377,7 @@ void addRegTypeColumn(const char* table, const char* code)
 void copyCatalogue(int type)
 {
     const QString table = QStringLiteral("FreeKeyFunction%1").arg(type);
-    if (upg::findTbl(table))
+    if (findTbl(upg::db(), table))
         return;
     const int err = upg::ignoreErrors([&] {
         upg::db().Execute(QStringLiteral("Create table ") + table +
@@ -382,7 +392,7 @@ void copyCatalogue(int type)
 
 void thirdPart()
 {
-    upg::openExclusive();
+    OpenVeltraDbase(true);
     addRegTypeColumn("DirectKey3900", "DK39");
     addRegTypeColumn("FreeKey3900", "FK39");
     addRegTypeColumn("KeyAttribute3900", "KA39");
@@ -395,28 +405,28 @@ void thirdPart()
     {
         auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
         if (!td->Fields().contains(QStringLiteral("PluString"))) {
-            upg::appendField(*td, QStringLiteral("PluString"), dbText);
+            appendField(upg::db(), *td, QStringLiteral("PluString"), dbText);
             record(QStringLiteral("Maint: Updated Table Structure (PLUPS14)"));
         } else {
-            upg::deleteIndex(QStringLiteral("tblPluRetail"), QStringLiteral("PluString"));
+            DeleteIndex(*upg::tableDef(QStringLiteral("tblPluRetail")), QStringLiteral("PluString"));
             td = upg::tableDef(QStringLiteral("tblPluRetail"));
             td->Fields().Delete(QStringLiteral("PluString"));
-            upg::appendField(*td, QStringLiteral("PluString"), dbText);
+            appendField(upg::db(), *td, QStringLiteral("PluString"), dbText);
         }
         upg::db().Execute(QStringLiteral("UPDATE tblPluRetail SET PluString = "
                                          "Right('00000000000000' & Nz(Code, ''), 14)"),
                           dbFailOnError);
     }
     addModelRow(1370, "Veltra RZ-1370");
-    if (!upg::findField(QStringLiteral("DirectKey"), QStringLiteral("CodeLevel4"))) {
+    if (!findField(*upg::tableDef(QStringLiteral("DirectKey")), QStringLiteral("CodeLevel4"))) {
         auto td = upg::tableDef(QStringLiteral("DirectKey"));
         for (int i = 4; i <= 10; ++i)
-            upg::appendField(*td, QStringLiteral("CodeLevel%1").arg(i), dbText);
+            appendField(upg::db(), *td, QStringLiteral("CodeLevel%1").arg(i), dbText);
         record(QStringLiteral("Maint: Updated Table Structure (DK137)"));
     }
     copyCatalogue(1370);
     copyCatalogue(1352);
-    if (!upg::findTbl(QStringLiteral("SRVParameter")) &&
+    if (!findTbl(upg::db(), QStringLiteral("SRVParameter")) &&
         upg::ignoreErrors([] {
             upg::db().Execute(QStringLiteral("Create table SRVParameter (RegisterNumber LONG, SRVjob Integer, "
                                              "SRVvalue Text, RegType Integer)"));
@@ -424,7 +434,7 @@ void thirdPart()
         record(QStringLiteral("Maint: Added Table (SRV)"));
     {
         auto rs = upg::open(QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue = 10241"));
-        if (upg::anyData(*rs)) {
+        if (AnyData(*rs)) {
             rs->Delete();
             record(QStringLiteral("Maint: Removed CLK# (FKF1060)"));
         }
@@ -433,7 +443,7 @@ void thirdPart()
     {
         auto rs = upg::open(
             QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue between 6918 and 6922"));
-        const bool any = upg::anyData(*rs);
+        const bool any = AnyData(*rs);
         rs->Close();
         if (any) {
             upg::db().Execute(QStringLiteral("DELETE * from FreeKeyFunction1060 where KeyValue between 6918 and 6922"),
@@ -441,9 +451,9 @@ void thirdPart()
             record(QStringLiteral("Maint: Removed AUTO6-10 (FKF1060)"));
         }
     }
-    if (!upg::findField(QStringLiteral("DirectKey3900"), QStringLiteral("RowType"))) {
+    if (!findField(*upg::tableDef(QStringLiteral("DirectKey3900")), QStringLiteral("RowType"))) {
         auto td = upg::tableDef(QStringLiteral("DirectKey3900"));
-        upg::appendField(*td, QStringLiteral("RowType"), dbInteger);
+        appendField(upg::db(), *td, QStringLiteral("RowType"), dbInteger);
         record(QStringLiteral("Maint: Updated Table Structure (DK39RT)"));
     }
     addModelRow(1352, "Tarsk Scanning RZ-1350");
@@ -463,16 +473,16 @@ void thirdPart()
         }
         rs->Close();
     }
-    if (!upg::findField(QStringLiteral("tblPluRetail"), QStringLiteral("LongDescription"))) {
+    if (!findField(*upg::tableDef(QStringLiteral("tblPluRetail")), QStringLiteral("LongDescription"))) {
         auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
-        upg::appendField(*td, QStringLiteral("LongDescription"), dbText);
-        upg::appendField(*td, QStringLiteral("PricingQty"), dbText);
+        appendField(upg::db(), *td, QStringLiteral("LongDescription"), dbText);
+        appendField(upg::db(), *td, QStringLiteral("PricingQty"), dbText);
         record(QStringLiteral("Maint: Updated Product Table Structure (LD/PQ)"));
     }
     copyCatalogue(1150);
     copyCatalogue(1044);
 
-    upg::closeDatabase();
+    CloseVeltraDbase();
     upgradeLog::writeMaintenanceBlock(maintenanceLines);
 }
 
@@ -487,16 +497,4 @@ void UpdateDatabaseStructureToV1()
     firstPart();
     secondPart();
     thirdPart();
-}
-
-QString maintenanceBlock(const QString& versionText, const QDateTime& now, const QString& lines)
-{
-    const QString crlf = QStringLiteral("\r\n");
-    QString out = crlf;
-    out += (QString(41, QLatin1Char('-')) + QStringLiteral("Ver:") + versionText).right(41) + crlf;
-    out += QStringLiteral("Date:     ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("    Time: ") +
-           now.toString(QStringLiteral("HH:mm:ss")).rightJustified(11, QLatin1Char(' ')) + crlf;
-    out += crlf;
-    out += lines;
-    return out;
 }

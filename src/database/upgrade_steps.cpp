@@ -2,8 +2,12 @@
 
 #include "database/upgrade_steps.h"
 #include "database/database_version.h"
-#include "database/upgrade_driver.h"
 #include "database/upgrade_support.h"
+#include "database/database_access.h"
+#include "database/plu_menu_queries.h"
+#include "database/register_numbers.h"
+#include "database/schema_changes.h"
+#include "database/site_schema.h"
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
@@ -45,21 +49,21 @@ struct Add {
 QString addColumns(std::initializer_list<Add> adds)
 {
     for (const Add& a : adds)
-        if (upg::addSimilarFields(a.table, QString::fromLatin1(a.field), QString::number(a.type), a.count) != 0)
+        if (dbuAddSimilarFieldsToTable(upg::db(), a.table, QString::fromLatin1(a.field), QString::number(a.type), a.count) != 0)
             return QString::fromLatin1(a.tag);
     return {};
 }
 
 void dropColumnWhenPresent(const QString& table, const char* column)
 {
-    if (upg::findField(table, QString::fromLatin1(column)))
+    if (findField(*upg::tableDef(table), QString::fromLatin1(column)))
         upg::db().Execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") +
                           QString::fromLatin1(column));
 }
 
 void dropTableWhenPresent(const char* table)
 {
-    if (upg::findTbl(QString::fromLatin1(table)))
+    if (findTbl(upg::db(), QString::fromLatin1(table)))
         upg::db().Execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
 }
 
@@ -67,7 +71,7 @@ void dropTableWhenPresent(const char* table)
 void forEachRow(const QString& source, const std::function<void(Recordset&)>& edit)
 {
     auto rs = upg::open(source);
-    if (upg::anyData(*rs)) {
+    if (AnyData(*rs)) {
         while (!rs->EOF_()) {
             rs->Edit();
             edit(*rs);
@@ -85,7 +89,7 @@ void createKeyGroupTable(const QString& t)
                       QStringLiteral("(VeltraSmart YESNO, Description TEXT, SKGt TEXT,SKG LONG CONSTRAINT "
                                      "MyFieldConstraint PRIMARY KEY)"));
     auto target = upg::open(QStringLiteral("select * from ") + t);
-    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath(), false, true);
+    auto source_db = mainWorkspace->OpenDatabase(schemaUpdateDatabasePath(), false, true);
     auto source = source_db->OpenRecordset(QStringLiteral("Select * from ") + t);
     while (!source->EOF_()) {
         target->AddNew();
@@ -105,9 +109,9 @@ QString step1()
 {
     // One transaction: the register list and the text register numbers are kept
     // together or not at all, so a failed step leaves nothing that blocks the next start.
-    if (dbuAddRegisterParametersTable(upg::databasePath()) != 0)
+    if (dbuAddRegisterParametersTable(currentDatabasePath) != 0)
         return QStringLiteral("db1-ARPT");
-    if (upg::changeRegisterNumberFieldsToText(upg::databasePath()) != 0)
+    if (dbuChangeRegisterNumberFieldsToText(upg::db(), currentDatabasePath) != 0)
         return QStringLiteral("db1-CRNFTT");
     return {};
 }
@@ -230,7 +234,7 @@ QString step4()
 
 QString step5()
 {
-    upg::createPluMenuQuerydef();
+    CreatePluMenuQuerydef(upg::db());
     auto td = upg::db().CreateTableDef(QStringLiteral("tblAutoKey"));
     td->Fields().Append(td->CreateField(QStringLiteral("RegisterNumber"), dbText));
     td->Fields().Append(td->CreateField(QStringLiteral("RegType"), dbInteger));
@@ -252,7 +256,7 @@ QString step6()
             catalogues.push_back(td->Name());
     for (const QString& name : catalogues) {
         auto td = upg::tableDef(name);
-        upg::appendField(*td, QStringLiteral("SKG"), dbLong);
+        appendField(upg::db(), *td, QStringLiteral("SKG"), dbLong);
         auto rs = upg::open(name);
         while (!rs->EOF_()) {
             rs->Edit();
@@ -269,7 +273,7 @@ QString step6()
     QString tag = addColumns({{kPlu, "PointsX", dbInteger, "db6-APPX"}, {kDept, "PointsX", dbInteger, "db6-ADPX"}});
     if (!tag.isEmpty()) return tag;
     if (AddNewFreeKeyFunction(1300, QStringLiteral("CREDIT 9"), 7689, 30) != 0) return QStringLiteral("db6-ANFKFC9");
-    dbuAddTcpConfigTable(upg::databasePath());
+    dbuAddTcpConfigTable(currentDatabasePath);
     return {};
 }
 
@@ -277,19 +281,22 @@ QString step7()
 {
     // One transaction for the whole step: the table of row 2 is made again by
     // the next start when a later statement fails.
-    dbuAddTcpConfigTable(upg::databasePath());
+    dbuAddTcpConfigTable(currentDatabasePath);
     QString tag = addColumns({{kTcp, "GamingServerPort", dbLong, "db7-ATCPGSP"},
                               {kTcp, "GamingServerTimeout", dbInteger, "db7-ATCPGST"},
                               {kTcp, "GamingCountdownTimer", dbInteger, "db7-ATCPGCT"}});
     if (!tag.isEmpty()) return tag;
-    upg::deleteIndex(kTcp, QStringLiteral("RegisterNumber"));
-    upg::removeTextFieldLengthRestrictions(kTcp);
+    DeleteIndex(*upg::tableDef(kTcp), QStringLiteral("RegisterNumber"));
+    {
+        auto td = upg::tableDef(kTcp);
+        removeTextFieldLengthRestrictions(td);
+    }
     createKeyGroupTable(QStringLiteral("SKG820"));
     upg::db().Execute(QStringLiteral("Create table FreeKeyFunction820(RegType INTEGER, KeyFunction TEXT, "
                                      "KeyValue LONG, SKG LONG, CONSTRAINT MyFieldConstraint PRIMARY KEY (KeyValue))"));
     {
         auto target = upg::open(QStringLiteral("FreeKeyFunction820"));
-        auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath(), false, true);
+        auto source_db = mainWorkspace->OpenDatabase(schemaUpdateDatabasePath(), false, true);
         auto source = source_db->OpenRecordset(QStringLiteral("FreeKeyFunction820"));
         while (!source->EOF_()) {
             target->AddNew();
@@ -332,8 +339,8 @@ QString step8()
                               {m, "ModemConfigDataBits", dbInteger, "db8-AMCDB"},
                               {m, "ModemConfigStopBits", dbInteger, "db8-AMCSB"}});
     if (!tag.isEmpty()) return tag;
-    upg::deleteIndex(QStringLiteral("FDS"), QStringLiteral("NumRecords"));
-    upg::convertIntegerFieldToLong(QStringLiteral("FDS"), QStringLiteral("NumRecords"));
+    DeleteIndex(*upg::tableDef(QStringLiteral("FDS")), QStringLiteral("NumRecords"));
+    convertIntegerFieldToLong(*upg::tableDef(QStringLiteral("FDS")), QStringLiteral("NumRecords"));
     return {};
 }
 
@@ -408,7 +415,7 @@ QString step12()
     QString tag = addColumns({{QStringLiteral("DirectKey"), "CodeLevel", dbText, "db12-ADKCL", 3}});
     if (!tag.isEmpty()) return tag;
     auto rs = upg::open(QStringLiteral("DirectKey"));
-    if (upg::anyData(*rs)) {
+    if (AnyData(*rs)) {
         while (!rs->EOF_()) {
             currentComms.registerNumber = rs->Fields(QStringLiteral("RegisterNumber")).text();
             loadPluLayout();
@@ -453,7 +460,7 @@ QString step13()
                               {kRegs, "RegisterSiteName", dbText, "db13-ARSNAME"},
                               {kRegs, "RegisterLocationName", dbInteger, "db13-ARLNAME"}});
     if (!tag.isEmpty()) return tag;
-    dbuAddLocationMaintenanceTable(upg::databasePath());
+    dbuAddLocationMaintenanceTable(currentDatabasePath);
     return {};
 }
 
@@ -467,8 +474,8 @@ QString step14()
     if (!tag.isEmpty()) return tag;
     // The one points-calculation column takes over from the two it replaces:
     // the accrual setting where there is one, else the redemption setting.
-    const bool accrue = upg::findField(kTcp, QStringLiteral("GamingAccruePointsCalc"));
-    const bool redeem = upg::findField(kTcp, QStringLiteral("GamingRedeemPointsCalc"));
+    const bool accrue = findField(*upg::tableDef(kTcp), QStringLiteral("GamingAccruePointsCalc"));
+    const bool redeem = findField(*upg::tableDef(kTcp), QStringLiteral("GamingRedeemPointsCalc"));
     if (accrue || redeem)
         forEachRow(kTcp, [&](Recordset& rs) {
             if (!isNull(rs.Fields(QStringLiteral("GamingPointsCalc")).Value()))
@@ -496,7 +503,7 @@ QString step19()
 {
     QString tag = addColumns({{kTcp, "GamingPosnEqualSign", dbInteger, "db19-AGPES"}});
     if (!tag.isEmpty()) return tag;
-    if (upg::addFieldToAllTables(QStringLiteral("DateUpdated"), QStringLiteral("10")) != 0)
+    if (AddFieldToAllTables(upg::db(), QStringLiteral("DateUpdated"), QStringLiteral("10")) != 0)
         return QStringLiteral("db19-ADF");
     if (AddNewRegisterModel(1010, QStringLiteral("Veltra RZ-1010")) != 0) return QStringLiteral("db19-ANR1010");
     if (AddNewRegisterModel(1020, QStringLiteral("Veltra RZ-1020")) != 0) return QStringLiteral("db19-ANR1020");
@@ -505,7 +512,7 @@ QString step19()
 
 QString step20()
 {
-    if (!upg::findTbl(QStringLiteral("tblLinkedBarcodes")))
+    if (!findTbl(upg::db(), QStringLiteral("tblLinkedBarcodes")))
         upg::db().Execute(QStringLiteral(
             "Create table tblLinkedBarcodes (PluNum TEXT, EanNum TEXT, LocationNumber INTEGER, DateUpdated TEXT)"));
     return addColumns({{kPlu, "LocationNumber", dbInteger, "db20-ALN"}, {kDept, "LocationNumber", dbInteger, "db20-ALN"}});
@@ -520,7 +527,7 @@ QString step21()
 
 QString step22()
 {
-    if (upg::findTbl(QStringLiteral("tblGraphicLogo")))
+    if (findTbl(upg::db(), QStringLiteral("tblGraphicLogo")))
         return {};
     auto td = upg::db().CreateTableDef(QStringLiteral("tblGraphicLogo"));
     td->Fields().Append(td->CreateField(QStringLiteral("RegisterNumber"), dbText));
@@ -562,7 +569,7 @@ QString step30()
         }
         rs->Close();
         for (const QString& n : numbers)
-            upg::changeRegTypeInAllTables(n, int16_t(to));
+            ChangeRegTypeInAllTables(upg::db(), n, int16_t(to));
     }
     return {};
 }
@@ -570,7 +577,7 @@ QString step30()
 QString step33()
 {
     auto rs = upg::open(QStringLiteral("SELECT * FROM RegisterParameters"));
-    if (upg::anyData(*rs)) {
+    if (AnyData(*rs)) {
         while (!rs->EOF_()) {
             const QVariant v = rs->Fields(QStringLiteral("RegisterModemNumber")).Value();
             if (!isNull(v) && v.toString().isEmpty()) {
@@ -580,7 +587,7 @@ QString step33()
             }
             rs->MoveNext();
         }
-        upg::recreateMenuQueries = true;
+        ::recreateMenuQueries = true;
     }
     rs->Close();
     return {};
@@ -588,7 +595,7 @@ QString step33()
 
 QString step37()
 {
-    if (!upg::findTbl(QStringLiteral("LocationMaster")))
+    if (!findTbl(upg::db(), QStringLiteral("LocationMaster")))
         upg::db().Execute(QStringLiteral(
             "Create table LocationMaster (LocNum Integer, LocDesc TEXT, LocDatabaseName TEXT, DateUpdated TEXT)"));
     dropTableWhenPresent("tblLocationMaintenance");
@@ -652,7 +659,7 @@ QString runUpgradeStep(int n)
                            {kTcp, "GamingDisallowPartVisaTend", dbBoolean, "db31-ADPVT"}});
     case 33: return step33();
     case 34: return renewCatalogue1020("db34-AFKF1020-3RD");
-    case 35: upg::createPluMenuQuerydef(); return {};
+    case 35: CreatePluMenuQuerydef(upg::db()); return {};
     case 36: return renewCatalogue1020("db36-AFKF1020-4TH");
     case 37: return step37();
     default: return {};
@@ -666,15 +673,11 @@ namespace {
 QString runOnSiteDatabase(int n)
 {
     FS_TRACE("DatabaseUpdates", "Function runOnSiteDatabase", faults::fsArgs("n", n));
-    upg::useSiteDatabase();
-    upg::recreateMenuQueries = false;
     QString tag;
     if (n == 0)
         UpdateDatabaseStructureToV1();
     else
         tag = runUpgradeStep(n);
-    if (upg::recreateMenuQueries)
-        ::recreateMenuQueries = true;
     if (tag.isEmpty() && upgradeFailureInjectedAt == n)
         platform::raise(3000, QStringLiteral("Injected failure"), QStringLiteral("DatabaseUpdates"));
     return tag;
@@ -759,7 +762,7 @@ int16_t AddNewRegisterSKGtable(int16_t new_Model)
     if (err != 0)
         return int16_t(err);
     auto target = upg::open(table);
-    auto source_db = upg::workspace().OpenDatabase(upg::schemaUpdatePath(), false, true);
+    auto source_db = mainWorkspace->OpenDatabase(schemaUpdateDatabasePath(), false, true);
     auto source = source_db->OpenRecordset(table);
     while (!source->EOF_()) {
         target->AddNew();
@@ -779,7 +782,7 @@ int16_t AddLeadingZerosToPluNumbers(const QString& table_Name, const QString& fi
     FS_PROC("DatabaseUpdates", "Function AddLeadingZerosToPluNumbers", faults::fsArgs("table_Name", table_Name, "field_Name", field_Name));
     try {
         auto rs = upg::open(QStringLiteral("SELECT * from ") + table_Name);
-        if (upg::anyData(*rs)) {
+        if (AnyData(*rs)) {
             while (!rs->EOF_()) {
                 const QVariant v = rs->Fields(field_Name).Value();
                 if (!isNull(v) && v.toString().size() <= 6) {
@@ -856,7 +859,7 @@ int16_t dbuAddRegisterParametersTable(const QString& dbName)
 int16_t dbuAddTcpConfigTable(const QString& dbName)
 {
     FS_PROC("DatabaseUpdates", "Function dbuAddTcpConfigTable", faults::fsArgs("dbName", dbName));
-    if (!upg::findTbl(kTcp))
+    if (!findTbl(upg::db(), kTcp))
         upg::db().Execute(QStringLiteral(
             "Create table tblTcpConfig (RegisterNumber TEXT, GamingInterface TEXT, GamingSystemID INTEGER, "
             "GamingMcrTrack INTEGER, GatewayAddress TEXT, DNSServerAddress TEXT, Modemretries INTEGER, "
@@ -870,7 +873,7 @@ int16_t dbuAddTcpConfigTable(const QString& dbName)
 int16_t dbuAddLocationMaintenanceTable(const QString& dbName)
 {
     FS_PROC("DatabaseUpdates", "Function dbuAddLocationMaintenanceTable", faults::fsArgs("dbName", dbName));
-    if (!upg::findTbl(QStringLiteral("tblLocationMaintenance")))
+    if (!findTbl(upg::db(), QStringLiteral("tblLocationMaintenance")))
         upg::db().Execute(QStringLiteral("Create table tblLocationMaintenance (LocationNumber INTEGER, LocationName TEXT)"));
     return 0;
 }

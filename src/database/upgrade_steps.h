@@ -10,6 +10,8 @@
 // tag of the call that failed; an error of its own statements leaves it as a
 // platform::RuntimeError, which the driver reports with an empty tag.
 
+#include "database/upgrade_log.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
@@ -48,7 +50,3 @@ int16_t AddLeadingZerosToPluNumbers(const QString& table_Name, const QString& fi
 int16_t dbuAddRegisterParametersTable(const QString& dbName);
 int16_t dbuAddTcpConfigTable(const QString& dbName);
 int16_t dbuAddLocationMaintenanceTable(const QString& dbName);
-
-// Text of the maintenance block the pass appends to the comms log: an empty
-// line, the version line, the date line, an empty line and the collected lines.
-QString maintenanceBlock(const QString& versionText, const QDateTime& now, const QString& lines);

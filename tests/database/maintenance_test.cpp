@@ -9,6 +9,7 @@
 #include "database/plu_menu_queries.h"
 #include "platform/forms/msgbox.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace platform::dao;
@@ -101,7 +102,7 @@ TEST_F(MenuQueries, StoredTextsListMenusAndProducts)
     exec(QStringLiteral("INSERT INTO PluMenuPreset VALUES ('000034', 123, 1, 'Food', '00000000000123')"));
     exec(QStringLiteral("INSERT INTO tblPluRetail VALUES (123, 'Cola')"));
     exec(QStringLiteral("INSERT INTO tblPluRetail VALUES (12345678, 'Long code')"));
-    ASSERT_EQ(CreatePluMenuQuerydef(), 0);
+    ASSERT_EQ(CreatePluMenuQuerydef(*TheDatabase), 0);
     EXPECT_EQ(TheDatabase->QueryDefs()(QStringLiteral("qryMenuPlus")).SQL(), qryMenuPlusSql);
     EXPECT_EQ(TheDatabase->QueryDefs()(QStringLiteral("qryMenuPlus14")).SQL(), qryMenuPlus14Sql);
     EXPECT_EQ(rows(QStringLiteral("qryMenuPlus")),
@@ -114,13 +115,13 @@ TEST_F(MenuQueries, StoredTextsListMenusAndProducts)
 
 TEST_F(MenuQueries, EmptyTablesGiveOnlyTheOtherKind)
 {
-    ASSERT_EQ(CreatePluMenuQuerydef(), 0);
+    ASSERT_EQ(CreatePluMenuQuerydef(*TheDatabase), 0);
     EXPECT_TRUE(rows(QStringLiteral("qryMenuPlus")).isEmpty());
     exec(QStringLiteral("INSERT INTO tblPluRetail VALUES (5, 'Five')"));
     EXPECT_EQ(rows(QStringLiteral("qryMenuPlus")), QStringList{"000005|000005|Five|0|0"});
     exec(QStringLiteral("DELETE FROM tblPluRetail"));
     exec(QStringLiteral("INSERT INTO PluMenuPreset VALUES ('000012', 7, 1, 'Drinks', '00000000000001')"));
-    ASSERT_EQ(CreatePluMenuQuerydef(), 0);
+    ASSERT_EQ(CreatePluMenuQuerydef(*TheDatabase), 0);
     EXPECT_EQ(rows(QStringLiteral("qryMenuPlus14")), QStringList{"FC000000000007|07|Menu - Drinks|-1|000012"});
 }
 
@@ -137,7 +138,14 @@ protected:
         createDatabase(name, {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"),
                               QStringLiteral("INSERT INTO DatabaseVersion VALUES (%1)").arg(version)});
     }
-    void installUpdates() { writeFile(programFile(QStringLiteral("dbUpdates.mdb")), "x"); }
+    // The final pass reads the schema-update database: the one the build wrote.
+    void installUpdates()
+    {
+        const QString target = programFile(QStringLiteral("dbUpdates.mdb"));
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("dbUpdates.mdb")), target));
+        QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
     int compactions = 0;
 };
 

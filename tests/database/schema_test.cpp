@@ -63,19 +63,19 @@ TEST_F(Schema, NumberedFieldsAreAddedOnlyWhenTheFirstIsMissing)
 {
     open({QStringLiteral("CREATE TABLE tblPluRetail (Code LONG)"), QStringLiteral("CREATE TABLE T2 (PintPrice1 CURRENCY)"),
           QStringLiteral("CREATE TABLE T3 (PintPrice2 CURRENCY)")});
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(QStringLiteral("tblPluRetail"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("tblPluRetail"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
     EXPECT_EQ(fieldNames(QStringLiteral("tblPluRetail")),
               (QStringList{"Code", "PintPrice1", "PintPrice2", "PintPrice3", "PintPrice4", "PintPrice5", "PintPrice6", "PintPrice7"}));
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(QStringLiteral("tblPluRetail"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("tblPluRetail"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
     EXPECT_EQ(fieldNames(QStringLiteral("tblPluRetail")).size(), 8);
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(QStringLiteral("T2"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
     EXPECT_EQ(fieldNames(QStringLiteral("T2")), QStringList{"PintPrice1"});
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(QStringLiteral("T2"), QStringLiteral("Other"), QStringLiteral("5"), -2), 0);
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("Other"), QStringLiteral("5"), -2), 0);
     EXPECT_EQ(fieldNames(QStringLiteral("T2")), QStringList{"PintPrice1"});
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(QStringLiteral("T2"), QStringLiteral("Flag"), QStringLiteral("3"), 0), 0);
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("Flag"), QStringLiteral("3"), 0), 0);
     EXPECT_EQ(table(QStringLiteral("T2")).Fields()(QStringLiteral("Flag")).Type(), dbInteger);
     // A later member already there: the engine refuses the field defined twice.
-    EXPECT_NE(dbuAddSimilarFieldsToTable(QStringLiteral("T3"), QStringLiteral("PintPrice"), QStringLiteral("5"), 3), 0);
+    EXPECT_NE(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T3"), QStringLiteral("PintPrice"), QStringLiteral("5"), 3), 0);
     EXPECT_TRUE(findField(table(QStringLiteral("T3")), QStringLiteral("PintPrice1")));
 }
 
@@ -159,7 +159,7 @@ TEST_F(Schema, RegisterNumbersBecomeSixDigitTextUnderTheirPrimaryKey)
           QStringLiteral("CREATE INDEX ByReg ON Other (RegisterNumber)"), QStringLiteral("INSERT INTO Other VALUES (1, NULL)"),
           QStringLiteral("CREATE TABLE Spelled (registerNumber LONG)"), QStringLiteral("INSERT INTO Spelled VALUES (5)"),
           QStringLiteral("CREATE TABLE Done (RegisterNumber TEXT(20))"), QStringLiteral("CREATE INDEX ByReg ON Done (RegisterNumber)")});
-    EXPECT_EQ(dbuChangeRegisterNumberFieldsToText(sitePath), 0);
+    EXPECT_EQ(dbuChangeRegisterNumberFieldsToText(*TheDatabase, sitePath), 0);
     EXPECT_EQ(table(QStringLiteral("FDS")).Fields()(QStringLiteral("RegisterNumber")).Type(), dbText);
     EXPECT_EQ(values(QStringLiteral("SELECT RegisterNumber FROM FDS ORDER BY FileNumber, RegisterNumber")),
               (QStringList{"000012", "123456", "234567"}));
@@ -174,7 +174,7 @@ TEST_F(Schema, RegisterNumbersBecomeSixDigitTextUnderTheirPrimaryKey)
     EXPECT_EQ(indexNames(QStringLiteral("Other")), QStringList{"PrimaryKey"});
     EXPECT_EQ(table(QStringLiteral("Spelled")).Fields()(0).Type(), dbLong);
     EXPECT_EQ(indexNames(QStringLiteral("Done")), QStringList{"ByReg"});
-    EXPECT_EQ(dbuChangeRegisterNumberFieldsToText(sitePath), 0);
+    EXPECT_EQ(dbuChangeRegisterNumberFieldsToText(*TheDatabase, sitePath), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
+#include "chain_cache.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -52,12 +53,16 @@ protected:
             fill(*db);
         db->Close();
     }
-    upg::UpgradeResult upgrade()
+    UpgradeResult upgrade()
     {
-        upg::setDatabase(ws(), path, updates);
-        return upg::runChain();
+        return upg::runChain(ws(), path, updates);
     }
     DatabasePtr open() { return ws().OpenDatabase(path); }
+    // The database of the kind as the chain leaves it at the version (from the cache).
+    void startFrom(const QString& kind, const std::function<void(Database&)>& fill, int version)
+    {
+        chaintest::chainedCopy(kind, fill, version, updates, path);
+    }
 
     QString path, updates;
 };
@@ -191,7 +196,7 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
     const QString log = dataFile(QStringLiteral("VeltraLinkLog.Txt"));
     upgradeLog::settings() = {log, true, QStringLiteral("4.01.WD [build 0007]")};
 
-    const upg::UpgradeResult r = upgrade();
+    const UpgradeResult r = upgrade();
     ASSERT_FALSE(r.failed) << qPrintable(r.description) << " " << qPrintable(r.tag);
     EXPECT_EQ(r.stepsRun, 38);
 
@@ -306,10 +311,8 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
 
 TEST_F(UpgradeChain, CondimentAndMenuCodesAndMenuQueries)
 {
-    makeLegacy();
-    // Stop after the pass so the tables it creates can hold rows of version 1.
-    upgradeFailureInjectedAt = 1;
-    ASSERT_TRUE(upgrade().failed);
+    // Stopped after the pass so the tables it creates can hold rows of version 1.
+    startFrom(QStringLiteral("empty"), {}, 1);
     {
         auto db = open();
         EXPECT_EQ(storedVersion(*db), 1);
@@ -324,7 +327,7 @@ TEST_F(UpgradeChain, CondimentAndMenuCodesAndMenuQueries)
     }
     upgradeFailureInjectedAt = -1;
     {
-        const upg::UpgradeResult r = upgrade();
+        const UpgradeResult r = upgrade();
         ASSERT_FALSE(r.failed) << r.version << " [" << qPrintable(r.description) << "] - [" << qPrintable(r.tag) << "]";
     }
     auto db = open();
@@ -342,9 +345,7 @@ TEST_F(UpgradeChain, CondimentAndMenuCodesAndMenuQueries)
 
 TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
 {
-    makeLegacy();
-    upgradeFailureInjectedAt = 11;
-    ASSERT_TRUE(upgrade().failed);
+    startFrom(QStringLiteral("empty"), {}, 11);
     {
         auto db = open();
         EXPECT_EQ(storedVersion(*db), 11);
@@ -364,7 +365,7 @@ TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
     }
     upgradeFailureInjectedAt = -1;
     {
-        const upg::UpgradeResult r = upgrade();
+        const UpgradeResult r = upgrade();
         ASSERT_FALSE(r.failed) << r.version << " [" << qPrintable(r.description) << "] - [" << qPrintable(r.tag) << "]";
     }
     auto db = open();
@@ -385,9 +386,9 @@ TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
 
 TEST_F(UpgradeChain, FailedStepRollsBackAndTheNextStartGoesOn)
 {
-    makeLegacy(fillSample);
+    startFrom(QStringLiteral("sample"), fillSample, 20);
     upgradeFailureInjectedAt = 20;
-    const upg::UpgradeResult failed = upgrade();
+    const UpgradeResult failed = upgrade();
     ASSERT_TRUE(failed.failed);
     EXPECT_EQ(failed.description, QStringLiteral("Injected failure"));
     EXPECT_TRUE(failed.tag.isEmpty());
@@ -401,7 +402,7 @@ TEST_F(UpgradeChain, FailedStepRollsBackAndTheNextStartGoesOn)
         db->Close();
     }
     upgradeFailureInjectedAt = -1;
-    const upg::UpgradeResult resumed = upgrade();
+    const UpgradeResult resumed = upgrade();
     ASSERT_FALSE(resumed.failed) << qPrintable(resumed.description);
     EXPECT_EQ(resumed.stepsRun, 18);
     auto db = open();
@@ -413,7 +414,7 @@ TEST_F(UpgradeChain, FailedStepRollsBackAndTheNextStartGoesOn)
 
 TEST_F(UpgradeChain, FirstStepIsOneTransaction)
 {
-    makeLegacy(fillSample);
+    startFrom(QStringLiteral("sample"), fillSample, 1);
     upgradeFailureInjectedAt = 1;
     ASSERT_TRUE(upgrade().failed);
     {
@@ -425,7 +426,7 @@ TEST_F(UpgradeChain, FirstStepIsOneTransaction)
     }
     upgradeFailureInjectedAt = -1;
     {
-        const upg::UpgradeResult r = upgrade();
+        const UpgradeResult r = upgrade();
         ASSERT_FALSE(r.failed) << r.version << " [" << qPrintable(r.description) << "] - [" << qPrintable(r.tag) << "]";
     }
     auto db = open();
@@ -435,8 +436,7 @@ TEST_F(UpgradeChain, FirstStepIsOneTransaction)
 
 TEST_F(UpgradeChain, BuiltBlankDatabaseEqualsTheChainOnAnEmptyLegacyDatabase)
 {
-    makeLegacy();
-    ASSERT_FALSE(upgrade().failed);
+    startFrom(QStringLiteral("empty"), {}, kCurrentDatabaseVersion);
     const QString built = QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("Veltralink.mdb"));
     ASSERT_TRUE(QFile::exists(built)) << qPrintable(built);
     for (const char* name : {"Quendra.mdb", "RovanConfig.mdb", "dbUpdates.mdb"})
@@ -460,7 +460,7 @@ TEST_F(UpgradeChain, BuiltBlankDatabaseEqualsTheChainOnAnEmptyLegacyDatabase)
 
     // The shipped database opens at start-up without an upgrade step.
     path = copy;
-    const upg::UpgradeResult r = upgrade();
+    const UpgradeResult r = upgrade();
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.stepsRun, 0);
     EXPECT_EQ(r.version, 38);
@@ -477,7 +477,7 @@ TEST_F(UpgradeChain, ReadOnlyProgramFolderStillUpgradesAnOldDatabase)
     testsupport::ReadOnlyFolder readOnly(programDir());
     if (!readOnly.active())
         GTEST_SKIP() << readOnly.skipReason().toStdString();
-    const upg::UpgradeResult r = upgrade();
+    const UpgradeResult r = upgrade();
     ASSERT_FALSE(r.failed) << qPrintable(r.description) << " " << qPrintable(r.tag);
     EXPECT_EQ(r.stepsRun, 38);
     EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("dbUpdates.ldb"))));

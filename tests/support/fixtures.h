@@ -92,4 +92,9 @@ private:
 // The folder the build puts the program and its generated files in.
 QString builtProgramDir();
 
+// Copies the blank site database the build wrote (Veltralink.mdb of
+// builtProgramDir()) to path, writable by the test; fails the test when the
+// build wrote none. Returns path.
+QString copyBuiltSiteDatabase(const QString& path);
+
 }  // namespace testsupport

@@ -1,0 +1,50 @@
+// The maintenance block the upgrades append to the comms log.
+
+#include "database/upgrade_log.h"
+
+#include "faults/fs_guard.h"
+#include "platform/errors.h"
+
+#include <QDateTime>
+#include <QFile>
+
+namespace upgradeLog {
+
+bool DatabaseStructureChanged = false;
+
+Settings& settings()
+{
+    static Settings s;
+    return s;
+}
+
+void beginPass() { DatabaseStructureChanged = false; }
+void structureChanged() { DatabaseStructureChanged = true; }
+
+void writeMaintenanceBlock(const QString& lines)
+{
+    FS_PROC("DatabaseUpdates", "Sub writeMaintenanceBlock");
+    const Settings& s = settings();
+    if (!s.registerLogEnabled || !DatabaseStructureChanged || s.logFileName.isEmpty())
+        return;
+    QFile f(s.logFileName);
+    if (f.exists())
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
+    if (!f.open(QIODevice::Append))
+        platform::raise(75, {}, QStringLiteral("DatabaseUpdates"));
+    f.write(maintenanceBlock(s.versionText, QDateTime::currentDateTime(), lines).toLatin1());
+}
+
+}  // namespace upgradeLog
+
+QString maintenanceBlock(const QString& versionText, const QDateTime& now, const QString& lines)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString out = crlf;
+    out += (QString(41, QLatin1Char('-')) + QStringLiteral("Ver:") + versionText).right(41) + crlf;
+    out += QStringLiteral("Date:     ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("    Time: ") +
+           now.toString(QStringLiteral("HH:mm:ss")).rightJustified(11, QLatin1Char(' ')) + crlf;
+    out += crlf;
+    out += lines;
+    return out;
+}
