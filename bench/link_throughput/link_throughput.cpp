@@ -5,6 +5,7 @@
 //
 //   link_throughput [--records=5000] [--trips=500]
 
+#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/record_fields.h"
@@ -107,7 +108,7 @@ void BM_Retrieve(benchmark::State& state)
         Link l = open(kind);
         sendAll();
         int32_t got = 0;
-        rvlink::setHandlerDispatch([&got](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        rvlink::hooks().handlerDispatch = [&got](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
             if (packet == 0) {
                 scan_fds(ct, buf);
                 return 0;
@@ -118,7 +119,7 @@ void BM_Retrieve(benchmark::State& state)
             for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
                 got += nfld(ct, buf, base, 0, 0, -1).isEmpty() ? 0 : 1;
             return 0;
-        });
+        };
         currentComms.jobString = QStringLiteral("/20-00/11/");
         state.ResumeTiming();
         QElapsedTimer clock;
@@ -128,7 +129,7 @@ void BM_Retrieve(benchmark::State& state)
         if (r != 1 || got != records)
             state.SkipWithError("retrieve failed");
         state.counters["records_per_s"] = records / s;
-        rvlink::setHandlerDispatch({});
+        rvlink::hooks().handlerDispatch = nullptr;
     }
 }
 

@@ -5,6 +5,7 @@
 //
 //   serial_link [--packets=2000] [--text=990] [--baud=9600] [--type=1020]
 
+#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/job_strings.h"
 #include "link/session_drivers.h"
@@ -64,7 +65,7 @@ void BM_SerialRetrieve(benchmark::State& state)
         int64_t frameBytes = 0, textBytes = 0, count = 0;
         QElapsedTimer firstPacket;
         double cpuAtFirst = 0;
-        rvlink::setHandlerDispatch([&](comms_t&, int16_t, int32_t index, QByteArray& buf) -> int16_t {
+        rvlink::hooks().handlerDispatch = [&](comms_t&, int16_t, int32_t index, QByteArray& buf) -> int16_t {
             if (index == 0) {
                 firstPacket.start();
                 cpuAtFirst = cpuSeconds();
@@ -74,7 +75,7 @@ void BM_SerialRetrieve(benchmark::State& state)
             }
             ++count;
             return 0;
-        });
+        };
         comms_params_init(currentComms, false, 0, 17, false, false, 0, 0);
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
@@ -84,7 +85,7 @@ void BM_SerialRetrieve(benchmark::State& state)
         const double steady = firstPacket.isValid() ? double(firstPacket.nsecsElapsed()) / 1e9 : 0;
         const double cpuSteady = cpuSeconds() - cpuAtFirst;
         const double cpuAll = cpuSeconds() - cpu0;
-        rvlink::setHandlerDispatch(nullptr);
+        rvlink::hooks().handlerDispatch = nullptr;
         port.setPortOpen(false);
         sim.terminate();
         sim.waitForFinished(3000);

@@ -5,6 +5,7 @@
 #include "app/editor_openers.h"
 #include "app/frm_about.h"
 #include "app/frm_splash.h"
+#include "app/program_services.h"
 #include "common/comms_log.h"
 #include "common/config.h"
 #include "common/frm_config.h"
@@ -151,6 +152,12 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
     Winsock1->setObjectName(QStringLiteral("Winsock1"));
 
     buildMenus();
+    setMainLinkControls(MSComm1, Winsock1);
+}
+
+frmMain::~frmMain()
+{
+    setMainLinkControls(nullptr, nullptr);
 }
 
 void frmMain::buildEditButtons()
@@ -429,10 +436,6 @@ void frmMain::Form_Activate()
     if (firstActivation() && configurationMode_) {
         configFormDone = false;
         setMousePointer(vbHourglass);
-        setConfigFormDoneHandler([] {
-            if (frmMain::loaded())
-                frmMain::instance().configFormDone = true;
-        });
         frmConfig::instance().Show(vbModal);
         while (!configFormDone && frmConfig::loaded())
             doEvents();

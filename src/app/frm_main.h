@@ -21,11 +21,11 @@ class Winsock;
 
 class frmMain : public platform::forms::FormInstance<frmMain> {
 public:
-    // Public variables, in the original's order.
+    // Public variables, in the original's order; lastRegisterNumberUsed and
+    // configFormDone are the globals of app/program_services.h, which the
+    // lower layers' hooks reach.
     bool modemResult = false;
     bool bUserCancelled = false;
-    QString lastRegisterNumberUsed;
-    bool configFormDone = false;
 
     // True while a guarded editor launch (or the copy-data tool) runs.
     bool editorLaunchBusy = false;
@@ -97,6 +97,7 @@ public:
 private:
     friend class platform::forms::FormInstance<frmMain>;
     frmMain();
+    ~frmMain() override;
     void buildMenus();
     void buildEditButtons();
     void Form_Load() override;

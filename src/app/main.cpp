@@ -1,5 +1,6 @@
 // Start-up of the program.
 
+#include "app/program_services.h"
 #include "app/start_up.h"
 #include "common/local_names.h"
 #include "platform/forms/msgbox.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    installProgramServices();
     // App.Title is the program's own, whatever the executable is called.
     platform::forms::setAppTitle(applicationTitle);
     if (!startProgram())

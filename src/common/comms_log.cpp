@@ -39,15 +39,6 @@ void writeLine(const QString& line)
 
 }  // namespace
 
-void installCommsLog()
-{
-    FS_PROC("CommsLog", "Sub installCommsLog");
-    rvlink::setCommsLogWriter([](const QString& l) { WriteToVeltraLinkCommsLog(l); });
-    rvlink::setTraceSink([](const QString& l) { logTrace(l); });
-    rvlink::setNonCommsLogSink([](const QString& l) { LogNonCommsMessage(l); });
-    rvlink::setLogFileName(logFileName);
-}
-
 QString logVersionLine()
 {
     FS_PROC("CommsLog", "Function logVersionLine");
@@ -67,7 +58,6 @@ void OpenTheLogFile()
     FS_PROC("CommsLog", "Sub OpenTheLogFile");
     if (logFileOpen)
         return;
-    installCommsLog();
     ClearReadOnlyFlag(logFileName);
     auto f = std::make_unique<QFile>(platform::os::localPath(logFileName));
     if (!f->open(QIODevice::WriteOnly | QIODevice::Append))

@@ -11,9 +11,6 @@ extern bool logFileOpen;
 // Running totals of the current sales section (ten-thousandths), indexes 1 to 3.
 extern std::array<int64_t, 4> SalesTotals;
 
-// Hands the log's writers to the link layer (result copies, trace, messages).
-void installCommsLog();
-
 void OpenTheLogFile();
 void CloseTheLogFile();
 void AppendHeaderToLogFile(bool include_ecr_details, bool ignore_WantToCommsLog);

@@ -1,5 +1,6 @@
 #include "common/comms_setup.h"
 
+#include "common/common_hooks.h"
 #include "common/null_safe.h"
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
@@ -14,9 +15,6 @@
 CommsParams_t CommsParams;
 
 namespace {
-
-platform::comm::MSComm* mainSerial = nullptr;
-platform::comm::Winsock* mainSocket = nullptr;
 
 int16_t asInt16(const QVariant& v)
 {
@@ -33,13 +31,6 @@ int32_t asInt32(const QVariant& v)
 }
 
 }  // namespace
-
-void setMainLinkControls(platform::comm::MSComm* serial, platform::comm::Winsock* socket)
-{
-    FS_PROC("CommsSetup", "Sub setMainLinkControls");
-    mainSerial = serial;
-    mainSocket = socket;
-}
 
 void packetLimits(int16_t regtype, int16_t& maxPacketData, int16_t& countDigits)
 {
@@ -96,7 +87,7 @@ bool setRvCtFromCommsParams()
     const CommsParams_t& p = CommsParams;
     comms_t& ct = currentComms;
     if (p.regnoType != 0) {
-        ct.tcpSocket = mainSocket;
+        ct.tcpSocket = common::hooks().mainSocket();
         if (p.transportType == 1)
             ct.commsType = commsHttp;
         else if (p.transportType == 2)
@@ -105,6 +96,7 @@ bool setRvCtFromCommsParams()
         ct.commsType = commsKbdFile;
     } else {
         ct.commsType = commsSerial;
+        platform::comm::MSComm* const mainSerial = common::hooks().mainSerialPort();
         ct.serialPort = mainSerial;
         const bool modemLineUp = !p.phoneNumber.isEmpty() && p.phoneNumber == p.connectedNumber;
         if (!modemLineUp) {

@@ -31,11 +31,8 @@ struct CommsParams_t {
 };
 extern CommsParams_t CommsParams;
 
-// The main window's serial-port and socket controls (MSComm1, Winsock1); the
-// shell installs them.
-void setMainLinkControls(platform::comm::MSComm* serial, platform::comm::Winsock* socket);
-
 void setCommsParamsForRegno(const QString& regno);
+// Links currentComms to the main window's serial port or socket (common hooks).
 bool setRvCtFromCommsParams();
 QString CommsSettings(const comms_t& ct);
 QString GetCommsType(const comms_t& ct);

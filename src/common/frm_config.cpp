@@ -1,5 +1,6 @@
 #include "common/frm_config.h"
 
+#include "common/common_hooks.h"
 #include "common/config.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
@@ -25,11 +26,6 @@
 
 namespace {
 
-std::function<void()>& doneHandler()
-{
-    static std::function<void()> h;
-    return h;
-}
 
 QList<QCheckBox*> includeBoxes(frmConfig& f)
 {
@@ -68,12 +64,6 @@ QString numberText(const QString& text, const QVariant& def)
 
 }  // namespace
 
-void setConfigFormDoneHandler(std::function<void()> handler)
-{
-    FS_PROC("frmConfig", "Sub setConfigFormDoneHandler");
-    doneHandler() = std::move(handler);
-}
-
 frmConfig::frmConfig() : FormInstance(QStringLiteral("frmConfig"))
 {
     using namespace platform::forms;
@@ -107,8 +97,7 @@ void frmConfig::Form_Load()
 void frmConfig::Form_Unload(bool& Cancel)
 {
     FS_PROC("frmConfig", "Sub Form_Unload");
-    if (doneHandler())
-        doneHandler()();
+    common::hooks().configFormDone();
 }
 
 void frmConfig::mnuRewrite_Click()

@@ -41,5 +41,3 @@ void setIncluded(frmConfig& f, int16_t state);
 void resetIncluded(frmConfig& f);
 bool checkAnyIncluded(frmConfig& f);
 
-// The main window's configFormDone: the shell installs what unloading sets.
-void setConfigFormDoneHandler(std::function<void()> handler);

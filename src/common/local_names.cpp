@@ -1,6 +1,5 @@
 #include "common/local_names.h"
 
-#include "common/comms_log.h"
 #include "common/config.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
@@ -55,8 +54,6 @@ void GetLocalNames()
     startDirectory = NullSafeStr(getConfig(35)).toString();
     if (startDirectory.isEmpty())
         startDirectory = program;
-    faults::setAppShortNameSource([] { return appShortName; });
-    installCommsLog();
 
     for (const Edition& e : kEditions) {
         if (exe.compare(QLatin1String(e.exe), Qt::CaseInsensitive) != 0)

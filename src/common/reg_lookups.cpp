@@ -1,5 +1,6 @@
 #include "common/reg_lookups.h"
 
+#include "common/common_hooks.h"
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "database/database_access.h"
@@ -13,12 +14,6 @@
 #include <QWidget>
 
 namespace {
-
-std::function<QString()>& lastRegisterSource()
-{
-    static std::function<QString()> source;
-    return source;
-}
 
 platform::dao::Database& db()
 {
@@ -51,16 +46,10 @@ bool isPlainNumber(const QString& s)
 
 namespace common {
 
-void setLastRegisterNumberSource(std::function<QString()> source)
-{
-    FS_PROC("GUIcommon", "Sub setLastRegisterNumberSource");
-    lastRegisterSource() = std::move(source);
-}
-
 QString lastRegisterNumberUsed()
 {
     FS_PROC("GUIcommon", "Function lastRegisterNumberUsed");
-    return lastRegisterSource() ? lastRegisterSource()() : QString();
+    return hooks().lastRegisterNumberUsed();
 }
 
 }  // namespace common

@@ -22,8 +22,6 @@ void SaveRegisterName(const QString& reg_Num, const QString& new_Name);
 void LoadRegDetailsFrame(QWidget* current_Form);
 
 namespace common {
-// The main window's last register used (lastRegisterNumberUsed of frmMain);
-// the shell installs its source.
-void setLastRegisterNumberSource(std::function<QString()> source);
+// The main window's last register used (hook lastRegisterNumberUsed).
 QString lastRegisterNumberUsed();
 }  // namespace common

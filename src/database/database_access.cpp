@@ -87,28 +87,25 @@ bool findQueryDef(Database& db, const QString& qname)
 
 namespace database {
 
-Services& services()
+Hooks& hooks()
 {
-    static Services s;
-    return s;
+    static Hooks h;
+    return h;
 }
 
 QString appShortName()
 {
-    const auto& f = services().appShortName;
-    return f ? f() : faults::appShortName();
+    return hooks().appShortName();
 }
 
 QString appDisplayName()
 {
-    const auto& f = services().appDisplayName;
-    return f ? f() : appShortName();
+    return hooks().appDisplayName();
 }
 
 QString databaseBaseName()
 {
-    const auto& f = services().databaseBaseName;
-    return f ? f() : appShortName();
+    return hooks().databaseBaseName();
 }
 
 }  // namespace database

@@ -4,6 +4,7 @@
 // fields, relations and stored queries.
 
 #include "platform/dao/dao.h"
+#include "platform/hooks.h"
 
 #include <QString>
 #include <functional>
@@ -34,17 +35,17 @@ bool findQueryDef(platform::dao::Database& db, const QString& qname);
 
 namespace database {
 
-// What this layer takes from the settings, start-up identity and comms log,
-// which live elsewhere. Defaults: the fault kit's short name for all three
-// names, no structure-changed mark.
-struct Services {
-    std::function<QString()> appShortName;
-    std::function<QString()> appDisplayName;
-    std::function<QString()> databaseBaseName;
+// What this layer takes from the start-up identity and the upgrade log, which
+// live above it. installProgramServices() installs them; a call while one is
+// missing raises 91 naming it.
+struct Hooks {
+    platform::Hook<QString()> appShortName {"database::hooks().appShortName"};
+    platform::Hook<QString()> appDisplayName {"database::hooks().appDisplayName"};
+    platform::Hook<QString()> databaseBaseName {"database::hooks().databaseBaseName"};
     // Called by every version bump (the pass to version 1 keeps the mark).
-    std::function<void()> structureChanged;
+    platform::Hook<void()> structureChanged {"database::hooks().structureChanged"};
 };
-Services& services();
+Hooks& hooks();
 
 QString appShortName();
 QString appDisplayName();

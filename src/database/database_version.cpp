@@ -153,8 +153,7 @@ void BumpDatabaseVersion()
     CurrentDatabaseVersion = next;
     rs->Update();
     rs->Close();
-    if (database::services().structureChanged)
-        database::services().structureChanged();
+    database::hooks().structureChanged();
 }
 
 bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact)
@@ -177,7 +176,6 @@ bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact)
 bool updateDatabaseVersion(const QString& dbName)
 {
     FS_PROC(kModule, "Sub updateDatabaseVersion", faults::fsArgs("dbName", dbName));
-    faults::setDatabaseVersionSource([] { return int(CurrentDatabaseVersion); });
     bool databaseSetup = false;
     bool finalPassDue = false;
     recreateMenuQueries = false;

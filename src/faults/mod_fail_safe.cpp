@@ -421,8 +421,13 @@ void setAppShortNameSource(std::function<QString()> source) { facts().shortName 
 QString appShortName()
 {
     try {
-        if (facts().shortName)
-            return facts().shortName();
+        if (facts().shortName) {
+            // Empty until start-up has read the edition: a fault before then
+            // names the executable.
+            QString name = facts().shortName();
+            if (!name.isEmpty())
+                return name;
+        }
     } catch (...) {
     }
     return platform::os::exeName();

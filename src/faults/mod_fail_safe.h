@@ -96,7 +96,8 @@ void setProgramVersion(const ProgramVersion& version);
 // CurrentDatabaseVersion of the database layer (default 0).
 void setDatabaseVersionSource(std::function<int()> source);
 int currentDatabaseVersion();
-// appShortName of the start-up identity (default: the executable's name).
+// appShortName of the start-up identity (the executable's name while there is
+// no source or the source gives an empty name).
 void setAppShortNameSource(std::function<QString()> source);
 QString appShortName();
 

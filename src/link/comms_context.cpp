@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "faults/fs_secrets.h"
+#include "link/link_hooks.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
 
@@ -19,24 +20,6 @@ namespace {
 QString jobChars(const QString& job)
 {
     return job.size() >= 3 ? job.mid(1, 2) : QString();
-}
-
-rvlink::LineSink& traceSink()
-{
-    static rvlink::LineSink sink;
-    return sink;
-}
-
-rvlink::LineSink& nonCommsSink()
-{
-    static rvlink::LineSink sink;
-    return sink;
-}
-
-rvlink::HandlerDispatch& dispatcher()
-{
-    static rvlink::HandlerDispatch d;
-    return d;
 }
 
 }  // namespace
@@ -62,35 +45,22 @@ bool isRamSendJob(const QString& job)
 
 namespace rvlink {
 
-void setTraceSink(LineSink sink)
-{
-    FS_PROC("VeltraComms", "Sub setTraceSink");
-    traceSink() = std::move(sink);
-}
-
-void setNonCommsLogSink(LineSink sink)
-{
-    FS_PROC("VeltraComms", "Sub setNonCommsLogSink");
-    nonCommsSink() = std::move(sink);
-}
-
 bool tracing()
 {
-    return commsLogActive && commsTraceEnabled && traceSink();
+    return commsLogActive && commsTraceEnabled;
 }
 
 void trace(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub trace");
     if (tracing())
-        traceSink()(faults::maskSecrets(line));
+        hooks().traceLine(faults::maskSecrets(line));
 }
 
 void logNonComms(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub logNonComms");
-    if (nonCommsSink())
-        nonCommsSink()(faults::maskSecrets(line));
+    hooks().nonCommsLogLine(faults::maskSecrets(line));
 }
 
 namespace {
@@ -115,7 +85,7 @@ void traceSent(const QByteArray& data, TraceForm form)
 {
     FS_PROC("VeltraComms", "Sub traceSent");
     if (tracing())
-        traceSink()(faults::maskSecrets(QStringLiteral("Send: ") + packetText(data, form)));
+        hooks().traceLine(faults::maskSecrets(QStringLiteral("Send: ") + packetText(data, form)));
 }
 
 void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
@@ -128,7 +98,7 @@ void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
         line += packetText(data, form);
     else
         line += note.toString() + QStringLiteral(" (") + packetText(data, form) + QLatin1Char(')');
-    traceSink()(faults::maskSecrets(line));
+    hooks().traceLine(faults::maskSecrets(line));
 }
 
 void addTraceSecret(const QString& secret)
@@ -153,40 +123,11 @@ QString maskSecrets(QString line)
     return faults::maskSecrets(std::move(line));
 }
 
-void setHandlerDispatch(HandlerDispatch dispatch)
-{
-    FS_PROC("VeltraComms", "Sub setHandlerDispatch");
-    dispatcher() = std::move(dispatch);
-}
-
 int16_t handler_dispatch(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf)
 {
     FS_PROC("VeltraComms", "Function handler_dispatch",
             faults::fsArgs("Handler", handler, "packet", packet));
-    if (dispatcher())
-        return dispatcher()(ct, handler, packet, buf);
-    switch (handler) {
-    case 0:
-    case 19:  // status handler: accepts every packet
-        return 0;
-    case 46: {  // on-line status: byte 3 is the code, byte 4 the on-line mark
-        auto byteAt = [&](int i) {
-            static const char hex[] = "0123456789ABCDEF";
-            if (buf.size() < i + 2)
-                return -1;
-            const char* a = static_cast<const char*>(memchr(hex, buf.at(i), 16));
-            const char* b = static_cast<const char*>(memchr(hex, buf.at(i + 1), 16));
-            if (!a || !b || buf.at(i) == 0 || buf.at(i + 1) == 0)
-                return -1;
-            return int((a - hex) * 16 + (b - hex));
-        };
-        if (byteAt(4) == ct.staticInt1 && byteAt(6) > 0)
-            ct.onLineStatus = -1;
-        return 0;
-    }
-    default:
-        return 1;
-    }
+    return hooks().handlerDispatch(ct, handler, packet, buf);
 }
 
 LinkTiming& timing()

@@ -131,18 +131,12 @@ bool isRamSendJob(const QString& job);
 
 namespace rvlink {
 
-// Where trace lines go (logTrace of the settings module installs itself here).
-// Link code writes only while commsLogActive and commsTraceEnabled are set.
-using LineSink = std::function<void(const QString& line)>;
-void setTraceSink(LineSink sink);
-// Where one-off log lines go (LogNonCommsMessage installs itself here).
-void setNonCommsLogSink(LineSink sink);
-// True while trace lines are written (the log is open, tracing is on, a sink
-// is installed); nothing is formatted for the trace otherwise.
+// True while trace lines are written (the log is open and tracing is on);
+// nothing is formatted for the trace otherwise.
 bool tracing();
-// Writes a trace line when tracing; secrets are masked.
+// Writes a trace line (hook traceLine) when tracing; secrets are masked.
 void trace(const QString& line);
-// Writes a non-comms log line through the installed sink; secrets are masked.
+// Writes a non-comms log line (hook nonCommsLogLine); secrets are masked.
 void logNonComms(const QString& line);
 
 // Every packet the link sends or receives is traced through these two: a
@@ -164,13 +158,8 @@ void addTraceSecret(const QString& secret);
 void clearTraceSecrets();
 QString maskSecrets(QString line);
 
-// The receive dispatcher: handler number, packet index from 0, packet text.
-// Returns 0 when the packet was accepted. The receiving side installs its
-// handler_dispatch here; without one, handler 0 and 19 accept every packet,
-// 46 is the on-line status handler, and any other number refuses.
-using HandlerDispatch = std::function<int16_t(comms_t& ct, int16_t handler, int32_t packet,
-                                              QByteArray& buf)>;
-void setHandlerDispatch(HandlerDispatch dispatch);
+// The receive dispatcher (hook handlerDispatch): handler number, packet index
+// from 0, packet text. Returns 0 when the packet was accepted.
 int16_t handler_dispatch(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf);
 
 // Fixed waits of the serial link, in seconds. They are the register's values;

@@ -2,23 +2,11 @@
 
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
+#include "link/link_hooks.h"
 #include "link/link_session.h"
 #include "link/veltra_comms.h"
 
-
 namespace {
-
-rvlink::FdsRowStore& rowStore()
-{
-    static rvlink::FdsRowStore s;
-    return s;
-}
-
-rvlink::FdsRowLoader& rowLoader()
-{
-    static rvlink::FdsRowLoader l;
-    return l;
-}
 
 int32_t descByte(const comms_t& ct, const QByteArray& data, int p)
 {
@@ -30,23 +18,6 @@ int32_t descByte(const comms_t& ct, const QByteArray& data, int p)
 }
 
 }  // namespace
-
-namespace rvlink {
-
-void setFdsRowStore(FdsRowStore store)
-{
-    FS_PROC("VeltraComms", "Sub setFdsRowStore");
-    rowStore() = std::move(store);
-}
-
-void setFdsLookup(FdsRowLoader loader)
-{
-    FS_PROC("VeltraComms", "Sub setFdsLookup");
-    rowLoader() = loader;
-    setFdsRowLoader(std::move(loader));
-}
-
-}  // namespace rvlink
 
 int32_t bufferLen(const comms_t& ct, const QByteArray& buf)
 {
@@ -102,17 +73,15 @@ void scan_fds(comms_t& ct, const QByteArray& data)
             ct.recordLength = int16_t(ct.recordLength + len);
         }
     }
-    if (store && rowStore())
-        rowStore()(ct, row);
+    if (store)
+        rvlink::hooks().fdsRowStore(ct, row);
 }
 
 bool getRVFDSEntry(const QString& reg_Number, int16_t file, FDSEntry& f)
 {
     FS_PROC("VeltraComms", "Function getRVFDSEntry", faults::fsArgs("reg_Number", reg_Number, "file", file));
-    if (!rowLoader())
-        return false;
     FDSEntry row = f;
-    if (!rowLoader()(RNFormat(reg_Number), file, row))
+    if (!rvlink::hooks().fdsRowLoader(RNFormat(reg_Number), file, row))
         return false;
     f = row;
     return true;

@@ -8,12 +8,11 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <initializer_list>
 
 // Parses a layout description into the field tables of ct and, for a record
 // file on any link but the keyboard-file target, replaces the register's FDS
-// row for that file. Descriptions with more than 79 sizes keep the first 79;
+// row for that file (hook fdsRowStore). Descriptions with more than 79 sizes keep the first 79;
 // one too short to hold a label size gives an empty layout.
 void scan_fds(comms_t& ct, const QByteArray& data);
 // Length of a received buffer in hex digits.
@@ -22,11 +21,3 @@ int32_t bufferLen(const comms_t& ct, const QByteArray& buf);
 bool getRVFDSEntry(const QString& reg_Number, int16_t file, FDSEntry& f);
 // Sizes of the listed fields of a file (0 ends the list, -1 takes every field).
 dataSize_t fds_data_sizes(comms_t& ct, int16_t file, std::initializer_list<int16_t> fields);
-
-namespace rvlink {
-// Where scan_fds stores a row (database, register number, type, and the row).
-using FdsRowStore = std::function<void(comms_t& ct, const FDSEntry& row)>;
-void setFdsRowStore(FdsRowStore store);
-// The row look-up behind GetFDSEntry and getRVFDSEntry.
-void setFdsLookup(FdsRowLoader loader);
-}  // namespace rvlink

@@ -1,33 +1,16 @@
 #include "link/fds_layouts.h"
 
 #include "faults/fs_guard.h"
+#include "link/link_hooks.h"
 #include "link/veltra_comms.h"
-
-namespace {
-rvlink::FdsRowLoader& loader()
-{
-    static rvlink::FdsRowLoader l;
-    return l;
-}
-}  // namespace
-
-namespace rvlink {
-void setFdsRowLoader(FdsRowLoader l)
-{
-    FS_PROC("VeltraComms", "Sub setFdsRowLoader");
-    loader() = std::move(l);
-}
-}  // namespace rvlink
 
 bool GetFDSEntry(comms_t& ct, int16_t file)
 {
     FS_PROC("VeltraComms", "Function GetFDSEntry", faults::fsArgs("file", file));
     if (ct.registerNumber == ct.cachedFds.registerNumber && file == ct.cachedFds.FileNumber)
         return true;
-    if (!loader())
-        return false;
     FDSEntry row = ct.cachedFds;
-    if (!loader()(RNFormat(ct.registerNumber), file, row))
+    if (!rvlink::hooks().fdsRowLoader(RNFormat(ct.registerNumber), file, row))
         return false;
     ct.cachedFds = row;
     return true;

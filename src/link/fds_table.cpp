@@ -1,19 +1,17 @@
 #include "link/fds_table.h"
 
 #include "faults/fs_guard.h"
-#include "link/fds.h"
-#include "link/fds_layouts.h"
 #include "platform/dao/dao.h"
 
 #include <QDateTime>
 
-namespace {
+namespace rvlink {
 
-// The FDS row of a register and file from a database; false unless exactly one.
-bool loadRow(platform::dao::Database* db, const QString& regno, int16_t file, FDSEntry& f)
+bool loadFdsRow(platform::dao::Database& db, const QString& regno, int16_t file, FDSEntry& f)
 {
+    FS_PROC("VeltraComms", "Function loadFdsRow", faults::fsArgs("regno", regno, "file", file));
     using namespace platform::dao;
-    RecordsetPtr rs = db->OpenRecordset(
+    RecordsetPtr rs = db.OpenRecordset(
         QStringLiteral("SELECT * FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"), dbOpenDynaset,
         Parameters {regno, int(file)});
     long count = 0;
@@ -40,12 +38,13 @@ bool loadRow(platform::dao::Database* db, const QString& regno, int16_t file, FD
     return true;
 }
 
-void storeRow(platform::dao::Database* db, const comms_t& ct, const FDSEntry& row)
+void storeFdsRow(platform::dao::Database& db, const comms_t& ct, const FDSEntry& row)
 {
+    FS_PROC("VeltraComms", "Sub storeFdsRow", faults::fsArgs("file", row.FileNumber));
     using namespace platform::dao;
-    db->Execute(QStringLiteral("DELETE * FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"),
-                Parameters {row.registerNumber, int(row.FileNumber)});
-    RecordsetPtr rs = db->OpenRecordset(QStringLiteral("FDS"), dbOpenTable);
+    db.Execute(QStringLiteral("DELETE * FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"),
+               Parameters {row.registerNumber, int(row.FileNumber)});
+    RecordsetPtr rs = db.OpenRecordset(QStringLiteral("FDS"), dbOpenTable);
     rs->AddNew();
     rs->Fields(QStringLiteral("RegisterNumber")) = row.registerNumber;
     rs->Fields(QStringLiteral("DateUpdated")) = QDateTime::currentDateTime().toString(Qt::ISODate);
@@ -58,22 +57,6 @@ void storeRow(platform::dao::Database* db, const comms_t& ct, const FDSEntry& ro
         rs->Fields(QStringLiteral("F%1Size").arg(k)) = int(row.fieldSizeByNumber[k]);
     rs->Update();
     rs->Close();
-}
-
-}  // namespace
-
-namespace rvlink {
-
-void useFdsTable(platform::dao::Database* lookups)
-{
-    FS_PROC("VeltraComms", "Sub useFdsTable");
-    setFdsLookup([lookups](const QString& regno, int16_t file, FDSEntry& f) {
-        return lookups && loadRow(lookups, regno, file, f);
-    });
-    setFdsRowStore([](comms_t& ct, const FDSEntry& row) {
-        if (ct.runDatabase)
-            storeRow(ct.runDatabase, ct, row);
-    });
 }
 
 }  // namespace rvlink

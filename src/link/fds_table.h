@@ -1,12 +1,19 @@
 #pragma once
-// Table FDS of the site database behind the layout look-ups and scan_fds.
+// Table FDS of a site database: the row look-up and the row store that
+// installProgramServices() puts behind hooks fdsRowLoader and fdsRowStore.
+
+#include "link/comms_context.h"
+
+#include <QString>
+#include <cstdint>
 
 namespace platform::dao {
 class Database;
 }
 
 namespace rvlink {
-// The loader reads through `lookups` (the program's database), the store
-// writes through ct.runDatabase.
-void useFdsTable(platform::dao::Database* lookups);
+// The FDS row of a register and file; false unless there is exactly one.
+bool loadFdsRow(platform::dao::Database& db, const QString& registerNumber, int16_t file, FDSEntry& f);
+// Replaces the register's row for the row's file.
+void storeFdsRow(platform::dao::Database& db, const comms_t& ct, const FDSEntry& row);
 }  // namespace rvlink

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "link/link_hooks.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -19,32 +20,6 @@ bool commsErrorSeen = false;
 QString commsRunVerb;
 QString commsRunStart;
 bool registerLogEnabled = false;
-
-namespace {
-std::function<void(const QString&)>& logWriter()
-{
-    static std::function<void(const QString&)> w;
-    return w;
-}
-QString& logName()
-{
-    static QString n;
-    return n;
-}
-}  // namespace
-
-namespace rvlink {
-void setCommsLogWriter(std::function<void(const QString&)> writer)
-{
-    FS_PROC("frmCommsResult", "Sub setCommsLogWriter");
-    logWriter() = std::move(writer);
-}
-void setLogFileName(const QString& name)
-{
-    FS_PROC("frmCommsResult", "Sub setLogFileName");
-    logName() = name;
-}
-}  // namespace rvlink
 
 QString GetErrorReason(const QString& doing, bool CommsLogOnly)
 {
@@ -99,11 +74,11 @@ void RefreshCommsResult(const QString& ecr, const QString& operation, bool Resul
     const QString line = commsResultLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation,
                                          word, fail_reason);
     frmCommsResult::instance().appendText(line + QStringLiteral("\r\n"));
-    if (registerLogEnabled && logWriter()) {
+    if (registerLogEnabled) {
         QString trimmed = line;
         while (trimmed.startsWith(QLatin1Char(' ')))
             trimmed.remove(0, 1);
-        logWriter()(commsRunVerb + QStringLiteral(": ") + trimmed);
+        rvlink::hooks().commsLogLine(commsRunVerb + QStringLiteral(": ") + trimmed);
     }
 }
 
@@ -155,7 +130,7 @@ void frmCommsResult::Form_Load()
         if (commsRunVerb == QLatin1String("Export"))
             lblCommsResultInfo->setText(QStringLiteral("Details of the Path and Filenames of the Export Files\r\n"
                                                        "are in the log file [") +
-                                        logName() + QStringLiteral("]."));
+                                        rvlink::hooks().logFileName() + QStringLiteral("]."));
         else
             lblCommsResultInfo->clear();
     }

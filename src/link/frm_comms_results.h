@@ -46,10 +46,3 @@ private:
     void Form_Unload(bool& Cancel) override;
     QString text_;
 };
-
-namespace rvlink {
-// Where log copies of result lines go (WriteToVeltraLinkCommsLog installs itself).
-void setCommsLogWriter(std::function<void(const QString&)> writer);
-// The comms log's file name shown by the export note.
-void setLogFileName(const QString& name);
-}  // namespace rvlink

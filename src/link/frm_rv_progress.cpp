@@ -2,7 +2,6 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/frm_rv_progress_hook.h"
 #include "link/link_session.h"
 #include "link/session_drivers.h"
 #include "platform/forms/msgbox.h"
@@ -184,17 +183,11 @@ void ShowProgressForm(int16_t show_modal)
     f.show();
 }
 
-void installProgressDisplay()
+void ShowCommsTestResult(int16_t result)
 {
-    FS_PROC("Progress", "Sub installProgressDisplay");
-    rvlink::setPerRecordStep([] {
-        if (perRecordProgress)
-            Step_Progress();
-    });
-    rvlink::setCommsTestDisplay([](int16_t result) {
-        frmRVProgress& f = frmRVProgress::instance();
-        f.setLampColour(result == 1 ? 0x00FF00 : 0x0000FF);
-        f.lbCurCmd->setText(result == 1 ? QStringLiteral("Comms OK") : QStringLiteral("Comms Failed"));
-        f.lbInfo->clear();
-    });
+    FS_PROC("Progress", "Sub ShowCommsTestResult", faults::fsArgs("result", result));
+    frmRVProgress& f = frmRVProgress::instance();
+    f.setLampColour(result == 1 ? 0x00FF00 : 0x0000FF);
+    f.lbCurCmd->setText(result == 1 ? QStringLiteral("Comms OK") : QStringLiteral("Comms Failed"));
+    f.lbInfo->clear();
 }

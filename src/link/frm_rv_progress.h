@@ -53,5 +53,6 @@ void Step_Progress(ProgressBarState& pBar);
 void Step_Progress();  // the window's own bar
 void ResetProgressForm(bool unload_form = true);
 void ShowProgressForm(int16_t show_modal);
-// Installs the progress window as the display of the communications test.
-void installProgressDisplay();
+// The result of a communications test: lamp green and "Comms OK" for 1, red
+// and "Comms Failed" otherwise.
+void ShowCommsTestResult(int16_t result);

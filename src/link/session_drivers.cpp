@@ -1,6 +1,7 @@
 #include "link/session_drivers.h"
 
 #include "faults/fs_guard.h"
+#include "link/link_hooks.h"
 #include "link/link_session.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
@@ -9,12 +10,6 @@
 #include <QElapsedTimer>
 
 namespace {
-rvlink::CommsTestDisplay& testDisplay()
-{
-    static rvlink::CommsTestDisplay d;
-    return d;
-}
-
 // Result of a session from the mode it ended in.
 int16_t modeResult(int16_t mode)
 {
@@ -22,14 +17,6 @@ int16_t modeResult(int16_t mode)
     return mode == 0 ? -2 : 0;
 }
 }  // namespace
-
-namespace rvlink {
-void setCommsTestDisplay(CommsTestDisplay display)
-{
-    FS_PROC("VeltraComms", "Sub setCommsTestDisplay");
-    testDisplay() = std::move(display);
-}
-}  // namespace rvlink
 
 int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS, bool ResetProgressForm)
 {
@@ -119,8 +106,7 @@ int16_t registerCommsTest(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function registerCommsTest");
     const int16_t r = establishLoopBackComms(ct);
-    if (testDisplay())
-        testDisplay()(r);
+    rvlink::hooks().commsTestDisplay(r);
     Wait(0.5f);
     return r;
 }

@@ -1,6 +1,7 @@
 #include "link/veltra_http.h"
 
 #include "faults/fs_guard.h"
+#include "link/link_hooks.h"
 #include "link/veltra_comms.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
@@ -12,12 +13,6 @@
 using platform::comm::sckConnected;
 
 namespace {
-
-std::function<bool()>& syncSetting()
-{
-    static std::function<bool()> reader;
-    return reader;
-}
 
 // The number at the front of a text, as Val reads it (0 when there is none).
 int16_t leadingNumber(const QByteArray& s)
@@ -103,12 +98,6 @@ QByteArray httpBuild(comms_t& ct, pktType_t pktType, const QByteArray& Text, boo
 
 namespace rvlink {
 
-void setSynchronousTcpSetting(std::function<bool()> reader)
-{
-    FS_PROC("VeltraComms", "Sub setSynchronousTcpSetting");
-    syncSetting() = std::move(reader);
-}
-
 const LinkOps& httpLinkOps()
 {
     static const LinkOps ops {
@@ -176,7 +165,7 @@ QByteArray buildHttpRequest(comms_t& ct, const QByteArray& job)
     QByteArray r;
     r += ct.isSendJob ? "POST" : "GET";
     r += " /";
-    if (syncSetting() && syncSetting()() && ct.isRamSendJob)
+    if (rvlink::hooks().synchronousTcp() && ct.isRamSendJob)
         r += 's';
     r += "comms.cgi?job=";
     r += job;

@@ -17,7 +17,5 @@ QString encodeBase64(const QString& s);
 QChar encCh(int16_t ch);
 
 namespace rvlink {
-// Setting "Synchronous TCPIP Comms": the settings module installs its reader.
-void setSynchronousTcpSetting(std::function<bool()> reader);
 const LinkOps& httpLinkOps();
 }  // namespace rvlink

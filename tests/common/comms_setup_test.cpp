@@ -1,3 +1,5 @@
+#include "app/program_services.h"
+#include "common/common_hooks.h"
 #include "common/comms_setup.h"
 #include "database/database_access.h"
 #include "fixtures.h"
@@ -33,7 +35,8 @@ protected:
         unlockpt(master_);
         platform::comm::setPortDevice(1, QString::fromLatin1(ptsname(master_)));
         platform::comm::setPortDevice(2, QStringLiteral("/nonexistent/tty"));
-        setMainLinkControls(&serial, &socket);
+        common::hooks().mainSerialPort = [this] { return &serial; };
+        common::hooks().mainSocket = [this] { return &socket; };
         CommsParams = CommsParams_t{};
         currentComms = comms_t{};
     }
@@ -41,7 +44,7 @@ protected:
     {
         if (serial.PortOpen())
             serial.setPortOpen(false);
-        setMainLinkControls(nullptr, nullptr);
+        installProgramServices();
         platform::comm::setPortDevice(1, QString());
         platform::comm::setPortDevice(2, QString());
         ::close(master_);

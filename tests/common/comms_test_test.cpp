@@ -28,7 +28,6 @@ protected:
         saved = rvlink::timing();
         rvlink::timing().responseSeconds = 0.4;
         rvlink::timing().idPauseSeconds = 0.01;
-        installProgressDisplay();
         userAborted = false;
         commsErrorCode = 0;
         currentComms = comms_t{};

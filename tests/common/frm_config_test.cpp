@@ -1,3 +1,5 @@
+#include "common/common_hooks.h"
+#include "app/program_services.h"
 #include "common/config.h"
 #include "common/frm_config.h"
 #include "common/local_names.h"
@@ -23,13 +25,13 @@ protected:
         appShortName = QStringLiteral("VeltraLink");
         developerPc = false;
         done = false;
-        setConfigFormDoneHandler([this] { done = true; });
+        common::hooks().configFormDone = [this] { done = true; };
     }
     void TearDown() override
     {
         if (frmConfig::loaded())
             frmConfig::unload();
-        setConfigFormDoneHandler({});
+        installProgramServices();
         TempFolders::TearDown();
     }
     QString cfg() const { return dataFile(QStringLiteral("VeltraLink.cfg")); }

@@ -1,3 +1,5 @@
+#include "link/link_hooks.h"
+#include "app/program_services.h"
 #include "common/config.h"
 #include "common/rv_misc.h"
 #include "fixtures.h"
@@ -227,7 +229,7 @@ TEST(FieldEncodings, LayoutDependentValues)
     int loads = 0;
     int16_t field9 = 6;
     bool haveLayout = true;
-    rvlink::setFdsRowLoader([&](const QString&, int16_t file, FDSEntry& e) {
+    rvlink::hooks().fdsRowLoader = [&](const QString&, int16_t file, FDSEntry& e) {
         ++loads;
         if (!haveLayout)
             return false;
@@ -236,7 +238,7 @@ TEST(FieldEncodings, LayoutDependentValues)
         e.numfields = 9;
         e.fieldSize[8] = field9;
         return true;
-    });
+    };
     comms_t ct;
     ct.registerNumber = QStringLiteral("000012");
     ConfigValues[0] = false;
@@ -253,7 +255,7 @@ TEST(FieldEncodings, LayoutDependentValues)
     ct.cachedFds = FDSEntry{};
     EXPECT_EQ(z2modeParam(ct, 140, 49), "0140");
     EXPECT_FALSE(fileHasTermField(ct, 49));
-    rvlink::setFdsRowLoader({});
+    installProgramServices();
     ConfigValues[0] = false;
 }
 

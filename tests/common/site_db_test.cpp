@@ -1,6 +1,8 @@
 // Register look-ups, comms set-up, modified mark and removal on a site
 // database built through the data-access layer.
 
+#include "common/common_hooks.h"
+#include "app/program_services.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
 #include "common/local_names.h"
@@ -43,7 +45,6 @@ protected:
                 d.Execute(QStringLiteral("CREATE TABLE [%1] (RegisterNumber TEXT(15), RegType SHORT, Data TEXT(20))").arg(t));
         for (const char* t : {"tblPluRetail", "tblDepartments", "tblLinkedBarcodes"})
             d.Execute(QStringLiteral("CREATE TABLE %1 (Code TEXT(14), Descr TEXT(20))").arg(QLatin1String(t)));
-        rvlink::useFdsTable(TheDatabase.get());
         appShortName = QStringLiteral("VeltraLink");
         logFileName = QStringLiteral("VeltraLinkLog.Txt");
         versionText = QStringLiteral("5.07.WD [build 0012]");
@@ -202,7 +203,7 @@ protected:
     }
     void TearDown() override
     {
-        common::setLastRegisterNumberSource({});
+        installProgramServices();
         form.reset();
         SiteDatabase::TearDown();
     }
@@ -222,7 +223,7 @@ protected:
 
 TEST_F(RegisterForm, ListFollowsLayoutsNamesAndLastRegister)
 {
-    common::setLastRegisterNumberSource([] { return QStringLiteral("000002"); });
+    common::hooks().lastRegisterNumberUsed = [] { return QStringLiteral("000002"); };
     GUIpopulate_cbRegno(form.get(), 171, true);
     EXPECT_EQ(entries(), QStringList({"000001 - Bar", "000002", "000010 -   ", "192.168.1.20 - Bistro"}));
     EXPECT_EQ(cb->currentIndex(), 1);
@@ -233,7 +234,7 @@ TEST_F(RegisterForm, ListFollowsLayoutsNamesAndLastRegister)
     EXPECT_EQ(entries(), QStringList({"192.168.1.20 - Bistro"}));
     EXPECT_EQ(GetRegisterNumber(form.get()), QStringLiteral("192.168.1.20"));
 
-    common::setLastRegisterNumberSource([] { return QStringLiteral("nothing"); });
+    common::hooks().lastRegisterNumberUsed = [] { return QStringLiteral("nothing"); };
     GUIpopulate_cbRegno(form.get(), 20);
     EXPECT_EQ(entries(), QStringList({"000002"}));
     GUIpopulate_cbRegno(form.get(), 195);

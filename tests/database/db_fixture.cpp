@@ -1,3 +1,4 @@
+#include "app/program_services.h"
 #include "db_fixture.h"
 
 #include "database/database_compact.h"
@@ -20,9 +21,9 @@ void SiteDatabase::SetUp()
     DBEngine().DefaultUser(QStringLiteral("Admin"));
     DBEngine().DefaultPassword(QString());
     mainWorkspace = &DBEngine().Workspaces(0);
-    database::services().appShortName = [] { return QStringLiteral("VeltraLink"); };
-    database::services().appDisplayName = [] { return QStringLiteral("Veltra Link"); };
-    database::services().databaseBaseName = [] { return QStringLiteral("VeltraLink"); };
+    database::hooks().appShortName = [] { return QStringLiteral("VeltraLink"); };
+    database::hooks().appDisplayName = [] { return QStringLiteral("Veltra Link"); };
+    database::hooks().databaseBaseName = [] { return QStringLiteral("VeltraLink"); };
     sitePath = dataFile(QStringLiteral("VeltraLink.mdb"));
     currentDatabasePath = sitePath;
     previousEnd_ = platform::setEndProgramHandler([this](int code) { endedWith = code; });
@@ -35,7 +36,7 @@ void SiteDatabase::TearDown()
         mainWorkspace->Rollback();
     clearUpgradeSteps();
     database::beforeCompactedFileReplaces = nullptr;
-    database::services() = database::Services();
+    installProgramServices();
     DBEngine().reset();
     mainWorkspace = nullptr;
     platform::setEndProgramHandler(previousEnd_);

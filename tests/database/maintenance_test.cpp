@@ -161,7 +161,7 @@ TEST_F(Renames, SecureFileTakesTheCurrentNameOutdatedFilesGoAndTheUpgradeRuns)
 
 TEST_F(Renames, MarvaneBecomesQuendraForThatEdition)
 {
-    database::services().databaseBaseName = [] { return QStringLiteral("Quendra"); };
+    database::hooks().databaseBaseName = [] { return QStringLiteral("Quendra"); };
     sitePath = currentDatabasePath = dataFile(QStringLiteral("Quendra.mdb"));
     makeOld(QStringLiteral("Marvane.mdb"), 38);
     installUpdates();

@@ -259,3 +259,19 @@ TEST_F(KitTest, FatalMessageOnlyWhileStarting)
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     EXPECT_EQ(dialogs->prompts().size(), 2u);
 }
+
+TEST_F(KitTest, FatalMessageNamesTheExecutableBeforeTheEditionIsKnown)
+{
+    // The program's source is installed at once; the short name it reads stays
+    // empty until start-up has read the edition.
+    writeIni("");
+    mainFormLoaded = false;
+    setAppShortNameSource([] { return QString(); });
+    dialogs->answer(platform::forms::vbOK);
+    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].text,
+              QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information regarding "
+                             "this fault is in the file VeltraLinkError.log."));
+    EXPECT_EQ(endCodes.size(), 1u);
+}

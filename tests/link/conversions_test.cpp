@@ -1,5 +1,7 @@
 // Register numbers, hex text, checksums, frames and trace text.
 
+#include "link/link_hooks.h"
+#include "app/program_services.h"
 #include "link/comms_context.h"
 #include "link/comms_trace.h"
 #include "link/packet_counts.h"
@@ -132,7 +134,7 @@ TEST(RegisterNumbers, VerifyRegisterNumber)
 TEST(RegisterNumbers, BadNumbersAreLoggedWhenTracing)
 {
     QStringList lines;
-    rvlink::setNonCommsLogSink([&](const QString& l) { lines << l; });
+    rvlink::hooks().nonCommsLogLine = [&](const QString& l) { lines << l; };
     commsTraceEnabled = true;
     regno_type_t kind = 0;
     verifyRegisterNumber(QStringLiteral("12A"), kind);
@@ -140,7 +142,7 @@ TEST(RegisterNumbers, BadNumbersAreLoggedWhenTracing)
     verifyRegisterNumber(QStringLiteral("10.0.0.0"), kind);  // only the first two checks log
     commsTraceEnabled = false;
     verifyRegisterNumber(QStringLiteral("1 2"), kind);
-    rvlink::setNonCommsLogSink(nullptr);
+    installProgramServices();
     EXPECT_EQ(lines, QStringList({QStringLiteral("Error: badregno -> Not numeric = '65'"),
                                   QStringLiteral("Error: badregno -> Len(regno) = 0")}));
 }

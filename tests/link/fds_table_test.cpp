@@ -1,7 +1,9 @@
 // Layouts in table FDS: scan_fds stores, the look-ups load, and the fixed
 // layouts of the types that cannot upload theirs.
 
+#include "app/program_services.h"
 #include "fixtures.h"
+#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
@@ -32,7 +34,9 @@ protected:
             sql += QStringLiteral(", F%1Size SHORT").arg(k);
         sql += QStringLiteral(", MaxBlockNo SHORT, DateUpdated TEXT(50))");
         db->Execute(sql, dbFailOnError);
-        rvlink::useFdsTable(db.get());
+        rvlink::hooks().fdsRowLoader = [this](const QString& regno, int16_t file, FDSEntry& f) {
+            return rvlink::loadFdsRow(*db, regno, file, f);
+        };
         ct.runDatabase = db.get();
         ct.registerNumber = QStringLiteral("000001");
         ct.regtype = 1350;
@@ -41,8 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        rvlink::setFdsLookup({});
-        rvlink::setFdsRowStore({});
+        installProgramServices();
         db->Close();
         DBEngine().reset();
     }

@@ -1,6 +1,8 @@
 // Job texts: kinds, read jobs with key ranges, field masks.
 
+#include "app/program_services.h"
 #include "fixtures.h"
+#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds_layouts.h"
 #include "link/job_strings.h"
@@ -33,7 +35,7 @@ class JobStrings : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {
-        rvlink::setFdsRowLoader(nullptr);
+        installProgramServices();
         ct.registerNumber = QStringLiteral("000001");
         ct.regtype = 1020;
         ct.commsType = commsSerial;
@@ -170,7 +172,7 @@ TEST_F(JobStrings, MasksOfTwoFieldsAndWithoutLayout)
 TEST_F(JobStrings, LayoutLoaderFillsTheCacheOnce)
 {
     int loads = 0;
-    rvlink::setFdsRowLoader([&](const QString& reg, int16_t file, FDSEntry& e) {
+    rvlink::hooks().fdsRowLoader = [&](const QString& reg, int16_t file, FDSEntry& e) {
         ++loads;
         if (reg != QLatin1String("000001") || file != 1)
             return false;
@@ -179,7 +181,7 @@ TEST_F(JobStrings, LayoutLoaderFillsTheCacheOnce)
         e.numfields = 8;
         e.labelsize = 2;
         return true;
-    });
+    };
     ct.jobString = QStringLiteral("/20-00/01///");
     add_field_list(ct, {1, 3, 4});
     EXPECT_EQ(ct.jobString, "/20-00/01///B0/");
@@ -187,7 +189,7 @@ TEST_F(JobStrings, LayoutLoaderFillsTheCacheOnce)
     EXPECT_FALSE(GetFDSEntry(ct, 2));
     EXPECT_TRUE(GetFDSEntry(ct, 1));  // the failed look-up left the cache as it was
     EXPECT_EQ(loads, 2);
-    rvlink::setFdsRowLoader(nullptr);
+    installProgramServices();
 }
 
 TEST(JobBuilders, KeyBoundsAndBitWeights)

@@ -1,10 +1,13 @@
 // Progress and results windows, Stop inside a wait, and the layout and record
 // readers driven from recorded packets.
 
+#include "app/program_services.h"
+#include "common/local_names.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frm_comms_results.h"
 #include "link/frm_rv_progress.h"
+#include "link/link_hooks.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
@@ -36,6 +39,9 @@ protected:
         commsRunVerb = QStringLiteral("Sending");
         commsRunStart = QStringLiteral("10:11:12");
         commsErrorSeen = false;
+        // The names start-up gives the comms log, which the windows write to.
+        appShortName = QStringLiteral("VeltraLink");
+        logFileName = QStringLiteral("VeltraLinkLog.Txt");
     }
     void TearDown() override
     {
@@ -43,6 +49,8 @@ protected:
         frmRVProgress::unload();
         currentComms = comms_t {};
         userAborted = modemAborted = false;
+        appShortName.clear();
+        logFileName.clear();
         TempFolders::TearDown();
     }
 };
@@ -103,7 +111,7 @@ TEST_F(LinkFormsTest, SuccessWithoutWindowIsNotRecordedButFailureLoadsIt)
     EXPECT_TRUE(frmCommsResult::instance().text().endsWith(QStringLiteral("TCP/IP Socket timed out\r\n")));
     commsRunVerb = QStringLiteral("Export");
     frmCommsResult::unload();
-    rvlink::setLogFileName(QStringLiteral("VeltraLinkLog.Txt"));
+    rvlink::hooks().logFileName = [] { return QStringLiteral("VeltraLinkLog.Txt"); };
     EXPECT_EQ(frmCommsResult::instance().lblCommsResultInfo->text(),
               QStringLiteral("Details of the Path and Filenames of the Export Files\r\nare in the log file [VeltraLinkLog.Txt]."));
     EXPECT_TRUE(frmCommsResult::instance().lblResultHeadings->text().contains(QLatin1String("From ECR")));
@@ -125,6 +133,8 @@ TEST_F(LinkFormsTest, ProgressBarGrowsWhenFull)
     SetProgressBarStartValues(rows);
     EXPECT_EQ(rows, 100);
     EXPECT_EQ(frmRVProgress::instance().ProgressBar1->maximum(), 100);
+    // The empty row count is noted in the comms log.
+    EXPECT_TRUE(readFile(dataFile(QStringLiteral("VeltraLinkLog.Txt"))).endsWith("\r\nrows_Max was 0\r\n"));
 }
 
 TEST_F(LinkFormsTest, UpdateAndResetProgress)
@@ -190,7 +200,7 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     ct.registerNumber = QStringLiteral("000012");
     ct.regtype = 1350;
     std::vector<FDSEntry> stored;
-    rvlink::setFdsRowStore([&](comms_t&, const FDSEntry& row) { stored.push_back(row); });
+    rvlink::hooks().fdsRowStore = [&](comms_t&, const FDSEntry& row) { stored.push_back(row); };
     scan_fds(ct, "/HDR1/11000064000000010002060003");
     EXPECT_EQ(ct.rxFileNumber, 17);
     EXPECT_EQ(ct.rxHdrFlagA, 1);
@@ -224,7 +234,7 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     big += QByteArray(100, '\x01');
     scan_fds(ct, big);
     EXPECT_EQ(ct.fieldCount, 80);
-    rvlink::setFdsRowStore({});
+    installProgramServices();
 }
 
 TEST(RecordFields, BlocksOnBothEncodings)

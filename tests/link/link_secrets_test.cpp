@@ -2,12 +2,14 @@
 // trace, the fault kit's trace (captured to disk and in its circular log) and
 // its error log all on: the password is in none of them.
 
+#include "app/program_services.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
 #include "faults/fs_secrets.h"
 #include "faults/mod_fail_safe.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
+#include "link/link_hooks.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
@@ -53,16 +55,14 @@ protected:
         rvlink::tcpLinks().closePauseSeconds = 0.005;
         rvlink::tcpLinks().mwsReplySeconds = 1.5;
         rvlink::tcpLinks().httpReplySeconds = 1.5;
-        rvlink::setTraceSink([this](const QString& l) { traceLines.append(l); });
-        rvlink::setNonCommsLogSink([this](const QString& l) { traceLines.append(l); });
+        rvlink::hooks().traceLine = [this](const QString& l) { traceLines.append(l); };
+        rvlink::hooks().nonCommsLogLine = [this](const QString& l) { traceLines.append(l); };
         commsLogActive = commsTraceEnabled = true;
         userAborted = modemAborted = false;
     }
     void TearDown() override
     {
-        rvlink::setTraceSink({});
-        rvlink::setNonCommsLogSink({});
-        rvlink::setHandlerDispatch({});
+        installProgramServices();
         rvlink::clearTraceSecrets();
         commsLogActive = commsTraceEnabled = false;
         currentComms = comms_t {};
@@ -174,7 +174,7 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
 
     // Retrieve it again.
     std::vector<std::pair<QByteArray, QByteArray>> rows;
-    rvlink::setHandlerDispatch([&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+    rvlink::hooks().handlerDispatch = [&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
         if (packet == 0) {
             scan_fds(c, buf);
             return 0;
@@ -185,7 +185,7 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
         for (int i = 0; i < n; ++i, base = int16_t(base + c.recordLength))
             rows.emplace_back(nfld(c, buf, base, 0, 0, -1), nfld(c, buf, base, 1, 0, -1));
         return 0;
-    });
+    };
     ct.fileNumber = 195;
     ct.jobString = QStringLiteral("/20-00/C3/");
     ASSERT_EQ(establishRecvComms(ct, 7), 1);

@@ -1,6 +1,8 @@
 // The serial link against the register emulator on a pseudo-terminal.
 
+#include "app/program_services.h"
 #include "fixtures.h"
+#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
@@ -37,7 +39,7 @@ protected:
         saved = rvlink::timing();
         rvlink::timing().responseSeconds = 0.4;
         rvlink::timing().idPauseSeconds = 0.01;
-        rvlink::setHandlerDispatch(nullptr);
+        installProgramServices();
         userAborted = false;
         modemAborted = false;
         commsErrorCode = -1;
@@ -52,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        rvlink::setHandlerDispatch(nullptr);
+        installProgramServices();
         rvlink::timing() = saved;
         userAborted = false;
         currentComms = comms_t {};
@@ -63,11 +65,11 @@ protected:
     // Records every packet the session hands over.
     void recordPackets(int failAt = -1)
     {
-        rvlink::setHandlerDispatch([this, failAt](comms_t&, int16_t handler, int32_t index, QByteArray& buf) -> int16_t {
+        rvlink::hooks().handlerDispatch = [this, failAt](comms_t&, int16_t handler, int32_t index, QByteArray& buf) -> int16_t {
             seen.emplace_back(index, buf);
             lastHandler = handler;
             return index == failAt ? 1 : 0;
-        });
+        };
     }
 
     // Lets the emulator take what is still on the line.
@@ -121,9 +123,9 @@ TEST_F(SerialLink, FramesOnTheWireInBothDirections)
 TEST_F(SerialLink, LoopBackSucceeds)
 {
     int shown = 0;
-    rvlink::setCommsTestDisplay([&](int16_t r) { shown = r; });
+    rvlink::hooks().commsTestDisplay = [&](int16_t r) { shown = r; };
     EXPECT_EQ(registerCommsTest(*ct), 1);
-    rvlink::setCommsTestDisplay(nullptr);
+    installProgramServices();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(ct->jobString, "/99-00/");
     EXPECT_EQ(reg->jobs(), QList<QByteArray>({"/99-00/"}));
@@ -303,7 +305,7 @@ TEST_F(SerialLink, EndlessLineWithoutCarriageReturnIsRefused)
 TEST_F(SerialLink, TraceLinesOnlyWhileLogAndTraceAreOn)
 {
     QStringList lines;
-    rvlink::setTraceSink([&](const QString& l) { lines << l; });
+    rvlink::hooks().traceLine = [&](const QString& l) { lines << l; };
     commsLogActive = true;
     commsTraceEnabled = false;
     EXPECT_EQ(establishLoopBackComms(*ct), 1);
@@ -312,7 +314,7 @@ TEST_F(SerialLink, TraceLinesOnlyWhileLogAndTraceAreOn)
     EXPECT_EQ(establishLoopBackComms(*ct), 1);
     commsLogActive = false;
     commsTraceEnabled = false;
-    rvlink::setTraceSink(nullptr);
+    installProgramServices();
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[0], "Send: /99-00/ for receive");
     EXPECT_EQ(lines[1], "Send: <EOT><EOT><EOT>000001<ENQ>");

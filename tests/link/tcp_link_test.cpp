@@ -2,6 +2,8 @@
 // files against the emulated register's TCP/IP interface, its failure scripts,
 // and the byte forms the register relies on.
 
+#include "link/link_hooks.h"
+#include "app/program_services.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frm_comms_results.h"
@@ -51,7 +53,7 @@ protected:
         sock = std::make_unique<platform::comm::Winsock>();
         rvlink::connectSocketEvents(sock.get());
         traceLines.clear();
-        rvlink::setTraceSink([this](const QString& l) { traceLines.append(l); });
+        rvlink::hooks().traceLine = [this](const QString& l) { traceLines.append(l); };
         commsLogActive = commsTraceEnabled = true;
         userAborted = false;
         modemAborted = false;
@@ -59,8 +61,8 @@ protected:
     }
     void TearDown() override
     {
-        rvlink::setTraceSink({});
-        rvlink::setHandlerDispatch({});
+        installProgramServices();
+        installProgramServices();
         commsLogActive = commsTraceEnabled = false;
         currentComms = comms_t {};
         reg.reset();
@@ -134,7 +136,7 @@ protected:
     // scan_fds, every record of the blocks is cut into its fields.
     int16_t retrieve(const QString& job, std::vector<Row>& rows)
     {
-        rvlink::setHandlerDispatch([&rows](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        rvlink::hooks().handlerDispatch = [&rows](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
             if (packet == 0) {
                 scan_fds(ct, buf);
                 return 0;
@@ -146,7 +148,7 @@ protected:
                 rows.push_back({nfld(ct, buf, base, 0, 0, -1), nfld(ct, buf, base, 1, 0, -1),
                                 nfld(ct, buf, base, 3, 0, -1)});
             return 0;
-        });
+        };
         currentComms.jobString = job;
         return establishRecvComms(currentComms, 7);
     }
@@ -558,7 +560,7 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
               QByteArray("\"/HDR1/C300000A00000001010104\"\r\n\"000102010111111111" "0222222222\"\r\n"));
     std::vector<Row> rows;
     ct.fileNumber = 195;
-    rvlink::setHandlerDispatch([&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+    rvlink::hooks().handlerDispatch = [&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
         if (packet == 0) {
             scan_fds(c, buf);
             return 0;
@@ -569,7 +571,7 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
         for (int i = 0; i < n; ++i, base = int16_t(base + c.recordLength))
             rows.push_back({nfld(c, buf, base, 0, 0, -1), nfld(c, buf, base, 1, 0, -1), {}});
         return 0;
-    });
+    };
     ct.jobString = QStringLiteral("/20-00/C3/");
     ASSERT_EQ(establishRecvComms(ct, 7), 1);
     ASSERT_EQ(rows.size(), 2u);

@@ -4,13 +4,15 @@
 #include "fixtures.h"
 #include "platform/forms/modal_script.h"
 
+#include "app/program_services.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-// Installs fresh scripted dialogs and a modal-window script before each test is
+// Installs the program's hooks, fresh scripted dialogs and a modal-window script before each test is
 // made and removes them after it is gone, so a dialog or modal window no test
 // expects fails the test that raised it (fixtures and tests may stack scripts
 // of their own on top).
@@ -19,6 +21,9 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override
     {
         script_ = std::make_unique<testsupport::ScriptedDialogs>();
+        // Every test starts on the program's own hooks, whatever the one
+        // before it replaced or cleared.
+        installProgramServices();
         modals_ = std::make_unique<platform::forms::ModalScript>(
             [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
     }
@@ -47,6 +52,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Outside any test (suite set-up, environments) a dialog fails the run.
     testsupport::ScriptedDialogs outsideTests;
+    installProgramServices();
     ::testing::UnitTest::GetInstance()->listeners().Append(new DialogsPerTest);
     return RUN_ALL_TESTS();
 }

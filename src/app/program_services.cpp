@@ -1,0 +1,106 @@
+#include "app/program_services.h"
+
+#include "common/comms_log.h"
+#include "common/common_hooks.h"
+#include "common/config.h"
+#include "common/local_names.h"
+#include "common/null_safe.h"
+#include "database/database_access.h"
+#include "database/database_version.h"
+#include "database/upgrade_log.h"
+#include "faults/fs_guard.h"
+#include "faults/mod_fail_safe.h"
+#include "link/fds_table.h"
+#include "link/frm_rv_progress.h"
+#include "link/link_hooks.h"
+#include "link/veltra_mws.h"
+#include "platform/comm/mscomm.h"
+#include "platform/comm/socket.h"
+#include "receive/handler_dispatch.h"
+
+QString lastRegisterNumberUsed;
+bool configFormDone = false;
+
+namespace {
+
+// The main window's MSComm1 and Winsock1 once it has set them; until then (and
+// for tests without a main window) controls made on first use.
+platform::comm::MSComm* g_serial = nullptr;
+platform::comm::Winsock* g_socket = nullptr;
+
+platform::comm::MSComm* mainSerialPort()
+{
+    if (!g_serial)
+        g_serial = new platform::comm::MSComm();
+    return g_serial;
+}
+
+platform::comm::Winsock* mainSocket()
+{
+    if (!g_socket) {
+        g_socket = new platform::comm::Winsock();
+        rvlink::connectSocketEvents(g_socket);
+    }
+    return g_socket;
+}
+
+}  // namespace
+
+void setMainLinkControls(platform::comm::MSComm* serial, platform::comm::Winsock* socket)
+{
+    FS_PROC("ProgramServices", "Sub setMainLinkControls");
+    g_serial = serial;
+    g_socket = socket;
+    if (socket)
+        rvlink::connectSocketEvents(socket);
+}
+
+void installProgramServices()
+{
+    FS_PROC("ProgramServices", "Sub installProgramServices");
+
+    // The fault kit's program facts.
+    faults::setAppShortNameSource([] { return appShortName; });
+    faults::setDatabaseVersionSource([] { return int(CurrentDatabaseVersion); });
+
+    // The link.
+    rvlink::Hooks& link = rvlink::hooks();
+    link.traceLine = [](const QString& line) { logTrace(line); };
+    link.nonCommsLogLine = [](const QString& line) { LogNonCommsMessage(line); };
+    link.commsLogLine = [](const QString& line) { WriteToVeltraLinkCommsLog(line); };
+    link.logFileName = [] { return logFileName; };
+    link.handlerDispatch = receive::dispatchHandler;
+    // The site database is looked up at every call: OpenVeltraDbase replaces it.
+    link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {
+        return TheDatabase && rvlink::loadFdsRow(*TheDatabase, registerNumber, file, entry);
+    };
+    link.fdsRowStore = [](comms_t& ct, const FDSEntry& row) {
+        if (ct.runDatabase)
+            rvlink::storeFdsRow(*ct.runDatabase, ct, row);
+    };
+    link.synchronousTcp = [] { return NullSafeBoolean(getConfig(31)); };
+    link.progressStep = [] {
+        if (perRecordProgress)
+            Step_Progress();
+    };
+    link.commsTestDisplay = ShowCommsTestResult;
+
+    // Common.
+    common::Hooks& c = common::hooks();
+    c.mainSerialPort = mainSerialPort;
+    c.mainSocket = mainSocket;
+    c.lastRegisterNumberUsed = [] { return lastRegisterNumberUsed; };
+    c.configFormDone = [] { configFormDone = true; };
+
+    // The database layer.
+    database::Hooks& db = database::hooks();
+    db.appShortName = [] { return appShortName; };
+    // The editions that set only a short name have no display or base name of their own.
+    db.appDisplayName = [] { return appDisplayName.isEmpty() ? appShortName : appDisplayName; };
+    db.databaseBaseName = [] { return databaseBaseName.isEmpty() ? appShortName : databaseBaseName; };
+    db.structureChanged = upgradeLog::structureChanged;
+    // Not installed yet: upgradeLog::settings() (comms log name and version
+    // text, which the splash window's load sets and which nothing sets yet; the
+    // register-log switch changes during runs, so it must be read at each write,
+    // not copied here) and faults::setCommsTraceWriter (fsCommsTrace).
+}

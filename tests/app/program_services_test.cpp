@@ -1,0 +1,127 @@
+// The wiring point: a hook called while missing raises 91 naming it, and the
+// layout loader follows the site database when OpenVeltraDbase reopens it.
+
+#include "app/program_services.h"
+#include "common/common_hooks.h"
+#include "database/database_access.h"
+#include "db_fixture.h"
+#include "faults/mod_fail_safe.h"
+#include "link/comms_context.h"
+#include "link/fds_layouts.h"
+#include "link/link_hooks.h"
+#include "platform/errors.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MissingHooks : public testsupport::TempFolders {
+protected:
+    void SetUp() override
+    {
+        TempFolders::SetUp();
+        faults::fsResetForTest();
+        mainFormLoaded = true;  // the fatal exit shows no message
+        platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
+        rvlink::hooks() = rvlink::Hooks {};
+        database::hooks() = database::Hooks {};
+        common::hooks() = common::Hooks {};
+    }
+    void TearDown() override
+    {
+        installProgramServices();
+        faults::fsResetForTest();
+        platform::setEndProgramHandler({});
+        mainFormLoaded = false;
+        platform::Err.Clear();
+        TempFolders::TearDown();
+    }
+    std::vector<int> endCodes;
+};
+
+TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
+{
+    struct Case {
+        const char* hook;
+        std::function<void()> call;
+    };
+    comms_t ct;
+    ct.registerNumber = QStringLiteral("000001");
+    QByteArray buf("0000");
+    const Case cases[] = {
+        {"rvlink::hooks().handlerDispatch", [&] { rvlink::handler_dispatch(ct, 19, 0, buf); }},
+        {"rvlink::hooks().fdsRowLoader", [&] { GetFDSEntry(ct, 17); }},
+        {"rvlink::hooks().traceLine", [] { rvlink::traceSent("/20-00/"); }},
+        {"rvlink::hooks().nonCommsLogLine", [] { rvlink::logNonComms(QStringLiteral("note")); }},
+        {"database::hooks().databaseBaseName", [] { database::databaseBaseName(); }},
+        {"database::hooks().appShortName", [] { database::appShortName(); }},
+    };
+    commsLogActive = commsTraceEnabled = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        faults::fsResetForTest();
+        try {
+            c.call();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 91);
+            EXPECT_TRUE(e.description().contains(QLatin1String(c.hook))) << e.description().toStdString();
+        }
+    }
+    commsLogActive = commsTraceEnabled = false;
+}
+
+TEST_F(MissingHooks, InstallingTheProgramServicesFillsThem)
+{
+    installProgramServices();
+    EXPECT_TRUE(rvlink::hooks().handlerDispatch.installed());
+    EXPECT_TRUE(rvlink::hooks().fdsRowLoader.installed());
+    EXPECT_TRUE(rvlink::hooks().traceLine.installed());
+    EXPECT_TRUE(database::hooks().databaseBaseName.installed());
+    EXPECT_TRUE(common::hooks().mainSocket.installed());
+}
+
+class FdsOverTheSiteDatabase : public dbtest::SiteDatabase {
+protected:
+    QString siteWithLayout(const QString& name, int records)
+    {
+        QString create = QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(50), RegType SHORT, FileNumber SHORT, "
+                                        "NumFields SHORT, NumRecords LONG, LabelSize SHORT");
+        for (int k = 1; k <= 79; ++k)
+            create += QStringLiteral(", F%1Size SHORT").arg(k);
+        create += QStringLiteral(", MaxBlockNo SHORT, DateUpdated TEXT(50))");
+        return createDatabase(name, {create, QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, "
+                                                            "NumFields, NumRecords, LabelSize, F1Size) "
+                                                            "VALUES ('000001', 1350, 17, 1, %1, 2, 6)")
+                                                 .arg(records)});
+    }
+};
+
+TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
+{
+    installProgramServices();
+    currentDatabasePath = siteWithLayout(QStringLiteral("VeltraLink.mdb"), 101);
+    const QString other = siteWithLayout(QStringLiteral("Other.mdb"), 202);
+    ASSERT_TRUE(OpenVeltraDbase(false));
+    comms_t ct;
+    ct.registerNumber = QStringLiteral("1");
+    ASSERT_TRUE(GetFDSEntry(ct, 17));
+    EXPECT_EQ(ct.cachedFds.NumRecords, 101);
+
+    // Reopened exclusive: a new database object.
+    ASSERT_TRUE(OpenVeltraDbase(true));
+    ct.cachedFds = FDSEntry {};
+    ASSERT_TRUE(GetFDSEntry(ct, 17));
+    EXPECT_EQ(ct.cachedFds.NumRecords, 101);
+
+    // Another site database opened in its place.
+    CloseVeltraDbase();
+    currentDatabasePath = other;
+    ASSERT_TRUE(OpenVeltraDbase(false));
+    ct.cachedFds = FDSEntry {};
+    ASSERT_TRUE(GetFDSEntry(ct, 17));
+    EXPECT_EQ(ct.cachedFds.NumRecords, 202);
+}
+
+}  // namespace
