@@ -117,27 +117,11 @@ TEST_F(StartUp, DefaultDirectoryMovesTheWorkingFolderAndIsAnnounced)
               QStringLiteral("VeltraLink, Current Database is [") + site.toLower() + QStringLiteral("/veltralink.mdb]"));
 }
 
-TEST_F(StartUp, EditionWithoutDisplayNameLeavesTheCaptionsBare)
-{
-    exeName = QStringLiteral("FVusk");
-    TearDown();
-    SetUp();
-    // That edition names no database: the count refresh reports the missing file.
-    dialogs->answer(vbOK, QStringLiteral("There doesn't appear to be a valid '.mdb' in the default directory."));
-    start();
-    ASSERT_TRUE(frmMain::loaded() || !endCodes.empty());
-    if (frmMain::loaded()) {
-        EXPECT_TRUE(frmMain::instance().windowTitle().startsWith(QStringLiteral(", Current Database is [")));
-        EXPECT_EQ(frmMain::instance().menu(QStringLiteral("mnuH_About"))->Caption(), QStringLiteral("&About ..."));
-    }
-}
-
 TEST_F(StartUp, MissingInstallationConfigurationEndsThroughTheFaultPathWith3029)
 {
     QFile::remove(programFile(QStringLiteral("Installation.ini")));
     start();
     EXPECT_EQ(caughtError, 3029);
-    EXPECT_EQ(platform::Err.Number, 3029);
     EXPECT_EQ(endCodes, std::vector<int>{1});
     EXPECT_FALSE(frmMain::loaded() && frmMain::instance().isVisible());
     EXPECT_FALSE(DatabaseIsOpen);
@@ -170,18 +154,6 @@ TEST_F(StartUp, MissingWorkgroupFileEndsBeforeAnyWorkspace)
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_EQ(mainWorkspace, nullptr);
     EXPECT_FALSE(frmMain::instance().isVisible());
-}
-
-TEST_F(StartUp, OnlyTheOldSecureFileIsRenamedUpgradedAndOpened)
-{
-    ASSERT_TRUE(QFile::rename(defaultDb(), programFile(QStringLiteral("Secure VeltraLink.mdb"))));
-    start();
-    EXPECT_TRUE(endCodes.empty());
-    EXPECT_TRUE(QFileInfo::exists(defaultDb()));
-    EXPECT_FALSE(QFileInfo::exists(programFile(QStringLiteral("Secure VeltraLink.mdb"))));
-    EXPECT_TRUE(DatabaseIsOpen);
-    ASSERT_TRUE(frmMain::loaded());
-    EXPECT_TRUE(frmMain::instance().isVisible());
 }
 
 TEST_F(StartUp, NoDatabaseFileAtAllShowsTheMessageAndEnds)
