@@ -23,25 +23,37 @@ bool configFormDone = false;
 
 namespace {
 
-// The main window's MSComm1 and Winsock1, made on first use (after the
-// application object exists) and kept for the program's life.
+// The main window's MSComm1 and Winsock1 once it has set them; until then (and
+// for tests without a main window) controls made on first use.
+platform::comm::MSComm* g_serial = nullptr;
+platform::comm::Winsock* g_socket = nullptr;
+
 platform::comm::MSComm* mainSerialPort()
 {
-    static platform::comm::MSComm* port = new platform::comm::MSComm();
-    return port;
+    if (!g_serial)
+        g_serial = new platform::comm::MSComm();
+    return g_serial;
 }
 
 platform::comm::Winsock* mainSocket()
 {
-    static platform::comm::Winsock* sock = [] {
-        auto* s = new platform::comm::Winsock();
-        rvlink::connectSocketEvents(s);
-        return s;
-    }();
-    return sock;
+    if (!g_socket) {
+        g_socket = new platform::comm::Winsock();
+        rvlink::connectSocketEvents(g_socket);
+    }
+    return g_socket;
 }
 
 }  // namespace
+
+void setMainLinkControls(platform::comm::MSComm* serial, platform::comm::Winsock* socket)
+{
+    FS_PROC("ProgramServices", "Sub setMainLinkControls");
+    g_serial = serial;
+    g_socket = socket;
+    if (socket)
+        rvlink::connectSocketEvents(socket);
+}
 
 void installProgramServices()
 {

@@ -7,7 +7,16 @@
 
 void installProgramServices();
 
-// The main window's state the hooks reach, kept here until the main window
-// exists: its last register used and its configFormDone mark.
+// The main window's public variables the hooks reach: its last register used
+// and its configFormDone mark.
 extern QString lastRegisterNumberUsed;
 extern bool configFormDone;
+
+namespace platform::comm {
+class MSComm;
+class Winsock;
+}  // namespace platform::comm
+
+// The main window's serial and socket controls become the link's; the socket's
+// events reach the link's handlers.
+void setMainLinkControls(platform::comm::MSComm* serial, platform::comm::Winsock* socket);

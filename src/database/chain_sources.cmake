@@ -12,15 +12,15 @@ orv_library(database_upgrades
   LIBS database faults link platform platform_dao
 )
 
-# The databases shipped in the program folder, written by the build.
+# The databases shipped with the program, written into a folder of their own.
 add_executable(mk_blank_databases ${CMAKE_CURRENT_LIST_DIR}/mk_blank_databases.cpp)
 set_target_properties(mk_blank_databases PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 target_compile_options(mk_blank_databases PRIVATE ${ORV_WARNINGS})
 target_link_libraries(mk_blank_databases PRIVATE database_upgrades)
-set(ORV_BLANK_DATABASES ${ORV_PROGRAM_DIR}/dbUpdates.mdb ${ORV_PROGRAM_DIR}/Veltralink.mdb
-                        ${ORV_PROGRAM_DIR}/Quendra.mdb ${ORV_PROGRAM_DIR}/RovanConfig.mdb)
+set(ORV_BLANK_DATABASES ${ORV_SHIPPED_DIR}/dbUpdates.mdb ${ORV_SHIPPED_DIR}/Veltralink.mdb
+                        ${ORV_SHIPPED_DIR}/Quendra.mdb ${ORV_SHIPPED_DIR}/RovanConfig.mdb)
 add_custom_command(OUTPUT ${ORV_BLANK_DATABASES}
-  COMMAND mk_blank_databases ${ORV_PROGRAM_DIR}
+  COMMAND mk_blank_databases ${ORV_SHIPPED_DIR}
   DEPENDS mk_blank_databases
   COMMENT "Writing the blank site databases and dbUpdates.mdb"
   VERBATIM)

@@ -264,8 +264,9 @@ bool updateDatabaseVersion(const QString& dbName)
     try {
         const QString shortName = database::appShortName();
         const QString fileName = database::databaseBaseName() + QStringLiteral(".mdb");
-        const QString inWorkingDir = QDir::current().filePath(fileName);
-        if (platform::os::isReadOnly(inWorkingDir)) {
+        // The file as it exists, whatever the case of its name.
+        const QString inWorkingDir = platform::os::findFile(QDir::current().filePath(fileName));
+        if (!inWorkingDir.isEmpty() && platform::os::isReadOnly(inWorkingDir)) {
             const int answer = MsgBox(
                 QStringLiteral("The database that ") + shortName + QStringLiteral(" has tried to open is 'Read Only'.  ")
                     + QStringLiteral("Do you wish to clear this flag and proceed?  ") + QStringLiteral("\r\n\r\n")

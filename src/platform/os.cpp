@@ -14,7 +14,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform::os {
 
@@ -319,12 +321,24 @@ QString getPrivateProfileString(const QString& section, const QString& key,
 SingleInstance::SingleInstance(const QString& name)
 {
     QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+    QString file = name + QStringLiteral(".instance.lock");
+    const QFileInfo runtime(dir);
+    if (dir.isEmpty() || !runtime.isDir() || runtime.ownerId() != ::getuid()) {
         dir = QDir::tempPath();
-    path_ = QDir(dir).filePath(name + QStringLiteral(".instance.lock"));
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+        file = name + QLatin1Char('-') + QString::number(::getuid()) + QStringLiteral(".instance.lock");
+    }
+    path_ = QDir(dir).filePath(file);
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
         return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
+        ::close(fd);
+        error_ = QStringLiteral("the file belongs to another user");
+        return;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;
@@ -338,8 +352,25 @@ SingleInstance::~SingleInstance()
         ::close(fd_);
 }
 
+namespace {
+std::function<void()>& beepHandler()
+{
+    static std::function<void()> h;
+    return h;
+}
+}  // namespace
+
+void setBeepHandler(std::function<void()> handler)
+{
+    beepHandler() = std::move(handler);
+}
+
 void beep()
 {
+    if (beepHandler()) {
+        beepHandler()();
+        return;
+    }
     // The terminal bell is the only sound every Linux desktop has.
     std::fputc('\a', stderr);
     std::fflush(stderr);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform::os {
@@ -61,7 +62,10 @@ QString getPrivateProfileString(const QString& section, const QString& key,
 
 // ---- processes and machine --------------------------------------------------
 // Holds a lock for as long as the object lives; acquired() is false when another
-// process already holds one of the same name.
+// process of the same user already holds one of the same name, or when the lock
+// file could not be made (failed(), with error() saying why). The lock lies in
+// the user's runtime folder, else in the temporary folder under a name that
+// carries the user's id, so another user's lock never counts.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& name);
@@ -69,13 +73,19 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
     bool acquired() const { return fd_ >= 0; }
+    bool failed() const { return !error_.isEmpty(); }
+    QString error() const { return error_; }
+    QString path() const { return path_; }
 
 private:
     int fd_ = -1;
     QString path_;
+    QString error_;
 };
 
+// Beeps; tests may count the beeps instead (a null handler restores the bell).
 void beep();
+void setBeepHandler(std::function<void()> handler);
 bool startDetached(const QString& program, const QStringList& arguments = {});
 
 struct MemoryStatus {

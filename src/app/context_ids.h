@@ -1,0 +1,33 @@
+#pragma once
+// Help (module ContextIDs): the help file of the program folder, the window on
+// whose behalf help is asked for, the Help item's notice and the support notice.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+constexpr int HELP_QUIT = 2;
+constexpr int HELP_FINDER = 11;
+
+// The recorded owner and the help file path (empty until SetAppHelp runs).
+QWidget* helpOwnerWindow();
+QString appHelpFile();
+
+void SetAppHelp(QWidget* hWndMainWindow);
+void ShowContentsTab();
+void QuitHelp();
+void mnuH_Help_Click();
+
+// The fixed notice on who supplies and supports the program.
+QString supportNotice();
+// The Help item's note on the help file.
+QString helpFileNote();
+// The maker's company name (the notice's closing sentence, the About box).
+extern const QString makerCompanyName;
+
+// The help engine: by default it opens the help file's topics with the
+// desktop's viewer when the file exists, and ignores a quit. Tests replace it
+// to record what was asked.
+using HelpEngine = std::function<void(QWidget* owner, const QString& helpFile, int command)>;
+HelpEngine setHelpEngine(HelpEngine engine);

@@ -1,0 +1,153 @@
+#include "app/frm_splash.h"
+
+#include "app/frm_main.h"
+#include "app/installation_config.h"
+#include "common/config.h"
+#include "common/local_names.h"
+#include "common/null_safe.h"
+#include "database/database_access.h"
+#include "faults/fs_guard.h"
+#include "faults/mod_fail_safe.h"
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+#include "platform/forms/events.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+#include "platform/os.h"
+
+#include <QGroupBox>
+#include <memory>
+
+using namespace platform::forms;
+
+QString workgroupFilePath;
+QString dbUpdatesPath;
+
+namespace {
+
+std::unique_ptr<platform::os::SingleInstance>& instanceLock()
+{
+    static std::unique_ptr<platform::os::SingleInstance> lock;
+    return lock;
+}
+
+void placeTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+}  // namespace
+
+void releaseInstanceLock()
+{
+    instanceLock().reset();
+}
+
+QString versionMinorDigits(int minor)
+{
+    return (QStringLiteral("00") + QString::number(minor)).right(2);
+}
+
+QString versionRevisionDigits(int revision)
+{
+    return (QStringLiteral("0000") + QString::number(revision)).right(4);
+}
+
+QString makeVersionText(int major, int minor, int revision)
+{
+    return QString::number(major) + QLatin1Char('.') + versionMinorDigits(minor) + QStringLiteral(".WD [build ")
+           + versionRevisionDigits(revision) + QLatin1Char(']');
+}
+
+frmSplash::frmSplash() : FormInstance(QStringLiteral("frmSplash"))
+{
+    setBorderStyle(BorderStyle::FixedDialog);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setClientSizeTwips(9825, 4620);
+    setStyleSheet(QStringLiteral("background: white;"));
+    Frame1 = new QGroupBox(clientArea());
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 120, 0, 9600, 4515);
+    Picture2 = new PictureBox(Frame1, QStringLiteral("Picture2"));
+    placeTwips(Picture2, 5280, 240, 4200, 4125);
+    lblVersion = new Label(Frame1, QStringLiteral("lblVersion"));
+    placeTwips(lblVersion, 240, 3840, 5000, 360);
+    QFont f(QStringLiteral("MS Sans Serif"), 12);
+    f.setBold(true);
+    lblVersion->setFont(f);
+    Label3 = new Label(Frame1, QStringLiteral("Label3"), QStringLiteral("Programming and read-out of cash registers"));
+    placeTwips(Label3, 270, 4200, 9000, 240);
+    Label3->setAlignment(vbRightJustify);
+    picVeltraLinkSmall = new PictureBox(clientArea(), QStringLiteral("picVeltraLinkSmall"));
+    placeTwips(picVeltraLinkSmall, 240, 1440, 4575, 1215);
+    picVeltraLinkSmall->setVisible(false);
+}
+
+void frmSplash::Form_Load()
+{
+    FS_PROC("frmSplash", "Sub Form_Load");
+    // 1. One instance per user; a lock that cannot be made is not "running".
+    auto& lock = instanceLock();
+    if (!lock)
+        lock = std::make_unique<platform::os::SingleInstance>(platform::os::exeName());
+    if (!lock->acquired()) {
+        refused_ = true;
+        if (lock->failed())
+            MsgBox(QStringLiteral("Cannot create the lock file ") + lock->path() + QStringLiteral(": ") + lock->error(),
+                   vbOKOnly + vbCritical, QStringLiteral("Error Loading"));
+        else
+            MsgBox(platform::os::exeName() + QStringLiteral(" is already running."), vbOKOnly + vbCritical,
+                   QStringLiteral("Error Loading"));
+        lock.reset();
+        // The caller unloads this window: a form cannot unload inside its own load.
+        platform::endProgram(0);
+        return;
+    }
+    // 2.
+    mainFormLoaded = false;
+    // 3.
+    savedMousePointer = mousePointer();
+    setMousePointer(vbHourglass);
+    // 4.
+    centreOnScreen();
+    // 5.
+    const QString program = platform::os::appPath();
+    dbUpdatesPath = program + QStringLiteral("/dbUpdates.mdb");
+    workgroupFilePath = program + QStringLiteral("/Orvanix.mdw");
+    // 6. Before any workspace: a missing or wrong account fails the sign-on (3029).
+    const WorkgroupAccount account = readWorkgroupAccount(program);
+    platform::dao::DBEngine().SystemDB(workgroupFilePath);
+    platform::dao::DBEngine().DefaultUser(account.userName);
+    platform::dao::DBEngine().DefaultPassword(account.password);
+    // 7.
+    const faults::ProgramVersion v = faults::programVersion();
+    versionText = makeVersionText(v.major, v.minor, v.revision);
+    // 8. - 10.
+    GetLocalNames();
+    currentDatabasePath = defaultDatabasePath;
+    ChangeDriveAndPath(startDirectory);
+    dataDirectory = startDirectory;
+    logFileName = appShortName + QStringLiteral("Log.Txt");
+    // 11.
+    picVeltraLinkSmall->setVisible(true);
+    lblVersion->setCaption(QStringLiteral("Version ") + versionText);
+}
+
+void frmSplash::Form_Activate()
+{
+    FS_PROC("frmSplash", "Sub Form_Activate");
+    doEvents();
+    if (!NullSafeStr(getConfig(35)).toString().isEmpty())
+        MsgBox(QStringLiteral("Starting in ") + startDirectory, vbOKOnly + vbInformation,
+               QStringLiteral("Changing Database"));
+    // The main window's load unloads this window: nothing of it is touched after.
+    showMainWindow();
+}
+
+void frmSplash::Form_Unload(bool& Cancel)
+{
+    FS_PROC("frmSplash", "Sub Form_Unload");
+    if (!refused_)
+        setMousePointer(savedMousePointer);
+}

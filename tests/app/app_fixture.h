@@ -1,0 +1,45 @@
+#pragma once
+// A program folder with the built workgroup file, installation configuration,
+// schema-update database and a blank default database, and the start of the
+// program in the test's process up to the main window.
+
+#include "fixtures.h"
+#include "platform/dao/dao.h"
+#include "platform/forms/modal_script.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AppFixture : public testsupport::TempFolders {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the splash window and shows the main window, as the splash window's
+    // activation does; a run-time error that ends the program is caught here.
+    void start();
+    // Ends a running main window without the exit question.
+    void discardMainWindow();
+    // Opens the program folder's default database on its own workspace.
+    void editDatabase(const std::function<void(platform::dao::Database&)>& edit);
+    void addThreeProductsTwoDepartments();
+    void writeConfig(const QByteArray& lines);  // VeltraLink.cfg in the program folder
+
+    std::unique_ptr<platform::forms::ModalScript> modals;
+    std::vector<int> endCodes;
+    int beeps = 0;
+    struct HelpCall {
+        QString file;
+        int command;
+        bool mainOwner;
+    };
+    std::vector<HelpCall> helpCalls;
+    int caughtError = 0;
+    QString defaultDb() const { return programFile(QStringLiteral("Veltralink.mdb")); }
+
+private:
+    std::unique_ptr<QTemporaryDir> runtime_;
+    QByteArray previousRuntime_;
+};

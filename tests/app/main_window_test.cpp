@@ -1,0 +1,203 @@
+// The main window: counts, editor launches and their refusals, the exit
+// question, help, the support notice and the About box.
+
+#include "app_fixture.h"
+
+#include "faults/mod_fail_safe.h"
+#include <QGroupBox>
+
+#include "app/context_ids.h"
+#include "app/count_display.h"
+#include "app/editor_openers.h"
+#include "app/frm_about.h"
+#include "app/frm_main.h"
+#include "database/database_access.h"
+#include "platform/dao/dao.h"
+#include "platform/forms/events.h"
+#include "platform/forms/vb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+
+using namespace platform::forms;
+
+namespace {
+
+void activate(frmMain& f)
+{
+    QEvent off(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&f, &off);
+    QEvent on(QEvent::WindowActivate);
+    QApplication::sendEvent(&f, &on);
+}
+
+void addProduct(const char* code, bool modified)
+{
+    platform::dao::RecordsetPtr rs = TheDatabase->OpenRecordset(QStringLiteral("tblPluRetail"), platform::dao::dbOpenDynaset);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Code")).setValue(QString::fromLatin1(code));
+    rs->Fields(QStringLiteral("Code14")).setValue(QString::fromLatin1(code).rightJustified(14, QLatin1Char('0')));
+    rs->Fields(QStringLiteral("Modified")).setValue(modified);
+    rs->Update();
+}
+
+}  // namespace
+
+class MainWindow : public AppFixture {
+protected:
+    frmMain& started()
+    {
+        start();
+        EXPECT_TRUE(frmMain::loaded());
+        return frmMain::instance();
+    }
+    void TearDown() override
+    {
+        for (const char* f : {"frmRegisterLogo", "frmFunctionText", "frmFreeKeys", "frDKeys", "frmProducts39",
+                              "frmDepartments", "frmCondiments", "frmPluMenus"})
+            setEditorOpener(QString::fromLatin1(f), {});
+        AppFixture::TearDown();
+    }
+};
+
+struct Refusal {
+    const char* button;
+    const char* text;
+    const char* title;  // "" : the application title
+    int icon;
+};
+
+TEST_F(MainWindow, BusyFlagBlocksTheGuardedLaunchesWhileOneRuns)
+{
+    frmMain& f = started();
+    TheDatabase->Execute(QStringLiteral("INSERT INTO tblDepartments (DeptNum) VALUES (1)"));
+    int departments = 0, products = 0;
+    setEditorOpener(QStringLiteral("frmProducts39"), [&] { ++products; });
+    setEditorOpener(QStringLiteral("frmDepartments"), [&] {
+        ++departments;
+        EXPECT_TRUE(f.editorLaunchBusy);
+        // While this editor is open every guarded launch does nothing, not even
+        // its refusal message (the scripted dialogs would fail on one).
+        for (const char* b : {"cmdCondiments", "cmdPluMenus", "cmdDirectKeys", "cmdEditDepartments", "cmdFreeKey",
+                              "cmdFunctionText", "cmdLogoText", "cmdEditProducts"})
+            f.findChild<CommandButton*>(QString::fromLatin1(b))->click();
+        f.menu(QStringLiteral("mnuEditDept"))->action()->trigger();
+    });
+    f.cmdEditDepartments->click();
+    EXPECT_EQ(departments, 1);
+    EXPECT_EQ(products, 0);
+    EXPECT_FALSE(f.editorLaunchBusy);
+    f.cmdEditProducts->click();  // works again afterwards
+    EXPECT_EQ(products, 1);
+    // A launch with no window yet resets the hourglass.
+    f.cmdAutoKeys->click();
+    EXPECT_EQ(mousePointer(), vbDefault);
+}
+
+TEST_F(MainWindow, ExitQuestionBeepsTwiceAndCancelKeepsEverything)
+{
+    frmMain& f = started();
+    MenuItem* exit = f.menu(QStringLiteral("mnuF_exit"));
+    EXPECT_EQ(exit->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    dialogs->answer(vbCancel);
+    exit->action()->trigger();
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    const DialogPrompt& p = dialogs->prompts()[0];
+    EXPECT_EQ(p.text, QStringLiteral("You are about to close VeltraLink, please remember to backup your data files."));
+    EXPECT_EQ(p.title, QStringLiteral("Close VeltraLink"));
+    EXPECT_EQ(p.buttons, vbOKCancel + vbQuestion + vbDefaultButton2);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_TRUE(frmMain::loaded());
+    EXPECT_TRUE(DatabaseIsOpen);
+    EXPECT_TRUE(helpCalls.empty());
+    EXPECT_TRUE(endCodes.empty());
+
+    dialogs->answer(vbOK);
+    exit->action()->trigger();
+    EXPECT_EQ(beeps, 4);
+    EXPECT_FALSE(DatabaseIsOpen);
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].command, HELP_QUIT);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+TEST_F(MainWindow, WithoutExitConfirmationTheProgramEndsAtOnce)
+{
+    writeConfig("exitconfirmation = false\r\n");
+    frmMain& f = started();
+    f.mnuF_exit_Click();
+    EXPECT_EQ(beeps, 0);
+    EXPECT_FALSE(DatabaseIsOpen);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+TEST_F(MainWindow, HelpShowsTheNoteThenAsksForTheTopicsOfTheProgramFoldersHelpFile)
+{
+    frmMain& f = started();
+    MenuItem* help = f.menu(QStringLiteral("mnuH_Help"));
+    EXPECT_EQ(help->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    dialogs->answer(vbOK);
+    help->action()->trigger();
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("VeltraLink Help"));
+    EXPECT_EQ(dialogs->prompts()[0].icon(), vbInformation);
+    EXPECT_EQ(dialogs->prompts()[0].text, helpFileNote() + QStringLiteral("\r\n\r\n") + supportNotice());
+    EXPECT_TRUE(supportNotice().endsWith(QStringLiteral(" do not provide support to end users or dealers.")));
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].file, programFile(QStringLiteral("RovanLink.HLP")));
+    EXPECT_EQ(helpCalls[0].command, HELP_FINDER);
+    EXPECT_TRUE(helpCalls[0].mainOwner);
+}
+
+TEST_F(MainWindow, SupportAndAboutBox)
+{
+    frmMain& f = started();
+    dialogs->answer(vbOK);
+    f.menu(QStringLiteral("mnuSupport"))->action()->trigger();
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Support"));
+    EXPECT_EQ(dialogs->prompts()[0].text, supportNotice());
+
+    int opened = 0;
+    for (int i = 0; i < 2; ++i) {
+        modals->onModal(QStringLiteral("frAbout"), [&](Form& form) {
+            auto& a = static_cast<frAbout&>(form);
+            ++opened;
+            EXPECT_EQ(a.windowTitle(), QStringLiteral("About VeltraLink"));
+            const faults::ProgramVersion ver = faults::programVersion();
+            EXPECT_EQ(a.lblVersion->Caption(),
+                      aboutVersionLabel(QStringLiteral("VeltraLink"), ver.major, ver.minor, ver.revision));
+            EXPECT_TRUE(a.lblText->Caption().startsWith(QStringLiteral("VeltraLink was developed by ")));
+            EXPECT_EQ(mousePointer(), vbDefault);
+            EXPECT_TRUE(a.cmdExit->Cancel());
+            dialogs->answer(vbOK);
+            a.cmdSupportInfo->click();
+            a.cmdExit->click();
+        });
+        f.menu(QStringLiteral("mnuH_About"))->action()->trigger();
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(dialogs->prompts().size(), 3u);
+    EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Support"));
+}
+
+TEST_F(MainWindow, MenuTreeHasEveryNamedSeparatorInOrder)
+{
+    frmMain& f = started();
+    QStringList file;
+    for (MenuItem* m : f.menu(QStringLiteral("mnuFile"))->items())
+        file << m->Name();
+    EXPECT_EQ(file, (QStringList{"mnuFileOpen", "y", "mnuOpenDatabase", "mnuCreateCustFile", "x", "sda", "azz",
+                                 "mnuPrintReports", "mnuPrintSeparator", "mnuDeleteFiles", "zzz", "mnuF_exit"}));
+    for (const char* sep : {"y", "x", "lineA", "lineB", "mnuScaleSeparator", "azz", "mnuPrintSeparator", "zzz", "z",
+                            "q", "mnuSupportSeparator"}) {
+        ASSERT_NE(f.menu(QString::fromLatin1(sep)), nullptr) << sep;
+        EXPECT_TRUE(f.menu(QString::fromLatin1(sep))->isSeparator()) << sep;
+    }
+    QStringList help;
+    for (MenuItem* m : f.menu(QStringLiteral("mnuHelp"))->items())
+        help << m->Name();
+    EXPECT_EQ(help, (QStringList{"mnuH_About", "mnuH_Help", "mnuSupportSeparator", "mnuSupport"}));
+}
