@@ -1,11 +1,11 @@
 #include "common/config.h"
 
+#include "common/csv.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "platform/os.h"
-#include "tools/csv.h"
 
 #include <QDir>
 #include <QFile>

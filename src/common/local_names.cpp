@@ -2,11 +2,11 @@
 
 #include "common/comms_log.h"
 #include "common/config.h"
+#include "common/csv.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 #include "platform/os.h"
-#include "tools/csv.h"
 
 #include <QFile>
 
