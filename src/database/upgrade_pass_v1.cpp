@@ -52,11 +52,11 @@ QString last14(const QVariant& v)
     return s.right(14);
 }
 
-// ---- first part ---------------------------------------------------------------
+// ---- the tables every old database has ------------------------------------------
 
-void firstPart()
+void updateExistingTables()
 {
-    // 2-6: key values as text, text columns without limits, product indexes.
+    // Key values as text, text columns without length limits, the product indexes rebuilt.
     upg::convertKeyValueLongFieldsToText(QStringLiteral("DirectKey"));
     for (const char* t : {"tblRegisterTypes", "Defaults", "DirectKey", "FreeKeyFunction1040",
                           "FreeKeyFunction1060", "FreeKeyFunction1170", "FreeKeyFunction1171",
@@ -79,7 +79,8 @@ void firstPart()
         }
     }
 
-    // 7-10, one stretch with errors ignored.
+    // The department number column renamed, the old department relation and register
+    // type 1372 dropped (each ignoring its errors), then the wider FDS table.
     for (const char* t : {"tblPluRetail", "tblDepartments"})
         upg::ignoreErrors([&] {
             upg::tableDef(QString::fromLatin1(t))->Fields()(QStringLiteral("Dept#")).Name(QStringLiteral("DeptNum"));
@@ -104,7 +105,7 @@ void firstPart()
         record(QStringLiteral("Maint: Updated Table Structure (FDS39)"));
     }
 
-    // 11-25.
+    // The columns later versions added to departments, products, registers and keys.
     if (columnMissing(QStringLiteral("tblDepartments"), QStringLiteral("KeyAttribute"))) {
         addFields(QStringLiteral("tblDepartments"),
                   {{"KeyAttribute", dbInteger, false}, {"DEPTDispDesc", dbText, true}});
@@ -162,7 +163,7 @@ void firstPart()
     }
 }
 
-// ---- second part --------------------------------------------------------------
+// ---- tables and register models the old structure lacks ------------------------
 
 const char* const kFds820Rows[] = {
     "Insert into FDS820 values (0,820,  1,15, 15,1, 5,0,3,16,0,0,0,9,9,0,0,0,0,0,0)",
@@ -202,7 +203,7 @@ void addModelRow(int code, const char* name)
     rs->Close();
 }
 
-void secondPart()
+void addMissingTablesAndModels()
 {
     if (createWhenMissing(QStringLiteral("MYOBInvoice"),
                           QStringLiteral("Create table MYOBInvoice (UserCode TEXT, RegisterNumber LONG, "
@@ -341,7 +342,7 @@ void secondPart()
     upg::closeDatabase();
 }
 
-// ---- third part ---------------------------------------------------------------
+// ---- product codes, key tables and the later register models -------------------
 
 void addRegTypeColumn(const char* table, const char* code)
 {
@@ -380,7 +381,7 @@ void copyCatalogue(int type)
     record(QStringLiteral("Maint: Added Table (FKF%1)").arg(type));
 }
 
-void thirdPart()
+void updateCodesKeysAndLaterModels()
 {
     upg::openExclusive();
     addRegTypeColumn("DirectKey3900", "DK39");
@@ -484,9 +485,9 @@ void UpdateDatabaseStructureToV1()
     (void)kModule;
     maintenanceLines.clear();
     upgradeLog::beginPass();
-    firstPart();
-    secondPart();
-    thirdPart();
+    updateExistingTables();
+    addMissingTablesAndModels();
+    updateCodesKeysAndLaterModels();
 }
 
 QString maintenanceBlock(const QString& versionText, const QDateTime& now, const QString& lines)
