@@ -18,7 +18,6 @@ bool commsResultShown = false;
 bool commsErrorSeen = false;
 QString commsRunVerb;
 QString commsRunStart;
-bool registerLogEnabled = false;
 
 namespace {
 std::function<void(const QString&)>& logWriter()
