@@ -140,7 +140,7 @@ void GUIpopulate_cbRegno(QWidget* current_Form, int16_t fds_File, bool include_R
         cb->clear();
     }
     auto rs = database().OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters ORDER BY RegisterNumber"),
-                                 platform::dao::dbOpenSnapshot);
+                                       platform::dao::dbOpenSnapshot);
     const QString last = common::lastRegisterNumberUsed();
     int select = 0;
     int count = 0;

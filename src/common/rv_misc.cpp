@@ -8,6 +8,7 @@
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/os.h"
+#include "platform/vb_runtime.h"
 
 #include <QFile>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "platform/vb_runtime.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -99,10 +100,7 @@ void RefreshCommsResult(const QString& ecr, const QString& operation, bool Resul
                                          word, fail_reason);
     frmCommsResult::instance().appendText(line + QStringLiteral("\r\n"));
     if (registerLogEnabled && logWriter()) {
-        QString trimmed = line;
-        while (trimmed.startsWith(QLatin1Char(' ')))
-            trimmed.remove(0, 1);
-        logWriter()(commsRunVerb + QStringLiteral(": ") + trimmed);
+        logWriter()(commsRunVerb + QStringLiteral(": ") + platform::vb::LTrim(line));
     }
 }
 

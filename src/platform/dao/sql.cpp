@@ -611,25 +611,15 @@ void registerFunctions(sqlite3* db, bool* strict)
     });
     reg("jet_trim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_null(c);
-        QString s = argText(a[0]);
-        int b = 0, e = int(s.size());
-        while (b < e && s[b] == QLatin1Char(' ')) ++b;
-        while (e > b && s[e - 1] == QLatin1Char(' ')) --e;
-        resultText(c, s.mid(b, e - b));
+        resultText(c, platform::vb::Trim(argText(a[0])));
     });
     reg("jet_ltrim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_null(c);
-        QString s = argText(a[0]);
-        int b = 0;
-        while (b < s.size() && s[b] == QLatin1Char(' ')) ++b;
-        resultText(c, s.mid(b));
+        resultText(c, platform::vb::LTrim(argText(a[0])));
     });
     reg("jet_rtrim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_null(c);
-        QString s = argText(a[0]);
-        int e = int(s.size());
-        while (e > 0 && s[e - 1] == QLatin1Char(' ')) --e;
-        resultText(c, s.left(e));
+        resultText(c, platform::vb::RTrim(argText(a[0])));
     });
     reg("jet_int", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_null(c);
