@@ -43,7 +43,7 @@ QLineEdit* textField(QWidget* w)
     platform::raise(438, {}, QStringLiteral("GUIcommon"));
 }
 
-platform::dao::Database& database()
+platform::dao::Database& siteDatabase()
 {
     if (!TheDatabase)
         platform::raise(91, {}, QStringLiteral("GUIcommon"));
@@ -139,8 +139,8 @@ void GUIpopulate_cbRegno(QWidget* current_Form, int16_t fds_File, bool include_R
         const QSignalBlocker quiet(cb);
         cb->clear();
     }
-    auto rs = database().OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters ORDER BY RegisterNumber"),
-                                       platform::dao::dbOpenSnapshot);
+    auto rs = siteDatabase().OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters ORDER BY RegisterNumber"),
+                                           platform::dao::dbOpenSnapshot);
     const QString last = common::lastRegisterNumberUsed();
     int select = 0;
     int count = 0;
