@@ -1,11 +1,12 @@
 #include "common/config.h"
 
+#include "common/csv.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "platform/os.h"
-#include "tools/csv.h"
+#include "platform/vb_runtime.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,10 +98,7 @@ bool readLines(const QString& path, QStringList& lines)
 
 QString trimLeadingSpaces(const QString& s)
 {
-    qsizetype n = 0;
-    while (n < s.size() && s.at(n) == QLatin1Char(' '))
-        ++n;
-    return s.mid(n);
+    return platform::vb::LTrim(s);
 }
 
 bool toInt16Field(const QVariant& field, int16_t& out)

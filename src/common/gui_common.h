@@ -3,6 +3,7 @@
 // selected, grid rows selected and located, and the question before pending edits
 // are abandoned (module GUIcommon).
 
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 
@@ -33,3 +34,13 @@ void HandleUnloadMode(QWidget* f, int16_t& Cancel, int16_t UnloadMode);
 void SelectGridRow(platform::forms::FlexGrid* FlexGrid, bool no_highlight = false);
 // GridMouseRow/GridMouseCol := the cell under the mouse (mouse_Posn) or the current cell.
 void UpdateCurrentPosn(platform::forms::FlexGrid* FlexGrid, bool mouse_Posn);
+
+// The register look-ups of a form that works on one register (its cbRegno,
+// cbRegisterType, lblRegisterName and lblRegisterType).
+// Fills current_Form's cbRegno from RegisterParameters and selects an entry.
+void GUIpopulate_cbRegno(QWidget* current_Form, int16_t fds_File, bool include_Reg_Names = false,
+                         bool only_Tcp_Regs = false);
+QString GetRegisterNumber(QWidget* current_Form);
+QString GetRegisterType(QWidget* current_Form, bool Get_From_Database = false, const QString& reg_Num = {});
+QString GetRegisterName(QWidget* current_Form, bool Get_From_Database = false, const QString& reg_Num = {});
+void LoadRegDetailsFrame(QWidget* current_Form);

@@ -1,11 +1,11 @@
 #include "common/local_names.h"
 
 #include "common/config.h"
+#include "common/csv.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 #include "platform/os.h"
-#include "tools/csv.h"
 
 #include <QFile>
 

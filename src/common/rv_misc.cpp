@@ -8,6 +8,7 @@
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/os.h"
+#include "platform/vb_runtime.h"
 
 #include <QFile>
 #include <cmath>
@@ -219,12 +220,8 @@ QString hextoasc(const QString& str, bool trimspaces)
         if (b > 0)
             out += QChar(platform::os::cp1252ToUnicode(uint8_t(b)));
     }
-    if (trimspaces) {
-        qsizetype n = out.size();
-        while (n > 0 && out.at(n - 1) == QLatin1Char(' '))
-            --n;
-        out.truncate(n);
-    }
+    if (trimspaces)
+        out = platform::vb::RTrim(out);
     return out;
 }
 

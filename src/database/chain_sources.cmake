@@ -9,7 +9,8 @@ orv_library(database_upgrades
           ${CMAKE_CURRENT_LIST_DIR}/upgrade_pass_v1.cpp
           ${CMAKE_CURRENT_LIST_DIR}/upgrade_support.h ${CMAKE_CURRENT_LIST_DIR}/upgrade_support.cpp
           ${CMAKE_CURRENT_LIST_DIR}/upgrade_driver.h
-  LIBS database faults link platform platform_dao
+  LIBS database platform_dao
+  PRIVATE_LIBS faults link platform
 )
 
 # The databases shipped with the program, written into a folder of their own.

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
+#include "platform/vb_runtime.h"
 
 #include <QDir>
 #include <map>
@@ -34,11 +35,7 @@ std::map<int, UpgradeStep>& steps()
 // An empty or non-numeric value counts as 0.
 int32_t versionNumber(const QVariant& v)
 {
-    if (isNull(v))
-        return 0;
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? int32_t(d) : 0;
+    return int32_t(platform::vb::NullSafeNum(v).toDouble());
 }
 
 // The failure of a step: the tag says which operation stopped.

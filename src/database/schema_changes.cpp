@@ -3,6 +3,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
+#include "platform/vb_runtime.h"
 
 #include <vector>
 
@@ -25,16 +26,12 @@ QStringList tableNames(Database& db)
 
 QString nullSafeStr(const QVariant& v)
 {
-    return isNull(v) ? QString() : v.toString();
+    return platform::vb::NullSafeStr(v).toString();
 }
 
 int32_t nullSafeNum(const QVariant& v)
 {
-    if (isNull(v))
-        return 0;
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    return ok ? int32_t(d) : 0;
+    return int32_t(platform::vb::NullSafeNum(v).toDouble());
 }
 
 FieldPtr newField(TableDef& td, const QString& name, int type, bool allowZeroLength)

@@ -57,11 +57,11 @@ QString last14(const QVariant& v)
     return s.right(14);
 }
 
-// ---- first part ---------------------------------------------------------------
+// ---- the tables every old database has ------------------------------------------
 
-void firstPart()
+void updateExistingTables()
 {
-    // 2-6: key values as text, text columns without limits, product indexes.
+    // Key values as text, text columns without length limits, the product indexes rebuilt.
     convertKeyValueLongFieldsToText(*upg::tableDef(QStringLiteral("DirectKey")));
     for (const char* t : {"tblRegisterTypes", "Defaults", "DirectKey", "FreeKeyFunction1040",
                           "FreeKeyFunction1060", "FreeKeyFunction1170", "FreeKeyFunction1171",
@@ -89,7 +89,8 @@ void firstPart()
         }
     }
 
-    // 7-10, one stretch with errors ignored.
+    // The department number column renamed, the old department relation and register
+    // type 1372 dropped (each ignoring its errors), then the wider FDS table.
     for (const char* t : {"tblPluRetail", "tblDepartments"})
         upg::ignoreErrors([&] {
             upg::tableDef(QString::fromLatin1(t))->Fields()(QStringLiteral("Dept#")).Name(QStringLiteral("DeptNum"));
@@ -114,7 +115,7 @@ void firstPart()
         record(QStringLiteral("Maint: Updated Table Structure (FDS39)"));
     }
 
-    // 11-25.
+    // The columns later versions added to departments, products, registers and keys.
     if (columnMissing(QStringLiteral("tblDepartments"), QStringLiteral("KeyAttribute"))) {
         addFields(QStringLiteral("tblDepartments"),
                   {{"KeyAttribute", dbInteger, false}, {"DEPTDispDesc", dbText, true}});
@@ -172,7 +173,7 @@ void firstPart()
     }
 }
 
-// ---- second part --------------------------------------------------------------
+// ---- tables and register models the old structure lacks ------------------------
 
 const char* const kFds820Rows[] = {
     "Insert into FDS820 values (0,820,  1,15, 15,1, 5,0,3,16,0,0,0,9,9,0,0,0,0,0,0)",
@@ -212,7 +213,7 @@ void addModelRow(int code, const char* name)
     rs->Close();
 }
 
-void secondPart()
+void addMissingTablesAndModels()
 {
     if (createWhenMissing(QStringLiteral("MYOBInvoice"),
                           QStringLiteral("Create table MYOBInvoice (UserCode TEXT, RegisterNumber LONG, "
@@ -351,7 +352,7 @@ void secondPart()
     CloseVeltraDbase();
 }
 
-// ---- third part ---------------------------------------------------------------
+// ---- product codes, key tables and the later register models -------------------
 
 void addRegTypeColumn(const char* table, const char* code)
 {
@@ -390,7 +391,7 @@ void copyCatalogue(int type)
     record(QStringLiteral("Maint: Added Table (FKF%1)").arg(type));
 }
 
-void thirdPart()
+void updateCodesKeysAndLaterModels()
 {
     OpenVeltraDbase(true);
     addRegTypeColumn("DirectKey3900", "DK39");
@@ -494,7 +495,7 @@ void UpdateDatabaseStructureToV1()
     (void)kModule;
     maintenanceLines.clear();
     upgradeLog::beginPass();
-    firstPart();
-    secondPart();
-    thirdPart();
+    updateExistingTables();
+    addMissingTablesAndModels();
+    updateCodesKeysAndLaterModels();
 }

@@ -5,6 +5,7 @@
 #include "faults/fs_texts.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/os.h"
+#include "platform/vb_runtime.h"
 
 #include <QFile>
 #include <cstring>
@@ -37,15 +38,6 @@ QStringList emptyCommsBlock()
 QString field(const QString& label, const QString& value)
 {
     return QString(14, QLatin1Char(' ')) + label.leftJustified(14, QLatin1Char(' ')) + value;
-}
-
-QString trimBlanks(QString s)
-{
-    while (s.startsWith(QLatin1Char(' ')))
-        s.remove(0, 1);
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
 }
 
 class ReportFile {
@@ -100,7 +92,7 @@ QStringList pfCallTreeLines()
     for (QString entry : r.callTree) {
         entry.replace(QLatin1Char('\t'), QLatin1Char(' '));
         const int sep = entry.indexOf(QStringLiteral(" : "));
-        entry = trimBlanks(sep >= 0 ? entry.mid(sep + 3) : entry);
+        entry = platform::vb::Trim(sep >= 0 ? entry.mid(sep + 3) : entry);
         add(" : Call", level + 1, entry);
         lastTrap = false;
         if (entry.contains(search)) {

@@ -11,6 +11,7 @@
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
+#include "platform/vb_runtime.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,7 +110,8 @@ QString tabs(int n)
     return n > 0 ? QString(n, QLatin1Char('\t')) : QString();
 }
 
-// The entry as fsPUSH step 4 leaves it (no depth in front).
+// The entry as fsPUSH stores it: indent, module, procedure and arguments, without
+// the depth in front.
 QString entryBody(int n)
 {
     const StackEntry& e = g_stack[n];
@@ -135,48 +137,12 @@ bool outputOn()
     return captureToDisk || circularLogOn || monitorPresent;
 }
 
-// VB's RTrim: blanks only.
-QString rtrimBlanks(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
-QString trimBlanks(const QString& s)
-{
-    int a = 0;
-    while (a < s.size() && s[a] == QLatin1Char(' '))
-        ++a;
-    return rtrimBlanks(s.mid(a));
-}
-
 // ---- reading the initialisation file -------------------------------------------
 
 QString iniValue(const QString& ini, const char* section, const char* key, const char* def, int taken)
 {
     return platform::os::getPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
                                                  QString::fromLatin1(def), ini, taken + 1);
-}
-
-// Val(): the leading decimal number, 0 when there is none.
-double leadingNumber(const QString& v)
-{
-    int i = 0;
-    while (i < v.size() && (v[i] == QLatin1Char(' ') || v[i] == QLatin1Char('\t')))
-        ++i;
-    int start = i;
-    if (i < v.size() && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+')))
-        ++i;
-    while (i < v.size() && v[i].isDigit())
-        ++i;
-    if (i < v.size() && v[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < v.size() && v[i].isDigit())
-            ++i;
-    }
-    bool ok = false;
-    const double d = v.mid(start, i - start).toDouble(&ok);
-    return ok ? d : 0.0;
 }
 
 int16_t minusDigit(const QString& v)
@@ -517,10 +483,10 @@ void fsSTART()
     kitStarted = true;
     try {
         if (iniExists(ini)) {
-            forceSystemInfo = leadingNumber(iniValue(ini, "preferences", "Force System Info", "", 7)) > 0;
+            forceSystemInfo = platform::vb::Val(iniValue(ini, "preferences", "Force System Info", "", 7)) > 0;
             mailAddress = iniValue(ini, "email", "Address", "", 254);
-            writeToDisk = leadingNumber(iniValue(ini, "log file", "Write To Disk", "", 7)) > 0;
-            captureToDisk = leadingNumber(iniValue(ini, "log file", "Capture To Disk", "", 7)) > 0;
+            writeToDisk = platform::vb::Val(iniValue(ini, "log file", "Write To Disk", "", 7)) > 0;
+            captureToDisk = platform::vb::Val(iniValue(ini, "log file", "Capture To Disk", "", 7)) > 0;
             if (writeToDisk) {
                 QString log = iniValue(ini, "log file", "Log File", "", 127);
                 if (log.isEmpty())
@@ -610,7 +576,7 @@ QString pfTraceLine(qint64& adjustment, int16_t kind)
         const int first = line.indexOf(QLatin1Char(':'));
         const int second = first >= 0 ? line.indexOf(QLatin1Char(':'), first + 1) : -1;
         if (second >= 0)
-            line = rtrimBlanks(line.left(second));
+            line = platform::vb::RTrim(line.left(second));
     }
     if (includeResources != 0 || includeMemory != 0) {
         int load = 0;
@@ -716,7 +682,7 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
             auto clean = [](QString s) {
                 while (s.startsWith(QLatin1Char('\t')) || s.startsWith(QLatin1Char(' ')))
                     s.remove(0, 1);
-                return rtrimBlanks(s);
+                return platform::vb::RTrim(s);
             };
             traceModule = clean(parts.value(1));
             traceProcedure = clean(parts.value(2));
@@ -728,7 +694,7 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
         return;
     }
     auto join = [](const QString& arg, const QString& trace) {
-        if (trimBlanks(arg).compare(trimBlanks(trace), Qt::CaseInsensitive) == 0)
+        if (platform::vb::Trim(arg).compare(platform::vb::Trim(trace), Qt::CaseInsensitive) == 0)
             return trace;
         return arg + QStringLiteral(" << ") + trace;
     };

@@ -13,6 +13,7 @@ int32_t commsErrorCode = 0;
 int32_t commsErrorNumber = 0;
 QString commsErrorSource;
 bool commsTraceEnabled = false;
+bool registerLogEnabled = false;
 bool commsLogActive = false;
 
 namespace {

@@ -123,6 +123,7 @@ extern int32_t commsErrorNumber;  // run-time error number behind code 46
 extern QString commsErrorSource;  // step of that error
 extern bool commsTraceEnabled;   // setting "Debugging Mode"
 extern bool commsLogActive;      // the comms log is open for a run
+extern bool registerLogEnabled;  // result lines also go to the comms log
 
 // Job-kind tests on characters 2 and 3 of a job text.
 bool isRJEJob(const QString& job);

@@ -3,6 +3,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/link_hooks.h"
+#include "platform/vb_runtime.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -19,7 +20,6 @@ bool commsResultShown = false;
 bool commsErrorSeen = false;
 QString commsRunVerb;
 QString commsRunStart;
-bool registerLogEnabled = false;
 
 QString GetErrorReason(const QString& doing, bool CommsLogOnly)
 {
@@ -74,12 +74,8 @@ void RefreshCommsResult(const QString& ecr, const QString& operation, bool Resul
     const QString line = commsResultLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation,
                                          word, fail_reason);
     frmCommsResult::instance().appendText(line + QStringLiteral("\r\n"));
-    if (registerLogEnabled) {
-        QString trimmed = line;
-        while (trimmed.startsWith(QLatin1Char(' ')))
-            trimmed.remove(0, 1);
-        rvlink::hooks().commsLogLine(commsRunVerb + QStringLiteral(": ") + trimmed);
-    }
+    if (registerLogEnabled)
+        rvlink::hooks().commsLogLine(commsRunVerb + QStringLiteral(": ") + platform::vb::LTrim(line));
 }
 
 frmCommsResult::frmCommsResult() : FormInstance(QStringLiteral("frmCommsResult"))

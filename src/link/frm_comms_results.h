@@ -15,7 +15,6 @@ extern bool commsResultShown;   // the window is loaded
 extern bool commsErrorSeen;     // a failure line was written in this run
 extern QString commsRunVerb;    // "Sending", "Retrieving" or "Export"
 extern QString commsRunStart;   // hh:mm:ss
-extern bool registerLogEnabled; // result lines also go to the comms log
 
 // Reason text of the current commsErrorCode.
 QString GetErrorReason(const QString& doing, bool CommsLogOnly);

@@ -112,7 +112,7 @@ int32_t ScanHexNumber(const QByteArray& str)
 
 QString numToHexValue(int64_t value, bool narrow, int16_t ndigits)
 {
-    FS_PROC("VeltraComms", "Function numToHex", faults::fsArgs("Num", value, "ndigits", ndigits));
+    FS_PROC("VeltraComms", "Function numToHexValue", faults::fsArgs("Num", value, "ndigits", ndigits));
     QString digits;
     if (value < 0 && narrow)
         digits = QString::number(uint16_t(value), 16);

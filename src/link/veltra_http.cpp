@@ -9,28 +9,20 @@
 #include "platform/comm/socket.h"
 #include "platform/forms/events.h"
 #include "platform/os.h"
+#include "platform/vb_runtime.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 
 using platform::comm::sckConnected;
 
 namespace {
 
-// The number at the front of a text, as Val reads it (0 when there is none).
+// The number at the front of a text, as Val reads it (0 when there is none),
+// its whole part held to the 16-bit range.
 int16_t leadingNumber(const QByteArray& s)
 {
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i) == ' ')
-        ++i;
-    bool negative = false;
-    if (i < s.size() && (s.at(i) == '-' || s.at(i) == '+'))
-        negative = s.at(i++) == '-';
-    int64_t v = 0;
-    while (i < s.size() && s.at(i) >= '0' && s.at(i) <= '9' && v < 100000)
-        v = v * 10 + (s.at(i++) - '0');
-    if (negative)
-        v = -v;
-    return int16_t(std::clamp<int64_t>(v, -32768, 32767));
+    return int16_t(std::clamp(std::trunc(platform::vb::Val(QString::fromLatin1(s))), -32768.0, 32767.0));
 }
 
 int16_t httpSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)

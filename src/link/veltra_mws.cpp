@@ -33,7 +33,7 @@ int socketState(const comms_t& ct)
 
 void tcpSendData(comms_t& ct, const QByteArray& msg)
 {
-    FS_PROC("VeltraComms", "Sub sendDataToLink");
+    FS_PROC("VeltraComms", "Sub tcpSendData");
     if (!ct.socketError && ct.tcpSocket)
         ct.tcpSocket->SendData(msg);
 }
@@ -248,7 +248,7 @@ const LinkOps& mwsLinkOps()
 QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag,
                          bool endFlag)
 {
-    FS_PROC("VeltraComms", "Function buildPacket",
+    FS_PROC("VeltraComms", "Function buildMwsFrame",
             faults::fsArgs("pktType", pktType, "lastFlag", lastFlag, "endFlag", endFlag));
     const int L = int(Text.size()) + 4;
     int node = 0;

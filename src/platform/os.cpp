@@ -1,5 +1,7 @@
 #include "platform/os.h"
 
+#include "platform/vb_runtime.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -270,9 +272,7 @@ QString getPrivateProfileString(const QString& section, const QString& key,
             v.truncate(bufferSize - 1);
         return v;
     };
-    QString def = defaultValue;
-    while (def.endsWith(QLatin1Char(' ')))
-        def.chop(1);
+    QString def = platform::vb::RTrim(defaultValue);
 
     QString path = fileName;
     if (!path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\')))

@@ -1,7 +1,7 @@
 #include "send/data_source.h"
 
 #include "faults/fs_guard.h"
-#include "tools/csv.h"
+#include "common/csv.h"
 
 #include <map>
 

@@ -11,7 +11,7 @@
 #include "platform/dao/dao.h"
 #include "send/data_source.h"
 #include "send/send_records.h"
-#include "tools/csv.h"
+#include "common/csv.h"
 
 const dataSize_t emptyFieldSizes {};
 

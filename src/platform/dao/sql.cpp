@@ -1,5 +1,6 @@
 // The engine's SQL dialect translated for SQLite, and the functions its statements call.
 #include "platform/dao/internal.h"
+#include "platform/vb_runtime.h"
 
 #include <QSet>
 #include <cmath>
@@ -454,121 +455,13 @@ static double numberOf(sqlite3_value* v, bool* ok = nullptr)
     }
 }
 
-// VB's Val: the leading number of a text, blanks ignored.
-static double vbVal(const QString& text)
-{
-    QString s;
-    bool dot = false, exp = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (ch == QLatin1Char(' ') || ch == QLatin1Char('\t')) continue;
-        if (ch.isDigit()) s += ch;
-        else if ((ch == QLatin1Char('-') || ch == QLatin1Char('+')) && (s.isEmpty() || s.endsWith(QLatin1Char('E')))) s += ch;
-        else if (ch == QLatin1Char('.') && !dot && !exp) { s += ch; dot = true; }
-        else if ((ch == QLatin1Char('e') || ch == QLatin1Char('E')) && !exp && !s.isEmpty()) { s += QLatin1Char('E'); exp = true; }
-        else break;
-    }
-    while (!s.isEmpty() && !s.back().isDigit()) s.chop(1);
-    return s.toDouble();
-}
-
-// Format with the number patterns ("0000", "0.00", "#,##0.00", "#0") and a few date ones.
-QString jetFormat(const QVariant& value, const QString& pattern);
-
-static QString formatNumber(double v, QString pat)
-{
-    const QStringList sections = pat.split(QLatin1Char(';'));
-    QString sec = sections.value(0);
-    bool negSection = false;
-    if (v < 0 && sections.size() > 1 && !sections[1].isEmpty()) { sec = sections[1]; negSection = true; }
-    if (v == 0 && sections.size() > 2 && !sections[2].isEmpty()) sec = sections[2];
-    // split literal prefix / suffix around the digit placeholders
-    int firstPh = -1, lastPh = -1;
-    for (int i = 0; i < sec.size(); ++i) {
-        const QChar ch = sec[i];
-        if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('.') || ch == QLatin1Char(',')) {
-            if (firstPh < 0) firstPh = i;
-            lastPh = i;
-        }
-    }
-    if (firstPh < 0) return sec;
-    QString prefix = sec.left(firstPh), suffix = sec.mid(lastPh + 1), body = sec.mid(firstPh, lastPh - firstPh + 1);
-    const bool percent = suffix.contains(QLatin1Char('%')) || prefix.contains(QLatin1Char('%'));
-    if (percent) v *= 100;
-    const int dotAt = body.indexOf(QLatin1Char('.'));
-    const QString intPart = dotAt < 0 ? body : body.left(dotAt);
-    const QString fracPart = dotAt < 0 ? QString() : body.mid(dotAt + 1);
-    const bool group = intPart.contains(QLatin1Char(','));
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-    const int fracZeros = int(fracPart.count(QLatin1Char('0')));
-    const int fracMax = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
-    double a = std::fabs(v);
-    // half away from zero at the last place, as VB's Format
-    const double scale = std::pow(10.0, fracMax);
-    a = std::floor(a * scale + 0.5 + 1e-9) / scale;
-    QString digits = QString::number(a, 'f', fracMax);
-    QString ip = digits, fp;
-    const int d = digits.indexOf(QLatin1Char('.'));
-    if (d >= 0) { ip = digits.left(d); fp = digits.mid(d + 1); }
-    while (fp.size() > fracZeros && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
-    if (ip == QLatin1String("0") && minInt == 0) ip.clear();
-    while (ip.size() < minInt) ip.prepend(QLatin1Char('0'));
-    if (group) {
-        QString g;
-        for (int i = 0; i < ip.size(); ++i) {
-            if (i && (ip.size() - i) % 3 == 0) g += QLatin1Char(',');
-            g += ip[i];
-        }
-        ip = g;
-    }
-    QString r = ip;
-    if (dotAt >= 0 && (!fp.isEmpty() || fracZeros > 0)) r += QLatin1Char('.') + fp;
-    else if (dotAt >= 0 && fracMax == 0) r += QLatin1Char('.');
-    const bool neg = v < 0 && !negSection && a != 0;
-    return (neg ? QStringLiteral("-") : QString()) + prefix + r + suffix;
-}
-
+// Format with a date pattern takes every value the engine reads as a date.
 QString jetFormat(const QVariant& value, const QString& pattern)
 {
-    if (isNull(value)) return {};
-    const QString p = pattern;
-    const QString up = p.toUpper();
-    bool isNum = false;
-    double n = 0;
-    if (value.typeId() == QMetaType::QString) n = value.toString().trimmed().toDouble(&isNum);
-    else if (value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QDate) n = value.toDouble(&isNum);
-    if (up == QLatin1String("GENERAL NUMBER")) return isNum ? QString::number(n, 'g', 15) : value.toString();
-    if (up == QLatin1String("FIXED")) return isNum ? formatNumber(n, QStringLiteral("0.00")) : value.toString();
-    if (up == QLatin1String("STANDARD")) return isNum ? formatNumber(n, QStringLiteral("#,##0.00")) : value.toString();
-    if (up == QLatin1String("PERCENT")) return isNum ? formatNumber(n, QStringLiteral("0.00%")) : value.toString();
-    if (up == QLatin1String("CURRENCY")) return isNum ? formatNumber(n, QStringLiteral("$#,##0.00;($#,##0.00)")) : value.toString();
-    if (up == QLatin1String("YES/NO")) return isNum ? (n != 0 ? QStringLiteral("Yes") : QStringLiteral("No")) : value.toString();
-    if (up == QLatin1String("TRUE/FALSE")) return isNum ? (n != 0 ? QStringLiteral("True") : QStringLiteral("False")) : value.toString();
-    const bool datePattern = up.contains(QLatin1Char('D')) || up.contains(QLatin1Char('Y')) || up.contains(QLatin1Char('H'))
-                             || up.contains(QLatin1Char('N')) || up.contains(QLatin1Char('M')) || up.contains(QLatin1Char('S'));
-    if (datePattern) {
-        QDateTime dt;
-        if (!toDateTime(value, &dt) || !dt.isValid()) return value.toString();
-        // VB: m after h is minutes; n is minutes
-        QString q;
-        bool afterHour = false;
-        for (int i = 0; i < p.size();) {
-            const QChar ch = p[i].toLower();
-            int run = 1;
-            while (i + run < p.size() && p[i + run].toLower() == ch) ++run;
-            if (ch == QLatin1Char('d')) q += QString(run, QLatin1Char('d'));
-            else if (ch == QLatin1Char('y')) q += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-            else if (ch == QLatin1Char('h')) { q += QString(run, QLatin1Char('H')); afterHour = true; }
-            else if (ch == QLatin1Char('n')) q += QString(run, QLatin1Char('m'));
-            else if (ch == QLatin1Char('m')) q += afterHour ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
-            else if (ch == QLatin1Char('s')) q += QString(run, QLatin1Char('s'));
-            else q += QLatin1Char('\'') + p.mid(i, run) + QLatin1Char('\'');
-            i += run;
-        }
-        return dt.toString(q);
-    }
-    if (!isNum) return value.toString();
-    return formatNumber(n, p);
+    QDateTime dt;
+    if (!isNull(value) && platform::vb::isDateFormat(pattern) && toDateTime(value, &dt) && dt.isValid())
+        return platform::vb::Format(dt, pattern);
+    return platform::vb::Format(value, pattern);
 }
 
 static QVariant valueOf(sqlite3_value* v)
@@ -683,7 +576,7 @@ void registerFunctions(sqlite3* db, bool* strict)
     });
     reg("jet_val", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_error(c, "Invalid use of Null", -1);
-        const double d = vbVal(argText(a[0]));
+        const double d = platform::vb::Val(argText(a[0]));
         if (d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_result_int64(c, qint64(d));
         else sqlite3_result_double(c, d);
     });
@@ -718,25 +611,15 @@ void registerFunctions(sqlite3* db, bool* strict)
     });
     reg("jet_trim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_null(c);
-        QString s = argText(a[0]);
-        int b = 0, e = int(s.size());
-        while (b < e && s[b] == QLatin1Char(' ')) ++b;
-        while (e > b && s[e - 1] == QLatin1Char(' ')) --e;
-        resultText(c, s.mid(b, e - b));
+        resultText(c, platform::vb::Trim(argText(a[0])));
     });
     reg("jet_ltrim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_null(c);
-        QString s = argText(a[0]);
-        int b = 0;
-        while (b < s.size() && s[b] == QLatin1Char(' ')) ++b;
-        resultText(c, s.mid(b));
+        resultText(c, platform::vb::LTrim(argText(a[0])));
     });
     reg("jet_rtrim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_null(c);
-        QString s = argText(a[0]);
-        int e = int(s.size());
-        while (e > 0 && s[e - 1] == QLatin1Char(' ')) --e;
-        resultText(c, s.left(e));
+        resultText(c, platform::vb::RTrim(argText(a[0])));
     });
     reg("jet_int", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a)) return sqlite3_result_null(c);

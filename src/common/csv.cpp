@@ -1,4 +1,4 @@
-#include "tools/csv.h"
+#include "common/csv.h"
 
 #include "faults/fs_guard.h"
 

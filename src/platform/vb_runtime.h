@@ -1,0 +1,51 @@
+#pragma once
+// The VB run-time functions the program leans on everywhere: Val, the blank-only
+// Trim family, the Null-safe conversions and Format. One home for all folders;
+// the fault kit's traced forms of the NullSafe functions live in common/null_safe.
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+
+namespace platform::vb {
+
+// Null (or an invalid value), as IsNull sees it.
+bool isNull(const QVariant& v);
+
+// The leading number of a text; blanks and tabs anywhere in it are skipped, as
+// VB's Val does ("1 2" is 12). No number gives 0.
+double Val(const QString& text);
+
+// Trim, LTrim, RTrim: blanks (code 32) only, never tabs or line ends.
+QString Trim(const QString& s);
+QString LTrim(const QString& s);
+QString RTrim(const QString& s);
+
+// True for a number, or a text that reads as a decimal number (blanks around it
+// allowed). Null, the empty text and dates are not numeric.
+bool isNumericValue(const QVariant& v, double* number = nullptr);
+// A number rounded to the nearest whole number, halves to the even one; false
+// when it is not numeric or does not fit 32 bits.
+bool toInt32HalfEven(const QVariant& v, int32_t& out);
+
+// Null gives the empty text; any other value is returned unchanged.
+QVariant NullSafeStr(const QVariant& v);
+// Null, non-numeric values and failures give the integer 0; a numeric value its
+// text with surrounding blanks removed.
+QVariant NullSafeNum(const QVariant& v);
+// The value as a Boolean; nullValue for Null or a value that does not convert.
+bool NullSafeBoolean(const QVariant& v, bool nullValue = false);
+// The value when it is a valid index of a list of list_count entries, else default_li.
+int32_t NullSafeListIndex(const QVariant& i, int32_t list_count, int32_t default_li);
+
+// True when a Format pattern formats dates and times (d, m, y, h, n, s in it,
+// and not one of the named formats).
+bool isDateFormat(const QString& pattern);
+// VB's Format: the named formats ("General Number", "Fixed", "Standard",
+// "Percent", "Currency", "Yes/No", "True/False"), number patterns ("0000",
+// "0.00", "#,##0.00", sections "positive;negative;zero", literals around the
+// digits, "%") and date patterns ("dd/mm/yyyy", "hh:nn:ss"). Null gives "";
+// a value the pattern cannot take is written as its text.
+QString Format(const QVariant& value, const QString& pattern);
+
+}  // namespace platform::vb
