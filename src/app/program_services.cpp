@@ -8,8 +8,10 @@
 #include "database/database_access.h"
 #include "database/database_version.h"
 #include "database/upgrade_log.h"
+#include "faults/fs_error_log.h"
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
+#include "link/comms_trace.h"
 #include "link/fds_table.h"
 #include "link/frm_rv_progress.h"
 #include "link/link_hooks.h"
@@ -99,8 +101,8 @@ void installProgramServices()
     // The editions that set only a short name have no display or base name of their own.
     db.appDisplayName = [] { return appDisplayName.isEmpty() ? appShortName : appDisplayName; };
     db.databaseBaseName = [] { return databaseBaseName.isEmpty() ? appShortName : databaseBaseName; };
-    // Not installed yet: upgradeLog::settings() (comms log name and version
-    // text, which the splash window's load sets and which nothing sets yet; the
-    // register-log switch changes during runs, so it must be read at each write,
-    // not copied here) and faults::setCommsTraceWriter (fsCommsTrace).
+    db.versionText = [] { return versionText; };
+
+    // The error log's section on the register talked to.
+    faults::setCommsTraceWriter([](QIODevice& file) { fsCommsTrace(currentComms, file); });
 }

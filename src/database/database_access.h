@@ -42,6 +42,8 @@ struct Hooks {
     platform::Hook<QString()> appShortName {"database::hooks().appShortName"};
     platform::Hook<QString()> appDisplayName {"database::hooks().appDisplayName"};
     platform::Hook<QString()> databaseBaseName {"database::hooks().databaseBaseName"};
+    // The version text of the comms log's maintenance block.
+    platform::Hook<QString()> versionText {"database::hooks().versionText"};
 };
 Hooks& hooks();
 

@@ -2,7 +2,9 @@
 
 #include "database/upgrade_log.h"
 
+#include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "link/comms_context.h"
 #include "platform/errors.h"
 
 #include <QDateTime>
@@ -12,10 +14,9 @@ namespace upgradeLog {
 
 bool DatabaseStructureChanged = false;
 
-Settings& settings()
+QString logFileName()
 {
-    static Settings s;
-    return s;
+    return database::appShortName() + QStringLiteral("Log.Txt");
 }
 
 void beginPass() { DatabaseStructureChanged = false; }
@@ -24,15 +25,14 @@ void structureChanged() { DatabaseStructureChanged = true; }
 void writeMaintenanceBlock(const QString& lines)
 {
     FS_PROC("DatabaseUpdates", "Sub writeMaintenanceBlock");
-    const Settings& s = settings();
-    if (!s.registerLogEnabled || !DatabaseStructureChanged || s.logFileName.isEmpty())
+    if (!registerLogEnabled || !DatabaseStructureChanged)
         return;
-    QFile f(s.logFileName);
+    QFile f(logFileName());
     if (f.exists())
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
     if (!f.open(QIODevice::Append))
         platform::raise(75, {}, QStringLiteral("DatabaseUpdates"));
-    f.write(maintenanceBlock(s.versionText, QDateTime::currentDateTime(), lines).toLatin1());
+    f.write(maintenanceBlock(database::hooks().versionText(), QDateTime::currentDateTime(), lines).toLatin1());
 }
 
 }  // namespace upgradeLog

@@ -7,21 +7,17 @@
 
 namespace upgradeLog {
 
-// Settings of the log block: the comms log file, whether it is written at all
-// (the register log switch of the settings), and the program's version text.
-struct Settings {
-    QString logFileName;
-    bool registerLogEnabled = false;
-    QString versionText;
-};
-Settings& settings();
+// The comms log the block goes to: the program's short name followed by
+// "Log.Txt", in the working folder.
+QString logFileName();
 
 // Set by every change the pass records; cleared at the pass's start.
 extern bool DatabaseStructureChanged;
 
 void beginPass();
 void structureChanged();
-// Appends the maintenance block when the log is enabled and something changed.
+// Appends the maintenance block when the register log is on (registerLogEnabled)
+// and something changed; the version line carries the program's version text.
 void writeMaintenanceBlock(const QString& lines);
 
 }  // namespace upgradeLog

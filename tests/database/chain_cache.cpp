@@ -4,6 +4,7 @@
 #include "database/upgrade_driver.h"
 #include "database/upgrade_log.h"
 #include "database/upgrade_steps.h"
+#include "link/comms_context.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -46,15 +47,15 @@ bool build(const std::function<void(Database&)>& make, int version, const QStrin
             make(*db);
         db->Close();
     }
-    const auto savedLog = upgradeLog::settings();
-    upgradeLog::settings() = {};
+    const bool savedLog = registerLogEnabled;
+    registerLogEnabled = false;
     const int savedInjection = upgradeFailureInjectedAt;
     // The step of the wanted version fails after its statements: its transaction
     // goes and the database stays at that version, as a stopped start leaves it.
     upgradeFailureInjectedAt = version < kCurrentDatabaseVersion ? version : -1;
     const UpgradeResult r = upg::runChain(ws, path, updates);
     upgradeFailureInjectedAt = savedInjection;
-    upgradeLog::settings() = savedLog;
+    registerLogEnabled = savedLog;
     if (version < kCurrentDatabaseVersion) {
         EXPECT_TRUE(r.failed);
         EXPECT_EQ(r.version, version) << qPrintable(r.description) << " " << qPrintable(r.tag);

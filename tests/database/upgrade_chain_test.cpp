@@ -1,11 +1,13 @@
 // The upgrade chain from a version-0 database to version 38.
 
+#include "database/database_access.h"
 #include "database/legacy_structure.h"
 #include "database/schema_updates.h"
 #include "database/upgrade_driver.h"
 #include "database/upgrade_log.h"
 #include "database/upgrade_steps.h"
 
+#include "link/comms_context.h"
 #include "platform/dao/dao.h"
 #include "support/fixtures.h"
 #include "chain_cache.h"
@@ -29,7 +31,7 @@ protected:
         TempFolders::SetUp();
         DBEngine().reset();
         upgradeFailureInjectedAt = -1;
-        upgradeLog::settings() = {};
+        registerLogEnabled = false;
         updates = dataFile(QStringLiteral("dbUpdates.mdb"));
         path = dataFile(QStringLiteral("Veltralink.mdb"));
         auto db = ws().CreateDatabase(updates);
@@ -39,6 +41,7 @@ protected:
     void TearDown() override
     {
         upgradeFailureInjectedAt = -1;
+        registerLogEnabled = false;
         DBEngine().reset();
         TempFolders::TearDown();
     }
@@ -194,7 +197,9 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
 {
     makeLegacy(fillSample);
     const QString log = dataFile(QStringLiteral("VeltraLinkLog.Txt"));
-    upgradeLog::settings() = {log, true, QStringLiteral("4.01.WD [build 0007]")};
+    database::hooks().appShortName = [] { return QStringLiteral("VeltraLink"); };
+    database::hooks().versionText = [] { return QStringLiteral("4.01.WD [build 0007]"); };
+    registerLogEnabled = true;
 
     const UpgradeResult r = upgrade();
     ASSERT_FALSE(r.failed) << qPrintable(r.description) << " " << qPrintable(r.tag);

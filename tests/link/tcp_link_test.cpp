@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
@@ -78,9 +79,11 @@ protected:
         reg = std::make_unique<TcpRegister>(type, host, 80);
         if (!reg->listenHttp()) {  // no right to bind port 80: a high port
             reg = std::make_unique<TcpRegister>(type, host, 18000 + nextHost);
-            ASSERT_TRUE(reg->listenHttp());
+            if (!reg->listenHttp())  // a throw stops the test: later steps need the register
+                throw std::runtime_error("no HTTP listener on " + host.toStdString());
         }
-        ASSERT_TRUE(reg->listenMws());
+        if (!reg->listenMws())
+            throw std::runtime_error("no MWS listener on " + host.toStdString());
         rvlink::tcpLinks().httpPort = reg->httpPort();
         reg->store().defineFile(17, 100, 2, {6, 0, 3});
         comms_t& ct = currentComms;

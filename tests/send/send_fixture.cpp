@@ -10,6 +10,8 @@
 #include "link/veltra_mws.h"
 #include "platform/comm/mscomm.h"
 
+#include <stdexcept>
+
 namespace sendtest {
 
 namespace {
@@ -134,9 +136,11 @@ void SiteFixture::makeTcpRegister(int16_t type)
     reg = std::make_unique<regsim::TcpRegister>(type, regno, 80);
     if (!reg->listenHttp()) {  // no right to bind port 80: a high port
         reg = std::make_unique<regsim::TcpRegister>(type, regno, 18000 + nextHost);
-        ASSERT_TRUE(reg->listenHttp());
+        if (!reg->listenHttp())  // a throw stops the test: later steps need the register
+            throw std::runtime_error("no HTTP listener on " + regno.toStdString());
     }
-    ASSERT_TRUE(reg->listenMws());
+    if (!reg->listenMws())
+        throw std::runtime_error("no MWS listener on " + regno.toStdString());
     reg->shareStore(store);
     rvlink::tcpLinks().httpPort = reg->httpPort();
 }
