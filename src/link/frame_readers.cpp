@@ -1,5 +1,7 @@
 #include "link/frame_readers.h"
 
+#include "link/veltra_comms.h"
+
 namespace rvlink {
 
 FrameRead takeMwsFrame(QByteArray& rx, QByteArray& frame)
@@ -34,6 +36,26 @@ FrameRead takeHttpLine(QByteArray& rx, QByteArray& line)
     line = rx.left(eol);
     rx.remove(0, eol + 2);
     return FrameRead::Frame;
+}
+
+SerialRead readSerialFrame(const QByteArray& input, QByteArray& text)
+{
+    constexpr char STX = 2, EOT = 4, CR = 13;
+    if (input.contains(EOT))
+        return SerialRead::Eot;
+    const qsizetype crAt = input.indexOf(CR);  // 0-based; position crAt + 1
+    if (crAt < 0)
+        return input.size() > kMaxSerialFrameInput ? SerialRead::BadPacket : SerialRead::NeedMore;
+    const qsizetype crPos = crAt + 1;
+    if (crPos < 6 || input.at(0) != STX || input.at(1) < '0' || input.at(1) > '9')
+        return SerialRead::BadPacket;
+    // Block digit and text: CR position minus 4 characters from position 2.
+    const int16_t sum = calc_checksum(input.mid(1, crPos - 4), 0, 0);
+    const int32_t sent = scan_hexbyte(input.mid(crPos - 3, 2));
+    if (sum < 0 || sent < 0 || sum != sent)
+        return SerialRead::BadChecksum;
+    text = input.mid(2, crPos - 5);
+    return SerialRead::Frame;
 }
 
 }  // namespace rvlink

@@ -1,6 +1,6 @@
 #pragma once
-// Cutting register input into frames: MWS binary frames and HTTP answer lines,
-// taken from the front of the bytes a socket has delivered so far.
+// Cutting register input into frames: serial packets, MWS binary frames and
+// HTTP answer lines, taken from the bytes a port or socket has delivered so far.
 
 #include <QByteArray>
 
@@ -25,5 +25,20 @@ constexpr qsizetype kMaxHttpAnswerLine = 4096;
 FrameRead takeHttpLine(QByteArray& rx, QByteArray& line);
 // The bytes after the last CR LF already pass the cap.
 bool httpAnswerOverflows(const QByteArray& rx);
+
+// A serial packet: STX, block digit, text, two checksum characters, CR. What
+// the bytes collected so far (high bits already cleared) hold.
+enum class SerialRead {
+    NeedMore,     // no CR yet
+    Eot,          // an EOT came: the register ends the transfer
+    Frame,        // a whole packet with a good checksum
+    BadPacket,    // not a packet, or no CR within the cap
+    BadChecksum,  // a packet whose checksum does not match
+};
+// No packet is longer than 995 characters: input without CR past this cap is
+// answered as a bad packet instead of being collected for the whole wait.
+constexpr qsizetype kMaxSerialFrameInput = 4096;
+// On Frame, text is the packet's text (without STX, block digit and checksum).
+SerialRead readSerialFrame(const QByteArray& input, QByteArray& text);
 
 }  // namespace rvlink

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/session_drivers.h"
+#include "link/frame_readers.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
 #include "platform/errors.h"
@@ -149,8 +150,6 @@ void serialSendData(comms_t& ct, const QByteArray& msg)
     WaitForOutputToFlush(ct);
 }
 
-constexpr qsizetype maxFrameInput = 4096;  // the longest frame is 995 characters
-
 int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf)
 {
     FS_PROC("VeltraComms", "Function serialSendAck");
@@ -193,37 +192,21 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
             QByteArray chunk = port->Input();
             fixHighBits(chunk);
             input += chunk;
-            if (input.contains(EOT)) {
+            QByteArray text;
+            const rvlink::SerialRead read = rvlink::readSerialFrame(input, text);
+            if (read == rvlink::SerialRead::NeedMore)
+                continue;
+            if (read == rvlink::SerialRead::Eot) {
                 rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"EOT");
                 return nakSent ? -1 : 2;
             }
-            const qsizetype crAt = input.indexOf(CR);  // 0-based; position crAt + 1
-            if (crAt < 0) {
-                // No frame is this long: a line that never sends CR is answered
-                // with NAK instead of being collected for the whole wait.
-                if (input.size() > maxFrameInput) {
-                    rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Bad Packet");
-                    nextAttempt = true;
-                    break;
-                }
-                continue;
-            }
-            const qsizetype crPos = crAt + 1;
-            if (crPos < 6 || input.at(0) != STX || input.at(1) < '0' || input.at(1) > '9') {
-                rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Bad Packet");
-                nextAttempt = true;
-                break;
-            }
-            // Block digit and text: CR position minus 4 characters from position 2.
-            const QByteArray body = input.mid(1, crPos - 4);
-            const int16_t sum = calc_checksum(body, 0, 0);
-            const int32_t sent = scan_hexbyte(input.mid(crPos - 3, 2));
-            if (sum >= 0 && sent >= 0 && sum == sent) {
-                buf = input.mid(2, crPos - 5);
+            if (read == rvlink::SerialRead::Frame) {
+                buf = text;
                 rvlink::traceReceived(input);
                 return 1;
             }
-            rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Bad Checksum");
+            rvlink::traceReceived(input, rvlink::TraceForm::controlNames,
+                                  read == rvlink::SerialRead::BadChecksum ? u"Bad Checksum" : u"Bad Packet");
             nextAttempt = true;
             break;
         }

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "link/link_hooks.h"
 #include "link/comms_context.h"
+#include "link/frame_readers.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
 #include "link/session_drivers.h"
@@ -422,3 +423,33 @@ TEST(Wait, EndsOnModemAbort)
 }
 
 }  // namespace
+
+TEST(FrameReaders, SerialPacketsEotAndBadInput)
+{
+    const QByteArray good = buildSerialFrame(3, "/10-00/");
+    QByteArray badSum = good;
+    badSum[badSum.size() - 2] = badSum.at(badSum.size() - 2) == '0' ? '1' : '0';
+    struct Case {
+        const char* name;
+        QByteArray input;
+        rvlink::SerialRead result;
+    };
+    const Case cases[] = {
+        {"whole packet", good, rvlink::SerialRead::Frame},
+        {"no CR yet", good.left(good.size() - 1), rvlink::SerialRead::NeedMore},
+        {"EOT anywhere", "\x02" "3AB\x04", rvlink::SerialRead::Eot},
+        {"no STX", good.mid(1), rvlink::SerialRead::BadPacket},
+        {"block not a digit", "\x02" "XAB12\r", rvlink::SerialRead::BadPacket},
+        {"CR too early", "\x02" "3A\r", rvlink::SerialRead::BadPacket},
+        {"checksum", badSum, rvlink::SerialRead::BadChecksum},
+        {"checksum not hex", good.left(good.size() - 3) + "ZZ\r", rvlink::SerialRead::BadChecksum},
+        {"at the cap", QByteArray(rvlink::kMaxSerialFrameInput, 'A'), rvlink::SerialRead::NeedMore},
+        {"past the cap", QByteArray(rvlink::kMaxSerialFrameInput + 1, 'A'), rvlink::SerialRead::BadPacket},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray text;
+        EXPECT_EQ(rvlink::readSerialFrame(c.input, text), c.result);
+        EXPECT_EQ(text, c.result == rvlink::SerialRead::Frame ? QByteArray("/10-00/") : QByteArray());
+    }
+}
