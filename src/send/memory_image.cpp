@@ -210,8 +210,10 @@ bool ExportAllRamData(comms_t& ct)
             number = 76;
         else if (platform::os::isNormalFile(local) && platform::os::isReadOnly(local))
             number = 70;
-        else if (!f.open(QIODevice::WriteOnly))
-            number = f.error() == QFileDevice::PermissionsError ? 70 : 75;
+        else if (errno = 0; !f.open(QIODevice::WriteOnly))
+            number = f.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM || errno == EROFS
+                         ? 70
+                         : 75;
         for (int32_t i = 1; number == 0 && !rs->EOF_(); ++i, rs->MoveNext()) {
             frmRVProgress::instance().cmdStopComms->hide();
             platform::forms::doEvents();

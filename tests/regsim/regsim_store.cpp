@@ -102,7 +102,7 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
         for (int r = 0; r < count; ++r) {
             const QByteArray key = pkt.mid(pos, label * 2);
             pos += label * 2;
-            QVector<QByteArray>& row = blockMode ? f->blocks[block][key] : f->rows[key];
+            QVector<QByteArray>& row = f->rows[key];
             row.resize(f->sizes.size());
             for (int k = 0; k < sizes.size() && k < f->sizes.size(); ++k) {
                 if (sizes[k] == 0)
@@ -110,6 +110,8 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
                 row[k] = pkt.mid(pos, sizes[k] * 2);
                 pos += sizes[k] * 2;
             }
+            if (blockMode)
+                f->blocks[block][key] = row;
         }
     }
     return true;

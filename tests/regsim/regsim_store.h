@@ -19,8 +19,9 @@ public:
         QVector<int> sizes;                          // field 1..n byte sizes
         QMap<QByteArray, QVector<QByteArray>> rows;  // label hex -> field hex (index 0 = field 1)
         // A file sent in numbered blocks (header flag B 2 or more): the rows
-        // of each block (header flag A), and the last block's number. A
-        // retrieve gives each block under a header of its own.
+        // of each block (header flag A; rows holds them all by label too), and
+        // the last block's number. A retrieve gives each block under a header
+        // of its own.
         QMap<int, QMap<QByteArray, QVector<QByteArray>>> blocks;
         int lastBlock = 0;
     };
