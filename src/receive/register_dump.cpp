@@ -26,7 +26,15 @@ namespace {
 
 QString hexNumber(int32_t v) { return QString::number(v, 16).toUpper(); }
 
-QString caption(const comms_t& ct) { return QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber); }
+// The progress caption of the dump under way, made once.
+QString dumpCaption;
+
+QString caption(const comms_t& ct)
+{
+    if (dumpCaption.isEmpty())
+        dumpCaption = QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber);
+    return dumpCaption;
+}
 
 void logLine(const QString& line)
 {
@@ -119,6 +127,7 @@ bool suck_Veltra_register(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function suck_Veltra_register", faults::fsArgs("ct", "<comms_t>"));
     CommsPhase = QStringLiteral("Preamble");
+    dumpCaption.clear();
     if (!regtypes::dumpFacts(ct.regtype).dumpSupported) {
         commsErrorCode = 30;
         return false;
@@ -221,22 +230,36 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     int32_t nrecs = 0, address = 0;
     int16_t base = 0;
     getNrecs(ct, buf, nrecs, base, address);
-    const QString flags = QStringLiteral(",%1,%2,1").arg(ct.rxHdrFlagA).arg(ct.rxHdrFlagB);
+    if (nrecs <= 0)
+        return 0;
+    const QByteArray flags = QByteArray(",") + QByteArray::number(ct.rxHdrFlagA) + ',' +
+                             QByteArray::number(ct.rxHdrFlagB) + ",1";
+    // The packet's record lines go to the file in one write.
+    QByteArray lines;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
-        QString line = QString::number(address) + flags;
+        // The record as hex text once (an MWS record arrives as bytes), then
+        // its fields by the layout's offsets, as fld reads them one by one.
+        const QByteArray record = rvlink::rawRecordData(ct)
+                                      ? buf.mid((base - 1) / 2, ct.recordLength / 2).toHex().toUpper()
+                                      : buf.mid(base - 1, ct.recordLength);
+        if (i > 0)
+            lines += "\r\n";
+        lines += QByteArray::number(address) + flags;
         for (int16_t f = 0; f < ct.fieldCount; ++f)
-            line += QLatin1Char(',') + QString::fromLatin1(fld(ct, buf, base, f, 0, ct.fieldLength[size_t(f)]));
-        if (put(line) != 0)
-            return 1;
-        UpdateProgress(caption(ct), DumpProgressCaption,
-                       QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
+            lines += ',' + record.mid(ct.fieldOffset[size_t(f)], ct.fieldLength[size_t(f)]);
         Step_Progress();
         // The address steps by the record length in hex characters, as the
         // register's own dump tool always wrote it.
         base = int16_t(base + ct.recordLength);
         address += ct.recordLength;
     }
+    if (put(QString::fromLatin1(lines)) != 0)
+        return 1;
+    // The window shows the count once the packet's records are in (it is
+    // painted between packets only).
+    UpdateProgress(caption(ct), DumpProgressCaption,
+                   QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
     return 0;
 }
 

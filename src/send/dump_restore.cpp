@@ -219,7 +219,8 @@ bool blow_Veltra_register(comms_t& ct)
             UpdateProgress(caption, QStringLiteral("Sending File ") + hex,
                            QStringLiteral("Record %1 of %2 records").arg(lines.number).arg(total), true, true);
             Step_Progress();
-            rvlink::trace(QStringLiteral("Send: ") + CommsPhase);
+            if (rvlink::tracing())
+                rvlink::trace(QStringLiteral("Send: ") + CommsPhase);
             if (line.startsWith(QLatin1Char('['))) {
                 r = flushFDS(ct);
                 nextHeader = true;
