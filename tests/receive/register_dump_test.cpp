@@ -191,6 +191,17 @@ TEST_P(RoundTrip, DumpRestoreDumpBetweenTwoLikeRegistersGivesTheSameFile)
 INSTANTIATE_TEST_SUITE_P(Links, RoundTrip, ::testing::Values(commsSerial, commsHttp, commsMws),
                          [](const auto& info) { return linkName(info.param); });
 
+TEST_F(Dump, HttpAndMwsGiveTheSameDumpFile)
+{
+    likeRegister(1300, commsHttp);
+    fillRegister();
+    ASSERT_TRUE(dump());
+    const QByteArray overHttp = readFile(dumpFile());
+    currentComms.commsType = commsMws;  // the same interface answers both
+    ASSERT_TRUE(dump());
+    EXPECT_EQ(readFile(dumpFile()).toStdString(), overHttp.toStdString());
+}
+
 TEST_F(Dump, OnlyTheLayoutsDecideWhetherADumpFits)
 {
     const struct {
