@@ -19,6 +19,7 @@
 #include "platform/comm/mscomm.h"
 #include "platform/comm/socket.h"
 #include "receive/dispatcher.h"
+#include "receive/register_dump.h"
 
 QString lastRegisterNumberUsed;
 bool configFormDone = false;
@@ -72,6 +73,7 @@ void installProgramServices()
     link.commsLogLine = [](const QString& line) { WriteToVeltraLinkCommsLog(line); };
     link.logFileName = [] { return logFileName; };
     rvrecv::registerBuiltInHandlers();
+    rvrecv::registerImageAndDumpHandlers();
     link.handlerDispatch = rvrecv::dispatchReceivePacket;
     // The site database is looked up at every call: OpenVeltraDbase replaces it.
     link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {

@@ -5,18 +5,6 @@
 std::array<QVariant, 256> CsvFields;
 int16_t CsvFieldCount = 0;
 
-namespace {
-
-void appendTo(QVariant& field, QChar c)
-{
-    if (!field.isValid())
-        field = QString(c);
-    else
-        field = field.toString() + c;
-}
-
-}  // namespace
-
 bool ScanCSV(const QString& line)
 {
     FS_PROC("csv", "Function ScanCSV", faults::fsArgs("line", line));
@@ -25,6 +13,14 @@ bool ScanCSV(const QString& line)
         f = QVariant();
     bool quoted = false;
     bool atFieldStart = true;
+    // Characters gather in one text per field, set when the field ends: a
+    // field that took no character stays unset.
+    QString field;
+    const auto endField = [&] {
+        if (!field.isEmpty())
+            CsvFields[size_t(CsvFieldCount)] = field;
+        field.clear();
+    };
     for (const QChar c : line) {
         if (c == QLatin1Char('"')) {
             if (!quoted && atFieldStart) {
@@ -33,19 +29,21 @@ bool ScanCSV(const QString& line)
             } else if (quoted) {
                 quoted = false;
             } else {
-                appendTo(CsvFields[size_t(CsvFieldCount)], c);
+                field += c;
                 atFieldStart = false;
             }
         } else if (c == QLatin1Char(',') && !quoted) {
+            endField();
             ++CsvFieldCount;
             atFieldStart = true;
             if (CsvFieldCount > 255)
                 return false;
         } else {
-            appendTo(CsvFields[size_t(CsvFieldCount)], c);
+            field += c;
             atFieldStart = false;
         }
     }
+    endField();  // a line that ends inside quotes keeps what it read
     if (quoted)
         return false;
     if (!line.isEmpty())

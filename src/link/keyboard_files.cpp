@@ -134,6 +134,7 @@ const LinkOps& keyboardFileLinkOps()
         // A keyboard file's layout is no register's: it is not stored.
         .keepsLayouts = false,
         .loopBackAfterStop = false,
+        .pacesByStarLines = false,
     };
     return ops;
 }

@@ -38,6 +38,7 @@ const LinkOps& noLinkOps()
         .overTcpip = false,
         .keepsLayouts = false,
         .loopBackAfterStop = false,
+        .pacesByStarLines = false,
     };
     return ops;
 }

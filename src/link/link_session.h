@@ -61,6 +61,7 @@ struct LinkOps {
     bool overTcpip;             // shown as "using TCP/IP"
     bool keepsLayouts;          // file layouts read on this kind are stored for the register
     bool loopBackAfterStop;     // a stopped run tests the line again
+    bool pacesByStarLines;      // with synchronous TCP, a star line answers every tenth row
 };
 
 // The operations of a link kind, chosen by a fixed switch. An unknown kind

@@ -195,7 +195,9 @@ int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, co
     FS_PROC("VeltraComms", "Function sendBlockFDSRecord",
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "block", block, "Count", Count));
     data = rvlink::linkOps(ct).recordData(data);
-    const bool blockChange = ct.hdrFlagA != block && ct.sendSessionOpen;
+    // A new block number ends the pending block even before its first packet
+    // has left: its records must not travel under the earlier block's header.
+    const bool blockChange = ct.hdrFlagA != block && ct.pendingFile != 0;
     const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData || Count > countRoom(ct, FileNumber < 0);
     if (blockChange || full) {
         if (ct.bufferRecordCount > 0) {

@@ -106,4 +106,25 @@ QString ecrDescription(int16_t code);
 // the program has always used for it (1015 gives 3, 5000 gives 0).
 int16_t keyboardLevels(int16_t code);
 
+// ---- memory image and whole-register dump (rows in register_types_dump.cpp) --
+
+// Which lists of file numbers the restore of all files passes over.
+enum class DumpRestoreLists : uint8_t { None, Family117, Family120, Family390 };
+
+struct DumpFacts {
+    int16_t code;
+    bool ramRowsSplit;          // a memory-image row goes out as two packets
+    bool ramJobPause;           // a pause after the "/40-00/" job before the first row
+    bool dumpSupported;         // suck_Veltra_register takes the type
+    bool dumpSkipsPluFiles;     // files 1, 17 and 173 are left out of a dump
+    DumpRestoreLists restoreLists;
+};
+
+// The row of a type code; an unknown code: no split, no pause, no dump, no lists.
+const DumpFacts& dumpFacts(int16_t code);
+// Layouts the restore of all files does not compare, and sections it does not
+// send, for the type (both empty for types without lists).
+bool restoreSkipsLayoutCompare(int16_t code, int16_t file);
+bool restoreSkipsSection(int16_t code, int16_t file);
+
 }  // namespace regtypes

@@ -116,6 +116,7 @@ const LinkOps& httpLinkOps()
         .overTcpip = true,
         .keepsLayouts = true,
         .loopBackAfterStop = false,
+        .pacesByStarLines = true,
     };
     return ops;
 }

@@ -239,6 +239,7 @@ const LinkOps& mwsLinkOps()
         .overTcpip = true,
         .keepsLayouts = true,
         .loopBackAfterStop = false,
+        .pacesByStarLines = false,
     };
     return ops;
 }

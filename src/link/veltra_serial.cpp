@@ -267,6 +267,7 @@ const LinkOps& serialLinkOps()
         .overTcpip = false,
         .keepsLayouts = true,
         .loopBackAfterStop = true,
+        .pacesByStarLines = false,
     };
     return ops;
 }

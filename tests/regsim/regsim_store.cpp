@@ -86,9 +86,17 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
         if (pkt.size() - pos != count * recordChars)
             return false;
     }
+    // Block mode: every block comes under a header of its own (flag A the
+    // block, flag B the last block).
+    const bool blockMode = hexByte(header, 23) >= 2;
+    int block = hexByte(header, 21);
+    if (blockMode)
+        f->lastBlock = hexByte(header, 23);
     for (const QByteArray& pkt : packets) {
-        if (pkt.startsWith("/HDR1/"))
+        if (pkt.startsWith("/HDR1/")) {
+            block = hexByte(pkt, 21);
             continue;
+        }
         const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
         qsizetype pos = binaryCount ? 10 : 8;
         for (int r = 0; r < count; ++r) {
@@ -102,15 +110,18 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
                 row[k] = pkt.mid(pos, sizes[k] * 2);
                 pos += sizes[k] * 2;
             }
+            if (blockMode)
+                f->blocks[block][key] = row;
         }
     }
     return true;
 }
 
-QByteArray RecordStore::description(int number, const File& f, const QVector<bool>& selected) const
+QByteArray RecordStore::description(int number, const File& f, const QVector<bool>& selected, int flagA,
+                                    int flagB) const
 {
     QByteArray d("/HDR1/");
-    d += hex2(number) + "00" + hex4(f.numRecords) + "000000" + "01" + "01" + hex2(f.labelSize);
+    d += hex2(number) + "00" + hex4(f.numRecords) + "000000" + hex2(flagA) + hex2(flagB) + hex2(f.labelSize);
     for (int k = 0; k < f.sizes.size(); ++k)
         d += hex2(selected.value(k, true) ? f.sizes[k] : 0);
     return d;
@@ -148,7 +159,7 @@ QList<QByteArray> RecordStore::retrieveMws(const QByteArray& job, int maxChars) 
     const QList<QByteArray> texts = retrieve(job, maxChars);
     for (int i = 0; i < texts.size(); ++i) {
         const QByteArray& t = texts[i];
-        if (i == 0)
+        if (i == 0 || t.startsWith("/HDR1/"))
             out.append(t.left(6) + fromHex(t.mid(6)));
         else if (table && wide)  // address, count (2), filler, data
             out.append(fromHex(t.left(4)) + fromHex(t.mid(4, 4)) + fromHex(t.mid(10)));
@@ -198,7 +209,7 @@ QList<QByteArray> RecordStore::retrieve(const QByteArray& job, int maxChars) con
             selected[k] = (digit & (8 >> (k % 4))) != 0;
         }
     }
-    QList<QByteArray> out {description(number, f, selected)};
+    QList<QByteArray> out;
     QByteArray block;
     int count = 0, first = 1, index = 0;
     auto flush = [&] {
@@ -208,22 +219,33 @@ QList<QByteArray> RecordStore::retrieve(const QByteArray& job, int maxChars) con
         block.clear();
         count = 0;
     };
-    for (auto r = f.rows.begin(); r != f.rows.end(); ++r) {
-        ++index;
-        if (!lo.isEmpty() && (r.key() < lo || r.key() > hi))
-            continue;
-        QByteArray rec = r.key();
-        for (int k = 0; k < f.sizes.size(); ++k)
-            if (selected[k] && f.sizes[k] > 0)
-                rec += r.value().value(k).leftJustified(f.sizes[k] * 2, '0', true);
-        if (count > 0 && (8 + block.size() + rec.size() > maxChars || count == 255))
-            flush();
-        if (count == 0)
-            first = index;
-        block += rec;
-        ++count;
+    auto records = [&](const QMap<QByteArray, QVector<QByteArray>>& rows) {
+        for (auto r = rows.begin(); r != rows.end(); ++r) {
+            ++index;
+            if (!lo.isEmpty() && (r.key() < lo || r.key() > hi))
+                continue;
+            QByteArray rec = r.key();
+            for (int k = 0; k < f.sizes.size(); ++k)
+                if (selected[k] && f.sizes[k] > 0)
+                    rec += r.value().value(k).leftJustified(f.sizes[k] * 2, '0', true);
+            if (count > 0 && (8 + block.size() + rec.size() > maxChars || count == 255))
+                flush();
+            if (count == 0)
+                first = index;
+            block += rec;
+            ++count;
+        }
+        flush();
+    };
+    if (f.blocks.isEmpty()) {
+        out.append(description(number, f, selected));
+        records(f.rows);
+        return out;
     }
-    flush();
+    for (auto b = f.blocks.begin(); b != f.blocks.end(); ++b) {
+        out.append(description(number, f, selected, b.key(), f.lastBlock));
+        records(b.value());
+    }
     return out;
 }
 

@@ -18,12 +18,21 @@ public:
         int labelSize = 0;
         QVector<int> sizes;                          // field 1..n byte sizes
         QMap<QByteArray, QVector<QByteArray>> rows;  // label hex -> field hex (index 0 = field 1)
+        // A file sent in numbered blocks (header flag B 2 or more): the rows
+        // of each block (header flag A; rows holds them all by label too), and
+        // the last block's number. A retrieve gives each block under a header
+        // of its own.
+        QMap<int, QMap<QByteArray, QVector<QByteArray>>> blocks;
+        int lastBlock = 0;
     };
     void defineFile(int file, int numRecords, int labelSize, const QVector<int>& sizes);
     File* file(int number);
     const QMap<int, File>& files() const { return files_; }
     // Addressed (table) files written by send jobs: byte address -> byte.
     QMap<int, QMap<int, uint8_t>> tables;
+    // The memory image: packet texts (hex) a "/40-00/" send wrote and a
+    // "/50-00/" retrieve answers, in order.
+    QList<QByteArray> memoryImage;
 
     // Takes one send transmission: the header text and the record packet texts.
     // False when the header names a file the register does not have.
@@ -46,7 +55,8 @@ public:
     QList<QByteArray> layouts() const;
 
 private:
-    QByteArray description(int number, const File& f, const QVector<bool>& selected) const;
+    QByteArray description(int number, const File& f, const QVector<bool>& selected, int flagA = 1,
+                           int flagB = 1) const;
     QMap<int, File> files_;
 };
 

@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 
 namespace regsim {
 
@@ -40,7 +42,12 @@ struct TcpRegister::Conn {
     QByteArray job;
     bool authOk = false;
     bool done = false;
+    bool sync = false;      // the request named scomms.cgi
+    int ramFrames = 0;      // frames of a memory-image POST counted so far
+    int pendingStars = 0;   // star lines due but not yet written
+    int starAt = -1;        // frames counted when the last star line went
     // MWS
+    bool ramSending = false;  // a memory image is being received
     bool sending = false;  // a send job is being received
     QList<QByteArray> packets;
     int block = 0;
@@ -137,6 +144,7 @@ void TcpRegister::onHttp(Conn& c)
         heads_.append(c.head);
         const QByteArray line = c.head.left(c.head.indexOf("\r\n"));
         c.post = line.startsWith("POST ");
+        c.sync = line.contains(" /scomms.cgi");
         const qsizetype q = line.indexOf("job=");
         const qsizetype sp = line.lastIndexOf(' ');
         c.job = q >= 0 ? line.mid(q + 4, sp - q - 4) : QByteArray();
@@ -148,9 +156,64 @@ void TcpRegister::onHttp(Conn& c)
             c.authOk = cred == (user_ + QLatin1Char(':') + password_).toLatin1();
         }
     }
+    if (c.post && c.sync && c.job.startsWith("/40-"))
+        countRamFrames(c);
     if (c.post && !c.in.contains("!!EOF\r\n"))
         return;
     answerHttp(c);
+}
+
+void TcpRegister::countRamFrames(Conn& c)
+{
+    const qsizetype eof = c.in.indexOf("!!EOF\r\n");
+    const int frames = int((eof < 0 ? c.in : c.in.left(eof)).count('\r'));
+    while (c.ramFrames < frames) {
+        ++c.ramFrames;
+        if (c.starAt >= 0 && c.ramFrames == c.starAt + 1 && c.pendingStars == 0)
+            ++starsWaitedFor_;
+        if (c.ramFrames % 10 == 0) {
+            ++c.pendingStars;
+            Conn* raw = &c;
+            QTimer::singleShot(starDelayMs_, this, [this, raw] {
+                if (raw->pendingStars > 0 && !raw->done)
+                    writeStar(*raw);
+            });
+        }
+    }
+}
+
+void TcpRegister::writeStar(Conn& c)
+{
+    --c.pendingStars;
+    ++starLines_;
+    c.starAt = c.ramFrames;
+    c.sock->write("*\r\n");
+    c.sock->flush();
+}
+
+bool TcpRegister::takeFileFault(Conn& c, const QByteArray& job, bool http)
+{
+    QTcpSocket* s = c.sock.get();
+    if (!job.startsWith("/20-") && !job.startsWith("/21-"))
+        return false;
+    if (dropAfter_ >= 0 && fileJobs_ >= dropAfter_) {
+        dropAfter_ = -1;
+        s->abort();
+        return true;
+    }
+    ++fileJobs_;
+    const QList<QByteArray> parts = job.split('/');
+    bool ok = false;
+    const int number = parts.size() > 2 ? parts[2].toInt(&ok, 16) : -1;
+    if (!ok || !refusedFiles_.contains(number))
+        return false;
+    if (http) {
+        s->write("HTTP/1.0 403 Forbidden\r\n");
+        s->disconnectFromHost();
+    } else {
+        mwsSend(c, {mwsFrame(130, {}, 0)});
+    }
+    return true;
 }
 
 void TcpRegister::answerHttp(Conn& c)
@@ -175,6 +238,10 @@ void TcpRegister::answerHttp(Conn& c)
     };
     if (!c.authOk)
         return finish("HTTP/1.0 401 Unauthorized\r\n");
+    while (c.pendingStars > 0)  // star lines due go before the answer
+        writeStar(c);
+    if (takeFileFault(c, c.job, true))
+        return;
     if (takeFault(TcpFault::RefuseJob) || (c.job.startsWith("/90-") && !sendsOwnLayouts(type_)))
         return finish("HTTP/1.0 403 Forbidden\r\n");
     const QByteArray ret = takeFault(TcpFault::ReturnZero) ? "Return=0\r\n" : "Return=1\r\n";
@@ -193,6 +260,8 @@ void TcpRegister::answerHttp(Conn& c)
         if (c.job.startsWith("/10-") && !texts.isEmpty())
             if (!store_->write(texts.first(), texts.mid(1), maxChars() == 990))
                 return finish("Return=0\r\n");
+        if (c.job.startsWith("/40-"))
+            store_->memoryImage = texts;
         return finish(ret);
     }
     if (c.job.startsWith("/20-") || c.job.startsWith("/21-")) {
@@ -200,6 +269,9 @@ void TcpRegister::answerHttp(Conn& c)
             out += p + "\r\n";
     } else if (c.job.startsWith("/90-")) {
         for (const QByteArray& p : store_->layouts())
+            out += p + "\r\n";
+    } else if (c.job.startsWith("/50-")) {
+        for (const QByteArray& p : store_->memoryImage)
             out += p + "\r\n";
     }
     finish(out + ret);
@@ -278,6 +350,17 @@ void TcpRegister::onMws(Conn& c)
                 c.sock->write(QByteArray("\x00\x01\x00\x00\x43\x00\x00", 7));
                 continue;
             }
+            if (takeFileFault(c, text, false)) {
+                if (c.sock->state() != QAbstractSocket::ConnectedState)
+                    return;
+                continue;
+            }
+            if (text.startsWith("/40-")) {
+                c.ramSending = true;
+                c.packets.clear();
+                mwsSend(c, {mwsFrame(0, {}, 0)});
+                continue;
+            }
             if (text.startsWith("/10-")) {
                 c.sending = true;
                 c.packets.clear();
@@ -288,8 +371,8 @@ void TcpRegister::onMws(Conn& c)
             if (text.startsWith("/20-") || text.startsWith("/21-")) {
                 const QList<QByteArray> texts = store_->retrieveMws(text, maxChars());
                 for (int i = 0; i < texts.size(); ++i) {
-                    if (i == 0) {
-                        out.append(mwsFrame(3 + 64, texts[i], i));
+                    if (i == 0 || texts[i].startsWith("/HDR1/")) {  // a block's header within the file: code 3
+                        out.append(mwsFrame(i == 0 ? 3 + 64 : 3, texts[i], i));
                         continue;
                     }
                     // Binary block: address, two-byte count, records.
@@ -298,6 +381,12 @@ void TcpRegister::onMws(Conn& c)
                 if (texts.size() == 1)
                     out.append(mwsFrame(4 + 128, {}, 1));
                 else if (texts.isEmpty())
+                    out.append(mwsFrame(130, {}, 0));
+            } else if (text.startsWith("/50-")) {
+                const QList<QByteArray>& image = store_->memoryImage;
+                for (int i = 0; i < image.size(); ++i)
+                    out.append(mwsFrame(i + 1 == image.size() ? 5 + 64 : 5, fromHex(image[i]), i));
+                if (image.isEmpty())
                     out.append(mwsFrame(130, {}, 0));
             } else if (text.startsWith("/90-")) {
                 const QList<QByteArray> texts = store_->layouts();
@@ -310,6 +399,20 @@ void TcpRegister::onMws(Conn& c)
                 out.append(mwsFrame(128, {}, 0));  // loop-back and everything else: end at once
             }
             mwsSend(c, out);
+            continue;
+        }
+        if (c.ramSending && (code & 63) == 5) {
+            c.packets.append(toHex(text));
+            received_.append(toHex(text));
+            if (code & 64) {
+                c.ramSending = false;
+                if (takeFault(TcpFault::Code130)) {
+                    mwsSend(c, {mwsFrame(130, {}, 0)});
+                    continue;
+                }
+                store_->memoryImage = c.packets;
+                mwsSend(c, {mwsFrame(0, {}, 0)});
+            }
             continue;
         }
         if (!c.sending)

@@ -57,6 +57,15 @@ public:
     void clearFaults() { faults_.clear(); }
     // Record packets per block answer (990 or 242 characters by type).
     int maxChars() const;
+    // Refuses the "/20-" jobs of one file or table number (HTTP "403
+    // Forbidden", MWS a frame of code 130), as a register without it does.
+    void refuseFile(int number) { refusedFiles_.append(number); }
+    // Drops the connection of the "/20-" job that follows the first k ones.
+    void dropAfterFileJobs(int k) { dropAfter_ = k; }
+    // The synchronous web interface ("scomms.cgi") answers a "*" line after
+    // every tenth packet of a memory-image send; it writes it this long after
+    // the packet came (ms), so a program that waits for it shows.
+    void setStarDelay(int ms) { starDelayMs_ = ms; }
 
     // ---- what the register saw ----
     QList<QByteArray> requestHeads() const { return heads_; }  // HTTP request heads
@@ -66,6 +75,10 @@ public:
     // Raw MWS frames received, in order.
     QList<QByteArray> mwsFrames() const { return mwsIn_; }
     int connections() const { return connections_; }
+    // Star lines written, and those after which the program's next packet
+    // came (it waited for the line before sending on).
+    int starLines() const { return starLines_; }
+    int starsWaitedFor() const { return starsWaitedFor_; }
     // Time spent inside the register's own handlers (to tell it from the program's).
     qint64 serviceNs() const { return serviceNs_; }
 
@@ -85,7 +98,14 @@ private:
     QString user_ = QStringLiteral("admin"), password_ = QStringLiteral("secret");
     std::unique_ptr<QTcpServer> http_, mws_;
     std::shared_ptr<RecordStore> store_ = std::make_shared<RecordStore>();
+    bool takeFileFault(Conn& c, const QByteArray& job, bool http);
+    void countRamFrames(Conn& c);
+    void writeStar(Conn& c);
+
     QList<TcpFault> faults_;
+    QList<int> refusedFiles_;
+    int dropAfter_ = -1, fileJobs_ = 0;
+    int starDelayMs_ = 0, starLines_ = 0, starsWaitedFor_ = 0;
     QList<QByteArray> heads_, jobs_, received_, mwsIn_;
     int connections_ = 0;
     qint64 serviceNs_ = 0;

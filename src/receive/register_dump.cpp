@@ -1,0 +1,302 @@
+#include "receive/register_dump.h"
+
+#include "common/comms_log.h"
+#include "common/output_files.h"
+#include "faults/fs_guard.h"
+#include "link/dump_layouts.h"
+#include "link/fds.h"
+#include "link/frm_rv_progress.h"
+#include "link/job_strings.h"
+#include "link/link_session.h"
+#include "link/record_fields.h"
+#include "link/register_types.h"
+#include "link/session_drivers.h"
+#include "link/veltra_comms.h"
+#include "platform/os.h"
+#include "receive/dispatcher.h"
+#include "receive/memory_image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+
+namespace {
+
+QString hexNumber(int32_t v) { return QString::number(v, 16).toUpper(); }
+
+// The progress caption of the dump under way, made once.
+QString dumpCaption;
+
+QString caption(const comms_t& ct)
+{
+    if (dumpCaption.isEmpty())
+        dumpCaption = QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber);
+    return dumpCaption;
+}
+
+void logLine(const QString& line)
+{
+    if (commsLogActive)
+        WriteToVeltraLinkCommsLog(line);
+}
+
+// Two characters of a packet from hex position pos as the hex links carry
+// them; an MWS packet's byte there (a layout packet's bytes begin at 7) as
+// two hex digits, so the dump file reads the same on every link.
+QString hexAt(const comms_t& ct, const QByteArray& buf, int32_t pos)
+{
+    if (rvlink::rawRecordData(ct)) {
+        const int32_t b = bufferByte(ct, buf, pos, 7);
+        return b < 0 ? QString() : numToHex(b, 2);
+    }
+    return QString::fromLatin1(buf.mid(pos - 1, 2));
+}
+
+// A handler's line of the dump file; false (and the session stops) once the
+// file takes no more lines, which has set commsErrorCode 47.
+int16_t put(const QString& line)
+{
+    return writeOutputLine(line) ? 0 : 1;
+}
+
+// The dump file under a temporary name beside it: created in place of
+// OutputFileName, renamed over it on commit, removed otherwise.
+class DumpFile {
+public:
+    DumpFile() : target_(OutputFileName), temp_(OutputFileName + QStringLiteral(".tmp")) {}
+    ~DumpFile()
+    {
+        if (open_)
+            discard();
+        OutputFileName = target_;
+    }
+    DumpFile(const DumpFile&) = delete;
+    DumpFile& operator=(const DumpFile&) = delete;
+
+    bool create()
+    {
+        const QString path = platform::os::localPath(target_);
+        // What createOutputFile refuses (a read-only file, a missing folder) it
+        // refuses and reports under the file's own name, touching nothing.
+        if (isFileReadOnly(target_) || !QFileInfo(path).absoluteDir().exists())
+            return createOutputFile();
+        OutputFileName = temp_;
+        const bool ok = createOutputFile();
+        OutputFileName = target_;  // messages of later writes name the dump file
+        open_ = ok;
+        return ok;
+    }
+    bool commit()
+    {
+        open_ = false;
+        const QString temp = platform::os::localPath(temp_);
+        if (!closeOutputFile()) {
+            QFile::remove(temp);
+            return false;
+        }
+        if (std::rename(QFile::encodeName(temp).constData(),
+                        QFile::encodeName(platform::os::localPath(target_)).constData()) != 0) {
+            QFile::remove(temp);
+            commsErrorCode = 47;
+            return false;
+        }
+        return true;
+    }
+    void discard()
+    {
+        open_ = false;
+        outputStream.reset();  // nothing of a failed dump is kept
+        QFile::remove(platform::os::localPath(temp_));
+    }
+
+private:
+    QString target_, temp_;
+    bool open_ = false;
+};
+
+bool skippedPluFile(int16_t regtype, int16_t file)
+{
+    return regtypes::dumpFacts(regtype).dumpSkipsPluFiles && (file == 1 || file == 17 || file == 173);
+}
+
+}  // namespace
+
+bool suck_Veltra_register(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function suck_Veltra_register", faults::fsArgs("ct", "<comms_t>"));
+    CommsPhase = QStringLiteral("Preamble");
+    dumpCaption.clear();
+    if (!regtypes::dumpFacts(ct.regtype).dumpSupported) {
+        commsErrorCode = 30;
+        return false;
+    }
+    DumpFile file;
+    if (!file.create())
+        return false;
+    if (!writeOutputLine(QStringLiteral("[FDS]")))
+        return false;
+    DumpFdsCount = -1;
+    DumpFdsList.clear();
+    FdsCompareMode = false;
+    CommsPhase = QStringLiteral("Get FDS");
+    UpdateProgress(caption(ct), QStringLiteral("Retrieving All ECR Files"),
+                   QStringLiteral("Updating File Data Structure . . ."), true, true);
+    int32_t one = 1;
+    SetProgressBarStartValues(one);
+    ct.jobString = QStringLiteral("/90-00/");
+    int16_t r = establishRecvComms(ct, 32, true);
+    logLine(r == 1 ? QStringLiteral("Recv: OK") : QStringLiteral("Recv: Fail"));
+    if (r != 1 && r != -1)
+        return false;
+    if (r == 1) {
+        const int32_t last = DumpFdsCount;
+        for (int32_t i = 0; i <= last; ++i) {
+            const int16_t number = DumpFdsList[size_t(i)].FileNumber;
+            if (skippedPluFile(ct.regtype, number))
+                continue;
+            const QString hex = hexNumber(number);
+            DumpProgressCaption = QStringLiteral("Retrieving FDS File No. ") + hex;
+            UpdateProgress(caption(ct), DumpProgressCaption, QStringLiteral("Searching for data . . ."), true, true);
+            logLine(QStringLiteral("Send: Get FDS File No. ") + hex);
+            CommsPhase = QStringLiteral("FDS File ") + hex;
+            comms_params_init(ct, false, 0, number, false, false, 0, 0);
+            r = establishRecvComms(ct, 33, false);
+            if (r != 1 && r != -1)
+                return false;
+        }
+    }
+    for (int16_t t = 192; t <= 254; ++t) {
+        const QString hex = hexNumber(t);
+        DumpProgressCaption = QStringLiteral("Retrieving Table No. ") + hex;
+        UpdateProgress(caption(ct), DumpProgressCaption, QStringLiteral("Searching for data . . ."), true, true);
+        logLine(QStringLiteral("Send: Get Table No. ") + hex);
+        CommsPhase = QStringLiteral("Table ") + hex;
+        comms_params_init(ct, false, 0, t, false, false, 0, 0);
+        const int16_t tr = establishRecvComms(ct, 34, false);
+        // A table's outcome does not decide the dump, but Stop and a file that
+        // takes no more lines end it: neither is a complete dump.
+        if (userAborted || (tr == -4 && commsErrorCode == 47))
+            return false;
+    }
+    return file.commit();
+}
+
+int16_t suckFds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function suckFds_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    ++ct.packetCount;
+    std::vector<FDSEntry>& list = FdsCompareMode ? RegisterFdsList : DumpFdsList;
+    int32_t& count = FdsCompareMode ? RegisterFdsCount : DumpFdsCount;
+    if (packet < 0)
+        return 1;
+    if (list.size() <= size_t(packet))
+        list.resize(size_t(packet) + 1);
+    count = packet;
+    const auto byteAt = [&](int32_t pos) { return std::max(0, bufferByte(ct, buf, pos, 7)); };
+    const int32_t len = int32_t(buf.size());
+    int32_t n = rvlink::rawRecordData(ct) ? len - 16 : (len - 26) / 2;
+    n = std::clamp(n, 0, 79);  // an FDSEntry holds 79 sizes: the first 79 are kept
+    FDSEntry e;
+    e.registerNumber = RNFormat(ct.registerNumber);
+    e.numfields = int16_t(n);
+    e.FileNumber = int16_t(byteAt(7));
+    e.NumRecords = byteAt(11) * 256 + byteAt(13);
+    e.labelsize = int16_t(byteAt(25));
+    for (int32_t i = 0; i < n; ++i) {
+        e.fieldSize[size_t(i)] = int16_t(byteAt(27 + 2 * i));
+        e.fieldSizeByNumber[size_t(i) + 1] = e.fieldSize[size_t(i)];
+    }
+    list[size_t(packet)] = e;
+    if (FdsCompareMode)
+        return 0;
+    QStringList fields {e.registerNumber, QString::number(ct.regtype), QString::number(e.FileNumber),
+                        QString::number(n), QString::number(e.NumRecords), QString::number(e.labelsize)};
+    for (int32_t i = 0; i < n; ++i)
+        fields.append(QString::number(e.fieldSize[size_t(i)]));
+    return put(fields.join(QLatin1Char(',')));
+}
+
+int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function suckFdsFile_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (buf.startsWith("/HDR1/")) {
+        scan_fds(ct, buf);
+        if (packet == 0)
+            return put(QStringLiteral("[File  ") + hexAt(ct, buf, 7) + QLatin1Char(']'));
+        return 0;
+    }
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    if (nrecs <= 0)
+        return 0;
+    const QByteArray flags = QByteArray(",") + QByteArray::number(ct.rxHdrFlagA) + ',' +
+                             QByteArray::number(ct.rxHdrFlagB) + ",1";
+    // The packet's record lines go to the file in one write.
+    QByteArray lines;
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        // The record as hex text once (an MWS record arrives as bytes), then
+        // its fields by the layout's offsets, as fld reads them one by one.
+        const QByteArray record = rvlink::rawRecordData(ct)
+                                      ? buf.mid((base - 1) / 2, ct.recordLength / 2).toHex().toUpper()
+                                      : buf.mid(base - 1, ct.recordLength);
+        if (i > 0)
+            lines += "\r\n";
+        lines += QByteArray::number(address) + flags;
+        for (int16_t f = 0; f < ct.fieldCount; ++f)
+            lines += ',' + record.mid(ct.fieldOffset[size_t(f)], ct.fieldLength[size_t(f)]);
+        Step_Progress();
+        // The address steps by the record length in hex characters, as the
+        // register's own dump tool always wrote it.
+        base = int16_t(base + ct.recordLength);
+        address += ct.recordLength;
+    }
+    if (put(QString::fromLatin1(lines)) != 0)
+        return 1;
+    // The window shows the count once the packet's records are in (it is
+    // painted between packets only).
+    UpdateProgress(caption(ct), DumpProgressCaption,
+                   QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
+    return 0;
+}
+
+int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function suckFdsTable_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    ++ct.packetCount;
+    int16_t r = 0;
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        r = put(QStringLiteral("[Table ") + hexAt(ct, buf, 9) + QLatin1Char(']'));
+    } else {
+        int32_t nrecs = 0, address = 0;
+        int16_t base = 0;
+        getNrecs(ct, buf, nrecs, base, address);
+        const QByteArray data = rvlink::rawRecordData(ct) ? buf.mid((base - 1) / 2).toHex().toUpper()
+                                                          : buf.mid(base - 1);
+        r = put(QString::number(address) + QStringLiteral(",0,0,") + QString::number(nrecs) + QLatin1Char(',') +
+                QString::fromLatin1(data));
+    }
+    if (r != 0)
+        return r;
+    UpdateProgress(caption(ct), DumpProgressCaption,
+                   QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
+    Step_Progress();
+    return 0;
+}
+
+namespace rvrecv {
+
+void registerImageAndDumpHandlers()
+{
+    registerReceiveHandler(2, allram_handler);
+    registerReceiveHandler(32, suckFds_handler);
+    registerReceiveHandler(33, suckFdsFile_handler);
+    registerReceiveHandler(34, suckFdsTable_handler);
+    registerReceiveHandler(37, suckFdsFile_handler);
+}
+
+}  // namespace rvrecv
