@@ -117,11 +117,36 @@ TEST_F(StartUp, DefaultDirectoryMovesTheWorkingFolderAndIsAnnounced)
               QStringLiteral("VeltraLink, Current Database is [") + site.toLower() + QStringLiteral("/veltralink.mdb]"));
 }
 
+// An edition that sets only its short name: no display name, no database name.
+class ShortNameOnlyEdition : public StartUp {
+protected:
+    ShortNameOnlyEdition() { exeName = QStringLiteral("FVusk"); }
+};
+
+TEST_F(ShortNameOnlyEdition, CaptionsAreBareAndTheMissingDatabaseEndsTheLoad)
+{
+    // The database layer names such an edition by its short name.
+    dialogs->answer(vbOK, QStringLiteral("either 'Secure VeltraLink.mdb' or 'FVusk.mdb'."));
+    start();
+    EXPECT_EQ(appShortName, QStringLiteral("FVusk"));
+    EXPECT_EQ(appDisplayName, QString());
+    EXPECT_EQ(logFileName, QStringLiteral("FVuskLog.Txt"));
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("FVusk - Error Updating Database"));
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_FALSE(DatabaseIsOpen);
+    ASSERT_TRUE(frmMain::loaded());
+    EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral(", Current Database is []"));
+    EXPECT_EQ(frmMain::instance().menu(QStringLiteral("mnuH_About"))->Caption(), QStringLiteral("&About ..."));
+    EXPECT_FALSE(frmMain::instance().isVisible());
+}
+
 TEST_F(StartUp, MissingInstallationConfigurationEndsThroughTheFaultPathWith3029)
 {
     QFile::remove(programFile(QStringLiteral("Installation.ini")));
     start();
     EXPECT_EQ(caughtError, 3029);
+    EXPECT_EQ(faults::FaultRecord.number, 3029);  // the fault path recorded it
     EXPECT_EQ(endCodes, std::vector<int>{1});
     EXPECT_FALSE(frmMain::loaded() && frmMain::instance().isVisible());
     EXPECT_FALSE(DatabaseIsOpen);
@@ -154,6 +179,18 @@ TEST_F(StartUp, MissingWorkgroupFileEndsBeforeAnyWorkspace)
     EXPECT_EQ(endCodes, std::vector<int>{0});
     EXPECT_EQ(mainWorkspace, nullptr);
     EXPECT_FALSE(frmMain::instance().isVisible());
+}
+
+TEST_F(StartUp, OnlyTheOldSecureFileIsRenamedUpgradedAndOpened)
+{
+    ASSERT_TRUE(QFile::rename(defaultDb(), programFile(QStringLiteral("Secure VeltraLink.mdb"))));
+    start();
+    EXPECT_TRUE(endCodes.empty());
+    EXPECT_TRUE(QFileInfo::exists(defaultDb()));
+    EXPECT_FALSE(QFileInfo::exists(programFile(QStringLiteral("Secure VeltraLink.mdb"))));
+    EXPECT_TRUE(DatabaseIsOpen);
+    ASSERT_TRUE(frmMain::loaded());
+    EXPECT_TRUE(frmMain::instance().isVisible());
 }
 
 TEST_F(StartUp, NoDatabaseFileAtAllShowsTheMessageAndEnds)
