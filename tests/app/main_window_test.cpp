@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QTest>
 
 using namespace platform::forms;
 
@@ -294,6 +295,24 @@ TEST_F(MainWindow, SupportAndAboutBox)
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(dialogs->prompts().size(), 3u);
     EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Support"));
+}
+
+TEST_F(MainWindow, CtrlHAndCtrlQFromTheKeyboard)
+{
+    frmMain& f = started();
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    dialogs->answer(vbOK, helpFileNote());
+    QTest::keyClick(&f, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].file, QDir(programDir()).filePath(QStringLiteral("RovanLink.HLP")));
+    EXPECT_EQ(helpCalls[0].command, HELP_FINDER);
+    dialogs->answer(vbCancel, QStringLiteral("You are about to close VeltraLink"));
+    QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_TRUE(endCodes.empty());
+    EXPECT_EQ(dialogs->prompts().size(), 2u);
 }
 
 TEST_F(MainWindow, MenuTreeHasEveryNamedSeparatorInOrder)
