@@ -31,7 +31,7 @@ void fill()
     DatabasePtr db = ws.OpenDatabase(g_path, false, false, QString());
     ws.BeginTrans();
     for (int i = 1; i <= kProducts; ++i)
-        db->Execute(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description, [Delete], Modified) "
+        db->Execute(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, [Delete], Modified) "
                                    "VALUES (?, ?, ?, ?, ?)"),
                     Parameters{QString::number(i), QString::number(i).rightJustified(14, QLatin1Char('0')),
                                QStringLiteral("ITEM %1").arg(i), i % 10 == 0, i % 3 == 0});
@@ -47,13 +47,32 @@ void BM_UpdatePLUCountDisplay(benchmark::State& state)
         UpdatePLUCountDisplay();
 }
 
+const char* const kRawSql[] = {"SELECT COUNT(*) FROM tblPluRetail WHERE \"Delete\" = 0",
+                               "SELECT COUNT(*) FROM tblPluRetail WHERE \"Delete\" = 0 AND Modified <> 0",
+                               "SELECT COUNT(*) FROM tblDepartments"};
+
+// The three counts once, so a fill that went wrong shows.
+void reportCounts()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(g_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::printf("counts:");
+    for (const char* s : kRawSql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, s, -1, &st, nullptr);
+        sqlite3_step(st);
+        std::printf(" %d", sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+    }
+    std::printf(" (products, modified, departments)\n");
+    sqlite3_close(db);
+}
+
 void BM_RawCounts(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(g_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const char* sql[] = {"SELECT COUNT(*) FROM tblPluRetail WHERE \"Delete\" = 0",
-                         "SELECT COUNT(*) FROM tblPluRetail WHERE \"Delete\" = 0 AND Modified <> 0",
-                         "SELECT COUNT(*) FROM tblDepartments"};
+    const auto& sql = kRawSql;
     for (auto _ : state) {
         for (const char* s : sql) {
             sqlite3_stmt* st = nullptr;
@@ -81,6 +100,7 @@ int main(int argc, char** argv)
     }
     QFile::setPermissions(g_path, QFile::ReadOwner | QFile::WriteOwner);
     fill();
+    reportCounts();
     currentDatabasePath = g_path;
     mainWorkspace = &DBEngine().Workspaces(0);
     OpenVeltraDbase(false);

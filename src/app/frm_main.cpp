@@ -5,6 +5,7 @@
 #include "app/editor_openers.h"
 #include "app/frm_about.h"
 #include "app/frm_splash.h"
+#include "app/product_picture.h"
 #include "app/program_services.h"
 #include "common/comms_log.h"
 #include "common/config.h"
@@ -108,9 +109,11 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
     txtTotalPLURecords = new TextBox(Frame2, QStringLiteral("txtTotalPLURecords"));
     placeTwips(txtTotalPLURecords, 120, 3300, 1200, 285);
     txtTotalPLURecords->setReadOnly(true);
+    txtTotalPLURecords->setAlignment(vbRightJustify);
     txtModifiedPLURecords = new TextBox(Frame2, QStringLiteral("txtModifiedPLURecords"));
     placeTwips(txtModifiedPLURecords, 1440, 3300, 1200, 285);
     txtModifiedPLURecords->setReadOnly(true);
+    txtModifiedPLURecords->setAlignment(vbRightJustify);
     cmdClearSend = new CommandButton(Frame2, QStringLiteral("cmdClearSend"), QStringLiteral("Tick All"));
     placeTwips(cmdClearSend, 4320, 3720, 1215, 330);
     cmdClearGet = new CommandButton(Frame1, QStringLiteral("cmdClearGet"), QStringLiteral("Tick All"));
@@ -118,6 +121,9 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
 
     picVeltraLink = new PictureBox(fraMainForm, QStringLiteral("picVeltraLink"));
     placeTwips(picVeltraLink, 2640, 4320, 6300, 2010);
+    picVeltraLink->setBorderStyle(0);
+    picVeltraLink->setBackColor(0xFFFF80);
+    picVeltraLink->setPicture(productPicture(picVeltraLink->size()));
     picVeltraLink->setVisible(false);
 
     fraModemStatus = frame(fraMainForm, QStringLiteral("fraModemStatus"), QStringLiteral("Modem Connected"), 9810, 4320,
@@ -189,7 +195,11 @@ void frmMain::buildEditButtons()
          &frmMain::cmdTcpConfig_Click},
         {&cmdAutoKeys, "cmdAutoKeys", "&Auto Keys", "Edit Auto Sequencing Keys", 2, 2, &frmMain::cmdAutoKeys_Click},
     };
-    QFont plain(QStringLiteral("MS Sans Serif"), 8);
+    // The window's font, not the frame's bold caption font.
+    QFont plain(QStringLiteral("MS Sans Serif"));
+    plain.setPointSizeF(8.25);
+    plain.setItalic(true);
+    plain.setBold(false);
     for (const B& b : buttons) {
         auto* c = new CommandButton(Frame3, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
         c->setToolTip(QString::fromUtf8(b.tip));
@@ -373,7 +383,10 @@ void frmMain::Form_Load()
     // 14. Signs on with the installation's account: a wrong one raises 3029 here.
     mainWorkspace = &platform::dao::DBEngine().Workspaces(0);
     currentComms.runWorkspace = mainWorkspace;
-    // 15. The upgrade before the open.
+    // 15. The upgrade before the open. A file whose name differs only in case is
+    // the database, as on Windows ("VeltraLink.mdb" of an unknown executable).
+    if (const QString found = platform::os::findFile(currentDatabasePath); !found.isEmpty())
+        currentDatabasePath = found;
     if (QFileInfo::exists(currentDatabasePath)) {
         setMousePointer(vbHourglass);
         const bool upgraded = updateDatabaseVersion(currentDatabasePath);

@@ -2,6 +2,7 @@
 
 #include "app/frm_main.h"
 #include "app/installation_config.h"
+#include "app/product_picture.h"
 #include "common/config.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
@@ -81,6 +82,9 @@ frmSplash::frmSplash() : FormInstance(QStringLiteral("frmSplash"))
     Label3->setAlignment(vbRightJustify);
     picVeltraLinkSmall = new PictureBox(clientArea(), QStringLiteral("picVeltraLinkSmall"));
     placeTwips(picVeltraLinkSmall, 240, 1440, 4575, 1215);
+    picVeltraLinkSmall->setBorderStyle(0);
+    picVeltraLinkSmall->setBackColor(0xFFFFFF);
+    picVeltraLinkSmall->setPicture(productPicture(picVeltraLinkSmall->size()));
     picVeltraLinkSmall->setVisible(false);
 }
 

@@ -55,6 +55,10 @@ void GetLocalNames()
     if (startDirectory.isEmpty())
         startDirectory = program;
 
+    // An edition that sets only its short name leaves the other names empty.
+    appDisplayName.clear();
+    databaseBaseName.clear();
+    defaultDatabasePath.clear();
     for (const Edition& e : kEditions) {
         if (exe.compare(QLatin1String(e.exe), Qt::CaseInsensitive) != 0)
             continue;

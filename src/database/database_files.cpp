@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace platform::forms;
 
@@ -24,6 +25,18 @@ void renameOrRaise(const QString& from, const QString& to)
 {
     if (!QFile::rename(from, to))
         platform::raise(58, {}, QStringLiteral("DatabaseUpdates"));
+}
+
+// The path the current name is given: the spelling of currentDatabasePath when
+// that names the same file, so the upgrade and the open that follow find it
+// ("Veltralink.mdb" of the edition against the base name "VeltraLink").
+QString currentNameTarget(const QDir& work, const QString& currentName)
+{
+    const QFileInfo current(currentDatabasePath);
+    if (current.fileName().compare(currentName, Qt::CaseInsensitive) == 0
+        && QDir(current.absolutePath()) == QDir(work.absolutePath()))
+        return current.absoluteFilePath();
+    return work.filePath(currentName);
 }
 
 void removeOrRaise(const QString& path)
@@ -56,7 +69,7 @@ bool RenameDatabaseFiles()
                 platform::endProgram(0);
                 return false;
             }
-            renameOrRaise(secure, work.filePath(currentName));
+            renameOrRaise(secure, currentNameTarget(work, currentName));
         } else if (!marvane.isEmpty()) {
             renameOrRaise(marvane, work.filePath(QStringLiteral("Quendra.mdb")));
         } else {

@@ -12,6 +12,7 @@
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 #include "platform/forms/events.h"
+#include "platform/forms/vb.h"
 #include "platform/os.h"
 
 #include <QDir>
@@ -57,6 +58,9 @@ void AppFixture::SetUp()
     });
     platform::os::setCommandLine({});
     initConfigDataArray();
+    // A fault of an earlier test in this process must not stop this one's.
+    faults::fsResetForTest();
+    platform::forms::setMousePointer(platform::forms::vbDefault);
 }
 
 void AppFixture::TearDown()
@@ -70,6 +74,10 @@ void AppFixture::TearDown()
     CloseVeltraDbase();
     mainWorkspace = nullptr;
     DBEngine().reset();
+    // The next test's program folder has a workgroup file of its own.
+    DBEngine().SystemDB(QString());
+    DBEngine().DefaultUser(QStringLiteral("Admin"));
+    DBEngine().DefaultPassword(QString());
     releaseInstanceLock();
     setHelpEngine({});
     platform::os::setBeepHandler({});
@@ -126,7 +134,7 @@ void AppFixture::addThreeProductsTwoDepartments()
             rs->AddNew();
             rs->Fields(QStringLiteral("Code")).setValue(QString::fromLatin1(p.code));
             rs->Fields(QStringLiteral("Code14")).setValue(QString::fromLatin1(p.code).rightJustified(14, QLatin1Char('0')));
-            rs->Fields(QStringLiteral("Description")).setValue(QStringLiteral("ITEM"));
+            rs->Fields(QStringLiteral("Description1")).setValue(QStringLiteral("ITEM"));
             rs->Fields(QStringLiteral("Delete")).setValue(p.deleted);
             rs->Fields(QStringLiteral("Modified")).setValue(p.modified);
             rs->Update();

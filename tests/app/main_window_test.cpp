@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QTest>
 
 using namespace platform::forms;
 
@@ -62,12 +63,125 @@ protected:
     }
 };
 
+TEST_F(MainWindow, CountsComeFromTheTablesAndFollowActivationAndTheProductEditor)
+{
+    addThreeProductsTwoDepartments();
+    frmMain& f = started();
+    EXPECT_EQ(f.cmdEditProducts->toolTip(), QStringLiteral("Edit Products (2 records, 1 modified)"));
+    EXPECT_EQ(f.cmdEditDepartments->toolTip(), QStringLiteral("Edit Departments (2 records)"));
+    EXPECT_EQ(f.txtTotalPLURecords->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.txtModifiedPLURecords->text(), QStringLiteral("1"));
+
+    addProduct("4", true);
+    activate(f);
+    EXPECT_EQ(f.cmdEditProducts->toolTip(), QStringLiteral("Edit Products (3 records, 2 modified)"));
+
+    int opened = 0;
+    setEditorOpener(QStringLiteral("frmProducts39"), [&] {
+        ++opened;
+        EXPECT_EQ(mousePointer(), vbHourglass);
+        EXPECT_TRUE(f.editorLaunchBusy);
+        addProduct("5", false);
+    });
+    f.cmdEditProducts->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(f.editorLaunchBusy);
+    EXPECT_EQ(f.cmdEditProducts->toolTip(), QStringLiteral("Edit Products (4 records, 2 modified)"));
+    EXPECT_EQ(f.txtTotalPLURecords->text(), QStringLiteral("4"));
+}
+
+TEST_F(MainWindow, TableAndLayoutTestsDecideWhetherTheEditorsOpen)
+{
+    frmMain& f = started();
+    auto exec = [](const char* sql) { TheDatabase->Execute(QString::fromLatin1(sql)); };
+    int freeKeys = 0, condiments = 0, menus = 0;
+    setEditorOpener(QStringLiteral("frmFreeKeys"), [&] { ++freeKeys; });
+    setEditorOpener(QStringLiteral("frmCondiments"), [&] { ++condiments; });
+    setEditorOpener(QStringLiteral("frmPluMenus"), [&] { ++menus; });
+    exec("INSERT INTO RegisterParameters (RegisterNumber, RegType) VALUES ('000001', 1170)");
+    exec("INSERT INTO RegisterParameters (RegisterNumber, RegType) VALUES ('000002', 1170)");
+    EXPECT_FALSE(NoRegistersExist());
+
+    // Registers, but no free keys at all.
+    dialogs->answer(vbOK, QStringLiteral("Sorry, there is no Free Key data to edit."));
+    f.cmdFreeKey->click();
+    EXPECT_EQ(freeKeys, 0);
+    // Free keys only of a register that is no longer in the register list.
+    exec("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES ('000099', 1170, 1, 0)");
+    EXPECT_TRUE(TableDataExists(QStringLiteral("FreeKey")));
+    f.cmdFreeKey->click();
+    EXPECT_EQ(freeKeys, 1);
+
+    // Of two registers only the second has a condiment layout: it opens; no
+    // register has a PLU menu layout: refused.
+    exec("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, F1Size, F2Size) "
+         "VALUES ('000002', 1170, 20, 2, 10, 4, 8)");
+    EXPECT_TRUE(FdsEntryExists(20));
+    EXPECT_FALSE(FdsEntryExists(171));
+    f.cmdCondiments->click();
+    EXPECT_EQ(condiments, 1);
+    dialogs->answer(vbOK, QStringLiteral("support PLU Menus"));
+    f.cmdPluMenus->click();
+    EXPECT_EQ(menus, 0);
+
+    // The layout stays but the register list is empty: refused.
+    exec("DELETE * FROM RegisterParameters");
+    EXPECT_TRUE(NoRegistersExist());
+    dialogs->answer(vbOK, QStringLiteral("support Condiment Tables"));
+    f.cmdCondiments->click();
+    EXPECT_EQ(condiments, 1);
+    EXPECT_FALSE(f.editorLaunchBusy);
+}
+
 struct Refusal {
     const char* button;
     const char* text;
-    const char* title;  // "" : the application title
+    const char* title;  // "": the application title
     int icon;
 };
+
+TEST_F(MainWindow, LaunchesRefuseWithTheirMessagesAndClearTheBusyFlag)
+{
+    addThreeProductsTwoDepartments();
+    frmMain& f = started();
+    TheDatabase->Execute(QStringLiteral("DELETE * FROM tblDepartments"));
+    const Refusal cases[] = {
+        {"cmdLogoText", "Sorry, there is no Register Logo data to edit.", "", vbInformation},
+        {"cmdFunctionText", "Sorry, there is no Function Text data to edit.", "", vbInformation},
+        {"cmdFreeKey", "Sorry, there is no Free Key data to edit.", "", vbInformation},
+        {"cmdDirectKeys", "Sorry, there is no Direct Key data to edit.", "", vbInformation},
+        {"cmdEditProducts", "You must have some Department Data before Modifying the Product Data.", "Missing Data",
+         vbExclamation},
+        {"cmdCondiments",
+         "There is no data to edit.  If you have registers in the database that support Condiment Tables, then "
+         "RETRIEVE the FDS Data before attempting to edit Condiment Tables again.",
+         "Edit Condiment Tables", vbExclamation},
+        {"cmdPluMenus",
+         "There is no data to edit.  If you have registers in the database that support PLU Menus, then RETRIEVE the "
+         "FDS Data before attempting to edit PLU Menus again.",
+         "Edit PLU Menus", vbExclamation},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.button);
+        const size_t before = dialogs->prompts().size();
+        dialogs->answer(vbOK);
+        f.findChild<CommandButton*>(QString::fromLatin1(c.button))->click();
+        ASSERT_EQ(dialogs->prompts().size(), before + 1);
+        const DialogPrompt& p = dialogs->prompts().back();
+        EXPECT_EQ(p.text, QString::fromLatin1(c.text));
+        EXPECT_EQ(p.title, *c.title ? QString::fromLatin1(c.title) : appTitle());
+        EXPECT_EQ(p.icon(), c.icon);
+        EXPECT_EQ(p.buttonSet(), vbOKOnly);
+        EXPECT_FALSE(f.editorLaunchBusy);
+        EXPECT_EQ(mousePointer(), vbDefault);
+    }
+    // The Edit menu items give their buttons' refusals.
+    dialogs->answer(vbOK, QStringLiteral("Sorry, there is no Free Key data to edit."));
+    f.menu(QStringLiteral("mnuEditFreeKeys"))->action()->trigger();
+    dialogs->answer(vbOK, QStringLiteral("You must have some Department Data"));
+    f.menu(QStringLiteral("mnuEditPlu"))->action()->trigger();
+    EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Missing Data"));
+}
 
 TEST_F(MainWindow, BusyFlagBlocksTheGuardedLaunchesWhileOneRuns)
 {
@@ -181,6 +295,24 @@ TEST_F(MainWindow, SupportAndAboutBox)
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(dialogs->prompts().size(), 3u);
     EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Support"));
+}
+
+TEST_F(MainWindow, CtrlHAndCtrlQFromTheKeyboard)
+{
+    frmMain& f = started();
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    dialogs->answer(vbOK, helpFileNote());
+    QTest::keyClick(&f, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_EQ(helpCalls.size(), 1u);
+    EXPECT_EQ(helpCalls[0].file, QDir(programDir()).filePath(QStringLiteral("RovanLink.HLP")));
+    EXPECT_EQ(helpCalls[0].command, HELP_FINDER);
+    dialogs->answer(vbCancel, QStringLiteral("You are about to close VeltraLink"));
+    QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_TRUE(endCodes.empty());
+    EXPECT_EQ(dialogs->prompts().size(), 2u);
 }
 
 TEST_F(MainWindow, MenuTreeHasEveryNamedSeparatorInOrder)

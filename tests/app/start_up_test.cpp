@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace platform::forms;
 
@@ -117,11 +120,134 @@ TEST_F(StartUp, DefaultDirectoryMovesTheWorkingFolderAndIsAnnounced)
               QStringLiteral("VeltraLink, Current Database is [") + site.toLower() + QStringLiteral("/veltralink.mdb]"));
 }
 
+TEST_F(StartUp, DefaultDirectoryHoldsTheShortNamesSettingsAndTheStartUpTestFile)
+{
+    const QString site = dataFile(QStringLiteral("Site.v2"));
+    QDir().mkpath(site);
+    QFile::copy(defaultDb(), QDir(site).filePath(QStringLiteral("Veltralink.mdb")));
+    writeConfig("defaultdirectory = " + site.toLocal8Bit() + "\r\nexitconfirmation = true\r\n");
+    writeFile(QDir(site).filePath(QStringLiteral("VeltraLink.cfg")), "exitconfirmation = false\r\n");
+    // The start-up test file counts only in the working folder.
+    writeFile(programFile(QStringLiteral("ForceRunTimeError.txt")), "57\r\n");
+    start();  // the load, without the splash window's "Starting in" message
+    ASSERT_TRUE(frmMain::loaded());
+    EXPECT_EQ(platform::os::currentDir(), site);
+    ASSERT_TRUE(endCodes.empty());
+    frmMain::instance().mnuF_exit_Click();  // setting 30 of the site's settings file: no question
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+}
+
+TEST_F(StartUp, StartUpTestFileOfTheDefaultDirectoryEndsTheLoadThroughTheFaultPath)
+{
+    const QString site = dataFile(QStringLiteral("Site"));
+    QDir().mkpath(site);
+    QFile::copy(defaultDb(), QDir(site).filePath(QStringLiteral("Veltralink.mdb")));
+    writeConfig("defaultdirectory = " + site.toLocal8Bit() + "\r\n");
+    writeFile(QDir(site).filePath(QStringLiteral("ForceRunTimeError.txt")), "61,any text\r\n");
+    start();
+    EXPECT_EQ(caughtError, 61);
+    EXPECT_EQ(faults::FaultRecord.number, 61);
+    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_FALSE(DatabaseIsOpen);
+}
+
+// An executable that is no edition: the application title names it, and its own
+// settings file, not the short name's, decides the start directory.
+class UnknownExecutable : public StartUp {
+protected:
+    UnknownExecutable() { exeName = QStringLiteral("MyTill"); }
+};
+
+TEST_F(UnknownExecutable, TakesTheTitlesNamesAndOnlyItsOwnSettingsFileDecidesTheStart)
+{
+    const QString site = dataFile(QStringLiteral("Elsewhere"));
+    QDir().mkpath(site);
+    writeConfig("defaultdirectory = " + site.toLocal8Bit() + "\r\n");  // VeltraLink.cfg: the short name's
+    start();  // no "Starting in" message
+    ASSERT_TRUE(endCodes.empty());
+    EXPECT_EQ(appShortName, QStringLiteral("VeltraLink"));
+    EXPECT_EQ(logFileName, QStringLiteral("VeltraLinkLog.Txt"));
+    EXPECT_EQ(platform::os::currentDir(), programDir());
+    EXPECT_EQ(dataDirectory, programDir());
+    // Its database "VeltraLink.mdb" is the installed "Veltralink.mdb", whatever the case.
+    EXPECT_TRUE(DatabaseIsOpen);
+    EXPECT_EQ(currentDatabasePath, defaultDb());
+    EXPECT_EQ(frmMain::instance().windowTitle(),
+              QStringLiteral("VeltraLink, Current Database is [") + defaultDb().toLower() + QLatin1Char(']'));
+}
+
+TEST_F(StartUp, VersionDigitsReachTheSplashThePictureTooltipAndTheAboutBox)
+{
+    const faults::ProgramVersion built = faults::programVersion();
+    faults::setProgramVersion({3, 123, 12345});
+    struct Restore {
+        faults::ProgramVersion v;
+        ~Restore() { faults::setProgramVersion(v); }
+    } restore{built};
+    frmSplash& splash = frmSplash::instance();
+    EXPECT_EQ(splash.lblVersion->Caption(), QStringLiteral("Version 3.23.WD [build 2345]"));
+    start();
+    ASSERT_TRUE(frmMain::loaded());
+    EXPECT_EQ(versionText, QStringLiteral("3.23.WD [build 2345]"));
+    EXPECT_EQ(frmMain::instance().picVeltraLink->toolTip(),
+              QStringLiteral("VeltraLink Version 3.23.WD [build 2345, dbVer = ") + QString::number(CurrentDatabaseVersion)
+                  + QLatin1Char(']'));
+    modals->onModal(QStringLiteral("frAbout"), [](Form& form) {
+        EXPECT_EQ(static_cast<frAbout&>(form).lblVersion->Caption(), QStringLiteral("VeltraLink Version 3.23 [build 2345]"));
+        form.Unload();
+    });
+    frmMain::instance().mnuH_About_Click();
+    EXPECT_EQ(modals->pending(), 0u);
+}
+
+class RovanSrvrExecutable : public AppFixture {
+protected:
+    RovanSrvrExecutable() { exeName = QStringLiteral("ROVANSRVR"); }
+};
+
+TEST_F(RovanSrvrExecutable, AboutBoxNamesTheProductWhateverTheEdition)
+{
+    GetLocalNames();
+    frAbout& a = frAbout::instance();
+    const QString product = QStringLiteral("RovanSrvr\u2122");
+    EXPECT_EQ(a.windowTitle(), QStringLiteral("About ") + product);
+    EXPECT_TRUE(a.lblText->Caption().startsWith(product + QStringLiteral(" was developed by ")));
+    EXPECT_TRUE(a.lblVersion->Caption().startsWith(product + QStringLiteral(" Version ")));
+    EXPECT_EQ(appDisplayName, QStringLiteral("VeltraLink"));  // not used by the box
+    frAbout::unload();
+}
+
+// An edition that sets only its short name: no display name, no database name.
+class ShortNameOnlyEdition : public StartUp {
+protected:
+    ShortNameOnlyEdition() { exeName = QStringLiteral("FVusk"); }
+};
+
+TEST_F(ShortNameOnlyEdition, CaptionsAreBareAndTheMissingDatabaseEndsTheLoad)
+{
+    // The database layer names such an edition by its short name.
+    dialogs->answer(vbOK, QStringLiteral("either 'Secure VeltraLink.mdb' or 'FVusk.mdb'."));
+    start();
+    EXPECT_EQ(appShortName, QStringLiteral("FVusk"));
+    EXPECT_EQ(appDisplayName, QString());
+    EXPECT_EQ(logFileName, QStringLiteral("FVuskLog.Txt"));
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("FVusk - Error Updating Database"));
+    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_FALSE(DatabaseIsOpen);
+    ASSERT_TRUE(frmMain::loaded());
+    EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral(", Current Database is []"));
+    EXPECT_EQ(frmMain::instance().menu(QStringLiteral("mnuH_About"))->Caption(), QStringLiteral("&About ..."));
+    EXPECT_FALSE(frmMain::instance().isVisible());
+}
+
 TEST_F(StartUp, MissingInstallationConfigurationEndsThroughTheFaultPathWith3029)
 {
     QFile::remove(programFile(QStringLiteral("Installation.ini")));
     start();
     EXPECT_EQ(caughtError, 3029);
+    EXPECT_EQ(faults::FaultRecord.number, 3029);  // the fault path recorded it
     EXPECT_EQ(endCodes, std::vector<int>{1});
     EXPECT_FALSE(frmMain::loaded() && frmMain::instance().isVisible());
     EXPECT_FALSE(DatabaseIsOpen);
@@ -156,6 +282,18 @@ TEST_F(StartUp, MissingWorkgroupFileEndsBeforeAnyWorkspace)
     EXPECT_FALSE(frmMain::instance().isVisible());
 }
 
+TEST_F(StartUp, OnlyTheOldSecureFileIsRenamedUpgradedAndOpened)
+{
+    ASSERT_TRUE(QFile::rename(defaultDb(), programFile(QStringLiteral("Secure VeltraLink.mdb"))));
+    start();
+    EXPECT_TRUE(endCodes.empty());
+    EXPECT_TRUE(QFileInfo::exists(defaultDb()));
+    EXPECT_FALSE(QFileInfo::exists(programFile(QStringLiteral("Secure VeltraLink.mdb"))));
+    EXPECT_TRUE(DatabaseIsOpen);
+    ASSERT_TRUE(frmMain::loaded());
+    EXPECT_TRUE(frmMain::instance().isVisible());
+}
+
 TEST_F(StartUp, NoDatabaseFileAtAllShowsTheMessageAndEnds)
 {
     QFile::remove(defaultDb());
@@ -166,18 +304,44 @@ TEST_F(StartUp, NoDatabaseFileAtAllShowsTheMessageAndEnds)
     EXPECT_FALSE(frmMain::loaded() && frmMain::instance().isVisible());
 }
 
-TEST_F(StartUp, DamagedDatabaseShowsTheErrorAndEndsWithoutTheExitQuestion)
+// A database another process holds exclusively, or a damaged file: the upgrade,
+// which comes before the open, reports the engine's error and the program ends.
+struct BrokenCase {
+    const char* name;
+    bool locked;
+    const char* engineText;
+};
+
+class BrokenDatabase : public AppFixture, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenDatabase, ShowsTheEnginesErrorAndEndsWithoutTheExitQuestion)
 {
-    writeFile(defaultDb(), QByteArray(4096, 'x'));
-    dialogs->answer(vbOK);
+    const BrokenCase c = GetParam();
+    int lock = -1;
+    if (c.locked) {
+        // The lock another process's exclusive open holds beside the database.
+        lock = ::open(QFile::encodeName(programFile(QStringLiteral("Veltralink.ldb"))).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    } else {
+        writeFile(defaultDb(), QByteArray(4096, 'x'));
+    }
+    dialogs->answer(vbOK, QString::fromLatin1(c.engineText));
     start();
-    EXPECT_FALSE(endCodes.empty());
+    if (lock >= 0)
+        ::close(lock);
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].icon(), vbCritical);
+    EXPECT_EQ(endCodes, std::vector<int>{1});
     EXPECT_EQ(beeps, 0);
-    for (const auto& p : dialogs->prompts())
-        EXPECT_FALSE(p.text.startsWith(QStringLiteral("You are about to close"))) << p.text.toStdString();
     EXPECT_FALSE(DatabaseIsOpen);
     EXPECT_FALSE(frmMain::loaded() && frmMain::instance().isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenDatabase,
+                         ::testing::Values(BrokenCase{"Locked", true, "already opened exclusively by another user"},
+                                           BrokenCase{"Damaged", false, "Unrecognized database format"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUp, ReadOnlyDatabaseIsFoundWhateverTheCaseOfItsName)
 {
@@ -218,3 +382,4 @@ TEST_P(ConfigurationMode, StartsOnlyOnALeadingDashC)
 INSTANTIATE_TEST_SUITE_P(CommandLines, ConfigurationMode,
                          ::testing::Values(ModeCase{"-C", true}, ModeCase{"-cfoo", true}, ModeCase{" -c", false},
                                            ModeCase{"", false}));
+

@@ -442,10 +442,10 @@ TEST_F(UpgradeChain, FirstStepIsOneTransaction)
 TEST_F(UpgradeChain, BuiltBlankDatabaseEqualsTheChainOnAnEmptyLegacyDatabase)
 {
     startFrom(QStringLiteral("empty"), {}, kCurrentDatabaseVersion);
-    const QString built = QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("Veltralink.mdb"));
+    const QString built = QDir(testsupport::builtShippedDir()).filePath(QStringLiteral("Veltralink.mdb"));
     ASSERT_TRUE(QFile::exists(built)) << qPrintable(built);
     for (const char* name : {"Quendra.mdb", "RovanConfig.mdb", "dbUpdates.mdb"})
-        EXPECT_TRUE(QFile::exists(QDir(testsupport::builtProgramDir()).filePath(QString::fromLatin1(name)))) << name;
+        EXPECT_TRUE(QFile::exists(QDir(testsupport::builtShippedDir()).filePath(QString::fromLatin1(name)))) << name;
     const QString copy = dataFile(QStringLiteral("Shipped.mdb"));
     ASSERT_TRUE(QFile::copy(built, copy));
 

@@ -147,9 +147,14 @@ void SmallDisk::fillLeaving(qint64 left)
     }
 }
 
+QString builtShippedDir()
+{
+    return QStringLiteral(ORV_SHIPPED_DIR_DEFAULT);
+}
+
 QString copyBuiltSiteDatabase(const QString& path)
 {
-    const QString built = QDir(builtProgramDir()).filePath(QStringLiteral("Veltralink.mdb"));
+    const QString built = QDir(builtShippedDir()).filePath(QStringLiteral("Veltralink.mdb"));
     EXPECT_TRUE(QFile::exists(built)) << "no blank site database at " << qPrintable(built);
     QFile::remove(path);
     EXPECT_TRUE(QFile::copy(built, path)) << qPrintable(path);

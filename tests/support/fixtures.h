@@ -92,8 +92,12 @@ private:
 // The folder the build puts the program and its generated files in.
 QString builtProgramDir();
 
+// The folder the build writes the blank databases into. The program folder's
+// copies are the user's once installed: a rebuild does not replace them.
+QString builtShippedDir();
+
 // Copies the blank site database the build wrote (Veltralink.mdb of
-// builtProgramDir()) to path, writable by the test; fails the test when the
+// builtShippedDir()) to path, writable by the test; fails the test when the
 // build wrote none. Returns path.
 QString copyBuiltSiteDatabase(const QString& path);
 
