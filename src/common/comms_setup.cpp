@@ -75,7 +75,7 @@ void setCommsParamsForRegno(const QString& regno)
     const QVariant transport = f("RegisterTransportType");
     if (!platform::dao::isNull(transport))
         p.transportType = asInt16(transport);
-    else if (kind == 0)
+    else if (kind == 0 || kind == 1)
         p.transportType = 0;
     // An address whose row names no TCP/IP link (Null, or Serial as a register
     // converted to an address keeps it) takes the link a Null row derives.

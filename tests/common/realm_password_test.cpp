@@ -12,7 +12,7 @@ TEST_F(RealmPassword, StoredFormHidesTheTextAndComesBackWhole)
         const QString stored = ProtectRealmPassword(plain);
         EXPECT_NE(stored, plain);
         if (plain.size() >= 4)
-            EXPECT_FALSE(stored.contains(plain)) << stored.toStdString();
+            EXPECT_FALSE(stored.mid(5).contains(plain)) << stored.toStdString();  // past the marker
         EXPECT_EQ(UnprotectRealmPassword(stored), plain);
         // The same on every installation: a copied database keeps working.
         EXPECT_EQ(ProtectRealmPassword(plain), stored);
