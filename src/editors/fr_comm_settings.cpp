@@ -72,7 +72,7 @@ frCommSettings::frCommSettings() : FormInstance(QStringLiteral("frCommSettings")
     setBorderStyle(BorderStyle::FixedSingle);
     setStartUpPosition(StartUpPosition::CenterOwner);
     setCaption(QStringLiteral("Register Communication Settings"));
-    setClientSizeTwips(9285, 5760 - 405);
+    setClientSizeTwips(9285, 5760);
     buildControls();
 }
 
@@ -81,12 +81,15 @@ void frCommSettings::buildControls()
     QWidget* c = clientArea();
     auto label = [&](const QString& name, const QString& caption, int x, int y, int width) {
         auto* l = new Label(c, name, caption);
+        l->setWordWrap(false);
         place(l, x, y + 45, width, 255);
         return l;
     };
     auto arrayLabel = [&](ControlArray<Label>& arr, int index, const QString& caption, int x, int y) {
         auto* l = arr.add(index, new Label(c, {}, caption));
-        place(l, x, y + 45, x == 360 ? 1215 : 1440, 255);
+        l->setWordWrap(false);
+        // To the field's edge: the mapped face runs a little wider than the original's.
+        place(l, x, y + 45, x == 360 ? 1320 : 1560, 255);
         return l;
     };
     auto combo = [&](const QString& name, int x, int y, int width, const QStringList& items) {
@@ -218,7 +221,12 @@ void frCommSettings::buildControls()
     cmdChangeRegType->Click = [this] { cmdChangeRegType_Click(); };
     btCommand->Click = [this] { btCommand_Click(); };
     btROMVersion->Click = [this] { btROMVersion_Click(); };
-    tbRegno->Validate = [this](bool& Cancel) { tbRegno_Validate(Cancel); };
+    // Only a number field the user can leave is checked: once an add has
+    // ended the field is hidden but may still be the form's last focus.
+    tbRegno->Validate = [this](bool& Cancel) {
+        if (tbRegno->isVisibleTo(this) && tbRegno->isEnabled())
+            tbRegno_Validate(Cancel);
+    };
     for (TextBox* t : {tbModemNumber, tbNetworkName, tbNetworkPassword, tbRegisterName}) {
         t->GotFocus = [this, t] { HandleGotFocus(t, bCancelling); };
         t->LostFocus = [this, t] { HandleLostFocus(t, bCancelling); };
@@ -246,6 +254,7 @@ void frCommSettings::Form_Load()
     labelLocalIP->setCaption(appShortName + QStringLiteral(" IP Address: ") +
                              (sock ? sock->LocalIP() : QStringLiteral("0.0.0.0")));
     labelLocalIP->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    labelLocalIP->setWordWrap(false);
     labelLocalIP->adjustSize();
     EditState = 0;
     btChangeSerialToTcp->setEnabled(false);
