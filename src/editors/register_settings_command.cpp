@@ -20,7 +20,7 @@ using namespace platform::forms;
 
 void RegisterSettingsCommand()
 {
-    FS_PROC("frmMain", "Sub cmdEditECR_Click");
+    FS_PROC("RegisterSettings", "Sub RegisterSettingsCommand");
     commsRunTitle = QStringLiteral("Configure ECR's");
     commsRunName = QStringLiteral("Test Comms");
     registerSelectionMade = false;
