@@ -3,6 +3,7 @@
 #include "app/context_ids.h"
 #include "app/count_display.h"
 #include "app/editor_openers.h"
+#include "app/editor_windows.h"
 #include "app/frm_about.h"
 #include "app/frm_splash.h"
 #include "app/product_picture.h"
@@ -148,6 +149,7 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
     bold9.setBold(true);
     Frame3->setFont(bold9);
     buildEditButtons();
+    installEditorWindows();
 
     lbInfo = new Label(fraMainForm, QStringLiteral("lbInfo"));
     lbInfo->setVisible(false);

@@ -2,6 +2,7 @@
 
 #include "common/common_hooks.h"
 #include "common/null_safe.h"
+#include "common/realm_password.h"
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
@@ -70,14 +71,16 @@ void setCommsParamsForRegno(const QString& regno)
     p.logCommsSetting = NullSafeStr(f("RegisterCommsLog")).toString();
     p.logoWidth = asInt16(f("RegisterLogoWidth"));
     p.netName = NullSafeStr(f("RegisterNetName")).toString();
-    p.netPassword = NullSafeStr(f("RegisterNetPassword")).toString();
+    p.netPassword = UnprotectRealmPassword(NullSafeStr(f("RegisterNetPassword")).toString());
     const QVariant transport = f("RegisterTransportType");
     if (!platform::dao::isNull(transport))
         p.transportType = asInt16(transport);
-    else if (kind == 1)
-        p.transportType = regtypes::defaultsToMws(p.regtype) ? 2 : 1;
-    else if (kind == 0)
+    else if (kind == 0 || kind == 1)
         p.transportType = 0;
+    // An address whose row names no TCP/IP link (Null, or Serial as a register
+    // converted to an address keeps it) takes the link a Null row derives.
+    if (kind == 1 && p.transportType != 1 && p.transportType != 2)
+        p.transportType = regtypes::defaultsToMws(p.regtype) ? 2 : 1;
     rs->Close();
 }
 

@@ -127,4 +127,17 @@ const DumpFacts& dumpFacts(int16_t code);
 bool restoreSkipsLayoutCompare(int16_t code, int16_t file);
 bool restoreSkipsSection(int16_t code, int16_t file);
 
+// ---- column group: the register settings window ---------------------------
+// Kept apart from the main rows so other groups can grow beside it. Codes
+// without a row here take the defaults of the struct (nothing allowed).
+struct EditorFacts {
+    int16_t code;
+    bool convertsToTcpip = false;  // "Change to TCP/IP" accepts the type
+    bool retypeTarget = false;     // "Change RegType" accepts the code as a new type
+};
+// The editors row of a code; an unknown code gives a row of defaults (code 0).
+const EditorFacts& editorFacts(int16_t code);
+bool convertsToTcpip(int16_t code);
+bool isRetypeTarget(int16_t code);
+
 }  // namespace regtypes

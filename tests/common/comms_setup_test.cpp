@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 #include "common/common_hooks.h"
 #include "common/comms_setup.h"
+#include "common/realm_password.h"
 #include "database/database_access.h"
 #include "fixtures.h"
 #include "platform/comm/mscomm.h"
@@ -149,6 +150,36 @@ TEST_F(CommsSetup, TcpAndKeyboardFileRegisters)
     comms_t other;
     other.commsType = 4;
     EXPECT_EQ(GetCommsType(other), QString());
+}
+
+TEST_F(CommsSetup, ConvertedRegisterTakesTheLinkOfItsAddressAfterAnotherRegister)
+{
+    // A register converted to an address keeps its stored Serial transport.
+    add("10.0.0.8", 1300, 1, QVariant(), 0);
+    add("10.0.0.9", 1170, 1, QVariant(), 0);
+    add("10.0.0.10", 1170, 1, QVariant(), 2);
+    setCommsParamsForRegno(QStringLiteral("10.0.0.10"));
+    ASSERT_TRUE(setRvCtFromCommsParams());
+    EXPECT_EQ(currentComms.commsType, commsMws);
+    // The previous register's link kind must not carry over.
+    setCommsParamsForRegno(QStringLiteral("10.0.0.9"));
+    EXPECT_EQ(CommsParams.transportType, 1);
+    ASSERT_TRUE(setRvCtFromCommsParams());
+    EXPECT_EQ(currentComms.commsType, commsHttp);
+    setCommsParamsForRegno(QStringLiteral("10.0.0.8"));
+    EXPECT_EQ(CommsParams.transportType, 2);
+}
+
+TEST_F(CommsSetup, RealmPasswordIsUnprotectedForTheLinkAndOldPlainValuesStillWork)
+{
+    add("10.0.0.5", 1200, 1);  // stored as 'pw', as an older database holds it
+    TheDatabase->Execute(QStringLiteral("UPDATE RegisterParameters SET RegisterNetPassword = ? WHERE RegisterNumber = ?"),
+                         Parameters{ProtectRealmPassword(QStringLiteral("s3cret")), QStringLiteral("10.0.0.5")});
+    setCommsParamsForRegno(QStringLiteral("10.0.0.5"));
+    EXPECT_EQ(CommsParams.netPassword, QStringLiteral("s3cret"));
+    add("10.0.0.6", 1200, 1);
+    setCommsParamsForRegno(QStringLiteral("10.0.0.6"));
+    EXPECT_EQ(CommsParams.netPassword, QStringLiteral("pw"));
 }
 
 }  // namespace

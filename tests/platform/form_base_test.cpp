@@ -356,3 +356,20 @@ TEST_F(FormBase, FontsMapToANarrowInstalledFaceAndScreenIsInTwips)
 }
 
 }  // namespace
+
+namespace {
+
+// The size set in twips holds whatever the border style was set before it.
+TEST(FormSize, ClientSizeInTwipsAfterAFixedBorder)
+{
+    for (BorderStyle b : {BorderStyle::FixedSingle, BorderStyle::FixedDialog, BorderStyle::Sizable}) {
+        Form f(QStringLiteral("frmSized"));
+        f.setBorderStyle(b);
+        f.setClientSizeTwips(9285, 5355);
+        EXPECT_EQ(f.size(), QSize(619, 357)) << int(b);
+        f.setClientSizeTwips(3000, 1500);
+        EXPECT_EQ(f.size(), QSize(200, 100)) << int(b);
+    }
+}
+
+}  // namespace

@@ -1,12 +1,18 @@
-// regsim: one register on a pseudo-terminal, for trying the program by hand
-// and for the benchmarks. Prints "PTY <device>" once the line is ready and
-// runs until it is terminated.
+// regsim: one register on a pseudo-terminal, or with --tcp its TCP/IP
+// interface on a loopback address, for trying the program by hand and for the
+// benchmarks. Prints "PTY <device>" (or "HTTP <address>:<port>" and
+// "MWS <address>:49152") once it is ready and runs until it is terminated.
 //
 //   regsim --type 1020 --number 1 [--baud 9600] [--file F:PATH] [--synthetic F:COUNT:LEN]
 //          [--layouts PATH] [--refuse PREFIX]
-// A PATH names a text file with one packet text per line.
+//   regsim --type 1300 --tcp 127.0.0.5 [--http-port 80] [--realm USER:PASSWORD]
+// A PATH names a text file with one packet text per line. Only loopback
+// addresses (127.x.x.x) are accepted for --tcp.
 
 #include "regsim.h"
+#include "tcp_register.h"
+
+#include <QHostAddress>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -41,7 +47,32 @@ int main(int argc, char** argv)
     p.addOption({"synthetic", "Generated file F with COUNT packets of LEN characters.", "spec"});
     p.addOption({"layouts", "Layout packets for /90-00/ from PATH.", "path"});
     p.addOption({"refuse", "Refuse jobs beginning with PREFIX.", "prefix"});
+    p.addOption({"tcp", "Answer HTTP and MWS on this loopback address instead of a pseudo-terminal.", "address"});
+    p.addOption({"http-port", "Port of the HTTP interface.", "port", "80"});
+    p.addOption({"realm", "HTTP realm user and password (USER:PASSWORD).", "spec"});
     p.process(app);
+
+    if (p.isSet("tcp")) {
+        const QString address = p.value("tcp");
+        const QHostAddress host(address);
+        if (host.protocol() != QAbstractSocket::IPv4Protocol || !host.isLoopback()) {
+            std::fprintf(stderr, "regsim: --tcp takes a loopback address (127.x.x.x)\n");
+            return 2;
+        }
+        regsim::TcpRegister tcp(p.value("type").toInt(), address, p.value("http-port").toInt());
+        if (p.isSet("realm")) {
+            const QString spec = p.value("realm");
+            const int colon = int(spec.indexOf(':'));
+            tcp.setRealm(spec.left(colon), colon < 0 ? QString() : spec.mid(colon + 1));
+        }
+        if (!tcp.listenHttp() || !tcp.listenMws()) {
+            std::fprintf(stderr, "regsim: cannot listen on %s\n", qPrintable(address));
+            return 1;
+        }
+        std::printf("HTTP %s:%d\nMWS %s:49152\n", qPrintable(address), tcp.httpPort(), qPrintable(address));
+        std::fflush(stdout);
+        return app.exec();
+    }
 
     regsim::PtyRegister reg(p.value("type").toInt(), p.value("number").toInt());
     if (!reg.open()) {

@@ -209,8 +209,11 @@ void MSComm::setPortOpen(bool open)
     writeCalls_ = 0;
     connect(port_.get(), &QSerialPort::readyRead, this, &MSComm::dataReceived);
     // Errors surface through the next property access, never inside the event loop.
-    connect(port_.get(), &QSerialPort::errorOccurred, port_.get(), [p = port_.get()](QSerialPort::SerialPortError) {
-        p->clearError();
+    // clearError itself reports NoError through the same signal: only a real
+    // error is cleared, or the two would call each other until the stack ends.
+    connect(port_.get(), &QSerialPort::errorOccurred, port_.get(), [p = port_.get()](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::NoError)
+            p->clearError();
     });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/comm/socket.h"
 
+#include <QNetworkInterface>
+
 #include "platform/errors.h"
 
 #include <QHostAddress>
@@ -59,10 +61,22 @@ void Winsock::setLocalPort(int port)
 
 QString Winsock::LocalIP() const
 {
-    const QHostAddress a = sock_->localAddress();
     bool ok = false;
-    const quint32 v4 = a.toIPv4Address(&ok);
-    return ok ? QHostAddress(v4).toString() : QStringLiteral("0.0.0.0");
+    const quint32 v4 = sock_->localAddress().toIPv4Address(&ok);
+    if (ok && v4 != 0)
+        return QHostAddress(v4).toString();
+    // Not connected: the computer's own address, as the control reports it
+    // before any connection (the first IPv4 address that is not loopback).
+    QString loopback;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        if (!a.isLoopback())
+            return a.toString();
+        if (loopback.isEmpty())
+            loopback = a.toString();
+    }
+    return loopback.isEmpty() ? QStringLiteral("0.0.0.0") : loopback;
 }
 
 int Winsock::State() const

@@ -63,8 +63,11 @@ void Form::resizeEvent(QResizeEvent* e)
 void Form::setClientSizeTwips(int width, int height)
 {
     const int top = menu_ ? menu_->sizeHint().height() : 0;
+    const bool fixed = border_ != BorderStyle::Sizable && border_ != BorderStyle::SizableToolWindow;
+    if (fixed)  // a fixed border holds the old size: release it first
+        setMinimumSize(0, 0), setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     resize(twipsToPixels(width), twipsToPixels(height) + top);
-    if (border_ != BorderStyle::Sizable && border_ != BorderStyle::SizableToolWindow)
+    if (fixed)
         setFixedSize(size());
 }
 

@@ -133,3 +133,25 @@ TEST_F(Pty, OpenWithModemLinesAndTalk)
 }
 
 }  // namespace
+
+namespace {
+
+// The far side hangs up while the port is open: the read error is cleared
+// once, not in an endless exchange of error reports.
+TEST_F(Pty, FarSideGoneWhileOpen)
+{
+    MSComm c;
+    c.setCommPort(7);
+    c.setSettings(QStringLiteral("9600,N,8,1"));
+    c.setPortOpen(true);
+    ::close(keep);
+    keep = -1;
+    ::close(master);
+    master = -1;
+    platform::forms::waitUntil([] { return false; }, 200);
+    if (c.PortOpen())
+        c.setPortOpen(false);
+    EXPECT_FALSE(c.PortOpen());
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "comms_runs/run_globals.h"
+
+QString commsRunTitle;
+QString commsRunName;
+bool registerSelectionMade = false;

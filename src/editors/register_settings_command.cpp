@@ -1,0 +1,60 @@
+#include "editors/register_settings_command.h"
+
+#include "common/comms_log.h"
+#include "common/comms_setup.h"
+#include "common/comms_test.h"
+#include "common/null_safe.h"
+#include "comms_runs/run_globals.h"
+#include "editors/editor_hooks.h"
+#include "editors/fr_comm_settings.h"
+#include "faults/fs_guard.h"
+#include "link/comms_context.h"
+#include "link/frm_comms_results.h"
+#include "link/frm_rv_progress.h"
+#include "platform/forms/vb.h"
+
+#include <QApplication>
+#include <QTime>
+
+using namespace platform::forms;
+
+void RegisterSettingsCommand()
+{
+    FS_PROC("RegisterSettings", "Sub RegisterSettingsCommand");
+    commsRunTitle = QStringLiteral("Configure ECR's");
+    commsRunName = QStringLiteral("Test Comms");
+    registerSelectionMade = false;
+    QWidget* owner = QApplication::activeWindow();
+    setMousePointer(vbHourglass);
+    frCommSettings::instance().Show(vbModal, owner);
+
+    userAborted = false;
+    if (commsResultShown)
+        frmCommsResult::unload();
+    if (!registerSelectionMade)
+        return;
+
+    commsRunStart = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    commsRunVerb = QStringLiteral("Sending");
+    frmCommsResult& results = frmCommsResult::instance();
+    results.setCaption(QStringLiteral("Communications Results - ") + commsRunVerb);
+    results.Show(vbModeless, owner);
+
+    CloseTheLogFile();
+    registerLogEnabled = CommsParams.logCommsSetting == QLatin1String("Yes");
+    AppendHeaderToLogFile(true, false);
+
+    // Only a numeric telephone number is dialled.
+    if (isNumericValue(CommsParams.phoneNumber)) {
+        const QString dialNumber = CommsParams.phoneNumber.trimmed();
+        if (dialNumber != CommsParams.connectedNumber && !editors::hooks().dialRegister(dialNumber))
+            return;  // the log stays open until the next command closes it
+    }
+
+    ShowProgressForm(false);
+    CommsTest(true);
+    ResetProgressForm(true);
+    if (CommsParams.modemHangup)
+        editors::hooks().hangupModem();
+    CloseTheLogFile();
+}

@@ -1,0 +1,56 @@
+// The register settings window's columns of the register-type table.
+
+#include "link/register_types.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace regtypes {
+
+namespace {
+
+// Ascending by code.
+constexpr EditorFacts editorTable[] = {
+    // code  to TCP/IP  retype target
+    {801, false, true},
+    {820, false, true},
+    {1010, false, true},
+    {1020, false, true},
+    {1040, false, true},
+    {1044, false, true},
+    {1054, false, true},
+    {1060, false, true},
+    {1070, false, true},
+    {1150, false, true},
+    {1170, true, true},
+    {1171, false, true},
+    {1200, true, true},
+    {1210, true, true},
+    {1211, false, true},
+    {1300, true, true},
+    {1350, false, true},
+    {1351, false, true},
+    {1352, false, true},
+    {1370, true, true},
+    {1371, false, true},
+    {3900, true, true},
+    {3901, false, true},
+    {3999, true, true},
+};
+
+constexpr EditorFacts unknownEditor {0, false, false};
+
+}  // namespace
+
+const EditorFacts& editorFacts(int16_t code)
+{
+    const auto* end = std::end(editorTable);
+    const auto* it = std::lower_bound(std::begin(editorTable), end, code,
+                                      [](const EditorFacts& t, int16_t c) { return t.code < c; });
+    return it != end && it->code == code ? *it : unknownEditor;
+}
+
+bool convertsToTcpip(int16_t code) { return editorFacts(code).convertsToTcpip; }
+bool isRetypeTarget(int16_t code) { return editorFacts(code).retypeTarget; }
+
+}  // namespace regtypes
