@@ -17,6 +17,8 @@
 #include "platform/comm/mscomm.h"
 #include "platform/comm/socket.h"
 #include "receive/dispatcher.h"
+#include "sales/sales_handlers.h"
+#include "sales/sales_state.h"
 
 QString lastRegisterNumberUsed;
 bool configFormDone = false;
@@ -58,6 +60,7 @@ void installProgramServices()
     link.commsLogLine = [](const QString& line) { WriteToVeltraLinkCommsLog(line); };
     link.logFileName = [] { return logFileName; };
     rvrecv::registerBuiltInHandlers();
+    sales::registerSalesHandlers();
     link.handlerDispatch = rvrecv::dispatchReceivePacket;
     // The site database is looked up at every call: OpenVeltraDbase replaces it.
     link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {
@@ -80,6 +83,10 @@ void installProgramServices()
     c.mainSocket = mainSocket;
     c.lastRegisterNumberUsed = [] { return lastRegisterNumberUsed; };
     c.configFormDone = [] { configFormDone = true; };
+
+    // The sales layer: the main window's information label, until the main
+    // window exists, shows nothing.
+    sales::hooks().mainInfoLabel = [](const QString&) {};
 
     // The database layer.
     database::Hooks& db = database::hooks();

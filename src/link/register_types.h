@@ -132,6 +132,7 @@ struct SalesFacts {
     HashWidths hashWidths;
     bool wideStarFields;     // "*15" and "*20" template fields are 6 and 10 wide
     bool rawStarOne;         // "*1" is written as its two characters
+    bool tlogTemplates;      // T-Log records are decoded by the T-Log templates
 };
 
 // The sales row of a type code; an unknown code gets the defaults (a
