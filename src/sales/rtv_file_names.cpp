@@ -35,11 +35,3 @@ QString BuildRtvFileName(const QString& register_number, bool isGLUtotals, bool 
         return reg + QStringLiteral(".TXT");
     return stem + QLatin1Char('R') + reg + ReportModeLetter + QStringLiteral(".CSV");
 }
-
-void setClerkFileDefinitions(int16_t reg_Type, int16_t& clerkFn, int16_t& cashierFn)
-{
-    FS_PROC("FileDefinitions", "Sub setClerkFileDefinitions", faults::fsArgs("reg_Type", reg_Type));
-    const regtypes::RegisterType& t = regtypes::registerType(reg_Type);
-    clerkFn = t.clerkFile;
-    cashierFn = t.cashierFile;
-}

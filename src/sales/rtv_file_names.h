@@ -1,6 +1,5 @@
 #pragma once
-// Names of retrieved files (module RovanLinkMain) and the clerk and cashier
-// files of a register type (module FileDefinitions).
+// Names of retrieved files (module RovanLinkMain).
 
 #include <QDate>
 #include <QString>
@@ -10,5 +9,6 @@
 // with "GLU" before ".CSV"; GLU totals file: register, ".TXT". isGLU wins over
 // isGLUtotals. today defaults to the current date.
 QString BuildRtvFileName(const QString& register_number, bool isGLUtotals, bool isGLU, QDate today = {});
-// The clerk and cashier list files of a type (0: none); their sales are in the next file.
-void setClerkFileDefinitions(int16_t reg_Type, int16_t& clerkFn, int16_t& cashierFn);
+// setClerkFileDefinitions (the clerk and cashier files of a type) is the
+// link's, beside the fixed layouts that use it too.
+#include "link/fixed_layouts.h"

@@ -175,7 +175,8 @@ void TcpRegister::answerHttp(Conn& c)
     };
     if (!c.authOk)
         return finish("HTTP/1.0 401 Unauthorized\r\n");
-    if (takeFault(TcpFault::RefuseJob) || (c.job.startsWith("/90-") && !sendsOwnLayouts(type_)))
+    if (takeFault(TcpFault::RefuseJob) || (c.job.startsWith("/90-") && !sendsOwnLayouts(type_))
+        || store_->refuses(c.job))
         return finish("HTTP/1.0 403 Forbidden\r\n");
     const QByteArray ret = takeFault(TcpFault::ReturnZero) ? "Return=0\r\n" : "Return=1\r\n";
     if (c.post) {
@@ -196,8 +197,23 @@ void TcpRegister::answerHttp(Conn& c)
         return finish(ret);
     }
     if (c.job.startsWith("/20-") || c.job.startsWith("/21-")) {
-        for (const QByteArray& p : store_->retrieve(c.job, maxChars()))
-            out += p + "\r\n";
+        const QList<QByteArray> texts = store_->retrieve(c.job, maxChars());
+        for (int i = 0; i < texts.size(); ++i) {
+            if (i == cutLines_ && c.job.startsWith(cutJob_)) {
+                cutLines_ = -1;
+                if (cutReturnZero_)
+                    return finish(out + "Return=0\r\n");
+                s->write(out);
+                s->flush();
+                s->abort();
+                return;
+            }
+            out += texts[i] + "\r\n";
+        }
+    } else if (c.job.startsWith("/32-")) {
+        store_->report(c.job);
+    } else if (c.job == "/99-01/") {
+        out += store_->statusRecord() + "\r\n";
     } else if (c.job.startsWith("/90-")) {
         for (const QByteArray& p : store_->layouts())
             out += p + "\r\n";
@@ -270,7 +286,8 @@ void TcpRegister::onMws(Conn& c)
                 c.sock->abort();
                 return;
             }
-            if (takeFault(TcpFault::RefuseJob) || (text.startsWith("/90-") && !sendsOwnLayouts(type_))) {
+            if (takeFault(TcpFault::RefuseJob) || (text.startsWith("/90-") && !sendsOwnLayouts(type_))
+                || store_->refuses(text)) {
                 mwsSend(c, {mwsFrame(130, {}, 0)});
                 continue;
             }
@@ -292,11 +309,17 @@ void TcpRegister::onMws(Conn& c)
                         out.append(mwsFrame(3 + 64, texts[i], i));
                         continue;
                     }
+                    if (texts[i].startsWith("/HDR1/")) {  // the header of a further section
+                        out.append(mwsFrame(3, texts[i], i));
+                        continue;
+                    }
                     // Binary block: address, two-byte count, records.
                     out.append(mwsFrame(i + 1 == texts.size() ? 4 + 64 : 4, texts[i], i));
                 }
                 if (texts.size() == 1)
                     out.append(mwsFrame(4 + 128, {}, 1));
+                else if (texts.size() > 1 && texts.last().startsWith("/HDR1/"))  // a last section without records
+                    out.append(mwsFrame(4 + 128, {}, int(texts.size())));
                 else if (texts.isEmpty())
                     out.append(mwsFrame(130, {}, 0));
             } else if (text.startsWith("/90-")) {
@@ -306,8 +329,20 @@ void TcpRegister::onMws(Conn& c)
                                         texts[i].left(6) + fromHex(texts[i].mid(6)), i));
                 if (texts.isEmpty())
                     out.append(mwsFrame(128, {}, 0));
+            } else if (text == "/99-01/") {
+                out.append(mwsFrame(5 + 64, fromHex(store_->statusRecord()), 0));
             } else {
+                if (text.startsWith("/32-"))
+                    store_->report(text);
                 out.append(mwsFrame(128, {}, 0));  // loop-back and everything else: end at once
+            }
+            if (dropFrames_ >= 0 && dropFrames_ < out.size() && text.startsWith(cutJob_)) {
+                out = out.mid(0, dropFrames_);
+                dropFrames_ = -1;
+                mwsSend(c, out);
+                c.sock->flush();
+                c.sock->abort();
+                return;
             }
             mwsSend(c, out);
             continue;
