@@ -44,11 +44,30 @@ QByteArray field(const comms_t& ct, const QByteArray& buf, int16_t base, int k)
 
 QString text(const QByteArray& latin) { return QString::fromLatin1(latin); }
 
-void progress(const comms_t& ct, const QString& info)
-{
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption, info, true,
-                   true);
-}
+// The progress window shows the count of the last record that gave a line;
+// it is updated once per packet, after its records, with the text the last
+// of them would have shown.
+struct PacketProgress {
+    explicit PacketProgress(const comms_t& c) : ct(c) {}
+    PacketProgress(const PacketProgress&) = delete;
+    PacketProgress& operator=(const PacketProgress&) = delete;
+    const comms_t& ct;
+    QString what;
+    int32_t count = -1;
+    void operator()(const QString& kind)
+    {
+        what = kind;
+        count = ct.packetCount;
+    }
+    ~PacketProgress()
+    {
+        if (count >= 0)
+            UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
+                           QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count)
+                               + QStringLiteral(" records up-loaded]"),
+                           true, true);
+    }
+};
 
 QString uploaded(const QString& what, const comms_t& ct)
 {
@@ -111,6 +130,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const int first = noDesc ? 1 : 2;
     const QString level = QString::number(ct.rxHdrFlagA);
     const QString info = EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales");
+    PacketProgress progress(ct);
     return result(eachRecord(ct, buf, [&](int16_t base) {
         const QString item = removeLeadingZeros(text(field(ct, buf, base, 0)));
         QString desc;
@@ -125,7 +145,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (times1000)
                 t[k].quantity *= 1000;
         }
-        progress(ct, uploaded(info, ct));
+        progress(info);
         return sales::writeSalesLine(line(ecr, 1, level, item, desc, t[0], t[1], t[2]));
     }));
 }
@@ -138,6 +158,7 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const QString ecr = sales::ecrColumn(ct);
+    PacketProgress progress(ct);
     return result(eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(field(ct, buf, base, 2), 8);
         SalesTotals[1] += t.amount;
@@ -145,7 +166,7 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return true;
         const QString desc = ConvertDoubleWidthCharacter(
             platform::os::fromCp1252(rvlink::hextoasc(field(ct, buf, base, 1), true)), ct.regtype, fromRegister);
-        progress(ct, uploaded(QStringLiteral("Department Sales"), ct));
+        progress(QStringLiteral("Department Sales"));
         return sales::writeSalesLine(
             line(ecr, 2, QStringLiteral("0"), decimalKey(field(ct, buf, base, 0)), desc, t));
     }));
@@ -159,12 +180,13 @@ int16_t iz_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const QString ecr = sales::ecrColumn(ct);
+    PacketProgress progress(ct);
     return result(eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(field(ct, buf, base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        progress(ct, uploaded(QStringLiteral("Transaction Sales"), ct));
+        progress(QStringLiteral("Transaction Sales"));
         return sales::writeSalesLine(line(ecr, 3, QStringLiteral("0"), text(field(ct, buf, base, 0)), {}, t));
     }));
 }
@@ -177,12 +199,13 @@ int16_t ih_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const QString ecr = sales::ecrColumn(ct);
+    PacketProgress progress(ct);
     return result(eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(field(ct, buf, base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        progress(ct, uploaded(QStringLiteral("Hourly Sales"), ct));
+        progress(QStringLiteral("Hourly Sales"));
         return sales::writeSalesLine(line(ecr, 4, QStringLiteral("0"), decimalKey(field(ct, buf, base, 0)), {}, t));
     }));
 }
@@ -206,12 +229,13 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const QString ecr = sales::ecrColumn(ct);
     const QString clerk = QString::number(ct.staticInt1);
+    PacketProgress progress(ct);
     return result(eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(field(ct, buf, base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        progress(ct, uploaded(QStringLiteral("Clerk/Cashier Sales"), ct));
+        progress(QStringLiteral("Clerk/Cashier Sales"));
         return sales::writeSalesLine(line(ecr, ClerkSalesType, clerk, text(field(ct, buf, base, 0)), {}, t));
     }));
 }
@@ -347,6 +371,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
+    PacketProgress progress(ct);
     eachRecord(ct, buf, [&](int16_t base) {
         const QString key = text(field(ct, buf, base, 0));
         if (key != ct.staticString) {
@@ -368,8 +393,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         ct.staticInt2 = CustomerSalesTotals.lastIndex();
         e.quantity += r.quantity;
         e.amount += r.amount * 100;  // hundredths to ten-thousandths
-        progress(ct, QStringLiteral("Retrieving Customer Sales [") + QString::number(ct.packetCount)
-                         + QStringLiteral(" records up-loaded]"));
+        progress(QStringLiteral("Customer Sales"));
         return true;
     });
     return 0;
