@@ -1,5 +1,7 @@
 #include "sales/sales_handlers.h"
 
+#include <QElapsedTimer>
+
 #include "common/comms_log.h"
 #include "common/config.h"
 #include "common/null_safe.h"
@@ -44,9 +46,8 @@ QByteArray field(const comms_t& ct, const QByteArray& buf, int16_t base, int k)
 
 QString text(const QByteArray& latin) { return QString::fromLatin1(latin); }
 
-// The progress window shows the count of the last record that gave a line;
-// it is updated once per packet, after its records, with the text the last
-// of them would have shown.
+// The progress window shows the count of the last record that gave a line,
+// after a packet's records, with the text the last of them would have shown.
 struct PacketProgress {
     explicit PacketProgress(const comms_t& c) : ct(c) {}
     PacketProgress(const PacketProgress&) = delete;
@@ -61,11 +62,16 @@ struct PacketProgress {
     }
     ~PacketProgress()
     {
-        if (count >= 0)
+        // At most every 50 ms: redrawing the window per packet costs more
+        // than the packet's records.
+        static QElapsedTimer shown;
+        if (count >= 0 && (!shown.isValid() || shown.elapsed() >= 50 || count <= 1)) {
+            shown.start();
             UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
                            QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count)
                                + QStringLiteral(" records up-loaded]"),
                            true, true);
+        }
     }
 };
 
