@@ -20,6 +20,8 @@
 #include "platform/comm/socket.h"
 #include "receive/dispatcher.h"
 #include "receive/register_dump.h"
+#include "sales/sales_handlers.h"
+#include "sales/sales_state.h"
 
 QString lastRegisterNumberUsed;
 bool configFormDone = false;
@@ -74,6 +76,7 @@ void installProgramServices()
     link.logFileName = [] { return logFileName; };
     rvrecv::registerBuiltInHandlers();
     rvrecv::registerImageAndDumpHandlers();
+    sales::registerSalesHandlers();
     link.handlerDispatch = rvrecv::dispatchReceivePacket;
     // The site database is looked up at every call: OpenVeltraDbase replaces it.
     link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {
@@ -96,6 +99,10 @@ void installProgramServices()
     c.mainSocket = mainSocket;
     c.lastRegisterNumberUsed = [] { return lastRegisterNumberUsed; };
     c.configFormDone = [] { configFormDone = true; };
+
+    // The sales layer: the main window's information label, until the main
+    // window exists, shows nothing.
+    sales::hooks().mainInfoLabel = [](const QString&) {};
 
     // The database layer.
     database::Hooks& db = database::hooks();

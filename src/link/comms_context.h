@@ -112,6 +112,7 @@ struct comms_t {
     platform::dao::Database* runDatabase = nullptr;
     platform::dao::Recordset* currentRecordset = nullptr;
     int16_t keyboardNumber = 0;
+    QByteArray lastRxFrame;  // block digit and text of the last serial frame received
 };
 
 // ---- program-wide link state ------------------------------------------------

@@ -24,7 +24,7 @@ int32_t bufferLen(const comms_t& ct, const QByteArray& buf)
     return rvlink::rawRecordData(ct) ? int32_t(buf.size() * 2) : int32_t(buf.size());
 }
 
-void scan_fds(comms_t& ct, const QByteArray& data)
+void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout)
 {
     FS_PROC("VeltraComms", "Sub scan_fds");
     ct.fieldLength.fill(0);
@@ -39,7 +39,7 @@ void scan_fds(comms_t& ct, const QByteArray& data)
     FDSEntry row;
     if (ct.rxFileNumber == 0) {
         ct.rxFileNumber = int16_t(-descByte(ct, data, 9));
-    } else if (rvlink::linkOps(ct).keepsLayouts) {
+    } else if (storeLayout && rvlink::linkOps(ct).keepsLayouts) {
         store = true;
         row.registerNumber = ct.registerNumber;
         row.FileNumber = ct.rxFileNumber;

@@ -13,8 +13,10 @@
 // Parses a layout description into the field tables of ct and, for a record
 // file on any link but the keyboard-file target, replaces the register's FDS
 // row for that file (hook fdsRowStore). Descriptions with more than 79 sizes keep the first 79;
-// one too short to hold a label size gives an empty layout.
-void scan_fds(comms_t& ct, const QByteArray& data);
+// one too short to hold a label size gives an empty layout. With storeLayout
+// false only the context is filled: a header of a read with a field mask
+// describes the fields sent, not the register's file.
+void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout = true);
 // Length of a received buffer in hex digits.
 int32_t bufferLen(const comms_t& ct, const QByteArray& buf);
 // Loads the one FDS row of a register and file into f; false when there is not exactly one.

@@ -140,4 +140,38 @@ const EditorFacts& editorFacts(int16_t code);
 bool convertsToTcpip(int16_t code);
 bool isRetypeTarget(int16_t code);
 
+// ---- sales reads, Z clearing and GLU buffers (column group of their own) ----
+
+// How a type's customer sales records are laid out.
+enum class CustomerForm : uint8_t { None, Form1170, Form1300 };
+// Which template table decodes a type's GLU buffer records.
+enum class GluFamily : uint8_t { None, F1170, F1350, F1370, F3900 };
+// Widths of "#" template fields: by the family's own rule.
+enum class HashWidths : uint8_t { Form1170, Form1300, Form1370 };
+// The PLU job of a Z clearing.
+enum class PluClearForm : uint8_t { LabelRange, Fixed801, Fixed820, Range9999, NoRange };
+
+struct SalesFacts {
+    int16_t code;
+    bool noItemDescription;  // PLU and EAN sales records carry no description
+    bool noEanSales;         // no EAN sales read and no EAN clearing
+    bool transactionFile49;  // transaction sales in file 49 (else 33)
+    bool salesJobType00;     // clerk and transaction reads use job type 00
+    bool fixedRjeJobs;       // clerk, cashier, transaction and hourly clear jobs are fixed strings
+    PluClearForm pluClear;
+    bool rjeTailsAndPolls;   // one try per clear job, job tails and status polls
+    int16_t customerFile;    // customer sales file: 95 or 146
+    CustomerForm customer;
+    GluFamily glu;
+    HashWidths hashWidths;
+    bool wideStarFields;     // "*15" and "*20" template fields are 6 and 10 wide
+    bool rawStarOne;         // "*1" is written as its two characters
+    bool tlogTemplates;      // T-Log records are decoded by the T-Log templates
+};
+
+// The sales row of a type code; an unknown code gets the defaults (a
+// description, EAN sales, file 33, job type 02, ten tries, customer file 146,
+// no customer decoder and no GLU buffer).
+const SalesFacts& salesFacts(int16_t code);
+
 }  // namespace regtypes

@@ -113,6 +113,7 @@ int16_t serialSendEot(comms_t& ct, bool wait_for_enq)
             WaitForOutputToFlush(ct);
             if (!wait_for_enq)
                 return 1;
+            ct.lastRxFrame.clear();  // the register's frames of this turn start now
             if (wait_for_resp(ct, ENQ, rvlink::timing().responseSeconds) == 1)
                 return 1;
             if (userAborted)
@@ -158,13 +159,15 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
     if (!port)
         platform::raise(91);
     const double limit = rvlink::timing().responseSeconds;
+    bool repeated = false;
+    int repeats = 0;  // a register that only ever repeats itself still ends
     for (int i = 0; i <= ct.retries; ++i) {
         port->setInputLen(0);
         bool nakSent = false;
         char answer;
         if (abort) {
             answer = EOT;
-        } else if (i == 0 || (timedOut && !dataSeen)) {
+        } else if (i == 0 || repeated || (timedOut && !dataSeen)) {
             answer = ACK;
         } else {
             answer = NAK;
@@ -176,6 +179,7 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
         WaitForOutputToFlush(ct);
         timedOut = false;
         dataSeen = false;
+        repeated = false;
         if (!wait_for_response)
             return 1;
 
@@ -201,14 +205,27 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
                 return nakSent ? -1 : 2;
             }
             if (read == rvlink::SerialRead::Frame) {
-                buf = text;
+                const QByteArray body = input.mid(1, 1) + text;  // block digit and text
                 rvlink::traceReceived(input);
+                // A register that missed our ACK sends the same frame again
+                // (same block digit, same text): acknowledge it and take
+                // the next one, so its records are not handled twice.
+                if (!ct.lastRxFrame.isEmpty() && body == ct.lastRxFrame) {
+                    repeated = true;
+                    break;
+                }
+                ct.lastRxFrame = body;
+                buf = text;
                 return 1;
             }
             rvlink::traceReceived(input, rvlink::TraceForm::controlNames,
                                   read == rvlink::SerialRead::BadChecksum ? u"Bad Checksum" : u"Bad Packet");
             nextAttempt = true;
             break;
+        }
+        if (repeated && ++repeats <= 10) {
+            --i;  // a repeat is no failed attempt
+            continue;
         }
         if (nextAttempt)
             continue;

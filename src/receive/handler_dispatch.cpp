@@ -1,6 +1,8 @@
 #include "receive/handler_dispatch.h"
 
 #include "faults/fs_guard.h"
+#include "link/link_session.h"
+#include "link/record_fields.h"
 
 #include <cstring>
 
@@ -26,7 +28,10 @@ int hexByteAt(const QByteArray& buf, int i)
 int16_t onLineStatusHandler(comms_t& ct, const QByteArray& buf)
 {
     FS_PROC("Receive", "Function onLineStatusHandler");
-    if (hexByteAt(buf, 4) == ct.staticInt1 && hexByteAt(buf, 6) > 0)
+    // Bytes 3 and 4: hex pairs on the hex links, raw bytes on MWS.
+    const int code = rvlink::rawRecordData(ct) ? bufferByte(ct, buf, 5, 1) : hexByteAt(buf, 4);
+    const int mark = rvlink::rawRecordData(ct) ? bufferByte(ct, buf, 7, 1) : hexByteAt(buf, 6);
+    if (code == ct.staticInt1 && mark > 0)
         ct.onLineStatus = -1;
     return 0;
 }

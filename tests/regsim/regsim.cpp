@@ -361,6 +361,10 @@ void PtyRegister::process()
             in_.remove(0, 1);
             if (c == ACK) {
                 ++acks_;
+                if (lastSent_ && takeFault(Fault::AckLost)) {
+                    sendNext();  // the same frame again
+                    break;
+                }
                 if (lastSent_) {
                     ++nextIndex_;
                     lastSent_ = false;
@@ -388,6 +392,8 @@ void PtyRegister::process()
 
 void PtyRegister::sendNext()
 {
+    if (cutFrames_ >= 0 && nextIndex_ >= cutFrames_ && currentJob_.startsWith(cutJob_))
+        return;  // cut off: nothing more of this transfer
     if (nextIndex_ < outgoing_.size()) {
         if (takeFault(Fault::Silent)) {
             lastSent_ = false;
@@ -407,6 +413,8 @@ void PtyRegister::sendNext()
 void PtyRegister::startJob(const QByteArray& job)
 {
     jobs_.append(job);
+    if (cutFrames_ >= 0 && currentJob_.startsWith(cutJob_) && !job.startsWith(cutJob_))
+        cutFrames_ = -1;  // the cut transfer is over
     currentJob_ = job;
     emit jobReceived(job);
     auto refuse = [&] {
@@ -417,6 +425,8 @@ void PtyRegister::startJob(const QByteArray& job)
         if (job.startsWith(prefix))
             return refuse();
     }
+    if (store_ && store_->refuses(job))
+        return refuse();
     const QByteArray kind = job.mid(1, 2);
     const QList<QByteArray> fields = job.split('/');
     outgoing_.clear();
@@ -428,6 +438,8 @@ void PtyRegister::startJob(const QByteArray& job)
     }
     if (kind == "32") {
         reports_.append(job);
+        if (store_)
+            store_->report(job);
         if (fields.size() > 6 && !fields[6].isEmpty())
             completionCode_ = fields[6].toInt();
         transmit(QByteArray(1, ACK), false);
@@ -437,7 +449,7 @@ void PtyRegister::startJob(const QByteArray& job)
     if (job == "/99-00/") {
         // loop-back: no packets
     } else if (job == "/99-01/") {
-        outgoing_.append("0001" + hex2(completionCode_) + hex2(onLineMark_));
+        outgoing_.append(store_ ? store_->statusRecord() : "0001" + hex2(completionCode_) + hex2(onLineMark_));
     } else if (kind == "90") {
         if (!sendsOwnLayouts(type_))
             return refuse();

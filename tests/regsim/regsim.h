@@ -35,6 +35,7 @@ enum class Fault {
     Noise,        // noise bytes before the next transmission
     HighBits,     // bit 7 set on every byte of the next transmission
     Flood,        // 6,000 digits without a CR before the next frame
+    AckLost,      // the ACK of a frame sent is lost: the same frame is sent again
 };
 
 class PtyRegister : public QObject {
@@ -74,6 +75,9 @@ public:
     // A register switched off: it reads the line and answers nothing.
     void setSilent(bool silent) { silent_ = silent; }
     void addFault(Fault fault, int skip = 0);
+    // The retrieve whose job begins with prefix sends k frames and then
+    // falls silent for the rest of that transfer.
+    void cutAfterFrames(const QByteArray& prefix, int k) { cutJob_ = prefix, cutFrames_ = k; }
     int pendingFaults() const { return int(faults_.size()); }
 
     // ---- what the register saw ----
@@ -146,6 +150,8 @@ private:
     QList<Step> faults_;
 
     bool silent_ = false;
+    QByteArray cutJob_;
+    int cutFrames_ = -1;
     QByteArray raw_;
     int framesReceived_ = 0;
     int identifications_ = 0, naks_ = 0, acks_ = 0, eots_ = 0, framesSent_ = 0;

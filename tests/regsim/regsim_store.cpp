@@ -209,6 +209,8 @@ QList<QByteArray> RecordStore::retrieve(const QByteArray& job, int maxChars) con
             selected[k] = (digit & (8 >> (k % 4))) != 0;
         }
     }
+    if (sales.contains(number))
+        return retrieveSales(number, f, selected, maxChars);
     QList<QByteArray> out;
     QByteArray block;
     int count = 0, first = 1, index = 0;
@@ -247,6 +249,110 @@ QList<QByteArray> RecordStore::retrieve(const QByteArray& job, int maxChars) con
         records(b.value());
     }
     return out;
+}
+
+QList<QByteArray> RecordStore::retrieveSales(int number, const File& f, const QVector<bool>& selected,
+                                             int maxChars) const
+{
+    QList<QByteArray> out;
+    QList<SalesSection> sections = sales.value(number);
+    if (sections.isEmpty())
+        sections.append(SalesSection {});
+    int index = 0;
+    for (const SalesSection& s : sections) {
+        out.append(description(number, f, selected, s.flagA));
+        QByteArray block;
+        int count = 0, first = 1;
+        auto flush = [&] {
+            if (count == 0)
+                return;
+            out.append(hex4(first) + hex2(count) + "00" + block);
+            block.clear();
+            count = 0;
+        };
+        for (const auto& r : s.records) {
+            ++index;
+            QByteArray rec = r.first.leftJustified(f.labelSize * 2, '0', true);
+            for (int k = 0; k < f.sizes.size(); ++k)
+                if (selected[k] && f.sizes[k] > 0)
+                    rec += r.second.value(k).leftJustified(f.sizes[k] * 2, '0', true);
+            if (count > 0 && (8 + block.size() + rec.size() > maxChars || count == 255))
+                flush();
+            if (count == 0)
+                first = index;
+            block += rec;
+            ++count;
+        }
+        flush();
+    }
+    return out;
+}
+
+void RecordStore::addSale(int file, const QByteArray& key, const QVector<QByteArray>& fields)
+{
+    QList<SalesSection>& s = sales[file];
+    if (s.isEmpty())
+        s.append(SalesSection {});
+    s.last().records.append({key, fields});
+}
+
+bool RecordStore::refuses(const QByteArray& job) const
+{
+    for (const QByteArray& prefix : refused)
+        if (job.startsWith(prefix))
+            return true;
+    return false;
+}
+
+bool RecordStore::report(const QByteArray& job)
+{
+    if (refuses(job))
+        return false;
+    reports.append(job);
+    const QList<QByteArray> parts = job.split('/');  // "", "32-31", code, ...
+    const QByteArray code = parts.value(2);
+    for (const int file : reportFiles.value(code))
+        for (SalesSection& s : sales[file])
+            s.records.clear();
+    // The poll code: the last number of a tail ("///07/", "/03/").
+    for (qsizetype i = parts.size() - 1; i > 2; --i) {
+        if (!parts[i].isEmpty()) {
+            bool ok = false;
+            const int v = parts[i].toInt(&ok);
+            if (ok && parts[i].size() == 2)
+                statusCode = v;
+            break;
+        }
+    }
+    return true;
+}
+
+QByteArray RecordStore::statusRecord()
+{
+    int mark = 1;
+    if (statusNotDone > 0) {
+        --statusNotDone;
+        mark = 0;
+    }
+    return "0001" + hex2(statusCode) + hex2(mark);
+}
+
+QByteArray packedTotal(qint64 cents, qint64 quantity, int qtyDigits)
+{
+    const auto part = [](qint64 v, int digits) {
+        return QByteArray::number(v < 0 ? -v : v).rightJustified(digits, '0', true) + (v < 0 ? "D" : "C");
+    };
+    return part(cents, 9) + part(quantity, qtyDigits);
+}
+
+QByteArray bcdKey(qint64 value, int bytes)
+{
+    return QByteArray::number(value).rightJustified(bytes * 2, '0', true);
+}
+
+QByteArray textHex(const QByteArray& text, int bytes)
+{
+    return toHex(text.left(bytes).leftJustified(bytes, '\0'));
 }
 
 }  // namespace regsim

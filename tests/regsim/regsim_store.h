@@ -54,9 +54,38 @@ public:
     // One description per file, for "/90-00/".
     QList<QByteArray> layouts() const;
 
+    // ---- sales files: ordered records whose keys may repeat, in sections
+    // each sent with its own "/HDR1/" carrying its flag A. A file listed here
+    // (its layout defined with defineFile) answers from its sections.
+    struct SalesSection {
+        int flagA = 1;
+        QList<QPair<QByteArray, QVector<QByteArray>>> records;  // key hex, field hex (index 0 = field 1)
+    };
+    QMap<int, QList<SalesSection>> sales;
+    // Appends a record to the last section of a sales file (a first section made as needed).
+    void addSale(int file, const QByteArray& key, const QVector<QByteArray>& fields);
+
+    // ---- report-and-reset jobs and status
+    // Jobs refused on every link whose text begins with one of these.
+    QList<QByteArray> refused;
+    bool refuses(const QByteArray& job) const;
+    // Report code of a "/32-" job (its second field) -> sales files it zeroes.
+    QMap<QByteArray, QList<int>> reportFiles;
+    // The "/32-" jobs taken, in order.
+    QList<QByteArray> reports;
+    // Takes a "/32-" job: zeroes the files of its code, notes the poll code of
+    // a tail. False when it is refused.
+    bool report(const QByteArray& job);
+    // The "/99-01/" record (hex): "0001", the last poll code, the done mark;
+    // the next statusNotDone polls answer "not done".
+    int statusNotDone = 0;
+    int statusCode = 0;
+    QByteArray statusRecord();
+
 private:
     QByteArray description(int number, const File& f, const QVector<bool>& selected, int flagA = 1,
                            int flagB = 1) const;
+    QList<QByteArray> retrieveSales(int number, const File& f, const QVector<bool>& selected, int maxChars) const;
     QMap<int, File> files_;
 };
 
@@ -66,6 +95,13 @@ private:
 bool sendsOwnLayouts(int type);
 // Record characters per packet of a model: 990 or 242.
 int packetChars(int type);
+
+// Builders of sales records: a packed total (nine amount digits in cents and a
+// sign, then the quantity in qtyDigits digits and a sign; "C" positive, "D"
+// negative), a decimal key of `bytes` bytes, a text of `bytes` bytes as hex.
+QByteArray packedTotal(qint64 cents, qint64 quantity, int qtyDigits = 7);
+QByteArray bcdKey(qint64 value, int bytes);
+QByteArray textHex(const QByteArray& text, int bytes);
 
 // Hex of bytes and bytes of hex (upper case).
 QByteArray toHex(const QByteArray& bytes);

@@ -242,7 +242,8 @@ void TcpRegister::answerHttp(Conn& c)
         writeStar(c);
     if (takeFileFault(c, c.job, true))
         return;
-    if (takeFault(TcpFault::RefuseJob) || (c.job.startsWith("/90-") && !sendsOwnLayouts(type_)))
+    if (takeFault(TcpFault::RefuseJob) || (c.job.startsWith("/90-") && !sendsOwnLayouts(type_))
+        || store_->refuses(c.job))
         return finish("HTTP/1.0 403 Forbidden\r\n");
     const QByteArray ret = takeFault(TcpFault::ReturnZero) ? "Return=0\r\n" : "Return=1\r\n";
     if (c.post) {
@@ -265,8 +266,23 @@ void TcpRegister::answerHttp(Conn& c)
         return finish(ret);
     }
     if (c.job.startsWith("/20-") || c.job.startsWith("/21-")) {
-        for (const QByteArray& p : store_->retrieve(c.job, maxChars()))
-            out += p + "\r\n";
+        const QList<QByteArray> texts = store_->retrieve(c.job, maxChars());
+        for (int i = 0; i < texts.size(); ++i) {
+            if (i == cutLines_ && c.job.startsWith(cutJob_)) {
+                cutLines_ = -1;
+                if (cutReturnZero_)
+                    return finish(out + "Return=0\r\n");
+                s->write(out);
+                s->flush();
+                s->abort();
+                return;
+            }
+            out += texts[i] + "\r\n";
+        }
+    } else if (c.job.startsWith("/32-")) {
+        store_->report(c.job);
+    } else if (c.job == "/99-01/") {
+        out += store_->statusRecord() + "\r\n";
     } else if (c.job.startsWith("/90-")) {
         for (const QByteArray& p : store_->layouts())
             out += p + "\r\n";
@@ -342,7 +358,8 @@ void TcpRegister::onMws(Conn& c)
                 c.sock->abort();
                 return;
             }
-            if (takeFault(TcpFault::RefuseJob) || (text.startsWith("/90-") && !sendsOwnLayouts(type_))) {
+            if (takeFault(TcpFault::RefuseJob) || (text.startsWith("/90-") && !sendsOwnLayouts(type_))
+                || store_->refuses(text)) {
                 mwsSend(c, {mwsFrame(130, {}, 0)});
                 continue;
             }
@@ -380,6 +397,8 @@ void TcpRegister::onMws(Conn& c)
                 }
                 if (texts.size() == 1)
                     out.append(mwsFrame(4 + 128, {}, 1));
+                else if (texts.size() > 1 && texts.last().startsWith("/HDR1/"))  // a last section without records
+                    out.append(mwsFrame(4 + 128, {}, int(texts.size())));
                 else if (texts.isEmpty())
                     out.append(mwsFrame(130, {}, 0));
             } else if (text.startsWith("/50-")) {
@@ -395,8 +414,20 @@ void TcpRegister::onMws(Conn& c)
                                         texts[i].left(6) + fromHex(texts[i].mid(6)), i));
                 if (texts.isEmpty())
                     out.append(mwsFrame(128, {}, 0));
+            } else if (text == "/99-01/") {
+                out.append(mwsFrame(5 + 64, fromHex(store_->statusRecord()), 0));
             } else {
+                if (text.startsWith("/32-"))
+                    store_->report(text);
                 out.append(mwsFrame(128, {}, 0));  // loop-back and everything else: end at once
+            }
+            if (dropFrames_ >= 0 && dropFrames_ < out.size() && text.startsWith(cutJob_)) {
+                out = out.mid(0, dropFrames_);
+                dropFrames_ = -1;
+                mwsSend(c, out);
+                c.sock->flush();
+                c.sock->abort();
+                return;
             }
             mwsSend(c, out);
             continue;

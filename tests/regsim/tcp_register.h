@@ -55,6 +55,14 @@ public:
     void setRealm(const QString& user, const QString& password);
     void addFault(TcpFault f) { faults_.append(f); }
     void clearFaults() { faults_.clear(); }
+    // Mid-transfer faults of the next retrieve whose job begins with prefix:
+    // HTTP sends k packet lines and then drops the connection (or answers
+    // Return=0); MWS sends k frames and drops the connection.
+    void cutAfterLines(const QByteArray& prefix, int k, bool returnZero)
+    {
+        cutJob_ = prefix, cutLines_ = k, cutReturnZero_ = returnZero;
+    }
+    void dropAfterFrames(const QByteArray& prefix, int k) { cutJob_ = prefix, dropFrames_ = k; }
     // Record packets per block answer (990 or 242 characters by type).
     int maxChars() const;
     // Refuses the "/20-" jobs of one file or table number (HTTP "403
@@ -109,6 +117,9 @@ private:
     QList<QByteArray> heads_, jobs_, received_, mwsIn_;
     int connections_ = 0;
     qint64 serviceNs_ = 0;
+    int cutLines_ = -1, dropFrames_ = -1;
+    bool cutReturnZero_ = false;
+    QByteArray cutJob_;
     std::vector<std::unique_ptr<Conn>> conns_;
 };
 

@@ -1,0 +1,157 @@
+// Sales sections read over MWS from the emulated register (in this process):
+// 20,000 PLU records, 2,000 departments and 20,000 customer records forming
+// 10,000 entries, each through its sales handler into the sales file and,
+// for comparison, the same transfer into handler 0 (nothing decoded). The
+// customer cost per record is also compared with a read of the same size
+// that forms only three entries.
+//
+//   sales_read
+
+#include "app/program_services.h"
+#include "common/output_files.h"
+#include "link/comms_context.h"
+#include "link/job_strings.h"
+#include "link/session_drivers.h"
+#include "link/veltra_mws.h"
+#include "platform/comm/socket.h"
+#include "sales/sales_state.h"
+#include "tcp_register.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+int host = 2;
+
+struct Reg {
+    std::unique_ptr<regsim::TcpRegister> reg;
+    std::unique_ptr<platform::comm::Winsock> sock;
+};
+
+Reg open()
+{
+    Reg r;
+    const QString address = QStringLiteral("127.0.0.%1").arg(150 + host++);
+    r.reg = std::make_unique<regsim::TcpRegister>(1300, address, 18200 + host);
+    r.reg->listenMws();
+    regsim::RecordStore& s = r.reg->store();
+    s.defineFile(17, 20000, 7, {9});
+    for (int i = 0; i < 20000; ++i)
+        s.addSale(17, regsim::bcdKey(i + 1, 7), {regsim::packedTotal(i * 7 % 100000, i % 50)});
+    s.defineFile(1, 2000, 2, {12, 9});
+    for (int i = 0; i < 2000; ++i)
+        s.addSale(1, regsim::bcdKey(i + 1, 2), {regsim::textHex("DEPT", 12), regsim::packedTotal(i + 1, 1)});
+    rvlink::tcpLinks().closePauseSeconds = 0;
+    r.sock = std::make_unique<platform::comm::Winsock>();
+    rvlink::connectSocketEvents(r.sock.get());
+    comms_t& ct = currentComms;
+    ct = comms_t {};
+    ct.commsType = commsMws;
+    ct.tcpSocket = r.sock.get();
+    ct.registerNumber = address;
+    ct.regtype = 1300;
+    return r;
+}
+
+// Customers of 20 records each: kinds 1 and 2, then 18 item records over
+// `items` codes.
+void customers(regsim::RecordStore& s, int count, int items)
+{
+    s.defineFile(95, 1000, 4, {18});
+    s.sales[95].clear();
+    for (int c = 0; c < count; ++c) {
+        const QByteArray key = regsim::bcdKey(c + 1, 4);
+        s.addSale(95, key, {QByteArray("00000000150C000002500C").leftJustified(36, '0')});
+        s.addSale(95, key, {QByteArray("00000000100C").leftJustified(36, '0')});
+        for (int i = 0; i < 18; ++i)
+            s.addSale(95, key, {regsim::bcdKey(100000 + i % items, 7) + "0000" + "000000199C" + "000100C"});
+    }
+}
+
+double section(int16_t file, int16_t handler)
+{
+    comms_params_init(currentComms, false, 2, file, false, false, 0, 0);
+    if (file == 95)
+        currentComms.jobString = QStringLiteral("/20-00/5F/");
+    CustomerSalesTotals.reset();
+    QElapsedTimer clock;
+    clock.start();
+    const int16_t r = establishRecvComms(currentComms, handler, false, true);
+    const double s = clock.nsecsElapsed() / 1e9;
+    return r == 1 ? s : -1;
+}
+
+void run(benchmark::State& state, int16_t file, int16_t handler, int records, int customerItems = 0)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        Reg r = open();
+        if (customerItems)
+            customers(r.reg->store(), records / 20, customerItems);
+        OutputFileName = dir.filePath(QStringLiteral("sales.csv"));
+        createOutputFile();
+        const double s = section(file, handler);
+        closeOutputFile();
+        if (s < 0) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+        state.counters["records_per_s"] = records / s;
+        state.counters["us_per_record"] = s * 1e6 / records;
+        if (file == 95)
+            state.counters["entries"] = double(CustomerSalesTotals.entries().size());
+    }
+}
+
+void BM_Plu(benchmark::State& st) { run(st, 17, 5, 20000); }
+void BM_PluIntoHandler0(benchmark::State& st) { run(st, 17, 0, 20000); }
+void BM_Departments(benchmark::State& st) { run(st, 1, 6, 2000); }
+void BM_DepartmentsIntoHandler0(benchmark::State& st) { run(st, 1, 0, 2000); }
+void BM_Customers10000Entries(benchmark::State& st) { run(st, 95, 16, 20000, 8); }
+void BM_CustomersIntoHandler0(benchmark::State& st) { run(st, 95, 0, 20000, 8); }
+void BM_CustomersFewEntries(benchmark::State& st)
+{
+    // One customer of 20,000 records: three entries.
+    QTemporaryDir dir;
+    for (auto _ : st) {
+        Reg r = open();
+        regsim::RecordStore& s = r.reg->store();
+        s.defineFile(95, 1000, 4, {18});
+        const QByteArray key = regsim::bcdKey(1, 4);
+        s.addSale(95, key, {QByteArray("00000000150C000002500C").leftJustified(36, '0')});
+        s.addSale(95, key, {QByteArray("00000000100C").leftJustified(36, '0')});
+        for (int i = 0; i < 19998; ++i)
+            s.addSale(95, key, {regsim::bcdKey(100000, 7) + "0000" + "000000199C" + "000100C"});
+        OutputFileName = dir.filePath(QStringLiteral("sales.csv"));
+        createOutputFile();
+        const double t = section(95, 16);
+        closeOutputFile();
+        st.counters["records_per_s"] = 20000 / t;
+        st.counters["us_per_record"] = t * 1e6 / 20000;
+        st.counters["entries"] = double(CustomerSalesTotals.entries().size());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Plu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluIntoHandler0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Departments)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepartmentsIntoHandler0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Customers10000Entries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomersIntoHandler0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomersFewEntries)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installProgramServices();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The X and Z sales read into one CSV file (module RvRecv): every sales
+// section of a register, in a fixed order, then the Z clearing of a Z read.
+
+#include "link/comms_context.h"
+
+#include <QDateTime>
+#include <QString>
+
+// True when the last section ended with every record received (1, or -1:
+// nothing to send) and, on a
+// Z read, the file was written whole and the clearing succeeded. Nothing is
+// cleared after a failed, stopped or partial read, nor when the file could
+// not be written.
+bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dtSales, bool clearSales,
+                 bool clearClerks, bool callClerks);

@@ -1,0 +1,91 @@
+#pragma once
+// The run state of a sales read (shared by the read run and its receive
+// handlers), the sales-line formats and the hooks of the sales layer.
+
+#include "link/comms_context.h"
+#include "platform/hooks.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// ---- set by the retrieve runs ------------------------------------------------
+extern QString ReportModeLetter;  // "X" or "Z"
+extern QString ProgressCaption;   // current-command line of the progress window
+
+// ---- run state of a sales read -------------------------------------------------
+extern QDate SalesDate;
+extern bool EanSalesActive;
+extern int16_t ClerkSalesType;  // 5 clerks, 6 cashiers
+// Index 0 reads as 0; 1..n the clerk (or cashier) numbers of the last preset read.
+extern std::vector<int16_t> ClerkList;
+
+struct CustomerSalesEntry {
+    QString customerNumber;
+    QString kind;
+    QString itemNumber;
+    int64_t quantity = 0;  // hundredths
+    int64_t amount = 0;    // currency, ten-thousandths
+    QString dateText;
+};
+
+// The customer totals of the current read: entries in first-arrival order,
+// found again through an index on (customer, kind, item).
+class CustomerTotals {
+public:
+    // One blank entry, as the read starts.
+    void reset();
+    // The entry of a key, created (with dateText) when there is none.
+    CustomerSalesEntry& entry(const QString& customer, const QString& kind, const QString& item,
+                              const QString& dateText);
+    const std::vector<CustomerSalesEntry>& entries() const { return entries_; }
+    // The index of the last entry the handler created (-1: none yet).
+    int32_t lastIndex() const { return int32_t(entries_.size()) - 1 - (blankUnused_ ? 1 : 0); }
+
+private:
+    std::vector<CustomerSalesEntry> entries_;
+    QHash<QString, int32_t> index_;
+    bool blankUnused_ = true;  // entry 0 is the blank entry nothing has claimed
+};
+extern CustomerTotals CustomerSalesTotals;
+// The purchase date of the customer records that follow a date record; kept
+// for the whole transfer.
+extern QString customerDateText;
+
+void ResetClerkList();
+
+namespace sales {
+
+// Money in ten-thousandths as the files write a currency value: "-" when
+// negative, "." and at most four decimals, no trailing zeros (12.5, -3, 0).
+QString moneyText(int64_t tenThousandths);
+// Hundredths as a decimal number without trailing zeros (150 -> 1.5).
+QString hundredthsText(int64_t hundredths);
+// "$#,##0.00" of a currency value.
+QString dollarText(int64_t tenThousandths);
+// The date of a sales line: dd/mm/yyyy whatever the locale.
+QString salesDateText(const QDate& d);
+// The ECR Number column of sales types 1 to 6: with setting 26 on the fourth
+// part of a dotted address as a plain number (the text unchanged when it has none).
+QString ecrColumn(const comms_t& ct);
+// Writes a sales line to the sales file and, while tracing, "Sales:  " + line
+// to the comms log. False when the file takes no more lines.
+bool writeSalesLine(const QString& line, bool traced = true);
+
+struct Hooks {
+    // The main window's information label (VuskProgressLabel).
+    platform::Hook<void(const QString& text)> mainInfoLabel {"sales::hooks().mainInfoLabel"};
+};
+Hooks& hooks();
+
+// Pauses of the Z clearing: after a failed try, and between status polls
+// (the register's values; tests shorten them).
+struct ClearTiming {
+    float tryPauseSeconds = 1.0f;
+    float pollPauseSeconds = 0.5f;
+};
+ClearTiming& clearTiming();
+
+}  // namespace sales
