@@ -408,6 +408,8 @@ void PtyRegister::startJob(const QByteArray& job)
 {
     jobs_.append(job);
     currentJob_ = job;
+    if (store_)
+        store_->noteJob(job);
     emit jobReceived(job);
     auto refuse = [&] {
         transmit(QByteArray(1, EOT), false);

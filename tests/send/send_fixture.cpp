@@ -155,6 +155,14 @@ void SiteFixture::layout(int16_t file, int32_t records, int16_t label, const QVe
     store->defineFile(file, records, label, sizes);
 }
 
+void SiteFixture::presetLayouts()
+{
+    regsim::RecordStore preset;
+    regsim::defineProductFiles(preset, currentComms.regtype);
+    for (auto it = preset.files().begin(); it != preset.files().end(); ++it)
+        layout(int16_t(it.key()), it->numRecords, int16_t(it->labelSize), it->sizes);
+}
+
 QByteArray SiteFixture::table(int number, int size) const
 {
     QByteArray out;
