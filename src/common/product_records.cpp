@@ -246,7 +246,12 @@ void pluValues(int16_t regtype, const RowReader& row, int64_t* v)
     v[vZero] = 0;
 }
 
-int16_t size(const FDSEntry& l, int field) { return field < 80 ? l.fieldSizeByNumber[field] : 0; }
+// A layout's size of a field; sizes past its field count are left from an
+// earlier layout in the cache and are no fields of this one.
+int16_t size(const FDSEntry& l, int field)
+{
+    return field >= 1 && field <= l.numfields && field < 80 ? l.fieldSizeByNumber[field] : 0;
+}
 
 }  // namespace
 

@@ -136,7 +136,8 @@ void defineProductFiles(RecordStore& store, int type)
         break;
     case 1170: case 1171:
         store.defineFile(17, 2000, 3, sized(47, {{1, 11}, {3, 6}, {4, 16}, {7, 3}, {47, type == 1171 ? 4 : 0}}));
-        store.defineFile(49, 5000, 7, sized(type == 1171 ? 47 : 4, {{1, 11}, {3, 6}, {4, 16}, {47, type == 1171 ? 4 : 0}}));
+        store.defineFile(49, 5000, 7,
+                         type == 1171 ? sized(47, {{1, 11}, {3, 6}, {4, 16}, {47, 4}}) : sized(4, {{1, 11}, {3, 6}, {4, 16}}));
         store.defineFile(1, 99, 1, sized(4, {{1, 8}, {3, 3}, {4, 12}}));
         store.defineFile(178, 5000, 7, {3});
         break;

@@ -31,6 +31,8 @@ protected:
     // The register's store gets the product, department, link and TCP/IP
     // files of its type (regsim::defineProductFiles), FDS the same layouts.
     void presetLayouts();
+    // tblPluRetail, tblDepartments, tblLinkedBarcodes and tblTcpConfig.
+    void createProductTables();
     void exec(const QString& sql, const platform::dao::Parameters& params = {});
     // Bytes of a table the register received, from address 0.
     QByteArray table(int number, int size) const;
