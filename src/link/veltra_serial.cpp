@@ -220,7 +220,7 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
             const int32_t sent = scan_hexbyte(input.mid(crPos - 3, 2));
             if (sum >= 0 && sent >= 0 && sum == sent) {
                 buf = input.mid(2, crPos - 5);
-                rvlink::traceReceived(input);
+                rvlink::traceReceivedPacket(input, 2, false);
                 return 1;
             }
             rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Bad Checksum");

@@ -4,7 +4,9 @@
 
 #include "send_fixture.h"
 
+#include "common/comms_log.h"
 #include "common/config.h"
+#include "common/local_names.h"
 #include "database/database_access.h"
 #include "platform/forms/events.h"
 #include "receive/product_handlers.h"
@@ -265,5 +267,50 @@ TEST_F(ProductRetrieve, FailedRetrievesKeepTheOldRows)
     EXPECT_EQ(rows(QStringLiteral("SELECT RegisterNumber, GamingServerPort FROM tblTcpConfig")),
               (QList<QVariantList> {{regno, 0}}));
 }
+
+}  // namespace
+
+namespace {
+
+class TcpConfigSecrets : public ProductRetrieve, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override
+    {
+        ConfigValues[2] = QVariant();
+        commsTraceEnabled = false;
+        CloseTheLogFile();
+        rvlink::clearTraceSecrets();
+        ProductRetrieve::TearDown();
+    }
+};
+
+TEST_P(TcpConfigSecrets, ReceivedPasswordsNeverReachTheDebuggingLog)
+{
+    makeRegister(1370, GetParam());
+    layout(15, 20, 1, {32});
+    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, ISPPassword) VALUES (?, 'old')"), Parameters {regno});
+    ASSERT_TRUE(SendTcpConfig(currentComms, false));
+    settle(1);
+    // The register holds passwords the program has never seen.
+    auto& rows15 = store->file(15)->rows;
+    ASSERT_TRUE(rows15.contains("06"));
+    rows15["06"][0] = QByteArray("NewIsp!9").toHex().toUpper().leftJustified(64, '0');
+    rows15["0C"][0] = QByteArray("Realm$77").toHex().toUpper().leftJustified(64, '0');
+    rvlink::clearTraceSecrets();
+    OpenTheLogFile();
+    commsTraceEnabled = true;
+    ConfigValues[2] = true;
+    ASSERT_TRUE(inTransaction(GetTcpConfig));
+    CloseTheLogFile();
+    const QString log = QString::fromLatin1(readFile(dataFile(logFileName)));
+    ASSERT_TRUE(log.contains(QStringLiteral("Recv: "))) << log.toStdString();
+    for (const char* secret : {"NewIsp!9", "Realm$77"}) {
+        EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
+        EXPECT_FALSE(log.contains(QString::fromLatin1(QByteArray(secret).toHex()), Qt::CaseInsensitive)) << secret;
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT ISPPassword FROM tblTcpConfig")), (QList<QVariantList> {{"NewIsp!9"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLink, TcpConfigSecrets, ::testing::Values(commsSerial, commsHttp, commsMws));
 
 }  // namespace
