@@ -13,7 +13,7 @@
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace {
 
@@ -31,7 +31,7 @@ public:
         rs_ = ct.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
         ct.currentRecordset = rs_.get();
         for (int i = 0; i < rs_->Fields().Count(); ++i)
-            names_.insert(rs_->Fields(i).Name().toLower());
+            names_.insert(rs_->Fields(i).Name().toLower(), i);
         if (!rs_->EOF_()) {
             rs_->MoveLast();
             total = int32_t(rs_->RecordCount());
@@ -57,7 +57,11 @@ public:
     }
     QVariant value(const QString& name) const
     {
-        return names_.contains(name.toLower()) ? rs_->Fields(name).Value() : QVariant();
+        // Column positions by the names asked for, looked up once.
+        auto it = asked_.constFind(name);
+        if (it == asked_.cend())
+            it = asked_.insert(name, names_.value(name.toLower(), -1));
+        return *it >= 0 ? rs_->Fields(*it).Value() : QVariant();
     }
     QString text(const QString& name) const { return NullSafeStr(value(name)).toString(); }
     products::RowReader reader() const
@@ -70,7 +74,8 @@ public:
 private:
     comms_t& ct_;
     platform::dao::RecordsetPtr rs_;
-    QSet<QString> names_;
+    QHash<QString, int> names_;
+    mutable QHash<QString, int> asked_;
 };
 
 int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int16_t labelsize,
