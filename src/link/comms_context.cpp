@@ -102,6 +102,32 @@ void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
     hooks().traceLine(faults::maskSecrets(line));
 }
 
+namespace {
+ReceivedPayloadMask& payloadMask()
+{
+    static ReceivedPayloadMask mask;
+    return mask;
+}
+}  // namespace
+
+void setReceivedPayloadMask(ReceivedPayloadMask mask)
+{
+    payloadMask() = std::move(mask);
+}
+
+void traceReceivedPacket(const QByteArray& data, qsizetype payloadAt, bool rawBytes, TraceForm form)
+{
+    if (!tracing())
+        return;
+    if (!payloadMask()) {
+        traceReceived(data, form);
+        return;
+    }
+    QByteArray masked = data;
+    payloadMask()(masked, payloadAt, rawBytes);
+    traceReceived(masked, form);
+}
+
 void addTraceSecret(const QString& secret)
 {
     if (secret.isEmpty())

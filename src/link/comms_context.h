@@ -152,6 +152,15 @@ enum class TraceForm {
 void traceSent(const QByteArray& data, TraceForm form = TraceForm::controlNames);
 void traceReceived(const QByteArray& data, TraceForm form = TraceForm::controlNames,
                    QStringView note = {});
+// A received packet whose payload begins at payloadAt of the traced data
+// (rawBytes: one byte per character, as on MWS): traced as above after the
+// payload mask, when one is set, has hidden what it marks as secret.
+void traceReceivedPacket(const QByteArray& data, qsizetype payloadAt, bool rawBytes,
+                         TraceForm form = TraceForm::controlNames);
+// The payload mask of the current receive (empty: none). A retrieve whose
+// records carry secrets at known places sets it for its session.
+using ReceivedPayloadMask = std::function<void(QByteArray& data, qsizetype payloadAt, bool rawBytes)>;
+void setReceivedPayloadMask(ReceivedPayloadMask mask);
 
 // Texts no trace line, fault-kit trace or error log may show: the realm and
 // ISP passwords and passwords the senders put into packets. Each is masked as

@@ -174,4 +174,46 @@ struct SalesFacts {
 // no customer decoder and no GLU buffer).
 const SalesFacts& salesFacts(int16_t code);
 
+
+// ---- product, department, link and TCP/IP record facts -------------------------
+// A column group of its own (rows in register_types_records.cpp): how a type
+// builds and reads its PLU, EAN, department and linked-EAN records.
+
+// Which bytes open field 1 of a PLU record (file 17); named by the first type
+// of each group.
+enum class PluGroup : uint8_t { None, G801, G1010, G1040, G1150, G1170, G1200, G1370 };
+// Field 1 of an EAN record (file 49).
+enum class EanGroup : uint8_t { None, G1044, G1170 };
+// Field 1 of a department record (file 1).
+enum class DeptGroup : uint8_t { None, G801, G1010, G1040, G1044, G1150, G1170, G1200, G1350, G1370 };
+// How the description levels of a PLU record are counted.
+enum class DescLevels : uint8_t {
+    One,            // one description filling field 4
+    ByDescSize,     // from the size of field 4 (and field 3 for a size of 48)
+    ByDisplaySize,  // field 20 size / 16, display descriptions in field 20
+};
+
+struct RecordCodecFacts {
+    int16_t code;
+    PluGroup plu;
+    EanGroup ean;             // None: the type keeps no EAN file 49
+    DeptGroup dept;
+    uint8_t pluTextPad;       // pad byte of PLU texts
+    uint8_t deptTextPad;      // pad byte of department texts
+    DescLevels descLevels;
+    bool smartCard;           // PromoGroup in field 1 and points in field 47
+    bool deptPromoByte;       // PromoGroup ends a department's field 1
+    bool happyHour;           // HappyHour ends field 1 with a second-generation description size
+    bool pluFixedAmountEntry; // the program byte is only the amount-entry mark (plus 1 on receive)
+    int16_t deptFixedHalo;    // halo digits every department carries; -1: the halo column
+    int16_t pluMaxCode;       // highest PLU code sent; 0: no limit, -1: the file's record count
+    bool countsEans;          // the PLU send counts the EAN rows (not 1350-1352)
+    int16_t linkSendFile;     // file of the linked-EAN sender; 0: none
+    int16_t linkRetrieveFile; // file the linked-EAN retrieve reads
+};
+
+// The row of a type code; unknown codes get a row with no record layouts
+// (groups None, pads 00, one description level, link retrieve file 13).
+const RecordCodecFacts& recordCodecFacts(int16_t code);
+
 }  // namespace regtypes

@@ -308,7 +308,7 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
                     result = -1;
                 else
                     result = 6;
-                rvlink::traceReceived(frame, rvlink::TraceForm::hex);
+                rvlink::traceReceivedPacket(frame, 6, true, rvlink::TraceForm::hex);
                 return result;
             }
         }

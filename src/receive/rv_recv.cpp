@@ -16,6 +16,7 @@
 #include "platform/dao/dao.h"
 #include "receive/dispatcher.h"
 #include "receive/handler_dispatch.h"
+#include "receive/product_handlers.h"
 
 #include <QDateTime>
 
@@ -654,6 +655,7 @@ namespace rvrecv {
 
 void registerBuiltInHandlers()
 {
+    registerProductHandlers();
     registerReceiveHandler(1, fds_handler);
     registerReceiveHandler(10, freekey_handler);
     registerReceiveHandler(19, status_handler);

@@ -283,7 +283,11 @@ void PtyRegister::process()
             const qsizetype stx = in_.indexOf(STX), eot = in_.indexOf(EOT);
             const qsizetype idStart = in_.indexOf(QByteArray(3, EOT));
             auto first = [](qsizetype a, qsizetype b) { return a >= 0 && (b < 0 || a < b); };
-            if (first(idStart, stx)) {
+            // The EOT that closes a transmission, with the next session's
+            // identification right behind it in the same read.
+            const bool closingEot = state_ == State::ReceiveData && eot >= 0 && eot == idStart &&
+                                    in_.mid(eot, 4) == QByteArray(4, EOT);
+            if (first(idStart, stx) && !closingEot) {
                 in_.remove(0, idStart);
                 state_ = State::Idle;  // the program opens a new session
                 break;
@@ -416,6 +420,8 @@ void PtyRegister::startJob(const QByteArray& job)
     if (cutFrames_ >= 0 && currentJob_.startsWith(cutJob_) && !job.startsWith(cutJob_))
         cutFrames_ = -1;  // the cut transfer is over
     currentJob_ = job;
+    if (store_)
+        store_->noteJob(job);
     emit jobReceived(job);
     auto refuse = [&] {
         transmit(QByteArray(1, EOT), false);

@@ -74,6 +74,7 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
     File* f = file(fileNo);
     if (!f)
         return false;
+    const int sendType = pendingSendType_;
     qsizetype recordChars = label * 2;
     for (const int size : sizes)
         recordChars += size * 2;
@@ -86,6 +87,9 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
         if (pkt.size() - pos != count * recordChars)
             return false;
     }
+    sendTypes.append(sendType);
+    if (sendType == 1)
+        f->rows.clear();
     // Block mode: every block comes under a header of its own (flag A the
     // block, flag B the last block).
     const bool blockMode = hexByte(header, 23) >= 2;
@@ -115,6 +119,52 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
         }
     }
     return true;
+}
+
+void RecordStore::noteJob(const QByteArray& job)
+{
+    bool ok = false;
+    const int t = job.startsWith("/10-") ? job.mid(4, 2).toInt(&ok, 16) : -1;
+    pendingSendType_ = ok ? t : -1;
+}
+
+void defineProductFiles(RecordStore& store, int type)
+{
+    // Field sizes by field number (1-based), the rest 0.
+    const auto sized = [](int count, std::initializer_list<std::pair<int, int>> sizes) {
+        QVector<int> v(count, 0);
+        for (const auto& [field, size] : sizes)
+            v[field - 1] = size;
+        return v;
+    };
+    store.defineFile(15, 20, 1, {32});
+    switch (type) {
+    case 1370: case 1371:
+        store.defineFile(17, 20000, 7, sized(47, {{1, 36}, {3, 9}, {4, 41}, {7, 6}, {47, type == 1371 ? 6 : 0}}));
+        store.defineFile(1, 99, 1, sized(20, {{1, 10}, {3, 3}, {4, 16}}));
+        store.defineFile(13, 5000, 7, {3});
+        break;
+    case 1170: case 1171:
+        store.defineFile(17, 2000, 3, sized(47, {{1, 11}, {3, 6}, {4, 16}, {7, 3}, {47, type == 1171 ? 4 : 0}}));
+        store.defineFile(49, 5000, 7,
+                         type == 1171 ? sized(47, {{1, 11}, {3, 6}, {4, 16}, {47, 4}}) : sized(4, {{1, 11}, {3, 6}, {4, 16}}));
+        store.defineFile(1, 99, 1, sized(4, {{1, 8}, {3, 3}, {4, 12}}));
+        store.defineFile(178, 5000, 7, {3});
+        break;
+    case 3900: case 3901:
+        store.defineFile(17, 5000, 7, sized(47, {{1, 36}, {3, 9}, {4, 48}, {7, 0}, {20, 48}, {47, type == 3901 ? 6 : 0}}));
+        store.defineFile(1, 99, 1, sized(20, {{1, 10}, {3, 3}, {4, 16}, {20, 16}}));
+        store.defineFile(13, 5000, 7, {3});
+        break;
+    case 1020: case 1010:
+        store.defineFile(17, 500, 3, sized(7, {{1, 7}, {3, 6}, {4, 12}}));
+        store.defineFile(1, 30, 1, sized(4, {{1, 6}, {3, 3}, {4, 12}}));
+        break;
+    default:
+        store.defineFile(17, 2000, 7, sized(47, {{1, 24}, {3, 9}, {4, 48}, {7, 0}}));
+        store.defineFile(1, 99, 1, sized(4, {{1, 10}, {3, 3}, {4, 12}}));
+        break;
+    }
 }
 
 QByteArray RecordStore::description(int number, const File& f, const QVector<bool>& selected, int flagA,

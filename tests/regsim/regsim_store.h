@@ -51,6 +51,11 @@ public:
     QList<QByteArray> retrieveMws(const QByteArray& job, int maxChars) const;
     // True when the job names a table rather than a record file.
     bool isTableJob(const QByteArray& job) const;
+    // The send job a transmission belongs to: its type ("/10-01/" is 1) goes
+    // with the next write, and type 1 ("ALL") replaces the record file.
+    void noteJob(const QByteArray& job);
+    // Send type of every record-file transmission written, in order.
+    QList<int> sendTypes;
     // One description per file, for "/90-00/".
     QList<QByteArray> layouts() const;
 
@@ -87,6 +92,7 @@ private:
                            int flagB = 1) const;
     QList<QByteArray> retrieveSales(int number, const File& f, const QVector<bool>& selected, int maxChars) const;
     QMap<int, File> files_;
+    int pendingSendType_ = -1;
 };
 
 
@@ -95,6 +101,10 @@ private:
 bool sendsOwnLayouts(int type);
 // Record characters per packet of a model: 990 or 242.
 int packetChars(int type);
+// The record files of a model's products, departments, links and TCP/IP
+// interface with typical layouts (PLUs in 17, EANs in 49, departments in 1,
+// links in 13 or 178, file 15 of 20 records), defined in a store.
+void defineProductFiles(RecordStore& store, int type);
 
 // Builders of sales records: a packed total (nine amount digits in cents and a
 // sign, then the quantity in qtyDigits digits and a sign; "C" positive, "D"

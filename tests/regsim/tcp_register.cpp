@@ -149,6 +149,7 @@ void TcpRegister::onHttp(Conn& c)
         const qsizetype sp = line.lastIndexOf(' ');
         c.job = q >= 0 ? line.mid(q + 4, sp - q - 4) : QByteArray();
         jobs_.append(c.job);
+        store_->noteJob(c.job);
         const qsizetype a = c.head.indexOf("Authorization: Basic ");
         if (a >= 0) {
             const qsizetype from = a + 21;
@@ -352,6 +353,7 @@ void TcpRegister::onMws(Conn& c)
         const QByteArray text = frame.mid(6, L - 4);
         if ((code & 63) == 0 && !(code & 128)) {  // job
             jobs_.append(text);
+            store_->noteJob(text);
             if (takeFault(TcpFault::Silent))
                 continue;
             if (takeFault(TcpFault::Drop)) {

@@ -70,11 +70,64 @@ void SiteFixture::SetUp()
                         "FuncText TEXT(40), FuncTextOrg TEXT(40), DateUpdated DATETIME)"));
     exec(QStringLiteral("CREATE TABLE tblLogoText (RegisterNumber TEXT(15), RegType SHORT, LogoLine SHORT, "
                         "LogoText TEXT(60), DateUpdated DATETIME)"));
+    createProductTables();
     rvlink::connectSocketEvents(&sock);
     common::hooks().mainSerialPort = [this] { return &serial; };
     common::hooks().mainSocket = [this] { return &sock; };
     rvlink::timing().idPauseSeconds = 0.01;
     currentComms = comms_t {};
+}
+
+void SiteFixture::createProductTables()
+{
+    QString plu = QStringLiteral("CREATE TABLE tblPluRetail (Code TEXT(14) CONSTRAINT PrimaryKey PRIMARY KEY, "
+                                 "Code14 TEXT(14), PluString TEXT(14)");
+    for (const char* c : {"DeptNum", "BaseQty", "ProgramPrintOnClerkReport", "ProgramPriceShift", "Program3to4",
+                          "ProgramAmountEntry", "ProgramNonAccessedRecord", "ProgramTax", "PS2PrintOnReceipt",
+                          "PS21to7", "CommissionNo", "TareTableTareNo", "TareTableScaleEntry", "CondimentProgram",
+                          "CondimentTableNo", "LinkSetType", "LinkSetTableNo", "MixMatchTableNo", "GroupNumber", "KP1",
+                          "KP2", "HappyHour", "PintQty", "PromoGroup", "KeyAttribute", "PromotionTableNo"})
+        plu += QStringLiteral(", %1 SHORT").arg(QString::fromLatin1(c));
+    for (int k = 1; k <= 7; ++k)
+        plu += QStringLiteral(", RecipeTableNo%1 SHORT, Points%1 SHORT, Price%1 CURRENCY, PintPrice%1 CURRENCY, "
+                              "Description%1 TEXT(40), DisplayDesc%1 TEXT(40)")
+                   .arg(k);
+    plu += QStringLiteral(", HourlyGroup1 LONG, HourlyGroup2 LONG, HourlyGroup3 LONG, PointsX LONG, "
+                          "GamingAllowAccrue BIT, GamingAllowRedeem BIT, GamingUseMultiplier BIT, Modified BIT, "
+                          "[Delete] BIT, DateUpdated DATETIME)");
+    exec(plu);
+    QString dept = QStringLiteral("CREATE TABLE tblDepartments (DeptNum SHORT, DEPTDescription TEXT(20), "
+                                  "DEPTDispDesc TEXT(20), Price CURRENCY, [Group] SHORT, halo SHORT, Discount BIT");
+    for (const char* c : {"ProgramItemVP", "ProgramPrintOnClerkReport", "ProgramSICS", "Program3", "ProgramReceiptType",
+                          "ProgramAmountEntry", "ProgramTax", "KP1", "KP2", "PS2PrintOnReceipt", "PS21to7",
+                          "CommissionNo", "TareTableTareNo", "TareTableScaleEntry", "KeyAttribute", "PromoGroup"})
+        dept += QStringLiteral(", %1 SHORT").arg(QString::fromLatin1(c));
+    exec(dept + QStringLiteral(", PointsX LONG, GamingAllowAccrue BIT, GamingAllowRedeem BIT, GamingUseMultiplier BIT, "
+                               "DateUpdated DATETIME)"));
+    exec(QStringLiteral("CREATE TABLE tblLinkedBarcodes (PluNum TEXT(14), EanNum TEXT(14), LocationNumber SHORT, "
+                        "DateUpdated DATETIME, CONSTRAINT PrimaryKey PRIMARY KEY (PluNum, EanNum))"));
+    QString tcp = QStringLiteral("CREATE TABLE tblTcpConfig (RegisterNumber TEXT(15) CONSTRAINT PrimaryKey PRIMARY KEY");
+    for (const char* c : {"GamingInterface", "GamingMCRTrack", "GamingSystemID", "GamingAccrueAcc", "GamingRedeemAcc",
+                          "GamingMemberPricelevel", "GamingPointsCalc", "GamingServerPort", "GamingAccrueConv",
+                          "GamingRedeemConv", "GamingServerTimeout", "GamingCountdownTimer", "GamingPointsTab",
+                          "GamingAccrueRounding", "GamingRedeemRounding", "GamingCardDigitsToDisplay",
+                          "GamingServerRedeemTimeout", "GamingPosnEqualSign", "Modemretries", "ModemTimeout",
+                          "ModemHoldoff", "UseModem", "GamingComputaGameReConvertRate", "GamingModemBaudRate",
+                          "GamingTransIdLow", "GamingTransIdHigh", "GamingTransIdCurrent", "GamingAccrueMinLevel",
+                          "GamingAccrueMaxLevel", "GamingAccrueMultiple", "GamingRedeemMinLevel",
+                          "GamingRedeemMaxLevel", "GamingRedeemMultiple"})
+        tcp += QStringLiteral(", %1 LONG").arg(QString::fromLatin1(c));
+    for (const char* c : {"GamingVoidsRedeem", "GamingRefundsRedeem", "GamingPreCheckPoints",
+                          "GamingAllowPPtsOnServerTimeout", "GamingManualCardEntryMGR", "GamingManualCardEntryVOID",
+                          "GamingSuppressErrorOnServerTimeout", "GamingManualCardEntryREG",
+                          "GamingPPtsOnManualCardEntryREG", "TLogSendingEnabled", "GamingDisallowPartVisaTend",
+                          "GamingDisallowPartPPts", "GamingRestrictPPtsToAccruePoints",
+                          "GamingRestrictPPtsToOncePerTransaction"})
+        tcp += QStringLiteral(", %1 BIT").arg(QString::fromLatin1(c));
+    for (const char* c : {"ISPPhoneNumber", "ISPUserName", "ISPPassword", "SMTPServer", "EmailRecipient",
+                          "GamingServerAddress", "GatewayAddress", "DNSServerAddress", "TLogServerAddress"})
+        tcp += QStringLiteral(", %1 TEXT(50)").arg(QString::fromLatin1(c));
+    exec(tcp + QStringLiteral(", DateUpdated DATETIME)"));
 }
 
 void SiteFixture::TearDown()
@@ -157,6 +210,14 @@ void SiteFixture::layout(int16_t file, int32_t records, int16_t label, const QVe
     }
     exec(QStringLiteral("INSERT INTO FDS (%1) VALUES (%2)").arg(cols, marks), p);
     store->defineFile(file, records, label, sizes);
+}
+
+void SiteFixture::presetLayouts()
+{
+    regsim::RecordStore preset;
+    regsim::defineProductFiles(preset, currentComms.regtype);
+    for (auto it = preset.files().begin(); it != preset.files().end(); ++it)
+        layout(int16_t(it.key()), it->numRecords, int16_t(it->labelSize), it->sizes);
 }
 
 QByteArray SiteFixture::table(int number, int size) const

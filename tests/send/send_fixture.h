@@ -28,6 +28,11 @@ protected:
     void makeTcpRegister(int16_t type);
     // A layout row in FDS and the same file in the register's store.
     void layout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes);
+    // The register's store gets the product, department, link and TCP/IP
+    // files of its type (regsim::defineProductFiles), FDS the same layouts.
+    void presetLayouts();
+    // tblPluRetail, tblDepartments, tblLinkedBarcodes and tblTcpConfig.
+    void createProductTables();
     void exec(const QString& sql, const platform::dao::Parameters& params = {});
     // Bytes of a table the register received, from address 0.
     QByteArray table(int number, int size) const;

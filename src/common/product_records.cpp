@@ -1,0 +1,737 @@
+#include "common/product_records.h"
+
+#include "common/config.h"
+#include "common/null_safe.h"
+#include "common/rv_misc.h"
+#include "faults/fs_guard.h"
+#include "link/register_types.h"
+#include "link/veltra_comms.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace products {
+
+namespace {
+
+using namespace regtypes;
+
+// ---- items of field 1 ---------------------------------------------------------
+
+enum class Enc : uint8_t { D1, D2, H1, NN, Z };
+enum V : uint8_t {
+    vDept, vBase, vProgram, vTax, vCommission, vZero, vMixMatch, vKP, vPrint, vTare, vGroup, vPint,
+    vCondProg, vCondTable, vLinkSet, vLinkSetTable, vPromotion,
+    vRecipe1, vRecipe2, vRecipe3, vRecipe4, vRecipe5, vRecipe6, vRecipe7,
+    vHourly1, vHourly2, vHourly3, vKeyColour, vHappy,
+    // departments
+    vStatus, vAmountEntry, vHalo, vMinus, vPS2, vKeyAttribute,
+    vCount
+};
+struct Item {
+    V value;
+    Enc enc;
+};
+using Items = std::initializer_list<Item>;
+
+constexpr Item d1(V v) { return {v, Enc::D1}; }
+constexpr Item d2(V v) { return {v, Enc::D2}; }
+constexpr Item h1(V v) { return {v, Enc::H1}; }
+constexpr Item nn() { return {vKP, Enc::NN}; }
+constexpr Item z() { return {vZero, Enc::Z}; }
+
+#define RECIPES3 d2(vRecipe1), d2(vRecipe2), d2(vRecipe3)
+#define HOURLY d1(vHourly1), d1(vHourly2), d1(vHourly3)
+
+Items pluItems(PluGroup g)
+{
+    static const Items g801 = {d1(vDept), h1(vProgram)};
+    static const Items g1010 = {d1(vDept), d1(vBase), h1(vProgram), h1(vTax), d1(vCommission), z(), d1(vMixMatch)};
+    static const Items g1040 = {d1(vDept), d1(vBase), h1(vProgram), h1(vTax), z(), z()};
+    static const Items g1150 = {d1(vDept), d1(vBase), nn(), h1(vProgram), h1(vTax)};
+    static const Items g1170 = {d1(vDept), d1(vBase), nn(), h1(vPrint), h1(vProgram), h1(vTax),
+                                d1(vCommission), h1(vTare), d1(vGroup), d1(vPint)};
+    static const Items g1200 = {d1(vDept), h1(vProgram), h1(vTax), d1(vCommission), h1(vTare), d1(vCondProg),
+                                d1(vCondTable), d1(vLinkSet), d1(vLinkSetTable), d1(vMixMatch), d1(vBase),
+                                RECIPES3, HOURLY, d1(vGroup), nn(), h1(vPrint), d1(vPint)};
+    static const Items g1370 = {d1(vDept), h1(vProgram), h1(vTax), d1(vCommission), h1(vTare), d1(vCondProg),
+                                d1(vCondTable), d1(vLinkSet), d1(vLinkSetTable), d1(vPromotion), d1(vBase),
+                                RECIPES3, d2(vRecipe4), d2(vRecipe5), d2(vRecipe6), d2(vRecipe7), HOURLY,
+                                d1(vGroup), nn(), h1(vPrint), d1(vPint), h1(vKeyColour)};
+    switch (g) {
+    case PluGroup::G801: return g801;
+    case PluGroup::G1010: return g1010;
+    case PluGroup::G1040: return g1040;
+    case PluGroup::G1150: return g1150;
+    case PluGroup::G1170: return g1170;
+    case PluGroup::G1200: return g1200;
+    case PluGroup::G1370: return g1370;
+    case PluGroup::None: break;
+    }
+    return {};
+}
+
+Items eanItems(EanGroup g)
+{
+    static const Items g1044 = {d1(vDept), d1(vBase), h1(vProgram), h1(vTax), d1(vCommission), z()};
+    static const Items g1170 = {d1(vDept), d1(vBase), nn(), h1(vPrint), h1(vProgram), h1(vTax),
+                                d1(vCommission), h1(vTare), d1(vMixMatch)};
+    switch (g) {
+    case EanGroup::G1044: return g1044;
+    case EanGroup::G1170: return g1170;
+    case EanGroup::None: break;
+    }
+    return {};
+}
+
+Items deptItems(DeptGroup g)
+{
+    static const Items g801 = {h1(vTax), z(), h1(vAmountEntry), d1(vHalo), d1(vMinus)};
+    static const Items g1010 = {d1(vGroup), d1(vHalo), h1(vStatus), h1(vTax), d1(vCommission), z()};
+    static const Items g1040 = {d1(vGroup), d1(vHalo), h1(vStatus), h1(vTax), z(), z()};
+    static const Items g1044 = {d1(vGroup), d1(vHalo), h1(vStatus), h1(vTax), d1(vCommission), z(), z()};
+    static const Items g1150 = {d1(vGroup), d1(vHalo), nn(), h1(vStatus), h1(vTax), z()};
+    static const Items g1170 = {d1(vGroup), d1(vHalo), nn(), d1(vPS2), h1(vStatus), h1(vTax), d1(vCommission),
+                                h1(vTare)};
+    static const Items g1200 = {h1(vStatus), h1(vTare), h1(vTax), d1(vHalo), d1(vCommission), d1(vGroup),
+                                nn(), d1(vPS2), z(), z()};
+    static const Items g1350 = {h1(vStatus), h1(vTare), h1(vTax), d1(vHalo), d1(vCommission), d1(vGroup),
+                                nn(), d1(vPS2)};
+    static const Items g1370 = {h1(vStatus), h1(vTare), h1(vTax), d1(vHalo), d1(vCommission), d1(vGroup),
+                                nn(), d1(vPS2), h1(vKeyAttribute)};
+    switch (g) {
+    case DeptGroup::G801: return g801;
+    case DeptGroup::G1010: return g1010;
+    case DeptGroup::G1040: return g1040;
+    case DeptGroup::G1044: return g1044;
+    case DeptGroup::G1150: return g1150;
+    case DeptGroup::G1170: return g1170;
+    case DeptGroup::G1200: return g1200;
+    case DeptGroup::G1350: return g1350;
+    case DeptGroup::G1370: return g1370;
+    case DeptGroup::None: break;
+    }
+    return {};
+}
+
+int width(Enc e) { return e == Enc::D2 ? 4 : 2; }
+
+// ---- encodings ----------------------------------------------------------------
+
+// Decimal digits, the low-order ones kept; no sign.
+QString digits(int64_t v, int n)
+{
+    if (v < 0)
+        v = -v;
+    QString s = QString::number(v).rightJustified(n, QLatin1Char('0'));
+    return s.right(n);
+}
+QString hexByte(int64_t v) { return QString::number(uint8_t(v & 0xFF), 16).rightJustified(2, QLatin1Char('0')).toUpper(); }
+
+QString encodeItem(const Item& it, const int64_t* vals)
+{
+    const int64_t v = vals[it.value];
+    switch (it.enc) {
+    case Enc::D1: return digits(v, 2);
+    case Enc::D2: return digits(v, 4);
+    case Enc::H1: return hexByte(v);
+    case Enc::NN: return digits(vals[vKP] / 10 % 10, 1) + digits(vals[vKP] % 10, 1);
+    case Enc::Z: break;
+    }
+    return QStringLiteral("00");
+}
+
+void padTo(QString& hex, int bytes)
+{
+    if (hex.size() < 2 * bytes)
+        hex += QString(2 * bytes - hex.size(), QLatin1Char('0'));
+}
+
+// An amount in hundredths: halves to even, no sign.
+int64_t hundredths(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    bool ok = false;
+    const double d = NullSafeNum(v).toDouble(&ok);
+    return ok ? int64_t(std::fabs(std::nearbyint(d * 100.0))) : 0;
+}
+
+int64_t num(const RowReader& row, const QString& column)
+{
+    return NullSafeNum(row(column)).toLongLong();
+}
+bool yes(const RowReader& row, const QString& column)
+{
+    return NullSafeBoolean(row(column));
+}
+QString text(const RowReader& row, const QString& column)
+{
+    const QVariant v = row(column);
+    return v.isNull() || !v.isValid() ? QString() : v.toString();
+}
+
+QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t pad)
+{
+    if (bytes <= 0)
+        return {};
+    return StrToHex(ConvertDoubleWidthCharacter(t, regtype, toRegister), bytes, hexByte(pad));
+}
+
+int16_t gamingTail(bool hasFds15, const CodecSettings& s)
+{
+    if (!hasFds15)
+        return 0;
+    return s.gaming == 1 ? 2 : s.gaming == 2 ? 3 : 0;
+}
+
+int64_t gamingFlags(const RowReader& row)
+{
+    return (yes(row, QStringLiteral("GamingAllowAccrue")) ? 1 : 0) + (yes(row, QStringLiteral("GamingAllowRedeem")) ? 2 : 0)
+           + (yes(row, QStringLiteral("GamingUseMultiplier")) ? 4 : 0);
+}
+
+QString gamingBytes(bool hasFds15, const CodecSettings& s, const RowReader& row)
+{
+    const int16_t t = gamingTail(hasFds15, s);
+    const QString points = digits(num(row, QStringLiteral("PointsX")), 4);
+    if (t == 2)
+        return points;
+    if (t == 3)
+        return hexByte(gamingFlags(row)) + points;
+    return {};
+}
+
+QString col(const char* name, int k) { return QString::fromLatin1(name) + QString::number(k); }
+
+void put(Columns& out, const QString& c, int64_t v) { out.emplace_back(c, QVariant(qlonglong(v))); }
+void put(Columns& out, const QString& c, int v) { out.emplace_back(c, QVariant(v)); }
+void put(Columns& out, const QString& c, bool v) { out.emplace_back(c, QVariant(v)); }
+void put(Columns& out, const QString& c, const QVariant& v) { out.emplace_back(c, v); }
+void put(Columns& out, const QString& c, const QString& v) { out.emplace_back(c, QVariant(v)); }
+
+void pluValues(int16_t regtype, const RowReader& row, int64_t* v)
+{
+    const RecordCodecFacts& f = recordCodecFacts(regtype);
+    const int64_t ae = num(row, QStringLiteral("ProgramAmountEntry"));
+    if (f.pluFixedAmountEntry)
+        v[vProgram] = ae == 1 ? 0 : 1;
+    else
+        // Program3to4 sits in bits 3-4, where the column's name and the decoder put it.
+        v[vProgram] = num(row, QStringLiteral("ProgramPrintOnClerkReport")) * 128
+                      + num(row, QStringLiteral("ProgramPriceShift")) * 32 + num(row, QStringLiteral("Program3to4")) * 8
+                      + ae;
+    v[vDept] = num(row, QStringLiteral("DeptNum"));
+    v[vBase] = num(row, QStringLiteral("BaseQty"));
+    v[vTax] = num(row, QStringLiteral("ProgramTax"));
+    v[vCommission] = num(row, QStringLiteral("CommissionNo"));
+    v[vMixMatch] = num(row, QStringLiteral("MixMatchTableNo"));
+    v[vKP] = (num(row, QStringLiteral("KP1")) % 10) * 10 + num(row, QStringLiteral("KP2")) % 10;
+    v[vPrint] = num(row, QStringLiteral("PS2PrintOnReceipt")) + num(row, QStringLiteral("PS21to7")) * 2;
+    v[vTare] = num(row, QStringLiteral("TareTableTareNo")) + num(row, QStringLiteral("TareTableScaleEntry")) * 16;
+    v[vGroup] = num(row, QStringLiteral("GroupNumber"));
+    v[vPint] = num(row, QStringLiteral("PintQty"));
+    v[vCondProg] = num(row, QStringLiteral("CondimentProgram"));
+    v[vCondTable] = num(row, QStringLiteral("CondimentTableNo"));
+    v[vLinkSet] = num(row, QStringLiteral("LinkSetType"));
+    v[vLinkSetTable] = num(row, QStringLiteral("LinkSetTableNo"));
+    v[vPromotion] = num(row, QStringLiteral("PromotionTableNo"));
+    for (int k = 0; k < 7; ++k)
+        v[vRecipe1 + k] = num(row, col("RecipeTableNo", k + 1));
+    for (int k = 0; k < 3; ++k)
+        v[vHourly1 + k] = num(row, col("HourlyGroup", k + 1));
+    const int64_t key = num(row, QStringLiteral("KeyAttribute"));
+    v[vKeyColour] = key == 0 ? 14 : key;
+    v[vHappy] = num(row, QStringLiteral("HappyHour"));
+    v[vZero] = 0;
+}
+
+// A layout's size of a field; sizes past its field count are left from an
+// earlier layout in the cache and are no fields of this one.
+int16_t size(const FDSEntry& l, int field)
+{
+    return field >= 1 && field <= l.numfields && field < 80 ? l.fieldSizeByNumber[field] : 0;
+}
+
+}  // namespace
+
+CodecSettings CodecSettings::current()
+{
+    CodecSettings s;
+    s.gaming = int16_t(NullSafeNum(getConfig(23)).toInt());
+    s.skipBarcodeFormat = NullSafeBoolean(getConfig(25));
+    s.trimDesc15 = NullSafeBoolean(getConfig(34));
+    return s;
+}
+
+RowReader hashReader(const QHash<QString, QVariant>& row)
+{
+    return [row](const QString& c) { return row.value(c); };
+}
+
+bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLevels& out)
+{
+    out = DescriptionLevels {};
+    const RecordCodecFacts& f = recordCodecFacts(regtype);
+    if (f.descLevels == DescLevels::ByDisplaySize) {
+        out.levels = int16_t(std::clamp(size(layout, 20) / 16, 1, 7));
+        return true;
+    }
+    if (f.descLevels != DescLevels::ByDescSize)
+        return true;
+    const int16_t f4 = size(layout, 4);
+    if (f4 == 48) {
+        const int prices = size(layout, 3) / 3;
+        if (prices != 3 && prices != 4)
+            return false;
+        out.levels = int16_t(prices);
+        return true;
+    }
+    bool v2 = false;
+    const int16_t n = descNum1370(f4, v2);
+    if (n <= 0)
+        return false;
+    out.levels = int16_t(std::min<int16_t>(n, 7));
+    out.secondGeneration = v2;
+    return true;
+}
+
+QString formattedCode(int16_t regtype, const QString& code, int16_t file, const CodecSettings& s)
+{
+    if (s.skipBarcodeFormat)
+        return code;
+    comms_t ct;
+    ct.regtype = regtype;
+    return FormatPluNumber(ct, code, file);
+}
+
+bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels,
+               bool hasFds15, const CodecSettings& s, const RowReader& row, Record& out)
+{
+    FS_PROC("RvSend", "Function encodePlu", faults::fsArgs("regtype", regtype, "file", file));
+    const RecordCodecFacts& f = recordCodecFacts(regtype);
+    const bool ean = file == 49;
+    const Items items = ean ? eanItems(f.ean) : pluItems(f.plu);
+    if (items.size() == 0)
+        return false;
+    int64_t v[vCount] = {};
+    pluValues(regtype, row, v);
+
+    const QString key = formattedCode(regtype, text(row, QStringLiteral("Code")), file, s);
+    out.text = key.rightJustified(2 * layout.labelsize, QLatin1Char('0')).right(2 * layout.labelsize);
+    out.sizes = dataSize_t {};
+
+    // Field 1: the group, zeros up to the room left for the tail, the tail.
+    QString f1;
+    for (const Item& it : items)
+        f1 += encodeItem(it, v);
+    const int16_t n = ean ? 1 : levels.levels;
+    if (!ean && f.happyHour && levels.secondGeneration)
+        f1 += hexByte(v[vHappy]);
+    QString tail;
+    if (f.smartCard)
+        tail += digits(num(row, QStringLiteral("PromoGroup")), 2);
+    tail += gamingBytes(hasFds15, s, row);
+    const int16_t f1size = size(layout, 1);
+    if (!ean)
+        fixField1Length(f1, int16_t(f1size - tail.size() / 2));
+    f1 += tail;
+    if (ean)
+        padTo(f1, f1size);  // keeps the fields after it where the layout has them
+
+    QString f3;
+    for (int k = 1; k <= std::min(7, size(layout, 3) / 3); ++k)
+        f3 += digits(hundredths(row(col("Price", k))), 6);
+    padTo(f3, size(layout, 3));
+
+    QString desc1 = text(row, QStringLiteral("Description1"));
+    if (s.trimDesc15)
+        desc1 = desc1.left(15);
+    const uint8_t pad = ean ? 0 : f.pluTextPad;
+    const int16_t f4 = size(layout, 4);
+    QString f4text;
+    for (int j = 1; j <= n; ++j) {
+        const QString d = j == 1 ? desc1 : text(row, col("Description", j));
+        f4text += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(f4 / n), pad);
+    }
+    padTo(f4text, f4);
+
+    QString f7;
+    for (int k = 1; k <= std::min(7, size(layout, 7) / 3); ++k)
+        f7 += digits(hundredths(row(col("PintPrice", k))), 6);
+    padTo(f7, size(layout, 7));
+
+    const bool display = !ean && f.descLevels == DescLevels::ByDisplaySize;
+    QString f20;
+    if (display) {
+        for (int j = 1; j <= n; ++j) {
+            const QString d = text(row, col("DisplayDesc", j));
+            f20 += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(size(layout, 20) / n), pad);
+        }
+        padTo(f20, size(layout, 20));
+    }
+
+    QString f47;
+    if (f.smartCard) {
+        for (int k = 1; k <= std::min(7, size(layout, 47) / 2); ++k)
+            f47 += digits(num(row, col("Points", k)), 4);
+        padTo(f47, size(layout, 47));
+    }
+
+    const auto add = [&](int field, const QString& hex) {
+        if (size(layout, field) <= 0)
+            return;
+        out.sizes[field - 1] = size(layout, field);
+        out.text += hex;
+    };
+    add(1, f1);
+    add(3, f3);
+    add(4, f4text);
+    add(7, f7);
+    if (display)
+        add(20, f20);
+    if (f.smartCard)
+        add(47, f47);
+    out.text = out.text.toUpper();
+    return true;
+}
+
+// ---- decoding -------------------------------------------------------------------
+
+bool decimal(const QByteArray& d, int64_t& value)
+{
+    value = 0;
+    for (const char c : d) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+QString code14OfLabel(const QByteArray& label)
+{
+    QString code = QString::fromLatin1(label);
+    return removeBarcodeFormatChr(code, true);
+}
+
+namespace {
+
+// Field-1 values at the positions the items give; false on a digit that is none.
+bool decodeItems(Items items, const QByteArray& f1, int64_t* v, int& end)
+{
+    int at = 0;
+    for (const Item& it : items) {
+        const int w = width(it.enc);
+        const QByteArray part = f1.mid(at, w);
+        int64_t x = 0;
+        switch (it.enc) {
+        case Enc::D1:
+        case Enc::D2:
+            if (!decimal(part, x))
+                return false;
+            v[it.value] = x;
+            break;
+        case Enc::H1:
+            v[it.value] = part.size() == 2 ? std::max(0, scan_hexbyte(part)) : 0;
+            break;
+        case Enc::NN: {
+            int64_t hi = 0, lo = 0;
+            if (!decimal(part.left(1), hi) || !decimal(part.mid(1, 1), lo))
+                return false;
+            v[vKP] = hi * 10 + lo;
+            break;
+        }
+        case Enc::Z:
+            break;
+        }
+        at += w;
+    }
+    end = at;
+    return true;
+}
+
+bool hasItem(Items items, V value)
+{
+    for (const Item& it : items)
+        if (it.value == value)
+            return true;
+    return false;
+}
+
+QString receivedText(const QByteArray& hex, int16_t regtype)
+{
+    return ConvertDoubleWidthCharacter(hextoasc(QString::fromLatin1(hex), true), regtype, fromRegister);
+}
+
+QVariant price(int64_t hundredthsValue) { return double(hundredthsValue) / 100.0; }
+
+void programColumns(int64_t p, bool fixedAmountEntry, Columns& out, bool ean)
+{
+    put(out, QStringLiteral("ProgramPrintOnClerkReport"), (p >> 7) & 1);
+    put(out, QStringLiteral("ProgramPriceShift"), (p >> 5) & 3);
+    put(out, QStringLiteral("Program3to4"), (p >> 3) & 3);
+    if (ean) {
+        put(out, QStringLiteral("ProgramNonAccessedRecord"), p & 3);
+        put(out, QStringLiteral("ProgramAmountEntry"), 2);
+    } else {
+        put(out, QStringLiteral("ProgramAmountEntry"), (p & 3) + (fixedAmountEntry ? 1 : 0));
+    }
+}
+
+}  // namespace
+
+bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool hasFds15, const CodecSettings& s,
+               Columns& out, QString& code14)
+{
+    FS_PROC("RvRecv", "Function decodePlu", faults::fsArgs("regtype", regtype));
+    const RecordCodecFacts& f = recordCodecFacts(regtype);
+    out.clear();
+    code14 = code14OfLabel(fl.field[0]);
+    const QByteArray& f1 = fl.field[1];
+    int64_t v[vCount] = {};
+    const Items items = pluItems(f.plu);
+    int end = 0;
+    if (items.size() == 0) {
+        if (!decimal(f1.left(2), v[vDept]))
+            return false;
+    } else if (!decodeItems(items, f1, v, end)) {
+        return false;
+    }
+    if (items.size() != 0 && !hasItem(items, vPint))
+        v[vPint] = 10;
+    if (!hasItem(items, vKeyColour))
+        v[vKeyColour] = 0;
+    // The happy-hour byte follows the group where the description size is of
+    // the second generation (as the sender writes it).
+    const int16_t b4 = int16_t(fl.field[4].size() / 2);
+    bool v2 = false;
+    if (f.happyHour && descNum1370(b4, v2) > 0 && v2)
+        v[vHappy] = std::max(0, scan_hexbyte(f1.mid(end, 2)));
+
+    int64_t promo = 0, pointsX = 0, flags = 0;
+    const int tail = gamingTail(hasFds15, s);
+    if (f.smartCard) {
+        const qsizetype at = f1.size() - 2 - 2 * tail;
+        if (at >= 0 && !decimal(f1.mid(at, 2), promo))
+            return false;
+    } else if (tail > 0) {
+        if (!decimal(f1.right(4), pointsX))
+            return false;
+        if (tail == 3)
+            flags = std::max(0, scan_hexbyte(f1.mid(f1.size() - 6, 2)));
+    }
+
+    const QString code = removeLeadingZeros(code14);
+    put(out, QStringLiteral("Code"), code);
+    put(out, QStringLiteral("Code14"), code14);
+    put(out, QStringLiteral("PluString"), code14);
+    put(out, QStringLiteral("DeptNum"), v[vDept]);
+    put(out, QStringLiteral("BaseQty"), v[vBase]);
+    programColumns(v[vProgram], f.pluFixedAmountEntry, out, false);
+    put(out, QStringLiteral("ProgramTax"), v[vTax]);
+    put(out, QStringLiteral("PS2PrintOnReceipt"), v[vPrint] & 1);
+    put(out, QStringLiteral("CommissionNo"), v[vCommission]);
+    put(out, QStringLiteral("TareTableTareNo"), v[vTare] & 15);
+    put(out, QStringLiteral("TareTableScaleEntry"), (v[vTare] >> 4) & 3);
+    put(out, QStringLiteral("CondimentProgram"), v[vCondProg]);
+    put(out, QStringLiteral("CondimentTableNo"), v[vCondTable]);
+    put(out, QStringLiteral("LinkSetType"), v[vLinkSet] & 3);
+    put(out, QStringLiteral("LinkSetTableNo"), v[vLinkSetTable]);
+    put(out, QStringLiteral("MixMatchTableNo"), v[vMixMatch]);
+    for (int k = 0; k < 7; ++k)
+        put(out, col("RecipeTableNo", k + 1), v[vRecipe1 + k]);
+    for (int k = 0; k < 3; ++k)
+        put(out, col("HourlyGroup", k + 1), v[vHourly1 + k]);
+    put(out, QStringLiteral("GroupNumber"), v[vGroup]);
+    put(out, QStringLiteral("KP1"), v[vKP] / 10);
+    put(out, QStringLiteral("KP2"), v[vKP] % 10);
+    put(out, QStringLiteral("HappyHour"), v[vHappy]);
+    put(out, QStringLiteral("PintQty"), v[vPint]);
+    put(out, QStringLiteral("PromoGroup"), promo);
+    put(out, QStringLiteral("PromotionTableNo"), v[vPromotion]);
+    put(out, QStringLiteral("KeyAttribute"), v[vKeyColour] == 0 ? 13 : v[vKeyColour]);
+    put(out, QStringLiteral("PointsX"), pointsX);
+    put(out, QStringLiteral("GamingAllowAccrue"), (flags & 1) != 0);
+    put(out, QStringLiteral("GamingAllowRedeem"), (flags & 2) != 0);
+    put(out, QStringLiteral("GamingUseMultiplier"), (flags & 4) != 0);
+
+    const QByteArray& f3 = fl.field[3];
+    for (int k = 1; k <= 7; ++k) {
+        int64_t p = 0;
+        if (k <= f3.size() / 6 && !decimal(f3.mid(6 * (k - 1), 6), p))
+            return false;
+        put(out, col("Price", k), price(p));
+    }
+    const QByteArray& f7 = fl.field[7];
+    for (int k = 1; k <= 7; ++k) {
+        int64_t p = 0;
+        if (k <= f7.size() / 6 && !decimal(f7.mid(6 * (k - 1), 6), p))
+            return false;
+        put(out, col("PintPrice", k), price(p));
+    }
+    const QByteArray& f47 = fl.field[47];
+    for (int k = 1; k <= 7; ++k) {
+        int64_t p = 0;
+        if (k <= f47.size() / 4 && !decimal(f47.mid(4 * (k - 1), 4), p))
+            return false;
+        put(out, col("Points", k), p);
+    }
+
+    QString desc[7], display[7];
+    const QByteArray& d4 = fl.field[4];
+    if (f.descLevels == DescLevels::One) {
+        desc[0] = receivedText(d4, regtype);
+    } else {
+        const QByteArray& d20 = fl.field[20];
+        int n = f.descLevels == DescLevels::ByDisplaySize ? int(d20.size() / 32) : levels;
+        n = std::clamp(n, 1, 7);
+        const int w = 2 * (int(d4.size() / 2) / n);
+        for (int k = 0; k < n; ++k)
+            desc[k] = receivedText(d4.mid(k * w, w), regtype);
+        if (f.descLevels == DescLevels::ByDisplaySize) {
+            const int w20 = 2 * (int(d20.size() / 2) / n);
+            for (int k = 0; k < n; ++k)
+                display[k] = receivedText(d20.mid(k * w20, w20), regtype);
+        }
+    }
+    // An empty text column may refuse "": empty levels stay Null.
+    for (int k = 0; k < 7; ++k) {
+        if (!desc[k].isEmpty())
+            put(out, col("Description", k + 1), desc[k]);
+        if (!display[k].isEmpty())
+            put(out, col("DisplayDesc", k + 1), display[k]);
+    }
+    return true;
+}
+
+bool decodeEan(int16_t regtype, const ReceivedFields& fl, Columns& out, QString& code14)
+{
+    FS_PROC("RvRecv", "Function decodeEan", faults::fsArgs("regtype", regtype));
+    const RecordCodecFacts& f = recordCodecFacts(regtype);
+    out.clear();
+    code14 = code14OfLabel(fl.field[0].left(14));
+    const QByteArray& f1 = fl.field[1];
+    int64_t v[vCount] = {};
+    const Items items = eanItems(f.ean);
+    int end = 0;
+    if (items.size() == 0) {
+        if (!decimal(f1.left(2), v[vDept]))
+            return false;
+    } else if (!decodeItems(items, f1, v, end)) {
+        return false;
+    }
+    int64_t promo = 0;
+    if (f.smartCard && items.size() != 0 && !decimal(f1.mid(end, 2), promo))
+        return false;
+    put(out, QStringLiteral("Code"), removeLeadingZeros(code14));
+    put(out, QStringLiteral("Code14"), code14);
+    put(out, QStringLiteral("PluString"), code14);
+    put(out, QStringLiteral("DeptNum"), v[vDept]);
+    put(out, QStringLiteral("BaseQty"), v[vBase]);
+    put(out, QStringLiteral("KP1"), v[vKP] / 10);
+    put(out, QStringLiteral("KP2"), v[vKP] % 10);
+    put(out, QStringLiteral("ProgramTax"), v[vTax]);
+    put(out, QStringLiteral("CommissionNo"), v[vCommission]);
+    put(out, QStringLiteral("MixMatchTableNo"), v[vMixMatch]);
+    put(out, QStringLiteral("PromoGroup"), promo);
+    programColumns(v[vProgram], false, out, true);
+    put(out, QStringLiteral("TareTableTareNo"), v[vTare] & 15);
+    put(out, QStringLiteral("TareTableScaleEntry"), (v[vTare] >> 4) & 3);
+    for (const char* c : {"CondimentProgram", "CondimentTableNo", "LinkSetType", "LinkSetTableNo", "RecipeTableNo1",
+                          "RecipeTableNo2", "RecipeTableNo3", "HourlyGroup1", "HourlyGroup2", "HourlyGroup3",
+                          "GroupNumber", "PintQty"})
+        put(out, QString::fromLatin1(c), 0);
+    const QByteArray& f3 = fl.field[3];
+    for (int k = 1; k <= 3; ++k) {
+        int64_t p = 0;
+        if (f3.size() > 6 * (k - 1) && !decimal(f3.mid(6 * (k - 1), 6), p))
+            return false;
+        put(out, col("Price", k), price(p));
+    }
+    const QString d = receivedText(fl.field[4], regtype);
+    if (!d.isEmpty())
+        put(out, QStringLiteral("Description1"), d);
+    const QByteArray& pts = fl.field[47];
+    for (int k = 1; k <= 2; ++k) {
+        int64_t p = 0;
+        if (pts.size() > 4 * (k - 1) && !decimal(pts.mid(4 * (k - 1), 4), p))
+            return false;
+        put(out, col("Points", k), p);
+    }
+    return true;
+}
+
+// ---- departments ------------------------------------------------------------------
+
+bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const CodecSettings& s, const RowReader& row,
+                Record& out)
+{
+    FS_PROC("RvSend", "Function encodeDept", faults::fsArgs("regtype", regtype));
+    const RecordCodecFacts& f = recordCodecFacts(regtype);
+    const Items items = deptItems(f.dept);
+    if (items.size() == 0)
+        return false;
+    int64_t v[vCount] = {};
+    const bool minus = yes(row, QStringLiteral("Discount"));
+    v[vGroup] = minus ? 10 : num(row, QStringLiteral("Group"));
+    v[vMinus] = v[vGroup] == 10 ? 2 : 0;
+    v[vHalo] = f.deptFixedHalo >= 0 ? f.deptFixedHalo : num(row, QStringLiteral("halo"));
+    v[vAmountEntry] = num(row, QStringLiteral("ProgramAmountEntry"));
+    v[vStatus] = v[vAmountEntry] + 4 * num(row, QStringLiteral("ProgramReceiptType"))
+                 + 8 * num(row, QStringLiteral("Program3")) + 16 * num(row, QStringLiteral("ProgramSICS"))
+                 + 64 * num(row, QStringLiteral("ProgramPrintOnClerkReport"))
+                 + 128 * num(row, QStringLiteral("ProgramItemVP"));
+    v[vAmountEntry] &= 3;
+    v[vTax] = num(row, QStringLiteral("ProgramTax"));
+    v[vKP] = (num(row, QStringLiteral("KP1")) % 10) * 10 + num(row, QStringLiteral("KP2")) % 10;
+    v[vPS2] = num(row, QStringLiteral("PS2PrintOnReceipt")) + 2 * num(row, QStringLiteral("PS21to7"));
+    v[vCommission] = num(row, QStringLiteral("CommissionNo"));
+    v[vTare] = num(row, QStringLiteral("TareTableTareNo")) + 16 * num(row, QStringLiteral("TareTableScaleEntry"));
+    const int64_t key = num(row, QStringLiteral("KeyAttribute"));
+    v[vKeyAttribute] = key == 0 ? 11 : key;
+
+    out.text = digits(num(row, QStringLiteral("DeptNum")), 2 * std::max<int16_t>(1, layout.labelsize));
+    out.sizes = dataSize_t {};
+    QString f1;
+    for (const Item& it : items)
+        f1 += encodeItem(it, v);
+    QString tail;
+    if (f.deptPromoByte)
+        tail = digits(num(row, QStringLiteral("PromoGroup")), 2);
+    else
+        tail = gamingBytes(hasFds15, s, row);
+    fixField1Length(f1, int16_t(size(layout, 1) - tail.size() / 2));
+    f1 += tail;
+    const QString price = digits(hundredths(row(QStringLiteral("Price"))), 6);
+    const QString desc = text(row, QStringLiteral("DEPTDescription"));
+    QString display = text(row, QStringLiteral("DEPTDispDesc"));
+    if (display.isEmpty())
+        display = desc;
+    const auto add = [&](int field, const QString& hex) {
+        if (size(layout, field) <= 0)
+            return;
+        out.sizes[field - 1] = size(layout, field);
+        out.text += hex;
+    };
+    add(1, f1);
+    QString p3 = price;
+    padTo(p3, size(layout, 3));
+    add(3, p3);
+    add(4, registerText(desc, regtype, size(layout, 4), f.deptTextPad));
+    if (f.descLevels == DescLevels::ByDisplaySize)
+        add(20, registerText(display, regtype, size(layout, 20), f.deptTextPad));
+    out.text = out.text.toUpper();
+    return true;
+}
+
+QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, int16_t f1size)
+{
+    const auto asDigits = [](const QString& t, int n) {
+        QString d = removeLeadingZeros(t.trimmed());
+        return d.rightJustified(n, QLatin1Char('0')).right(n);
+    };
+    return asDigits(ean, 2 * labelsize) + asDigits(plu, 2 * f1size);
+}
+
+}  // namespace products

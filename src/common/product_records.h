@@ -1,0 +1,86 @@
+#pragma once
+// The PLU (file 17), EAN (file 49), department (file 1) and linked-EAN records
+// as one description per register-type group: the encoder and the decoder
+// walk the same item lists, so a field sits where its decoder reads it.
+//
+// Rows are passed as column-name -> value maps (a record set's row on send,
+// the columns to set on receive), so each layout is checked without a link.
+
+#include "link/comms_context.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace products {
+
+// The settings the records depend on: 23 "Gaming Configuration", 25 "Skip
+// Barcode Formating", 34 "Trim PLU Desc To 15".
+struct CodecSettings {
+    int16_t gaming = 0;
+    bool skipBarcodeFormat = false;
+    bool trimDesc15 = false;
+    static CodecSettings current();
+};
+
+// A row read on send: the column's value, an invalid QVariant for a column the
+// row lacks (read as Null).
+using RowReader = std::function<QVariant(const QString& column)>;
+RowReader hashReader(const QHash<QString, QVariant>& row);
+// Columns to set on receive, in order.
+using Columns = std::vector<std::pair<QString, QVariant>>;
+
+// Description levels of a PLU layout; false when the layout cannot be used
+// (types counting by field 4 with a size the rule does not know).
+struct DescriptionLevels {
+    int16_t levels = 1;
+    bool secondGeneration = false;
+};
+bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLevels& out);
+
+struct Record {
+    QString text;      // upper-case hex: key then fields in field order
+    dataSize_t sizes;  // layout size of each field in the record, else 0
+};
+
+// The PLU key digits of a stored code for a file (FormatPluNumber), and the
+// record key of 2 x labelsize digits.
+QString formattedCode(int16_t regtype, const QString& code, int16_t file, const CodecSettings& s);
+
+// One PLU record (file 17) or EAN record (file 49) of a row; false when the
+// type has no such record.
+bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels,
+               bool hasFds15, const CodecSettings& s, const RowReader& row, Record& out);
+
+// A received record's fields as hex text, by field number (0 = label); a
+// field not in the reply is empty.
+struct ReceivedFields {
+    QByteArray field[80];
+};
+
+// The columns of a PLU row from a received file-17 record. levels is
+// pluDescriptionLevels for the types counting by field 4. False (nothing to
+// store) when a number field holds anything but decimal digits.
+bool decodePlu(int16_t regtype, const ReceivedFields& f, int16_t levels, bool hasFds15, const CodecSettings& s,
+               Columns& out, QString& code14);
+// The same for an EAN record of file 49: fields 1, 3, 4 and the points field
+// (passed as field[47] whatever its number).
+bool decodeEan(int16_t regtype, const ReceivedFields& f, Columns& out, QString& code14);
+
+// One department record (file 1); false when the type has none.
+bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const CodecSettings& s, const RowReader& row,
+                Record& out);
+
+// A linked-EAN record: EAN key and the PLU in field 1.
+QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, int16_t f1size);
+
+// Helpers shared with the handlers.
+// Digits read as a decimal number; false when a character is no digit.
+bool decimal(const QByteArray& digits, int64_t& value);
+// The 14-digit code of a received label.
+QString code14OfLabel(const QByteArray& label);
+
+}  // namespace products

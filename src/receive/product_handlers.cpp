@@ -1,0 +1,375 @@
+#include "receive/product_handlers.h"
+
+#include "common/product_records.h"
+#include "common/rv_misc.h"
+#include "common/tcp_config_records.h"
+#include "faults/fs_guard.h"
+#include "link/fds.h"
+#include "link/fds_layouts.h"
+#include "link/fixed_layouts.h"
+#include "link/frm_rv_progress.h"
+#include "link/job_strings.h"
+#include "link/record_fields.h"
+#include "link/register_types.h"
+#include "link/session_drivers.h"
+#include "link/veltra_comms.h"
+#include "platform/dao/dao.h"
+#include "receive/dispatcher.h"
+
+#include <QDateTime>
+
+int16_t pluDescriptionLevels = 0;
+
+namespace {
+
+using platform::dao::Parameters;
+using namespace regtypes;
+
+QString regKey(const comms_t& ct) { return RNFormat(ct.registerNumber); }
+
+void recvProgress(const comms_t& ct, const QString& command, const QString& info)
+{
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
+    Step_Progress();
+}
+
+// The target table open as the current record set for one session.
+class Target {
+public:
+    Target(comms_t& ct, const QString& table) : ct_(ct)
+    {
+        rs_ = ct.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
+        ct.currentRecordset = rs_.get();
+    }
+    ~Target()
+    {
+        if (rs_ && rs_->isOpen()) {
+            if (rs_->EditMode() != 0)
+                rs_->CancelUpdate();  // a row begun and not finished is dropped
+            rs_->Close();
+        }
+        ct_.currentRecordset = nullptr;
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+private:
+    comms_t& ct_;
+    platform::dao::RecordsetPtr rs_;
+};
+
+void execute(comms_t& ct, const QString& sql, const Parameters& params = {})
+{
+    ct.runDatabase->Execute(sql, platform::dao::dbFailOnError, params);
+}
+
+void setColumns(comms_t& ct, const products::Columns& cols)
+{
+    platform::dao::Recordset& rs = *ct.currentRecordset;
+    for (const auto& [name, value] : cols)
+        rs.Fields(name).setValue(value);
+}
+
+// A record that cannot be stored as received (digits that are none) stops
+// the retrieve like a failed write.
+int16_t unreadable()
+{
+    lastDbErrorNumber = 0;
+    lastDbErrorText = QStringLiteral("Record not readable");
+    commsErrorCode = 50;
+    return 1;
+}
+
+int16_t addRow(comms_t& ct, const products::Columns& cols)
+{
+    return rvrecv::storeReceived(ct, [&] {
+        platform::dao::Recordset& rs = *ct.currentRecordset;
+        rs.AddNew();
+        setColumns(ct, cols);
+        rs.Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+        rs.Update();
+    });
+}
+
+}  // namespace
+
+// ---- PLUs ----------------------------------------------------------------------
+
+bool GetPLUs(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetPLUs", faults::fsArgs("ct", "<comms_t>"));
+    ct.hasFds15 = GetFDSEntry(ct, 15);
+    if (!GetFDSEntry(ct, 17)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    if (recordCodecFacts(ct.regtype).descLevels == DescLevels::ByDescSize) {
+        products::DescriptionLevels levels;
+        if (!products::pluDescriptionLevels(ct.regtype, ct.cachedFds, levels))
+            return false;
+        pluDescriptionLevels = levels.levels;
+    }
+    // Every product goes, EAN rows included, except on the types that keep
+    // their EANs in file 49: there only the PLU rows, so a failing EAN step
+    // cannot lose the EANs.
+    if (recordCodecFacts(ct.regtype).ean != EanGroup::None)
+        execute(ct, QStringLiteral("Delete * from tblPluRetail where len(code) <= 6"));
+    else
+        execute(ct, QStringLiteral("Delete * from tblPluRetail"));
+    Target target(ct, QStringLiteral("tblPluRetail"));
+    return getPLUsCommon(ct) == 1;
+}
+
+int16_t getPLUsCommon(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function getPLUsCommon", faults::fsArgs("ct", "<comms_t>"));
+    const RecordCodecFacts& f = recordCodecFacts(ct.regtype);
+    comms_params_init(ct, false, 0, 17, false, false, 0, 0);
+    ct.jobString += QStringLiteral("//");
+    GetFDSEntry(ct, 17);
+    const int16_t display = f.descLevels == DescLevels::ByDisplaySize ? 20 : 0;
+    const int16_t points = f.smartCard ? 47 : 0;
+    if (display && points)
+        add_field_list(ct, {1, 3, 4, 7, display, points});
+    else
+        add_field_list(ct, {1, 3, 4, 7, int16_t(display + points)});
+    int32_t rows = fds_file_size(ct, 17);
+    SetProgressBarStartValues(rows);
+    return establishRecvComms(ct, 3, false);
+}
+
+int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function plu_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const products::CodecSettings settings = products::CodecSettings::current();
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    products::ReceivedFields fields;
+    products::Columns cols;
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        for (int16_t k : {0, 1, 3, 4, 7, 20, 47})
+            fields.field[k] = nfld(ct, buf, base, k, 0, 0);
+        QString code14;
+        if (!products::decodePlu(ct.regtype, fields, pluDescriptionLevels, ct.hasFds15, settings, cols, code14))
+            return unreadable();
+        if (rvlink::tracing())
+            rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14);
+        if (const int16_t r = addRow(ct, cols); r != 0)
+            return r;
+        QString desc;
+        for (const auto& [name, value] : cols)
+            if (name == QLatin1String("Description1"))
+                desc = value.toString().trimmed();
+        recvProgress(ct, QStringLiteral("Retrieving PLUs"),
+                     QStringLiteral("%1 records up-loaded [PLU: %2 - %3]").arg(ct.packetCount).arg(code14, desc));
+        base = int16_t(base + ct.recordLength);
+    }
+    return 0;
+}
+
+// ---- EANs ----------------------------------------------------------------------
+
+bool GetEANs(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetEANs", faults::fsArgs("ct", "<comms_t>"));
+    if (!GetFDSEntry(ct, 49)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    const RecordCodecFacts& f = recordCodecFacts(ct.regtype);
+    if (f.ean == EanGroup::None) {
+        commsErrorCode = 30;
+        return false;
+    }
+    execute(ct, QStringLiteral("Delete * from tblPluRetail where len(code) > 6"));
+    Target target(ct, QStringLiteral("tblPluRetail"));
+    int32_t rows = fds_file_size(ct, 49);
+    SetProgressBarStartValues(rows);
+    comms_params_init(ct, false, 0, 49, false, false, 0, 0);
+    ct.jobString += QStringLiteral("//");
+    GetFDSEntry(ct, 49);
+    add_field_list(ct, {1, 3, 4, int16_t(f.smartCard ? ct.cachedFds.numfields : 0)});
+    return establishRecvComms(ct, 14, false) == 1;
+}
+
+int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function ean_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    products::ReceivedFields fields;
+    products::Columns cols;
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        // Fields by their place in the reply: label, 1, 3, 4, the points field.
+        const int16_t at[] = {0, 1, 3, 4, 47};
+        for (int16_t p = 0; p < 5; ++p)
+            fields.field[at[p]] = fld(ct, buf, base, p, 0, ct.fieldLength[p]);
+        QString code14;
+        if (!products::decodeEan(ct.regtype, fields, cols, code14))
+            return unreadable();
+        if (const int16_t r = addRow(ct, cols); r != 0)
+            return r;
+        QString desc;
+        for (const auto& [name, value] : cols)
+            if (name == QLatin1String("Description1"))
+                desc = value.toString().trimmed();
+        recvProgress(ct, QStringLiteral("Retrieving EANs"),
+                     QStringLiteral("%1 records up-loaded [EAN: %2 - %3]").arg(ct.packetCount).arg(code14, desc));
+        base = int16_t(base + ct.recordLength);
+    }
+    return 0;
+}
+
+// ---- linked EANs -----------------------------------------------------------------
+
+bool GetEanPluLinks(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetEanPluLinks", faults::fsArgs("ct", "<comms_t>"));
+    const int16_t file = recordCodecFacts(ct.regtype).linkRetrieveFile;
+    if (!GetFDSEntry(ct, file)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    execute(ct, QStringLiteral("Delete * from tblLinkedBarcodes"));
+    Target target(ct, QStringLiteral("tblLinkedBarcodes"));
+    int32_t rows = fds_file_size(ct, file);
+    SetProgressBarStartValues(rows);
+    comms_params_init(ct, false, 0, file, false, false, 0, 0);
+    ct.jobString += QStringLiteral("//");
+    GetFDSEntry(ct, file);
+    add_field_list(ct, {1});
+    return establishRecvComms(ct, 31, false) == 1;
+}
+
+int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function linked_ean_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        const QString ean = products::code14OfLabel(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
+        const QString plu = QString::fromLatin1(fld(ct, buf, base, 1, 0, ct.fieldLength[1]));
+        // A link already stored in this session (same EAN and PLU) fails the
+        // retrieve, so the run's rollback keeps the links it had.
+        const int16_t r = addRow(ct, {{QStringLiteral("PluNum"), plu},
+                                      {QStringLiteral("EanNum"), ean},
+                                      {QStringLiteral("LocationNumber"), 1}});
+        if (r != 0)
+            return r;
+        base = int16_t(base + ct.recordLength);
+        recvProgress(ct, QStringLiteral("Retrieving EAN to PLU Links"),
+                     QStringLiteral("%1 records up-loaded [EAN: %2 --> %3]").arg(ct.packetCount).arg(ean, plu));
+    }
+    return 0;
+}
+
+// ---- TCP/IP interface -------------------------------------------------------------
+
+bool GetTcpConfig(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetTcpConfig", faults::fsArgs("ct", "<comms_t>"));
+    if (!GetFDSEntry(ct, 15)) {
+        commsErrorCode = 30;
+        return false;
+    }
+    execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters {regKey(ct)});
+    Target target(ct, QStringLiteral("tblTcpConfig"));
+    comms_params_init(ct, false, 0, 15, false, false, 0, 0);
+    ct.staticInt1 = -1;
+    // The passwords of kinds 6 and 12 are masked by their place in the records
+    // before any trace line shows a packet.
+    const int S = ct.cachedFds.fieldSizeByNumber[1];
+    const int L = std::max<int>(1, ct.cachedFds.labelsize);
+    rvlink::setReceivedPayloadMask([S, L](QByteArray& data, qsizetype at, bool raw) {
+        if (data.mid(at, 6) == "/HDR1/")
+            return;
+        const int unit = raw ? 1 : 2;
+        for (qsizetype p = at + 4 * unit; p + (L + S) * unit <= data.size(); p += (L + S) * unit) {
+            const int kind = raw ? uint8_t(data.at(p + L - 1)) : scan_hexbyte(data.mid(p + 2 * (L - 1), 2));
+            if (tcpconfig::isSecretKind(kind))
+                data.replace(p + L * unit, S * unit, QByteArray(S * unit, '*'));
+        }
+    });
+    struct Unmask {
+        ~Unmask() { rvlink::setReceivedPayloadMask({}); }
+    } unmask;
+    const int16_t r = establishRecvComms(ct, 39, false);
+    return r == 1 && ct.staticInt1 == 0;
+}
+
+int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function gamconfig_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (buf.startsWith("/HDR1/")) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    ct.staticInt1 = 42;
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    platform::dao::Recordset& rs = *ct.currentRecordset;
+    for (int32_t i = 0; i < nrecs; ++i) {
+        ++ct.packetCount;
+        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
+        const QByteArray data = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
+        base = int16_t(base + ct.recordLength);
+        int16_t r = 0;
+        if (kind == 1) {
+            r = rvrecv::storeReceived(ct, [&] {
+                if (rs.EditMode() != 0)
+                    rs.CancelUpdate();
+                rs.AddNew();
+                rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct));
+            });
+        } else if (rs.EditMode() == 0) {
+            continue;  // no kind-1 record has begun a row
+        } else if (kind == 20) {
+            r = rvrecv::storeReceived(ct, [&] {
+                rs.Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+                rs.Update();
+            });
+            if (r == 0)
+                ct.staticInt1 = 0;
+        } else {
+            const products::Columns cols = tcpconfig::decodeRecord(kind, data);
+            if (tcpconfig::isSecretKind(kind))
+                for (const auto& [name, value] : cols)
+                    rvlink::addTraceSecret(value.toString());
+            r = rvrecv::storeReceived(ct, [&] { setColumns(ct, cols); });
+        }
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+namespace rvrecv {
+
+void registerProductHandlers()
+{
+    registerReceiveHandler(3, plu_handler);
+    registerReceiveHandler(14, ean_handler);
+    registerReceiveHandler(31, linked_ean_handler);
+    registerReceiveHandler(39, gamconfig_handler);
+}
+
+}  // namespace rvrecv

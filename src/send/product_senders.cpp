@@ -1,0 +1,338 @@
+#include "send/product_senders.h"
+
+#include "common/null_safe.h"
+#include "common/product_records.h"
+#include "common/rv_misc.h"
+#include "common/tcp_config_records.h"
+#include "faults/fs_guard.h"
+#include "link/fds.h"
+#include "link/fds_layouts.h"
+#include "link/frm_rv_progress.h"
+#include "link/record_sender.h"
+#include "link/register_types.h"
+#include "link/veltra_comms.h"
+#include "platform/dao/dao.h"
+
+#include <QHash>
+
+namespace {
+
+using platform::dao::Parameters;
+using namespace regtypes;
+
+QString caption(const comms_t& ct) { return QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber); }
+
+// A read-only set of rows, closed (and per-record progress cleared) when the
+// sender returns. Columns the query lacks read as Null.
+class Rows {
+public:
+    Rows(comms_t& ct, const QString& sql, const Parameters& params = {}) : ct_(ct)
+    {
+        rs_ = ct.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+        ct.currentRecordset = rs_.get();
+        for (int i = 0; i < rs_->Fields().Count(); ++i)
+            names_.insert(rs_->Fields(i).Name().toLower(), i);
+        if (!rs_->EOF_()) {
+            rs_->MoveLast();
+            total = int32_t(rs_->RecordCount());
+            rs_->MoveFirst();
+        }
+    }
+    ~Rows()
+    {
+        if (rs_ && rs_->isOpen())
+            rs_->Close();
+        ct_.currentRecordset = nullptr;
+        perRecordProgress = false;
+    }
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+
+    bool eof() const { return rs_->EOF_(); }
+    void next() { rs_->MoveNext(); }
+    void first()
+    {
+        if (total > 0)
+            rs_->MoveFirst();
+    }
+    QVariant value(const QString& name) const
+    {
+        // Column positions by the names asked for, looked up once.
+        auto it = asked_.constFind(name);
+        if (it == asked_.cend())
+            it = asked_.insert(name, names_.value(name.toLower(), -1));
+        return *it >= 0 ? rs_->Fields(*it).Value() : QVariant();
+    }
+    QString text(const QString& name) const { return NullSafeStr(value(name)).toString(); }
+    products::RowReader reader() const
+    {
+        return [this](const QString& c) { return value(c); };
+    }
+
+    int32_t total = 0;
+
+private:
+    comms_t& ct_;
+    platform::dao::RecordsetPtr rs_;
+    QHash<QString, int> names_;
+    mutable QHash<QString, int> asked_;
+};
+
+int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int16_t labelsize,
+             const dataSize_t& dsizes, const QString& record)
+{
+    return sendFDSRecord(ct, sendtype, file, maxrecno, labelsize, dsizes, record.toLatin1(), 0, 1);
+}
+
+int32_t count(comms_t& ct, const QString& sql, const Parameters& params)
+{
+    auto rs = ct.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+    const int32_t n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
+    rs->Close();
+    return n;
+}
+
+// Clears Modified on the rows a flushed pass delivered, in one transaction.
+void clearModified(comms_t& ct, const QStringList& codes)
+{
+    if (codes.isEmpty())
+        return;
+    platform::dao::Workspace* ws = ct.runWorkspace;
+    if (ws)
+        ws->BeginTrans();
+    try {
+        for (const QString& code : codes)
+            ct.runDatabase->Execute(QStringLiteral("UPDATE tblPluRetail SET Modified = No WHERE Code = ?"),
+                                    platform::dao::dbFailOnError, Parameters {code});
+    } catch (...) {
+        if (ws)
+            ws->Rollback();
+        throw;
+    }
+    if (ws)
+        ws->CommitTrans();
+}
+
+}  // namespace
+
+bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
+{
+    FS_PROC("RvSend", "Function sendPLUFile",
+            faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly, "DontClearModifiedFlag",
+                           DontClearModifiedFlag));
+    const RecordCodecFacts& facts = recordCodecFacts(ct.regtype);
+    ct.hasFds15 = GetFDSEntry(ct, 15);
+    if (!GetFDSEntry(ct, 17)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    const int16_t pluDigits = int16_t(2 * ct.cachedFds.labelsize);
+    products::DescriptionLevels levels;
+    if (!products::pluDescriptionLevels(ct.regtype, ct.cachedFds, levels)) {
+        commsErrorCode = 53;
+        return false;
+    }
+    QString where = QStringLiteral(" where Delete = No");
+    if (modifiedOnly)
+        where += QStringLiteral(" and Modified = Yes");
+    const int32_t pluCount = count(
+        ct, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) <= ?"),
+        Parameters {pluDigits});
+    if (pluCount > 0) {
+        int32_t m = pluCount;
+        SetProgressBarStartValues(m);
+    }
+    const bool eanFile = facts.countsEans && GetFDSEntry(ct, 49);
+    const int32_t eanCount =
+        eanFile ? count(ct, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) > ?"),
+                        Parameters {pluDigits})
+                : 0;
+    GetFDSEntry(ct, 17);
+    Rows rows(ct, QStringLiteral("SELECT * from tblPluRetail") + where);
+    const int16_t sendtype = modifiedOnly || facts.pluFixedAmountEntry ? 0 : 1;
+    const products::CodecSettings settings = products::CodecSettings::current();
+    const products::RowReader row = rows.reader();
+
+    const auto pass = [&](int16_t file, int32_t passCount) -> int16_t {
+        const int32_t maxrecno = fds_file_size(ct, file);
+        const int16_t labelsize = fds_label_size(ct, file);
+        const int32_t limit = facts.pluMaxCode < 0 ? fds_file_size(ct, 17) : facts.pluMaxCode;
+        GetFDSEntry(ct, file);  // the header names the fields of this file's layout
+        const FDSEntry layout = ct.cachedFds;
+        QStringList delivered;
+        int32_t n = 0;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            const QString code = rows.text(QStringLiteral("Code"));
+            if ((code.size() <= pluDigits) != (file == 17))
+                continue;
+            const QString key = products::formattedCode(ct.regtype, code, file, settings);
+            const QString digits = removeLeadingZeros(key);
+            if (digits.size() > 2 * labelsize)
+                continue;
+            if (limit != 0 && digits.toLongLong() > limit)
+                continue;
+            products::Record rec;
+            if (!products::encodePlu(ct.regtype, file, layout, levels, ct.hasFds15, settings, row, rec))
+                return -100;  // no record layout for the type
+            const int16_t r = hand(ct, sendtype, file, maxrecno, labelsize, rec.sizes, rec.text);
+            if (r != 1)
+                return r;
+            ++n;
+            if (passCount != 0)
+                UpdateProgress(caption(ct), file == 17 ? QStringLiteral("Sending PLUs") : QStringLiteral("Sending EANs"),
+                               QStringLiteral("Record %1 of %2 records [%3: %4 - %5]")
+                                   .arg(n)
+                                   .arg(passCount)
+                                   .arg(file == 17 ? QStringLiteral("PLU") : QStringLiteral("EAN"),
+                                        (QStringLiteral("0000000000000") + key).right(14),
+                                        rows.text(QStringLiteral("Description1")).trimmed()),
+                               true, true);
+            Step_Progress();
+            if (!DontClearModifiedFlag)
+                delivered.append(code);
+        }
+        const int16_t r = flushFDS(ct);
+        // Only rows the register was seen to take lose their mark.
+        if (r == 1 && !DontClearModifiedFlag)
+            clearModified(ct, delivered);
+        return r;
+    };
+
+    int16_t r = pass(17, pluCount);
+    if (r == 1 && facts.ean != EanGroup::None && eanFile) {
+        if (eanCount > 0) {
+            int32_t m = eanCount;
+            SetProgressBarStartValues(m);
+        }
+        r = pass(49, eanCount);
+    }
+    return r == 1;
+}
+
+bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
+{
+    FS_PROC("RvSend", "Function sendDEPTFile", faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly));
+    ct.hasFds15 = GetFDSEntry(ct, 15);
+    if (!GetFDSEntry(ct, 1)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    const FDSEntry layout = ct.cachedFds;
+    const int16_t sendtype = recordCodecFacts(ct.regtype).pluFixedAmountEntry ? 0 : 1;
+    Rows rows(ct, QStringLiteral("SELECT * from tblDepartments ORDER BY DeptNum"));
+    if (rows.total > layout.NumRecords)
+        return false;
+    int32_t m = rows.total;
+    SetProgressBarStartValues(m);
+    const products::CodecSettings settings = products::CodecSettings::current();
+    const int32_t maxrecno = fds_file_size(ct, 1);
+    const int16_t labelsize = fds_label_size(ct, 1);
+    int16_t r = 1;
+    int32_t n = 0;
+    for (; !rows.eof(); rows.next()) {
+        products::Record rec;
+        if (!products::encodeDept(ct.regtype, layout, ct.hasFds15, settings, rows.reader(), rec)) {
+            r = 0;
+            break;
+        }
+        r = hand(ct, sendtype, 1, maxrecno, labelsize, rec.sizes, rec.text);
+        if (r != 1)
+            break;
+        ++n;
+        UpdateProgress(caption(ct), QStringLiteral("Sending Departments"),
+                       QStringLiteral("Record %1 of %2 records [Dept: %3 - %4]")
+                           .arg(n)
+                           .arg(rows.total)
+                           .arg(rows.text(QStringLiteral("DeptNum")), rows.text(QStringLiteral("DEPTDescription")).trimmed()),
+                       true, true);
+        Step_Progress();
+    }
+    if (r == 1)
+        r = flushFDS(ct);
+    return r == 1;
+}
+
+bool sendLinkedEanFile(comms_t& ct, bool Progress, bool modifiedOnly)
+{
+    FS_PROC("RvSend", "Function sendLinkedEanFile",
+            faults::fsArgs("ct", "<comms_t>", "Progress", Progress, "modifiedOnly", modifiedOnly));
+    perRecordProgress = Progress;
+    const int16_t file = recordCodecFacts(ct.regtype).linkSendFile;
+    if (file == 0) {
+        commsErrorCode = 30;
+        perRecordProgress = false;
+        return false;
+    }
+    Rows rows(ct, QStringLiteral("SELECT * from tblLinkedBarcodes ORDER BY PluNum"));
+    int32_t m = rows.total;
+    SetProgressBarStartValues(m);
+    if (!GetFDSEntry(ct, file)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    const int16_t f1 = ct.cachedFds.fieldSizeByNumber[1];
+    const dataSize_t sizes = fds_data_sizes(ct, file, {1});
+    const int32_t maxrecno = fds_file_size(ct, file);
+    const int16_t labelsize = fds_label_size(ct, file);
+    const int16_t sendtype = modifiedOnly ? 0 : 1;
+    int16_t r = 0;
+    int32_t n = 0;
+    while (!rows.eof()) {
+        const QString ean = rows.text(QStringLiteral("EanNum"));
+        const QString plu = rows.text(QStringLiteral("PluNum"));
+        r = hand(ct, sendtype, file, maxrecno, labelsize, sizes,
+                 products::linkRecord(ean, plu, labelsize, f1).toUpper());
+        if (r != 1)
+            break;
+        ++n;
+        rows.next();
+        UpdateProgress(caption(ct), QStringLiteral("Sending EAN to PLU Links"),
+                       QStringLiteral("Record %1 of %2 records [EAN: %3 --> %4]")
+                           .arg(n)
+                           .arg(rows.total)
+                           .arg(ean, removeLeadingZeros(plu.trimmed())),
+                       true, true);
+        Step_Progress();
+    }
+    if (r != 1)
+        return false;
+    return flushFDS(ct) == 1;
+}
+
+bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
+{
+    FS_PROC("RvSend", "Function SendTcpConfig",
+            faults::fsArgs("ct", "<comms_t>", "allowCalvTransChange", allowCalvTransChange));
+    Rows rows(ct, QStringLiteral("SELECT * from tblTcpConfig where RegisterNumber = ?"),
+              Parameters {RNFormat(ct.dbRegisterNumber)});
+    GetFDSEntry(ct, 17);
+    if (!GetFDSEntry(ct, 15)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    const dataSize_t sizes = fds_data_sizes(ct, 15, {1});
+    const int16_t S = sizes[0];
+    const int32_t N = fds_file_size(ct, 15);
+    const int16_t L = fds_label_size(ct, 15);
+    GetFDSEntry(ct, 15);
+    int32_t m = rows.total;
+    SetProgressBarStartValues(m);
+    const tcpconfig::Identity id {RNFormat(ct.registerNumber), ct.registerName, ct.realmUser, ct.realmPassword};
+    // The passwords travel only inside their records: no trace shows them.
+    rvlink::addTraceSecret(ct.realmPassword);
+    int32_t sent = 0;
+    for (; !rows.eof(); rows.next()) {
+        rvlink::addTraceSecret(rows.text(QStringLiteral("ISPPassword")));
+        for (int32_t kind = 1; kind <= N; ++kind) {
+            const QString record =
+                tcpconfig::recordText(kind, S, rows.reader(), id, allowCalvTransChange);
+            if (hand(ct, 1, 15, N, L, sizes, record) != 1)
+                return false;
+        }
+        ++sent;
+        UpdateProgress(caption(ct), QStringLiteral("Sending TCP/IP Config"),
+                       QStringLiteral("Record %1 of %2 records").arg(sent).arg(rows.total), true, true);
+        Step_Progress();
+    }
+    return flushFDS(ct) == 1;
+}

@@ -1,0 +1,466 @@
+// The product, department, link and TCP/IP records: bytes of each type
+// group, and every group read back by the decoder that shares its table.
+
+#include "common/product_records.h"
+#include "common/tcp_config_records.h"
+
+#include <QHash>
+#include <gtest/gtest.h>
+#include <initializer_list>
+
+namespace {
+
+using Row = QHash<QString, QVariant>;
+
+FDSEntry layoutOf(int16_t label, std::initializer_list<std::pair<int, int>> sizes)
+{
+    FDSEntry l;
+    l.labelsize = label;
+    for (const auto& [field, size] : sizes) {
+        l.fieldSizeByNumber[field] = int16_t(size);
+        l.fieldSize[field - 1] = int16_t(size);
+        l.numfields = std::max<int16_t>(l.numfields, int16_t(field));
+    }
+    return l;
+}
+
+// The record's key and fields, as the decoder takes them from a reply.
+products::ReceivedFields split(const products::Record& r, int16_t label)
+{
+    products::ReceivedFields f;
+    qsizetype at = 2 * label;
+    f.field[0] = r.text.left(at).toLatin1();
+    for (int k = 0; k < 79; ++k) {
+        if (r.sizes[k] == 0)
+            continue;
+        f.field[k + 1] = r.text.mid(at, 2 * r.sizes[k]).toLatin1();
+        at += 2 * r.sizes[k];
+    }
+    EXPECT_EQ(at, r.text.size()) << "record length agrees with its field list";
+    return f;
+}
+
+QString field(const products::Record& r, int16_t label, int n) { return QString::fromLatin1(split(r, label).field[n]); }
+
+products::Record plu(int16_t type, const FDSEntry& l, const Row& row, bool fds15 = false,
+                     products::CodecSettings s = {}, int16_t file = 17)
+{
+    products::DescriptionLevels levels;
+    EXPECT_TRUE(products::pluDescriptionLevels(type, l, levels));
+    products::Record r;
+    EXPECT_TRUE(products::encodePlu(type, file, l, levels, fds15, s, products::hashReader(row), r)) << type;
+    return r;
+}
+
+Row basicRow()
+{
+    return {{"Code", "123"}, {"DeptNum", 5}, {"BaseQty", 1}, {"ProgramPriceShift", 1}, {"ProgramTax", 3},
+            {"Price1", 2.5}, {"Description1", "ABC"}};
+}
+
+TEST(PluRecord, WorkedExampleOfA1040)
+{
+    const FDSEntry l = layoutOf(7, {{1, 8}, {3, 3}, {4, 12}, {7, 0}});
+    const products::Record r = plu(1040, l, basicRow());
+    EXPECT_EQ(r.text, QStringLiteral("00000000000123") + "0501200300000000" + "000250" + "414243" + QString(18, '0'));
+    EXPECT_EQ(r.sizes[0], 8);
+    EXPECT_EQ(r.sizes[2], 3);
+    EXPECT_EQ(r.sizes[3], 12);
+    EXPECT_EQ(r.sizes[6], 0);
+}
+
+TEST(PluRecord, EdgeCases)
+{
+    const FDSEntry l1370 = layoutOf(7, {{1, 36}, {3, 9}, {4, 24}});
+    const FDSEntry l1170 = layoutOf(3, {{1, 11}, {3, 3}, {4, 12}});
+    struct Case {
+        const char* what;
+        int16_t type;
+        FDSEntry layout;
+        Row extra;
+        bool fds15;
+        int16_t gaming;
+        int fieldNo;  // 0: the key
+        int from, len;
+        QString want;
+    } cases[] = {
+        {"key attribute 0 is 0E", 1370, l1370, {{"KeyAttribute", 0}}, false, 0, 1, 64, 2, "0E"},
+        {"key attribute low byte", 1370, l1370, {{"KeyAttribute", 300}}, false, 0, 1, 64, 2, "2C"},
+        {"dept 123 as 23", 1150, l1170, {{"DeptNum", 123}}, false, 0, 1, 0, 2, "23"},
+        {"KP 12/3 as 23", 1150, l1170, {{"KP1", 12}, {"KP2", 3}}, false, 0, 1, 4, 2, "23"},
+        {"print byte 0B", 1170, l1170, {{"PS2PrintOnReceipt", 1}, {"PS21to7", 5}}, false, 0, 1, 6, 2, "0B"},
+        {"no happy hour at 24", 1370, l1370, {{"HappyHour", 7}}, false, 0, 1, 66, 2, "00"},
+        {"happy hour at 41", 1370, layoutOf(7, {{1, 36}, {3, 9}, {4, 41}}), {{"HappyHour", 7}}, false, 0, 1, 66, 2,
+         "07"},
+        {"41: two of 20 and a zero byte", 1370, layoutOf(7, {{1, 36}, {3, 9}, {4, 41}}),
+         {{"Description1", "A"}, {"Description2", "B"}}, false, 0, 4, 0, 82,
+         "41" + QString(38, '0') + "42" + QString(38, '0') + "00"},
+        {"21: one of 21", 1370, layoutOf(7, {{1, 36}, {3, 9}, {4, 21}}), {{"Description1", "A"}}, false, 0, 4, 0, 42,
+         "41" + QString(40, '0')},
+        {"48 with F3 12: four of 12", 1370, layoutOf(7, {{1, 36}, {3, 12}, {4, 48}}), {{"Description2", "B"}}, false,
+         0, 4, 24, 2, "42"},
+        {"48 with F3 9: three of 16", 1370, layoutOf(7, {{1, 36}, {3, 9}, {4, 48}}), {{"Description2", "B"}}, false,
+         0, 4, 32, 2, "42"},
+        {"1200 13 digits", 1200, layoutOf(7, {{1, 24}, {3, 9}, {4, 48}}), {{"Code", "4012345678901"}}, false, 0, 0,
+         0, 14, "14012345678901"},
+        {"1200 6 digits", 1200, layoutOf(7, {{1, 24}, {3, 9}, {4, 48}}), {{"Code", "123456"}}, false, 0, 0, 0, 14,
+         "60000000123456"},
+        {"1010 pads texts with spaces", 1010, layoutOf(3, {{1, 7}, {3, 3}, {4, 6}}), {}, false, 0, 4, 0, 12,
+         "414243202020"},
+        {"1040 gaming tail", 1040, layoutOf(7, {{1, 10}, {3, 3}, {4, 12}}),
+         {{"PointsX", 12345}, {"GamingAllowAccrue", true}, {"GamingUseMultiplier", true}}, true, 2, 1, 0, 20,
+         "05012003000000" + QStringLiteral("052345")},
+        {"gaming setting without file 15", 1040, layoutOf(7, {{1, 10}, {3, 3}, {4, 12}}), {{"PointsX", 12345}},
+         false, 2, 1, 12, 8, "00000000"},
+        {"1171 promo group after the fill", 1171, l1170, {{"PromoGroup", 2}}, false, 0, 1, 20, 2, "02"},
+        {"1171 points", 1171, layoutOf(3, {{1, 11}, {3, 3}, {4, 12}, {47, 4}}), {{"Points1", 77}, {"Points2", 12345}},
+         false, 0, 47, 0, 8, "00772345"},
+        {"price halves to even", 1040, layoutOf(7, {{1, 8}, {3, 3}, {4, 12}}), {{"Price1", 0.125}}, false, 0, 3, 0, 6,
+         "000012"},
+        {"^ is the marker", 1370, l1370, {{"Description1", "A^"}}, false, 0, 4, 0, 4, "41FF"},
+    };
+    for (const Case& c : cases) {
+        Row row = basicRow();
+        for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
+            row[it.key()] = it.value();
+        products::CodecSettings s;
+        s.gaming = c.gaming;
+        const products::Record r = plu(c.type, c.layout, row, c.fds15, s);
+        EXPECT_EQ(field(r, c.layout.labelsize, c.fieldNo).mid(c.from, c.len).toStdString(), c.want.toStdString()) << c.what;
+    }
+}
+
+TEST(PluRecord, DescriptionsTrimmedTo15AndRepeated)
+{
+    Row row = basicRow();
+    row["Description1"] = QStringLiteral("ABCDEFGHIJKLMNOPQR");
+    products::CodecSettings s;
+    s.trimDesc15 = true;
+    const FDSEntry l = layoutOf(7, {{1, 36}, {3, 9}, {4, 48}, {20, 48}});
+    const products::Record r = plu(3900, l, row, false, s);
+    const QString fifteen = QStringLiteral("4142434445464748494A4B4C4D4E4F00");
+    EXPECT_EQ(field(r, 7, 4), fifteen + fifteen + fifteen);
+    EXPECT_EQ(field(r, 7, 20), fifteen + fifteen + fifteen);
+}
+
+TEST(PluRecord, EanKeysOfFile49GetTheFormatDigit)
+{
+    Row row = basicRow();
+    row["Code"] = QStringLiteral("12345678");
+    const FDSEntry l49 = layoutOf(7, {{1, 11}, {3, 6}, {4, 16}});
+    const products::Record ean = plu(1170, l49, row, false, {}, 49);
+    EXPECT_EQ(field(ean, 7, 0), QStringLiteral("10000012345678"));
+    const products::Record p = plu(1170, layoutOf(7, {{1, 11}, {3, 3}, {4, 12}}), row);
+    EXPECT_EQ(field(p, 7, 0), QStringLiteral("00000012345678"));
+}
+
+TEST(PluRecord, LayoutsAndTypesWithoutARecord)
+{
+    products::DescriptionLevels levels;
+    EXPECT_FALSE(products::pluDescriptionLevels(1370, layoutOf(7, {{3, 15}, {4, 48}}), levels));
+    EXPECT_FALSE(products::pluDescriptionLevels(1200, layoutOf(7, {{3, 9}, {4, 50}}), levels));
+    ASSERT_TRUE(products::pluDescriptionLevels(1300, layoutOf(7, {{3, 9}, {4, 60}}), levels));
+    EXPECT_EQ(levels.levels, 5);
+    ASSERT_TRUE(products::pluDescriptionLevels(1040, layoutOf(7, {{3, 9}, {4, 50}}), levels));
+    EXPECT_EQ(levels.levels, 1);
+    products::Record r;
+    for (int16_t type : {1050, 1201, 1302, 1372, 4000})
+        EXPECT_FALSE(products::encodePlu(type, 17, layoutOf(7, {{1, 8}}), levels, false, {},
+                                         products::hashReader(basicRow()), r))
+            << type;
+    EXPECT_FALSE(products::encodePlu(1370, 49, layoutOf(7, {{1, 8}}), levels, false, {},
+                                     products::hashReader(basicRow()), r));
+}
+
+// A row with a value in every column a record can carry.
+Row fullRow()
+{
+    Row r = {{"Code", "4711"}, {"DeptNum", 12}, {"BaseQty", 3}, {"ProgramPrintOnClerkReport", 1},
+             {"ProgramPriceShift", 2}, {"Program3to4", 3}, {"ProgramAmountEntry", 1}, {"ProgramTax", 0x2A},
+             {"CommissionNo", 7}, {"MixMatchTableNo", 9}, {"KP1", 4}, {"KP2", 6}, {"PS2PrintOnReceipt", 1},
+             {"TareTableTareNo", 5}, {"TareTableScaleEntry", 2}, {"GroupNumber", 11}, {"PintQty", 2},
+             {"CondimentProgram", 3}, {"CondimentTableNo", 14}, {"LinkSetType", 2}, {"LinkSetTableNo", 8},
+             {"PromotionTableNo", 6}, {"KeyAttribute", 21}, {"HappyHour", 4}, {"PromoGroup", 2}, {"PointsX", 1234},
+             {"GamingAllowAccrue", true}, {"GamingAllowRedeem", false}, {"GamingUseMultiplier", true}};
+    for (int k = 1; k <= 7; ++k) {
+        r[QStringLiteral("RecipeTableNo%1").arg(k)] = 10 + k;
+        r[QStringLiteral("Price%1").arg(k)] = 1.25 * k;
+        r[QStringLiteral("PintPrice%1").arg(k)] = 0.5 * k;
+        r[QStringLiteral("Points%1").arg(k)] = 100 + k;
+        r[QStringLiteral("Description%1").arg(k)] = QStringLiteral("Level %1").arg(k);
+        r[QStringLiteral("DisplayDesc%1").arg(k)] = QStringLiteral("Disp %1").arg(k);
+    }
+    for (int k = 1; k <= 3; ++k)
+        r[QStringLiteral("HourlyGroup%1").arg(k)] = 20 + k;
+    return r;
+}
+
+Row asRow(const products::Columns& cols)
+{
+    Row r;
+    for (const auto& [name, value] : cols)
+        r[name] = value;
+    return r;
+}
+
+TEST(PluRecord, EveryGroupReadsBackWhatItWrote)
+{
+    struct Case {
+        int16_t type;
+        FDSEntry layout;
+        bool fds15;
+        int16_t gaming;
+    } cases[] = {
+        {801, layoutOf(2, {{1, 3}, {3, 3}, {4, 12}}), false, 0},
+        {820, layoutOf(2, {{1, 4}, {3, 3}, {4, 12}}), true, 1},
+        {1020, layoutOf(3, {{1, 7}, {3, 6}, {4, 12}}), false, 0},
+        {1044, layoutOf(7, {{1, 10}, {3, 9}, {4, 12}, {7, 6}}), true, 2},
+        {1150, layoutOf(7, {{1, 8}, {3, 6}, {4, 12}}), false, 0},
+        {1170, layoutOf(3, {{1, 13}, {3, 6}, {4, 16}, {7, 3}}), true, 2},
+        {1211, layoutOf(3, {{1, 11}, {3, 6}, {4, 16}, {47, 4}}), false, 0},
+        {1200, layoutOf(7, {{1, 24}, {3, 9}, {4, 48}}), false, 0},
+        {1351, layoutOf(7, {{1, 25}, {3, 9}, {4, 16}, {47, 6}}), false, 0},
+        {1370, layoutOf(7, {{1, 37}, {3, 9}, {4, 41}, {7, 6}}), true, 2},
+        {1371, layoutOf(7, {{1, 35}, {3, 12}, {4, 48}, {47, 6}}), false, 0},
+        {3900, layoutOf(7, {{1, 36}, {3, 9}, {4, 48}, {20, 48}}), false, 0},
+        {3901, layoutOf(7, {{1, 36}, {3, 9}, {4, 32}, {20, 32}, {47, 4}}), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        products::CodecSettings s;
+        s.gaming = c.gaming;
+        products::DescriptionLevels levels;
+        ASSERT_TRUE(products::pluDescriptionLevels(c.type, c.layout, levels)) << c.type;
+        const products::Record first = plu(c.type, c.layout, fullRow(), c.fds15, s);
+        products::Columns cols;
+        QString code14;
+        ASSERT_TRUE(products::decodePlu(c.type, split(first, c.layout.labelsize), levels.levels, c.fds15, s, cols,
+                                        code14))
+            << c.type;
+        const Row back = asRow(cols);
+        EXPECT_EQ(back.value("Code").toString(), QStringLiteral("4711")) << c.type;
+        EXPECT_EQ(code14, QStringLiteral("00000000004711")) << c.type;
+        EXPECT_EQ(back.value("Description1").toString().toStdString(),
+                  QStringLiteral("Level 1").left(c.layout.fieldSizeByNumber[4] / levels.levels).toStdString())
+            << c.type;
+        EXPECT_DOUBLE_EQ(back.value("Price1").toDouble(), 1.25) << c.type;
+        // What the record carries comes back: the row read back writes the same record.
+        const products::Record again = plu(c.type, c.layout, back, c.fds15, s);
+        EXPECT_EQ(again.text.toStdString(), first.text.toStdString()) << c.type;
+    }
+}
+
+TEST(PluRecord, SmartCardTypesSendPointsXButDoNotReadItBack)
+{
+    products::CodecSettings s;
+    s.gaming = 1;
+    const FDSEntry l = layoutOf(7, {{1, 27}, {3, 9}, {4, 16}});
+    const products::Record r = plu(1351, l, fullRow(), true, s);
+    EXPECT_EQ(field(r, 7, 1).right(6).toStdString(), "021234");  // promo group, then PointsX
+    products::Columns cols;
+    QString code14;
+    ASSERT_TRUE(products::decodePlu(1351, split(r, 7), 1, true, s, cols, code14));
+    EXPECT_EQ(asRow(cols)["PromoGroup"].toInt(), 2);
+    EXPECT_EQ(asRow(cols)["PointsX"].toInt(), 0);
+}
+
+TEST(PluRecord, DecoderValues)
+{
+    // 1170 program byte A9, 801 the same byte, KeyAttribute 0 as 13.
+    products::ReceivedFields f;
+    f.field[0] = "001234";
+    f.field[1] = "0501000DA9030000000000";
+    f.field[3] = "000099";
+    f.field[4] = "2020202000";
+    products::Columns cols;
+    QString code14;
+    ASSERT_TRUE(products::decodePlu(1170, f, 1, false, {}, cols, code14));
+    Row r = asRow(cols);
+    EXPECT_EQ(code14, QStringLiteral("00000000001234"));
+    EXPECT_EQ(r["Code"].toString(), QStringLiteral("1234"));
+    EXPECT_EQ(r["ProgramPrintOnClerkReport"].toInt(), 1);
+    EXPECT_EQ(r["ProgramPriceShift"].toInt(), 1);
+    EXPECT_EQ(r["Program3to4"].toInt(), 1);
+    EXPECT_EQ(r["ProgramAmountEntry"].toInt(), 1);
+    EXPECT_EQ(r["KeyAttribute"].toInt(), 13);
+    EXPECT_DOUBLE_EQ(r["Price1"].toDouble(), 0.99);
+    EXPECT_FALSE(r.contains("Description1")) << "a description of spaces comes back empty";
+
+    f.field[0] = "10000000001234";
+    f.field[1] = "05A9";
+    ASSERT_TRUE(products::decodePlu(801, f, 1, false, {}, cols, code14));
+    r = asRow(cols);
+    EXPECT_EQ(code14, QStringLiteral("00000000001234"));
+    EXPECT_EQ(r["ProgramAmountEntry"].toInt(), 2);
+    EXPECT_EQ(r["PintQty"].toInt(), 10);
+
+    f.field[0] = "00000000000000";
+    f.field[1] = "0500";
+    ASSERT_TRUE(products::decodePlu(1050, f, 1, false, {}, cols, code14));
+    r = asRow(cols);
+    EXPECT_EQ(r["Code"].toString(), QStringLiteral("0"));
+    EXPECT_EQ(r["PintQty"].toInt(), 0);
+    EXPECT_EQ(r["DeptNum"].toInt(), 5);
+
+    f.field[1] = "0A00";  // not decimal digits
+    EXPECT_FALSE(products::decodePlu(1050, f, 1, false, {}, cols, code14));
+}
+
+TEST(EanRecord, DecoderValues)
+{
+    products::ReceivedFields f;
+    f.field[0] = "24012345678901";
+    f.field[1] = "051220031500";
+    f.field[3] = "000150000250";
+    f.field[4] = "41424300";
+    products::Columns cols;
+    QString code14;
+    ASSERT_TRUE(products::decodeEan(1044, f, cols, code14));
+    Row r = asRow(cols);
+    EXPECT_EQ(code14, QStringLiteral("04012345678901"));
+    EXPECT_EQ(r["Code"].toString(), QStringLiteral("4012345678901"));
+    EXPECT_EQ(r["DeptNum"].toInt(), 5);
+    EXPECT_EQ(r["BaseQty"].toInt(), 12);
+    EXPECT_EQ(r["ProgramPriceShift"].toInt(), 1);
+    EXPECT_EQ(r["ProgramTax"].toInt(), 3);
+    EXPECT_EQ(r["CommissionNo"].toInt(), 15);
+    EXPECT_EQ(r["ProgramAmountEntry"].toInt(), 2);
+    EXPECT_DOUBLE_EQ(r["Price2"].toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(r["Price3"].toDouble(), 0);
+    EXPECT_EQ(r["Description1"].toString(), QStringLiteral("ABC"));
+
+    f.field[1] = "051203031500";
+    ASSERT_TRUE(products::decodeEan(1044, f, cols, code14));
+    EXPECT_EQ(asRow(cols)["ProgramNonAccessedRecord"].toInt(), 3);
+
+    // 1211 with the promo group after its group and points of 2 bytes.
+    const FDSEntry l = layoutOf(7, {{1, 10}, {3, 3}, {4, 8}, {47, 2}});
+    Row row = fullRow();
+    row["Code"] = QStringLiteral("4012345678901");
+    const products::Record rec = plu(1211, l, row, false, {}, 49);
+    products::ReceivedFields back = split(rec, 7);
+    ASSERT_TRUE(products::decodeEan(1211, back, cols, code14));
+    r = asRow(cols);
+    EXPECT_EQ(r["PromoGroup"].toInt(), 2);
+    EXPECT_EQ(r["Points1"].toInt(), 101);
+    EXPECT_EQ(r["Points2"].toInt(), 0);
+    EXPECT_EQ(r["MixMatchTableNo"].toInt(), 9);
+}
+
+TEST(DeptRecord, BytesByType)
+{
+    const Row base = {{"DeptNum", 7}, {"Price", 12.5}, {"Group", 3}, {"halo", 45}, {"ProgramTax", 5},
+                      {"DEPTDescription", "Meat"}, {"KP1", 1}, {"KP2", 2}, {"CommissionNo", 4}};
+    struct Case {
+        const char* what;
+        int16_t type;
+        FDSEntry layout;
+        Row extra;
+        bool fds15;
+        int16_t gaming;
+        int fieldNo;
+        int from, len;
+        QString want;
+    } cases[] = {
+        {"1170 gaming tail", 1170, layoutOf(1, {{1, 12}, {3, 3}, {4, 12}}),
+         {{"PointsX", 150}, {"GamingAllowAccrue", true}, {"GamingUseMultiplier", true}}, true, 2, 1, 0, 24,
+         "034512000005040000050150"},
+        {"1171 promo last", 1171, layoutOf(1, {{1, 12}, {3, 3}, {4, 12}}), {{"PromoGroup", 2}, {"PointsX", 150}},
+         true, 2, 1, 16, 8, "00000002"},
+        {"801 minus department", 801, layoutOf(1, {{1, 5}, {3, 3}, {4, 12}}), {{"Discount", true}}, false, 0, 1, 0,
+         10, "0500000802"},
+        {"820 halo 07", 820, layoutOf(1, {{1, 5}, {3, 3}, {4, 12}}), {}, false, 0, 1, 6, 4, "0700"},
+        {"minus department group 10", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Discount", true}}, false, 0,
+         1, 0, 2, "10"},
+        {"key attribute 0 is 0B", 1370, layoutOf(1, {{1, 10}, {3, 3}, {4, 12}}), {}, false, 0, 1, 16, 2, "0B"},
+        {"no gaming: zeros to F1Size", 1170, layoutOf(1, {{1, 12}, {3, 3}, {4, 12}}), {{"PointsX", 150}}, false, 2,
+         1, 16, 8, "00000000"},
+        {"price", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {}, false, 0, 3, 0, 6, "001250"},
+        {"negative price", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Price", -3.5}}, false, 0, 3, 0, 6,
+         "000350"},
+        {"large price keeps six digits", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Price", 12345.67}}, false,
+         0, 3, 0, 6, "234567"},
+        {"text pads with spaces", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 6}}), {}, false, 0, 4, 0, 12,
+         "4D6561742020"},
+        {"3900 pads with zeros and sends field 20", 3900, layoutOf(1, {{1, 10}, {3, 3}, {4, 6}, {20, 5}}),
+         {{"DEPTDescription", "Me^"}}, false, 0, 20, 0, 10, "4D65FF0000"},
+    };
+    for (const Case& c : cases) {
+        Row row = base;
+        for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
+            row[it.key()] = it.value();
+        products::CodecSettings s;
+        s.gaming = c.gaming;
+        products::Record r;
+        ASSERT_TRUE(products::encodeDept(c.type, c.layout, c.fds15, s, products::hashReader(row), r)) << c.what;
+        EXPECT_EQ(field(r, 1, c.fieldNo).mid(c.from, c.len).toStdString(), c.want.toStdString()) << c.what;
+    }
+    products::Record r;
+    EXPECT_FALSE(products::encodeDept(1050, layoutOf(1, {{1, 6}}), false, {}, products::hashReader(base), r));
+}
+
+TEST(LinkRecord, KeyAndPluDigits)
+{
+    EXPECT_EQ(products::linkRecord("4012345678901", "000123", 7, 3), QStringLiteral("04012345678901000123"));
+    EXPECT_EQ(products::linkRecord("14012345678901", "000123", 7, 7), QStringLiteral("1401234567890100000000000123"));
+}
+
+TEST(TcpConfigRecord, KindsAndReadBack)
+{
+    const Row row = {{"GamingInterface", 2}, {"GamingMCRTrack", 1}, {"GamingSystemID", 0x1234},
+                     {"GamingMemberPricelevel", 3}, {"GamingVoidsRedeem", true}, {"GamingManualCardEntryVOID", true},
+                     {"GamingServerPort", 8080}, {"GamingAccrueConv", 1500000}, {"GamingPointsTab", 2},
+                     {"GamingAccrueRounding", 1}, {"GamingRedeemRounding", 2}, {"GamingCardDigitsToDisplay", 4},
+                     {"GamingPosnEqualSign", 9}, {"GatewayAddress", "192.168.1.254"},
+                     {"DNSServerAddress", ""}, {"modemtimeout", 30}, {"GamingTransIdCurrent", 1000000},
+                     {"GamingAccrueMinLevel", 12345}, {"GamingRedeemMultiple", 1234567},
+                     {"ISPPassword", "hush"}, {"TLogServerAddress", "10.0.0.1"}};
+    const tcpconfig::Identity id {"127.0.0.9", "Bar", "admin", "pw"};
+    const auto rd = products::hashReader(row);
+    const QString k2 = tcpconfig::recordText(2, 32, rd, id, false);
+    EXPECT_EQ(k2.size(), 66);
+    EXPECT_EQ(k2.mid(2 + 12, 4), QStringLiteral("2013"));
+    EXPECT_EQ(k2.mid(2 + 16, 4), QStringLiteral("1F90"));
+    EXPECT_EQ(k2.mid(2 + 20, 10), QStringLiteral("0001500000"));
+    EXPECT_EQ(k2.mid(2 + 44, 4), QStringLiteral("4212"));
+    EXPECT_EQ(k2.mid(2 + 48, 2), QStringLiteral("00"));
+    EXPECT_EQ(tcpconfig::recordText(2, 32, rd, id, true).mid(2 + 48, 2), QStringLiteral("01"));
+    const QString k3 = tcpconfig::recordText(3, 32, rd, id, false);
+    EXPECT_EQ(k3.mid(2, 32), QStringLiteral("7F000009FFFFFF00C0A801FE00000000"));
+    const QString k13 = tcpconfig::recordText(13, 32, rd, id, false);
+    EXPECT_EQ(k13.mid(2 + 16, 8), QStringLiteral("000F4240"));
+    EXPECT_EQ(k13.mid(2 + 24, 6), QStringLiteral("012345"));
+    EXPECT_EQ(k13.mid(2 + 54, 6), QStringLiteral("234567"));
+    EXPECT_EQ(tcpconfig::recordText(1, 8, rd, id, false), QStringLiteral("010000010001060213"));
+    EXPECT_EQ(tcpconfig::recordText(20, 4, rd, id, false), QStringLiteral("1400000000"));
+    EXPECT_EQ(tcpconfig::recordText(12, 4, rd, id, false), QStringLiteral("0C70772020"));
+    EXPECT_EQ(tcpconfig::recordText(6, 3, rd, id, false), QStringLiteral("06687573"));
+    // A layout narrower than the content: handed on whole.
+    EXPECT_EQ(tcpconfig::recordText(2, 4, rd, id, false).size(), 58);
+
+    Row back;
+    for (int kind : {2, 3, 6, 13, 14})
+        for (const auto& [name, value] : tcpconfig::decodeRecord(
+                 kind, tcpconfig::recordText(kind, 32, rd, id, false).mid(2).toLatin1()))
+            back[name] = value;
+    EXPECT_EQ(back["GamingMemberPricelevel"].toInt(), 3);
+    EXPECT_TRUE(back["GamingVoidsRedeem"].toBool());
+    EXPECT_FALSE(back["GamingManualCardEntryMGR"].toBool());
+    EXPECT_TRUE(back["GamingManualCardEntryVOID"].toBool());
+    EXPECT_EQ(back["GamingPointsCalc"].toInt(), 0);
+    EXPECT_EQ(back["GamingPosnEqualSign"].toInt(), 9);
+    EXPECT_EQ(back["GamingServerPort"].toInt(), 8080);
+    EXPECT_EQ(back["GamingAccrueConv"].toInt(), 1500000);
+    EXPECT_EQ(back["GamingCardDigitsToDisplay"].toInt(), 4);
+    EXPECT_EQ(back["GatewayAddress"].toString(), QStringLiteral("192.168.1.254"));
+    EXPECT_EQ(back["DNSServerAddress"].toString(), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(back["modemtimeout"].toInt(), 30);
+    EXPECT_EQ(back["GamingTransIdCurrent"].toInt(), 1000000);
+    EXPECT_EQ(back["ISPPassword"].toString(), QStringLiteral("hush"));
+    EXPECT_EQ(back["TLogServerAddress"].toString(), QStringLiteral("10.0.0.1"));
+    // Hex beyond the 32-bit columns and digits that are none store nothing.
+    EXPECT_TRUE(tcpconfig::decodeRecord(13, QByteArray("FFFFFFFF")).empty());
+    EXPECT_TRUE(tcpconfig::decodeRecord(2, QByteArray("0A")).empty());
+}
+
+}  // namespace
