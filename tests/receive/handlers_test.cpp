@@ -146,6 +146,17 @@ TEST_F(Handlers, LayoutsOneRowPerPacketOnHexAndMws)
     EXPECT_EQ(info(), QStringLiteral("3 records up-loaded [File #: 17]"));
 }
 
+TEST_F(Handlers, ALayoutOfMoreThan79SizesKeepsTheFirst79)
+{
+    open(QStringLiteral("FDS"));
+    QByteArray sizes;
+    for (int i = 1; i <= 85; ++i)
+        sizes += i == 79 ? "07" : "01";
+    ASSERT_EQ(feed(1, {"/HDR1/" "11" "00" "0064" "000000" "0000" "02" + sizes}), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FileNumber, NumFields, F1Size, F79Size FROM FDS")),
+              (QList<QVariantList> {{17, 79, 1, 7}}));
+}
+
 TEST_F(Handlers, CapacityTables)
 {
     currentComms.regtype = 1010;

@@ -40,6 +40,7 @@ struct TcpRegister::Conn {
     QByteArray job;
     bool authOk = false;
     bool done = false;
+    int framesSeen = 0;  // frames of the POST body signalled so far
     // MWS
     bool sending = false;  // a send job is being received
     QList<QByteArray> packets;
@@ -76,6 +77,16 @@ bool TcpRegister::takeFault(TcpFault f)
         return false;
     faults_.removeAt(i);
     return true;
+}
+
+bool TcpRegister::takeRecordFault(int k, TcpFault& f)
+{
+    for (int i = 0; i < recordFaults_.size(); ++i)
+        if (recordFaults_[i].second == k) {
+            f = recordFaults_.takeAt(i).first;
+            return true;
+        }
+    return false;
 }
 
 bool TcpRegister::listen() { return listenHttp() && listenMws(); }
@@ -146,6 +157,27 @@ void TcpRegister::onHttp(Conn& c)
             const qsizetype from = a + 21;
             const QByteArray cred = QByteArray::fromBase64(c.head.mid(from, c.head.indexOf("\r\n", from) - from));
             c.authOk = cred == (user_ + QLatin1Char(':') + password_).toLatin1();
+        }
+    }
+    if (c.post) {
+        // Packets of the body as they arrive, each a frame ended by CR.
+        int frames = 0;
+        for (qsizetype from = 0, cr; (cr = c.in.indexOf('\r', from)) >= 0; from = cr + 1)
+            if (c.in.at(from) == 2)
+                ++frames;
+        for (; c.framesSeen < frames; ++c.framesSeen) {
+            emit packetReceived(c.framesSeen);
+            TcpFault f {};
+            if (c.framesSeen == 0 || !takeRecordFault(c.framesSeen, f))
+                continue;
+            c.done = true;
+            if (f == TcpFault::Drop) {
+                c.sock->abort();
+            } else {
+                c.sock->write("Return=0\r\n");
+                c.sock->disconnectFromHost();
+            }
+            return;
         }
     }
     if (c.post && !c.in.contains("!!EOF\r\n"))
@@ -320,6 +352,7 @@ void TcpRegister::onMws(Conn& c)
             QByteArray h = hex.left(24) + QByteArray::number(uint8_t(text.at(15))).rightJustified(2, '0') + hex.mid(26);
             c.packets.append(h);
             received_.append(h);
+            emit packetReceived(0);
         } else if ((code & 63) == 4) {
             // Binary block: address (2), count (2), data; stored as the hex form.
             const int count = (uint8_t(text.at(2)) << 8) | uint8_t(text.at(3));
@@ -328,6 +361,18 @@ void TcpRegister::onMws(Conn& c)
             // The store reads the full two-byte count.
             c.packets.append(toHex(text.left(4)) + "00" + toHex(text.mid(4)));
             received_.append(h);
+            const int k = int(c.packets.size()) - 1;
+            emit packetReceived(k);
+            TcpFault f {};
+            if (takeRecordFault(k, f)) {
+                c.sending = false;
+                if (f == TcpFault::Drop) {
+                    c.sock->abort();
+                    return;
+                }
+                mwsSend(c, {mwsFrame(130, {}, 0)});
+                continue;
+            }
             if (code & 64) {
                 if (takeFault(TcpFault::Code130)) {
                     mwsSend(c, {mwsFrame(130, {}, 0)});
