@@ -223,6 +223,8 @@ TEST_F(Retrieve, PresetMarksOnlyAfterAWholeFreeKeyRetrieveAndBelowKey256)
     for (int k = 1; k <= 257; ++k)
         exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, 1300, ?, ?)"),
              Parameters {regno, k, k == 1 ? 0x301 : k == 257 ? 0x302 : 0x100 + k % 0x100});
+    const QString keys = QStringLiteral("SELECT KeyNumber, KeyValue FROM FreeKey WHERE RegisterNumber = ? ORDER BY KeyNumber");
+    const QList<QVariantList> sent = rows(keys);
     ASSERT_TRUE(SendFreeKeyTable(currentComms));
     for (const int key : {0x301, 0x302})
         exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset) VALUES (?, 1300, ?, 0)"),
@@ -236,7 +238,7 @@ TEST_F(Retrieve, PresetMarksOnlyAfterAWholeFreeKeyRetrieveAndBelowKey256)
     EXPECT_EQ(rows(presets), (QList<QVariantList> {{0x301, 0}, {0x302, 0}}));
 
     ASSERT_TRUE(inTransaction(GetFreeKeyTable)) << commsErrorCode;
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM FreeKey WHERE RegisterNumber = ?")), (QList<QVariantList> {{257}}));
+    EXPECT_EQ(rows(keys), sent);  // values completed across packets
     const QList<QVariantList> marks = rows(presets);
     ASSERT_EQ(marks.size(), 2);
     EXPECT_NE(marks[0][1].toInt(), 0);

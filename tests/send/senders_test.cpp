@@ -66,6 +66,36 @@ TEST_F(Senders, FortySrvValuesTravelInOnePacketAndTheHeaderHasOneZeroPerField)
     EXPECT_EQ(table(193, 80), want);
 }
 
+TEST_F(Senders, SrvProgressMovesBeforeEachHandOverTheOthersAfter)
+{
+    // Both send 2-byte table entries, so their first record packets hold as
+    // many entries; while the register takes that packet, the SRV sender has
+    // already counted the entry being handed over, the free-key sender not.
+    int shown[2] = {0, 0};
+    for (int sender = 0; sender < 2; ++sender) {
+        makeRegister(1300, commsSerial);
+        layout(17, 100, 3, {6});
+        for (int j = 0; j < 300; ++j) {
+            if (sender == 0)
+                srv(901 + j, "0102", 1300);
+            else
+                freeKey(j + 1, 0x0102);
+        }
+        QString label;
+        QObject::connect(pty.get(), &regsim::PtyRegister::packetReceived, [&label, this](int i) {
+            if (i == 1)
+                label = info();
+        });
+        ASSERT_TRUE(sender == 0 ? SendSRVparmTable(currentComms) : SendFreeKeyTable(currentComms));
+        ASSERT_TRUE(label.startsWith(QStringLiteral("Record ")) && label.endsWith(QStringLiteral(" of 300 records")))
+            << label.toStdString();
+        shown[sender] = label.section(QLatin1Char(' '), 1, 1).toInt();
+        EXPECT_EQ(info(), QStringLiteral("Record 300 of 300 records"));
+    }
+    EXPECT_GT(shown[1], 0);
+    EXPECT_EQ(shown[0], shown[1] + 1);
+}
+
 TEST_F(Senders, RowsOfAnotherTypeOrNoRowsSendNothing)
 {
     makeRegister(1370);
@@ -299,6 +329,18 @@ TEST_F(Senders, FunctionTextsAsRecordsAndAsTableSlots)
          Parameters {regno});
     ASSERT_TRUE(SendFuncTextTable(currentComms));
     EXPECT_EQ(fileRow(164, "0001").value(0), "FD58" + QByteArray("20").repeated(6));
+
+    // 801: file 164 with 130 records and a label of 2 bytes, whatever its layout row says.
+    makeRegister(801);
+    layout(17, 100, 2, {6});
+    layout(164, 50, 1, {12});
+    exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 801, 10, 'TOTAL')"),
+         Parameters {regno});
+    ASSERT_TRUE(SendFuncTextTable(currentComms));
+    const QByteArray header = reg->received().value(0);
+    EXPECT_EQ(header.mid(10, 4), "0082") << header.constData();
+    EXPECT_EQ(header.mid(24, 2), "02") << header.constData();
+    EXPECT_EQ(fileRow(164, "000A").value(0), "544F54414C" + QByteArray("20").repeated(7));
 
     makeRegister(1050);
     exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 1050, 1, 'X')"),
