@@ -9,6 +9,7 @@
 #include "send_fixture.h"
 
 #include "app/program_services.h"
+#include "database/database_access.h"
 #include "link/comms_context.h"
 #include "receive/rv_recv.h"
 #include "send/rv_send.h"
