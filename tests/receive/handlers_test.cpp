@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -146,6 +147,17 @@ TEST_F(Handlers, LayoutsOneRowPerPacketOnHexAndMws)
     EXPECT_EQ(info(), QStringLiteral("3 records up-loaded [File #: 17]"));
 }
 
+TEST_F(Handlers, ALayoutOfMoreThan79SizesKeepsTheFirst79)
+{
+    open(QStringLiteral("FDS"));
+    QByteArray sizes;
+    for (int i = 1; i <= 85; ++i)
+        sizes += i == 79 ? "07" : "01";
+    ASSERT_EQ(feed(1, {"/HDR1/" "11" "00" "0064" "000000" "0000" "02" + sizes}), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT FileNumber, NumFields, F1Size, F79Size FROM FDS")),
+              (QList<QVariantList> {{17, 79, 1, 7}}));
+}
+
 TEST_F(Handlers, CapacityTables)
 {
     currentComms.regtype = 1010;
@@ -228,6 +240,38 @@ TEST_F(Handlers, AFailedStoreKeepsTheErrorAndStopsWithCode50)
     EXPECT_NE(lastDbErrorNumber, 0);
     EXPECT_FALSE(lastDbErrorText.isEmpty());
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM Narrow")).isEmpty());
+}
+
+TEST_F(Handlers, AFailedWriteOfTheKeyHandlersIsCode50NotAnEnd)
+{
+    struct Case {
+        int16_t handler;
+        const char* table;
+        int16_t type;
+        QByteArray layout, data;
+    } cases[] = {
+        {10, "FreeKey", 1300, tableLayout(195), "0000000400" "0102FFFF"},
+        {38, "tblAutoKey", 1060, tableLayout(212), "000064" "00" + QByteArray(200, '1')},
+        {27, "SRVparameter", 1300, tableLayout(193), "0000000200" "0102"},
+    };
+    for (const Case& c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        char* err = nullptr;
+        ASSERT_EQ(sqlite3_exec(db->handle(),
+                               QStringLiteral("CREATE TRIGGER full_%1 BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                                   .arg(table).toLatin1().constData(),
+                               nullptr, nullptr, &err),
+                  SQLITE_OK);
+        currentComms.regtype = c.type;
+        open(table);
+        commsErrorCode = -1;
+        lastDbErrorNumber = 0;
+        EXPECT_EQ(feed(c.handler, {c.layout, c.data}), 1) << c.table;
+        EXPECT_EQ(commsErrorCode, 50) << c.table;
+        EXPECT_NE(lastDbErrorNumber, 0) << c.table;
+        EXPECT_EQ(rs->EditMode(), 0) << c.table;  // the row in edit was cancelled
+        rs->Close();
+    }
 }
 
 }  // namespace

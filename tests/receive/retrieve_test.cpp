@@ -5,6 +5,9 @@
 
 #include "database/database_access.h"
 #include "link/fixed_layouts.h"
+#include "link/frm_rv_progress.h"
+#include "link/job_strings.h"
+#include "link/link_hooks.h"
 #include "link/session_drivers.h"
 #include "receive/dispatcher.h"
 #include "receive/rv_recv.h"
@@ -12,6 +15,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -112,6 +118,79 @@ TEST_P(EveryLink, SentTablesComeBackAsTheSameRows)
     EXPECT_NE(rows(QStringLiteral("SELECT IsPreset FROM DirectKey WHERE RegisterNumber = ?")).value(0).value(0).toInt(), 0);
 }
 
+// A send of 300 SRV values to a 1170: a layout header and several record packets.
+class SendFaults : public EveryLink {
+protected:
+    void makeSrvRegister()
+    {
+        makeRegister(1170, GetParam());
+        layout(17, 100, 3, {6});
+        for (int j = 0; j < 300; ++j)
+            exec(QStringLiteral("INSERT INTO SRVparameter (RegisterNumber, RegType, SRVjob, SRVvalue) VALUES (?, 1170, ?, ?)"),
+                 Parameters {regno, 901 + j, QStringLiteral("%1").arg(j + 1, 4, 16, QLatin1Char('0')).toUpper()});
+        // The highest packet index the register took: 0 the header, k record packet k.
+        seen = -1;
+        const auto note = [this](int index) { seen = std::max(seen, index); };
+        if (pty)
+            QObject::connect(pty.get(), &regsim::PtyRegister::packetReceived, note);
+        else
+            QObject::connect(reg.get(), &regsim::TcpRegister::packetReceived, note);
+    }
+    void onPacket(int index, const std::function<void()>& act)
+    {
+        const auto at = [index, act](int i) { if (i == index) act(); };
+        if (pty)
+            QObject::connect(pty.get(), &regsim::PtyRegister::packetReceived, at);
+        else
+            QObject::connect(reg.get(), &regsim::TcpRegister::packetReceived, at);
+    }
+    int seen = -1;
+};
+
+TEST_P(SendFaults, ARecordRefusedOrLostEndsTheSendAndTheNextSendWorks)
+{
+    rvlink::timing().responseSeconds = 1.0;  // the refused attempt's wait
+    const int k = 2;
+    // Serial: NAK, then EOT to record k (frame 0 is the job, 1 the header);
+    // TCP/IP: record k refused, then the connection dropped at it.
+    for (int fault = 0; fault < 2; ++fault) {
+        makeSrvRegister();
+        if (pty)
+            pty->addFault(fault == 0 ? regsim::Fault::NakFrame : regsim::Fault::EotFrame, k + 1);
+        else
+            reg->addRecordFault(fault == 0 ? regsim::TcpFault::RefuseJob : regsim::TcpFault::Drop, k);
+        commsErrorCode = -1;
+        EXPECT_FALSE(SendSRVparmTable(currentComms)) << fault;
+        EXPECT_GE(seen, pty ? k - 1 : k) << fault;  // the register got as far as record k
+        EXPECT_TRUE(store->tables.value(193).isEmpty()) << fault;  // nothing of the failed send stored
+        EXPECT_FALSE(perRecordProgress);
+        EXPECT_EQ(currentComms.currentRecordset, nullptr);
+
+        if (pty)
+            continue;  // the serial register's state after a refused frame is not checked here
+        commsErrorCode = -1;
+        ASSERT_TRUE(SendSRVparmTable(currentComms)) << fault << " " << commsErrorCode;
+        EXPECT_EQ(table(193, 4), QByteArray::fromHex("00010002"));
+        EXPECT_EQ(table(193, 600).right(2), QByteArray::fromHex("012C"));
+    }
+}
+
+TEST_P(SendFaults, StopAtARecordPacketIsCode22)
+{
+    makeSrvRegister();
+    onPacket(2, [] { userAborted = true; });
+    commsErrorCode = -1;
+    EXPECT_FALSE(SendSRVparmTable(currentComms));
+    EXPECT_EQ(commsErrorCode, 22);
+    EXPECT_FALSE(perRecordProgress);
+    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    userAborted = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SendFaults, ::testing::Values(commsSerial, commsHttp, commsMws),
+                         [](const auto& info) { return std::string(info.param == commsSerial ? "Serial"
+                                                                   : info.param == commsHttp ? "Http" : "Mws"); });
+
 INSTANTIATE_TEST_SUITE_P(Links, EveryLink, ::testing::Values(commsSerial, commsHttp, commsMws),
                          [](const auto& info) { return std::string(info.param == commsSerial ? "Serial"
                                                                    : info.param == commsHttp ? "Http" : "Mws"); });
@@ -138,6 +217,36 @@ TEST_F(Retrieve, AFailedStoreRollsBackToTheOldRows)
     EXPECT_NE(old.srv, before.srv);
 }
 
+TEST_F(Retrieve, PresetMarksOnlyAfterAWholeFreeKeyRetrieveAndBelowKey256)
+{
+    makeRegister(1300, commsHttp);
+    layout(17, 100, 3, {6});
+    // Key 1 holds direct key 0x301, key 257 direct key 0x302.
+    for (int k = 1; k <= 257; ++k)
+        exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, 1300, ?, ?)"),
+             Parameters {regno, k, k == 1 ? 0x301 : k == 257 ? 0x302 : 0x100 + k % 0x100});
+    const QString keys = QStringLiteral("SELECT KeyNumber, KeyValue FROM FreeKey WHERE RegisterNumber = ? ORDER BY KeyNumber");
+    const QList<QVariantList> sent = rows(keys);
+    ASSERT_TRUE(SendFreeKeyTable(currentComms));
+    for (const int key : {0x301, 0x302})
+        exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset) VALUES (?, 1300, ?, 0)"),
+             Parameters {regno, key});
+    const QString presets = QStringLiteral("SELECT KeyNumber, IsPreset FROM DirectKey WHERE RegisterNumber = ? ORDER BY KeyNumber");
+
+    // Every packet came and was stored, the session failed: no marks (outside a
+    // transaction, so a rollback would not hide them).
+    reg->addFault(regsim::TcpFault::ReturnZero);
+    EXPECT_FALSE(GetFreeKeyTable(currentComms));
+    EXPECT_EQ(rows(presets), (QList<QVariantList> {{0x301, 0}, {0x302, 0}}));
+
+    ASSERT_TRUE(inTransaction(GetFreeKeyTable)) << commsErrorCode;
+    EXPECT_EQ(rows(keys), sent);  // values completed across packets
+    const QList<QVariantList> marks = rows(presets);
+    ASSERT_EQ(marks.size(), 2);
+    EXPECT_NE(marks[0][1].toInt(), 0);
+    EXPECT_EQ(marks[1][1].toInt(), 0);
+}
+
 TEST_F(Retrieve, StopDuringASendIsCode22)
 {
     makeRegister(1170, commsSerial);
@@ -150,6 +259,26 @@ TEST_F(Retrieve, StopDuringASendIsCode22)
     EXPECT_FALSE(SendSRVparmTable(currentComms));
     EXPECT_EQ(commsErrorCode, 22);
     userAborted = false;
+}
+
+TEST_F(Retrieve, AnUndefinedHandlerStopsTheSessionAtItsFirstPacket)
+{
+    makeRegister(1300, commsSerial);
+    layout(17, 100, 3, {6});
+    exec(QStringLiteral("INSERT INTO SRVparameter (RegisterNumber, RegType, SRVjob, SRVvalue) VALUES (?, 1300, 901, '0102')"),
+         Parameters {regno});
+    ASSERT_TRUE(SendSRVparmTable(currentComms));
+    QList<int32_t> packets;
+    rvlink::hooks().handlerDispatch = [&packets](comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf) {
+        packets.append(packet);
+        return rvrecv::dispatchReceivePacket(ct, handler, packet, buf);
+    };
+    for (const int16_t handler : {int16_t(47), int16_t(-1)}) {
+        packets.clear();
+        comms_params_init(currentComms, false, 0, 193, false, false, 0, 0);
+        EXPECT_EQ(establishRecvComms(currentComms, handler), -4) << handler;
+        EXPECT_EQ(packets, QList<int32_t> {0}) << handler;
+    }
 }
 
 TEST_F(Retrieve, LayoutsOfAModelThatSendsThem)

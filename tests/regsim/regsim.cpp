@@ -334,6 +334,7 @@ void PtyRegister::process()
                 startJob(text);
             } else {
                 received_.append(text);
+                emit packetReceived(int(received_.size() - sendStart_ - 1));
                 transmit(QByteArray(1, ACK), false);
             }
             break;

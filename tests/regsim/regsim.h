@@ -101,6 +101,9 @@ public:
 
 signals:
     void jobReceived(const QByteArray& job);
+    // A packet of a send job taken (and about to be acknowledged): 0 is the
+    // layout header, k the k-th record packet. A test presses Stop here.
+    void packetReceived(int index);
     void transferEnded();
 
 private:

@@ -46,6 +46,7 @@ struct TcpRegister::Conn {
     int ramFrames = 0;      // frames of a memory-image POST counted so far
     int pendingStars = 0;   // star lines due but not yet written
     int starAt = -1;        // frames counted when the last star line went
+    int framesSeen = 0;  // frames of the POST body signalled so far
     // MWS
     bool ramSending = false;  // a memory image is being received
     bool sending = false;  // a send job is being received
@@ -83,6 +84,16 @@ bool TcpRegister::takeFault(TcpFault f)
         return false;
     faults_.removeAt(i);
     return true;
+}
+
+bool TcpRegister::takeRecordFault(int k, TcpFault& f)
+{
+    for (int i = 0; i < recordFaults_.size(); ++i)
+        if (recordFaults_[i].second == k) {
+            f = recordFaults_.takeAt(i).first;
+            return true;
+        }
+    return false;
 }
 
 bool TcpRegister::listen() { return listenHttp() && listenMws(); }
@@ -159,6 +170,27 @@ void TcpRegister::onHttp(Conn& c)
     }
     if (c.post && c.sync && c.job.startsWith("/40-"))
         countRamFrames(c);
+    if (c.post) {
+        // Packets of the body as they arrive, each a frame ended by CR.
+        int frames = 0;
+        for (qsizetype from = 0, cr; (cr = c.in.indexOf('\r', from)) >= 0; from = cr + 1)
+            if (c.in.at(from) == 2)
+                ++frames;
+        for (; c.framesSeen < frames; ++c.framesSeen) {
+            emit packetReceived(c.framesSeen);
+            TcpFault f {};
+            if (c.framesSeen == 0 || !takeRecordFault(c.framesSeen, f))
+                continue;
+            c.done = true;
+            if (f == TcpFault::Drop) {
+                c.sock->abort();
+            } else {
+                c.sock->write("Return=0\r\n");
+                c.sock->disconnectFromHost();
+            }
+            return;
+        }
+    }
     if (c.post && !c.in.contains("!!EOF\r\n"))
         return;
     answerHttp(c);
@@ -456,6 +488,7 @@ void TcpRegister::onMws(Conn& c)
             QByteArray h = hex.left(24) + QByteArray::number(uint8_t(text.at(15))).rightJustified(2, '0') + hex.mid(26);
             c.packets.append(h);
             received_.append(h);
+            emit packetReceived(0);
         } else if ((code & 63) == 4) {
             // Binary block: address (2), count (2), data; stored as the hex form.
             const int count = (uint8_t(text.at(2)) << 8) | uint8_t(text.at(3));
@@ -464,6 +497,18 @@ void TcpRegister::onMws(Conn& c)
             // The store reads the full two-byte count.
             c.packets.append(toHex(text.left(4)) + "00" + toHex(text.mid(4)));
             received_.append(h);
+            const int k = int(c.packets.size()) - 1;
+            emit packetReceived(k);
+            TcpFault f {};
+            if (takeRecordFault(k, f)) {
+                c.sending = false;
+                if (f == TcpFault::Drop) {
+                    c.sock->abort();
+                    return;
+                }
+                mwsSend(c, {mwsFrame(130, {}, 0)});
+                continue;
+            }
             if (code & 64) {
                 if (takeFault(TcpFault::Code130)) {
                     mwsSend(c, {mwsFrame(130, {}, 0)});

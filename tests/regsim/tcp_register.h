@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -54,6 +55,10 @@ public:
     std::shared_ptr<RecordStore> sharedStore() const { return store_; }
     void setRealm(const QString& user, const QString& password);
     void addFault(TcpFault f) { faults_.append(f); }
+    // A fault at the k-th record packet (from 1) of the next send job: Drop
+    // closes the connection as it arrives; RefuseJob answers it with
+    // "Return=0" (HTTP) or a frame of code 130 (MWS) and takes no more.
+    void addRecordFault(TcpFault f, int k) { recordFaults_.append({f, k}); }
     void clearFaults() { faults_.clear(); }
     // Mid-transfer faults of the next retrieve whose job begins with prefix:
     // HTTP sends k packet lines and then drops the connection (or answers
@@ -90,6 +95,11 @@ public:
     // Time spent inside the register's own handlers (to tell it from the program's).
     qint64 serviceNs() const { return serviceNs_; }
 
+signals:
+    // A packet of a send job taken: 0 is the layout header, k the k-th record
+    // packet. A test presses Stop here.
+    void packetReceived(int index);
+
 private:
     struct Conn;
     void onHttp(Conn& c);
@@ -98,6 +108,8 @@ private:
     void mwsSend(Conn& c, QList<QByteArray> frames);
     QByteArray mwsFrame(int code, const QByteArray& text, int block);
     bool takeFault(TcpFault f);
+    // The record fault scheduled for record packet k of a send, if any.
+    bool takeRecordFault(int k, TcpFault& f);
     void accept(QTcpServer* server, bool http);
 
     int type_;
@@ -114,6 +126,7 @@ private:
     QList<int> refusedFiles_;
     int dropAfter_ = -1, fileJobs_ = 0;
     int starDelayMs_ = 0, starLines_ = 0, starsWaitedFor_ = 0;
+    QList<QPair<TcpFault, int>> recordFaults_;
     QList<QByteArray> heads_, jobs_, received_, mwsIn_;
     int connections_ = 0;
     qint64 serviceNs_ = 0;

@@ -66,6 +66,36 @@ TEST_F(Senders, FortySrvValuesTravelInOnePacketAndTheHeaderHasOneZeroPerField)
     EXPECT_EQ(table(193, 80), want);
 }
 
+TEST_F(Senders, SrvProgressMovesBeforeEachHandOverTheOthersAfter)
+{
+    // Both send 2-byte table entries, so their first record packets hold as
+    // many entries; while the register takes that packet, the SRV sender has
+    // already counted the entry being handed over, the free-key sender not.
+    int shown[2] = {0, 0};
+    for (int sender = 0; sender < 2; ++sender) {
+        makeRegister(1300, commsSerial);
+        layout(17, 100, 3, {6});
+        for (int j = 0; j < 300; ++j) {
+            if (sender == 0)
+                srv(901 + j, "0102", 1300);
+            else
+                freeKey(j + 1, 0x0102);
+        }
+        QString label;
+        QObject::connect(pty.get(), &regsim::PtyRegister::packetReceived, [&label, this](int i) {
+            if (i == 1)
+                label = info();
+        });
+        ASSERT_TRUE(sender == 0 ? SendSRVparmTable(currentComms) : SendFreeKeyTable(currentComms));
+        ASSERT_TRUE(label.startsWith(QStringLiteral("Record ")) && label.endsWith(QStringLiteral(" of 300 records")))
+            << label.toStdString();
+        shown[sender] = label.section(QLatin1Char(' '), 1, 1).toInt();
+        EXPECT_EQ(info(), QStringLiteral("Record 300 of 300 records"));
+    }
+    EXPECT_GT(shown[1], 0);
+    EXPECT_EQ(shown[0], shown[1] + 1);
+}
+
 TEST_F(Senders, RowsOfAnotherTypeOrNoRowsSendNothing)
 {
     makeRegister(1370);
