@@ -330,6 +330,19 @@ TEST_F(Senders, FunctionTextsAsRecordsAndAsTableSlots)
     ASSERT_TRUE(SendFuncTextTable(currentComms));
     EXPECT_EQ(fileRow(164, "0001").value(0), "FD58" + QByteArray("20").repeated(6));
 
+    // 801: the header says 130 records and a label of 2 bytes whatever the layout row's
+    // record count; the record's label takes the layout row's label size.
+    makeRegister(801);
+    layout(17, 100, 2, {6});
+    layout(164, 50, 2, {12});
+    exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 801, 10, 'TOTAL')"),
+         Parameters {regno});
+    ASSERT_TRUE(SendFuncTextTable(currentComms));
+    const QByteArray header = reg->received().value(0);
+    EXPECT_EQ(header.mid(10, 4), "0082") << header.constData();
+    EXPECT_EQ(header.mid(24, 2), "02") << header.constData();
+    EXPECT_EQ(fileRow(164, "000A").value(0), "544F54414C" + QByteArray("20").repeated(7));
+
     makeRegister(1050);
     exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 1050, 1, 'X')"),
          Parameters {regno});
