@@ -10,6 +10,7 @@
 #include "editors/editor_hooks.h"
 #include "link/comms_context.h"
 #include "link/frm_comms_results.h"
+#include "link/frm_rv_progress.h"
 #include "link/link_session.h"
 #include "link/veltra_http.h"
 #include "link/veltra_mws.h"
@@ -68,13 +69,16 @@ TEST_F(RegisterCommsTest, SerialRegisterAddedAndTestedFromTheMainWindow)
     regsim::PtyRegister reg(1020, 12);
     ASSERT_TRUE(reg.open());
     platform::comm::setPortDevice(1, reg.devicePath());
+    int lamp = -1;
     openWindow([&](frCommSettings& f) {
         addSerial(f, QStringLiteral("12"), 1020);
         ASSERT_EQ(f.cbRegno->Text(), QStringLiteral("000012"));
         f.cbCommsLog->setListIndex(0);
-        dialogs->answer(vbOK, QStringLiteral("Comms established to register 000012, an RZ-1020 on Com1 at 9600 baud."));
+        dialogs->answer(vbOK, QStringLiteral("Comms established to register 000012, an RZ-1020 on Com1 at 9600 baud."),
+                        [&] { lamp = frmRVProgress::instance().lampColour(); });
         QTest::mouseClick(f.btCommand, Qt::LeftButton);
     });
+    EXPECT_EQ(lamp, 0x00FF00);  // green while the result is shown
     EXPECT_FALSE(frCommSettings::loaded());
     EXPECT_TRUE(registerSelectionMade);
     EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000012"));

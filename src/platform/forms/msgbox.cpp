@@ -152,11 +152,12 @@ DialogScript::~DialogScript()
         report_(QStringLiteral("%1 scripted dialog answer(s) were never used").arg(answers_.size()));
 }
 
-void DialogScript::answer(int result, const QString& expectText)
+void DialogScript::answer(int result, const QString& expectText, std::function<void()> whileShown)
 {
     DialogAnswer a;
     a.result = result;
     a.expectText = expectText;
+    a.whileShown = std::move(whileShown);
     answers_.push_back(a);
 }
 
@@ -185,6 +186,8 @@ DialogAnswer DialogScript::take(const DialogPrompt& prompt, const DialogAnswer& 
     answers_.pop_front();
     if (!a.expectText.isEmpty() && !prompt.text.contains(a.expectText) && report_)
         report_(QStringLiteral("dialog \"%1\" was expected to say \"%2\"").arg(prompt.text, a.expectText));
+    if (a.whileShown)
+        a.whileShown();
     return a;
 }
 

@@ -50,6 +50,9 @@ struct DialogAnswer {
     QString text;       // for an input box ("" = cancelled)
     // When set, the prompt must contain this text or the script reports it.
     QString expectText;
+    // Runs while the dialog is up, before it is answered (what the screen
+    // shows at that moment).
+    std::function<void()> whileShown;
 };
 
 // While a script is active, every dialog takes the next queued answer and is
@@ -63,7 +66,7 @@ public:
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;
 
-    void answer(int result, const QString& expectText = {});
+    void answer(int result, const QString& expectText = {}, std::function<void()> whileShown = {});
     void answerInput(const QString& text, const QString& expectText = {});
 
     const std::vector<DialogPrompt>& prompts() const { return prompts_; }
