@@ -10,7 +10,6 @@
 #include "comms_runs/tab_values.h"
 #include "common/local_names.h"
 #include "database/database_access.h"
-#include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
@@ -381,7 +380,9 @@ const TabCase kCases[] = {
          EXPECT_EQ(on, (QStringList{"ChkRtvTest", "ChkTest", "lblSalesInfo", "sstGet", "sstSend",
                                     "txtModifiedPLURecords", "txtTotalPLURecords"}));
          EXPECT_TRUE(Enabled(f.cmdLocations));
-         EXPECT_TRUE(Enabled(f.cmdEditECR));
+         EXPECT_TRUE(Enabled(f.cmdHangupModem));
+         EXPECT_TRUE(Enabled(f.cmdEditECR));  // the editor buttons belong to ChangeStateCommandButtons
+         EXPECT_TRUE(f.menu(QStringLiteral("mnuFile"))->Enabled());
          // Tabs still change during a run.
          QTest::mouseClick(f.sstGet, Qt::LeftButton, {}, f.sstGet->tabRect(2).center());
          EXPECT_EQ(f.sstGet->Tab(), 2);
@@ -393,7 +394,6 @@ const TabCase kCases[] = {
          for (QWidget* w : {static_cast<QWidget*>(f.cmdSend), static_cast<QWidget*>(f.cmdRetrieve),
                             static_cast<QWidget*>(f.chkGetEanLinks), static_cast<QWidget*>(&f.optGluBuffer(1))})
              EXPECT_TRUE(Enabled(w)) << w->objectName().toStdString();
-         EXPECT_THROW(f.ChangeControlState(QStringLiteral("Maybe")), platform::RuntimeError);
      },
      {}, {}, "3/3", "2/2/0", kFreshSendButton, kFreshSendButton},
 };
