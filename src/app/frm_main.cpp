@@ -1,4 +1,5 @@
 #include "app/frm_main.h"
+#include "app/frm_main_tab_values.h"
 
 #include "app/context_ids.h"
 #include "app/count_display.h"
@@ -88,37 +89,8 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
     fraMainForm->setFlat(true);
     placeTwips(fraMainForm, 0, 0, 11655, 8175);
 
-    Frame2 = frame(fraMainForm, QStringLiteral("Frame2"), QStringLiteral("SEND TO REGISTER"), 120, 120, 5745, 4170);
-    Frame1 = frame(fraMainForm, QStringLiteral("Frame1"), QStringLiteral("RETRIEVE FROM  REGISTER"), 5880, 120, 5745,
-                   4170);
-    for (QGroupBox* f : {Frame2, Frame1})
-        f->setStyleSheet(QStringLiteral("QGroupBox { background: #00FFFF; font-weight: bold; }"));
-    sstSend = new TabControl(Frame2, QStringLiteral("sstSend"), 1, 1);
-    sstSend->setTabCaption(0, QStringLiteral("ECR Files"));
-    placeTwips(sstSend, 120, 300, 5505, 2900);
-    sstGet = new TabControl(Frame1, QStringLiteral("sstGet"), 1, 1);
-    sstGet->setTabCaption(0, QStringLiteral("ECR Files"));
-    placeTwips(sstGet, 120, 300, 5505, 2900);
-    chkBlow = new CheckBox(sstSend->page(0), QStringLiteral("chkBlow"), QStringLiteral("All ECR Files"));
-    placeTwips(chkBlow, 120, 120, 2400, 255);
-    chkSendTcpConfig = new CheckBox(sstSend->page(0), QStringLiteral("chkSendTcpConfig"), QStringLiteral("TCP/IP Config"));
-    placeTwips(chkSendTcpConfig, 120, 420, 2400, 255);
-    chkSuck = new CheckBox(sstGet->page(0), QStringLiteral("chkSuck"), QStringLiteral("All ECR Files"));
-    placeTwips(chkSuck, 120, 120, 2400, 255);
-    chkGetTcpConfig = new CheckBox(sstGet->page(0), QStringLiteral("chkGetTcpConfig"), QStringLiteral("TCP/IP Config"));
-    placeTwips(chkGetTcpConfig, 120, 420, 2400, 255);
-    txtTotalPLURecords = new TextBox(Frame2, QStringLiteral("txtTotalPLURecords"));
-    placeTwips(txtTotalPLURecords, 120, 3300, 1200, 285);
-    txtTotalPLURecords->setReadOnly(true);
-    txtTotalPLURecords->setAlignment(vbRightJustify);
-    txtModifiedPLURecords = new TextBox(Frame2, QStringLiteral("txtModifiedPLURecords"));
-    placeTwips(txtModifiedPLURecords, 1440, 3300, 1200, 285);
-    txtModifiedPLURecords->setReadOnly(true);
-    txtModifiedPLURecords->setAlignment(vbRightJustify);
-    cmdClearSend = new CommandButton(Frame2, QStringLiteral("cmdClearSend"), QStringLiteral("Tick All"));
-    placeTwips(cmdClearSend, 4320, 3720, 1215, 330);
-    cmdClearGet = new CommandButton(Frame1, QStringLiteral("cmdClearGet"), QStringLiteral("Tick All"));
-    placeTwips(cmdClearGet, 4320, 3720, 1215, 330);
+    buildSendFrame();
+    buildRetrieveFrame();
 
     picVeltraLink = new PictureBox(fraMainForm, QStringLiteral("picVeltraLink"));
     placeTwips(picVeltraLink, 2640, 4320, 6300, 2010);
@@ -165,6 +137,7 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
 
 frmMain::~frmMain()
 {
+    setRunTabValues(nullptr);
     setMainLinkControls(nullptr, nullptr);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The main window (form frmMain): its load (the second half of start-up), the
 // configuration-mode activation, the count refresh on activation, the
-// shut-down, the editor launch buttons and the menu tree.
+// shut-down, the Send and Retrieve tabs with their tick rules and the control
+// states around runs (frm_main_tabs.cpp), the editor launch buttons and the
+// menu tree.
 
+#include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menus.h"
@@ -11,9 +14,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QGroupBox;
+class RunTabValues;
 namespace platform::comm {
 class MSComm;
 class Winsock;
@@ -31,20 +36,72 @@ public:
     bool editorLaunchBusy = false;
 
     QGroupBox* fraMainForm;
-    QGroupBox* Frame2;  // SEND TO REGISTER
-    QGroupBox* Frame1;  // RETRIEVE FROM  REGISTER
     QGroupBox* Frame3;  // Edit Database [...]
     QGroupBox* fraModemStatus;
-    platform::forms::TabControl* sstSend;
-    platform::forms::TabControl* sstGet;
+
+    // SEND TO REGISTER
+    QGroupBox* Frame2;
+    platform::forms::TabControl* sstSend;  // "ECR Files", "Products"
+    platform::forms::CommandButton* cmdSend;
+    platform::forms::CheckBox* ChkTest;
+    platform::forms::CheckBox* chkSendTime;
+    platform::forms::CheckBox* ChkSendLogo;
+    platform::forms::CheckBox* ChkSendFunctionText;
+    platform::forms::CheckBox* chkSendSRVparm;
+    platform::forms::CheckBox* chkSendCondimentFile;
+    platform::forms::CheckBox* chkSendPluMenuPreset;
+    platform::forms::CheckBox* chkSendFreeKey;
+    platform::forms::CheckBox* chkSendDirectKey;
+    platform::forms::CheckBox* chkSendAutoKeys;
+    platform::forms::CheckBox* chkSendTouchScreen;
+    platform::forms::CheckBox* chkSendAllRamData;
+    platform::forms::CheckBox* chkSendTcpConfig;
+    platform::forms::CheckBox* chkBlow;
+    platform::forms::CommandButton* cmdClearSend;
+    QGroupBox* Frame6;  // Send PLU && EAN Options
+    // 0 ALL, 1 MODIFIED only && Clear Flag, 2 Plu DELETIONS (hidden, never
+    // enabled), 3 Don't send Plu's or EAN's, 4 MODIFIED only.
+    platform::forms::ControlArray<platform::forms::OptionButton> optSendPluOption{QStringLiteral("optSendPluOption")};
     platform::forms::TextBox* txtTotalPLURecords;
     platform::forms::TextBox* txtModifiedPLURecords;
-    platform::forms::CheckBox* chkSendTcpConfig;
+    platform::forms::CheckBox* chkSendDept;
+    platform::forms::CheckBox* chkSendEanLinks;
+
+    // RETRIEVE FROM  REGISTER
+    QGroupBox* Frame1;
+    platform::forms::TabControl* sstGet;  // "ECR Files", "Products", "X/Z Reads", "GLU Sales"
+    platform::forms::CommandButton* cmdRetrieve;
+    platform::forms::CheckBox* ChkRtvTest;
+    platform::forms::CheckBox* chkGetAndUpdateFDS;
+    platform::forms::CheckBox* chkGetlogo;
+    platform::forms::CheckBox* chkGetFunctionText;
+    platform::forms::CheckBox* chkGetSRVParameters;
+    platform::forms::CheckBox* chkGetCondiments;
+    platform::forms::CheckBox* chkGetPluMenus;
+    platform::forms::CheckBox* chkGetFreekeys;
+    platform::forms::CheckBox* chkGetDirectKeys;
+    platform::forms::CheckBox* chkGetAutoKeys;
+    platform::forms::CheckBox* chkGetTouchScreen;
+    platform::forms::CheckBox* chkGetAllRamData;
     platform::forms::CheckBox* chkGetTcpConfig;
-    platform::forms::CheckBox* chkBlow;
     platform::forms::CheckBox* chkSuck;
-    platform::forms::CommandButton* cmdClearSend;
     platform::forms::CommandButton* cmdClearGet;
+    QGroupBox* fraGetDataGroup;  // Data Groups
+    // 0 Include PLU's && Dept's, 1 Exclude PLU's && Dept's, 2 None, 3 PLU's && Depts Only.
+    platform::forms::ControlArray<platform::forms::OptionButton> optGetAllRegisterData{
+        QStringLiteral("optGetAllRegisterData")};
+    platform::forms::CheckBox* chkGetDepartments;
+    platform::forms::CheckBox* chkGetPLUs;
+    platform::forms::CheckBox* chkGetEANs;
+    platform::forms::CheckBox* chkGetEanLinks;
+    QGroupBox* Frame5;  // Calling Sales Options
+    // 0 X read, 1 Z read, 2 Don't call sales, 3 Clear ECR Sales.
+    platform::forms::ControlArray<platform::forms::OptionButton> optCallingSales{QStringLiteral("optCallingSales")};
+    platform::forms::Label* lblSalesInfo;
+    QGroupBox* Frame8;  // GLU Buffer Options
+    // 0 Don't read GLU Buffer, 1 Z read, 2 X read.
+    platform::forms::ControlArray<platform::forms::OptionButton> optGluBuffer{QStringLiteral("optGluBuffer")};
+
     platform::forms::PictureBox* picVeltraLink;
     platform::forms::Label* lblDuration;
     platform::forms::Label* lblModemStatus;
@@ -88,6 +145,18 @@ public:
     void mnuH_About_Click();
     void mnuSupport_Click();
 
+    // The control states and check-box values the runs, the Tick All buttons,
+    // the Data Groups options and the Hangup button use. state is "True" or
+    // "False", Value "1" or "0". A box whose value changes runs its tick rule
+    // at once, before the next box is set.
+    void ChangeControlState(const QString& state);
+    void ChangeValueGetChkBoxes(const QString& Value, bool include_products, bool include_AllRam);
+    void ChangeValueSendChkBoxes(const QString& Value, bool include_products, bool include_AllRam);
+    void ChangeStateCommandButtons(const QString& state);
+
+    // The tab values the communication runs read (registered while the window exists).
+    RunTabValues& tabValues();
+
     bool configurationMode() const { return configurationMode_; }
     // True once the load or the shut-down has ended the program.
     bool loadEnded() const { return loadEnded_; }
@@ -100,6 +169,8 @@ private:
     ~frmMain() override;
     void buildMenus();
     void buildEditButtons();
+    void buildSendFrame();
+    void buildRetrieveFrame();
     void Form_Load() override;
     void Form_Activate() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
@@ -111,11 +182,41 @@ private:
     void cmdAutoKeys_Click();
     void cmdModemConfig_Click();
     void cmdTcpConfig_Click();
+    // Send tab.
+    void ChkSendTime_Click();
+    void ChkSendLogo_Click();
+    void ChkSendFunctionText_Click();
+    void chkSendSRVparm_Click();
+    void chkSendCondimentFile_Click();
+    void chkSendPluMenuPreset_Click();
+    void chkSendFreeKey_Click();
+    void chkSendDirectKey_Click();
+    void chkSendAutoKeys_Click();
+    void chkSendTouchScreen_Click();
+    void chkSendTcpConfig_Click();
+    void chkBlow_Click();
+    void ChkSendDept_Click();
+    void chkSendEanLinks_Click();
+    void sendBoxRule(platform::forms::CheckBox* box);
+    void chkSendAllRamData_Click();
+    void optSendPluOption_Click(int16_t Index);
+    void cmdClearSend_Click();
+    void chkTest_Click();
+    void sstSend_Click(int16_t PreviousTab);
+    // Retrieve tab.
+    void chkGetDirectKeys_Click();
+    void chkGetFreekeys_Click();
+    void ChkRtvTest_Click();
+    void cmdClearGet_Click();
+    void optGetAllRegisterData_Click(int16_t Index);
+
     void openUnguarded(const QString& formName);
     // Steps 1 to 6 of a guarded launch; test answers whether the editor may open.
     void guardedLaunch(const QString& formName, const std::function<bool()>& test,
                        const std::function<void()>& refuse, bool busyAfterTest, bool refreshCounts);
 
+    class TabValues;
+    std::unique_ptr<TabValues> tabValues_;
     std::vector<platform::forms::MenuItem*> allMenus_;
     bool configurationMode_ = false;
     bool loadEnded_ = false;
@@ -123,6 +224,7 @@ private:
 };
 
 // Index of the selected "Send PLU && EAN Options" item; 3 (none) at start.
+// Only the send tab's rules write it; it always equals the selected item.
 extern int16_t pluSendOption;
 
 // Shows the main window (maximised); its load runs inside.

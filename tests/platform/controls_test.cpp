@@ -92,6 +92,13 @@ TEST_F(Controls, OptionGroupsTheLayerOwnsAndDeselectingAll)
     EXPECT_TRUE(opt[0]->Value());
     EXPECT_EQ(log.size(), 3);
     EXPECT_EQ(log.last(), "opt 0");
+    // A control's own Enabled: a disabled container does not change it.
+    frame->setEnabled(false);
+    EXPECT_FALSE(other->isEnabled());
+    EXPECT_TRUE(Enabled(other));
+    other->setEnabled(false);
+    frame->setEnabled(true);
+    EXPECT_FALSE(Enabled(other));
 }
 
 TEST_F(Controls, ComboListIndexItemDataAndClearWithoutClick)

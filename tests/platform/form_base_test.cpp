@@ -299,6 +299,17 @@ TEST_F(FormBase, MenusCaptionsVisibilityShortcutsAndPopups)
     save->setEnabled(false);
     QTest::keyClick(f.txtA, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saved, 1);
+    // A disabled menu shuts its items' shortcuts off; they keep their own state.
+    save->setEnabled(true);
+    file->setEnabled(false);
+    QTest::keyClick(f.txtA, Qt::Key_S, Qt::ControlModifier);
+    save->action()->trigger();
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(save->Enabled());
+    EXPECT_FALSE(save->reachable());
+    file->setEnabled(true);
+    QTest::keyClick(f.txtA, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved, 2);
 
     QStringList problems;
     {

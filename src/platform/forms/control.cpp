@@ -15,6 +15,11 @@ Control* controlOf(QWidget* w)
     return w ? dynamic_cast<Control*>(w) : nullptr;
 }
 
+bool Enabled(const QWidget* w)
+{
+    return w && !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
 namespace {
 
 bool causesValidation(QWidget* w)

@@ -29,6 +29,9 @@ public:
 // The layer's Control part of a widget, or null for a plain Qt widget.
 Control* controlOf(QWidget* w);
 
+// A control's own Enabled, as VB keeps it: a disabled container leaves it as it is.
+bool Enabled(const QWidget* w);
+
 // Starts the focus watcher (once per application); every form does this.
 void watchFocus();
 

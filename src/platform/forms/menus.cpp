@@ -48,7 +48,7 @@ MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMen
         form->addAction(action_);  // the shortcut works while the menu is closed
     }
     QObject::connect(action_, &QAction::triggered, action_, [this] {
-        if (Click)
+        if (Click && reachable())
             Click();
     });
 }
@@ -71,6 +71,7 @@ MenuItem* MenuItem::add(const QString& name, const QString& caption, const QKeyS
 {
     ensureMenu();
     auto* i = new MenuItem(form_, name, caption, menu_, shortcut);
+    i->parent_ = this;
     items_.push_back(i);
     return i;
 }
@@ -104,6 +105,14 @@ void MenuItem::setChecked(bool c)
     action_->setChecked(c);
 }
 bool MenuItem::isSeparator() const { return action_->isSeparator(); }
+
+bool MenuItem::reachable() const
+{
+    for (const MenuItem* m = this; m; m = m->parent_)
+        if (!m->Enabled())
+            return false;
+    return true;
+}
 
 namespace {
 void popup(Form* form, MenuItem* menu, const QPoint& global)

@@ -1,7 +1,9 @@
 #pragma once
 // Menus as VB has them: a named item per entry, captions with "&" access keys
 // and "&&" for an ampersand, "-" for a (named) separator, Visible, Enabled and
-// Checked per item and per top-level menu, shortcuts, and pop-up menus.
+// Checked per item and per top-level menu, shortcuts, and pop-up menus. While a
+// menu is disabled none of its items can be reached, by their shortcuts
+// neither; the items keep their own Enabled.
 
 #include <QKeySequence>
 #include <QString>
@@ -40,6 +42,8 @@ public:
     bool Checked() const;
     void setChecked(bool c);
     bool isSeparator() const;
+    // Enabled, and so is every menu above it.
+    bool reachable() const;
 
     std::function<void()> Click;
 
@@ -52,6 +56,7 @@ private:
     void ensureMenu();
 
     Form* form_;
+    MenuItem* parent_ = nullptr;
     QString name_, caption_;
     QAction* action_ = nullptr;
     QMenu* menu_ = nullptr;
