@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     comms_t ct = fuzz::contextFor(data[0]);
     const size_t layoutSize = std::min<size_t>(data[1], size - 2);
-    scan_fds(ct, fuzz::bytes(data + 2, layoutSize));
+    scan_fds(ct, fuzz::bytes(data + 2, layoutSize), false);
     const QByteArray buf = fuzz::bytes(data + 2 + layoutSize, size - 2 - layoutSize);
 
     int32_t nrecs = 0, address = 0;

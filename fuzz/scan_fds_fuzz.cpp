@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     comms_t ct = fuzz::contextFor(data[0]);
-    scan_fds(ct, fuzz::bytes(data + 1, size - 1));
+    scan_fds(ct, fuzz::bytes(data + 1, size - 1), false);  // parsing only: no database here
     // The tables the senders and readers index stay within their bounds.
     if (ct.fieldCount < 0 || ct.fieldCount > 80)
         std::abort();
