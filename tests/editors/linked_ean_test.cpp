@@ -137,8 +137,10 @@ TEST_F(LinkedEans, EanCheckRewritesToFourteenDigitsOrRefuses)
             EXPECT_EQ(cancel, c.shown != nullptr);
             EXPECT_EQ(l.validationFailed(), c.shown != nullptr);
             EXPECT_EQ(l.txtEAN->Text(), QString::fromLatin1(c.after ? c.after : c.typed));
+            EXPECT_EQ(dialogs->pending(), 0u);
         }
-        l.btCancel_Click();
+        // Cancel takes the focus without the check of the box it leaves.
+        QTest::mouseClick(l.btCancel, Qt::LeftButton);
         EXPECT_EQ(l.btAdd->Caption(), QStringLiteral("&Add"));
         EXPECT_EQ(count(QStringLiteral("tblLinkedBarcodes")), 0);
         l.btCancel_Click();

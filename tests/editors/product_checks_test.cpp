@@ -102,6 +102,9 @@ TEST_F(ProductChecks, RecordCheckOrderFillAndRefusals)
     openWindow([&](frmProducts39& f) {
         // No department: D alone, nothing else looked at.
         f.btAdd_Click();
+        f.mebCode->setText(QStringLiteral("50"));
+        f.cboDeptNo->setFocus();
+        doEvents();
         f.cboDeptNo->setListIndex(-1);
         f.txtDesc(1).setText(QString());
         dialogs->answer(vbOK, QStringLiteral("Please select a valid Department Number."));
@@ -113,7 +116,7 @@ TEST_F(ProductChecks, RecordCheckOrderFillAndRefusals)
 
         // The fill happens before the promotion group refuses, and stays.
         f.cboDeptNo->setListIndex(0);
-        f.mebCode->setText(QStringLiteral("50"));
+        f.SSTab1->setTab(3);  // a refused field gets the focus only on the page shown
         f.txtDesc(1).setText(QStringLiteral("Cola"));
         f.txtDesc(3).setText(QString());
         f.txtDisplayDesc(2).setText(QStringLiteral("Keg"));
@@ -169,7 +172,7 @@ TEST_F(ProductChecks, FieldChecksOneByOne)
         const std::vector<Case> cases = {
             {f.mebPromoGroup, promo, "2", "2", false}, {f.mebPromoGroup, promo, "3", "3", true},
             {f.mebPromoGroup, promo, "", "0", false},  {f.mebPointsX, points, "999", "999", false},
-            {f.mebPointsX, points, "", "0", false},    {f.mebPintQty, pint, "", "00", false},
+            {f.mebPointsX, points, "", "000", false},    {f.mebPintQty, pint, "", "00", false},
             {f.mebPintQty, pint, "1", "10", false},    {f.mebPintQty, pint, "15", "15", false},
         };
         for (const Case& c : cases) {
