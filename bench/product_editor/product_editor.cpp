@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -138,15 +139,19 @@ double rawSelectAndFill(frmProducts39& f, const QString& code)
     sqlite3_prepare_v2(h, "SELECT * FROM tblPluRetail WHERE Code = ?", -1, &st, nullptr);
     const QByteArray c = code.toUtf8();
     sqlite3_bind_text(st, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
-    const QList<MaskEdBox*> boxes = f.findChildren<MaskEdBox*>();
-    const QList<TextBox*> texts = f.findChildren<TextBox*>();
+    // The window's masked boxes and text boxes (the forms layer's classes carry no
+    // meta-object of their own, so they are told apart by their C++ type).
+    const QList<QLineEdit*> fields = f.findChildren<QLineEdit*>();
     if (sqlite3_step(st) == SQLITE_ROW) {
         const int n = sqlite3_column_count(st);
         int i = 0;
-        for (MaskEdBox* b : boxes)
-            b->setText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i++ % n))));
-        for (TextBox* b : texts)
-            b->setText(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i++ % n))));
+        for (QLineEdit* e : fields) {
+            const QString v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i++ % n)));
+            if (auto* m = dynamic_cast<MaskEdBox*>(e))
+                m->setText(v);
+            else if (auto* t = dynamic_cast<TextBox*>(e))
+                t->setText(v);
+        }
     }
     sqlite3_finalize(st);
     sqlite3_close(h);
@@ -184,6 +189,15 @@ double markAll(frmProducts39& f)
     return ms(t);
 }
 
+// The one statement the command runs, through the data layer.
+double daoUpdate()
+{
+    QElapsedTimer t;
+    t.start();
+    TheDatabase->Execute(QStringLiteral("UPDATE tblPluRetail SET Modified = ?"), dbFailOnError, Parameters{true});
+    return ms(t);
+}
+
 long peakRssKb()
 {
     struct rusage u {};
@@ -211,7 +225,7 @@ int main(int argc, char** argv)
     OpenVeltraDbase(false);
     editors::hooks().updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
 
-    double rawListMs = 1e300, loadMs = 1e300, rawSelMs = 1e300, downMs = 1e300, rawUpdMs = 1e300, markMs = 1e300;
+    double rawListMs = 1e300, loadMs = 1e300, rawSelMs = 1e300, downMs = 1e300, rawUpdMs = 1e300, markMs = 1e300, daoMs = 1e300;
     rawList();  // warm: the file in the system's cache
     for (int run = 0; run <= kRuns; ++run) {
         const double r = rawList();
@@ -226,6 +240,7 @@ int main(int argc, char** argv)
         f.Primary2Right();
         const double u = rawUpdate();
         const double m = markAll(f);
+        const double d = daoUpdate();
         frmProducts39::unload();
         platform::forms::doEvents();
         if (run == 0)
@@ -236,6 +251,7 @@ int main(int argc, char** argv)
         downMs = std::min(downMs, down);
         rawUpdMs = std::min(rawUpdMs, u);
         markMs = std::min(markMs, m);
+        daoMs = std::min(daoMs, d);
     }
     std::printf("product_editor: %d products, %d departments (fastest of %d warm runs)\n", kProducts, kDepartments,
                 kRuns);
@@ -245,6 +261,8 @@ int main(int argc, char** argv)
                 downMs, rawSelMs, downMs / rawSelMs);
     std::printf("  Mark ALL as Modified             %8.2f ms   raw UPDATE of every row  %8.2f ms   ratio %6.2f x\n",
                 markMs, rawUpdMs, markMs / rawUpdMs);
+    std::printf("    the same UPDATE through the data layer  %8.2f ms   ratio %6.2f x (its per-row column checks;\n"
+                "    the rest is the grid's requery and the product shown again)\n", daoMs, markMs / daoMs);
     std::printf("  peak resident memory             %8ld KB   (targets: 3x each)\n", peakRssKb());
     return 0;
 }

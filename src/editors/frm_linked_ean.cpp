@@ -13,6 +13,7 @@
 #include "platform/vb_runtime.h"
 
 #include <QDate>
+#include <QHeaderView>
 
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
@@ -59,6 +60,8 @@ frmLinkedEAN::frmLinkedEAN() : FormInstance(QStringLiteral("frmLinkedEAN"))
     vsFgLinkedEan->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     place(vsFgLinkedEan, 360, 720, 2445, 3705);
     vsFgLinkedEan->setCols(1);
+    vsFgLinkedEan->setRowHeight(0, 240);
+    vsFgLinkedEan->verticalHeader()->setDefaultSectionSize(twipsToPixels(240));
     vsFgLinkedEan->setColWidth(0, 1395);
     vsFgLinkedEan->setColAlignment(0, FlexGrid::flexAlignCenterCenter);
     vsFgLinkedEan->setFixedAlignment(0, FlexGrid::flexAlignCenterCenter);

@@ -14,6 +14,7 @@
 #include "platform/forms/vb.h"
 
 #include <QFont>
+#include <QHeaderView>
 
 using namespace platform::forms;
 
@@ -49,10 +50,10 @@ frmProducts39::frmProducts39() : FormInstance(QStringLiteral("frmProducts39"))
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setCaption(QStringLiteral("Edit Products"));
     setFont(plainFont());
-    setClientSizeTwips(11685, 7710);
     buildControls();
     buildPages();
     wireEvents();
+    setClientSizeTwips(11685, 7710);  // after the menu bar, which the form grows by
 }
 
 void frmProducts39::buildControls()
@@ -62,8 +63,6 @@ void frmProducts39::buildControls()
                     const QString& tip = {}) {
         auto* f = new QGroupBox(caption, parent);
         f->setObjectName(name);
-        // "&&" shows one ampersand; a group box has no access keys of its own here.
-        f->setTitle(QString(caption).replace(QStringLiteral("&&"), QStringLiteral("&")));
         f->setToolTip(tip);
         place(f, x, y, w, h);
         return f;
@@ -82,6 +81,9 @@ void frmProducts39::buildControls()
     vsFgProd->setFont(plainFont());
     place(vsFgProd, 120, 210, 4245, 6735);
     vsFgProd->setCols(3);
+    // Rows of 240 twips, the face's line, so the heading and 27 rows fill the design height.
+    vsFgProd->setRowHeight(0, 240);
+    vsFgProd->verticalHeader()->setDefaultSectionSize(twipsToPixels(240));
     vsFgProd->setColWidth(0, 1395);
     vsFgProd->setColWidth(1, 1995);
     vsFgProd->setColWidth(2, 555);

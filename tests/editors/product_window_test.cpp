@@ -97,7 +97,8 @@ TEST_F(ProductWindow, LayoutKeepsNamesPlacesCaptionsAndTooltips)
         EXPECT_EQ(at("btAdd"), QPoint(twipsToPixels(4560), twipsToPixels(7167)));
         EXPECT_EQ(at("btClose"), QPoint(twipsToPixels(10560), twipsToPixels(7167)));
         EXPECT_EQ(at("SSTab1"), QPoint(twipsToPixels(6360), twipsToPixels(1560)));
-        EXPECT_EQ(f.fraEntryType->title(), QStringLiteral("Entry Type & Sign"));
+        EXPECT_EQ(f.fraEntryType->title(), QStringLiteral("Entry Type && Sign"));
+        EXPECT_EQ(f.vsFgProd->geometry().bottom() < f.lblSearchHelp->geometry().top(), true);
         EXPECT_EQ(f.fraMinStk->title(), QStringLiteral("PLU Mininium Stock"));
         EXPECT_EQ(f.fraPricingQty->title(), QStringLiteral("Prcing Qty"));
         EXPECT_EQ(f.fraPintQty->toolTip(), QStringLiteral("Base quantity for each PLU that should be applied "));
