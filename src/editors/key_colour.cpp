@@ -39,7 +39,7 @@ void setComboColours(platform::forms::ComboBox* cb, long back, long fore)
 
 void GetKeyColour(platform::forms::ComboBox* cb, int16_t& index)
 {
-    FS_PROC("GluTotals", "Sub GetKeyColour", faults::fsArgs("index", index));
+    FS_PROC("KeyColours", "Sub GetKeyColour", faults::fsArgs("index", index));
     index = int16_t(index + 1);
     const long colour = keyColourValue(index);
     setComboColours(cb, colour, colour);

@@ -372,6 +372,29 @@ TEST_F(ProductWindow, DeleteTakesThePluLinksAndSelectsTheRowAbove)
     });
 }
 
+TEST_F(ProductWindow, AStoredApostropheIsShownEditedAndDeletedAsData)
+{
+    // An import stores codes as its file gives them; they reach SQL only as parameters.
+    addProduct(QStringLiteral("12'3"), QStringLiteral("Quote's"));
+    addLink(QStringLiteral("0012'3"), QStringLiteral("00000001234567"));
+    openWindow([&](frmProducts39& f) {
+        EXPECT_EQ(f.vsFgProd->TextMatrix(1, 0), QStringLiteral("12'3"));
+        EXPECT_EQ(f.txtDesc(1).Text(), QStringLiteral("Quote's"));
+        // The code field shows such a code as 0 (no number), so an edit finds no row
+        // of that code: nothing is written, and no row is added in its place.
+        EXPECT_EQ(f.mebCode->Text(), QStringLiteral("0"));
+        editAndConfirm(f, [&] { f.txtDesc(1).setText(QStringLiteral("It's changed")); });
+        EXPECT_EQ(column("12'3", "Description1").toString(), QStringLiteral("Quote's"));
+        EXPECT_EQ(count(QStringLiteral("tblPluRetail")), 1);
+        f.vsFgProd->setRow(1);
+        dialogs->answer(vbYes);
+        f.btDelete_Click();
+        EXPECT_EQ(count(QStringLiteral("tblPluRetail")), 0);
+        EXPECT_EQ(count(QStringLiteral("tblLinkedBarcodes")), 0);
+        close(f);
+    });
+}
+
 TEST_F(ProductWindow, ClosingWithAnEntryOpenAsksAndNoKeepsTheEntry)
 {
     addProduct(QStringLiteral("1"), QStringLiteral("One"));
