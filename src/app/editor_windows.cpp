@@ -1,9 +1,13 @@
 #include "app/editor_windows.h"
 
+#include "app/count_display.h"
 #include "app/editor_openers.h"
 #include "app/program_services.h"
 #include "editors/editor_hooks.h"
+#include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
+
+#include <QApplication>
 
 void installEditorWindows()
 {
@@ -14,5 +18,9 @@ void installEditorWindows()
     h.dialRegister = [](const QString&) { return false; };
     // Without a modem link there is no line to hang up.
     h.hangupModem = [] {};
+    h.updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
+    setEditorOpener(QStringLiteral("frmProducts39"), [] {
+        frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow());
+    });
 }

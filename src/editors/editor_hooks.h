@@ -1,5 +1,5 @@
 #pragma once
-// The register windows' upward calls, to the main window and the modem link.
+// The editor windows' upward calls, to the main window and the modem link.
 // The program's shell installs them; a call while one is missing raises 91
 // naming it.
 
@@ -17,6 +17,8 @@ struct Hooks {
     platform::Hook<bool(const QString& number)> dialRegister {"editors::hooks().dialRegister"};
     // The main window's Hangup action.
     platform::Hook<void()> hangupModem {"editors::hooks().hangupModem"};
+    // Refreshes the main window's product and department counts.
+    platform::Hook<void()> updatePLUCountDisplay {"editors::hooks().updatePLUCountDisplay"};
 };
 Hooks& hooks();
 

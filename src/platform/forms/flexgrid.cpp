@@ -616,7 +616,11 @@ int FlexGrid::RowHeight(int row) const
 {
     if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
     if (row == 0) {
-        const int h = horizontalHeader()->isVisible() ? horizontalHeader()->height() : horizontalHeader()->sizeHint().height();
+        const QHeaderView* hv = horizontalHeader();
+        // A height set by setRowHeight holds before the grid is first shown too.
+        if (hv->minimumHeight() > 0 && hv->minimumHeight() == hv->maximumHeight())
+            return pixelsToTwips(hv->minimumHeight());
+        const int h = hv->isVisible() ? hv->height() : hv->sizeHint().height();
         return pixelsToTwips(h);
     }
     return pixelsToTwips(verticalHeader()->sectionSize(row - 1));

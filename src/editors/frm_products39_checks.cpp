@@ -1,0 +1,328 @@
+// The product editor's field checks, the record check before a save, the
+// product code check, the field highlighting and the wiring of every event.
+
+#include "editors/frm_products39.h"
+
+#include "common/gui_common.h"
+#include "common/null_safe.h"
+#include "common/rv_misc.h"
+#include "database/database_access.h"
+#include "faults/fs_guard.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+#include "platform/vb_runtime.h"
+
+#include <QPalette>
+
+using namespace platform::forms;
+
+namespace {
+
+constexpr const char* kModule = "frmProducts39";
+constexpr long kYellow = 0x00FFFF;
+constexpr long kWhite = 0xFFFFFF;
+constexpr long kButtonFace = 0x8000000F;
+
+void entryError(const QString& text)
+{
+    MsgBox(text, vbOKOnly | vbExclamation, QStringLiteral("Entry Error"));
+}
+
+void selectAll(QLineEdit* box)
+{
+    box->setSelection(0, int(box->text().size()));
+}
+
+bool allDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+void paint(QWidget* w, QPalette::ColorRole role, long colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, vbColor(colour));
+    w->setPalette(pal);
+    w->setAutoFillBackground(role == QPalette::Window);
+}
+
+}  // namespace
+
+void frmProducts39::ValidateEntries(bool edit)
+{
+    FS_PROC(kModule, "Sub ValidateEntries", faults::fsArgs("edit", edit));
+    bool scratch = false;
+    if (cboDeptNo->ListIndex() == -1) {
+        entryError(QStringLiteral("Please select a valid Department Number."));
+        bValidationFailed = true;
+        focusIfShown(cboDeptNo);
+        return;
+    }
+    if (!edit) {
+        mebCode_Validate(scratch);
+        if (bValidationFailed) {
+            focusIfShown(mebCode);
+            return;
+        }
+    }
+    scratch = false;
+    txtDesc_Validate(1, scratch);
+    if (bValidationFailed) {
+        focusIfShown(&txtDesc(1));
+        return;
+    }
+    const QString first = txtDesc(1).Text();
+    for (int n = 2; n <= 7; ++n) {
+        if (txtDesc(n).Text().isEmpty())
+            txtDesc(n).setText(first);
+    }
+    for (int n = 1; n <= 7; ++n) {
+        if (txtDisplayDesc(n).Text().isEmpty())
+            txtDisplayDesc(n).setText(first);
+    }
+    scratch = false;
+    mebPromoGroup_Validate(scratch);
+    if (bValidationFailed) {
+        focusIfShown(mebPromoGroup);
+        return;
+    }
+    scratch = false;
+    mebPointsX_Validate(scratch);
+    if (bValidationFailed) {
+        focusIfShown(mebPointsX);
+        return;
+    }
+    vsFgProd->setRedraw(FlexGrid::flexRDNone);
+    for (int n = 1; n <= 7; ++n)
+        normaliseNumber(&mebPrice(n));
+    for (int n = 1; n <= 7; ++n)
+        normaliseNumber(&mebPoints(n));
+    for (MaskEdBox* m : {mebBaseQty, mebPricingQty, mebPluStock, mebMinimumStock})
+        normaliseNumber(m);
+    for (int n = 1; n <= 7; ++n)
+        normaliseNumber(&mebRecipeTable(n));
+    for (MaskEdBox* m : {mebCondimentTableNumber, mebLinkCombo, mebPromotionTable})
+        normaliseNumber(m);
+    for (int n = 1; n <= 7; ++n)
+        normaliseNumber(&mebPintPrice(n));
+    scratch = false;
+    mebPintQty_Validate(scratch);
+    normaliseNumber(mebPluGroup);
+}
+
+void frmProducts39::txtDesc_Validate(int Index, bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtDesc_Validate", faults::fsArgs("Index", Index));
+    bValidationFailed = false;
+    if (bCancelling)
+        return;
+    if (!txtDesc(1).Text().isEmpty())
+        return;
+    bCancelling = true;
+    const int answer =
+        MsgBox(QStringLiteral("You have left the Description blank.  Please confirm that this is correct."),
+               vbYesNo | vbQuestion | vbDefaultButton1, QStringLiteral("Confirm Field Contents"));
+    bCancelling = false;
+    if (answer == vbNo) {
+        selectAll(&txtDesc(1));
+        Cancel = true;
+        bValidationFailed = true;
+    } else {
+        bValidationFailed = false;
+    }
+}
+
+void frmProducts39::mebCode_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub mebCode_Validate");
+    const QString code = platform::vb::Trim(mebCode->Text());
+    if (btAdd->Caption() != QLatin1String("&Ok") && btEdit->Caption() != QLatin1String("&Ok"))
+        return;
+    bValidationFailed = false;
+    if (bCancelling) {
+        bCancelling = false;
+        return;
+    }
+    auto refuse = [&](const QString& text) {
+        entryError(text);
+        setBoxText(mebCode, QString());
+        mebCode->setSelStart(0);
+        mebCode->setSelLength(0);
+        Cancel = true;
+        bValidationFailed = true;
+        bCancelling = false;
+    };
+    // Digits only: a sign, a decimal point or an exponent is no product code.
+    if (!allDigits(code)) {
+        refuse(QStringLiteral("The PLU/EAN Code cannot be left blank or contain non-numeric characters. "
+                              "PLU Codes can be between 1 and 999999.  Codes "
+                              "greater than this are EAN's.  NB.  On the KM-1200 and KM-1300 PLU numbers are "
+                              "between 1 and 99999, numbers of 6 digits and above are EANs!!!"));
+        return;
+    }
+    const QString significant = removeLeadingZeros(code);
+    if (significant == QLatin1String("0") || significant.size() > 14) {
+        refuse(QStringLiteral("Please enter a valid PLU Code or EAN.  These must be numeric and "
+                              "up to 14 characters.  PLU Codes can be between 1 and 999999.  Codes "
+                              "greater than this are EAN's."));
+        return;
+    }
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("select Code from tblPluRetail where Code = ?"),
+                                         platform::dao::dbOpenSnapshot, platform::dao::Parameters{code});
+    if (AnyData(*rs)) {
+        if (significant.size() > 6)
+            entryError(QStringLiteral("EAN ") + code + QStringLiteral(" already exists."));
+        else
+            entryError(QStringLiteral("PLU Code ") + code + QStringLiteral(" already exists."));
+        selectAll(mebCode);
+        Cancel = true;
+        bValidationFailed = true;
+    }
+    if (significant.size() > 6) {
+        bIsEan = true;
+        cboPluEntryType->setListIndex(2);
+        cboPluEntryType->setEnabled(false);
+        if (btEditEAN->isVisible())
+            btEditEAN->setEnabled(false);
+    } else {
+        bIsEan = false;
+    }
+    rs->Close();
+    bCancelling = false;
+}
+
+void frmProducts39::mebPromoGroup_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub mebPromoGroup_Validate");
+    double n = 0;
+    if (isNumericValue(boxText(mebPromoGroup), &n)) {
+        if (n > 2) {
+            entryError(QStringLiteral("Promotion Groups are either 0, 1 or 2.  Please enter a valid number."));
+            selectAll(mebPromoGroup);
+            Cancel = true;
+            bValidationFailed = true;
+        }
+    } else {
+        setBoxText(mebPromoGroup, QStringLiteral("0"));
+    }
+}
+
+void frmProducts39::mebPointsX_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub mebPointsX_Validate");
+    bValidationFailed = false;
+    double n = 0;
+    if (isNumericValue(boxText(mebPointsX), &n)) {
+        if (n > 999) {
+            entryError(QStringLiteral("The DIZ Points Multiplier can be between 0.00 and 9.99.\r\n"
+                                      "Please enter a valid number."));
+            selectAll(mebPointsX);
+            Cancel = true;
+            bValidationFailed = true;
+        }
+    } else {
+        setBoxText(mebPointsX, QStringLiteral("0"));
+    }
+}
+
+void frmProducts39::mebPintQty_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub mebPintQty_Validate", faults::fsArgs("Cancel", Cancel));
+    QString t = boxText(mebPintQty);
+    if (t.size() >= 2)
+        return;  // a stored quantity wider than the box stays as it is
+    while (t.size() < 2)
+        t += QLatin1Char('0');
+    setBoxText(mebPintQty, t);
+}
+
+void frmProducts39::normaliseNumber(MaskEdBox* box)
+{
+    FS_PROC(kModule, "Sub normaliseNumber", faults::fsArgs("box", box->objectName(), "Index", box->Index));
+    if (!isNumericValue(boxText(box)))
+        setBoxText(box, QStringLiteral("0"));
+}
+
+// ---- wiring and highlighting ----------------------------------------------------------
+
+void frmProducts39::wireEvents()
+{
+    btAdd->Click = [this] { btAdd_Click(); };
+    btEdit->Click = [this] { btEdit_Click(); };
+    btCancel->Click = [this] { btCancel_Click(); };
+    btDelete->Click = [this] { btDelete_Click(); };
+    btClose->Click = [this] { btClose_Click(); };
+    btEditEAN->Click = [this] { btEditEAN_Click(); };
+    mnuExit->Click = [this] { mnuExit_Click(); };
+    mnuModifyAll->Click = [this] { mnuModifyAll_Click(); };
+    mnuUnModifyAll->Click = [this] { mnuUnModifyAll_Click(); };
+    cboKeyAttribute->Click = [this] { cboKeyAttribute_Click(); };
+    cboKeyAttribute->DropDown = [this] { cboKeyAttribute_DropDown(); };
+    cboDeptNo->Click = [this] { cboDeptNo_Click(); };
+    SSTab1->GotFocus = [this] { SSTab1_GotFocus(); };
+
+    connect(datProducts, &DataControl::Reposition, this, [this] { datProducts_Reposition(); });
+    connect(vsFgProd, &FlexGrid::SelChange, this, [this] { vsFgProd_SelChange(); });
+    connect(vsFgProd, &FlexGrid::DblClick, this, [this] { vsFgProd_DblClick(); });
+    connect(vsFgProd, &FlexGrid::BeforeSort, this, [this](int col, int& order) { vsFgProd_BeforeSort(col, order); });
+    connect(vsFgProd, &FlexGrid::AfterSort, this, [this](int col, int order) { vsFgProd_AfterSort(col, order); });
+
+    // Check boxes: yellow with the focus, button face without; the cancel flag is not read.
+    auto checkColours = [](CheckBox* k) {
+        k->GotFocus = [k] { paint(k, QPalette::Window, kYellow); };
+        k->LostFocus = [k] { paint(k, QPalette::Window, kButtonFace); };
+    };
+    for (CheckBox* k : {chkAllowAccrue, chkAllowRedeem, chkCondimentEntry, chkCondimentType, chkPrintOnClkReport,
+                        chkPrintOnReceipt, chkUsePointsMultiplier})
+        checkColours(k);
+    chkHappyHour.wire([checkColours](int, CheckBox& k) { checkColours(&k); });
+    chkTaxable.wire([checkColours](int, CheckBox& k) { checkColours(&k); });
+
+    // The code: yellow and white, its text not selected.
+    mebCode->GotFocus = [this] { paint(mebCode, QPalette::Base, kYellow); };
+    mebCode->LostFocus = [this] { paint(mebCode, QPalette::Base, kWhite); };
+    mebCode->Validate = [this](bool& Cancel) { mebCode_Validate(Cancel); };
+
+    auto shared = [this](QWidget* w, Control* c, bool leaving) {
+        c->GotFocus = [this, w] { HandleGotFocus(w, bCancelling); };
+        if (leaving)
+            c->LostFocus = [this, w] { HandleLostFocus(w, bCancelling); };
+    };
+    for (MaskEdBox* m : {mebBaseQty, mebCondimentTableNumber, mebLinkCombo, mebMinimumStock, mebPintQty, mebPluGroup,
+                         mebPluStock, mebPointsX, mebPricingQty, mebPromoGroup, mebUserCode})
+        shared(m, m, true);
+    // The promotion table, recipe tables and display texts had no leaving action and
+    // stayed yellow; they take the shared leaving, so one field is yellow at a time.
+    shared(mebPromotionTable, mebPromotionTable, true);
+    shared(txtLongDesc, txtLongDesc, true);
+    mebPintPrice.wire([shared](int, MaskEdBox& m) { shared(&m, &m, true); });
+    mebPoints.wire([shared](int, MaskEdBox& m) { shared(&m, &m, true); });
+    mebPrice.wire([shared](int, MaskEdBox& m) { shared(&m, &m, true); });
+    mebRecipeTable.wire([shared](int, MaskEdBox& m) { shared(&m, &m, true); });
+    txtDisplayDesc.wire([shared](int, TextBox& t) { shared(&t, &t, true); });
+    txtDesc.wire([this](int index, TextBox& t) {
+        t.GotFocus = [this, &t] { HandleGotFocus(&t, bCancelling); };
+        t.LostFocus = [this, index, &t] {
+            if (index == 1)
+                lblDesc1->setCaption(txtDesc(1).Text());
+            HandleLostFocus(&t, bCancelling);
+        };
+        t.Validate = [this, index](bool& Cancel) { txtDesc_Validate(index, Cancel); };
+    });
+
+    mebPromoGroup->Validate = [this](bool& Cancel) { mebPromoGroup_Validate(Cancel); };
+    mebPointsX->Validate = [this](bool& Cancel) { mebPointsX_Validate(Cancel); };
+    mebPintQty->Validate = [this](bool& Cancel) { mebPintQty_Validate(Cancel); };
+    for (MaskEdBox* m : {mebBaseQty, mebPricingQty, mebPluStock, mebMinimumStock, mebCondimentTableNumber,
+                         mebLinkCombo, mebPromotionTable, mebPluGroup})
+        m->Validate = [this, m](bool&) { normaliseNumber(m); };
+    for (auto* arr : {&mebPrice, &mebPoints, &mebRecipeTable, &mebPintPrice})
+        for (auto& [index, m] : arr->members())
+            m->Validate = [this, m = m](bool&) { normaliseNumber(m); };
+}

@@ -1,0 +1,46 @@
+#include "editors/key_colour.h"
+
+#include "faults/fs_guard.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/vb.h"
+
+#include <QPalette>
+
+namespace {
+
+// Red, green, blue of key colours 1 to 15; 16 and every other number is black.
+constexpr int kColours[15][3] = {
+    {0, 0, 255},     {0, 255, 0},     {128, 128, 255}, {255, 0, 0},     {255, 0, 255},
+    {128, 64, 0},    {192, 192, 192}, {128, 128, 128}, {0, 255, 255},   {128, 255, 128},
+    {128, 255, 255}, {255, 128, 128}, {255, 128, 255}, {255, 255, 0},   {255, 255, 255},
+};
+
+}  // namespace
+
+long keyColourValue(int n)
+{
+    if (n < 1 || n > 15)
+        return 0;
+    const int* c = kColours[n - 1];
+    return long(c[0]) | long(c[1]) << 8 | long(c[2]) << 16;
+}
+
+void setComboColours(platform::forms::ComboBox* cb, long back, long fore)
+{
+    QPalette pal = cb->palette();
+    const QColor b = platform::forms::vbColor(back), f = platform::forms::vbColor(fore);
+    for (auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        pal.setColor(role, b);
+    for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        pal.setColor(role, f);
+    cb->setPalette(pal);
+    cb->setAutoFillBackground(true);
+}
+
+void GetKeyColour(platform::forms::ComboBox* cb, int16_t& index)
+{
+    FS_PROC("KeyColours", "Sub GetKeyColour", faults::fsArgs("index", index));
+    index = int16_t(index + 1);
+    const long colour = keyColourValue(index);
+    setComboColours(cb, colour, colour);
+}

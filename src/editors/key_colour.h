@@ -1,0 +1,18 @@
+#pragma once
+// The key colours of touch-screen keys as a list shows them: a closed list
+// painted as a plain swatch of the chosen colour.
+
+#include <cstdint>
+
+namespace platform::forms {
+class ComboBox;
+}
+
+// index + 1 is the key colour (1 blue .. 15 white, 16 and any other black); the
+// caller's index is advanced by one. Both the list's background and its text
+// take the colour.
+void GetKeyColour(platform::forms::ComboBox* cb, int16_t& index);
+// The list's background and text colours, as VB colour values.
+void setComboColours(platform::forms::ComboBox* cb, long back, long fore);
+// The VB colour value of key colour n.
+long keyColourValue(int n);

@@ -1,0 +1,325 @@
+// The product editor's checks: the code entry, the record check before a save,
+// the field checks, the bulk modified marks and the field highlighting.
+
+#include "product_fixture.h"
+
+#include "common/gui_common.h"
+#include "database/database_access.h"
+#include "platform/forms/events.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace platform::forms;
+
+namespace {
+
+const QString kM1 = QStringLiteral(
+    "The PLU/EAN Code cannot be left blank or contain non-numeric characters. PLU Codes can be between 1 and 999999.  "
+    "Codes greater than this are EAN's.  NB.  On the KM-1200 and KM-1300 PLU numbers are between 1 and 99999, "
+    "numbers of 6 digits and above are EANs!!!");
+const QString kM2 = QStringLiteral(
+    "Please enter a valid PLU Code or EAN.  These must be numeric and up to 14 characters.  PLU Codes can be between "
+    "1 and 999999.  Codes greater than this are EAN's.");
+
+class ProductChecks : public ProductEditorFixture {
+protected:
+    void SetUp() override
+    {
+        ProductEditorFixture::SetUp();
+        addDepartment(2);
+    }
+};
+
+TEST_F(ProductChecks, CodeCheckClassifiesRefusesAndFindsDuplicatesByTheExactText)
+{
+    addProduct(QStringLiteral("123"), QStringLiteral("Stored 123"));
+    addProduct(QStringLiteral("999999"), QStringLiteral("Top PLU"));
+    addProduct(QStringLiteral("1000000"), QStringLiteral("First EAN"));
+    struct Case {
+        const char* typed;
+        QString message;  // empty: accepted
+        const char* after;
+        bool ean;
+    };
+    const std::vector<Case> cases = {
+        {"", kM1, "", false},
+        {"   ", kM1, "", false},
+        {"1.5", kM1, "", false},
+        {"-5", kM1, "", false},
+        {"12 3", kM1, "", false},
+        {"0", kM2, "", false},
+        {"000", kM2, "", false},
+        {"123456789012345", kM2, "", false},
+        {"99999999999999", {}, "99999999999999", true},
+        {"000123", {}, "000123", false},
+        {"0000000000000000042", {}, "0000000000000000042", false},
+        {" 77 ", {}, " 77 ", false},
+        {"999999", QStringLiteral("PLU Code 999999 already exists."), "999999", false},
+        {"123", QStringLiteral("PLU Code 123 already exists."), "123", false},
+        {"1000000", QStringLiteral("EAN 1000000 already exists."), "1000000", true},
+    };
+    openWindow([&](frmProducts39& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            f.btAdd_Click();
+            f.mebCode->setText(QString::fromLatin1(c.typed));
+            if (!c.message.isEmpty())
+                dialogs->answer(vbOK, c.message);
+            bool cancel = false;
+            f.mebCode_Validate(cancel);
+            EXPECT_EQ(cancel, !c.message.isEmpty());
+            EXPECT_EQ(f.validationFailed(), !c.message.isEmpty());
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Entry Error"));
+                EXPECT_EQ(dialogs->prompts().back().icon(), vbExclamation);
+            }
+            EXPECT_EQ(f.mebCode->Text(), QString::fromLatin1(c.after));
+            if (c.message.isEmpty() || QString(c.message).contains(QStringLiteral("already"))) {
+                EXPECT_EQ(f.isEan(), c.ean);
+                if (c.ean) {
+                    EXPECT_EQ(f.cboPluEntryType->Text(), QStringLiteral("Preset"));
+                    EXPECT_FALSE(f.cboPluEntryType->isEnabled());
+                    EXPECT_FALSE(f.btEditEAN->isEnabled());
+                }
+            }
+            f.btCancel_Click();
+        }
+        // Outside an entry the check changes nothing.
+        f.mebCode->setText(QStringLiteral("x"));
+        bool cancel = false;
+        f.mebCode_Validate(cancel);
+        EXPECT_FALSE(cancel);
+        close(f);
+    });
+}
+
+TEST_F(ProductChecks, RecordCheckOrderFillAndRefusals)
+{
+    addProduct(QStringLiteral("1"), QStringLiteral("One"));
+    openWindow([&](frmProducts39& f) {
+        // No department: D alone, nothing else looked at.
+        f.btAdd_Click();
+        f.mebCode->setText(QStringLiteral("50"));
+        f.cboDeptNo->setFocus();
+        doEvents();
+        f.cboDeptNo->setListIndex(-1);
+        f.txtDesc(1).setText(QString());
+        dialogs->answer(vbOK, QStringLiteral("Please select a valid Department Number."));
+        f.btAdd_Click();
+        EXPECT_EQ(dialogs->prompts().size(), 1u);
+        EXPECT_TRUE(f.validationFailed());
+        EXPECT_EQ(f.btAdd->Caption(), QStringLiteral("&Ok"));
+        EXPECT_EQ(EditState, 2);
+
+        // The fill happens before the promotion group refuses, and stays.
+        f.cboDeptNo->setListIndex(0);
+        f.SSTab1->setTab(3);  // a refused field gets the focus only on the page shown
+        f.txtDesc(1).setText(QStringLiteral("Cola"));
+        f.txtDesc(3).setText(QString());
+        f.txtDisplayDesc(2).setText(QStringLiteral("Keg"));
+        f.mebPromoGroup->setText(QStringLiteral("3"));
+        dialogs->answer(vbOK, QStringLiteral("Promotion Groups are either 0, 1 or 2.  Please enter a valid number."));
+        f.btAdd_Click();
+        EXPECT_TRUE(f.validationFailed());
+        for (int n = 2; n <= 7; ++n)
+            EXPECT_EQ(f.txtDesc(n).Text(), QStringLiteral("Cola")) << n;
+        for (int n = 1; n <= 7; ++n)
+            EXPECT_EQ(f.txtDisplayDesc(n).Text(), n == 2 ? QStringLiteral("Keg") : QStringLiteral("Cola")) << n;
+        EXPECT_EQ(count(QStringLiteral("tblPluRetail")), 1);
+        EXPECT_EQ(QApplication::focusWidget(), f.mebPromoGroup);
+
+        // Promotion group 2 passes; field rewrites are stored.
+        f.mebPromoGroup->setText(QStringLiteral("2"));
+        f.mebPrice(1).setText(QStringLiteral("abc"));
+        f.mebPrice(2).setText(QStringLiteral("1.5"));
+        f.mebRecipeTable(1).setText(QStringLiteral("07"));
+        f.mebPintQty->setText(QString());
+        f.mebPricingQty->setText(QString());
+        f.btAdd_Click();
+        EXPECT_FALSE(f.validationFailed());
+        EXPECT_EQ(f.btAdd->Caption(), QStringLiteral("&Add"));
+        EXPECT_EQ(column("50", "Price1").toDouble(), 0.0);
+        EXPECT_EQ(column("50", "Price2").toDouble(), 1.5);
+        EXPECT_EQ(column("50", "RecipeTableNo1").toInt(), 7);
+        EXPECT_EQ(column("50", "PintQty").toInt(), 0);
+        EXPECT_EQ(column("50", "PricingQty").toString(), QStringLiteral("0"));
+        EXPECT_EQ(column("50", "PromoGroup").toInt(), 2);
+        EXPECT_EQ(column("50", "DisplayDesc2").toString(), QStringLiteral("Keg"));
+        close(f);
+    });
+}
+
+TEST_F(ProductChecks, FieldChecksOneByOne)
+{
+    addProduct(QStringLiteral("1"), QStringLiteral("One"));
+    openWindow([&](frmProducts39& f) {
+        f.btEdit_Click();
+        struct Case {
+            MaskEdBox* box;
+            std::function<void(bool&)> check;
+            const char* typed;
+            const char* after;
+            bool refused;
+        };
+        const QString pointsMessage = QStringLiteral(
+            "The DIZ Points Multiplier can be between 0.00 and 9.99.\r\nPlease enter a valid number.");
+        auto promo = [&](bool& c) { f.mebPromoGroup_Validate(c); };
+        auto points = [&](bool& c) { f.mebPointsX_Validate(c); };
+        auto pint = [&](bool& c) { f.mebPintQty_Validate(c); };
+        const std::vector<Case> cases = {
+            {f.mebPromoGroup, promo, "2", "2", false}, {f.mebPromoGroup, promo, "3", "3", true},
+            {f.mebPromoGroup, promo, "", "0", false},  {f.mebPointsX, points, "999", "999", false},
+            {f.mebPointsX, points, "", "000", false},    {f.mebPintQty, pint, "", "00", false},
+            {f.mebPintQty, pint, "1", "10", false},    {f.mebPintQty, pint, "15", "15", false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.typed);
+            c.box->setText(QString::fromLatin1(c.typed));
+            if (c.refused)
+                dialogs->answer(vbOK, c.box == f.mebPointsX ? pointsMessage : QStringLiteral("Promotion Groups"));
+            bool cancel = false;
+            c.check(cancel);
+            EXPECT_EQ(cancel, c.refused);
+            EXPECT_EQ(c.box->Text(), QString::fromLatin1(c.after));
+        }
+        f.btCancel_Click();
+        close(f);
+    });
+    // A stored multiplier of 1000 is refused on every confirmation and is kept.
+    addProduct(QStringLiteral("2"), QStringLiteral("Two"), false, {{QStringLiteral("PointsX"), 1000}});
+    openWindow([&](frmProducts39& f) {
+        f.vsFgProd->setRow(2);
+        f.btEdit_Click();
+        dialogs->answer(vbOK, QStringLiteral("The DIZ Points Multiplier can be between 0.00 and 9.99."));
+        f.btEdit_Click();
+        EXPECT_TRUE(f.validationFailed());
+        EXPECT_EQ(EditState, 1);
+        EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Ok"));
+        f.btCancel_Click();
+        EXPECT_EQ(column("2", "PointsX").toInt(), 1000);
+        close(f);
+    });
+}
+
+TEST_F(ProductChecks, BlankDescriptionIsAskedAboutAndCancelRunsNoCheck)
+{
+    addProduct(QStringLiteral("1"), QStringLiteral("One"));
+    openWindow([&](frmProducts39& f) {
+        f.btEdit_Click();
+        f.txtDesc(1).setText(QString());
+        f.txtDesc(4).setFocus();
+        doEvents();
+        // Leaving description 4 for a price asks about description 1; No keeps the focus.
+        dialogs->answer(vbNo, QStringLiteral("You have left the Description blank.  Please confirm that this is correct."));
+        QTest::mouseClick(&f.mebPrice(2), Qt::LeftButton);
+        EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Confirm Field Contents"));
+        EXPECT_EQ(QApplication::focusWidget(), &f.txtDesc(4));
+        EXPECT_TRUE(f.validationFailed());
+        // The Cancel button leaves without the question (an unexpected one would fail).
+        QTest::mouseClick(f.btCancel, Qt::LeftButton);
+        EXPECT_EQ(EditState, 0);
+        EXPECT_EQ(f.txtDesc(1).Text(), QStringLiteral("One"));
+
+        // Yes accepts a blank description; the others stay blank.
+        f.btEdit_Click();
+        for (int n = 1; n <= 7; ++n)
+            f.txtDesc(n).setText(QString());
+        dialogs->answer(vbYes);
+        f.btEdit_Click();
+        EXPECT_EQ(EditState, 0);
+        EXPECT_EQ(column("1", "Description1").toString(), QString());
+        EXPECT_EQ(column("1", "Description5").toString(), QString());
+
+        // Enter on "&Ok" confirms through the record check.
+        f.btEdit_Click();
+        f.txtDesc(1).setText(QStringLiteral("Again"));
+        f.mebPrice(1).setFocus();
+        doEvents();
+        QTest::keyClick(&f.mebPrice(1), Qt::Key_Return);
+        EXPECT_EQ(EditState, 0);
+        EXPECT_EQ(column("1", "Description1").toString(), QStringLiteral("Again"));
+        close(f);
+    });
+}
+
+TEST_F(ProductChecks, MarkAllWritesEveryRowInOneStatementAndKeepsTheRow)
+{
+    for (int i = 1; i <= 250; ++i)
+        addProduct(QString::number(i), QStringLiteral("P%1").arg(i), i % 2 == 0,
+                   {{QStringLiteral("Delete"), i == 3}});
+    openWindow([&](frmProducts39& f) {
+        f.vsFgProd->setRow(40);
+        dialogs->answer(vbYes, QStringLiteral("Please confirm that you wish to flag ALL products as modified."));
+        dialogs->answer(vbOK, QStringLiteral("Marked 250 records as Modified."));
+        f.mnuModifyAll_Click();
+        EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Products"));
+        EXPECT_EQ(dialogs->prompts().back().icon(), vbInformation);
+        EXPECT_EQ(count(QStringLiteral("tblPluRetail WHERE Modified = Yes")), 250);
+        EXPECT_EQ(f.vsFgProd->Row(), 40);
+        EXPECT_EQ(f.mebCode->Text(), QStringLiteral("40"));
+        for (int r = 1; r < f.vsFgProd->Rows(); r += 37)
+            EXPECT_EQ(f.vsFgProd->TextMatrix(r, 2), QStringLiteral("Yes")) << r;
+        // The same count whatever the marks were.
+        dialogs->answer(vbYes);
+        dialogs->answer(vbOK, QStringLiteral("Marked 250 records as Modified."));
+        f.mnuModifyAll_Click();
+        dialogs->answer(vbYes,
+                        QStringLiteral("Please confirm that you wish to remove the modified flag from ALL products."));
+        dialogs->answer(vbOK, QStringLiteral("Marked 250 records as Un-Modified."));
+        f.mnuUnModifyAll_Click();
+        EXPECT_EQ(count(QStringLiteral("tblPluRetail WHERE Modified = Yes")), 0);
+        EXPECT_EQ(f.vsFgProd->TextMatrix(40, 2), QString());
+        // No changes nothing.
+        dialogs->answer(vbNo);
+        f.mnuModifyAll_Click();
+        EXPECT_EQ(count(QStringLiteral("tblPluRetail WHERE Modified = Yes")), 0);
+        close(f);
+    });
+}
+
+TEST_F(ProductChecks, HighlightingByKindOfField)
+{
+    addProduct(QStringLiteral("1"), QStringLiteral("One"));
+    openWindow([&](frmProducts39& f) {
+        f.btEdit_Click();
+        auto base = [](QWidget* w) { return w->palette().color(QPalette::Base); };
+        auto window = [](QWidget* w) { return w->palette().color(QPalette::Window); };
+        f.SSTab1->setTab(5);
+        f.mebPrice(3).setFocus();
+        doEvents();
+        EXPECT_EQ(base(&f.mebPrice(3)), QColor(255, 255, 0));
+        EXPECT_EQ(f.mebPrice(3).selectedText(), f.mebPrice(3).text());
+        f.chkTaxable(0).setFocus();
+        doEvents();
+        EXPECT_EQ(base(&f.mebPrice(3)), QColor(255, 255, 255));
+        EXPECT_EQ(window(&f.chkTaxable(0)), QColor(255, 255, 0));
+        f.chkTaxable(1).setFocus();
+        doEvents();
+        EXPECT_EQ(window(&f.chkTaxable(0)), vbColor(0x8000000F));
+        EXPECT_EQ(window(&f.chkTaxable(1)), QColor(255, 255, 0));
+        // Leaving description 1 copies it into the label.
+        f.txtDesc(1).setFocus();
+        doEvents();
+        f.txtDesc(1).setText(QStringLiteral("Copied"));
+        f.mebPrice(1).setFocus();
+        doEvents();
+        EXPECT_EQ(f.lblDesc1->Caption(), QStringLiteral("Copied"));
+        f.btCancel_Click();
+        close(f);
+    });
+    addProduct(QStringLiteral("2"), QStringLiteral("Two"));
+    openWindow([&](frmProducts39& f) {
+        f.btAdd_Click();
+        doEvents();
+        EXPECT_EQ(QApplication::focusWidget(), f.mebCode);
+        EXPECT_EQ(f.mebCode->palette().color(QPalette::Base), QColor(255, 255, 0));
+        EXPECT_TRUE(f.mebCode->selectedText().isEmpty());
+        f.btCancel_Click();
+        close(f);
+    });
+}
+
+}  // namespace
