@@ -23,23 +23,34 @@ using namespace platform::dao;
 int kRows = 100000;  // --rows=N for a smaller run (profiling)
 
 // 10 texts, 10 prices, 10 flags, 5 longs, 5 shorts
-struct Column { QString name; const char* ddl; int kind; };  // kind: 0 text 1 currency 2 flag 3 long 4 short
+struct Column {
+    QString name;
+    const char* ddl;
+    int kind;
+};  // kind: 0 text 1 currency 2 flag 3 long 4 short
 std::vector<Column> columns()
 {
     std::vector<Column> c;
     c.push_back({"Code14", "TEXT(14)", 0});
-    for (int i = 1; i <= 9; ++i) c.push_back({QStringLiteral("Description%1").arg(i), "TEXT(40)", 0});
-    for (int i = 1; i <= 10; ++i) c.push_back({QStringLiteral("Price%1").arg(i), "CURRENCY", 1});
-    for (int i = 1; i <= 10; ++i) c.push_back({QStringLiteral("Flag%1").arg(i), "YESNO", 2});
-    for (int i = 1; i <= 5; ++i) c.push_back({QStringLiteral("Link%1").arg(i), "LONG", 3});
-    for (int i = 1; i <= 5; ++i) c.push_back({QStringLiteral("Group%1").arg(i), "SHORT", 4});
+    for (int i = 1; i <= 9; ++i)
+        c.push_back({QStringLiteral("Description%1").arg(i), "TEXT(40)", 0});
+    for (int i = 1; i <= 10; ++i)
+        c.push_back({QStringLiteral("Price%1").arg(i), "CURRENCY", 1});
+    for (int i = 1; i <= 10; ++i)
+        c.push_back({QStringLiteral("Flag%1").arg(i), "YESNO", 2});
+    for (int i = 1; i <= 5; ++i)
+        c.push_back({QStringLiteral("Link%1").arg(i), "LONG", 3});
+    for (int i = 1; i <= 5; ++i)
+        c.push_back({QStringLiteral("Group%1").arg(i), "SHORT", 4});
     return c;
 }
 
 QVariant valueFor(const Column& c, int row, int col)
 {
     switch (c.kind) {
-    case 0: return col == 0 ? QStringLiteral("%1").arg(row, 14, 10, QLatin1Char('0')) : QStringLiteral("Item %1 col %2").arg(row).arg(col);
+    case 0:
+        return col == 0 ? QStringLiteral("%1").arg(row, 14, 10, QLatin1Char('0'))
+                        : QStringLiteral("Item %1 col %2").arg(row).arg(col);
     case 1: return double(row % 10000) / 100.0 + col;
     case 2: return (row + col) % 2 == 0;
     case 3: return row * 7 + col;
@@ -50,13 +61,14 @@ QVariant valueFor(const Column& c, int row, int col)
 QString ddl(const std::vector<Column>& cols)
 {
     QStringList d;
-    for (const auto& c : cols) d << QStringLiteral("[%1] %2").arg(c.name, QLatin1String(c.ddl));
+    for (const auto& c : cols)
+        d << QStringLiteral("[%1] %2").arg(c.name, QLatin1String(c.ddl));
     return QStringLiteral("CREATE TABLE Products (%1)").arg(d.join(", "));
 }
 
 long peakKb()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
@@ -75,21 +87,32 @@ void BM_RawSqlite(benchmark::State& state)
         // the same column types as the layer declares, without its checks
         QStringList d;
         for (const auto& c : cols)
-            d << QStringLiteral("\"%1\" %2").arg(c.name, c.kind == 0 ? "TEXT COLLATE NOCASE" : c.kind == 1 ? "CURRENCY" : "LONG");
-        sqlite3_exec(db, QStringLiteral("CREATE TABLE Products (%1)").arg(d.join(", ")).toUtf8().constData(), nullptr, nullptr, nullptr);
+            d << QStringLiteral("\"%1\" %2")
+                     .arg(c.name,
+                          c.kind == 0       ? "TEXT COLLATE NOCASE"
+                              : c.kind == 1 ? "CURRENCY"
+                                            : "LONG");
+        sqlite3_exec(db, QStringLiteral("CREATE TABLE Products (%1)").arg(d.join(", ")).toUtf8().constData(), nullptr,
+                     nullptr, nullptr);
         QElapsedTimer t;
         t.start();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         QStringList q;
-        for (size_t i = 0; i < cols.size(); ++i) q << "?";
+        for (size_t i = 0; i < cols.size(); ++i)
+            q << "?";
         sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO Products VALUES (%1)").arg(q.join(",")).toUtf8().constData(), -1, &ins, nullptr);
+        sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO Products VALUES (%1)").arg(q.join(",")).toUtf8().constData(),
+                           -1, &ins, nullptr);
         for (int r = 0; r < kRows; ++r) {
             for (size_t c = 0; c < cols.size(); ++c) {
                 const QVariant v = valueFor(cols[c], r, int(c));
                 const int i = int(c) + 1;
                 switch (cols[c].kind) {
-                case 0: { const QString s = v.toString(); sqlite3_bind_text16(ins, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT); break; }
+                case 0: {
+                    const QString s = v.toString();
+                    sqlite3_bind_text16(ins, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                    break;
+                }
                 case 1: sqlite3_bind_double(ins, i, v.toDouble()); break;
                 case 2: sqlite3_bind_int(ins, i, v.toBool() ? -1 : 0); break;
                 default: sqlite3_bind_int(ins, i, v.toInt());
@@ -110,7 +133,12 @@ void BM_RawSqlite(benchmark::State& state)
             for (size_t c = 0; c < cols.size(); ++c) {
                 const int i = int(c);
                 switch (cols[c].kind) {
-                case 0: { const QString s = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(sel, i)), sqlite3_column_bytes16(sel, i) / 2); sum += s.size(); break; }
+                case 0: {
+                    const QString s = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(sel, i)),
+                                                         sqlite3_column_bytes16(sel, i) / 2);
+                    sum += s.size();
+                    break;
+                }
                 case 1: sum += sqlite3_column_double(sel, i); break;
                 default: sum += sqlite3_column_int(sel, i);
                 }
@@ -143,7 +171,8 @@ void BM_DaoLayer(benchmark::State& state)
         auto rs = db->OpenRecordset("Products", dbOpenTable);
         for (int r = 0; r < kRows; ++r) {
             rs->AddNew();
-            for (size_t c = 0; c < cols.size(); ++c) rs->Fields(cols[c].name).setValue(valueFor(cols[c], r, int(c)));
+            for (size_t c = 0; c < cols.size(); ++c)
+                rs->Fields(cols[c].name).setValue(valueFor(cols[c], r, int(c)));
             rs->Update();
         }
         rs->Close();
@@ -184,16 +213,20 @@ void fillProducts(Database& db)
     db.Execute("CREATE TABLE tblPluRetail (PLUNo LONG, Code14 TEXT(14), Description TEXT(40), Description2 TEXT(40),"
                " Price1 CURRENCY, Price2 CURRENCY, Price3 CURRENCY, DeptNo SHORT, GroupNo SHORT, TaxRate BYTE,"
                " Status LONG, [Delete] YESNO, Open YESNO, DateUpdated TEXT(20),"
-               " CONSTRAINT PrimaryKey PRIMARY KEY (PLUNo))", dbFailOnError);
+               " CONSTRAINT PrimaryKey PRIMARY KEY (PLUNo))",
+               dbFailOnError);
     db.Execute("CREATE INDEX Code14 ON tblPluRetail (Code14)", dbFailOnError);
     Workspace& ws = DBEngine().Workspaces(0);
     ws.BeginTrans();
     // a number order that is not the code order
     for (int i = 0; i < kProducts; ++i)
-        db.Execute("INSERT INTO tblPluRetail (PLUNo, Code14, Description, Description2, Price1, Price2, Price3, DeptNo, GroupNo, TaxRate, Status)"
-                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", dbFailOnError,
-                   {i + 1, QStringLiteral("%1").arg((i * 7919) % kProducts, 14, 10, QLatin1Char('0')), QStringLiteral("Product %1").arg(i),
-                    QStringLiteral("Second line %1").arg(i), 1.5 + i % 100, 2.5, 3.5, i % 50, i % 20, 1, 0});
+        db.Execute("INSERT INTO tblPluRetail (PLUNo, Code14, Description, Description2, Price1, Price2, Price3, "
+                   "DeptNo, GroupNo, TaxRate, Status)"
+                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   dbFailOnError,
+                   {i + 1, QStringLiteral("%1").arg((i * 7919) % kProducts, 14, 10, QLatin1Char('0')),
+                    QStringLiteral("Product %1").arg(i), QStringLiteral("Second line %1").arg(i), 1.5 + i % 100, 2.5,
+                    3.5, i % 50, i % 20, 1, 0});
     ws.CommitTrans();
 }
 
@@ -213,14 +246,16 @@ void BM_OpenOrderedSet(benchmark::State& state)
             sqlite3_stmt* keys = nullptr;
             sqlite3_prepare_v2(h, "SELECT rowid FROM tblPluRetail ORDER BY Code14", -1, &keys, nullptr);
             std::vector<sqlite3_int64> ids;
-            while (sqlite3_step(keys) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(keys, 0));
+            while (sqlite3_step(keys) == SQLITE_ROW)
+                ids.push_back(sqlite3_column_int64(keys, 0));
             sqlite3_finalize(keys);
             sqlite3_stmt* row = nullptr;
             sqlite3_prepare_v2(h, "SELECT * FROM tblPluRetail WHERE rowid = ?", -1, &row, nullptr);
             for (size_t at : {size_t(0), size_t(25000)}) {
                 sqlite3_bind_int64(row, 1, ids[at]);
                 if (sqlite3_step(row) == SQLITE_ROW)
-                    for (int c = 0; c < sqlite3_column_count(row); ++c) sum += sqlite3_column_bytes(row, c);
+                    for (int c = 0; c < sqlite3_column_count(row); ++c)
+                        sum += sqlite3_column_bytes(row, c);
                 sqlite3_reset(row);
             }
             sqlite3_finalize(row);
@@ -229,9 +264,11 @@ void BM_OpenOrderedSet(benchmark::State& state)
         t.restart();
         {
             auto rs = db->OpenRecordset("SELECT * FROM tblPluRetail ORDER BY Code14", dbOpenDynaset);
-            for (int c = 0; c < rs->Fields().Count(); ++c) sum += rs->Fields(c).text().size();
+            for (int c = 0; c < rs->Fields().Count(); ++c)
+                sum += rs->Fields(c).text().size();
             rs->Move(25000);
-            for (int c = 0; c < rs->Fields().Count(); ++c) sum += rs->Fields(c).text().size();
+            for (int c = 0; c < rs->Fields().Count(); ++c)
+                sum += rs->Fields(c).text().size();
             state.counters["code_at_25000"] = rs->Fields("Code14").Value().toDouble();
         }
         layerOpen = double(t.nsecsElapsed()) / 1e9;
@@ -250,7 +287,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rows=", 7) == 0) {
             kRows = std::max(1, std::atoi(argv[i] + 7));
-            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+            for (int k = i; k + 1 < argc; ++k)
+                argv[k] = argv[k + 1];
             --argc;
             --i;
         }
@@ -262,13 +300,16 @@ int main(int argc, char** argv)
     if (rawWrite > 0 && layerWrite > 0) {
         std::printf("dao_bulk: %d rows x 40 columns\n", kRows);
         std::printf("  raw sqlite3: write %.3f s, read %.3f s, total %.3f s\n", rawWrite, rawRead, rawWrite + rawRead);
-        std::printf("  dao layer  : write %.3f s, read %.3f s, total %.3f s\n", layerWrite, layerRead, layerWrite + layerRead);
+        std::printf("  dao layer  : write %.3f s, read %.3f s, total %.3f s\n", layerWrite, layerRead,
+                    layerWrite + layerRead);
         std::printf("  ratio layer/raw: write %.2f, read %.2f, total %.2f (target <= 2)\n", layerWrite / rawWrite,
                     layerRead / rawRead, (layerWrite + layerRead) / (rawWrite + rawRead));
-        std::printf("  peak memory (max RSS): after raw %ld kB, after layer %ld kB (target <= 2x raw + 20 MB)\n", rawPeak, layerPeak);
+        std::printf("  peak memory (max RSS): after raw %ld kB, after layer %ld kB (target <= 2x raw + 20 MB)\n",
+                    rawPeak, layerPeak);
     }
     if (rawOpen > 0 && layerOpen > 0)
-        std::printf("ordered set on %d products, first row and row 25,000: raw %.2f ms, layer %.2f ms, ratio %.2f (target <= 3)\n",
+        std::printf("ordered set on %d products, first row and row 25,000: raw %.2f ms, layer %.2f ms, ratio %.2f "
+                    "(target <= 3)\n",
                     kProducts, rawOpen * 1e3, layerOpen * 1e3, layerOpen / rawOpen);
     return 0;
 }

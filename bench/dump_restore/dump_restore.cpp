@@ -31,7 +31,7 @@ namespace {
 int records = 500;  // per file: 40 x 500 x 100 hex characters = 2 MB
 int host = 2;
 constexpr int firstFile = 20, files = 40;
-const QVector<int> sizes {20, 20, 8};  // with a 2-byte label: 100 hex characters a record
+const QVector<int> sizes{20, 20, 8};  // with a 2-byte label: 100 hex characters a record
 
 struct Register {
     std::unique_ptr<regsim::TcpRegister> reg;
@@ -63,7 +63,7 @@ Register makeRegister(bool withRows)
 void useRegister(const Register& r, platform::comm::Winsock& sock)
 {
     comms_t& ct = currentComms;
-    ct = comms_t {};
+    ct = comms_t{};
     ct.commsType = commsMws;
     ct.tcpSocket = &sock;
     ct.registerNumber = r.address;
@@ -105,7 +105,7 @@ int16_t rawReceive()
 // The same records and table bytes as the restore, handed straight to the record sender.
 int16_t rawSend()
 {
-    dataSize_t ds {};
+    dataSize_t ds{};
     for (int i = 0; i < sizes.size(); ++i)
         ds[size_t(i)] = int16_t(sizes[i]);
     FDSEntry& e = currentComms.cachedFds;
@@ -117,7 +117,7 @@ int16_t rawSend()
         e.FileNumber = int16_t(f);
         for (int k = 1; k <= records; ++k) {
             const QByteArray rec = regsim::hex4(k) + QByteArray(40, "0123456789ABCDEF"[k % 16]) +
-                                   regsim::hex4(k * f).repeated(10) + regsim::hex4(f).repeated(4);
+                regsim::hex4(k * f).repeated(10) + regsim::hex4(f).repeated(4);
             if (sendFDSRecord(currentComms, 0, int16_t(f), records, 2, ds, rec, k, 1) != 1)
                 return 0;
         }
@@ -128,7 +128,7 @@ int16_t rawSend()
         QByteArray bytes;
         for (int a = 0; a < 256; ++a)
             bytes += regsim::hex2(a ^ t);
-        if (sendFDSRecord(currentComms, 0, int16_t(-t), 0, 0, dataSize_t {}, bytes, 0, 256) != 1 ||
+        if (sendFDSRecord(currentComms, 0, int16_t(-t), 0, 0, dataSize_t{}, bytes, 0, 256) != 1 ||
             flushFDS(currentComms) != 1)
             return 0;
     }

@@ -74,7 +74,11 @@ void makeDatabase(const QString& path)
     DBEngine().reset();
 }
 
-struct Result { double ms = 0; size_t heap = 0; double refreshMs = 0; };
+struct Result {
+    double ms = 0;
+    size_t heap = 0;
+    double refreshMs = 0;
+};
 
 // Count, the first rows shown and the last rows shown, held as texts.
 [[gnu::noinline]] Result rawRead(const QString& path)
@@ -96,7 +100,8 @@ struct Result { double ms = 0; size_t heap = 0; double refreshMs = 0; };
         sqlite3_bind_int(st, 1, kShown);
         sqlite3_bind_int(st, 2, offset);
         while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < 3; ++c) cells.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+            for (int c = 0; c < 3; ++c)
+                cells.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
@@ -146,7 +151,8 @@ constexpr int kRuns = 5;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("site.mdb"));

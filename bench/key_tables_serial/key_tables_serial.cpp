@@ -28,7 +28,7 @@ int baud = 9600;
 
 double cpuSeconds()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -55,7 +55,7 @@ public:
         }
         mainWorkspace->BeginTrans();
         for (int k = 1; k <= keys; ++k) {
-            platform::dao::Parameters p {regno, k};
+            platform::dao::Parameters p{regno, k};
             for (int j = 1; j <= 25; ++j)
                 p.append((k * 25 + j) & 0xFFFF);
             exec(QStringLiteral("INSERT INTO tblAutoKey (%1) VALUES (%2)").arg(cols, marks), p);
@@ -75,13 +75,13 @@ public:
         };
         bool ok = measure(send, [&] { return SendAutoKeys(currentComms); });
         ok = ok && measure(retrieve, [&] {
-            mainWorkspace->BeginTrans();
-            const bool got = GetAutoKeys(currentComms);
-            got ? mainWorkspace->CommitTrans() : mainWorkspace->Rollback();
-            return got;
-        });
+                 mainWorkspace->BeginTrans();
+                 const bool got = GetAutoKeys(currentComms);
+                 got ? mainWorkspace->CommitTrans() : mainWorkspace->Rollback();
+                 return got;
+             });
         auto rs = db->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM tblAutoKey WHERE RegisterNumber = ?"),
-                                    platform::dao::dbOpenSnapshot, platform::dao::Parameters {regno});
+                                    platform::dao::dbOpenSnapshot, platform::dao::Parameters{regno});
         rowsBack = rs->Fields(0).Value().toInt();
         rs->Close();
         TearDown();

@@ -50,7 +50,7 @@ Link open(int kind)
     l.sock = std::make_unique<platform::comm::Winsock>();
     rvlink::connectSocketEvents(l.sock.get());
     comms_t& ct = currentComms;
-    ct = comms_t {};
+    ct = comms_t{};
     ct.commsType = kind;
     ct.tcpSocket = l.sock.get();
     ct.registerNumber = address;
@@ -69,13 +69,14 @@ Link open(int kind)
 
 QByteArray record(int i)
 {
-    return QByteArray::number(i).rightJustified(6, '0') + QByteArray::number(i * 31, 16).toUpper().rightJustified(14, '0') +
-           QByteArray("000000001234") + QByteArray("0123456789ABCDEF").repeated(2);
+    return QByteArray::number(i).rightJustified(6, '0') +
+        QByteArray::number(i * 31, 16).toUpper().rightJustified(14, '0') + QByteArray("000000001234") +
+        QByteArray("0123456789ABCDEF").repeated(2);
 }
 
 int16_t sendAll()
 {
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     sizes[0] = 7;
     sizes[2] = 6;
     sizes[3] = 16;

@@ -39,7 +39,10 @@ struct Site {
     std::unique_ptr<platform::comm::Winsock> sock;
 };
 
-void exec(Site& s, const QString& sql, const Parameters& p = {}) { s.db->Execute(sql, platform::dao::dbFailOnError, p); }
+void exec(Site& s, const QString& sql, const Parameters& p = {})
+{
+    s.db->Execute(sql, platform::dao::dbFailOnError, p);
+}
 
 std::unique_ptr<Site> open(int kind)
 {
@@ -53,6 +56,7 @@ std::unique_ptr<Site> open(int kind)
     for (int i = 1; i <= 79; ++i)
         fds += QStringLiteral(", F%1Size SHORT").arg(i);
     exec(*s, fds + QStringLiteral(")"));
+    // clang-format off
     QString plu = QStringLiteral("CREATE TABLE tblPluRetail (Code TEXT(14) CONSTRAINT PrimaryKey PRIMARY KEY, "
                                  "Code14 TEXT(14), PluString TEXT(14), Modified BIT, [Delete] BIT, DateUpdated DATETIME");
     for (const char* c : {"DeptNum", "BaseQty", "ProgramPrintOnClerkReport", "ProgramPriceShift", "Program3to4",
@@ -62,6 +66,7 @@ std::unique_ptr<Site> open(int kind)
                           "PromoGroup", "KeyAttribute", "PromotionTableNo", "HourlyGroup1", "HourlyGroup2",
                           "HourlyGroup3", "PointsX", "GamingAllowAccrue", "GamingAllowRedeem", "GamingUseMultiplier"})
         plu += QStringLiteral(", %1 LONG").arg(QString::fromLatin1(c));
+    // clang-format on
     for (int k = 1; k <= 7; ++k)
         plu += QStringLiteral(", RecipeTableNo%1 SHORT, Points%1 SHORT, Price%1 CURRENCY, PintPrice%1 CURRENCY, "
                               "Description%1 TEXT(40), DisplayDesc%1 TEXT(40)")
@@ -78,7 +83,7 @@ std::unique_ptr<Site> open(int kind)
     const auto* f17 = s->reg->store().file(17);
     QString cols = QStringLiteral("RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize");
     QString marks = QStringLiteral("?, 1370, 17, ?, ?, ?");
-    Parameters p {address, int(f17->sizes.size()), records, f17->labelSize};
+    Parameters p{address, int(f17->sizes.size()), records, f17->labelSize};
     for (int i = 0; i < f17->sizes.size(); ++i) {
         cols += QStringLiteral(", F%1Size").arg(i + 1);
         marks += QStringLiteral(", ?");
@@ -87,16 +92,17 @@ std::unique_ptr<Site> open(int kind)
     exec(*s, QStringLiteral("INSERT INTO FDS (%1) VALUES (%2)").arg(cols, marks), p);
     ws.BeginTrans();
     for (int i = 1; i <= records; ++i)
-        exec(*s, QStringLiteral("INSERT INTO tblPluRetail (Code, DeptNum, Price1, Price2, Description1, Modified, "
-                                "[Delete]) VALUES (?, ?, ?, 2.5, ?, Yes, No)"),
-             Parameters {QString::number(i * 7), i % 99, (i % 5000) / 100.0, QStringLiteral("Product %1").arg(i)});
+        exec(*s,
+             QStringLiteral("INSERT INTO tblPluRetail (Code, DeptNum, Price1, Price2, Description1, Modified, "
+                            "[Delete]) VALUES (?, ?, ?, 2.5, ?, Yes, No)"),
+             Parameters{QString::number(i * 7), i % 99, (i % 5000) / 100.0, QStringLiteral("Product %1").arg(i)});
     ws.CommitTrans();
     rvlink::tcpLinks().httpPort = s->reg->httpPort();
     rvlink::tcpLinks().closePauseSeconds = 0;
     s->sock = std::make_unique<platform::comm::Winsock>();
     rvlink::connectSocketEvents(s->sock.get());
     comms_t& ct = currentComms;
-    ct = comms_t {};
+    ct = comms_t{};
     ct.commsType = kind;
     ct.tcpSocket = s->sock.get();
     ct.registerNumber = ct.dbRegisterNumber = address;
@@ -112,7 +118,7 @@ std::unique_ptr<Site> open(int kind)
 
 void close(std::unique_ptr<Site>& s)
 {
-    currentComms = comms_t {};
+    currentComms = comms_t{};
     TheDatabase.reset();
     mainWorkspace = nullptr;
     s->db->Close();
@@ -124,7 +130,7 @@ void close(std::unique_ptr<Site>& s)
 // The same number of records of the PLU record's byte size, straight to the record sender.
 double rawSendSeconds(Site& s, int recordChars)
 {
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     sizes[0] = int16_t((recordChars - 14) / 2);
     currentComms.cachedFds.registerNumber = currentComms.registerNumber;
     currentComms.cachedFds.FileNumber = 17;
@@ -145,7 +151,7 @@ double rawSendSeconds(Site& s, int recordChars)
 
 long peakKb()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }

@@ -77,8 +77,8 @@ void fill()
     }
     sqlite3_finalize(st);
     for (int d = 1; d <= kDepartments; ++d) {
-        const QByteArray sql = "INSERT INTO tblDepartments (DeptNum, DEPTDescription) VALUES (" + QByteArray::number(d)
-                               + ", 'Dept " + QByteArray::number(d) + "')";
+        const QByteArray sql = "INSERT INTO tblDepartments (DeptNum, DEPTDescription) VALUES (" +
+            QByteArray::number(d) + ", 'Dept " + QByteArray::number(d) + "')";
         sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
@@ -92,7 +92,10 @@ sqlite3* rawOpen()
     return h;
 }
 
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+double ms(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 // The grid statement's three columns, every row, in Code14 order, held as texts.
 double rawList()
@@ -101,8 +104,10 @@ double rawList()
     t.start();
     sqlite3* h = rawOpen();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "SELECT Code, Description1, CASE WHEN Modified <> 0 THEN 'Yes' ELSE '' END "
-                          "FROM tblPluRetail ORDER BY Code14", -1, &st, nullptr);
+    sqlite3_prepare_v2(h,
+                       "SELECT Code, Description1, CASE WHEN Modified <> 0 THEN 'Yes' ELSE '' END "
+                       "FROM tblPluRetail ORDER BY Code14",
+                       -1, &st, nullptr);
     std::vector<QString> cells;
     cells.reserve(3 * kProducts);
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -124,8 +129,7 @@ double editorLoad()
     platform::forms::doEvents();
     const double elapsed = ms(t);
     if (f.vsFgProd->Rows() != kProducts + 1 || f.mebCode->Text().isEmpty())
-        std::fprintf(stderr, "product_editor: %d rows, code %s\n", f.vsFgProd->Rows(),
-                     qPrintable(f.mebCode->Text()));
+        std::fprintf(stderr, "product_editor: %d rows, code %s\n", f.vsFgProd->Rows(), qPrintable(f.mebCode->Text()));
     return elapsed;
 }
 
@@ -178,9 +182,8 @@ double rawUpdate()
 
 double markAll(frmProducts39& f)
 {
-    platform::forms::DialogScript script([](const QString& problem) {
-        std::fprintf(stderr, "product_editor: %s\n", qPrintable(problem));
-    });
+    platform::forms::DialogScript script(
+        [](const QString& problem) { std::fprintf(stderr, "product_editor: %s\n", qPrintable(problem)); });
     script.answer(platform::forms::vbYes);
     script.answer(platform::forms::vbOK, QStringLiteral("Marked 50000 records as Modified."));
     QElapsedTimer t;
@@ -225,7 +228,8 @@ int main(int argc, char** argv)
     OpenVeltraDbase(false);
     editors::hooks().updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
 
-    double rawListMs = 1e300, loadMs = 1e300, rawSelMs = 1e300, downMs = 1e300, rawUpdMs = 1e300, markMs = 1e300, daoMs = 1e300;
+    double rawListMs = 1e300, loadMs = 1e300, rawSelMs = 1e300, downMs = 1e300, rawUpdMs = 1e300, markMs = 1e300,
+           daoMs = 1e300;
     rawList();  // warm: the file in the system's cache
     for (int run = 0; run <= kRuns; ++run) {
         const double r = rawList();
@@ -262,7 +266,8 @@ int main(int argc, char** argv)
     std::printf("  Mark ALL as Modified             %8.2f ms   raw UPDATE of every row  %8.2f ms   ratio %6.2f x\n",
                 markMs, rawUpdMs, markMs / rawUpdMs);
     std::printf("    the same UPDATE through the data layer  %8.2f ms   ratio %6.2f x (its per-row column checks;\n"
-                "    the rest is the grid's requery and the product shown again)\n", daoMs, markMs / daoMs);
+                "    the rest is the grid's requery and the product shown again)\n",
+                daoMs, markMs / daoMs);
     std::printf("  peak resident memory             %8ld KB   (targets: 3x each)\n", peakRssKb());
     return 0;
 }

@@ -26,8 +26,14 @@ constexpr int kRegisters = 200;
 constexpr int kRowsPerTable = 118;  // per register: 200 x 17 x 118 = 401,200 rows
 constexpr int kWorked = 20;         // registers renumbered, then removed
 
-QString regno(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
-QString address(int i) { return QStringLiteral("10.0.%1.%2").arg(i / 200).arg(1 + i % 200); }
+QString regno(int i)
+{
+    return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+QString address(int i)
+{
+    return QStringLiteral("10.0.%1.%2").arg(i / 200).arg(1 + i % 200);
+}
 
 void exec(sqlite3* db, const QString& sql)
 {
@@ -73,8 +79,8 @@ void buildSite(const QString& path)
     exec(raw, QStringLiteral("BEGIN"));
     for (const QString& t : registerTables()) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw, QStringLiteral("INSERT INTO \"%1\" VALUES (?, 1170, ?)").arg(t).toUtf8().constData(), -1,
-                           &st, nullptr);
+        sqlite3_prepare_v2(raw, QStringLiteral("INSERT INTO \"%1\" VALUES (?, 1170, ?)").arg(t).toUtf8().constData(),
+                           -1, &st, nullptr);
         const int rows = t == QLatin1String("RegisterParameters") ? 1 : kRowsPerTable;
         for (int r = 1; r <= kRegisters; ++r) {
             const QByteArray n = regno(r).toUtf8();

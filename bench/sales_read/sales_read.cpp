@@ -48,7 +48,7 @@ Reg open()
     r.sock = std::make_unique<platform::comm::Winsock>();
     rvlink::connectSocketEvents(r.sock.get());
     comms_t& ct = currentComms;
-    ct = comms_t {};
+    ct = comms_t{};
     ct.commsType = commsMws;
     ct.tcpSocket = r.sock.get();
     ct.registerNumber = address;
@@ -106,12 +106,30 @@ void run(benchmark::State& state, int16_t file, int16_t handler, int records, in
     }
 }
 
-void BM_Plu(benchmark::State& st) { run(st, 17, 5, 20000); }
-void BM_PluIntoHandler0(benchmark::State& st) { run(st, 17, 0, 20000); }
-void BM_Departments(benchmark::State& st) { run(st, 1, 6, 2000); }
-void BM_DepartmentsIntoHandler0(benchmark::State& st) { run(st, 1, 0, 2000); }
-void BM_Customers10000Entries(benchmark::State& st) { run(st, 95, 16, 20000, 8); }
-void BM_CustomersIntoHandler0(benchmark::State& st) { run(st, 95, 0, 20000, 8); }
+void BM_Plu(benchmark::State& st)
+{
+    run(st, 17, 5, 20000);
+}
+void BM_PluIntoHandler0(benchmark::State& st)
+{
+    run(st, 17, 0, 20000);
+}
+void BM_Departments(benchmark::State& st)
+{
+    run(st, 1, 6, 2000);
+}
+void BM_DepartmentsIntoHandler0(benchmark::State& st)
+{
+    run(st, 1, 0, 2000);
+}
+void BM_Customers10000Entries(benchmark::State& st)
+{
+    run(st, 95, 16, 20000, 8);
+}
+void BM_CustomersIntoHandler0(benchmark::State& st)
+{
+    run(st, 95, 0, 20000, 8);
+}
 void BM_CustomersFewEntries(benchmark::State& st)
 {
     // One customer of 20,000 records: three entries.

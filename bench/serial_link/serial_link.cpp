@@ -30,7 +30,7 @@ int regType = 1020;
 
 double cpuSeconds()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -54,7 +54,7 @@ void BM_SerialRetrieve(benchmark::State& state)
         port.setCommPort(1);
         port.setSettings(QStringLiteral("%1,N,8,1").arg(baud));
         port.setPortOpen(true);
-        currentComms = comms_t {};
+        currentComms = comms_t{};
         currentComms.commsType = commsSerial;
         currentComms.serialPort = &port;
         currentComms.registerNumber = QStringLiteral("000001");
@@ -93,8 +93,8 @@ void BM_SerialRetrieve(benchmark::State& state)
             state.SkipWithError("retrieve failed");
             return;
         }
-        const double lineRate = baud / 10.0;              // bytes per second, 8N1
-        const double frame = textLen + 5.0;               // a full frame
+        const double lineRate = baud / 10.0;                      // bytes per second, 8N1
+        const double frame = textLen + 5.0;                       // a full frame
         const double allowed = lineRate * frame / (frame + 1.0);  // one ACK per frame
         const double achieved = double(frameBytes + 1) / steady;  // frames after the first, and the EOT
         state.counters["packets"] = double(count);
@@ -121,7 +121,8 @@ void takeOptions(int& argc, char** argv)
             value = std::atoi(argv[i] + n);
             return true;
         };
-        if (take("--packets=", packets) || take("--text=", textLen) || take("--baud=", baud) || take("--type=", regType))
+        if (take("--packets=", packets) || take("--text=", textLen) || take("--baud=", baud) ||
+            take("--type=", regType))
             continue;
         argv[out++] = argv[i];
     }

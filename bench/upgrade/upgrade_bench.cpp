@@ -21,7 +21,7 @@ namespace {
 
 double cpuSeconds()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -69,14 +69,23 @@ void fill(Database& db, int products, int registers)
                        {{"Dept#", d}, {"DEPTDescription", QStringLiteral("DEPT %1").arg(d)}, {"Program", d * 7}});
     for (int r = 1; r <= registers; ++r) {
         legacy::addRow(db, QStringLiteral("Registers"), {{"regnum", r}, {"regtype", 1370}, {"modified", false}});
-        legacy::addRow(db, QStringLiteral("FDS"), {{"RegisterNumber", r}, {"RegType", 1370}, {"FileNumber", 17},
-                                                   {"NumFields", 3}, {"NumRecords", 5000}, {"LabelSize", 7}});
+        legacy::addRow(db, QStringLiteral("FDS"),
+                       {{"RegisterNumber", r},
+                        {"RegType", 1370},
+                        {"FileNumber", 17},
+                        {"NumFields", 3},
+                        {"NumRecords", 5000},
+                        {"LabelSize", 7}});
         for (int k = 1; k <= 60; ++k)
-            legacy::addRow(db, QStringLiteral("DirectKey"), {{"RegisterNumber", r}, {"RegType", 1370}, {"KeyNumber", k},
-                                                             {"KeyType1", 2}, {"KeyValue1", k}});
+            legacy::addRow(
+                db, QStringLiteral("DirectKey"),
+                {{"RegisterNumber", r}, {"RegType", 1370}, {"KeyNumber", k}, {"KeyType1", 2}, {"KeyValue1", k}});
         for (int f = 1; f <= 50; ++f)
-            legacy::addRow(db, QStringLiteral("FuncText"), {{"RegisterNumber", r}, {"RegType", 1370}, {"FuncNo", f},
-                                                            {"FuncText", QStringLiteral("TEXT %1").arg(f)}});
+            legacy::addRow(db, QStringLiteral("FuncText"),
+                           {{"RegisterNumber", r},
+                            {"RegType", 1370},
+                            {"FuncNo", f},
+                            {"FuncText", QStringLiteral("TEXT %1").arg(f)}});
     }
     ws.CommitTrans();
 }
@@ -105,7 +114,8 @@ void BM_WholeChain(benchmark::State& state)
         const UpgradeResult r = upg::runChain(ws, path, updates);
         state.PauseTiming();
         if (r.failed)
-            state.SkipWithError(qPrintable(QStringLiteral("chain stopped at %1: %2").arg(r.version).arg(r.description)));
+            state.SkipWithError(
+                qPrintable(QStringLiteral("chain stopped at %1: %2").arg(r.version).arg(r.description)));
         // Peak RSS of the chain alone (the fill's high-water mark was reset).
         state.counters["chain_cpu_s"] = cpuSeconds() - before;
         state.counters["peak_rss_MB"] = peakRssMb();

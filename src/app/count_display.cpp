@@ -58,21 +58,20 @@ void UpdatePLUCountDisplay()
         frmMain& f = frmMain::instance();
         f.txtTotalPLURecords->setText(QString::number(total));
         f.txtModifiedPLURecords->setText(QString::number(modified));
-        f.cmdEditProducts->setToolTip(QStringLiteral("Edit Products (") + QString::number(total)
-                                      + QStringLiteral(" records, ") + QString::number(modified)
-                                      + QStringLiteral(" modified)"));
-        f.cmdEditDepartments->setToolTip(QStringLiteral("Edit Departments (") + QString::number(departments)
-                                         + QStringLiteral(" records)"));
+        f.cmdEditProducts->setToolTip(QStringLiteral("Edit Products (") + QString::number(total) +
+                                      QStringLiteral(" records, ") + QString::number(modified) +
+                                      QStringLiteral(" modified)"));
+        f.cmdEditDepartments->setToolTip(QStringLiteral("Edit Departments (") + QString::number(departments) +
+                                         QStringLiteral(" records)"));
         setMousePointer(saved);
         return;
     }
     setMousePointer(saved);
-    const QString rest = QStringLiteral("directory.  You may have to restore from a backup.  Please correct this ")
-                         + QStringLiteral("error and try again.  ") + appDisplayName
-                         + QStringLiteral(" will now be un-loaded.");
+    const QString rest = QStringLiteral("directory.  You may have to restore from a backup.  Please correct this ") +
+        QStringLiteral("error and try again.  ") + appDisplayName + QStringLiteral(" will now be un-loaded.");
     if (!QFileInfo::exists(currentDatabasePath))
-        MsgBox(QStringLiteral("There doesn't appear to be a valid '") + databaseBaseName
-                   + QStringLiteral(".mdb' in the default ") + rest,
+        MsgBox(QStringLiteral("There doesn't appear to be a valid '") + databaseBaseName +
+                   QStringLiteral(".mdb' in the default ") + rest,
                vbOKOnly + vbCritical, QStringLiteral("Error Opening Database"));
     else if (!QFileInfo::exists(workgroupFilePath))
         MsgBox(QStringLiteral("There doesn't appear to be a valid 'Orvanix.mdw' in the default ") + rest,

@@ -20,7 +20,6 @@ void installEditorWindows()
     h.hangupModem = [] {};
     h.updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
-    setEditorOpener(QStringLiteral("frmProducts39"), [] {
-        frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow());
-    });
+    setEditorOpener(QStringLiteral("frmProducts39"),
+                    [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
 }

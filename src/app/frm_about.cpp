@@ -43,9 +43,8 @@ QString aboutProductName(const QString& exeName)
 
 QString aboutVersionLabel(const QString& productName, int major, int minor, int revision)
 {
-    return productName + QStringLiteral(" Version ") + QString::number(major) + QLatin1Char('.')
-           + versionMinorDigits(minor) + QStringLiteral(" [build ") + versionRevisionDigits(revision)
-           + QLatin1Char(']');
+    return productName + QStringLiteral(" Version ") + QString::number(major) + QLatin1Char('.') +
+        versionMinorDigits(minor) + QStringLiteral(" [build ") + versionRevisionDigits(revision) + QLatin1Char(']');
 }
 
 frAbout::frAbout() : FormInstance(QStringLiteral("frAbout"))
@@ -94,9 +93,9 @@ void frAbout::Form_Load()
     cmdSupportInfo->setVisible(true);
     centreOnScreen();
     const QString product = aboutProductName(platform::os::exeName());
-    lblText->setCaption(product + QStringLiteral(" was developed by ") + makerCompanyName + QStringLiteral("\r\n")
-                        + kMakerAddress + QStringLiteral("\r\n") + kMakerPhones + QStringLiteral("\r\n")
-                        + kMakerMailAndWeb);
+    lblText->setCaption(product + QStringLiteral(" was developed by ") + makerCompanyName + QStringLiteral("\r\n") +
+                        kMakerAddress + QStringLiteral("\r\n") + kMakerPhones + QStringLiteral("\r\n") +
+                        kMakerMailAndWeb);
     setCaption(QStringLiteral("About ") + product);
     const faults::ProgramVersion v = faults::programVersion();
     lblVersion->setCaption(aboutVersionLabel(product, v.major, v.minor, v.revision));

@@ -99,8 +99,8 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
     picVeltraLink->setPicture(productPicture(picVeltraLink->size()));
     picVeltraLink->setVisible(false);
 
-    fraModemStatus = frame(fraMainForm, QStringLiteral("fraModemStatus"), QStringLiteral("Modem Connected"), 9810, 4320,
-                           1815, 1815);
+    fraModemStatus =
+        frame(fraMainForm, QStringLiteral("fraModemStatus"), QStringLiteral("Modem Connected"), 9810, 4320, 1815, 1815);
     lblDuration = new Label(fraModemStatus, QStringLiteral("lblDuration"), QStringLiteral("Duration"));
     placeTwips(lblDuration, 120, 240, 1575, 255);
     lblModemStatus = new Label(fraModemStatus, QStringLiteral("lblModemStatus"));
@@ -240,28 +240,40 @@ void frmMain::buildMenus()
         [this] { mnuF_exit_Click(); };
 
     MenuItem* edit = keep(addMenu(QStringLiteral("mnuEdit"), QStringLiteral("&Edit")));
-    keep(edit->add(QStringLiteral("mnuEditLogo"), QStringLiteral("Edit Logos")))->Click = [this] { cmdLogoText_Click(); };
-    keep(edit->add(QStringLiteral("mnuEditFunctionText"), QStringLiteral("Edit Function Text")))->Click =
-        [this] { cmdFunctionText_Click(); };
+    keep(edit->add(QStringLiteral("mnuEditLogo"), QStringLiteral("Edit Logos")))->Click = [this] {
+        cmdLogoText_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuEditFunctionText"), QStringLiteral("Edit Function Text")))->Click = [this] {
+        cmdFunctionText_Click();
+    };
     keep(edit->add(QStringLiteral("mnuEditEcr"), QStringLiteral("Edit ECRs")));  // no action
-    keep(edit->add(QStringLiteral("mnuEditFreeKeys"), QStringLiteral("Edit Free Keys")))->Click =
-        [this] { cmdFreeKey_Click(); };
-    keep(edit->add(QStringLiteral("mnuEditDirectKeys"), QStringLiteral("Edit Direct Keys")))->Click =
-        [this] { cmdDirectKeys_Click(); };
-    keep(edit->add(QStringLiteral("mnuEditAutoKeys"), QStringLiteral("Edit Auto Keys")))->Click =
-        [this] { cmdAutoKeys_Click(); };
-    keep(edit->add(QStringLiteral("mnuEditPlu"), QStringLiteral("Edit Products")))->Click =
-        [this] { cmdEditProducts_Click(); };
-    keep(edit->add(QStringLiteral("mnuEditDept"), QStringLiteral("Edit Departments")))->Click =
-        [this] { cmdEditDepartments_Click(); };
-    keep(edit->add(QStringLiteral("mnuEditCondiments"), QStringLiteral("Edit Condiment Tables")))->Click =
-        [this] { cmdCondiments_Click(); };
-    keep(edit->add(QStringLiteral("mnuEditMenus"), QStringLiteral("Edit PLU Menus")))->Click =
-        [this] { cmdPluMenus_Click(); };
-    keep(edit->add(QStringLiteral("mnuEditModems"), QStringLiteral("Edit Modem Configurations")))->Click =
-        [this] { cmdModemConfig_Click(); };
-    keep(edit->add(QStringLiteral("mnuTcpConfig"), QStringLiteral("Edit TCP/IP Configurations")))->Click =
-        [this] { cmdTcpConfig_Click(); };
+    keep(edit->add(QStringLiteral("mnuEditFreeKeys"), QStringLiteral("Edit Free Keys")))->Click = [this] {
+        cmdFreeKey_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuEditDirectKeys"), QStringLiteral("Edit Direct Keys")))->Click = [this] {
+        cmdDirectKeys_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuEditAutoKeys"), QStringLiteral("Edit Auto Keys")))->Click = [this] {
+        cmdAutoKeys_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuEditPlu"), QStringLiteral("Edit Products")))->Click = [this] {
+        cmdEditProducts_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuEditDept"), QStringLiteral("Edit Departments")))->Click = [this] {
+        cmdEditDepartments_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuEditCondiments"), QStringLiteral("Edit Condiment Tables")))->Click = [this] {
+        cmdCondiments_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuEditMenus"), QStringLiteral("Edit PLU Menus")))->Click = [this] {
+        cmdPluMenus_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuEditModems"), QStringLiteral("Edit Modem Configurations")))->Click = [this] {
+        cmdModemConfig_Click();
+    };
+    keep(edit->add(QStringLiteral("mnuTcpConfig"), QStringLiteral("Edit TCP/IP Configurations")))->Click = [this] {
+        cmdTcpConfig_Click();
+    };
 
     MenuItem* reports = keep(addMenu(QStringLiteral("mnuReports"), QStringLiteral("&Reports")));
     keep(reports->add(QStringLiteral("mnuGluTotalsReport"), QStringLiteral("GLU Totals Report")))->Click =
@@ -273,15 +285,15 @@ void frmMain::buildMenus()
     keep(tools->add(QStringLiteral("z"), QStringLiteral("-")));
     keep(tools->add(QStringLiteral("mnuChangeType"), QStringLiteral("Change ECR Type to SmartCard")))->Click =
         op("ShowChangeTypeForm");
-    keep(tools->add(QStringLiteral("mnuConvertkeyboardToGaming"), QStringLiteral("Convert Touch Screen Keyboard to Gaming")))
+    keep(tools->add(QStringLiteral("mnuConvertkeyboardToGaming"),
+                    QStringLiteral("Convert Touch Screen Keyboard to Gaming")))
         ->Click = op("mnuConvertkeyboardToGaming");
     keep(tools->add(QStringLiteral("mnuCopyDataFiles"), QStringLiteral("Copy Compatible Data Files")))->Click =
         op("mnuCopyDataFiles");
     keep(tools->add(QStringLiteral("mnuViewStoredData"), QStringLiteral("View Currency of Stored Data")))->Click =
         op("mnuViewStoredData");
     keep(tools->add(QStringLiteral("q"), QStringLiteral("-")));
-    keep(tools->add(QStringLiteral("mnuHangupModem"), QStringLiteral("&Hangup Modem")))->Click =
-        op("mnuHangupModem");
+    keep(tools->add(QStringLiteral("mnuHangupModem"), QStringLiteral("&Hangup Modem")))->Click = op("mnuHangupModem");
 
     MenuItem* help = keep(addMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help")));
     keep(help->add(QStringLiteral("mnuH_About"), QStringLiteral("&About...")))->Click = [this] { mnuH_About_Click(); };
@@ -341,15 +353,16 @@ void frmMain::Form_Load()
     menu(QStringLiteral("mnuSupport"))->setVisible(true);
     menu(QStringLiteral("mnuSupportSeparator"))->setVisible(true);
     menu(QStringLiteral("mnuChangeType"))->setVisible(setting(24));
-    setCaption(appDisplayName + QStringLiteral(", Current Database is [") + currentDatabasePath.toLower()
-               + QLatin1Char(']'));
+    setCaption(appDisplayName + QStringLiteral(", Current Database is [") + currentDatabasePath.toLower() +
+               QLatin1Char(']'));
     menu(QStringLiteral("mnuH_About"))->setCaption(QStringLiteral("&About ") + appDisplayName + QStringLiteral("..."));
     // 13. The workgroup file before any workspace.
     if (!QFileInfo(workgroupFilePath).isFile()) {
-        MsgBox(QStringLiteral("There doesn't appear to be a valid 'Orvanix.mdw' in the program ")
-                   + QStringLiteral("directory (") + platform::os::appPath()
-                   + QStringLiteral(").  You may have to restore from a backup.  Please correct this ")
-                   + QStringLiteral("error and try again.  ") + appDisplayName + QStringLiteral(" will now be un-loaded."),
+        MsgBox(QStringLiteral("There doesn't appear to be a valid 'Orvanix.mdw' in the program ") +
+                   QStringLiteral("directory (") + platform::os::appPath() +
+                   QStringLiteral(").  You may have to restore from a backup.  Please correct this ") +
+                   QStringLiteral("error and try again.  ") + appDisplayName +
+                   QStringLiteral(" will now be un-loaded."),
                vbOKOnly + vbCritical, QStringLiteral("Error Opening Database"));
         loadEnded_ = true;
         platform::endProgram(0);
@@ -380,10 +393,10 @@ void frmMain::Form_Load()
     logFileOpen = false;
     commsTraceEnabled = setting(2);
     const faults::ProgramVersion v = faults::programVersion();
-    picVeltraLink->setToolTip(appShortName + QStringLiteral(" Version ") + QString::number(v.major) + QLatin1Char('.')
-                              + versionMinorDigits(v.minor) + QStringLiteral(".WD [build ")
-                              + versionRevisionDigits(v.revision) + QStringLiteral(", dbVer = ")
-                              + QString::number(CurrentDatabaseVersion) + QLatin1Char(']'));
+    picVeltraLink->setToolTip(appShortName + QStringLiteral(" Version ") + QString::number(v.major) + QLatin1Char('.') +
+                              versionMinorDigits(v.minor) + QStringLiteral(".WD [build ") +
+                              versionRevisionDigits(v.revision) + QStringLiteral(", dbVer = ") +
+                              QString::number(CurrentDatabaseVersion) + QLatin1Char(']'));
     cmdClearSend->setToolTip(QStringLiteral("Ticks all boxes on this Tab except ECR RAM Image"));
     cmdClearGet->setToolTip(QStringLiteral("Ticks all boxes on this Tab except ECR RAM Image"));
     const bool pharmacy = !NullSafeStr(getConfig(1)).toString().isEmpty();
@@ -443,9 +456,10 @@ void frmMain::Form_Unload(bool& Cancel)
     if (!loadEnded_ && setting(30)) {
         platform::os::beep();
         platform::os::beep();
-        const int answer = MsgBox(QStringLiteral("You are about to close ") + appShortName
-                                      + QStringLiteral(", please ") + QStringLiteral("remember to backup your data files."),
-                                  vbOKCancel + vbQuestion + vbDefaultButton2, QStringLiteral("Close ") + appShortName);
+        const int answer =
+            MsgBox(QStringLiteral("You are about to close ") + appShortName + QStringLiteral(", please ") +
+                       QStringLiteral("remember to backup your data files."),
+                   vbOKCancel + vbQuestion + vbDefaultButton2, QStringLiteral("Close ") + appShortName);
         if (answer == vbCancel) {
             Cancel = true;
             return;
@@ -528,7 +542,8 @@ void frmMain::cmdLogoText_Click()
 {
     FS_PROC("frmMain", "Sub cmdLogoText_Click");
     guardedLaunch(QStringLiteral("frmRegisterLogo"), tableTest("tblLogoText"),
-                  refusal(QStringLiteral("Sorry, there is no Register Logo data to edit."), vbInformation), false, false);
+                  refusal(QStringLiteral("Sorry, there is no Register Logo data to edit."), vbInformation), false,
+                  false);
 }
 
 void frmMain::cmdFunctionText_Click()
@@ -559,12 +574,12 @@ void frmMain::cmdEditProducts_Click()
     guardedLaunch(
         QStringLiteral("frmProducts39"),
         [] {
-            platform::dao::RecordsetPtr rs =
-                TheDatabase->OpenRecordset(QStringLiteral("select * from tblDepartments"), platform::dao::dbOpenSnapshot);
+            platform::dao::RecordsetPtr rs = TheDatabase->OpenRecordset(QStringLiteral("select * from tblDepartments"),
+                                                                        platform::dao::dbOpenSnapshot);
             return AnyData(*rs);
         },
-        refusal(QStringLiteral("You must have some Department Data before Modifying the Product Data."),
-                vbExclamation, QStringLiteral("Missing Data")),
+        refusal(QStringLiteral("You must have some Department Data before Modifying the Product Data."), vbExclamation,
+                QStringLiteral("Missing Data")),
         true, true);
 }
 
@@ -577,23 +592,25 @@ void frmMain::cmdEditDepartments_Click()
 void frmMain::cmdCondiments_Click()
 {
     FS_PROC("frmMain", "Sub cmdCondiments_Click");
-    guardedLaunch(QStringLiteral("frmCondiments"), layoutTest(20),
-                  refusal(QStringLiteral("There is no data to edit.  If you have registers in the database that support "
-                                         "Condiment Tables, then RETRIEVE the FDS Data before attempting to edit "
-                                         "Condiment Tables again."),
-                          vbExclamation, QStringLiteral("Edit Condiment Tables")),
-                  false, false);
+    guardedLaunch(
+        QStringLiteral("frmCondiments"), layoutTest(20),
+        refusal(QStringLiteral("There is no data to edit.  If you have registers in the database that support "
+                               "Condiment Tables, then RETRIEVE the FDS Data before attempting to edit "
+                               "Condiment Tables again."),
+                vbExclamation, QStringLiteral("Edit Condiment Tables")),
+        false, false);
 }
 
 void frmMain::cmdPluMenus_Click()
 {
     FS_PROC("frmMain", "Sub cmdPluMenus_Click");
-    guardedLaunch(QStringLiteral("frmPluMenus"), layoutTest(171),
-                  refusal(QStringLiteral("There is no data to edit.  If you have registers in the database that support "
-                                         "PLU Menus, then RETRIEVE the FDS Data before attempting to edit PLU Menus "
-                                         "again."),
-                          vbExclamation, QStringLiteral("Edit PLU Menus")),
-                  false, false);
+    guardedLaunch(
+        QStringLiteral("frmPluMenus"), layoutTest(171),
+        refusal(QStringLiteral("There is no data to edit.  If you have registers in the database that support "
+                               "PLU Menus, then RETRIEVE the FDS Data before attempting to edit PLU Menus "
+                               "again."),
+                vbExclamation, QStringLiteral("Edit PLU Menus")),
+        false, false);
 }
 
 void frmMain::openUnguarded(const QString& formName)

@@ -212,8 +212,8 @@ private:
 
     void openUnguarded(const QString& formName);
     // Steps 1 to 6 of a guarded launch; test answers whether the editor may open.
-    void guardedLaunch(const QString& formName, const std::function<bool()>& test,
-                       const std::function<void()>& refuse, bool busyAfterTest, bool refreshCounts);
+    void guardedLaunch(const QString& formName, const std::function<bool()>& test, const std::function<void()>& refuse,
+                       bool busyAfterTest, bool refreshCounts);
 
     class TabValues;
     std::unique_ptr<TabValues> tabValues_;

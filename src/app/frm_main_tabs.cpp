@@ -202,9 +202,8 @@ void frmMain::buildSendFrame()
     optSendPluOption(2).setVisible(false);
     optSendPluOption(2).setEnabled(false);
     optSendPluOption(3).setValue(true);
-    optSendPluOption.wire([this](int index, OptionButton& b) {
-        b.Click = [this, index] { optSendPluOption_Click(int16_t(index)); };
-    });
+    optSendPluOption.wire(
+        [this](int index, OptionButton& b) { b.Click = [this, index] { optSendPluOption_Click(int16_t(index)); }; });
 
     txtTotalPLURecords = new TextBox(Frame6, QStringLiteral("txtTotalPLURecords"));
     place(txtTotalPLURecords, 1800, 240, 855, 285);
@@ -224,7 +223,8 @@ void frmMain::buildSendFrame()
     placeOnTab(chkSendDept, 3240, 960, 1815, 240);
     chkSendDept->setToolTip(QStringLiteral("This option sends Department information to the register."));
     chkSendDept->Click = [this] { ChkSendDept_Click(); };
-    chkSendEanLinks = new CheckBox(sstSend->page(1), QStringLiteral("chkSendEanLinks"), QStringLiteral("PLU Linked EANs"));
+    chkSendEanLinks =
+        new CheckBox(sstSend->page(1), QStringLiteral("chkSendEanLinks"), QStringLiteral("PLU Linked EANs"));
     placeOnTab(chkSendEanLinks, 3240, 1320, 1815, 240);
     chkSendEanLinks->setToolTip(QStringLiteral("This option sends PLU linked EAN information to the register."));
     chkSendEanLinks->Click = [this] { chkSendEanLinks_Click(); };
@@ -261,7 +261,8 @@ void frmMain::buildRetrieveFrame()
         const char* tip;
     };
     const Box boxes[] = {
-        {&chkGetAndUpdateFDS, "chkGetAndUpdateFDS", "File Data Structure", 0, 240, 840, 1620, "Get File Data Structure"},
+        {&chkGetAndUpdateFDS, "chkGetAndUpdateFDS", "File Data Structure", 0, 240, 840, 1620,
+         "Get File Data Structure"},
         {&chkGetlogo, "chkGetlogo", "Receipt Logo", 0, 240, 1200, 1620, "Get Reciept LOGO"},
         {&chkGetFunctionText, "chkGetFunctionText", "Function Text", 0, 240, 1560, 1620, "Get Function Text"},
         {&chkGetSRVParameters, "chkGetSRVParameters", "SRV Parameters", 0, 240, 1920, 1620, "Get Service Parameters"},
@@ -612,14 +613,24 @@ void frmMain::ChangeControlState(const QString& state)
         optCallingSales(i).setEnabled(on);
     for (int i : {0, 1, 2})
         optGluBuffer(i).setEnabled(on);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             chkSendDept, chkSendEanLinks, ChkSendFunctionText, ChkSendLogo, chkSendTime, chkSendFreeKey,
-             chkSendTcpConfig, chkBlow, chkSendAllRamData, chkSendDirectKey, chkSendAutoKeys, chkSendPluMenuPreset,
-             chkSendCondimentFile, chkSendTouchScreen, chkSendSRVparm,
-             chkGetAllRamData, chkGetAndUpdateFDS, chkGetAutoKeys, chkGetCondiments, chkGetDepartments,
-             chkGetDirectKeys, chkGetFreekeys, chkGetTcpConfig, chkSuck, chkGetFunctionText, chkGetlogo,
-             chkGetPluMenus, chkGetPLUs, chkGetEANs, chkGetEanLinks, chkGetSRVParameters, chkGetTouchScreen,
-             cmdRetrieve, cmdSend, cmdClearGet, cmdClearSend})
+    for (QWidget* w : std::initializer_list<QWidget*>{chkSendDept,          chkSendEanLinks,
+                                                      ChkSendFunctionText,  ChkSendLogo,
+                                                      chkSendTime,          chkSendFreeKey,
+                                                      chkSendTcpConfig,     chkBlow,
+                                                      chkSendAllRamData,    chkSendDirectKey,
+                                                      chkSendAutoKeys,      chkSendPluMenuPreset,
+                                                      chkSendCondimentFile, chkSendTouchScreen,
+                                                      chkSendSRVparm,       chkGetAllRamData,
+                                                      chkGetAndUpdateFDS,   chkGetAutoKeys,
+                                                      chkGetCondiments,     chkGetDepartments,
+                                                      chkGetDirectKeys,     chkGetFreekeys,
+                                                      chkGetTcpConfig,      chkSuck,
+                                                      chkGetFunctionText,   chkGetlogo,
+                                                      chkGetPluMenus,       chkGetPLUs,
+                                                      chkGetEANs,           chkGetEanLinks,
+                                                      chkGetSRVParameters,  chkGetTouchScreen,
+                                                      cmdRetrieve,          cmdSend,
+                                                      cmdClearGet,          cmdClearSend})
         w->setEnabled(on);
 }
 

@@ -56,8 +56,8 @@ QString versionRevisionDigits(int revision)
 
 QString makeVersionText(int major, int minor, int revision)
 {
-    return QString::number(major) + QLatin1Char('.') + versionMinorDigits(minor) + QStringLiteral(".WD [build ")
-           + versionRevisionDigits(revision) + QLatin1Char(']');
+    return QString::number(major) + QLatin1Char('.') + versionMinorDigits(minor) + QStringLiteral(".WD [build ") +
+        versionRevisionDigits(revision) + QLatin1Char(']');
 }
 
 frmSplash::frmSplash() : FormInstance(QStringLiteral("frmSplash"))

@@ -20,7 +20,7 @@
 #include <memory>
 
 bool logFileOpen = false;
-std::array<int64_t, 4> SalesTotals {};
+std::array<int64_t, 4> SalesTotals{};
 
 namespace {
 
@@ -39,14 +39,14 @@ void writeLine(const QString& line)
     if (!logFile())
         return;
     const QByteArray bytes = platform::os::toCp1252(line) + "\r\n";
-    const bool ok = logFile()->write(bytes) == bytes.size() && logFile()->flush()
-                    && logFile()->error() == QFileDevice::NoError;
+    const bool ok =
+        logFile()->write(bytes) == bytes.size() && logFile()->flush() && logFile()->error() == QFileDevice::NoError;
     if (ok || logWriteReported)
         return;
     logWriteReported = true;
-    platform::forms::MsgBox(QStringLiteral("The comms log file ") + logFileName
-                                + QStringLiteral(" cannot be written: ") + logFile()->errorString()
-                                + QStringLiteral(". The run goes on without it."),
+    platform::forms::MsgBox(QStringLiteral("The comms log file ") + logFileName +
+                                QStringLiteral(" cannot be written: ") + logFile()->errorString() +
+                                QStringLiteral(". The run goes on without it."),
                             platform::forms::vbExclamation, platform::forms::appTitle());
 }
 
@@ -63,7 +63,7 @@ QString logDateTimeLine()
     FS_PROC("CommsLog", "Function logDateTimeLine");
     const QDateTime now = QDateTime::currentDateTime();
     return QStringLiteral("Date/Time: ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" at ") +
-           now.toString(QStringLiteral("HH:mm:ss"));
+        now.toString(QStringLiteral("HH:mm:ss"));
 }
 
 void OpenTheLogFile()

@@ -123,11 +123,8 @@ bool setRvCtFromCommsParams()
             attempt([&] { mainSerial->setCommPort(p.comPort); });
             if (!failed)
                 attempt([&] {
-                    mainSerial->setSettings(QStringLiteral("%1,%2,%3,%4")
-                                                .arg(p.baudRate)
-                                                .arg(p.parity)
-                                                .arg(p.dataBits)
-                                                .arg(p.stopBits));
+                    mainSerial->setSettings(
+                        QStringLiteral("%1,%2,%3,%4").arg(p.baudRate).arg(p.parity).arg(p.dataBits).arg(p.stopBits));
                 });
             if (!failed)
                 attempt([&] { mainSerial->setPortOpen(true); });
@@ -138,11 +135,10 @@ bool setRvCtFromCommsParams()
                 } catch (const platform::RuntimeError& e) {
                     platform::noteError(e);
                 }
-                platform::forms::MsgBox(QStringLiteral("Error ") + QString::number(int16_t(last.Number)) +
-                                            QStringLiteral(" (") + last.Description +
-                                            QStringLiteral(") when trying to use Comm port."),
-                                        platform::forms::vbOKOnly | platform::forms::vbExclamation,
-                                        QStringLiteral("Action"));
+                platform::forms::MsgBox(
+                    QStringLiteral("Error ") + QString::number(int16_t(last.Number)) + QStringLiteral(" (") +
+                        last.Description + QStringLiteral(") when trying to use Comm port."),
+                    platform::forms::vbOKOnly | platform::forms::vbExclamation, QStringLiteral("Action"));
                 return false;
             }
         }
@@ -166,7 +162,13 @@ QString CommsSettings(const comms_t& ct)
     if (rvlink::linkOps(ct).overTcpip)
         return head + QStringLiteral(" using TCP/IP");
     const CommsParams_t& p = CommsParams;
-    return head + QStringLiteral(" on COM%1 at %2,%3,%4,%5").arg(p.comPort).arg(p.baudRate).arg(p.parity).arg(p.dataBits).arg(p.stopBits);
+    return head +
+        QStringLiteral(" on COM%1 at %2,%3,%4,%5")
+            .arg(p.comPort)
+            .arg(p.baudRate)
+            .arg(p.parity)
+            .arg(p.dataBits)
+            .arg(p.stopBits);
 }
 
 QString GetCommsType(const comms_t& ct)

@@ -33,9 +33,10 @@ bool CommsTest(bool display_Message)
     FS_PROC("CommsTest", "Function CommsTest", faults::fsArgs("display_Message", display_Message));
     using namespace platform::forms;
     const QString reg = RNFormat(currentComms.registerNumber);
-    UpdateProgress(QStringLiteral("Test Comms to ECR ") + reg, QStringLiteral("Checking Status of Register . . ."),
-                   QStringLiteral("Establishing ") + GetCommsType(currentComms) + QStringLiteral(" Communications . . ."),
-                   true, true);
+    UpdateProgress(
+        QStringLiteral("Test Comms to ECR ") + reg, QStringLiteral("Checking Status of Register . . ."),
+        QStringLiteral("Establishing ") + GetCommsType(currentComms) + QStringLiteral(" Communications . . ."), true,
+        true);
     const int16_t answer = registerCommsTest(currentComms);
     frmRVProgress& progress = frmRVProgress::instance();
     if (answer == 1) {
@@ -49,7 +50,7 @@ bool CommsTest(bool display_Message)
                                 QString(), QStringLiteral("Finished")) +
                 QStringLiteral("\r\n"));
             QString text = QStringLiteral("Comms established to register ") + currentComms.registerNumber +
-                           QStringLiteral(", ") + EcrDescription(currentComms.regtype);
+                QStringLiteral(", ") + EcrDescription(currentComms.regtype);
             if (CommsParams.regnoType != 0)
                 text += QStringLiteral(" over TCP/IP.");
             else

@@ -44,39 +44,61 @@ std::array<Row, kConfigRows> rows()
         {7, "Concession Price", cfgNumber, 0.0, 4, false, "[Hospital Only]"},
         {11, "Pharmacy Misc Plu Code", cfgInteger, 9999, 4, false, "[Hospital Only]"},
         {30, "Exit Confirmation", cfgBoolean, true, 2, false, "Display Exit Confirmation Dialog when Program Exits"},
-        {0, "Use Term File", cfgBoolean, false, 32767, true, "When doing X & Z reads use the X/Z2 totals instead of X/Z1 totals"},
-        {8, "TCP Proxy Name", cfgString, kEmpty, 32767, false, "For TCP/IP comms, the name of the proxy server to use. Blank = no proxy"},
-        {9, "TCP Proxy Port", cfgInteger, kEmpty, 32767, false, "For TCP/IP comms, the port on the proxy server to connect to"},
-        {10, "TCP Timeout", cfgInteger, 60, 32767, false, "For TCP/IP comms, the number of seconds timeout for communications"},
-        {27, "Realm User Name", cfgString, QStringLiteral("register"), 9, false, "The Realm User Name for Orvanix TCP/IP Comms"},
+        {0, "Use Term File", cfgBoolean, false, 32767, true,
+         "When doing X & Z reads use the X/Z2 totals instead of X/Z1 totals"},
+        {8, "TCP Proxy Name", cfgString, kEmpty, 32767, false,
+         "For TCP/IP comms, the name of the proxy server to use. Blank = no proxy"},
+        {9, "TCP Proxy Port", cfgInteger, kEmpty, 32767, false,
+         "For TCP/IP comms, the port on the proxy server to connect to"},
+        {10, "TCP Timeout", cfgInteger, 60, 32767, false,
+         "For TCP/IP comms, the number of seconds timeout for communications"},
+        {27, "Realm User Name", cfgString, QStringLiteral("register"), 9, false,
+         "The Realm User Name for Orvanix TCP/IP Comms"},
         {28, "Realm Password", cfgString, kEmpty, 9, false, "The Realm Password for Orvanix TCP/IP Comms"},
-        {16, "Force TCP Part 0", cfgInteger, kEmpty, 9, false, "For TCP/IP comms, this number is forced into the first quad of the TCP/IP address"},
-        {17, "Force TCP Part 1", cfgInteger, kEmpty, 9, false, "For TCP/IP comms, this number is forced into the second quad of the TCP/IP address"},
-        {18, "Force TCP Part 2", cfgInteger, kEmpty, 9, false, "For TCP/IP comms, this number is forced into the third quad of the TCP/IP address"},
-        {19, "Force TCP Part 3", cfgInteger, kEmpty, 9, false, "For TCP/IP comms, this number is forced into the fourth quad of the TCP/IP address"},
-        {26, "Override RS232 with TCP", cfgTransport, 0, 9, false, "Add ForceTCPpart(0-2) to the ECR number to use an IP Address instead"},
+        {16, "Force TCP Part 0", cfgInteger, kEmpty, 9, false,
+         "For TCP/IP comms, this number is forced into the first quad of the TCP/IP address"},
+        {17, "Force TCP Part 1", cfgInteger, kEmpty, 9, false,
+         "For TCP/IP comms, this number is forced into the second quad of the TCP/IP address"},
+        {18, "Force TCP Part 2", cfgInteger, kEmpty, 9, false,
+         "For TCP/IP comms, this number is forced into the third quad of the TCP/IP address"},
+        {19, "Force TCP Part 3", cfgInteger, kEmpty, 9, false,
+         "For TCP/IP comms, this number is forced into the fourth quad of the TCP/IP address"},
+        {26, "Override RS232 with TCP", cfgTransport, 0, 9, false,
+         "Add ForceTCPpart(0-2) to the ECR number to use an IP Address instead"},
         {31, "Synchronous TCPIP Comms", cfgBoolean, false, 32767, true, "Have TCP/IP comms behave Synchronously"},
         {38, "Multiply Sales Qty By 1000", cfgBoolean, false, 9, false, "Depends on 906-D - be careful!"},
-        {39, "Skip Focus ZRIC", cfgBoolean, false, 9, false, "Stops the Focus End-Of-Day clearing the register - be careful!"},
+        {39, "Skip Focus ZRIC", cfgBoolean, false, 9, false,
+         "Stops the Focus End-Of-Day clearing the register - be careful!"},
         {29, "Focus Condiment Dept", cfgInteger, 1, 0, false, "The Department assigned to Condiment PLUs (FOCUS)"},
         {15, "Send RN0", cfgBoolean, false, 8, false, ""},
         {32, "Focus PLU Group File", cfgString, empty, 8, true, "Read file containing Department to PLU-Group Links"},
         {20, "Enable Get All Files", cfgBoolean, false, 32767, false, "Enable Suck & Blow"},
-        {21, "Report Print Control", cfgInteger, 3, 32767, false, "Enables printing of Z reports at the cash register: 0=R&J, 1=R, 2=J, 3=Neither"},
-        {36, "PLU Report Print Control", cfgInteger, 3, 32767, false, "Enables printing of PLU Z reports at the cash register: 0=R&J, 1=R, 2=J, 3=Neither"},
-        {37, "EAN Report Print Control", cfgInteger, 3, 32767, false, "Enables printing of EAN Z reports at the cash register: 0=R&J, 1=R, 2=J, 3=Neither"},
-        {23, "Gaming Configuration", cfgInteger, 0, 32767, false, "Gaming Support: 0=No pointsX or pointsF, 1=pointsX only, 2=both"},
+        {21, "Report Print Control", cfgInteger, 3, 32767, false,
+         "Enables printing of Z reports at the cash register: 0=R&J, 1=R, 2=J, 3=Neither"},
+        {36, "PLU Report Print Control", cfgInteger, 3, 32767, false,
+         "Enables printing of PLU Z reports at the cash register: 0=R&J, 1=R, 2=J, 3=Neither"},
+        {37, "EAN Report Print Control", cfgInteger, 3, 32767, false,
+         "Enables printing of EAN Z reports at the cash register: 0=R&J, 1=R, 2=J, 3=Neither"},
+        {23, "Gaming Configuration", cfgInteger, 0, 32767, false,
+         "Gaming Support: 0=No pointsX or pointsF, 1=pointsX only, 2=both"},
         {24, "Convert To VeltraSmart", cfgBoolean, false, 2, false, "Allow convert Non-VeltraSmart to VeltraSmart ECR"},
         {25, "Skip Barcode Formating", cfgBoolean, false, 32767, false, "Do not apply Veltra Barcode Entry Format"},
-        {33, "Comms Result On Error Only", cfgBoolean, false, 2, false, "Display Comms Result Form only when an error has occured"},
+        {33, "Comms Result On Error Only", cfgBoolean, false, 2, false,
+         "Display Comms Result Form only when an error has occured"},
         {34, "Trim PLU Desc To 15", cfgBoolean, false, 9, false, "Trim the PLU Description to 15 Characters"},
-        {35, "Default Directory", cfgString, empty, 2, false, "The default database directory (eg. 'c:\\directory' NB: no trailing backslash.))"},
+        {35, "Default Directory", cfgString, empty, 2, false,
+         "The default database directory (eg. 'c:\\directory' NB: no trailing backslash.))"},
         {4, "Modem Setup String", cfgString, kEmpty, 32767, false, "Setup string used when dialling the modem"},
-        {5, "Modem String First", cfgBoolean, false, 32767, false, "Whether to send the Modem Setup String before software setup"},
-        {12, "Serial Handshaking", cfgInteger, 0, 32767, false, "Handshaking style for serial comms: 0=none, 1=xon/xoff, 2=rts, 3=rts/xon/xoff"},
-        {13, "Serial DTR Enable", cfgBoolean, false, 32767, false, "Enables the DTR line during serial communications - will be ignored during modem communications"},
-        {14, "Serial RTS Enable", cfgBoolean, true, 32767, false, "Enable the RTS output line during serial communications"},
-        {40, "Location of the TLog Database", cfgString, empty, 2, false, "Name and Location of the TLog server's database"},
+        {5, "Modem String First", cfgBoolean, false, 32767, false,
+         "Whether to send the Modem Setup String before software setup"},
+        {12, "Serial Handshaking", cfgInteger, 0, 32767, false,
+         "Handshaking style for serial comms: 0=none, 1=xon/xoff, 2=rts, 3=rts/xon/xoff"},
+        {13, "Serial DTR Enable", cfgBoolean, false, 32767, false,
+         "Enables the DTR line during serial communications - will be ignored during modem communications"},
+        {14, "Serial RTS Enable", cfgBoolean, true, 32767, false,
+         "Enable the RTS output line during serial communications"},
+        {40, "Location of the TLog Database", cfgString, empty, 2, false,
+         "Name and Location of the TLog server's database"},
     }};
 }
 
@@ -131,8 +153,8 @@ void initConfigDataArray()
     for (size_t i = 0; i < r.size(); ++i) {
         ConfigEntry& e = ConfigTable[i];
         const bool inFile = e.inFile;
-        e = ConfigEntry{r[i].id, QString::fromUtf8(r[i].key), r[i].type, r[i].def, inFile,
-                        QString::fromUtf8(r[i].description), r[i].visibility, r[i].separator};
+        e = ConfigEntry{r[i].id, QString::fromUtf8(r[i].key),         r[i].type,       r[i].def,
+                        inFile,  QString::fromUtf8(r[i].description), r[i].visibility, r[i].separator};
     }
 }
 
@@ -181,8 +203,9 @@ bool readConfigFile(bool mustExist, const QString& FileName)
         ConfigValues[size_t(e.id)] = e.defaultValue;
         e.inFile = false;
     }
-    ConfigFilePath = FileName.isEmpty() ? platform::os::appPath() + QLatin1Char('/') + appShortName + QStringLiteral(".cfg")
-                                        : FileName;
+    ConfigFilePath = FileName.isEmpty()
+        ? platform::os::appPath() + QLatin1Char('/') + appShortName + QStringLiteral(".cfg")
+        : FileName;
     const QString path = configLocalPath(ConfigFilePath);
     if (!platform::os::isNormalFile(path))
         return !mustExist;

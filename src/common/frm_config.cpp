@@ -26,7 +26,6 @@
 
 namespace {
 
-
 QList<QCheckBox*> includeBoxes(frmConfig& f)
 {
     QList<QCheckBox*> boxes;
@@ -155,7 +154,8 @@ void makeForm(frmConfig& f, int32_t& formHeight)
         inc->setChecked(e.inFile);
         inc->setProperty("Tag", QString::number(n * 10 + e.type));
         inc->show();
-        auto* label = new platform::forms::Label(f.client, QStringLiteral("Label%1").arg(n), e.key + QStringLiteral(":"));
+        auto* label =
+            new platform::forms::Label(f.client, QStringLiteral("Label%1").arg(n), e.key + QStringLiteral(":"));
         label->setGeometry(20, y, 240, 15);
         label->setAlignment(platform::forms::vbRightJustify);
         QFont font = label->font();
@@ -195,8 +195,7 @@ void makeForm(frmConfig& f, int32_t& formHeight)
             valueControl = cbo;
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (valueControl) {
             valueControl->setToolTip(e.description);
@@ -250,8 +249,8 @@ public:
             if (!QFile::remove(bak))
                 fail();
         }
-        if (platform::os::isNormalFile(path_)
-            && (!QFile::copy(path_, bak) || !QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
+        if (platform::os::isNormalFile(path_) &&
+            (!QFile::copy(path_, bak) || !QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
             fail();
         if (std::rename(QFile::encodeName(temp_.fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
             fail();
@@ -303,11 +302,8 @@ void reWriteConfig(frmConfig& f)
                 value = e.key == QLatin1String("Realm Password") ? MungRealmPassword(text) : text;
             break;
         }
-        case cfgTransport:
-            value = QString::number(qMax(0, f.cboTransportOverride->currentIndex()));
-            break;
-        default:
-            break;
+        case cfgTransport: value = QString::number(qMax(0, f.cboTransportOverride->currentIndex())); break;
+        default: break;
         }
         out->line(fixConfDesc(e.key) + QStringLiteral(" = ") + value);
     }

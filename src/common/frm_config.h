@@ -40,4 +40,3 @@ void reWriteConfig(frmConfig& f);
 void setIncluded(frmConfig& f, int16_t state);
 void resetIncluded(frmConfig& f);
 bool checkAnyIncluded(frmConfig& f);
-

@@ -113,7 +113,8 @@ void SelectGridRow(platform::forms::FlexGrid* FlexGrid, bool no_highlight)
         return;
     FlexGrid->setCol(0);
     FlexGrid->setColSel(FlexGrid->Cols() - 1);
-    FlexGrid->setHighLight(no_highlight ? platform::forms::FlexGrid::flexHighlightNever : platform::forms::FlexGrid::flexHighlightAlways);
+    FlexGrid->setHighLight(no_highlight ? platform::forms::FlexGrid::flexHighlightNever
+                                        : platform::forms::FlexGrid::flexHighlightAlways);
 }
 
 void UpdateCurrentPosn(platform::forms::FlexGrid* FlexGrid, bool mouse_Posn)
@@ -132,8 +133,9 @@ void UpdateCurrentPosn(platform::forms::FlexGrid* FlexGrid, bool mouse_Posn)
 
 void GUIpopulate_cbRegno(QWidget* current_Form, int16_t fds_File, bool include_Reg_Names, bool only_Tcp_Regs)
 {
-    FS_PROC("GUIcommon", "Sub GUIpopulate_cbRegno",
-            faults::fsArgs("fds_File", fds_File, "include_Reg_Names", include_Reg_Names, "only_Tcp_Regs", only_Tcp_Regs));
+    FS_PROC(
+        "GUIcommon", "Sub GUIpopulate_cbRegno",
+        faults::fsArgs("fds_File", fds_File, "include_Reg_Names", include_Reg_Names, "only_Tcp_Regs", only_Tcp_Regs));
     auto* cb = control<QComboBox>(current_Form, "cbRegno");
     {
         const QSignalBlocker quiet(cb);
@@ -153,13 +155,15 @@ void GUIpopulate_cbRegno(QWidget* current_Form, int16_t fds_File, bool include_R
                 continue;
             FDSEntry scratch;
             const bool found = getRVFDSEntry(regno, fds_File, scratch);
-            const bool always = fds_File == 164 || fds_File == 179 || fds_File == 195 || fds_File == 210 || fds_File == 212;
+            const bool always =
+                fds_File == 164 || fds_File == 179 || fds_File == 195 || fds_File == 210 || fds_File == 212;
             if (!found && !always)
                 continue;
             QString entry = regno;
             if (include_Reg_Names) {
                 auto row = common::registerParametersRow(regno);
-                const QString name = row->EOF_() ? QString() : NullSafeStr(row->Fields("RegisterName").Value()).toString();
+                const QString name =
+                    row->EOF_() ? QString() : NullSafeStr(row->Fields("RegisterName").Value()).toString();
                 row->Close();
                 if (!name.isEmpty())
                     entry += QStringLiteral(" - ") + name;

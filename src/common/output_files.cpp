@@ -24,9 +24,9 @@ bool reportOutputFailure(QFile& f)
     if (!outputFailed) {
         outputFailed = true;
         const int number = f.error() == QFileDevice::ResourceError || errno == ENOSPC ? 61 : 75;
-        platform::forms::MsgBox(QStringLiteral("Exporting data to file ") + OutputFileName
-                                    + QStringLiteral(" was not successful (Error ") + QString::number(number)
-                                    + QStringLiteral(")."),
+        platform::forms::MsgBox(QStringLiteral("Exporting data to file ") + OutputFileName +
+                                    QStringLiteral(" was not successful (Error ") + QString::number(number) +
+                                    QStringLiteral(")."),
                                 platform::forms::vbOKOnly, platform::forms::appTitle());
     }
     return false;
@@ -54,8 +54,9 @@ bool createOutputFile()
     else if (readOnly || f->error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable()))
         number = 70;
     if (number == 70)
-        platform::forms::MsgBox(QStringLiteral("Permission denied opening file ") + OutputFileName + QStringLiteral("."),
-                                platform::forms::vbOKOnly, platform::forms::appTitle());
+        platform::forms::MsgBox(
+            QStringLiteral("Permission denied opening file ") + OutputFileName + QStringLiteral("."),
+            platform::forms::vbOKOnly, platform::forms::appTitle());
     else
         platform::forms::MsgBox(QStringLiteral("Exporting data to file ") + OutputFileName +
                                     QStringLiteral(" was not successful (Error ") + QString::number(number) +
@@ -63,7 +64,6 @@ bool createOutputFile()
                                 platform::forms::vbOKOnly, platform::forms::appTitle());
     return false;
 }
-
 
 bool closeOutputFile()
 {

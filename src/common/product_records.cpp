@@ -19,6 +19,7 @@ using namespace regtypes;
 // ---- items of field 1 ---------------------------------------------------------
 
 enum class Enc : uint8_t { D1, D2, H1, NN, Z };
+// clang-format off
 enum V : uint8_t {
     vDept, vBase, vProgram, vTax, vCommission, vZero, vMixMatch, vKP, vPrint, vTare, vGroup, vPint,
     vCondProg, vCondTable, vLinkSet, vLinkSetTable, vPromotion,
@@ -28,17 +29,33 @@ enum V : uint8_t {
     vStatus, vAmountEntry, vHalo, vMinus, vPS2, vKeyAttribute,
     vCount
 };
+// clang-format on
 struct Item {
     V value;
     Enc enc;
 };
 using Items = std::initializer_list<Item>;
 
-constexpr Item d1(V v) { return {v, Enc::D1}; }
-constexpr Item d2(V v) { return {v, Enc::D2}; }
-constexpr Item h1(V v) { return {v, Enc::H1}; }
-constexpr Item nn() { return {vKP, Enc::NN}; }
-constexpr Item z() { return {vZero, Enc::Z}; }
+constexpr Item d1(V v)
+{
+    return {v, Enc::D1};
+}
+constexpr Item d2(V v)
+{
+    return {v, Enc::D2};
+}
+constexpr Item h1(V v)
+{
+    return {v, Enc::H1};
+}
+constexpr Item nn()
+{
+    return {vKP, Enc::NN};
+}
+constexpr Item z()
+{
+    return {vZero, Enc::Z};
+}
 
 #define RECIPES3 d2(vRecipe1), d2(vRecipe2), d2(vRecipe3)
 #define HOURLY d1(vHourly1), d1(vHourly2), d1(vHourly3)
@@ -49,15 +66,17 @@ Items pluItems(PluGroup g)
     static const Items g1010 = {d1(vDept), d1(vBase), h1(vProgram), h1(vTax), d1(vCommission), z(), d1(vMixMatch)};
     static const Items g1040 = {d1(vDept), d1(vBase), h1(vProgram), h1(vTax), z(), z()};
     static const Items g1150 = {d1(vDept), d1(vBase), nn(), h1(vProgram), h1(vTax)};
-    static const Items g1170 = {d1(vDept), d1(vBase), nn(), h1(vPrint), h1(vProgram), h1(vTax),
-                                d1(vCommission), h1(vTare), d1(vGroup), d1(vPint)};
-    static const Items g1200 = {d1(vDept), h1(vProgram), h1(vTax), d1(vCommission), h1(vTare), d1(vCondProg),
-                                d1(vCondTable), d1(vLinkSet), d1(vLinkSetTable), d1(vMixMatch), d1(vBase),
-                                RECIPES3, HOURLY, d1(vGroup), nn(), h1(vPrint), d1(vPint)};
-    static const Items g1370 = {d1(vDept), h1(vProgram), h1(vTax), d1(vCommission), h1(vTare), d1(vCondProg),
-                                d1(vCondTable), d1(vLinkSet), d1(vLinkSetTable), d1(vPromotion), d1(vBase),
-                                RECIPES3, d2(vRecipe4), d2(vRecipe5), d2(vRecipe6), d2(vRecipe7), HOURLY,
-                                d1(vGroup), nn(), h1(vPrint), d1(vPint), h1(vKeyColour)};
+    static const Items g1170 = {d1(vDept), d1(vBase),       nn(),      h1(vPrint), h1(vProgram),
+                                h1(vTax),  d1(vCommission), h1(vTare), d1(vGroup), d1(vPint)};
+    static const Items g1200 = {d1(vDept),     h1(vProgram),   h1(vTax),     d1(vCommission),   h1(vTare),
+                                d1(vCondProg), d1(vCondTable), d1(vLinkSet), d1(vLinkSetTable), d1(vMixMatch),
+                                d1(vBase),     RECIPES3,       HOURLY,       d1(vGroup),        nn(),
+                                h1(vPrint),    d1(vPint)};
+    static const Items g1370 = {
+        d1(vDept),      h1(vProgram), h1(vTax),          d1(vCommission), h1(vTare), d1(vCondProg),
+        d1(vCondTable), d1(vLinkSet), d1(vLinkSetTable), d1(vPromotion),  d1(vBase), RECIPES3,
+        d2(vRecipe4),   d2(vRecipe5), d2(vRecipe6),      d2(vRecipe7),    HOURLY,    d1(vGroup),
+        nn(),           h1(vPrint),   d1(vPint),         h1(vKeyColour)};
     switch (g) {
     case PluGroup::G801: return g801;
     case PluGroup::G1010: return g1010;
@@ -74,8 +93,8 @@ Items pluItems(PluGroup g)
 Items eanItems(EanGroup g)
 {
     static const Items g1044 = {d1(vDept), d1(vBase), h1(vProgram), h1(vTax), d1(vCommission), z()};
-    static const Items g1170 = {d1(vDept), d1(vBase), nn(), h1(vPrint), h1(vProgram), h1(vTax),
-                                d1(vCommission), h1(vTare), d1(vMixMatch)};
+    static const Items g1170 = {d1(vDept), d1(vBase),       nn(),      h1(vPrint),   h1(vProgram),
+                                h1(vTax),  d1(vCommission), h1(vTare), d1(vMixMatch)};
     switch (g) {
     case EanGroup::G1044: return g1044;
     case EanGroup::G1170: return g1170;
@@ -91,14 +110,14 @@ Items deptItems(DeptGroup g)
     static const Items g1040 = {d1(vGroup), d1(vHalo), h1(vStatus), h1(vTax), z(), z()};
     static const Items g1044 = {d1(vGroup), d1(vHalo), h1(vStatus), h1(vTax), d1(vCommission), z(), z()};
     static const Items g1150 = {d1(vGroup), d1(vHalo), nn(), h1(vStatus), h1(vTax), z()};
-    static const Items g1170 = {d1(vGroup), d1(vHalo), nn(), d1(vPS2), h1(vStatus), h1(vTax), d1(vCommission),
-                                h1(vTare)};
-    static const Items g1200 = {h1(vStatus), h1(vTare), h1(vTax), d1(vHalo), d1(vCommission), d1(vGroup),
-                                nn(), d1(vPS2), z(), z()};
-    static const Items g1350 = {h1(vStatus), h1(vTare), h1(vTax), d1(vHalo), d1(vCommission), d1(vGroup),
-                                nn(), d1(vPS2)};
-    static const Items g1370 = {h1(vStatus), h1(vTare), h1(vTax), d1(vHalo), d1(vCommission), d1(vGroup),
-                                nn(), d1(vPS2), h1(vKeyAttribute)};
+    static const Items g1170 = {d1(vGroup), d1(vHalo),       nn(),     d1(vPS2), h1(vStatus),
+                                h1(vTax),   d1(vCommission), h1(vTare)};
+    static const Items g1200 = {h1(vStatus), h1(vTare), h1(vTax), d1(vHalo), d1(vCommission),
+                                d1(vGroup),  nn(),      d1(vPS2), z(),       z()};
+    static const Items g1350 = {h1(vStatus),     h1(vTare),  h1(vTax), d1(vHalo),
+                                d1(vCommission), d1(vGroup), nn(),     d1(vPS2)};
+    static const Items g1370 = {h1(vStatus), h1(vTare), h1(vTax), d1(vHalo),        d1(vCommission),
+                                d1(vGroup),  nn(),      d1(vPS2), h1(vKeyAttribute)};
     switch (g) {
     case DeptGroup::G801: return g801;
     case DeptGroup::G1010: return g1010;
@@ -114,7 +133,10 @@ Items deptItems(DeptGroup g)
     return {};
 }
 
-int width(Enc e) { return e == Enc::D2 ? 4 : 2; }
+int width(Enc e)
+{
+    return e == Enc::D2 ? 4 : 2;
+}
 
 // ---- encodings ----------------------------------------------------------------
 
@@ -126,7 +148,10 @@ QString digits(int64_t v, int n)
     QString s = QString::number(v).rightJustified(n, QLatin1Char('0'));
     return s.right(n);
 }
-QString hexByte(int64_t v) { return QString::number(uint8_t(v & 0xFF), 16).rightJustified(2, QLatin1Char('0')).toUpper(); }
+QString hexByte(int64_t v)
+{
+    return QString::number(uint8_t(v & 0xFF), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+}
 
 QString encodeItem(const Item& it, const int64_t* vals)
 {
@@ -187,8 +212,9 @@ int16_t gamingTail(bool hasFds15, const CodecSettings& s)
 
 int64_t gamingFlags(const RowReader& row)
 {
-    return (yes(row, QStringLiteral("GamingAllowAccrue")) ? 1 : 0) + (yes(row, QStringLiteral("GamingAllowRedeem")) ? 2 : 0)
-           + (yes(row, QStringLiteral("GamingUseMultiplier")) ? 4 : 0);
+    return (yes(row, QStringLiteral("GamingAllowAccrue")) ? 1 : 0) +
+        (yes(row, QStringLiteral("GamingAllowRedeem")) ? 2 : 0) +
+        (yes(row, QStringLiteral("GamingUseMultiplier")) ? 4 : 0);
 }
 
 QString gamingBytes(bool hasFds15, const CodecSettings& s, const RowReader& row)
@@ -202,13 +228,31 @@ QString gamingBytes(bool hasFds15, const CodecSettings& s, const RowReader& row)
     return {};
 }
 
-QString col(const char* name, int k) { return QString::fromLatin1(name) + QString::number(k); }
+QString col(const char* name, int k)
+{
+    return QString::fromLatin1(name) + QString::number(k);
+}
 
-void put(Columns& out, const QString& c, int64_t v) { out.emplace_back(c, QVariant(qlonglong(v))); }
-void put(Columns& out, const QString& c, int v) { out.emplace_back(c, QVariant(v)); }
-void put(Columns& out, const QString& c, bool v) { out.emplace_back(c, QVariant(v)); }
-void put(Columns& out, const QString& c, const QVariant& v) { out.emplace_back(c, v); }
-void put(Columns& out, const QString& c, const QString& v) { out.emplace_back(c, QVariant(v)); }
+void put(Columns& out, const QString& c, int64_t v)
+{
+    out.emplace_back(c, QVariant(qlonglong(v)));
+}
+void put(Columns& out, const QString& c, int v)
+{
+    out.emplace_back(c, QVariant(v));
+}
+void put(Columns& out, const QString& c, bool v)
+{
+    out.emplace_back(c, QVariant(v));
+}
+void put(Columns& out, const QString& c, const QVariant& v)
+{
+    out.emplace_back(c, v);
+}
+void put(Columns& out, const QString& c, const QString& v)
+{
+    out.emplace_back(c, QVariant(v));
+}
 
 void pluValues(int16_t regtype, const RowReader& row, int64_t* v)
 {
@@ -218,9 +262,8 @@ void pluValues(int16_t regtype, const RowReader& row, int64_t* v)
         v[vProgram] = ae == 1 ? 0 : 1;
     else
         // Program3to4 sits in bits 3-4, where the column's name and the decoder put it.
-        v[vProgram] = num(row, QStringLiteral("ProgramPrintOnClerkReport")) * 128
-                      + num(row, QStringLiteral("ProgramPriceShift")) * 32 + num(row, QStringLiteral("Program3to4")) * 8
-                      + ae;
+        v[vProgram] = num(row, QStringLiteral("ProgramPrintOnClerkReport")) * 128 +
+            num(row, QStringLiteral("ProgramPriceShift")) * 32 + num(row, QStringLiteral("Program3to4")) * 8 + ae;
     v[vDept] = num(row, QStringLiteral("DeptNum"));
     v[vBase] = num(row, QStringLiteral("BaseQty"));
     v[vTax] = num(row, QStringLiteral("ProgramTax"));
@@ -271,7 +314,7 @@ RowReader hashReader(const QHash<QString, QVariant>& row)
 
 bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLevels& out)
 {
-    out = DescriptionLevels {};
+    out = DescriptionLevels{};
     const RecordCodecFacts& f = recordCodecFacts(regtype);
     if (f.descLevels == DescLevels::ByDisplaySize) {
         out.levels = int16_t(std::clamp(size(layout, 20) / 16, 1, 7));
@@ -305,8 +348,8 @@ QString formattedCode(int16_t regtype, const QString& code, int16_t file, const 
     return FormatPluNumber(ct, code, file);
 }
 
-bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels,
-               bool hasFds15, const CodecSettings& s, const RowReader& row, Record& out)
+bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels, bool hasFds15,
+               const CodecSettings& s, const RowReader& row, Record& out)
 {
     FS_PROC("RvSend", "Function encodePlu", faults::fsArgs("regtype", regtype, "file", file));
     const RecordCodecFacts& f = recordCodecFacts(regtype);
@@ -319,7 +362,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 
     const QString key = formattedCode(regtype, text(row, QStringLiteral("Code")), file, s);
     out.text = key.rightJustified(2 * layout.labelsize, QLatin1Char('0')).right(2 * layout.labelsize);
-    out.sizes = dataSize_t {};
+    out.sizes = dataSize_t{};
 
     // Field 1: the group, zeros up to the room left for the tail, the tail.
     QString f1;
@@ -432,9 +475,7 @@ bool decodeItems(Items items, const QByteArray& f1, int64_t* v, int& end)
                 return false;
             v[it.value] = x;
             break;
-        case Enc::H1:
-            v[it.value] = part.size() == 2 ? std::max(0, scan_hexbyte(part)) : 0;
-            break;
+        case Enc::H1: v[it.value] = part.size() == 2 ? std::max(0, scan_hexbyte(part)) : 0; break;
         case Enc::NN: {
             int64_t hi = 0, lo = 0;
             if (!decimal(part.left(1), hi) || !decimal(part.mid(1, 1), lo))
@@ -442,8 +483,7 @@ bool decodeItems(Items items, const QByteArray& f1, int64_t* v, int& end)
             v[vKP] = hi * 10 + lo;
             break;
         }
-        case Enc::Z:
-            break;
+        case Enc::Z: break;
         }
         at += w;
     }
@@ -464,7 +504,10 @@ QString receivedText(const QByteArray& hex, int16_t regtype)
     return ConvertDoubleWidthCharacter(hextoasc(QString::fromLatin1(hex), true), regtype, fromRegister);
 }
 
-QVariant price(int64_t hundredthsValue) { return double(hundredthsValue) / 100.0; }
+QVariant price(int64_t hundredthsValue)
+{
+    return double(hundredthsValue) / 100.0;
+}
 
 void programColumns(int64_t p, bool fixedAmountEntry, Columns& out, bool ean)
 {
@@ -582,6 +625,7 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     const QByteArray& d4 = fl.field[4];
     if (f.descLevels == DescLevels::One) {
         desc[0] = receivedText(d4, regtype);
+        // clang-format off
     } else {
         const QByteArray& d20 = fl.field[20];
         int n = f.descLevels == DescLevels::ByDisplaySize ? int(d20.size() / 32) : levels;
@@ -595,6 +639,7 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
                 display[k] = receivedText(d20.mid(k * w20, w20), regtype);
         }
     }
+    // clang-format on
     // An empty text column may refuse "": empty levels stay Null.
     for (int k = 0; k < 7; ++k) {
         if (!desc[k].isEmpty())
@@ -638,9 +683,9 @@ bool decodeEan(int16_t regtype, const ReceivedFields& fl, Columns& out, QString&
     programColumns(v[vProgram], false, out, true);
     put(out, QStringLiteral("TareTableTareNo"), v[vTare] & 15);
     put(out, QStringLiteral("TareTableScaleEntry"), (v[vTare] >> 4) & 3);
-    for (const char* c : {"CondimentProgram", "CondimentTableNo", "LinkSetType", "LinkSetTableNo", "RecipeTableNo1",
-                          "RecipeTableNo2", "RecipeTableNo3", "HourlyGroup1", "HourlyGroup2", "HourlyGroup3",
-                          "GroupNumber", "PintQty"})
+    for (const char* c :
+         {"CondimentProgram", "CondimentTableNo", "LinkSetType", "LinkSetTableNo", "RecipeTableNo1", "RecipeTableNo2",
+          "RecipeTableNo3", "HourlyGroup1", "HourlyGroup2", "HourlyGroup3", "GroupNumber", "PintQty"})
         put(out, QString::fromLatin1(c), 0);
     const QByteArray& f3 = fl.field[3];
     for (int k = 1; k <= 3; ++k) {
@@ -678,10 +723,9 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     v[vMinus] = v[vGroup] == 10 ? 2 : 0;
     v[vHalo] = f.deptFixedHalo >= 0 ? f.deptFixedHalo : num(row, QStringLiteral("halo"));
     v[vAmountEntry] = num(row, QStringLiteral("ProgramAmountEntry"));
-    v[vStatus] = v[vAmountEntry] + 4 * num(row, QStringLiteral("ProgramReceiptType"))
-                 + 8 * num(row, QStringLiteral("Program3")) + 16 * num(row, QStringLiteral("ProgramSICS"))
-                 + 64 * num(row, QStringLiteral("ProgramPrintOnClerkReport"))
-                 + 128 * num(row, QStringLiteral("ProgramItemVP"));
+    v[vStatus] = v[vAmountEntry] + 4 * num(row, QStringLiteral("ProgramReceiptType")) +
+        8 * num(row, QStringLiteral("Program3")) + 16 * num(row, QStringLiteral("ProgramSICS")) +
+        64 * num(row, QStringLiteral("ProgramPrintOnClerkReport")) + 128 * num(row, QStringLiteral("ProgramItemVP"));
     v[vAmountEntry] &= 3;
     v[vTax] = num(row, QStringLiteral("ProgramTax"));
     v[vKP] = (num(row, QStringLiteral("KP1")) % 10) * 10 + num(row, QStringLiteral("KP2")) % 10;
@@ -692,7 +736,7 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     v[vKeyAttribute] = key == 0 ? 11 : key;
 
     out.text = digits(num(row, QStringLiteral("DeptNum")), 2 * std::max<int16_t>(1, layout.labelsize));
-    out.sizes = dataSize_t {};
+    out.sizes = dataSize_t{};
     QString f1;
     for (const Item& it : items)
         f1 += encodeItem(it, v);

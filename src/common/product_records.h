@@ -52,8 +52,8 @@ QString formattedCode(int16_t regtype, const QString& code, int16_t file, const 
 
 // One PLU record (file 17) or EAN record (file 49) of a row; false when the
 // type has no such record.
-bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels,
-               bool hasFds15, const CodecSettings& s, const RowReader& row, Record& out);
+bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels, bool hasFds15,
+               const CodecSettings& s, const RowReader& row, Record& out);
 
 // A received record's fields as hex text, by field number (0 = label); a
 // field not in the reply is empty.

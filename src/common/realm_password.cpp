@@ -33,8 +33,8 @@ QString UnprotectRealmPassword(const QString& stored)
     FS_PROC("RealmPassword", "Function UnprotectRealmPassword", faults::fsArgs("stored", QStringLiteral("<hidden>")));
     if (!stored.startsWith(kMarker))
         return stored;
-    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kMarker.size()).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(stored.mid(kMarker.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return stored;
     const QByteArray plain = mix(*decoded);

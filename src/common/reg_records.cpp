@@ -33,12 +33,23 @@ platform::dao::RecordsetPtr registerRow(const QString& regnum)
 const QStringList& registerTables()
 {
     static const QStringList tables = {
-        QStringLiteral("FreeKey"),          QStringLiteral("DirectKey"),       QStringLiteral("FuncText"),
-        QStringLiteral("tblLogoText"),      QStringLiteral("CondimentTables"), QStringLiteral("PluMenuPreset"),
-        QStringLiteral("SRVParameter"),     QStringLiteral("tblAutoKey"),      QStringLiteral("tblTcpConfig"),
-        QStringLiteral("RegisterParameters"), QStringLiteral("FDS"),           QStringLiteral("AllRam"),
-        QStringLiteral("DirectKey3900"),    QStringLiteral("FreeKey3900"),     QStringLiteral("KeyAttribute3900"),
-        QStringLiteral("KeyboardName3900"), QStringLiteral("KeySize3900"),
+        QStringLiteral("FreeKey"),
+        QStringLiteral("DirectKey"),
+        QStringLiteral("FuncText"),
+        QStringLiteral("tblLogoText"),
+        QStringLiteral("CondimentTables"),
+        QStringLiteral("PluMenuPreset"),
+        QStringLiteral("SRVParameter"),
+        QStringLiteral("tblAutoKey"),
+        QStringLiteral("tblTcpConfig"),
+        QStringLiteral("RegisterParameters"),
+        QStringLiteral("FDS"),
+        QStringLiteral("AllRam"),
+        QStringLiteral("DirectKey3900"),
+        QStringLiteral("FreeKey3900"),
+        QStringLiteral("KeyAttribute3900"),
+        QStringLiteral("KeyboardName3900"),
+        QStringLiteral("KeySize3900"),
     };
     return tables;
 }
@@ -71,8 +82,8 @@ void DeleteRegister(const QString& reg_Num, int16_t reg_Type)
     if (ZotRegisterFromDatabase(reg_Num, false)) {
         MsgBox(QStringLiteral("Register ") + reg_Num + QStringLiteral(" successfully deleted from database."),
                vbInformation | vbOKOnly, QStringLiteral("Delete Result"));
-        LogNonCommsMessage(QStringLiteral("Info: Register ") + reg_Num + QStringLiteral(", ") + EcrDescription(reg_Type) +
-                           QStringLiteral(", was removed from the database."));
+        LogNonCommsMessage(QStringLiteral("Info: Register ") + reg_Num + QStringLiteral(", ") +
+                           EcrDescription(reg_Type) + QStringLiteral(", was removed from the database."));
     } else {
         MsgBox(QStringLiteral("There was a problem deleting register ") + reg_Num + QStringLiteral("."),
                vbCritical | vbOKOnly, QStringLiteral("Delete Result"));

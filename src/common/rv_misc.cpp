@@ -57,8 +57,7 @@ int32_t countLinesInStream(const QString& path)
 
 QString GetFileBaseName(const QString& FileName, bool IncludePath)
 {
-    FS_PROC("GUIcommon", "Function GetFileBaseName",
-            faults::fsArgs("FileName", FileName, "IncludePath", IncludePath));
+    FS_PROC("GUIcommon", "Function GetFileBaseName", faults::fsArgs("FileName", FileName, "IncludePath", IncludePath));
     qsizetype start = 0;
     qsizetype end = FileName.size();  // one past the base name
     bool dotMarked = false;
@@ -126,14 +125,17 @@ QString numToBinary(int32_t Num, int16_t rlen)
 
 namespace {
 
-QString pad13(const QString& code) { return code.rightJustified(13, QLatin1Char('0')); }
+QString pad13(const QString& code)
+{
+    return code.rightJustified(13, QLatin1Char('0'));
+}
 
 }  // namespace
 
 QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Number)
 {
-    FS_PROC("RvMisc", "Function FormatPluNumber", faults::fsArgs("ct", "<comms_t>", "code", code,
-                                                                  "file_Number", file_Number));
+    FS_PROC("RvMisc", "Function FormatPluNumber",
+            faults::fsArgs("ct", "<comms_t>", "code", code, "file_Number", file_Number));
     if (NullSafeBoolean(getConfig(25)))
         return code;
     QString c = code.trimmed();
@@ -175,8 +177,7 @@ QString FormatedBarcode(const comms_t& ct, QString& code)
 
 QString removeBarcodeFormatChr(QString& barcode, bool pad_to_14)
 {
-    FS_PROC("RvMisc", "Function removeBarcodeFormatChr",
-            faults::fsArgs("barcode", barcode, "pad_to_14", pad_to_14));
+    FS_PROC("RvMisc", "Function removeBarcodeFormatChr", faults::fsArgs("barcode", barcode, "pad_to_14", pad_to_14));
     if (barcode.size() == 14)
         barcode.remove(0, 1);
     if (pad_to_14) {
@@ -322,18 +323,32 @@ int16_t descNum1370(int16_t desclen, bool& is1370v2)
 {
     FS_PROC("RvMisc", "Function descNum1370", faults::fsArgs("desclen", desclen, "is1370v2", is1370v2));
     switch (desclen) {
-    case 12: case 24: case 36: case 60: case 72: case 84:
-        return int16_t(desclen / 12);
-    case 16: case 32: case 64: case 80: case 96: case 112:
-        return int16_t(desclen / 16);
-    case 21: case 41: case 61: case 81: case 101: case 121: case 141:
-        is1370v2 = true;
-        return int16_t((desclen - 1) / 20);
-    case 30: case 90: case 120: case 150: case 180: case 210:
-        is1370v2 = true;
-        return int16_t(desclen / 30);
-    default:
-        return -1;
+    case 12:
+    case 24:
+    case 36:
+    case 60:
+    case 72:
+    case 84: return int16_t(desclen / 12);
+    case 16:
+    case 32:
+    case 64:
+    case 80:
+    case 96:
+    case 112: return int16_t(desclen / 16);
+    case 21:
+    case 41:
+    case 61:
+    case 81:
+    case 101:
+    case 121:
+    case 141: is1370v2 = true; return int16_t((desclen - 1) / 20);
+    case 30:
+    case 90:
+    case 120:
+    case 150:
+    case 180:
+    case 210: is1370v2 = true; return int16_t(desclen / 30);
+    default: return -1;
     }
 }
 

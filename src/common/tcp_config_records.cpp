@@ -11,9 +11,18 @@ namespace {
 
 using products::RowReader;
 
-int64_t num(const RowReader& row, const char* c) { return NullSafeNum(row(QString::fromLatin1(c))).toLongLong(); }
-bool flag(const RowReader& row, const char* c) { return NullSafeBoolean(row(QString::fromLatin1(c))); }
-QString str(const RowReader& row, const char* c) { return NullSafeStr(row(QString::fromLatin1(c))).toString(); }
+int64_t num(const RowReader& row, const char* c)
+{
+    return NullSafeNum(row(QString::fromLatin1(c))).toLongLong();
+}
+bool flag(const RowReader& row, const char* c)
+{
+    return NullSafeBoolean(row(QString::fromLatin1(c)));
+}
+QString str(const RowReader& row, const char* c)
+{
+    return NullSafeStr(row(QString::fromLatin1(c))).toString();
+}
 
 QString dec(int64_t v, int n)
 {
@@ -25,55 +34,57 @@ QString hex(int64_t v, int n)
 {
     return QString::number(quint64(v) & 0xFFFFFFFFull, 16).toUpper().rightJustified(n, QLatin1Char('0')).right(n);
 }
-QString ip(const QString& address, bool mask = false) { return unmung_ipaddr(address, mask); }
+QString ip(const QString& address, bool mask = false)
+{
+    return unmung_ipaddr(address, mask);
+}
 
-int64_t nibble(const RowReader& row, const char* c) { return num(row, c) & 15; }
+int64_t nibble(const RowReader& row, const char* c)
+{
+    return num(row, c) & 15;
+}
 
 QString gaming(const RowReader& row, bool allowCalvTransChange)
 {
-    const int64_t word1 = nibble(row, "GamingMemberPricelevel") + (flag(row, "GamingVoidsRedeem") ? 16 : 0)
-                          + (flag(row, "GamingRefundsRedeem") ? 32 : 0) + (flag(row, "GamingPointsCalc") ? 256 : 0)
-                          + (flag(row, "GamingPreCheckPoints") ? 512 : 0)
-                          + (flag(row, "GamingAllowPPtsOnServerTimeout") ? 1024 : 0)
-                          + (flag(row, "GamingManualCardEntryMGR") ? 4096 : 0)
-                          + (flag(row, "GamingManualCardEntryVOID") ? 8192 : 0)
-                          + (flag(row, "GamingSuppressErrorOnServerTimeout") ? 16384 : 0);
-    const int64_t word2 = nibble(row, "GamingPointsTab") + 16 * nibble(row, "GamingAccrueRounding")
-                          + 256 * nibble(row, "GamingRedeemRounding") + 4096 * nibble(row, "GamingCardDigitsToDisplay");
-    const int64_t word3 = (flag(row, "GamingManualCardEntryREG") ? 1 : 0)
-                          + (flag(row, "GamingPPtsOnManualCardEntryREG") ? 2 : 0)
-                          + (flag(row, "TLogSendingEnabled") ? 4 : 0) + 16 * nibble(row, "GamingPosnEqualSign")
-                          + (flag(row, "GamingDisallowPartVisaTend") ? 1024 : 0)
-                          + (flag(row, "GamingDisallowPartPPts") ? 4096 : 0)
-                          + (flag(row, "GamingRestrictPPtsToAccruePoints") ? 8192 : 0)
-                          + (flag(row, "GamingRestrictPPtsToOncePerTransaction") ? 16384 : 0);
-    return dec(num(row, "GamingInterface"), 2) + dec(num(row, "GamingMCRTrack"), 2)
-           + hex(num(row, "GamingSystemID"), 4) + dec(num(row, "GamingAccrueAcc"), 2)
-           + dec(num(row, "GamingRedeemAcc"), 2) + hex(word1, 4) + hex(num(row, "GamingServerPort"), 4)
-           + dec(num(row, "GamingAccrueConv"), 10) + dec(num(row, "GamingRedeemConv"), 10)
-           + hex(num(row, "GamingServerTimeout"), 2) + hex(num(row, "GamingCountdownTimer"), 2) + hex(word2, 4)
-           + (allowCalvTransChange ? QStringLiteral("01") : QStringLiteral("00"))
-           + hex(num(row, "GamingServerRedeemTimeout"), 2) + hex(word3, 4);
+    const int64_t word1 = nibble(row, "GamingMemberPricelevel") + (flag(row, "GamingVoidsRedeem") ? 16 : 0) +
+        (flag(row, "GamingRefundsRedeem") ? 32 : 0) + (flag(row, "GamingPointsCalc") ? 256 : 0) +
+        (flag(row, "GamingPreCheckPoints") ? 512 : 0) + (flag(row, "GamingAllowPPtsOnServerTimeout") ? 1024 : 0) +
+        (flag(row, "GamingManualCardEntryMGR") ? 4096 : 0) + (flag(row, "GamingManualCardEntryVOID") ? 8192 : 0) +
+        (flag(row, "GamingSuppressErrorOnServerTimeout") ? 16384 : 0);
+    const int64_t word2 = nibble(row, "GamingPointsTab") + 16 * nibble(row, "GamingAccrueRounding") +
+        256 * nibble(row, "GamingRedeemRounding") + 4096 * nibble(row, "GamingCardDigitsToDisplay");
+    const int64_t word3 = (flag(row, "GamingManualCardEntryREG") ? 1 : 0) +
+        (flag(row, "GamingPPtsOnManualCardEntryREG") ? 2 : 0) + (flag(row, "TLogSendingEnabled") ? 4 : 0) +
+        16 * nibble(row, "GamingPosnEqualSign") + (flag(row, "GamingDisallowPartVisaTend") ? 1024 : 0) +
+        (flag(row, "GamingDisallowPartPPts") ? 4096 : 0) + (flag(row, "GamingRestrictPPtsToAccruePoints") ? 8192 : 0) +
+        (flag(row, "GamingRestrictPPtsToOncePerTransaction") ? 16384 : 0);
+    return dec(num(row, "GamingInterface"), 2) + dec(num(row, "GamingMCRTrack"), 2) +
+        hex(num(row, "GamingSystemID"), 4) + dec(num(row, "GamingAccrueAcc"), 2) + dec(num(row, "GamingRedeemAcc"), 2) +
+        hex(word1, 4) + hex(num(row, "GamingServerPort"), 4) + dec(num(row, "GamingAccrueConv"), 10) +
+        dec(num(row, "GamingRedeemConv"), 10) + hex(num(row, "GamingServerTimeout"), 2) +
+        hex(num(row, "GamingCountdownTimer"), 2) + hex(word2, 4) +
+        (allowCalvTransChange ? QStringLiteral("01") : QStringLiteral("00")) +
+        hex(num(row, "GamingServerRedeemTimeout"), 2) + hex(word3, 4);
 }
 
 QString network(const RowReader& row, const Identity& id)
 {
-    return ip(id.registerNumber) + ip(QStringLiteral("255.255.255.0"), true) + ip(str(row, "GatewayAddress"))
-           + ip(str(row, "DNSServerAddress")) + hex(num(row, "Modemretries"), 2) + hex(num(row, "modemtimeout"), 2)
-           + hex(num(row, "ModemHoldoff"), 2) + hex(num(row, "UseModem"), 2)
-           + dec(num(row, "GamingComputaGameReConvertRate"), 10) + hex(num(row, "GamingModemBaudRate"), 2);
+    return ip(id.registerNumber) + ip(QStringLiteral("255.255.255.0"), true) + ip(str(row, "GatewayAddress")) +
+        ip(str(row, "DNSServerAddress")) + hex(num(row, "Modemretries"), 2) + hex(num(row, "modemtimeout"), 2) +
+        hex(num(row, "ModemHoldoff"), 2) + hex(num(row, "UseModem"), 2) +
+        dec(num(row, "GamingComputaGameReConvertRate"), 10) + hex(num(row, "GamingModemBaudRate"), 2);
 }
 
 QString transactions(const RowReader& row)
 {
-    return hex(num(row, "GamingTransIdLow"), 8) + hex(num(row, "GamingTransIdHigh"), 8)
-           + hex(num(row, "GamingTransIdCurrent"), 8) + dec(num(row, "GamingAccrueMinLevel"), 6)
-           + dec(num(row, "GamingAccrueMaxLevel"), 6) + dec(num(row, "GamingAccrueMultiple"), 6)
-           + dec(num(row, "GamingRedeemMinLevel"), 6) + dec(num(row, "GamingRedeemMaxLevel"), 6)
-           + dec(num(row, "GamingRedeemMultiple"), 6);
+    return hex(num(row, "GamingTransIdLow"), 8) + hex(num(row, "GamingTransIdHigh"), 8) +
+        hex(num(row, "GamingTransIdCurrent"), 8) + dec(num(row, "GamingAccrueMinLevel"), 6) +
+        dec(num(row, "GamingAccrueMaxLevel"), 6) + dec(num(row, "GamingAccrueMultiple"), 6) +
+        dec(num(row, "GamingRedeemMinLevel"), 6) + dec(num(row, "GamingRedeemMaxLevel"), 6) +
+        dec(num(row, "GamingRedeemMultiple"), 6);
 }
 
-const char* const textColumns[] = {"ISPPhoneNumber", "ISPUserName", "ISPPassword",
+const char* const textColumns[] = {"ISPPhoneNumber", "ISPUserName",    "ISPPassword",
                                    "SMTPServer",     "EmailRecipient", "GamingServerAddress"};
 
 // ---- reading ----
@@ -114,7 +125,10 @@ struct Reader {
         if (at + 8 <= d.size())
             out.emplace_back(QString::fromLatin1(c), mung_ipaddr(QString::fromLatin1(d.mid(at, 8))));
     }
-    void bits(int64_t word, int bit, const char* c) { out.emplace_back(QString::fromLatin1(c), ((word >> bit) & 1) != 0); }
+    void bits(int64_t word, int bit, const char* c)
+    {
+        out.emplace_back(QString::fromLatin1(c), ((word >> bit) & 1) != 0);
+    }
     void field(int64_t word, int bit, int64_t mask, const char* c)
     {
         out.emplace_back(QString::fromLatin1(c), QVariant(qlonglong((word >> bit) & mask)));
@@ -123,7 +137,10 @@ struct Reader {
 
 }  // namespace
 
-bool isSecretKind(int32_t kind) { return kind == 6 || kind == 12; }
+bool isSecretKind(int32_t kind)
+{
+    return kind == 6 || kind == 12;
+}
 
 QString recordText(int32_t kind, int16_t S, const RowReader& row, const Identity& id, bool allowCalvTransChange)
 {
@@ -133,9 +150,12 @@ QString recordText(int32_t kind, int16_t S, const RowReader& row, const Identity
     case 1: data = QStringLiteral("0000010001060213"); break;
     case 2: data = gaming(row, allowCalvTransChange); break;
     case 3: data = network(row, id); break;
-    case 4: case 5: case 6: case 7: case 8: case 9:
-        data = StrToHex(str(row, textColumns[kind - 4]), S, "20");
-        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: data = StrToHex(str(row, textColumns[kind - 4]), S, "20"); break;
     case 10: data = StrToHex(id.registerName, S, "20"); break;
     case 11: data = StrToHex(id.realmUser, S, "20"); break;
     case 12: data = StrToHex(id.realmPassword, S, "20"); break;
@@ -152,7 +172,7 @@ QString recordText(int32_t kind, int16_t S, const RowReader& row, const Identity
 products::Columns decodeRecord(int32_t kind, const QByteArray& data)
 {
     products::Columns out;
-    Reader r {data, out};
+    Reader r{data, out};
     int64_t w = 0;
     switch (kind) {
     case 2:
@@ -205,7 +225,12 @@ products::Columns decodeRecord(int32_t kind, const QByteArray& data)
         r.decimal(40, 10, "GamingComputaGameReConvertRate");
         r.hexNumber(50, 2, "GamingModemBaudRate");
         break;
-    case 4: case 5: case 6: case 7: case 8: case 9: {
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9: {
         const QString t = hextoasc(QString::fromLatin1(data), true);
         if (!t.isEmpty())  // an empty text column may refuse ""
             out.emplace_back(QString::fromLatin1(textColumns[kind - 4]), t);
@@ -222,11 +247,8 @@ products::Columns decodeRecord(int32_t kind, const QByteArray& data)
         r.decimal(48, 6, "GamingRedeemMaxLevel");
         r.decimal(54, 6, "GamingRedeemMultiple");
         break;
-    case 14:
-        r.address(0, "TLogServerAddress");
-        break;
-    default:
-        break;
+    case 14: r.address(0, "TLogServerAddress"); break;
+    default: break;
     }
     return out;
 }

@@ -39,11 +39,11 @@ namespace database {
 // installProgramServices() installs them; a call while one is missing raises
 // 91 naming it.
 struct Hooks {
-    platform::Hook<QString()> appShortName {"database::hooks().appShortName"};
-    platform::Hook<QString()> appDisplayName {"database::hooks().appDisplayName"};
-    platform::Hook<QString()> databaseBaseName {"database::hooks().databaseBaseName"};
+    platform::Hook<QString()> appShortName{"database::hooks().appShortName"};
+    platform::Hook<QString()> appDisplayName{"database::hooks().appDisplayName"};
+    platform::Hook<QString()> databaseBaseName{"database::hooks().databaseBaseName"};
     // The version text of the comms log's maintenance block.
-    platform::Hook<QString()> versionText {"database::hooks().versionText"};
+    platform::Hook<QString()> versionText{"database::hooks().versionText"};
 };
 Hooks& hooks();
 

@@ -38,8 +38,8 @@ void keepModeAndOwner(const QString& from, const QString& to)
     if (::stat(target.constData(), &st) != 0)
         return;
     const QByteArray copy = QFile::encodeName(from);
-    if (::chown(copy.constData(), st.st_uid, st.st_gid) != 0 && ::chown(copy.constData(), uid_t(-1), st.st_gid) != 0
-        && st.st_gid != ::getegid())
+    if (::chown(copy.constData(), st.st_uid, st.st_gid) != 0 && ::chown(copy.constData(), uid_t(-1), st.st_gid) != 0 &&
+        st.st_gid != ::getegid())
         platform::raise(75, {}, QStringLiteral("DatabaseUpdates"));
     if (::chmod(copy.constData(), st.st_mode & 07777) != 0)
         platform::raise(75, {}, QStringLiteral("DatabaseUpdates"));
@@ -52,8 +52,8 @@ bool userCanReplace(const QString& path)
     const QFileInfo fi(path);
     if (!fi.exists())
         return true;
-    return ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) == 0
-           && ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
+    return ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) == 0 &&
+        ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
 }
 
 QString failureReason(const platform::RuntimeError& e)
@@ -74,29 +74,28 @@ void replaceFile(const QString& from, const QString& to)
 }
 }  // namespace
 
-bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool message_required,
-                                      const QString& dBase_Name, const QString& startup_message)
+bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool message_required, const QString& dBase_Name,
+                                      const QString& startup_message)
 {
     FS_PROC(kModule, "Function CompactOrRepairTheSecureDatabase",
-            faults::fsArgs("repair", repair, "unconditional", unconditional, "message_required",
-                           message_required, "dBase_Name", dBase_Name, "startup_message",
-                           startup_message));
+            faults::fsArgs("repair", repair, "unconditional", unconditional, "message_required", message_required,
+                           "dBase_Name", dBase_Name, "startup_message", startup_message));
     const QString verb = repair ? QStringLiteral("Repair") : QStringLiteral("Compact");
     const QString noun = repair ? QStringLiteral("Repair") : QStringLiteral("Compaction");
     const QString done = repair ? QStringLiteral("repaired") : QStringLiteral("compacted");
     const QString display = database::appDisplayName();
 
     if (message_required) {
-        const int answer = MsgBox(QStringLiteral("Please confirm you wish to ") + verb + QStringLiteral(" the ")
-                                      + display + QStringLiteral(" Database."),
+        const int answer = MsgBox(QStringLiteral("Please confirm you wish to ") + verb + QStringLiteral(" the ") +
+                                      display + QStringLiteral(" Database."),
                                   vbOKCancel + vbQuestion + vbDefaultButton2, verb + QStringLiteral(" Database"));
         if (answer == vbCancel)
             return true;
     }
 
     if (!repair && !userCanReplace(dBase_Name)) {
-        MsgBox(QStringLiteral("The ") + noun + QStringLiteral(" has been cancelled as you do not have permission to ")
-                   + QStringLiteral("change the database file. The database is unchanged."),
+        MsgBox(QStringLiteral("The ") + noun + QStringLiteral(" has been cancelled as you do not have permission to ") +
+                   QStringLiteral("change the database file. The database is unchanged."),
                vbExclamation, startup_message + noun + QStringLiteral(" Failed"));
         return false;
     }
@@ -120,18 +119,18 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
         // The original is untouched until the rename: drop the partial copy.
         QFile::remove(scratch);
         if (e.number() == 3356) {
-            MsgBox(QStringLiteral("The ") + noun + QStringLiteral(" has been cancelled as the database is already open. ")
-                       + QStringLiteral("Please close any open form and try again."),
+            MsgBox(QStringLiteral("The ") + noun +
+                       QStringLiteral(" has been cancelled as the database is already open. ") +
+                       QStringLiteral("Please close any open form and try again."),
                    vbExclamation, startup_message + noun + QStringLiteral(" Failed"));
         } else {
             // The original is replaced only by a finished copy, so a failed
             // compaction leaves it as it was; a failed repair found it damaged.
-            QString text = repair ? QStringLiteral("The ") + noun
-                                        + QStringLiteral(" of the database was not successful, ")
-                                        + QStringLiteral("you may need to restore from a backup.")
-                                  : QStringLiteral("The ") + noun
-                                        + QStringLiteral(" of the database was not successful as ")
-                                        + failureReason(e) + QStringLiteral(". The database is unchanged.");
+            QString text = repair
+                ? QStringLiteral("The ") + noun + QStringLiteral(" of the database was not successful, ") +
+                    QStringLiteral("you may need to restore from a backup.")
+                : QStringLiteral("The ") + noun + QStringLiteral(" of the database was not successful as ") +
+                    failureReason(e) + QStringLiteral(". The database is unchanged.");
             if (unconditional)
                 text += QStringLiteral(" ") + display + QStringLiteral(" will now terminate.");
             MsgBox(text, vbCritical, startup_message + verb + QStringLiteral(" Database Error"));
@@ -141,8 +140,8 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
     }
 
     if (!unconditional)
-        MsgBox(QStringLiteral("The ") + display + QStringLiteral(" database has been successfully ") + done
-                   + QStringLiteral("."),
+        MsgBox(QStringLiteral("The ") + display + QStringLiteral(" database has been successfully ") + done +
+                   QStringLiteral("."),
                vbInformation, verb + QStringLiteral(" Database"));
     setMousePointer(vbDefault);
     OpenVeltraDbase(false);

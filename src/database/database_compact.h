@@ -9,8 +9,7 @@
 // success or when the user cancelled the question; false after a failure (with
 // its message). The site database is closed during the work and opened shared
 // after a success.
-bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool message_required,
-                                      const QString& dBase_Name,
+bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool message_required, const QString& dBase_Name,
                                       const QString& startup_message = QString());
 
 namespace database {

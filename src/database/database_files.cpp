@@ -33,8 +33,8 @@ void renameOrRaise(const QString& from, const QString& to)
 QString currentNameTarget(const QDir& work, const QString& currentName)
 {
     const QFileInfo current(currentDatabasePath);
-    if (current.fileName().compare(currentName, Qt::CaseInsensitive) == 0
-        && QDir(current.absolutePath()) == QDir(work.absolutePath()))
+    if (current.fileName().compare(currentName, Qt::CaseInsensitive) == 0 &&
+        QDir(current.absolutePath()) == QDir(work.absolutePath()))
         return current.absoluteFilePath();
     return work.filePath(currentName);
 }
@@ -62,9 +62,10 @@ bool RenameDatabaseFiles()
         const QString marvane = existing(work, QStringLiteral("Marvane.mdb"));
         if (!secure.isEmpty()) {
             if (!existing(work, currentName).isEmpty()) {
-                MsgBox(QStringLiteral("You have both an old (Secure VeltraLink.mdb) and a new (") + baseName
-                           + QStringLiteral(".mdb) ") + QStringLiteral("database in the current directory.  Please delete whichever of these ")
-                           + QStringLiteral("you don't want and run ") + shortName + QStringLiteral(" again."),
+                MsgBox(QStringLiteral("You have both an old (Secure VeltraLink.mdb) and a new (") + baseName +
+                           QStringLiteral(".mdb) ") +
+                           QStringLiteral("database in the current directory.  Please delete whichever of these ") +
+                           QStringLiteral("you don't want and run ") + shortName + QStringLiteral(" again."),
                        vbExclamation, QStringLiteral("Error Converting Database"));
                 platform::endProgram(0);
                 return false;
@@ -73,19 +74,22 @@ bool RenameDatabaseFiles()
         } else if (!marvane.isEmpty()) {
             renameOrRaise(marvane, work.filePath(QStringLiteral("Quendra.mdb")));
         } else {
-            MsgBox(QStringLiteral("There was no database found in the current directory, either 'Secure VeltraLink.mdb' or '")
-                       + baseName + QStringLiteral(".mdb'.  ") + QStringLiteral("You may need to restore from a backup or reinstall ")
-                       + displayName + QStringLiteral("."),
+            MsgBox(QStringLiteral(
+                       "There was no database found in the current directory, either 'Secure VeltraLink.mdb' or '") +
+                       baseName + QStringLiteral(".mdb'.  ") +
+                       QStringLiteral("You may need to restore from a backup or reinstall ") + displayName +
+                       QStringLiteral("."),
                    vbExclamation, displayName + QStringLiteral(" - Error Updating Database"));
             platform::endProgram(0);
             return false;
         }
 
         if (existing(program, QStringLiteral("dbUpdates.mdb")).isEmpty()) {
-            MsgBox(QStringLiteral("This installation of ") + shortName + QStringLiteral(" appears to be incomplete.  The ")
-                       + QStringLiteral("file 'dbUpdates.mdb' is missing.  Please uninstall ") + shortName
-                       + QStringLiteral(" and repeat the installation.  If the problem exists please contact ")
-                       + QStringLiteral("your supplier."),
+            MsgBox(QStringLiteral("This installation of ") + shortName +
+                       QStringLiteral(" appears to be incomplete.  The ") +
+                       QStringLiteral("file 'dbUpdates.mdb' is missing.  Please uninstall ") + shortName +
+                       QStringLiteral(" and repeat the installation.  If the problem exists please contact ") +
+                       QStringLiteral("your supplier."),
                    vbCritical, shortName + QStringLiteral(" - File Missing"));
             platform::endProgram(0);
             return false;
@@ -97,10 +101,11 @@ bool RenameDatabaseFiles()
         }
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
-        MsgBox(shortName + QStringLiteral(" tried to open the database to perform a necessary maintenance function.  ")
-                   + QStringLiteral("It appears that the database is currently open.  Please close the ")
-                   + QStringLiteral("application which has it open and run ") + shortName + QStringLiteral(" again.  ")
-                   + shortName + QStringLiteral(" will now terminate."),
+        MsgBox(shortName +
+                   QStringLiteral(" tried to open the database to perform a necessary maintenance function.  ") +
+                   QStringLiteral("It appears that the database is currently open.  Please close the ") +
+                   QStringLiteral("application which has it open and run ") + shortName + QStringLiteral(" again.  ") +
+                   shortName + QStringLiteral(" will now terminate."),
                vbCritical, QStringLiteral("Database Maintenance Error"));
         platform::endProgram(1);
         return false;

@@ -97,8 +97,8 @@ void failureReport(const QString& description, const QString& tag)
 {
     FS_TRACE(kModule, "Sub failureReport", faults::fsArgs("tag", tag));
     const QString shortName = database::appShortName();
-    MsgBox(QStringLiteral("Error updating current ") + shortName + QStringLiteral(" database.  [") + description
-               + QStringLiteral("] - [") + tag + QStringLiteral("]"),
+    MsgBox(QStringLiteral("Error updating current ") + shortName + QStringLiteral(" database.  [") + description +
+               QStringLiteral("] - [") + tag + QStringLiteral("]"),
            vbCritical, shortName);
     platform::endProgram(1);
 }
@@ -265,9 +265,10 @@ bool updateDatabaseVersion(const QString& dbName)
         const QString inWorkingDir = platform::os::findFile(QDir::current().filePath(fileName));
         if (!inWorkingDir.isEmpty() && platform::os::isReadOnly(inWorkingDir)) {
             const int answer = MsgBox(
-                QStringLiteral("The database that ") + shortName + QStringLiteral(" has tried to open is 'Read Only'.  ")
-                    + QStringLiteral("Do you wish to clear this flag and proceed?  ") + QStringLiteral("\r\n\r\n")
-                    + QStringLiteral("Selecting 'No' will terminate ") + shortName + QStringLiteral("."),
+                QStringLiteral("The database that ") + shortName +
+                    QStringLiteral(" has tried to open is 'Read Only'.  ") +
+                    QStringLiteral("Do you wish to clear this flag and proceed?  ") + QStringLiteral("\r\n\r\n") +
+                    QStringLiteral("Selecting 'No' will terminate ") + shortName + QStringLiteral("."),
                 vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Opening database - Warning"));
             if (answer != vbYes) {
                 CloseVeltraDbase();

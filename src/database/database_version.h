@@ -37,11 +37,11 @@ bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact);
 // What one run of the step loop came to.
 struct UpgradeResult {
     bool failed = false;
-    bool ended = false;    // the compaction failed and the program has been told to end
-    int version = 0;       // stored version at the end (the failed step's on failure)
+    bool ended = false;  // the compaction failed and the program has been told to end
+    int version = 0;     // stored version at the end (the failed step's on failure)
     int stepsRun = 0;
-    QString description;   // engine text of the error that stopped a step
-    QString tag;           // failure tag of the step
+    QString description;  // engine text of the error that stopped a step
+    QString tag;          // failure tag of the step
 };
 // The step loop and the final pass on currentDatabasePath (mainWorkspace), the
 // compaction first when asked; a failed step is rolled back and the database

@@ -17,8 +17,8 @@ bool emptied(TableDef& td)
     const QString name = td.Name();
     if (name == QLatin1String("FDS820"))
         return false;
-    if (name == QLatin1String("tblDepartments") || name == QLatin1String("tblPluRetail")
-        || name == QLatin1String("tblLinkedBarcodes"))
+    if (name == QLatin1String("tblDepartments") || name == QLatin1String("tblPluRetail") ||
+        name == QLatin1String("tblLinkedBarcodes"))
         return true;
     for (const auto& f : td.Fields()) {
         const QString lower = f->Name().toLower();
@@ -40,8 +40,8 @@ int16_t deleteAllDatabaseData(const QString& DBpath_and_Name)
             if (emptied(*td))
                 names << td->Name();
         for (const QString& name : names) {
-            if (name == QLatin1String("tblDepartments")
-                && findRelation(*db, QStringLiteral("tblDepartmentstblPluRetail")))
+            if (name == QLatin1String("tblDepartments") &&
+                findRelation(*db, QStringLiteral("tblDepartmentstblPluRetail")))
                 db->Relations().Delete(QStringLiteral("tblDepartmentstblPluRetail"));
             db->Execute(QStringLiteral("Delete * from ") + database::sqlName(name), dbFailOnError);
         }

@@ -65,7 +65,6 @@ void createLegacyDatabase(platform::dao::Database& db);
 
 // Adds one row to a table by column name (used for the reference rows and by
 // fixtures that fill a version-0 database).
-void addRow(platform::dao::Database& db, const QString& table,
-            const std::vector<std::pair<QString, QVariant>>& values);
+void addRow(platform::dao::Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& values);
 
 }  // namespace legacy

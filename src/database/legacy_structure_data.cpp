@@ -6,8 +6,7 @@ namespace legacy {
 
 namespace {
 
-std::vector<Field> numbered(const QString& prefix, int from, int to, const QString& suffix, int type,
-                            int size = 0)
+std::vector<Field> numbered(const QString& prefix, int from, int to, const QString& suffix, int type, int size = 0)
 {
     std::vector<Field> out;
     for (int i = from; i <= to; ++i)
@@ -27,38 +26,36 @@ Table products()
     // column name and the bar-code column.
     Table t{QStringLiteral("tblPluRetail"), {}, {}};
     t.fields = {
-        {"Code", tText, 14},
-        {"Code14", tText, 14},
-        {"Barcode", tText, 14},
-        {"PluString", tText, 14},
-        {"Dept#", tInteger},
-        {"Description", tText, 16},
+        {"Code", tText, 14},      {"Code14", tText, 14}, {"Barcode", tText, 14},
+        {"PluString", tText, 14}, {"Dept#", tInteger},   {"Description", tText, 16},
     };
     append(t.fields, numbered("Price", 1, 3, "", tCurrency));
     append(t.fields, numbered("Points", 1, 2, "", tInteger));
-    append(t.fields, {
-        {"PintQty", tInteger},
-        {"BaseQty", tInteger},
-        {"GroupNumber", tInteger},
-        {"CommissionNo", tInteger},
-        {"PromoGroup", tInteger},
-        {"KP1", tInteger},
-        {"KP2", tInteger},
-        {"CondimentProgram", tInteger},
-        {"CondimentTableNo", tInteger},
-        {"LinkSetType", tInteger},
-        {"LinkSetTableNo", tInteger},
-        {"MixMatchTableNo", tInteger},
-    });
+    append(t.fields,
+           {
+               {"PintQty", tInteger},
+               {"BaseQty", tInteger},
+               {"GroupNumber", tInteger},
+               {"CommissionNo", tInteger},
+               {"PromoGroup", tInteger},
+               {"KP1", tInteger},
+               {"KP2", tInteger},
+               {"CondimentProgram", tInteger},
+               {"CondimentTableNo", tInteger},
+               {"LinkSetType", tInteger},
+               {"LinkSetTableNo", tInteger},
+               {"MixMatchTableNo", tInteger},
+           });
     append(t.fields, numbered("RecipeTableNo", 1, 3, "", tInteger));
-    append(t.fields, {
-        {"ProgramTax", tInteger},
-        {"Program", tInteger},
-        {"TareTable", tInteger},
-        {"HourlyGroupNo", tLong},
-        {"Modified", tBoolean},
-        {"Delete", tBoolean},
-    });
+    append(t.fields,
+           {
+               {"ProgramTax", tInteger},
+               {"Program", tInteger},
+               {"TareTable", tInteger},
+               {"HourlyGroupNo", tLong},
+               {"Modified", tBoolean},
+               {"Delete", tBoolean},
+           });
     t.indexes = {
         {"PrimaryKey", {"Code"}, true, true},
         {"Code14", {"Code14"}, false, true},
@@ -71,20 +68,13 @@ Table departments()
 {
     Table t{QStringLiteral("tblDepartments"), {}, {}};
     t.fields = {
-        {"Dept#", tInteger},
-        {"DEPTDescription", tText, 16},
-        {"Price", tCurrency},
-        {"Group", tInteger},
-        {"Discount", tBoolean},
-        {"CommissionNo", tInteger},
-        {"PromoGroup", tInteger},
-        {"KP1", tInteger},
-        {"KP2", tInteger},
-        {"ProgramTax", tInteger},
-        {"Program", tInteger},
-        {"TareTable", tInteger},
-        {"Tax1", tInteger},
-        {"Tax2", tInteger},
+        {"Dept#", tInteger},      {"DEPTDescription", tText, 16},
+        {"Price", tCurrency},     {"Group", tInteger},
+        {"Discount", tBoolean},   {"CommissionNo", tInteger},
+        {"PromoGroup", tInteger}, {"KP1", tInteger},
+        {"KP2", tInteger},        {"ProgramTax", tInteger},
+        {"Program", tInteger},    {"TareTable", tInteger},
+        {"Tax1", tInteger},       {"Tax2", tInteger},
     };
     return t;
 }
@@ -93,12 +83,8 @@ Table fileLayouts()
 {
     Table t{QStringLiteral("FDS"), {}, {}};
     t.fields = {
-        {"RegisterNumber", tLong},
-        {"RegType", tInteger},
-        {"FileNumber", tInteger},
-        {"NumFields", tInteger},
-        {"NumRecords", tInteger},
-        {"LabelSize", tInteger},
+        {"RegisterNumber", tLong}, {"RegType", tInteger},    {"FileNumber", tInteger},
+        {"NumFields", tInteger},   {"NumRecords", tInteger}, {"LabelSize", tInteger},
     };
     append(t.fields, numbered("F", 1, 47, "Size", tInteger));
     t.indexes = {{"PrimaryKey", {"RegisterNumber", "FileNumber"}, true, true}};
@@ -120,8 +106,7 @@ std::vector<Table> buildTables()
                    {{"PrimaryKey", {"RegisterCode"}, true, true}}});
     // The register list and the line settings all registers shared.
     all.push_back({QStringLiteral("Registers"),
-                   {{"regnum", tLong}, {"regtype", tInteger}, {"RegName", tText, 30},
-                    {"modified", tBoolean}},
+                   {{"regnum", tLong}, {"regtype", tInteger}, {"RegName", tText, 30}, {"modified", tBoolean}},
                    {}});
     all.push_back({QStringLiteral("Defaults"),
                    {{"PortNumber", tInteger},
@@ -138,32 +123,31 @@ std::vector<Table> buildTables()
     all.push_back(fileLayouts());
 
     Table directKey{QStringLiteral("DirectKey"), {}, {}};
-    directKey.fields = {{"RegisterNumber", tLong}, {"RegType", tInteger}, {"KeyNumber", tInteger},
-                        {"IsPreset", tBoolean}};
+    directKey.fields = {
+        {"RegisterNumber", tLong}, {"RegType", tInteger}, {"KeyNumber", tInteger}, {"IsPreset", tBoolean}};
     append(directKey.fields, numbered("KeyType", 1, 3, "", tInteger));
     append(directKey.fields, numbered("KeyValue", 1, 3, "", tLong));
     directKey.indexes = {{"PrimaryKey", {"RegisterNumber", "KeyNumber"}, true, true}};
     all.push_back(directKey);
 
     all.push_back({QStringLiteral("FreeKey"),
-                   {{"RegisterNumber", tLong}, {"RegType", tInteger}, {"KeyNumber", tInteger},
-                    {"KeyValue", tLong}},
+                   {{"RegisterNumber", tLong}, {"RegType", tInteger}, {"KeyNumber", tInteger}, {"KeyValue", tLong}},
                    {{"PrimaryKey", {"RegisterNumber", "KeyNumber"}, true, true}}});
     all.push_back({QStringLiteral("FuncText"),
-                   {{"RegisterNumber", tLong}, {"RegType", tInteger}, {"FuncNo", tLong},
-                    {"FuncText", tText, 40}, {"FuncTextOrg", tText, 40}},
+                   {{"RegisterNumber", tLong},
+                    {"RegType", tInteger},
+                    {"FuncNo", tLong},
+                    {"FuncText", tText, 40},
+                    {"FuncTextOrg", tText, 40}},
                    {{"PrimaryKey", {"RegisterNumber", "FuncNo"}, true, true}}});
     all.push_back({QStringLiteral("tblLogoText"),
-                   {{"RegisterNumber", tLong}, {"RegType", tInteger}, {"LogoLine", tInteger},
-                    {"LogoText", tText, 40}},
+                   {{"RegisterNumber", tLong}, {"RegType", tInteger}, {"LogoLine", tInteger}, {"LogoText", tText, 40}},
                    {{"PrimaryKey", {"RegisterNumber", "LogoLine"}, true, true}}});
     all.push_back({QStringLiteral("AllRam"),
-                   {{"RegisterNumber", tLong}, {"RecordNumber", tLong}, {"RegType", tInteger},
-                    {"Data", tMemo}},
+                   {{"RegisterNumber", tLong}, {"RecordNumber", tLong}, {"RegType", tInteger}, {"Data", tMemo}},
                    {{"PrimaryKey", {"RegisterNumber", "RecordNumber"}, true, true}}});
-    all.push_back({QStringLiteral("KeyTypeDescription"),
-                   {{"KeyType", tInteger}, {"KeyTypeDescription", tText, 20}},
-                   {}});
+    all.push_back(
+        {QStringLiteral("KeyTypeDescription"), {{"KeyType", tInteger}, {"KeyTypeDescription", tText, 20}}, {}});
     for (int type : {1040, 1060, 1170, 1171, 1350, 1351})
         all.push_back(catalogue(type));
     return all;
@@ -171,8 +155,7 @@ std::vector<Table> buildTables()
 
 Row model(int code, const char* name)
 {
-    return {QStringLiteral("tblRegisterTypes"),
-            {{"RegisterCode", code}, {"registerType", QString::fromLatin1(name)}}};
+    return {QStringLiteral("tblRegisterTypes"), {{"RegisterCode", code}, {"registerType", QString::fromLatin1(name)}}};
 }
 
 Row keyFunction(int type, const char* name, int value)

@@ -4,19 +4,19 @@
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 
-const QString qryMenuPlusSql = QStringLiteral(
-    "SELECT 'FC' & Format([MenuNumber],'0000') AS Code, Format([MenuNumber],'00') AS MenuCode, "
-    "'Menu - ' & PluMenuPreset.MenuDesc AS Description, -1 as IsMenu, RegisterNumber From PluMenuPreset "
-    "WHERE PluMenuPreset.MenuPluSeq=1 UNION select Format(tblPluRetail.Code, '000000') AS Code, "
-    "Format(tblPluRetail.Code, '000000') AS MenuCode, Description1, 0 as IsMenu, '0' as RegisterNumber "
-    "from tblPluRetail;");
+const QString qryMenuPlusSql =
+    QStringLiteral("SELECT 'FC' & Format([MenuNumber],'0000') AS Code, Format([MenuNumber],'00') AS MenuCode, "
+                   "'Menu - ' & PluMenuPreset.MenuDesc AS Description, -1 as IsMenu, RegisterNumber From PluMenuPreset "
+                   "WHERE PluMenuPreset.MenuPluSeq=1 UNION select Format(tblPluRetail.Code, '000000') AS Code, "
+                   "Format(tblPluRetail.Code, '000000') AS MenuCode, Description1, 0 as IsMenu, '0' as RegisterNumber "
+                   "from tblPluRetail;");
 
-const QString qryMenuPlus14Sql = QStringLiteral(
-    "SELECT 'FC' & Format([MenuNumber],'000000000000') AS Code, Format([MenuNumber],'00') AS MenuCode, "
-    "'Menu - ' & PluMenuPreset.MenuDesc AS Description, -1 as IsMenu, RegisterNumber From PluMenuPreset "
-    "WHERE PluMenuPreset.MenuPluSeq=1 UNION select Format(tblPluRetail.Code, '00000000000000') AS Code, "
-    "Format(tblPluRetail.Code, '00000000000000') AS MenuCode, Description1, 0 as IsMenu, '0' as "
-    "RegisterNumber from tblPluRetail;");
+const QString qryMenuPlus14Sql =
+    QStringLiteral("SELECT 'FC' & Format([MenuNumber],'000000000000') AS Code, Format([MenuNumber],'00') AS MenuCode, "
+                   "'Menu - ' & PluMenuPreset.MenuDesc AS Description, -1 as IsMenu, RegisterNumber From PluMenuPreset "
+                   "WHERE PluMenuPreset.MenuPluSeq=1 UNION select Format(tblPluRetail.Code, '00000000000000') AS Code, "
+                   "Format(tblPluRetail.Code, '00000000000000') AS MenuCode, Description1, 0 as IsMenu, '0' as "
+                   "RegisterNumber from tblPluRetail;");
 
 int16_t CreatePluMenuQuerydef(platform::dao::Database& db)
 {

@@ -81,8 +81,8 @@ bool numberInUse(Database& db, const QString& number)
 {
     FS_TRACE(kModule, "Function numberInUse", faults::fsArgs("number", number));
     for (const QString& table : tablesWithField(db, QStringLiteral("RegisterNumber"), false)) {
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT RegisterNumber FROM ") + database::sqlName(table)
-                                       + QStringLiteral(" WHERE RegisterNumber = ?"),
+        auto rs = db.OpenRecordset(QStringLiteral("SELECT RegisterNumber FROM ") + database::sqlName(table) +
+                                       QStringLiteral(" WHERE RegisterNumber = ?"),
                                    dbOpenSnapshot, Parameters{number});
         const bool any = AnyData(*rs);
         rs->Close();
@@ -92,15 +92,15 @@ bool numberInUse(Database& db, const QString& number)
     return false;
 }
 
-int16_t renumberTables(Database& db, const QString& field_Name, const QString& new_ecr_Num,
-                       const QString& orig_ecr_Num)
+int16_t renumberTables(Database& db, const QString& field_Name, const QString& new_ecr_Num, const QString& orig_ecr_Num)
 {
-    FS_TRACE(kModule, "Function renumberTables", faults::fsArgs("new_ecr_Num", new_ecr_Num, "orig_ecr_Num", orig_ecr_Num));
+    FS_TRACE(kModule, "Function renumberTables",
+             faults::fsArgs("new_ecr_Num", new_ecr_Num, "orig_ecr_Num", orig_ecr_Num));
     if (new_ecr_Num != orig_ecr_Num && numberInUse(db, new_ecr_Num))
         return kRegisterNumberInUse;
     for (const QString& table : tablesWithField(db, field_Name, false))
-        db.Execute(QStringLiteral("UPDATE ") + database::sqlName(table)
-                       + QStringLiteral(" SET RegisterNumber = ? WHERE RegisterNumber = ?"),
+        db.Execute(QStringLiteral("UPDATE ") + database::sqlName(table) +
+                       QStringLiteral(" SET RegisterNumber = ? WHERE RegisterNumber = ?"),
                    dbFailOnError, Parameters{new_ecr_Num, orig_ecr_Num});
     return 0;
 }
@@ -123,8 +123,7 @@ int16_t ChangeRegisterNumber(const QString& new_ecr_Num, const QString& orig_ecr
             if (include_srv_and_functxt)
                 deletions << QStringLiteral("FuncText") << QStringLiteral("SRVparameter");
             break;
-        case regtypes::TypeChangeDrop::Nothing:
-            return 0;
+        case regtypes::TypeChangeDrop::Nothing: return 0;
         }
     }
     Database& db = *TheDatabase;
@@ -133,8 +132,8 @@ int16_t ChangeRegisterNumber(const QString& new_ecr_Num, const QString& orig_ecr
             return kRegisterNumberInUse;
         const QString stored = database::storedRegisterNumber(orig_ecr_Num);
         for (const QString& table : deletions)
-            db.Execute(QStringLiteral("DELETE * FROM ") + database::sqlName(table)
-                           + QStringLiteral(" WHERE RegisterNumber = ?"),
+            db.Execute(QStringLiteral("DELETE * FROM ") + database::sqlName(table) +
+                           QStringLiteral(" WHERE RegisterNumber = ?"),
                        dbFailOnError, Parameters{stored});
         return UpdateRegisterNumber(db, QStringLiteral("RegisterNumber"), new_ecr_Num, orig_ecr_Num);
     });
@@ -157,8 +156,8 @@ int16_t ChangeRegTypeInAllTables(Database& db, const QString& reg_Num, int16_t n
             // A table with a type but no register number holds no rows of a register.
             if (!db.TableDefs().Item(table)->Fields().contains(QStringLiteral("RegisterNumber")))
                 continue;
-            auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + database::sqlName(table)
-                                           + QStringLiteral(" WHERE RegisterNumber = ?"),
+            auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM ") + database::sqlName(table) +
+                                           QStringLiteral(" WHERE RegisterNumber = ?"),
                                        dbOpenDynaset, Parameters{reg_Num});
             while (!rs->EOF_()) {
                 rs->Edit();

@@ -19,13 +19,15 @@ void createSchemaUpdateDatabase(Database& db)
         db.Execute(QStringLiteral("Create table ") + t +
                    QStringLiteral(" (RegType INTEGER, KeyFunction TEXT, KeyValue LONG, "
                                   "CONSTRAINT MyFieldConstraint PRIMARY KEY (KeyValue))"));
-        db.Execute(QStringLiteral("Insert into ") + t + QStringLiteral(" (RegType, KeyFunction, KeyValue) values (?, ?, ?)"),
-                   dbFailOnError, {type, QStringLiteral("INHIBIT"), 65535});
+        db.Execute(
+            QStringLiteral("Insert into ") + t + QStringLiteral(" (RegType, KeyFunction, KeyValue) values (?, ?, ?)"),
+            dbFailOnError, {type, QStringLiteral("INHIBIT"), 65535});
     }
     db.Execute(QStringLiteral("Create table FreeKeyFunction820 (RegType INTEGER, KeyFunction TEXT, KeyValue LONG, "
                               "SKG LONG, CONSTRAINT MyFieldConstraint PRIMARY KEY (KeyValue))"));
-    db.Execute(QStringLiteral("Insert into FreeKeyFunction820 (RegType, KeyFunction, KeyValue, SKG) values (?, ?, ?, ?)"),
-               dbFailOnError, {820, QStringLiteral("INHIBIT"), 65535, 255});
+    db.Execute(
+        QStringLiteral("Insert into FreeKeyFunction820 (RegType, KeyFunction, KeyValue, SKG) values (?, ?, ?, ?)"),
+        dbFailOnError, {820, QStringLiteral("INHIBIT"), 65535, 255});
     for (const char* t : {"SKGs", "SKGb", "SKG820", "SKG1020"}) {
         const QString name = QString::fromLatin1(t);
         db.Execute(QStringLiteral("Create table ") + name +

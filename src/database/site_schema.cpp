@@ -100,8 +100,8 @@ QString addKeys(Database& db)
         }
         if (rowsRepeat(db, key)) {
             lines += QStringLiteral("Maint: Key Not Added, Existing Rows Repeat %1 (%2)")
-                         .arg(key.columns.join(QStringLiteral(", ")), code)
-                     + kCrLf;
+                         .arg(key.columns.join(QStringLiteral(", ")), code) +
+                kCrLf;
             continue;
         }
         IndexPtr ix = td->CreateIndex(QString::fromLatin1(key.index));

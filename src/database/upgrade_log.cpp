@@ -19,8 +19,14 @@ QString logFileName()
     return database::appShortName() + QStringLiteral("Log.Txt");
 }
 
-void beginPass() { DatabaseStructureChanged = false; }
-void structureChanged() { DatabaseStructureChanged = true; }
+void beginPass()
+{
+    DatabaseStructureChanged = false;
+}
+void structureChanged()
+{
+    DatabaseStructureChanged = true;
+}
 
 void writeMaintenanceBlock(const QString& lines)
 {
@@ -43,7 +49,7 @@ QString maintenanceBlock(const QString& versionText, const QDateTime& now, const
     QString out = crlf;
     out += (QString(41, QLatin1Char('-')) + QStringLiteral("Ver:") + versionText).right(41) + crlf;
     out += QStringLiteral("Date:     ") + now.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("    Time: ") +
-           now.toString(QStringLiteral("HH:mm:ss")).rightJustified(11, QLatin1Char(' ')) + crlf;
+        now.toString(QStringLiteral("HH:mm:ss")).rightJustified(11, QLatin1Char(' ')) + crlf;
     out += crlf;
     out += lines;
     return out;

@@ -63,10 +63,9 @@ void updateExistingTables()
 {
     // Key values as text, text columns without length limits, the product indexes rebuilt.
     convertKeyValueLongFieldsToText(*upg::tableDef(QStringLiteral("DirectKey")));
-    for (const char* t : {"tblRegisterTypes", "Defaults", "DirectKey", "FreeKeyFunction1040",
-                          "FreeKeyFunction1060", "FreeKeyFunction1170", "FreeKeyFunction1171",
-                          "FreeKeyFunction1350", "FreeKeyFunction1351", "FuncText",
-                          "KeyTypeDescription", "Registers", "tblLogoText", "tblDepartments"}) {
+    for (const char* t : {"tblRegisterTypes", "Defaults", "DirectKey", "FreeKeyFunction1040", "FreeKeyFunction1060",
+                          "FreeKeyFunction1170", "FreeKeyFunction1171", "FreeKeyFunction1350", "FreeKeyFunction1351",
+                          "FuncText", "KeyTypeDescription", "Registers", "tblLogoText", "tblDepartments"}) {
         auto td = upg::tableDef(QString::fromLatin1(t));
         removeTextFieldLengthRestrictions(td);
     }
@@ -79,7 +78,10 @@ void updateExistingTables()
     }
     {
         auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
-        struct Ix { const char* name; bool unique; };
+        struct Ix {
+            const char* name;
+            bool unique;
+        };
         for (Ix ix : {Ix{"Code", true}, Ix{"Code14", true}, Ix{"Barcode", false}}) {
             auto index = td->CreateIndex(QString::fromLatin1(ix.name));
             index->Unique(ix.unique);
@@ -100,8 +102,7 @@ void updateExistingTables()
             upg::db().Relations().Delete(QStringLiteral("tblDepartmentstblPluRetail"));
     });
     upg::ignoreErrors([] {
-        auto rs = upg::open(
-            QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = 1372"));
+        auto rs = upg::open(QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = 1372"));
         if (AnyData(*rs)) {
             rs->Delete();
             record(QStringLiteral("Maint: Removed RT1372"));
@@ -125,11 +126,15 @@ void updateExistingTables()
     }
     if (columnMissing(QStringLiteral("tblPluRetail"), QStringLiteral("KeyAttribute"))) {
         std::vector<std::tuple<QString, int, bool>> f{{"KeyAttribute", dbInteger, false}};
-        for (int i = 4; i <= 7; ++i) f.emplace_back(QStringLiteral("Price%1").arg(i), dbCurrency, false);
-        for (int i = 2; i <= 7; ++i) f.emplace_back(QStringLiteral("Description%1").arg(i), dbText, true);
+        for (int i = 4; i <= 7; ++i)
+            f.emplace_back(QStringLiteral("Price%1").arg(i), dbCurrency, false);
+        for (int i = 2; i <= 7; ++i)
+            f.emplace_back(QStringLiteral("Description%1").arg(i), dbText, true);
         f.emplace_back(QStringLiteral("PromotionTableNo"), dbInteger, false);
-        for (int i = 4; i <= 7; ++i) f.emplace_back(QStringLiteral("RecipeTableNo%1").arg(i), dbInteger, false);
-        for (int i = 1; i <= 7; ++i) f.emplace_back(QStringLiteral("DisplayDesc%1").arg(i), dbText, true);
+        for (int i = 4; i <= 7; ++i)
+            f.emplace_back(QStringLiteral("RecipeTableNo%1").arg(i), dbInteger, false);
+        for (int i = 1; i <= 7; ++i)
+            f.emplace_back(QStringLiteral("DisplayDesc%1").arg(i), dbText, true);
         addFields(QStringLiteral("tblPluRetail"), f);
         record(QStringLiteral("Maint: Updated Table Structure (PLU39)"));
     }
@@ -147,8 +152,8 @@ void updateExistingTables()
         record(QStringLiteral("Maint: Updated Table Structure (REGKC)"));
     }
     for (const char* type : {"1350", "1351"}) {
-        auto rs = upg::open(QStringLiteral("SELECT * from FreeKeyFunction%1 where KeyValue = 65535")
-                                              .arg(QString::fromLatin1(type)));
+        auto rs = upg::open(
+            QStringLiteral("SELECT * from FreeKeyFunction%1 where KeyValue = 65535").arg(QString::fromLatin1(type)));
         if (rs->EOF_() && rs->BOF()) {
             rs->AddNew();
             rs->Fields(QStringLiteral("regtype")).setValue(QString::fromLatin1(type));
@@ -159,7 +164,12 @@ void updateExistingTables()
         }
         rs->Close();
     }
-    struct Col { const char* table; const char* column; int type; const char* code; };
+    struct Col {
+        const char* table;
+        const char* column;
+        int type;
+        const char* code;
+    };
     for (Col c : {Col{"Registers", "PhoneNumber", dbText, "REGPN"}, Col{"Defaults", "ExtraString", dbText, "DEFES"},
                   Col{"Defaults", "DialType", dbText, "DEFDT"}, Col{"Defaults", "ModemTimeout", dbInteger, "DEFMT"},
                   Col{"Defaults", "PathToMYOB", dbText, "DEFPTM"}, Col{"Defaults", "MYOBcr", dbText, "DEFMCR"},
@@ -187,22 +197,34 @@ const char* const kFds820Rows[] = {
     "Insert into FDS820 values (0,820,164,15,  0,2, 12,0,0,0,0,0,0,0,0,0,0,0,0,0,0)",
 };
 
-struct KeyColour { const char* name; int dec; const char* hex; int order; };
+struct KeyColour {
+    const char* name;
+    int dec;
+    const char* hex;
+    int order;
+};
 const KeyColour kKeyColours[] = {
-    {"LIGHT BLUE", 3, "&HFF8080", 1},     {"BLUE", 1, "&HFF0000", 2},
-    {"LIGHT GREEN", 10, "&H80FF80", 3},   {"GREEN", 2, "&HFF00", 4},
-    {"LIGHT RED", 12, "&H8080FF", 5},     {"RED", 4, "&HFF", 6},
-    {"LIGHT MAGENTA", 13, "&HFF80FF", 7}, {"MAGENTA", 5, "&HFF00FF", 8},
-    {"BROWN", 6, "&H4080", 9},            {"LIGHT GREY", 7, "&HC0C0C0", 10},
-    {"GREY", 8, "&H808080", 11},          {"LIGHT CYAN", 11, "&HFFFF80", 12},
-    {"CYAN", 9, "&HFFFF00", 13},          {"YELLOW", 14, "&HFFFF", 14},
-    {"WHITE", 15, "&HFFFFFF", 15},        {"BLACK", 16, "&H0", 16},
+    {"LIGHT BLUE", 3, "&HFF8080", 1},
+    {"BLUE", 1, "&HFF0000", 2},
+    {"LIGHT GREEN", 10, "&H80FF80", 3},
+    {"GREEN", 2, "&HFF00", 4},
+    {"LIGHT RED", 12, "&H8080FF", 5},
+    {"RED", 4, "&HFF", 6},
+    {"LIGHT MAGENTA", 13, "&HFF80FF", 7},
+    {"MAGENTA", 5, "&HFF00FF", 8},
+    {"BROWN", 6, "&H4080", 9},
+    {"LIGHT GREY", 7, "&HC0C0C0", 10},
+    {"GREY", 8, "&H808080", 11},
+    {"LIGHT CYAN", 11, "&HFFFF80", 12},
+    {"CYAN", 9, "&HFFFF00", 13},
+    {"YELLOW", 14, "&HFFFF", 14},
+    {"WHITE", 15, "&HFFFFFF", 15},
+    {"BLACK", 16, "&H0", 16},
 };
 
 void addModelRow(int code, const char* name)
 {
-    auto rs = upg::open(
-        QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = %1").arg(code));
+    auto rs = upg::open(QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = %1").arg(code));
     if (rs->BOF() && rs->EOF_()) {
         rs->AddNew();
         rs->Fields(QStringLiteral("registerType")).setValue(QString::fromLatin1(name));
@@ -442,8 +464,7 @@ void updateCodesKeysAndLaterModels()
         rs->Close();
     }
     {
-        auto rs = upg::open(
-            QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue between 6918 and 6922"));
+        auto rs = upg::open(QStringLiteral("SELECT * from FreeKeyFunction1060 where KeyValue between 6918 and 6922"));
         const bool any = AnyData(*rs);
         rs->Close();
         if (any) {

@@ -49,7 +49,8 @@ struct Add {
 QString addColumns(std::initializer_list<Add> adds)
 {
     for (const Add& a : adds)
-        if (dbuAddSimilarFieldsToTable(upg::db(), a.table, QString::fromLatin1(a.field), QString::number(a.type), a.count) != 0)
+        if (dbuAddSimilarFieldsToTable(upg::db(), a.table, QString::fromLatin1(a.field), QString::number(a.type),
+                                       a.count) != 0)
             return QString::fromLatin1(a.tag);
     return {};
 }
@@ -118,9 +119,12 @@ QString step1()
 
 QString step2()
 {
-    if (AddNewRegisterModel(1200, QStringLiteral("Veltra KM-1200")) != 0) return QStringLiteral("db2-ANR1200");
-    if (AddNewRegisterModel(1300, QStringLiteral("Veltra KM-1300")) != 0) return QStringLiteral("db2-ANR1300");
-    if (AddNewRegisterFreeKeyFunctions(1300, false) != 0) return QStringLiteral("db2-AFKF1300");
+    if (AddNewRegisterModel(1200, QStringLiteral("Veltra KM-1200")) != 0)
+        return QStringLiteral("db2-ANR1200");
+    if (AddNewRegisterModel(1300, QStringLiteral("Veltra KM-1300")) != 0)
+        return QStringLiteral("db2-ANR1300");
+    if (AddNewRegisterFreeKeyFunctions(1300, false) != 0)
+        return QStringLiteral("db2-AFKF1300");
     if (AddLeadingZerosToPluNumbers(QStringLiteral("CondimentTables"), QStringLiteral("CondoPluNum")) != 0)
         return QStringLiteral("db2-ALZTC");
     if (AddLeadingZerosToPluNumbers(QStringLiteral("PluMenuPreset"), QStringLiteral("MenuPluNum")) != 0)
@@ -146,7 +150,8 @@ QString step3()
                               {kDept, "ProgramSICS", dbInteger, "db3-ADPSICS"},
                               {kDept, "ProgramPrintOnClerkReport", dbInteger, "db3-ADPPOCR"},
                               {kDept, "ProgramItemVP", dbInteger, "db3-ADPIVP"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     forEachRow(kDept, [](Recordset& rs) {
         const int16_t p = programOf(rs);
         rs[QStringLiteral("ProgramItemVP")] = bitS(p, 7, 1);
@@ -158,13 +163,15 @@ QString step3()
         rs[QStringLiteral("Halo")] = 17;
     });
     tag = addColumns({{kPlu, "HourlyGroup", dbInteger, "db3-APHG", 3}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     forEachRow(kPlu, [](Recordset& rs) {
         const QVariant v = rs.Fields(QStringLiteral("HourlyGroupNo")).Value();
         bool ok = false;
         const double n = isNull(v) ? 0 : v.toString().trimmed().toDouble(&ok);
         if (isNull(v) || !ok || n == 0) {
-            for (int i = 1; i <= 3; ++i) rs[QStringLiteral("HourlyGroup%1").arg(i)] = 0;
+            for (int i = 1; i <= 3; ++i)
+                rs[QStringLiteral("HourlyGroup%1").arg(i)] = 0;
             return;
         }
         const QString six = (QStringLiteral("000000") + v.toString().trimmed()).right(6);
@@ -176,7 +183,8 @@ QString step3()
                       {kPlu, "ProgramPrintOnClerkReport", dbInteger, "db3-APPPOCR"},
                       {kPlu, "ProgramNonAccessedRecord", dbInteger, "db3-APPNAR"},
                       {kPlu, "Program3to4", dbInteger, "db3-APP3T4"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     forEachRow(kPlu, [](Recordset& rs) {
         const int16_t p = programOf(rs);
         rs[QStringLiteral("ProgramPrintOnClerkReport")] = bitS(p, 7, 1);
@@ -199,20 +207,24 @@ QString step3()
     tag = addColumns({{kPlu, "TareTableTareNo", dbInteger, "db3-APTTTN"},
                       {kPlu, "TareTableScaleEntry", dbInteger, "db3-APTTSE"},
                       {kPlu, "TareTable6to7", dbInteger, "db3-APTT6T7"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     forEachRow(kPlu, tare);
     tag = addColumns({{kDept, "TareTableTareNo", dbInteger, "db3-ADTTTN"},
                       {kDept, "TareTableScaleEntry", dbInteger, "db3-ADTTSE"},
                       {kDept, "TareTable6to7", dbInteger, "db3-ADTT6T7"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     forEachRow(kDept, tare);
-    tag = addColumns({{kPlu, "PS2PrintOnReceipt", dbInteger, "db3-APPS2POR"},
-                      {kPlu, "PS21to7", dbInteger, "db3-APPS21T7"}});
-    if (!tag.isEmpty()) return tag;
+    tag = addColumns(
+        {{kPlu, "PS2PrintOnReceipt", dbInteger, "db3-APPS2POR"}, {kPlu, "PS21to7", dbInteger, "db3-APPS21T7"}});
+    if (!tag.isEmpty())
+        return tag;
     forEachRow(kPlu, ps2);
-    tag = addColumns({{kDept, "PS2PrintOnReceipt", dbInteger, "db3-ADPS2POR"},
-                      {kDept, "PS21to7", dbInteger, "db3-ADPS21T7"}});
-    if (!tag.isEmpty()) return tag;
+    tag = addColumns(
+        {{kDept, "PS2PrintOnReceipt", dbInteger, "db3-ADPS2POR"}, {kDept, "PS21to7", dbInteger, "db3-ADPS21T7"}});
+    if (!tag.isEmpty())
+        return tag;
     forEachRow(kDept, ps2);
     upg::db().Execute(QStringLiteral("ALTER TABLE tblPluRetail DROP COLUMN Program"));
     upg::db().Execute(QStringLiteral("DROP INDEX Barcode ON tblPluRetail"));
@@ -260,7 +272,8 @@ QString step6()
         auto rs = upg::open(name);
         while (!rs->EOF_()) {
             rs->Edit();
-            rs->Fields(QStringLiteral("SKG")).setValue(rs->Fields(QStringLiteral("KeyValue")).Value().toLongLong() / 256);
+            rs->Fields(QStringLiteral("SKG"))
+                .setValue(rs->Fields(QStringLiteral("KeyValue")).Value().toLongLong() / 256);
             rs->Update();
             rs->MoveNext();
         }
@@ -268,11 +281,15 @@ QString step6()
     }
     createKeyGroupTable(QStringLiteral("SKGs"));
     createKeyGroupTable(QStringLiteral("SKGb"));
-    if (AddNewRegisterFreeKeyFunctions(3900, true) != 0) return QStringLiteral("db6-AFKF3900");
-    if (AddNewRegisterFreeKeyFunctions(3901, true) != 0) return QStringLiteral("db6-AFKF3901");
+    if (AddNewRegisterFreeKeyFunctions(3900, true) != 0)
+        return QStringLiteral("db6-AFKF3900");
+    if (AddNewRegisterFreeKeyFunctions(3901, true) != 0)
+        return QStringLiteral("db6-AFKF3901");
     QString tag = addColumns({{kPlu, "PointsX", dbInteger, "db6-APPX"}, {kDept, "PointsX", dbInteger, "db6-ADPX"}});
-    if (!tag.isEmpty()) return tag;
-    if (AddNewFreeKeyFunction(1300, QStringLiteral("CREDIT 9"), 7689, 30) != 0) return QStringLiteral("db6-ANFKFC9");
+    if (!tag.isEmpty())
+        return tag;
+    if (AddNewFreeKeyFunction(1300, QStringLiteral("CREDIT 9"), 7689, 30) != 0)
+        return QStringLiteral("db6-ANFKFC9");
     dbuAddTcpConfigTable(currentDatabasePath);
     return {};
 }
@@ -285,7 +302,8 @@ QString step7()
     QString tag = addColumns({{kTcp, "GamingServerPort", dbLong, "db7-ATCPGSP"},
                               {kTcp, "GamingServerTimeout", dbInteger, "db7-ATCPGST"},
                               {kTcp, "GamingCountdownTimer", dbInteger, "db7-ATCPGCT"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     DeleteIndex(*upg::tableDef(kTcp), QStringLiteral("RegisterNumber"));
     {
         auto td = upg::tableDef(kTcp);
@@ -309,7 +327,8 @@ QString step7()
         source_db->Close();
         target->Close();
     }
-    if (AddNewRegisterFreeKeyFunctions(1371, true) != 0) return QStringLiteral("db7-AFKF1371");
+    if (AddNewRegisterFreeKeyFunctions(1371, true) != 0)
+        return QStringLiteral("db7-AFKF1371");
     return addColumns({{kRegs, "ECRDeveloperName", dbText, "db7-ARPTDN"},
                        {kRegs, "ECRModel", dbText, "db7-ARPTM"},
                        {kRegs, "ECRVeltraBaseVersion", dbText, "db7-ARPTVBV"},
@@ -338,7 +357,8 @@ QString step8()
                               {m, "ModemConfigParity", dbText, "db8-AMCPARITY"},
                               {m, "ModemConfigDataBits", dbInteger, "db8-AMCDB"},
                               {m, "ModemConfigStopBits", dbInteger, "db8-AMCSB"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     DeleteIndex(*upg::tableDef(QStringLiteral("FDS")), QStringLiteral("NumRecords"));
     convertIntegerFieldToLong(*upg::tableDef(QStringLiteral("FDS")), QStringLiteral("NumRecords"));
     return {};
@@ -346,11 +366,14 @@ QString step8()
 
 QString step9()
 {
-    return addColumns({{kRegs, "RegisterNetName", dbText, "db9-ARPNN"},
-                       {kRegs, "RegisterNetPassword", dbText, "db9-ARPNP"}});
+    return addColumns(
+        {{kRegs, "RegisterNetName", dbText, "db9-ARPNN"}, {kRegs, "RegisterNetPassword", dbText, "db9-ARPNP"}});
 }
 
-QString step10() { return addColumns({{kTcp, "GamingConfig2", dbLong, "db10-ATCPGC2"}}); }
+QString step10()
+{
+    return addColumns({{kTcp, "GamingConfig2", dbLong, "db10-ATCPGC2"}});
+}
 
 QString step11()
 {
@@ -372,7 +395,8 @@ QString step11()
                               {kDept, "GamingAllowAccrue", dbBoolean, "db11-ADEPTGAA"},
                               {kDept, "GamingAllowRedeem", dbBoolean, "db11-ADEPTGAR"},
                               {kDept, "GamingUseMultiplier", dbBoolean, "db11-ADEPTGUM"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     // A register without gaming settings (empty GamingConfig) gets level 0
     // instead of stopping the step on every start.
     forEachRow(kTcp, [](Recordset& rs) {
@@ -392,8 +416,8 @@ void loadPluLayout()
     comms_t& ct = currentComms;
     if (ct.registerNumber == ct.cachedFds.registerNumber && ct.cachedFds.FileNumber == 17)
         return;
-    auto rs = upg::open(
-        QStringLiteral("SELECT * from fds where RegisterNumber = ? and FileNumber = 17"), {RNFormat(ct.registerNumber)});
+    auto rs = upg::open(QStringLiteral("SELECT * from fds where RegisterNumber = ? and FileNumber = 17"),
+                        {RNFormat(ct.registerNumber)});
     int count = 0;
     if (!rs->EOF_()) {
         rs->MoveLast();
@@ -413,7 +437,8 @@ void loadPluLayout()
 QString step12()
 {
     QString tag = addColumns({{QStringLiteral("DirectKey"), "CodeLevel", dbText, "db12-ADKCL", 3}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     auto rs = upg::open(QStringLiteral("DirectKey"));
     if (AnyData(*rs)) {
         while (!rs->EOF_()) {
@@ -433,10 +458,14 @@ QString step12()
                 if ((k == 0 || k == 1) && n < 2)
                     platform::raise(5, {}, QStringLiteral("DatabaseUpdates"));
                 QString code;
-                if (k == 0) code = QStringLiteral("FF") + d.right(n - 2);
-                else if (k == 1) code = QStringLiteral("FE") + d.right(n - 2);
-                else if (k == 2) code = d.right(n);
-                else continue;
+                if (k == 0)
+                    code = QStringLiteral("FF") + d.right(n - 2);
+                else if (k == 1)
+                    code = QStringLiteral("FE") + d.right(n - 2);
+                else if (k == 2)
+                    code = d.right(n);
+                else
+                    continue;
                 rs->Fields(QStringLiteral("CodeLevel%1").arg(level)).setValue(code);
             }
             rs->Update();
@@ -459,7 +488,8 @@ QString step13()
                               {kRegs, "RegisterSiteNumber", dbInteger, "db13-ARSNUM"},
                               {kRegs, "RegisterSiteName", dbText, "db13-ARSNAME"},
                               {kRegs, "RegisterLocationName", dbInteger, "db13-ARLNAME"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     dbuAddLocationMaintenanceTable(currentDatabasePath);
     return {};
 }
@@ -471,7 +501,8 @@ QString step14()
                               {kTcp, "GamingCardDigitsToDisplay", dbInteger, "db14-AGCDTD"},
                               {kTcp, "GamingServerRedeemTimeout", dbInteger, "db14-ATCPGSRT"},
                               {kTcp, "GamingPointsCalc", dbInteger, "db14-AGAPC"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     // The one points-calculation column takes over from the two it replaces:
     // the accrual setting where there is one, else the redemption setting.
     const bool accrue = findField(*upg::tableDef(kTcp), QStringLiteral("GamingAccruePointsCalc"));
@@ -481,9 +512,12 @@ QString step14()
             if (!isNull(rs.Fields(QStringLiteral("GamingPointsCalc")).Value()))
                 return;
             QVariant v;
-            if (accrue) v = rs.Fields(QStringLiteral("GamingAccruePointsCalc")).Value();
-            if (isNull(v) && redeem) v = rs.Fields(QStringLiteral("GamingRedeemPointsCalc")).Value();
-            if (!isNull(v)) rs[QStringLiteral("GamingPointsCalc")] = v;
+            if (accrue)
+                v = rs.Fields(QStringLiteral("GamingAccruePointsCalc")).Value();
+            if (isNull(v) && redeem)
+                v = rs.Fields(QStringLiteral("GamingRedeemPointsCalc")).Value();
+            if (!isNull(v))
+                rs[QStringLiteral("GamingPointsCalc")] = v;
         });
     dropColumnWhenPresent(kTcp, "GamingRedeemPointsCalc");
     dropColumnWhenPresent(kTcp, "GamingAccruePointsCalc");
@@ -502,11 +536,14 @@ QString step18()
 QString step19()
 {
     QString tag = addColumns({{kTcp, "GamingPosnEqualSign", dbInteger, "db19-AGPES"}});
-    if (!tag.isEmpty()) return tag;
+    if (!tag.isEmpty())
+        return tag;
     if (AddFieldToAllTables(upg::db(), QStringLiteral("DateUpdated"), QStringLiteral("10")) != 0)
         return QStringLiteral("db19-ADF");
-    if (AddNewRegisterModel(1010, QStringLiteral("Veltra RZ-1010")) != 0) return QStringLiteral("db19-ANR1010");
-    if (AddNewRegisterModel(1020, QStringLiteral("Veltra RZ-1020")) != 0) return QStringLiteral("db19-ANR1020");
+    if (AddNewRegisterModel(1010, QStringLiteral("Veltra RZ-1010")) != 0)
+        return QStringLiteral("db19-ANR1010");
+    if (AddNewRegisterModel(1020, QStringLiteral("Veltra RZ-1020")) != 0)
+        return QStringLiteral("db19-ANR1020");
     return {};
 }
 
@@ -515,13 +552,16 @@ QString step20()
     if (!findTbl(upg::db(), QStringLiteral("tblLinkedBarcodes")))
         upg::db().Execute(QStringLiteral(
             "Create table tblLinkedBarcodes (PluNum TEXT, EanNum TEXT, LocationNumber INTEGER, DateUpdated TEXT)"));
-    return addColumns({{kPlu, "LocationNumber", dbInteger, "db20-ALN"}, {kDept, "LocationNumber", dbInteger, "db20-ALN"}});
+    return addColumns(
+        {{kPlu, "LocationNumber", dbInteger, "db20-ALN"}, {kDept, "LocationNumber", dbInteger, "db20-ALN"}});
 }
 
 QString step21()
 {
-    if (AddNewRegisterFreeKeyFunctions(1020, true) != 0) return QStringLiteral("db21-AFKF1020");
-    if (AddNewRegisterSKGtable(1020) != 0) return QStringLiteral("db21-ASKG1020");
+    if (AddNewRegisterFreeKeyFunctions(1020, true) != 0)
+        return QStringLiteral("db21-AFKF1020");
+    if (AddNewRegisterSKGtable(1020) != 0)
+        return QStringLiteral("db21-ASKG1020");
     return {};
 }
 
@@ -543,16 +583,20 @@ QString step22()
 QString renewCatalogue1020(const char* tag)
 {
     dropTableWhenPresent("FreeKeyFunction1020");
-    if (AddNewRegisterFreeKeyFunctions(1020, true) != 0) return QString::fromLatin1(tag);
+    if (AddNewRegisterFreeKeyFunctions(1020, true) != 0)
+        return QString::fromLatin1(tag);
     return {};
 }
 
 QString step26()
 {
     QString tag = renewCatalogue1020("db26-AFKF1020-2ND");
-    if (!tag.isEmpty()) return tag;
-    if (AddNewRegisterModel(1202, QStringLiteral("Veltra KM-1200 HTTP")) != 0) return QStringLiteral("db26-ANR1202");
-    if (AddNewRegisterModel(1302, QStringLiteral("Veltra KM-1300 HTTP")) != 0) return QStringLiteral("db26-ANR1302");
+    if (!tag.isEmpty())
+        return tag;
+    if (AddNewRegisterModel(1202, QStringLiteral("Veltra KM-1200 HTTP")) != 0)
+        return QStringLiteral("db26-ANR1202");
+    if (AddNewRegisterModel(1302, QStringLiteral("Veltra KM-1300 HTTP")) != 0)
+        return QStringLiteral("db26-ANR1302");
     return {};
 }
 
@@ -640,8 +684,10 @@ QString runUpgradeStep(int n)
                            {kTcp, "GamingRestrictPPtsToAccruePoints", dbBoolean, "db24-ARPPTAP"},
                            {kTcp, "GamingRestrictPPtsToOncePerTransaction", dbBoolean, "db24-ARPP1"}});
     case 25:
-        if (AddNewRegisterModel(801, QStringLiteral("Veltra QV-801")) != 0) return QStringLiteral("db25-ANR801");
-        if (AddNewRegisterFreeKeyFunctions(801, true) != 0) return QStringLiteral("db25-AFKF801");
+        if (AddNewRegisterModel(801, QStringLiteral("Veltra QV-801")) != 0)
+            return QStringLiteral("db25-ANR801");
+        if (AddNewRegisterFreeKeyFunctions(801, true) != 0)
+            return QStringLiteral("db25-AFKF801");
         return {};
     case 26: return step26();
     case 27:
@@ -696,7 +742,8 @@ void registerUpgradeChain()
 
 int16_t AddNewRegisterModel(int16_t new_Model, const QString& new_ModelName)
 {
-    FS_PROC("DatabaseUpdates", "Function AddNewRegisterModel", faults::fsArgs("new_Model", new_Model, "new_ModelName", new_ModelName));
+    FS_PROC("DatabaseUpdates", "Function AddNewRegisterModel",
+            faults::fsArgs("new_Model", new_Model, "new_ModelName", new_ModelName));
     try {
         auto rs = upg::open(QStringLiteral("SELECT * from tblRegisterTypes where RegisterCode = %1").arg(new_Model));
         if (rs->BOF() && rs->EOF_()) {
@@ -715,7 +762,8 @@ int16_t AddNewRegisterModel(int16_t new_Model, const QString& new_ModelName)
 int16_t AddNewFreeKeyFunction(int16_t reg_Type, const QString& key_Function, int32_t key_Value, int16_t skg_Number)
 {
     FS_PROC("DatabaseUpdates", "Function AddNewFreeKeyFunction",
-            faults::fsArgs("reg_Type", reg_Type, "key_Function", key_Function, "key_Value", key_Value, "skg_Number", skg_Number));
+            faults::fsArgs("reg_Type", reg_Type, "key_Function", key_Function, "key_Value", key_Value, "skg_Number",
+                           skg_Number));
     try {
         auto rs = upg::open(
             QStringLiteral("SELECT * from FreeKeyFunction%1 WHERE KeyValue = %2").arg(reg_Type).arg(key_Value));
@@ -736,7 +784,8 @@ int16_t AddNewFreeKeyFunction(int16_t reg_Type, const QString& key_Function, int
 
 int16_t AddNewRegisterFreeKeyFunctions(int16_t new_Model, bool add_SKG)
 {
-    FS_TRACE("DatabaseUpdates", "Function AddNewRegisterFreeKeyFunctions", faults::fsArgs("new_Model", new_Model, "add_SKG", add_SKG));
+    FS_TRACE("DatabaseUpdates", "Function AddNewRegisterFreeKeyFunctions",
+             faults::fsArgs("new_Model", new_Model, "add_SKG", add_SKG));
     const QString table = QStringLiteral("FreeKeyFunction%1").arg(new_Model);
     const int err = upg::ignoreErrors([&] {
         upg::db().Execute(QStringLiteral("Create table ") + table +
@@ -779,7 +828,8 @@ int16_t AddNewRegisterSKGtable(int16_t new_Model)
 
 int16_t AddLeadingZerosToPluNumbers(const QString& table_Name, const QString& field_Name)
 {
-    FS_PROC("DatabaseUpdates", "Function AddLeadingZerosToPluNumbers", faults::fsArgs("table_Name", table_Name, "field_Name", field_Name));
+    FS_PROC("DatabaseUpdates", "Function AddLeadingZerosToPluNumbers",
+            faults::fsArgs("table_Name", table_Name, "field_Name", field_Name));
     try {
         auto rs = upg::open(QStringLiteral("SELECT * from ") + table_Name);
         if (AnyData(*rs)) {
@@ -814,10 +864,10 @@ int16_t dbuAddRegisterParametersTable(const QString& dbName)
         auto params = upg::open(kRegs);
         auto defaults = upg::open(QStringLiteral("Defaults"));
         const QString letter = defaults->Fields(QStringLiteral("parity")).text();
-        const QString parity = letter == QLatin1String("O")   ? QStringLiteral("Odd")
-                               : letter == QLatin1String("E") ? QStringLiteral("Even")
-                               : letter == QLatin1String("N") ? QStringLiteral("None")
-                                                              : QString();
+        const QString parity = letter == QLatin1String("O") ? QStringLiteral("Odd")
+            : letter == QLatin1String("E")                  ? QStringLiteral("Even")
+            : letter == QLatin1String("N")                  ? QStringLiteral("None")
+                                                            : QString();
         auto d = [&](const char* c) { return defaults->Fields(QString::fromLatin1(c)).Value(); };
         const QVariant log = d("CommsLog");
         auto regs = upg::open(QStringLiteral("Registers"));
@@ -874,6 +924,7 @@ int16_t dbuAddLocationMaintenanceTable(const QString& dbName)
 {
     FS_PROC("DatabaseUpdates", "Function dbuAddLocationMaintenanceTable", faults::fsArgs("dbName", dbName));
     if (!findTbl(upg::db(), QStringLiteral("tblLocationMaintenance")))
-        upg::db().Execute(QStringLiteral("Create table tblLocationMaintenance (LocationNumber INTEGER, LocationName TEXT)"));
+        upg::db().Execute(
+            QStringLiteral("Create table tblLocationMaintenance (LocationNumber INTEGER, LocationName TEXT)"));
     return 0;
 }

@@ -38,8 +38,7 @@ extern int upgradeFailureInjectedAt;
 
 // Register models and key-function catalogues.
 int16_t AddNewRegisterModel(int16_t new_Model, const QString& new_ModelName);
-int16_t AddNewFreeKeyFunction(int16_t reg_Type, const QString& key_Function, int32_t key_Value,
-                              int16_t skg_Number);
+int16_t AddNewFreeKeyFunction(int16_t reg_Type, const QString& key_Function, int32_t key_Value, int16_t skg_Number);
 int16_t AddNewRegisterFreeKeyFunctions(int16_t new_Model, bool add_SKG);
 int16_t AddNewRegisterSKGtable(int16_t new_Model);
 

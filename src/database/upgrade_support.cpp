@@ -28,7 +28,10 @@ Database& db()
     return *TheDatabase;
 }
 
-TableDefPtr tableDef(const QString& name) { return db().TableDefs().Item(name); }
+TableDefPtr tableDef(const QString& name)
+{
+    return db().TableDefs().Item(name);
+}
 
 RecordsetPtr open(const QString& source, const Parameters& params)
 {
@@ -73,7 +76,8 @@ void copyCatalogueRows(const QString& table, bool addSkg)
         target->Fields(QStringLiteral("RegType")).setValue(source->Fields(QStringLiteral("RegType")).Value());
         target->Fields(QStringLiteral("KeyValue")).setValue(source->Fields(QStringLiteral("KeyValue")).Value());
         if (addSkg)
-            target->Fields(QStringLiteral("SKG")).setValue(target->Fields(QStringLiteral("KeyValue")).Value().toLongLong() / 256);
+            target->Fields(QStringLiteral("SKG"))
+                .setValue(target->Fields(QStringLiteral("KeyValue")).Value().toLongLong() / 256);
         target->Fields(QStringLiteral("KeyFunction")).setValue(source->Fields(QStringLiteral("KeyFunction")).Value());
         target->Update();
         source->MoveNext();

@@ -11,14 +11,14 @@ namespace editors {
 
 struct Hooks {
     // Sets the main window's lastRegisterNumberUsed.
-    platform::Hook<void(const QString&)> setLastRegisterNumberUsed {"editors::hooks().setLastRegisterNumberUsed"};
+    platform::Hook<void(const QString&)> setLastRegisterNumberUsed{"editors::hooks().setLastRegisterNumberUsed"};
     // Dials a register's telephone number through the dial-status window;
     // the main window's modemResult afterwards.
-    platform::Hook<bool(const QString& number)> dialRegister {"editors::hooks().dialRegister"};
+    platform::Hook<bool(const QString& number)> dialRegister{"editors::hooks().dialRegister"};
     // The main window's Hangup action.
-    platform::Hook<void()> hangupModem {"editors::hooks().hangupModem"};
+    platform::Hook<void()> hangupModem{"editors::hooks().hangupModem"};
     // Refreshes the main window's product and department counts.
-    platform::Hook<void()> updatePLUCountDisplay {"editors::hooks().updatePLUCountDisplay"};
+    platform::Hook<void()> updatePLUCountDisplay{"editors::hooks().updatePLUCountDisplay"};
 };
 Hooks& hooks();
 

@@ -148,7 +148,8 @@ void frCommSettings::buildControls()
     cbStopBits = combo(QStringLiteral("cbStopBits"), 6360, 1680, 975, {"1", "2"});
 
     arrayLabel(lblSerial, 1, QStringLiteral("&Baud Rate:"), 360, 2160);
-    cbBaudRate = combo(QStringLiteral("cbBaudRate"), 1680, 2160, 975, {"38400", "19200", "9600", "4800", "2400", "1200"});
+    cbBaudRate =
+        combo(QStringLiteral("cbBaudRate"), 1680, 2160, 975, {"38400", "19200", "9600", "4800", "2400", "1200"});
     arrayLabel(lblSerial, 6, QStringLiteral("M&odemTimeout:"), 4800, 2160);
     cbModemTimeout = combo(QStringLiteral("cbModemTimeout"), 6360, 2160, 975, {"30", "60", "90", "120", "150", "180"});
 
@@ -178,8 +179,8 @@ void frCommSettings::buildControls()
 
     tbRegno = new TextBox(c, QStringLiteral("tbRegno"));
     place(tbRegno, 8160, 960, 975, 285);
-    tbRegno->setToolTip(QStringLiteral(
-        "Enter the ECR number here. It can either be a number from 0 to 999999 or an IP Address."));
+    tbRegno->setToolTip(
+        QStringLiteral("Enter the ECR number here. It can either be a number from 0 to 999999 or an IP Address."));
     tbRegno->hide();
 
     cmdChangeRegType = button(QStringLiteral("cmdChangeRegType"), QStringLiteral("Change RegType"), 360, 4680, 1575,
@@ -232,14 +233,15 @@ void frCommSettings::buildControls()
         t->LostFocus = [this, t] { HandleLostFocus(t, bCancelling); };
     }
 
-    setTabOrder({btCommand, cbRegno, tbRegisterName, cbRegisterType, &opTransport(0), &opTransport(1),
-                 &opTransport(2), cbPortNumber, cbBaudRate, cbCommsLog, cbLogoWidth, tbModemNumber, chkModemHangup,
-                 cbParity, cbDataBits, cbStopBits, cbModemTimeout, cbRetries, tbNetworkName, tbNetworkPassword,
-                 btChangeSerialToTcp, btDeleteRegister, btAddRegister, btChangeDetails, btROMVersion, btCancel,
-                 cmdChangeRegType, labelRegNo, &lblCommon(2), &lblSerial(0), &lblSerial(1), lblRegType,
-                 &lblSerial(2), &lblSerial(3), &lblSerial(4), &lblSerial(5), tbRegno, &lblCommon(0),
-                 &lblCommon(1), &lblSerial(6), &lblCommon(3), labelLocalIP, &lblTcp(0), &lblTcp(1), &lblTcp(2),
-                 frTransportType});
+    setTabOrder(
+        {btCommand,       cbRegno,           tbRegisterName,      cbRegisterType,   &opTransport(0), &opTransport(1),
+         &opTransport(2), cbPortNumber,      cbBaudRate,          cbCommsLog,       cbLogoWidth,     tbModemNumber,
+         chkModemHangup,  cbParity,          cbDataBits,          cbStopBits,       cbModemTimeout,  cbRetries,
+         tbNetworkName,   tbNetworkPassword, btChangeSerialToTcp, btDeleteRegister, btAddRegister,   btChangeDetails,
+         btROMVersion,    btCancel,          cmdChangeRegType,    labelRegNo,       &lblCommon(2),   &lblSerial(0),
+         &lblSerial(1),   lblRegType,        &lblSerial(2),       &lblSerial(3),    &lblSerial(4),   &lblSerial(5),
+         tbRegno,         &lblCommon(0),     &lblCommon(1),       &lblSerial(6),    &lblCommon(3),   labelLocalIP,
+         &lblTcp(0),      &lblTcp(1),        &lblTcp(2),          frTransportType});
 }
 
 void frCommSettings::Form_Load()
@@ -415,7 +417,8 @@ void frCommSettings::clearFields()
 
 void frCommSettings::SetNonButtonState(bool state, bool include_regtype)
 {
-    FS_PROC("frCommSettings", "Sub SetNonButtonState", faults::fsArgs("state", state, "include_regtype", include_regtype));
+    FS_PROC("frCommSettings", "Sub SetNonButtonState",
+            faults::fsArgs("state", state, "include_regtype", include_regtype));
     for (QWidget* w : controls<QWidget>()) {
         if (!controlOf(w))
             continue;
@@ -451,7 +454,8 @@ void frCommSettings::DisableNonTcpThings(bool add_Ecr)
         cbRegisterType->setEnabled(true);
         lblRegType->setEnabled(true);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{cbCommsLog, cbLogoWidth, cbRetries, tbNetworkName, tbNetworkPassword})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cbCommsLog, cbLogoWidth, cbRetries, tbNetworkName, tbNetworkPassword})
         w->setEnabled(true);
     for (auto* arr : {&lblCommon, &lblTcp})
         for (auto& [i, l] : arr->members())

@@ -24,9 +24,9 @@ public:
 
     platform::forms::Label* labelRegNo;
     platform::forms::Label* lblRegType;
-    platform::forms::ControlArray<platform::forms::Label> lblCommon {QStringLiteral("lblCommon")};
-    platform::forms::ControlArray<platform::forms::Label> lblSerial {QStringLiteral("lblSerial")};
-    platform::forms::ControlArray<platform::forms::Label> lblTcp {QStringLiteral("lblTcp")};
+    platform::forms::ControlArray<platform::forms::Label> lblCommon{QStringLiteral("lblCommon")};
+    platform::forms::ControlArray<platform::forms::Label> lblSerial{QStringLiteral("lblSerial")};
+    platform::forms::ControlArray<platform::forms::Label> lblTcp{QStringLiteral("lblTcp")};
     platform::forms::Label* labelLocalIP;
 
     platform::forms::ComboBox* cbRegno;
@@ -34,7 +34,7 @@ public:
     platform::forms::TextBox* tbRegisterName;
     platform::forms::ComboBox* cbRegisterType;
     platform::forms::PictureBox* frTransportType;
-    platform::forms::ControlArray<platform::forms::OptionButton> opTransport {QStringLiteral("opTransport")};
+    platform::forms::ControlArray<platform::forms::OptionButton> opTransport{QStringLiteral("opTransport")};
     platform::forms::ComboBox* cbParity;
     platform::forms::ComboBox* cbDataBits;
     platform::forms::ComboBox* cbPortNumber;

@@ -47,8 +47,8 @@ void frCommSettings::btDeleteRegister_Click()
     FS_PROC("frCommSettings", "Sub btDeleteRegister_Click");
     const QString regno = GetRegisterNumber(this);
     const int16_t type = int16_t(GetRegisterType(this).toInt());
-    if (MsgBox(QStringLiteral("Confirm Delete of Register ") + regno + QStringLiteral("."),
-               vbOKCancel | vbQuestion, QStringLiteral("Delete Register")) == vbCancel)
+    if (MsgBox(QStringLiteral("Confirm Delete of Register ") + regno + QStringLiteral("."), vbOKCancel | vbQuestion,
+               QStringLiteral("Delete Register")) == vbCancel)
         return;
     if (hasLayouts(regno) &&
         MsgBox(QStringLiteral("Register ") + regno + QStringLiteral(" has data. Are you sure you want to delete it?"),
@@ -70,8 +70,7 @@ void frCommSettings::btChangeSerialToTcp_Click()
                vbOKOnly | vbExclamation, QStringLiteral("Selection Error"));
         return;
     }
-    const QString prompt =
-        QStringLiteral("Current ECR Number is: ") + oldNumber + kCrLf2 +
+    const QString prompt = QStringLiteral("Current ECR Number is: ") + oldNumber + kCrLf2 +
         QStringLiteral("Please note that only register types that support ") +
         QStringLiteral("TCP/IP Gaming can be changed.  If the register already has an IP address, ") +
         QStringLiteral("then it is assumed that you are simply re-numbering an existing register and hence no data "
@@ -149,10 +148,9 @@ void frCommSettings::cmdChangeRegType_Click()
     if (!setRvCtFromCommsParams())
         return;
     const int16_t oldType = currentComms.regtype;
-    const QString entry =
-        InputBox(QStringLiteral("Current ECR Type is ") + QString::number(oldType) +
-                     QStringLiteral(".  Please enter a new Type."),
-                 QStringLiteral("Change Register Type"), QString::number(oldType));
+    const QString entry = InputBox(QStringLiteral("Current ECR Type is ") + QString::number(oldType) +
+                                       QStringLiteral(".  Please enter a new Type."),
+                                   QStringLiteral("Change Register Type"), QString::number(oldType));
     const QString typed = entry.trimmed();
     if (typed.isEmpty())
         return;

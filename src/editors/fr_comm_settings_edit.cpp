@@ -61,8 +61,9 @@ void frCommSettings::btAddRegister_Click()
 
 bool frCommSettings::registerDefined(const QString& key)
 {
-    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT RegisterNumber FROM RegisterParameters WHERE RegisterNumber = ?"),
-                                         platform::dao::dbOpenSnapshot, platform::dao::Parameters{key});
+    auto rs = TheDatabase->OpenRecordset(
+        QStringLiteral("SELECT RegisterNumber FROM RegisterParameters WHERE RegisterNumber = ?"),
+        platform::dao::dbOpenSnapshot, platform::dao::Parameters{key});
     const bool found = !rs->EOF_();
     rs->Close();
     return found;
@@ -163,8 +164,8 @@ void frCommSettings::btChangeDetails_Click()
         EditState = 1;
         btChangeDetails->setCaption(QStringLiteral("Save Details"));
         setDefaultButton(btCancel);
-        for (QWidget* w : std::initializer_list<QWidget*>{btCommand, btChangeSerialToTcp, btDeleteRegister, cbRegno,
-                                                          btAddRegister})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{btCommand, btChangeSerialToTcp, btDeleteRegister, cbRegno, btAddRegister})
             w->setEnabled(false);
         SetNonButtonState(true, false);
         SetNonLabelState(false);

@@ -168,8 +168,9 @@ void frmLinkedEAN::vsFgLinkedEan_SelChange()
 void frmLinkedEAN::Primary2Right()
 {
     FS_PROC(kModule, "Sub Primary2Right");
-    auto any = TheDatabase->OpenRecordset(QStringLiteral("SELECT TOP 1 EanNum FROM tblLinkedBarcodes WHERE [PluNum] = ?"),
-                                          dbOpenSnapshot, platform::dao::Parameters{strLinkedPluNum});
+    auto any =
+        TheDatabase->OpenRecordset(QStringLiteral("SELECT TOP 1 EanNum FROM tblLinkedBarcodes WHERE [PluNum] = ?"),
+                                   dbOpenSnapshot, platform::dao::Parameters{strLinkedPluNum});
     const bool links = AnyData(*any);
     any->Close();
     if (!links) {
@@ -404,8 +405,8 @@ void frmLinkedEAN::txtEAN_Validate(bool& Cancel)
         return;
     }
     platform::os::beep();
-    MsgBox(QStringLiteral("Please enter a valid EAN.  You entered ") + significant
-               + QStringLiteral(" - but these must be numeric and ") + QStringLiteral("between 7 and 14 characters."),
+    MsgBox(QStringLiteral("Please enter a valid EAN.  You entered ") + significant +
+               QStringLiteral(" - but these must be numeric and ") + QStringLiteral("between 7 and 14 characters."),
            vbOKOnly | vbExclamation, QStringLiteral("Entry Error"));
     txtEAN->setSelection(0, int(significant.size()));
     Cancel = true;

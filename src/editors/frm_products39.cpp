@@ -29,8 +29,14 @@ void place(QWidget* w, int x, int y, int width, int height)
     w->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
 }
 
-QFont boldFont() { return vbFont(QStringLiteral("MS Sans Serif"), 8.25, true); }
-QFont plainFont() { return vbFont(QStringLiteral("MS Sans Serif"), 8.25, false); }
+QFont boldFont()
+{
+    return vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+}
+QFont plainFont()
+{
+    return vbFont(QStringLiteral("MS Sans Serif"), 8.25, false);
+}
 
 QStringList digits(int last)
 {
@@ -220,8 +226,7 @@ void frmProducts39::buildPages()
         place(cb, x, y, w, 315);
         return cb;
     };
-    auto check = [](QWidget* parent, const QString& name, const QString& caption, int x, int y, int w,
-                    bool textLeft) {
+    auto check = [](QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, bool textLeft) {
         auto* k = new CheckBox(parent, name, caption);
         if (textLeft)
             k->setLayoutDirection(Qt::RightToLeft);
@@ -258,18 +263,19 @@ void frmProducts39::buildPages()
     // 2 "Loyalty"
     fraPointsX = frame(2, QStringLiteral("fraPointsX"), QStringLiteral("Gaming Settings"), 240, 840, 2715, 2895,
                        QStringLiteral("Used for Gaming Loyalty System"));
-    lblPointsMultiplier = new Label(fraPointsX, QStringLiteral("lblPointsMultiplier"), QStringLiteral("Points Multiplier"));
+    lblPointsMultiplier =
+        new Label(fraPointsX, QStringLiteral("lblPointsMultiplier"), QStringLiteral("Points Multiplier"));
     place(lblPointsMultiplier, 120, 525, 1620, 255);
-    mebPointsX = meb(fraPointsX, QStringLiteral("mebPointsX"), QStringLiteral("9.99"), QStringLiteral("0.00"), 1800,
-                     480, 735);
+    mebPointsX =
+        meb(fraPointsX, QStringLiteral("mebPointsX"), QStringLiteral("9.99"), QStringLiteral("0.00"), 1800, 480, 735);
     chkUsePointsMultiplier = check(fraPointsX, QStringLiteral("chkUsePointsMultiplier"),
                                    QStringLiteral("Use Points Multiplier"), 120, 960, 2415, true);
     chkAllowAccrue = check(fraPointsX, QStringLiteral("chkAllowAccrue"), QStringLiteral("Allow Points Accrual"), 120,
                            1320, 2415, true);
-    chkAllowRedeem = check(fraPointsX, QStringLiteral("chkAllowRedeem"), QStringLiteral("Allow Points Redemption"),
-                           120, 1680, 2415, true);
-    fraHappyHour = frame(2, QStringLiteral("fraHappyHour"), QStringLiteral("Enable Happy Hour"), 3000, 840, 1905, 2895,
-                         QString());
+    chkAllowRedeem = check(fraPointsX, QStringLiteral("chkAllowRedeem"), QStringLiteral("Allow Points Redemption"), 120,
+                           1680, 2415, true);
+    fraHappyHour =
+        frame(2, QStringLiteral("fraHappyHour"), QStringLiteral("Enable Happy Hour"), 3000, 840, 1905, 2895, QString());
     for (int n = 0; n <= 6; ++n)
         place(chkHappyHour.add(n, new CheckBox(fraHappyHour, {}, QStringLiteral("Happy Hour %1").arg(n + 1))), 240,
               360 + 360 * n, 1545, 255);
@@ -286,12 +292,13 @@ void frmProducts39::buildPages()
     }
     fraPromoGroup = frame(3, QStringLiteral("fraPromoGroup"), QStringLiteral("Promo Group"), 240, 4560, 1275, 735,
                           QStringLiteral("The VeltraSmart Group.  This can be either 0, 1 or 2."));
-    mebPromoGroup = meb(fraPromoGroup, QStringLiteral("mebPromoGroup"), QStringLiteral("9#"), QStringLiteral("0"), 240,
-                        240, 735);
+    mebPromoGroup =
+        meb(fraPromoGroup, QStringLiteral("mebPromoGroup"), QStringLiteral("9#"), QStringLiteral("0"), 240, 240, 735);
 
     // 4 "Printing"
-    fraKitchenPrinters = frame(4, QStringLiteral("fraKitchenPrinters"), QStringLiteral("Kitchen Printer"), 240, 960,
-                               1630, 1575, QStringLiteral("The Kitchen Printer number.  These can be between 0 and 9."));
+    fraKitchenPrinters =
+        frame(4, QStringLiteral("fraKitchenPrinters"), QStringLiteral("Kitchen Printer"), 240, 960, 1630, 1575,
+              QStringLiteral("The Kitchen Printer number.  These can be between 0 and 9."));
     place(Label1.add(3, new Label(fraKitchenPrinters, {}, QStringLiteral("1"))), 120, 405, 200, 255);
     place(cboKP.add(1, new ComboBox(fraKitchenPrinters)), 360, 360, 885, 315);
     place(Label1.add(4, new Label(fraKitchenPrinters, {}, QStringLiteral("2"))), 120, 1020, 200, 255);
@@ -346,8 +353,8 @@ void frmProducts39::buildPages()
                             QStringLiteral("0"), 240, 240, 735);
     fraLinkCombo = frame(5, QStringLiteral("fraLinkCombo"), QStringLiteral("Link/Combo Table"), 1680, 4560, 1605, 735,
                          QStringLiteral("Table number for Combo PLUs/Link PLUs (1 to 99)"));
-    mebLinkCombo = meb(fraLinkCombo, QStringLiteral("mebLinkCombo"), QStringLiteral("9#"), QStringLiteral("0"), 240, 240,
-                       735);
+    mebLinkCombo =
+        meb(fraLinkCombo, QStringLiteral("mebLinkCombo"), QStringLiteral("9#"), QStringLiteral("0"), 240, 240, 735);
 
     // 6 "Pint"
     fraPintPrices = frame(6, QStringLiteral("fraPintPrices"), QStringLiteral("Pint Prices"), 240, 840, 1630, 3615,
@@ -360,8 +367,8 @@ void frmProducts39::buildPages()
     }
     fraPintQty = frame(6, QStringLiteral("fraPintQty"), QStringLiteral("Pint Quantity"), 240, 4560, 1630, 735,
                        QStringLiteral("Base quantity for each PLU that should be applied "));
-    mebPintQty = meb(fraPintQty, QStringLiteral("mebPintQty"), QStringLiteral("9.#"), QStringLiteral("0.0"), 240, 240,
-                     1095);
+    mebPintQty =
+        meb(fraPintQty, QStringLiteral("mebPintQty"), QStringLiteral("9.#"), QStringLiteral("0.0"), 240, 240, 1095);
 
     // 7 "Misc"
     fraHourlyGroup = frame(7, QStringLiteral("fraHourlyGroup"), QStringLiteral("Hourly Group"), 240, 840, 1630, 1695,
@@ -384,11 +391,12 @@ void frmProducts39::buildPages()
                         240, 240, 1095);
     fraPluGroup = frame(7, QStringLiteral("fraPluGroup"), QStringLiteral("PLU Group"), 240, 2640, 1630, 735,
                         QStringLiteral("PLU group number (00 to 99)"));
-    mebPluGroup = meb(fraPluGroup, QStringLiteral("mebPluGroup"), QStringLiteral("9#"), QStringLiteral("0"), 240, 240,
-                      1095);
+    mebPluGroup =
+        meb(fraPluGroup, QStringLiteral("mebPluGroup"), QStringLiteral("9#"), QStringLiteral("0"), 240, 240, 1095);
     fraBaseQty = frame(7, QStringLiteral("fraBaseQty"), QStringLiteral("PLU Base Quantity"), 2040, 2640, 1630, 735,
                        QStringLiteral("Base quantity for split-pricing entries (0.0 to 9.0)"));
-    mebBaseQty = meb(fraBaseQty, QStringLiteral("mebBaseQty"), QStringLiteral("9#"), QStringLiteral("0"), 240, 240, 1095);
+    mebBaseQty =
+        meb(fraBaseQty, QStringLiteral("mebBaseQty"), QStringLiteral("9#"), QStringLiteral("0"), 240, 240, 1095);
     fraCommissionGroup = frame(7, QStringLiteral("fraCommissionGroup"), QStringLiteral("Commission Group"), 240, 3480,
                                1630, 735, QStringLiteral("PLU can be assigned to a commission group (1 to 3)"));
     cboCommissionGroup = combo(fraCommissionGroup, QStringLiteral("cboCommissionGroup"), 120, 240, 1365, true);
@@ -492,8 +500,8 @@ void frmProducts39::Form_Activate()
 {
     FS_PROC(kModule, "Sub Form_Activate");
     if (bFirstActivate) {
-        if (datProducts->hasRecordset() && AnyData(datProducts->Recordset().rs()) && vsFgProd->isEnabled()
-            && vsFgProd->isVisible())
+        if (datProducts->hasRecordset() && AnyData(datProducts->Recordset().rs()) && vsFgProd->isEnabled() &&
+            vsFgProd->isVisible())
             vsFgProd->setFocus(Qt::OtherFocusReason);
         bFirstActivate = false;
     }
@@ -546,8 +554,9 @@ void frmProducts39::populate_cboDeptNo()
 {
     FS_PROC(kModule, "Sub populate_cboDeptNo");
     cboDeptNo->Clear();
-    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT DeptNum, DEPTDescription from tblDepartments order by DeptNum"),
-                                         platform::dao::dbOpenSnapshot);
+    auto rs = TheDatabase->OpenRecordset(
+        QStringLiteral("SELECT DeptNum, DEPTDescription from tblDepartments order by DeptNum"),
+        platform::dao::dbOpenSnapshot);
     const bool any = AnyData(*rs);
     while (!rs->EOF_()) {
         QString item = NullSafeNum(rs->Fields(QStringLiteral("DeptNum")).Value()).toString();

@@ -52,16 +52,16 @@ public:
     platform::forms::CommandButton* btCancel;
     platform::forms::CommandButton* btClose;
 
-    Array<Label> Label1 {QStringLiteral("Label1")};
-    Array<Label> Label2 {QStringLiteral("Label2")};
-    Array<Label> Label5 {QStringLiteral("Label5")};
+    Array<Label> Label1{QStringLiteral("Label1")};
+    Array<Label> Label2{QStringLiteral("Label2")};
+    Array<Label> Label5{QStringLiteral("Label5")};
 
     MaskEdBox* mebCode;
     ComboBox* cboDeptNo;
-    Array<TextBox> txtDesc {QStringLiteral("txtDesc")};
-    Array<MaskEdBox> mebPrice {QStringLiteral("mebPrice")};
+    Array<TextBox> txtDesc{QStringLiteral("txtDesc")};
+    Array<MaskEdBox> mebPrice{QStringLiteral("mebPrice")};
     ComboBox* cboPluEntryType;
-    Array<CheckBox> chkTaxable {QStringLiteral("chkTaxable")};
+    Array<CheckBox> chkTaxable{QStringLiteral("chkTaxable")};
 
     // page frames
     QGroupBox* fraProdDesc;
@@ -94,20 +94,20 @@ public:
 
     Label* lblDesc1;
     TextBox* txtLongDesc;
-    Array<TextBox> txtDisplayDesc {QStringLiteral("txtDisplayDesc")};
+    Array<TextBox> txtDisplayDesc{QStringLiteral("txtDisplayDesc")};
     ComboBox* cboKeyAttribute;
     Label* lblPointsMultiplier;
     MaskEdBox* mebPointsX;
     CheckBox* chkUsePointsMultiplier;
     CheckBox* chkAllowAccrue;
     CheckBox* chkAllowRedeem;
-    Array<CheckBox> chkHappyHour {QStringLiteral("chkHappyHour")};
-    Array<MaskEdBox> mebPoints {QStringLiteral("mebPoints")};
+    Array<CheckBox> chkHappyHour{QStringLiteral("chkHappyHour")};
+    Array<MaskEdBox> mebPoints{QStringLiteral("mebPoints")};
     MaskEdBox* mebPromoGroup;
-    Array<ComboBox> cboKP {QStringLiteral("cboKP")};
+    Array<ComboBox> cboKP{QStringLiteral("cboKP")};
     CheckBox* chkPrintOnReceipt;
     CheckBox* chkPrintOnClkReport;
-    Array<MaskEdBox> mebRecipeTable {QStringLiteral("mebRecipeTable")};
+    Array<MaskEdBox> mebRecipeTable{QStringLiteral("mebRecipeTable")};
     Label* lblCondTableNum;
     MaskEdBox* mebCondimentTableNumber;
     CheckBox* chkCondimentType;
@@ -116,9 +116,9 @@ public:
     ComboBox* cboLinkComboType;
     MaskEdBox* mebPromotionTable;
     MaskEdBox* mebLinkCombo;
-    Array<MaskEdBox> mebPintPrice {QStringLiteral("mebPintPrice")};
+    Array<MaskEdBox> mebPintPrice{QStringLiteral("mebPintPrice")};
     MaskEdBox* mebPintQty;
-    Array<ComboBox> cboHourlyGroup {QStringLiteral("cboHourlyGroup")};
+    Array<ComboBox> cboHourlyGroup{QStringLiteral("cboHourlyGroup")};
     MaskEdBox* mebUserCode;
     MaskEdBox* mebPricingQty;
     MaskEdBox* mebPluGroup;

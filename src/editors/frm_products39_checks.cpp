@@ -319,8 +319,8 @@ void frmProducts39::wireEvents()
     mebPromoGroup->Validate = [this](bool& Cancel) { mebPromoGroup_Validate(Cancel); };
     mebPointsX->Validate = [this](bool& Cancel) { mebPointsX_Validate(Cancel); };
     mebPintQty->Validate = [this](bool& Cancel) { mebPintQty_Validate(Cancel); };
-    for (MaskEdBox* m : {mebBaseQty, mebPricingQty, mebPluStock, mebMinimumStock, mebCondimentTableNumber,
-                         mebLinkCombo, mebPromotionTable, mebPluGroup})
+    for (MaskEdBox* m : {mebBaseQty, mebPricingQty, mebPluStock, mebMinimumStock, mebCondimentTableNumber, mebLinkCombo,
+                         mebPromotionTable, mebPluGroup})
         m->Validate = [this, m](bool&) { normaliseNumber(m); };
     for (auto* arr : {&mebPrice, &mebPoints, &mebRecipeTable, &mebPintPrice})
         for (auto& [index, m] : arr->members())

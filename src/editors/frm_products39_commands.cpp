@@ -160,8 +160,8 @@ void frmProducts39::btDelete_Click()
     setMousePointer(vbHourglass);
     vsFgProd->setRedraw(FlexGrid::flexRDNone);
     if (AnyData(datProducts->Recordset().rs())) {
-        const int answer = MsgBox(QStringLiteral("Please confirm deletion of Code: ") + mebCode->Text()
-                                      + QStringLiteral(", ") + txtDesc(1).Text() + QStringLiteral("."),
+        const int answer = MsgBox(QStringLiteral("Please confirm deletion of Code: ") + mebCode->Text() +
+                                      QStringLiteral(", ") + txtDesc(1).Text() + QStringLiteral("."),
                                   vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("Delete Product"));
         if (answer != vbYes) {
             setMousePointer(vbDefault);
@@ -171,7 +171,8 @@ void frmProducts39::btDelete_Click()
         doEvents();
         int32_t row = vsFgProd->Row();
         const QString code = row >= 1 && row < vsFgProd->Rows() ? vsFgProd->TextMatrix(row, 0) : QString();
-        TheDatabase->Execute(QStringLiteral("DELETE FROM tblPluRetail WHERE Code = ?"), platform::dao::Parameters{code});
+        TheDatabase->Execute(QStringLiteral("DELETE FROM tblPluRetail WHERE Code = ?"),
+                             platform::dao::Parameters{code});
         // The links carry the last six characters of the zero-padded code, as the
         // link window writes them: 0000000000000000042 is linked as 000042.
         if (removeLeadingZeros(code).size() <= 6)
@@ -343,7 +344,7 @@ void frmProducts39::markAll(bool value)
     setMousePointer(vbDefault);
     vsFgProd->setRedraw(FlexGrid::flexRDBuffered);
     vsFgProd->viewport()->update();
-    MsgBox(QStringLiteral("Marked ") + QString::number(counter)
-               + (value ? QStringLiteral(" records as Modified.") : QStringLiteral(" records as Un-Modified.")),
+    MsgBox(QStringLiteral("Marked ") + QString::number(counter) +
+               (value ? QStringLiteral(" records as Modified.") : QStringLiteral(" records as Un-Modified.")),
            vbOKOnly | vbInformation, QStringLiteral("Products"));
 }

@@ -120,8 +120,8 @@ void frmProducts39::Primary2Right()
         cboDeptNo->setListIndex(found);
     }
     for (int i = 1; i <= 3; ++i)
-        cboHourlyGroup(i).setListIndex(listIndex(f(QStringLiteral("HourlyGroup%1").arg(i).toLatin1().constData()),
-                                                 &cboHourlyGroup(i)));
+        cboHourlyGroup(i).setListIndex(
+            listIndex(f(QStringLiteral("HourlyGroup%1").arg(i).toLatin1().constData()), &cboHourlyGroup(i)));
     {
         const int16_t key = wholeNumber(f("KeyAttribute"));
         cboKeyAttribute->setListIndex(key >= 1 && key <= 16 ? key - 1 : 13);
@@ -198,8 +198,7 @@ void frmProducts39::Primary2Right()
 
 bool frmProducts39::CodesExist(const QString& nCode, const QString& nCode14, bool doing_add)
 {
-    FS_PROC(kModule, "Function CodesExist",
-            faults::fsArgs("nCode", nCode, "nCode14", nCode14, "doing_add", doing_add));
+    FS_PROC(kModule, "Function CodesExist", faults::fsArgs("nCode", nCode, "nCode14", nCode14, "doing_add", doing_add));
     if (!doing_add)
         return false;
     auto byCode = TheDatabase->OpenRecordset(QStringLiteral("SELECT TOP 1 Code FROM tblPluRetail WHERE Code = ?"),
@@ -219,8 +218,8 @@ void frmProducts39::Primary2Db(bool add, const QString& plu_Num)
     const QString code = platform::vb::Trim(mebCode->Text());
     const QString code14 = productCode14(code);
     if (CodesExist(code, code14, add)) {
-        MsgBox(QStringLiteral("Something funny happened there.  The code you tried to enter [") + code
-                   + QStringLiteral("], already exists in the database."),
+        MsgBox(QStringLiteral("Something funny happened there.  The code you tried to enter [") + code +
+                   QStringLiteral("], already exists in the database."),
                vbOKOnly | vbExclamation, QStringLiteral("Error Adding Product"));
         return;
     }

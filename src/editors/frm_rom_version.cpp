@@ -46,13 +46,16 @@ frmRomVersion::frmRomVersion() : FormInstance(QStringLiteral("frmRomVersion"))
     setCaption(QStringLiteral("Firmware Version Info"));
     setClientSizeTwips(5400, 4800);
     auto* layout = new QVBoxLayout(clientArea());
-    fraRegister = frame(clientArea(), QStringLiteral("fraRegister"), QStringLiteral("Register"),
-                        {{"Number:", &lblEcrNumber}, {"Name:", &lblEcrName}}, QStringLiteral("lblEcrNumber,lblEcrName"));
-    fraVeltra = frame(clientArea(), QStringLiteral("fraVeltra"), QStringLiteral("Veltra"),
-                      {{"Model:", &lblModel}, {"Base Version:", &lblBaseVersion}},
-                      QStringLiteral("lblModel,lblBaseVersion"));
+    fraRegister =
+        frame(clientArea(), QStringLiteral("fraRegister"), QStringLiteral("Register"),
+              {{"Number:", &lblEcrNumber}, {"Name:", &lblEcrName}}, QStringLiteral("lblEcrNumber,lblEcrName"));
+    fraVeltra =
+        frame(clientArea(), QStringLiteral("fraVeltra"), QStringLiteral("Veltra"),
+              {{"Model:", &lblModel}, {"Base Version:", &lblBaseVersion}}, QStringLiteral("lblModel,lblBaseVersion"));
     fraDeveloper = frame(clientArea(), QStringLiteral("fraDeveloper"), QStringLiteral("Developer"),
-                         {{"Name:", &lblName}, {"Version:", &lblVersion}, {"Build Options:", &lblBuildOptions},
+                         {{"Name:", &lblName},
+                          {"Version:", &lblVersion},
+                          {"Build Options:", &lblBuildOptions},
                           {"Build Date:", &lblBuildDate}},
                          QStringLiteral("lblName,lblVersion,lblBuildOptions,lblBuildDate"));
     layout->addWidget(fraRegister);

@@ -10,10 +10,10 @@ struct FaultRecordType {
     int number = 0;
     int line = 0;  // error-location number; 0 when none was reached
     QString description;
-    QString source;     // source name and " (local)" or " (remote)"
-    QString module;     // where it was trapped; may carry " << " and the trace's module
-    QString procedure;  // likewise
-    QString category;   // category name and " error"
+    QString source;        // source name and " (local)" or " (remote)"
+    QString module;        // where it was trapped; may carry " << " and the trace's module
+    QString procedure;     // likewise
+    QString category;      // category name and " error"
     QStringList callTree;  // stack entries 1 .. depth at the fault, outermost first
     QString systemState;   // empty unless displayMode is on
 };

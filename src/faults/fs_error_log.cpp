@@ -24,13 +24,13 @@ std::function<void(QIODevice&)>& commsWriter()
 QStringList emptyCommsBlock()
 {
     QStringList out;
-    for (const char* label : {"Register Number:", "Register Name:", "Register Type:", "Comms Type:", "Comms Port:",
-                              "Comms Baud Rate:", "Comms Parameters:", "Static Int1:", "Static Int2:",
-                              "Static String:"}) {
-        const bool number = std::strncmp(label, "Register Type", 13) == 0 || std::strncmp(label, "Comms Type", 10) == 0
-                            || std::strncmp(label, "Static Int", 10) == 0;
-        out.append(QString::fromLatin1(label).leftJustified(20, QLatin1Char(' ')) + QLatin1Char('\'')
-                   + (number ? QStringLiteral("0") : QString()) + QLatin1Char('\''));
+    for (const char* label :
+         {"Register Number:", "Register Name:", "Register Type:", "Comms Type:", "Comms Port:", "Comms Baud Rate:",
+          "Comms Parameters:", "Static Int1:", "Static Int2:", "Static String:"}) {
+        const bool number = std::strncmp(label, "Register Type", 13) == 0 ||
+            std::strncmp(label, "Comms Type", 10) == 0 || std::strncmp(label, "Static Int", 10) == 0;
+        out.append(QString::fromLatin1(label).leftJustified(20, QLatin1Char(' ')) + QLatin1Char('\'') +
+                   (number ? QStringLiteral("0") : QString()) + QLatin1Char('\''));
     }
     return out;
 }
@@ -78,15 +78,15 @@ QStringList pfCallTreeLines()
     const QString m = r.module.section(QStringLiteral(" << "), 0, 0);
     const QString p = r.procedure.section(QStringLiteral(" << "), 0, 0);
     const QString search = m + QStringLiteral(" : ") + p;
-    const QString runtime = QStringLiteral("Runtime error ") + QString::number(r.number) + QStringLiteral(", ")
-                            + r.description;
+    const QString runtime =
+        QStringLiteral("Runtime error ") + QString::number(r.number) + QStringLiteral(", ") + r.description;
 
     QStringList out;
     int level = -1;  // nesting of the line before
     bool lastTrap = false, anyTrap = false;
     auto add = [&](const char* kind, int nesting, const QString& text) {
-        out.append(QLatin1Char(' ') + QString::number(out.size() + 1) + QLatin1String(kind) + QLatin1Char('\t')
-                   + QString(nesting, QLatin1Char('\t')) + text);
+        out.append(QLatin1Char(' ') + QString::number(out.size() + 1) + QLatin1String(kind) + QLatin1Char('\t') +
+                   QString(nesting, QLatin1Char('\t')) + text);
         level = nesting;
     };
     for (QString entry : r.callTree) {
@@ -117,7 +117,8 @@ void pfWriteErrorLog()
         f.step([&] { f.line(pfMsg(20)); });
         f.step([&] { f.line(QString(65, QLatin1Char('*'))); });
         f.step([&] { f.line(pfMsg(62)); });
-        f.step([&] { f.line(QStringLiteral("Command Line:       '") + platform::os::commandLine() + QLatin1Char('\'')); });
+        f.step(
+            [&] { f.line(QStringLiteral("Command Line:       '") + platform::os::commandLine() + QLatin1Char('\'')); });
         f.step([&] {
             if (commsWriter()) {
                 commsWriter()(f.device());

@@ -35,23 +35,53 @@
 
 namespace faults {
 
-inline QString fsArgValue(const QString& v) { return v; }
-inline QString fsArgValue(const char* v) { return QString::fromUtf8(v); }
-inline QString fsArgValue(const QByteArray& v) { return QString::fromLatin1(v); }
-inline QString fsArgValue(const QVariant& v) { return v.toString(); }
-inline QString fsArgValue(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+inline QString fsArgValue(const QString& v)
+{
+    return v;
+}
+inline QString fsArgValue(const char* v)
+{
+    return QString::fromUtf8(v);
+}
+inline QString fsArgValue(const QByteArray& v)
+{
+    return QString::fromLatin1(v);
+}
+inline QString fsArgValue(const QVariant& v)
+{
+    return v.toString();
+}
+inline QString fsArgValue(bool v)
+{
+    return v ? QStringLiteral("True") : QStringLiteral("False");
+}
 template <class T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>, int> = 0>
-QString fsArgValue(T v) { return QString::number(v); }
+QString fsArgValue(T v)
+{
+    return QString::number(v);
+}
 template <class T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
-QString fsArgValue(T v) { return QString::number(static_cast<std::underlying_type_t<T>>(v)); }
+QString fsArgValue(T v)
+{
+    return QString::number(static_cast<std::underlying_type_t<T>>(v));
+}
 
 namespace detail {
 
 // How a value is kept until its text is needed: C strings as QString (their
 // buffer may change), everything else as a copy.
-template <class T> struct ArgStore { using type = T; };
-template <> struct ArgStore<const char*> { using type = QString; };
-template <> struct ArgStore<char*> { using type = QString; };
+template <class T>
+struct ArgStore {
+    using type = T;
+};
+template <>
+struct ArgStore<const char*> {
+    using type = QString;
+};
+template <>
+struct ArgStore<char*> {
+    using type = QString;
+};
 template <std::size_t I, class T>
 using slot_t = std::conditional_t<I % 2 == 0, const char*, typename ArgStore<std::decay_t<T>>::type>;
 
@@ -62,7 +92,9 @@ template <class... Slots>
 class FsArgList {
 public:
     template <class... Ps>
-    explicit FsArgList(const Ps&... ps) : values_(ps...) {}
+    explicit FsArgList(const Ps&... ps) : values_(ps...)
+    {
+    }
     QString text() const
     {
         QString out = QStringLiteral("(");
@@ -74,7 +106,10 @@ public:
 
 private:
     template <std::size_t... I>
-    void append(QString& out, std::index_sequence<I...>) const { (appendOne<I>(out), ...); }
+    void append(QString& out, std::index_sequence<I...>) const
+    {
+        (appendOne<I>(out), ...);
+    }
     template <std::size_t I>
     void appendOne(QString& out) const
     {
@@ -91,7 +126,8 @@ private:
 };
 
 namespace detail {
-template <class Seq, class... Ps> struct ArgListFor;
+template <class Seq, class... Ps>
+struct ArgListFor;
 template <std::size_t... I, class... Ps>
 struct ArgListFor<std::index_sequence<I...>, Ps...> {
     using type = FsArgList<slot_t<I, Ps>...>;
@@ -200,8 +236,7 @@ private:
 
 }  // namespace faults
 
-#define FS_PROC(module, procedure, ...) \
-    ::faults::ProcGuard fsProcGuard_(module, procedure __VA_OPT__(, ) __VA_ARGS__)
+#define FS_PROC(module, procedure, ...) ::faults::ProcGuard fsProcGuard_(module, procedure __VA_OPT__(, ) __VA_ARGS__)
 #define FS_TRACE(module, procedure, ...) \
     ::faults::ProcGuard fsProcGuard_(::faults::noTrap, module, procedure __VA_OPT__(, ) __VA_ARGS__)
 #define FS_LINE(n) fsProcGuard_.setLine(n)

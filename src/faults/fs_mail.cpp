@@ -56,15 +56,15 @@ QString pfReportFilePath()
 
 QString pfMailSubject()
 {
-    return QStringLiteral("Remote Error Report From ") + platform::os::exeName() + QStringLiteral(", Ver ")
-           + pfVersionText() + QStringLiteral(" [Error ") + QString::number(FaultRecord.number) + QLatin1Char(']');
+    return QStringLiteral("Remote Error Report From ") + platform::os::exeName() + QStringLiteral(", Ver ") +
+        pfVersionText() + QStringLiteral(" [Error ") + QString::number(FaultRecord.number) + QLatin1Char(']');
 }
 
 QString pfMailBody()
 {
-    return QStringLiteral("Orvanix Remote Error Logging reports error ") + QString::number(FaultRecord.number)
-           + QStringLiteral(" (") + FaultRecord.description + QStringLiteral(")") + QStringLiteral(" occurred in ")
-           + platform::os::exeName() + QStringLiteral(". The attached log file has complete details.");
+    return QStringLiteral("Orvanix Remote Error Logging reports error ") + QString::number(FaultRecord.number) +
+        QStringLiteral(" (") + FaultRecord.description + QStringLiteral(")") + QStringLiteral(" occurred in ") +
+        platform::os::exeName() + QStringLiteral(". The attached log file has complete details.");
 }
 
 QString pfMailAttachmentName()

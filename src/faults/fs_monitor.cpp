@@ -117,7 +117,13 @@ bool connected()
     return socket() && socket()->state() == QLocalSocket::ConnectedState;
 }
 
-int answerTimeoutMs() { return g_answerMs; }
-void setAnswerTimeoutMs(int ms) { g_answerMs = ms; }
+int answerTimeoutMs()
+{
+    return g_answerMs;
+}
+void setAnswerTimeoutMs(int ms)
+{
+    g_answerMs = ms;
+}
 
 }  // namespace faults::monitor

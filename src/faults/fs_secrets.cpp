@@ -23,9 +23,15 @@ void addSecret(const QString& text)
                      [](const QString& a, const QString& b) { return a.size() > b.size(); });
 }
 
-void clearSecrets() { secrets().clear(); }
+void clearSecrets()
+{
+    secrets().clear();
+}
 
-bool hasSecrets() { return !secrets().isEmpty(); }
+bool hasSecrets()
+{
+    return !secrets().isEmpty();
+}
 
 QString maskSecrets(QString text)
 {

@@ -107,10 +107,10 @@ QString driveKind(const QStorageInfo& v)
 
 bool realVolume(const QStorageInfo& v)
 {
-    static const QList<QByteArray> pseudo = {"tmpfs", "devtmpfs", "proc", "sysfs", "devpts", "cgroup", "cgroup2",
-                                             "securityfs", "debugfs", "tracefs", "mqueue", "pstore", "bpf",
-                                             "autofs", "hugetlbfs", "fusectl", "configfs", "binfmt_misc", "ramfs",
-                                             "efivarfs", "nsfs", "squashfs"};
+    static const QList<QByteArray> pseudo = {"tmpfs",   "devtmpfs",   "proc",      "sysfs",   "devpts",   "cgroup",
+                                             "cgroup2", "securityfs", "debugfs",   "tracefs", "mqueue",   "pstore",
+                                             "bpf",     "autofs",     "hugetlbfs", "fusectl", "configfs", "binfmt_misc",
+                                             "ramfs",   "efivarfs",   "nsfs",      "squashfs"};
     return v.isValid() && v.isReady() && !pseudo.contains(v.fileSystemType().toLower());
 }
 
@@ -188,7 +188,8 @@ void pfDriveInfo(QString& text)
 QString pfProcessListNT(QString& text)
 {
     QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(pids.begin(), pids.end(), [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+    std::sort(pids.begin(), pids.end(),
+              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
     for (const QString& pid : pids) {
         bool ok = false;
         const qulonglong id = pid.toULongLong(&ok);
@@ -232,15 +233,18 @@ void pfSystemReport(QString& text)
     // Application
     guarded(text, [](QString& t) {
         QString name;
-        add(t, pfComputerName(name) ? QStringLiteral("Application running on computer ") + name
-                                    : QStringLiteral("Application"));
+        add(t,
+            pfComputerName(name) ? QStringLiteral("Application running on computer ") + name
+                                 : QStringLiteral("Application"));
     });
     guarded(text, [](QString& t) { add(t, QStringLiteral("   Title...............") + appTitle()); });
     guarded(text, [](QString& t) { add(t, QStringLiteral("   Path................") + platform::os::appPath()); });
     guarded(text, [](QString& t) { add(t, QStringLiteral("   Project Version.....") + pfVersionText()); });
     guarded(text, [](QString& t) { add(t, QStringLiteral("   OLE Server..........NO")); });
     guarded(text, [](QString& t) {
-        add(t, QStringLiteral("   Previous Instance...") + (otherInstanceRunning() ? QStringLiteral("True") : QStringLiteral("False")));
+        add(t,
+            QStringLiteral("   Previous Instance...") +
+                (otherInstanceRunning() ? QStringLiteral("True") : QStringLiteral("False")));
     });
     guarded(text, [](QString& t) { add(t, QStringLiteral("  EXE Name............") + platform::os::exeName()); });
     const QFileInfo exe(exePath());
@@ -248,8 +252,9 @@ void pfSystemReport(QString& text)
         if (!exe.exists())
             return;
         const QDateTime m = exe.lastModified();
-        add(t, QStringLiteral("  EXE Time Stamp......") + QLocale::system().toString(m.date(), QLocale::ShortFormat)
-                   + QLatin1Char(' ') + m.time().toString(QStringLiteral("HH:mm:ss")));
+        add(t,
+            QStringLiteral("  EXE Time Stamp......") + QLocale::system().toString(m.date(), QLocale::ShortFormat) +
+                QLatin1Char(' ') + m.time().toString(QStringLiteral("HH:mm:ss")));
     });
     guarded(text, [&exe](QString& t) {
         if (!exe.exists())
@@ -261,11 +266,12 @@ void pfSystemReport(QString& text)
     // Operating system
     add(text, QStringLiteral("Operating System"));
     guarded(text, [](QString& t) {
-        utsname u {};
+        utsname u{};
         if (::uname(&u) != 0)
             return;
-        add(t, QStringLiteral("   Windows Version.....") + QSysInfo::prettyProductName() + QStringLiteral(", kernel ")
-                   + QString::fromLocal8Bit(u.release));
+        add(t,
+            QStringLiteral("   Windows Version.....") + QSysInfo::prettyProductName() + QStringLiteral(", kernel ") +
+                QString::fromLocal8Bit(u.release));
         add(t, QStringLiteral("   Build...............") + QString::fromLocal8Bit(u.version));
         add(t, QStringLiteral("   Service Pack........<none installed>"));
         add(t, QStringLiteral("   Debug Kernel........No"));
@@ -285,13 +291,15 @@ void pfSystemReport(QString& text)
         const platform::os::MemoryStatus m = platform::os::memoryStatus();
         auto kb = [](uint64_t bytes) { return formatGrouped(double(bytes / 1024)) + QLatin1Char('K'); };
         add(t, QStringLiteral("   Total Physical......") + kb(m.totalPhys));
-        add(t, m.availPhys < 1024 ? QStringLiteral("   Available Physical..<none>")
-                                  : QStringLiteral("   Available Physical..") + kb(m.availPhys));
+        add(t,
+            m.availPhys < 1024 ? QStringLiteral("   Available Physical..<none>")
+                               : QStringLiteral("   Available Physical..") + kb(m.availPhys));
         add(t, QStringLiteral("   Virtual Memory......") + kb(m.totalVirtual));
         add(t, QStringLiteral("   Available Virtual...") + kb(m.availVirtual));
         if (m.totalPhys > 0) {
-            add(t, QStringLiteral("   Pct Physical Free...")
-                       + formatTwoDecimals(double(m.availPhys) / double(m.totalPhys) * 100.0) + QLatin1Char('%'));
+            add(t,
+                QStringLiteral("   Pct Physical Free...") +
+                    formatTwoDecimals(double(m.availPhys) / double(m.totalPhys) * 100.0) + QLatin1Char('%'));
         }
         add(t, QString());
     });
@@ -314,7 +322,8 @@ void pfSystemReport(QString& text)
             QString value = kUnknown;
             for (const QSerialPortInfo& p : ports) {
                 if (p.portName() == dev)
-                    value = p.systemLocation() + (p.description().isEmpty() ? QString() : QLatin1Char(' ') + p.description());
+                    value = p.systemLocation() +
+                        (p.description().isEmpty() ? QString() : QLatin1Char(' ') + p.description());
             }
             add(t, QStringLiteral("   Com") + QString::number(n) + QStringLiteral("................") + value);
         }
@@ -327,7 +336,8 @@ void pfSystemReport(QString& text)
             if (!(i.flags() & QNetworkInterface::IsUp) || (i.flags() & QNetworkInterface::IsLoopBack))
                 continue;
             names.append(i.name());
-            kinds.append(i.humanReadableName() + (i.hardwareAddress().isEmpty() ? QString() : QLatin1Char(' ') + i.hardwareAddress()));
+            kinds.append(i.humanReadableName() +
+                         (i.hardwareAddress().isEmpty() ? QString() : QLatin1Char(' ') + i.hardwareAddress()));
         }
         add(t, QStringLiteral("   Driver..............") + orUnknown(names.join(QStringLiteral(", "))));
         add(t, QStringLiteral("   Description.........") + orUnknown(kinds.join(QStringLiteral(", "))));
@@ -337,13 +347,18 @@ void pfSystemReport(QString& text)
     guarded(text, [](QString& t) {
         const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
         QScreen* screen = gui ? QGuiApplication::primaryScreen() : nullptr;
-        add(t, QStringLiteral("   Driver..............") + orUnknown(gui ? QGuiApplication::platformName() : QString()));
-        add(t, QStringLiteral("   Description.........")
-                   + orUnknown(screen ? (screen->manufacturer() + QLatin1Char(' ') + screen->model()).trimmed() : QString()));
+        add(t,
+            QStringLiteral("   Driver..............") + orUnknown(gui ? QGuiApplication::platformName() : QString()));
+        add(t,
+            QStringLiteral("   Description.........") +
+                orUnknown(screen ? (screen->manufacturer() + QLatin1Char(' ') + screen->model()).trimmed()
+                                 : QString()));
         if (screen) {
-            add(t, QStringLiteral("   Colors..............") + QString::number(std::ldexp(1.0, screen->depth()), 'f', 0));
-            add(t, QStringLiteral("   Screen size.........") + QString::number(screen->geometry().width())
-                       + QStringLiteral(" X ") + QString::number(screen->geometry().height()));
+            add(t,
+                QStringLiteral("   Colors..............") + QString::number(std::ldexp(1.0, screen->depth()), 'f', 0));
+            add(t,
+                QStringLiteral("   Screen size.........") + QString::number(screen->geometry().width()) +
+                    QStringLiteral(" X ") + QString::number(screen->geometry().height()));
         }
     });
 

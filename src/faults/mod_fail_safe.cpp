@@ -100,7 +100,7 @@ qint64 msTimer()
 {
     if (facts().env.msTimer)
         return facts().env.msTimer();
-    timespec ts {};
+    timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
@@ -119,8 +119,8 @@ QString entryBody(int n)
         return QString();
     if (!e.module)
         return maskSecrets(e.body);
-    return tabs(n - 1) + QString::fromUtf8(e.module) + QStringLiteral(" : ") + QString::fromUtf8(e.procedure)
-           + QStringLiteral(" : ") + maskSecrets(e.ref ? e.ref->get() : e.args);
+    return tabs(n - 1) + QString::fromUtf8(e.module) + QStringLiteral(" : ") + QString::fromUtf8(e.procedure) +
+        QStringLiteral(" : ") + maskSecrets(e.ref ? e.ref->get() : e.args);
 }
 
 QString entryText(int n)
@@ -263,8 +263,8 @@ void storeEntry(int n, const char* m, const char* p, const ArgText* ref, const Q
         e.module = nullptr;
         e.procedure = nullptr;
         e.ref = nullptr;
-        e.body = tabs(n - 1) + QString::fromUtf8(m) + QStringLiteral(" : ") + QString::fromUtf8(p)
-                 + QStringLiteral(" : ") + *text;
+        e.body = tabs(n - 1) + QString::fromUtf8(m) + QStringLiteral(" : ") + QString::fromUtf8(p) +
+            QStringLiteral(" : ") + *text;
     } else {
         e.module = m;
         e.procedure = p;
@@ -305,8 +305,8 @@ bool balanced(int n, const char* m, const char* p)
     const StackEntry& e = g_stack[n];
     if (!e.used)
         return false;
-    if (e.module && (e.module == m || std::strcmp(e.module, m) == 0)
-        && (e.procedure == p || std::strcmp(e.procedure, p) == 0))
+    if (e.module && (e.module == m || std::strcmp(e.module, m) == 0) &&
+        (e.procedure == p || std::strcmp(e.procedure, p) == 0))
         return true;
     const QString want = QString::fromUtf8(m) + QStringLiteral(" : ") + QString::fromUtf8(p);
     return entryText(n).contains(want);
@@ -391,9 +391,18 @@ void resetState()
 
 // ---- program facts -------------------------------------------------------------
 
-ProgramVersion programVersion() { return facts().version; }
-void setProgramVersion(const ProgramVersion& version) { facts().version = version; }
-void setDatabaseVersionSource(std::function<int()> source) { facts().databaseVersion = std::move(source); }
+ProgramVersion programVersion()
+{
+    return facts().version;
+}
+void setProgramVersion(const ProgramVersion& version)
+{
+    facts().version = version;
+}
+void setDatabaseVersionSource(std::function<int()> source)
+{
+    facts().databaseVersion = std::move(source);
+}
 int currentDatabaseVersion()
 {
     try {
@@ -402,7 +411,10 @@ int currentDatabaseVersion()
         return 0;
     }
 }
-void setAppShortNameSource(std::function<QString()> source) { facts().shortName = std::move(source); }
+void setAppShortNameSource(std::function<QString()> source)
+{
+    facts().shortName = std::move(source);
+}
 QString appShortName()
 {
     try {
@@ -417,36 +429,72 @@ QString appShortName()
     }
     return platform::os::exeName();
 }
-QString supportMailAddress() { return facts().supportAddress; }
-void setSupportMailAddress(const QString& address) { facts().supportAddress = address; }
+QString supportMailAddress()
+{
+    return facts().supportAddress;
+}
+void setSupportMailAddress(const QString& address)
+{
+    facts().supportAddress = address;
+}
 QString mailProgram()
 {
     return facts().mailProgram.isEmpty() ? QStringLiteral("/usr/sbin/sendmail -t") : facts().mailProgram;
 }
-void setMailProgram(const QString& commandLine) { facts().mailProgram = commandLine; }
+void setMailProgram(const QString& commandLine)
+{
+    facts().mailProgram = commandLine;
+}
 QString monitorFolder()
 {
     return facts().monitorFolder.isEmpty() ? monitor::runtimeFolder() : facts().monitorFolder;
 }
-void setMonitorFolder(const QString& folder) { facts().monitorFolder = folder; }
+void setMonitorFolder(const QString& folder)
+{
+    facts().monitorFolder = folder;
+}
 
-void setKitEnvironment(const KitEnvironment& env) { facts().env = env; }
+void setKitEnvironment(const KitEnvironment& env)
+{
+    facts().env = env;
+}
 
 QDateTime kitNow()
 {
     return facts().env.now ? facts().env.now() : QDateTime::currentDateTime();
 }
-QString kitDate(const QDateTime& t) { return t.toString(QStringLiteral("MM-dd-yyyy")); }
-QString kitTime(const QDateTime& t) { return t.toString(QStringLiteral("HH:mm:ss")); }
+QString kitDate(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("MM-dd-yyyy"));
+}
+QString kitTime(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("HH:mm:ss"));
+}
 
-void fsResetForTest() { resetState(); }
+void fsResetForTest()
+{
+    resetState();
+}
 
-bool programEnding() { return g_programEnding; }
+bool programEnding()
+{
+    return g_programEnding;
+}
 
-QString callStackEntry(int n) { return entryText(n); }
+QString callStackEntry(int n)
+{
+    return entryText(n);
+}
 
-QString pfIniFileName() { return platform::os::exeName() + QStringLiteral(".INI"); }
-QString pfUserName() { return QString(); }
+QString pfIniFileName()
+{
+    return platform::os::exeName() + QStringLiteral(".INI");
+}
+QString pfUserName()
+{
+    return QString();
+}
 
 // ---- start-up ------------------------------------------------------------------
 
@@ -476,8 +524,8 @@ void fsSTART()
         for (StackEntry& e : g_stack)
             e = StackEntry();
         const QDateTime now = kitNow();
-        g_entry0 = pfMsg(32) + QStringLiteral(" <") + kitDate(now) + QStringLiteral(", ") + kitTime(now)
-                   + QLatin1Char('>');
+        g_entry0 =
+            pfMsg(32) + QStringLiteral(" <") + kitDate(now) + QStringLiteral(", ") + kitTime(now) + QLatin1Char('>');
     } catch (...) {
     }
     kitStarted = true;
@@ -563,8 +611,8 @@ QString pfTraceLine(qint64& adjustment, int16_t kind)
 {
     const qint64 elapsed = (msTimer() - startTime) - adjustment;
     const double seconds = double(elapsed) / 1000.0;
-    QString line = tracePrefix + QLatin1Char('[') + QStringLiteral("%1").arg(traceLineCount, 5, 10, QLatin1Char('0'))
-                   + QStringLiteral("] [") + pfFormatSeconds(seconds);
+    QString line = tracePrefix + QLatin1Char('[') + QStringLiteral("%1").arg(traceLineCount, 5, 10, QLatin1Char('0')) +
+        QStringLiteral("] [") + pfFormatSeconds(seconds);
     if (kind == 0) {
         line += QStringLiteral("] ->") + entryBody(callDepth);
     } else {
@@ -670,9 +718,8 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
         // name is known even when a fault is the kit's first call.
         if (!kitStarted)
             fsSTART();
-        FaultRecord.source = err.Source
-                             + (err.Source == localErrorSource ? QStringLiteral(" (local)")
-                                                               : QStringLiteral(" (remote)"));
+        FaultRecord.source =
+            err.Source + (err.Source == localErrorSource ? QStringLiteral(" (local)") : QStringLiteral(" (remote)"));
         FaultRecord.category = pfCategoryName(pfErrCategory(number)) + pfMsg(16);
         for (int n = std::min(callDepth, kCallStackLevels); n >= 1; --n) {
             const QString entry = entryText(n);
@@ -707,10 +754,10 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
     FaultRecord.number = number;
     FaultRecord.description = maskSecrets(description);
     try {
-        pfTraceOut(tracePrefix + pfMsg(16).trimmed().toUpper() + QLatin1Char(' ') + QString::number(number)
-                   + QStringLiteral(" at ") + FaultRecord.module + QStringLiteral(" : ") + FaultRecord.procedure
-                   + QStringLiteral(" : Line ") + QString::number(location) + QStringLiteral(" : ")
-                   + description + QStringLiteral("\r\n"));
+        pfTraceOut(tracePrefix + pfMsg(16).trimmed().toUpper() + QLatin1Char(' ') + QString::number(number) +
+                   QStringLiteral(" at ") + FaultRecord.module + QStringLiteral(" : ") + FaultRecord.procedure +
+                   QStringLiteral(" : Line ") + QString::number(location) + QStringLiteral(" : ") + description +
+                   QStringLiteral("\r\n"));
     } catch (...) {
     }
     try {
@@ -794,14 +841,14 @@ void fsFatalExit()
     try {
         if (!mainFormLoaded) {
             const QString exe = platform::os::exeName();
-            QString text = appShortName()
-                           + QStringLiteral(" encountered a fatal error and has terminated!  Information regarding "
-                                            "this fault is in the file ")
-                           + exe + QStringLiteral("Error.log.");
+            QString text = appShortName() +
+                QStringLiteral(" encountered a fatal error and has terminated!  Information regarding "
+                               "this fault is in the file ") +
+                exe + QStringLiteral("Error.log.");
             // Without a support address nothing was forwarded, so nothing is claimed.
             if (!supportMailAddress().isEmpty())
-                text += QStringLiteral("  If this computer is configured for email, the file has been forwarded to ")
-                        + supportMailAddress() + QLatin1Char('.');
+                text += QStringLiteral("  If this computer is configured for email, the file has been forwarded to ") +
+                    supportMailAddress() + QLatin1Char('.');
             platform::forms::MsgBox(text, platform::forms::vbCritical | platform::forms::vbOKOnly,
                                     exe + QStringLiteral(" stopped"));
         }

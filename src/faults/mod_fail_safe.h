@@ -62,7 +62,10 @@ void fsSTART();
 void fsPUSH(const char* module, const char* procedure, const QString& arguments);
 // Procedure exit, with the same module and procedure.
 void fsPOP(const char* module, const char* procedure);
-inline void fsPOP(const char* module, const char* procedure, const QString&) { fsPOP(module, procedure); }
+inline void fsPOP(const char* module, const char* procedure, const QString&)
+{
+    fsPOP(module, procedure);
+}
 // Records the current run-time error (platform::Err) for the trapping procedure.
 // line is the trapping procedure's error-location number; 0 takes Err.Location.
 void fsERROR(const char* module, const char* procedure);
@@ -120,10 +123,10 @@ void setMonitorFolder(const QString& folder);
 
 // ---- clock and machine (tests replace them) ------------------------------------
 struct KitEnvironment {
-    std::function<qint64()> msTimer;              // the millisecond timer
-    std::function<QDateTime()> now;               // local date and time
-    std::function<int()> memoryLoad;              // percent of memory in use
-    std::function<qint64()> availablePhysical;    // bytes
+    std::function<qint64()> msTimer;            // the millisecond timer
+    std::function<QDateTime()> now;             // local date and time
+    std::function<int()> memoryLoad;            // percent of memory in use
+    std::function<qint64()> availablePhysical;  // bytes
 };
 void setKitEnvironment(const KitEnvironment& env);  // empty members keep the system's
 

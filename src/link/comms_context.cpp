@@ -152,8 +152,7 @@ QString maskSecrets(QString line)
 
 int16_t handler_dispatch(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf)
 {
-    FS_PROC("VeltraComms", "Function handler_dispatch",
-            faults::fsArgs("Handler", handler, "packet", packet));
+    FS_PROC("VeltraComms", "Function handler_dispatch", faults::fsArgs("Handler", handler, "packet", packet));
     return hooks().handlerDispatch(ct, handler, packet, buf);
 }
 

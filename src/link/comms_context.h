@@ -47,8 +47,8 @@ struct FDSEntry {
     int16_t numfields = 0;
     int32_t NumRecords = 0;
     int16_t labelsize = 0;
-    std::array<int16_t, 79> fieldSize {};          // entry i = F<i+1>Size
-    std::array<int16_t, 80> fieldSizeByNumber {};  // entry k = F<k>Size, 0 unused
+    std::array<int16_t, 79> fieldSize{};          // entry i = F<i+1>Size
+    std::array<int16_t, 80> fieldSizeByNumber{};  // entry k = F<k>Size, 0 unused
 };
 
 struct comms_t {
@@ -76,10 +76,10 @@ struct comms_t {
     FDSEntry cachedFds;
     QString jobString;
     int16_t rxFileNumber = 0;
-    std::array<int16_t, 80> fieldOffset {};
-    std::array<int16_t, 80> fieldOffsetByNumber {};
-    std::array<int16_t, 80> fieldLength {};
-    std::array<int16_t, 80> fieldLengthByNumber {};
+    std::array<int16_t, 80> fieldOffset{};
+    std::array<int16_t, 80> fieldOffsetByNumber{};
+    std::array<int16_t, 80> fieldLength{};
+    std::array<int16_t, 80> fieldLengthByNumber{};
     int16_t fieldCount = 0;
     int16_t recordLength = 0;
     int16_t pendingFile = 0;
@@ -90,7 +90,7 @@ struct comms_t {
     int32_t bufferFirstAddress = 0;
     int32_t bufferRecordCount = 0;
     int16_t sendType = 0;
-    dataSize_t hdrFieldSizes {};
+    dataSize_t hdrFieldSizes{};
     int32_t hdrMaxRecord = 0;
     int16_t hdrLabelSize = 0;
     bool sendSessionOpen = false;
@@ -117,14 +117,14 @@ struct comms_t {
 
 // ---- program-wide link state ------------------------------------------------
 extern comms_t currentComms;
-extern bool userAborted;         // the user or a run asked to stop
-extern bool modemAborted;        // Stop through ModemStopComms: ends every Wait
-extern int32_t commsErrorCode;   // code of the last communication failure
+extern bool userAborted;          // the user or a run asked to stop
+extern bool modemAborted;         // Stop through ModemStopComms: ends every Wait
+extern int32_t commsErrorCode;    // code of the last communication failure
 extern int32_t commsErrorNumber;  // run-time error number behind code 46
 extern QString commsErrorSource;  // step of that error
-extern bool commsTraceEnabled;   // setting "Debugging Mode"
-extern bool commsLogActive;      // the comms log is open for a run
-extern bool registerLogEnabled;  // result lines also go to the comms log
+extern bool commsTraceEnabled;    // setting "Debugging Mode"
+extern bool commsLogActive;       // the comms log is open for a run
+extern bool registerLogEnabled;   // result lines also go to the comms log
 
 // Job-kind tests on characters 2 and 3 of a job text.
 bool isRJEJob(const QString& job);
@@ -150,8 +150,7 @@ enum class TraceForm {
     hex,           // every non-printable as <xNN>
 };
 void traceSent(const QByteArray& data, TraceForm form = TraceForm::controlNames);
-void traceReceived(const QByteArray& data, TraceForm form = TraceForm::controlNames,
-                   QStringView note = {});
+void traceReceived(const QByteArray& data, TraceForm form = TraceForm::controlNames, QStringView note = {});
 // A received packet whose payload begins at payloadAt of the traced data
 // (rawBytes: one byte per character, as on MWS): traced as above after the
 // payload mask, when one is set, has hidden what it marks as secret.
@@ -176,8 +175,8 @@ int16_t handler_dispatch(comms_t& ct, int16_t handler, int32_t packet, QByteArra
 // Fixed waits of the serial link, in seconds. They are the register's values;
 // tests shorten them to keep the suite fast.
 struct LinkTiming {
-    double responseSeconds = 5.0;    // ACK, ENQ and frame waits
-    double idPauseSeconds = 0.3;     // pause before every identification
+    double responseSeconds = 5.0;     // ACK, ENQ and frame waits
+    double idPauseSeconds = 0.3;      // pause before every identification
     double tcpConnectSeconds = 10.0;  // TCP connection wait
 };
 LinkTiming& timing();

@@ -8,8 +8,8 @@ QStringList fsCommsTraceLines(const comms_t& ct)
 {
     FS_PROC("CommonCode", "Function fsCommsTraceLines");
     auto line = [](const char* label, const QString& value) {
-        return QString::fromLatin1(label).leftJustified(20, QLatin1Char(' ')) + QLatin1Char('\'') + value
-               + QLatin1Char('\'');
+        return QString::fromLatin1(label).leftJustified(20, QLatin1Char(' ')) + QLatin1Char('\'') + value +
+            QLatin1Char('\'');
     };
     // Without a serial control (only TCP/IP registers so far) the port stays empty.
     const QString port = ct.serialPort ? QString::number(ct.serialPort->CommPort()) : QString();

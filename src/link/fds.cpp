@@ -94,7 +94,7 @@ bool getRVFDSEntry(const QString& reg_Number, int16_t file, FDSEntry& f)
 dataSize_t fds_data_sizes(comms_t& ct, int16_t file, std::initializer_list<int16_t> fields)
 {
     FS_PROC("VeltraComms", "Function fds_data_sizes", faults::fsArgs("file", file));
-    dataSize_t out {};
+    dataSize_t out{};
     if (!GetFDSEntry(ct, file))
         return out;
     const int n = std::clamp<int>(ct.cachedFds.numfields, 0, 79);

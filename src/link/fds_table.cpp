@@ -11,9 +11,8 @@ bool loadFdsRow(platform::dao::Database& db, const QString& regno, int16_t file,
 {
     FS_PROC("VeltraComms", "Function loadFdsRow", faults::fsArgs("regno", regno, "file", file));
     using namespace platform::dao;
-    RecordsetPtr rs = db.OpenRecordset(
-        QStringLiteral("SELECT * FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"), dbOpenDynaset,
-        Parameters {regno, int(file)});
+    RecordsetPtr rs = db.OpenRecordset(QStringLiteral("SELECT * FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"),
+                                       dbOpenDynaset, Parameters{regno, int(file)});
     long count = 0;
     if (!rs->isEOF()) {
         rs->MoveLast();
@@ -43,7 +42,7 @@ void storeFdsRow(platform::dao::Database& db, const comms_t& ct, const FDSEntry&
     FS_PROC("VeltraComms", "Sub storeFdsRow", faults::fsArgs("file", row.FileNumber));
     using namespace platform::dao;
     db.Execute(QStringLiteral("DELETE * FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"),
-               Parameters {row.registerNumber, int(row.FileNumber)});
+               Parameters{row.registerNumber, int(row.FileNumber)});
     RecordsetPtr rs = db.OpenRecordset(QStringLiteral("FDS"), dbOpenTable);
     rs->AddNew();
     rs->Fields(QStringLiteral("RegisterNumber")) = row.registerNumber;

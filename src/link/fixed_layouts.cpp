@@ -9,8 +9,7 @@
 
 #include <QDateTime>
 
-int16_t MaxNumbersFile1 = 0, MaxNumbersFile17 = 0, MaxNumbersFile145 = 0, MaxNumbersFile65 = 0,
-        MaxNumbersFile81 = 0;
+int16_t MaxNumbersFile1 = 0, MaxNumbersFile17 = 0, MaxNumbersFile145 = 0, MaxNumbersFile65 = 0, MaxNumbersFile81 = 0;
 int16_t MaxDeptCount = 0, PluCapacity = 0;
 int32_t lastDbErrorNumber = 0;
 QString lastDbErrorText;
@@ -30,11 +29,11 @@ void setClerkFileDefinitions(int16_t reg_Type, int16_t& clerkFn, int16_t& cashie
     cashierFn = t.cashierFile;
 }
 
-dataSize_t SetDataSizes(int16_t f1, int16_t f2, int16_t f3, int16_t f4, int16_t f5, int16_t f6, int16_t f7,
-                        int16_t f8, int16_t f9, int16_t f10, int16_t f11, int16_t f12, int16_t f13, int16_t f14,
-                        int16_t f15, int16_t f16)
+dataSize_t SetDataSizes(int16_t f1, int16_t f2, int16_t f3, int16_t f4, int16_t f5, int16_t f6, int16_t f7, int16_t f8,
+                        int16_t f9, int16_t f10, int16_t f11, int16_t f12, int16_t f13, int16_t f14, int16_t f15,
+                        int16_t f16)
 {
-    dataSize_t d {};
+    dataSize_t d{};
     const int16_t v[] = {f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16};
     for (int i = 0; i < 16; ++i)
         d[i] = v[i];
@@ -85,7 +84,8 @@ int16_t writeRow(comms_t& ct, int16_t file_Number, int16_t num_Records, int16_t 
 int16_t Write1020FDS(comms_t& ct, int16_t file_Number, int16_t num_Records, int16_t num_Fields, int16_t label_Size,
                      const dataSize_t& data_Sizes)
 {
-    FS_PROC("RvFixedFds", "Function Write1020FDS", faults::fsArgs("file_Number", file_Number, "num_Records", num_Records));
+    FS_PROC("RvFixedFds", "Function Write1020FDS",
+            faults::fsArgs("file_Number", file_Number, "num_Records", num_Records));
     if (num_Records == 0)
         return 0;
     return writeRow(ct, file_Number, num_Records, num_Fields, label_Size, data_Sizes);
@@ -94,7 +94,8 @@ int16_t Write1020FDS(comms_t& ct, int16_t file_Number, int16_t num_Records, int1
 int16_t Write801FDS(comms_t& ct, int16_t file_Number, int16_t num_Records, int16_t num_Fields, int16_t label_Size,
                     const dataSize_t& data_Sizes)
 {
-    FS_PROC("RvFixedFds", "Function Write801FDS", faults::fsArgs("file_Number", file_Number, "num_Records", num_Records));
+    FS_PROC("RvFixedFds", "Function Write801FDS",
+            faults::fsArgs("file_Number", file_Number, "num_Records", num_Records));
     return writeRow(ct, file_Number, num_Records, num_Fields, label_Size, data_Sizes);
 }
 

@@ -33,7 +33,7 @@ QString GetErrorReason(const QString& doing, bool CommsLogOnly)
     case 43: return QStringLiteral("Timed out (TCP/IP or MWS)");
     case 46:
         return QStringLiteral("Error ") + QString::number(commsErrorNumber) + QStringLiteral(" from ") +
-               commsErrorSource;
+            commsErrorSource;
     case 47: return QStringLiteral("Cannot write to output file");
     case 48: return QStringLiteral("FDS problem during send");
     case 50: return QStringLiteral("Database Update Failed");
@@ -42,13 +42,13 @@ QString GetErrorReason(const QString& doing, bool CommsLogOnly)
     }
 }
 
-QString commsResultLine(const QString& time, const QString& ecr, const QString& operation,
-                        const QString& resultWord, const QString& reason)
+QString commsResultLine(const QString& time, const QString& ecr, const QString& operation, const QString& resultWord,
+                        const QString& reason)
 {
     const QString e = ecr.size() > 15 ? ecr.right(15) : ecr;
     return time.rightJustified(11, QLatin1Char(' ')) + QLatin1Char(' ') + e.rightJustified(15, QLatin1Char(' ')) +
-           QLatin1Char(' ') + operation.leftJustified(30, QLatin1Char(' '), true) + QLatin1Char(' ') +
-           resultWord.leftJustified(10, QLatin1Char(' '), true) + QLatin1Char(' ') + reason;
+        QLatin1Char(' ') + operation.leftJustified(30, QLatin1Char(' '), true) + QLatin1Char(' ') +
+        resultWord.leftJustified(10, QLatin1Char(' '), true) + QLatin1Char(' ') + reason;
 }
 
 void RefreshCommsResult(const QString& ecr, const QString& operation, bool Result, QString& fail_reason,
@@ -71,8 +71,8 @@ void RefreshCommsResult(const QString& ecr, const QString& operation, bool Resul
         if (fail_reason.isEmpty())
             fail_reason = GetErrorReason(operation, false);
     }
-    const QString line = commsResultLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation,
-                                         word, fail_reason);
+    const QString line =
+        commsResultLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation, word, fail_reason);
     frmCommsResult::instance().appendText(line + QStringLiteral("\r\n"));
     if (registerLogEnabled)
         rvlink::hooks().commsLogLine(commsRunVerb + QStringLiteral(": ") + platform::vb::LTrim(line));
@@ -131,7 +131,7 @@ void frmCommsResult::Form_Load()
             lblCommsResultInfo->clear();
     }
     text_ = commsResultLine(commsRunStart, QString(), QString(), QString(), QStringLiteral("Started")) +
-            QStringLiteral("\r\n");
+        QStringLiteral("\r\n");
     txtCommsResults->setPlainText(text_);
 }
 
@@ -141,9 +141,15 @@ void frmCommsResult::Form_Unload(bool& Cancel)
     commsResultShown = false;
 }
 
-void frmCommsResult::setCaption(const QString& caption) { setWindowTitle(caption); }
+void frmCommsResult::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
 
-QString frmCommsResult::text() const { return text_; }
+QString frmCommsResult::text() const
+{
+    return text_;
+}
 
 void frmCommsResult::appendText(const QString& text)
 {

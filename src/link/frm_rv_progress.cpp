@@ -122,8 +122,8 @@ void frmRVProgress::cmdStopComms_Click()
         registerCommsTest(currentComms);
 }
 
-void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo,
-                    bool display_btn, bool display_led)
+void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo, bool display_btn,
+                    bool display_led)
 {
     FS_PROC("Progress", "Sub UpdateProgress",
             faults::fsArgs("pfCaption", pfCaption, "pfCurrentCmd", pfCurrentCmd, "pfInfo", pfInfo));

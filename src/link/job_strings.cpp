@@ -7,20 +7,19 @@
 
 #include <cstdlib>
 
-void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t file,
-                       bool has_key_range, bool is_hex_key_range, int32_t low_key_value,
-                       int32_t high_key_value)
+void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t file, bool has_key_range,
+                       bool is_hex_key_range, int32_t low_key_value, int32_t high_key_value)
 {
     FS_PROC("VeltraComms", "Sub comms_params_init",
-            faults::fsArgs("twentyOneJob", twentyOneJob, "job_type", job_type, "file", file,
-                           "has_key_range", has_key_range, "is_hex_key_range", is_hex_key_range,
-                           "low_key_value", low_key_value, "high_key_value", high_key_value));
+            faults::fsArgs("twentyOneJob", twentyOneJob, "job_type", job_type, "file", file, "has_key_range",
+                           has_key_range, "is_hex_key_range", is_hex_key_range, "low_key_value", low_key_value,
+                           "high_key_value", high_key_value));
     // Job 21 is not taken by every type, nor on MWS links.
     const bool job21 = twentyOneJob && regtypes::takesJob21(ct.regtype) && ct.commsType != commsMws;
     ct.jobString = job21 ? QStringLiteral("/21-") : QStringLiteral("/20-");
     ct.fileNumber = file;
-    ct.jobString += NNFormat(job_type, QStringLiteral("00")) + QLatin1Char('/')
-                    + numToHex(std::abs(int(file)), 2) + QLatin1Char('/');
+    ct.jobString += NNFormat(job_type, QStringLiteral("00")) + QLatin1Char('/') + numToHex(std::abs(int(file)), 2) +
+        QLatin1Char('/');
     if (has_key_range) {
         const int16_t w = int16_t(2 * fds_label_size(ct, file));
         auto inWidth = [&](int64_t value) {

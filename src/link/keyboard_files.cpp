@@ -22,7 +22,7 @@ QString keyboardFileName(const comms_t& ct, int16_t fileNumber)
     default: return QString();
     }
     return QLatin1String(prefix) + QStringLiteral("%1").arg(int(ct.keyboardNumber), 2, 10, QLatin1Char('0')) +
-           QStringLiteral(".kb");
+        QStringLiteral(".kb");
 }
 
 namespace {
@@ -111,7 +111,7 @@ namespace rvlink {
 
 const LinkOps& keyboardFileLinkOps()
 {
-    static const LinkOps ops {
+    static const LinkOps ops{
         .name = "File",
         .sendIdEnq = [](comms_t&) -> int16_t { return 1; },
         .sendJob = kbdSendJob,

@@ -16,7 +16,7 @@ namespace {
 // A kind no module serves: every step fails.
 const LinkOps& noLinkOps()
 {
-    static const LinkOps ops {
+    static const LinkOps ops{
         .name = "",
         .sendIdEnq = [](comms_t&) -> int16_t { return 0; },
         .sendJob = [](comms_t&, const QString&) -> int16_t { return 0; },

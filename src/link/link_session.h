@@ -56,21 +56,27 @@ struct LinkOps {
     bool (*endSend)(comms_t&);
 
     // ---- session facts
-    const char* loopBackJob;    // job of the communications test
-    bool reportInRequest;       // a report job is answered within its own request
-    bool overTcpip;             // shown as "using TCP/IP"
-    bool keepsLayouts;          // file layouts read on this kind are stored for the register
-    bool loopBackAfterStop;     // a stopped run tests the line again
-    bool pacesByStarLines;      // with synchronous TCP, a star line answers every tenth row
+    const char* loopBackJob;  // job of the communications test
+    bool reportInRequest;     // a report job is answered within its own request
+    bool overTcpip;           // shown as "using TCP/IP"
+    bool keepsLayouts;        // file layouts read on this kind are stored for the register
+    bool loopBackAfterStop;   // a stopped run tests the line again
+    bool pacesByStarLines;    // with synchronous TCP, a star line answers every tenth row
 };
 
 // The operations of a link kind, chosen by a fixed switch. An unknown kind
 // gets operations that fail every step (0, or an empty packet).
 const LinkOps& linkOps(int32_t commsType);
-inline const LinkOps& linkOps(const comms_t& ct) { return linkOps(ct.commsType); }
+inline const LinkOps& linkOps(const comms_t& ct)
+{
+    return linkOps(ct.commsType);
+}
 // The job step of the kinds whose job is a packet like any other.
 int16_t sendJobAsPacket(comms_t& ct, const QString& job);
 // Record data of this context travel as raw bytes (not hex pairs).
-inline bool rawRecordData(const comms_t& ct) { return linkOps(ct).charsPerByte == 1; }
+inline bool rawRecordData(const comms_t& ct)
+{
+    return linkOps(ct).charsPerByte == 1;
+}
 
 }  // namespace rvlink

@@ -70,16 +70,14 @@ QByteArray bufferChar(const comms_t& ct, const QByteArray& buf, int32_t offset, 
     return buf.mid(i, 1);
 }
 
-QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset,
-               int16_t flen)
+QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)
 {
     if (fldno < 0 || fldno > 79)
         return QByteArray();
     return slice(ct, buf, base, ct.fieldOffset[fldno], ct.fieldLength[fldno], offset, flen);
 }
 
-QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset,
-                int16_t flen)
+QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)
 {
     if (fldno < 0 || fldno > 79)
         return QByteArray();

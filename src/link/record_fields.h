@@ -12,15 +12,12 @@ int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int
 // Character at hex position offset; empty for the pair "00" or past the end.
 QByteArray bufferChar(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base);
 // Slice of the field with compact index fldno of the record at base.
-QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset,
-               int16_t flen);
+QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen);
 // The same by field number; flen 0 or less means the whole field.
-QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset,
-                int16_t flen);
+QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen);
 // Header of a record block: first address, record count, position of the first record.
-void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t& rec_base,
-              int32_t& Address);
+void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t& rec_base, int32_t& Address);
 namespace rvlink {
 // Characters of hex pairs up to the first pair 00 (trailing blanks trimmed on request).
 QByteArray hextoasc(const QByteArray& str, bool trimspaces = true);
-}
+}  // namespace rvlink

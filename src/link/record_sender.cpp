@@ -146,9 +146,8 @@ int16_t sendBuffered(comms_t& ct, bool endTransmission, bool endBlock)
     return ok ? 1 : 0;
 }
 
-int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t maxrecno,
-                      int16_t labelsize, const dataSize_t& dsizes, QByteArray data, int32_t addr,
-                      int32_t Count)
+int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t maxrecno, int16_t labelsize,
+                      const dataSize_t& dsizes, QByteArray data, int32_t addr, int32_t Count)
 {
     FS_PROC("VeltraComms", "Function sendFDSRecord",
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "addr", addr, "Count", Count));
@@ -189,8 +188,8 @@ int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t
     return 1;
 }
 
-int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, const dataSize_t& dsizes,
-                           int16_t block, int16_t maxblock, QByteArray data, int32_t Count)
+int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, const dataSize_t& dsizes, int16_t block,
+                           int16_t maxblock, QByteArray data, int32_t Count)
 {
     FS_PROC("VeltraComms", "Function sendBlockFDSRecord",
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "block", block, "Count", Count));

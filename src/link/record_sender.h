@@ -7,11 +7,10 @@
 
 #include <QByteArray>
 
-int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t maxrecno,
-                      int16_t labelsize, const dataSize_t& dsizes, QByteArray data, int32_t addr,
-                      int32_t Count);
-int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, const dataSize_t& dsizes,
-                           int16_t block, int16_t maxblock, QByteArray data, int32_t Count);
+int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t maxrecno, int16_t labelsize,
+                      const dataSize_t& dsizes, QByteArray data, int32_t addr, int32_t Count);
+int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, const dataSize_t& dsizes, int16_t block,
+                           int16_t maxblock, QByteArray data, int32_t Count);
 int16_t flushFDS(comms_t& ct);
 int16_t sendBuffered(comms_t& ct, bool endTransmission, bool endBlock);
 // 1 opened, -2 a step got no answer, 0 any other failure.

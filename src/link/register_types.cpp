@@ -34,6 +34,7 @@ constexpr bool n = false;
 //       sends: keys low byte first, short date, function text, logo form and width, auto keys,
 //              direct keys, condiments, PLU menus; layouts from, auto-key layout bytes
 //              received, PLU menus retrieved
+// clang-format off
 constexpr RegisterType table[] = {
     {801,  "an RZ-801",   0, 990, 4, W, y, 253, y, y, n, n, n, n, 81, 0,  none,  {2, 460, 460, 3, 3, 0, 0, 2, 2}, {n, y, ft164a, lgTable, 24, akTable, dkNone,   n, n, lyt801, n, n}},
     {820,  "an RZ-820",   0, 990, 4, W, n, 253, y, y, n, n, n, n, 0,  81, none,  {2, 460, 460, 3, 3, 0, 0, 3, 3}, {n, y, ft164a, lgTable, 30, akTable, dkNone,   n, n, lyt820, n, n}},
@@ -66,9 +67,12 @@ constexpr RegisterType table[] = {
     {3901, "a KM-3901",  10, 990, 4, W, n, 255, y, n, n, n, n, n, 81, 0,  none,  {60, 2400, 2400, 8, 8, 0, 0, 25, 33}, {n, n, ft162, lgFile, 0, akFile, dkNone, y, y, lytAll, n, y}},
     {3999, "a KM-3999",   0, 990, 4, W, n, 255, y, n, n, y, n, n, 81, 65, texts, {60, 2400, 2400, 8, 8, 0, 0, 25, 33}, {n, n, ft162, lgFile, 0, akFile, dkNone, y, y, lytAll, y, n}},
 };
+// clang-format on
 
+// clang-format off
 constexpr RegisterType unknown = {0, nullptr, 0, 242, 2, CountWidth::Unset, n, 253, y, n, n, n, n, n, 81, 65, none,
                                   {0, 0, 0, 0, 0, 0, 0, 0, 0}, {n, n, ftNone, lgNone, 0, akNone, dkNone, n, n, lytAll, n, n}};
+// clang-format on
 
 constexpr bool sortedAndComplete()
 {
@@ -90,8 +94,8 @@ static_assert(sortedAndComplete(), "rows in code order, each with a description,
 const RegisterType& registerType(int16_t code)
 {
     const auto* end = std::end(table);
-    const auto* it = std::lower_bound(std::begin(table), end, code,
-                                      [](const RegisterType& t, int16_t c) { return t.code < c; });
+    const auto* it =
+        std::lower_bound(std::begin(table), end, code, [](const RegisterType& t, int16_t c) { return t.code < c; });
     return it != end && it->code == code ? *it : unknown;
 }
 
@@ -100,17 +104,47 @@ bool isKnownType(int16_t code)
     return registerType(code).code != 0;
 }
 
-bool wideAddressedCount(int16_t code) { return registerType(code).addressedCount == CountWidth::Wide; }
-bool narrowAddressedCount(int16_t code) { return registerType(code).addressedCount == CountWidth::Narrow; }
-bool writesOneCharAtATime(int16_t code) { return registerType(code).oneCharWrites; }
-bool takesJob21(int16_t code) { return registerType(code).takesJob21; }
-bool keyRangeToFileSize(int16_t code) { return registerType(code).keyRangeToFileSize; }
-bool defaultsToMws(int16_t code) { return registerType(code).defaultsToMws; }
-bool isKeyboardFileType(int16_t code) { return registerType(code).keyboardFile; }
-bool tagsBarcodeType(int16_t code) { return registerType(code).barcodeTypeDigit; }
-bool pausesAroundSendHeader(int16_t code) { return registerType(code).sendHeaderPauses; }
+bool wideAddressedCount(int16_t code)
+{
+    return registerType(code).addressedCount == CountWidth::Wide;
+}
+bool narrowAddressedCount(int16_t code)
+{
+    return registerType(code).addressedCount == CountWidth::Narrow;
+}
+bool writesOneCharAtATime(int16_t code)
+{
+    return registerType(code).oneCharWrites;
+}
+bool takesJob21(int16_t code)
+{
+    return registerType(code).takesJob21;
+}
+bool keyRangeToFileSize(int16_t code)
+{
+    return registerType(code).keyRangeToFileSize;
+}
+bool defaultsToMws(int16_t code)
+{
+    return registerType(code).defaultsToMws;
+}
+bool isKeyboardFileType(int16_t code)
+{
+    return registerType(code).keyboardFile;
+}
+bool tagsBarcodeType(int16_t code)
+{
+    return registerType(code).barcodeTypeDigit;
+}
+bool pausesAroundSendHeader(int16_t code)
+{
+    return registerType(code).sendHeaderPauses;
+}
 
-const SendForms& sendForms(int16_t code) { return registerType(code).sends; }
+const SendForms& sendForms(int16_t code)
+{
+    return registerType(code).sends;
+}
 
 QString ecrDescription(int16_t code)
 {
@@ -127,14 +161,21 @@ int16_t keyboardLevels(int16_t code)
         return t.keyLevels;
     // Codes no row has: the grouping by code / 10 the program has always applied.
     switch (code / 10) {
-    case 101: case 102: case 106: case 107: case 117: case 120: case 121: case 130: case 135:
-        return 3;
-    case 104: case 105: case 115:
-        return 1;
-    case 137: case 390:
-        return 10;
-    default:
-        return 0;
+    case 101:
+    case 102:
+    case 106:
+    case 107:
+    case 117:
+    case 120:
+    case 121:
+    case 130:
+    case 135: return 3;
+    case 104:
+    case 105:
+    case 115: return 1;
+    case 137:
+    case 390: return 10;
+    default: return 0;
     }
 }
 

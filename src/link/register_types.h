@@ -50,11 +50,11 @@ struct SendForms {
     bool shortDateTime;         // table 208 without the 00 byte before the hour (5 bytes)
     FuncTextForm funcText;
     LogoForm logo;
-    int16_t logoTableWidth;     // characters of a table-210 line
+    int16_t logoTableWidth;  // characters of a table-210 line
     AutoKeyForm autoKeys;
     DirectKeyForm directKeys;
-    bool sendsCondiments;       // file 20 condiment tables
-    bool sendsPluMenus;         // file 171 PLU menus
+    bool sendsCondiments;  // file 20 condiment tables
+    bool sendsPluMenus;    // file 171 PLU menus
     LayoutSource layouts;
     bool receivesAutoKeyLayouts;  // file 181 records carry layout bytes to store
     bool retrievesPluMenus;       // a PLU menu retrieve is asked of the type
@@ -62,20 +62,20 @@ struct SendForms {
 
 struct RegisterType {
     int16_t code;
-    const char* description;   // EcrDescription: article and model
-    int16_t keyLevels;         // keyboard levels of a direct key
-    int16_t maxPacketData;     // data characters per packet
-    int16_t countDigits;       // digits of a packet's data count
-    CountWidth addressedCount; // record count width of an addressed-file block
-    bool oneCharWrites;        // the serial line takes one character per write
-    uint8_t doubleWidthMarker; // 255 or 253
-    bool takesJob21;           // a retrieve may use job 21 instead of 20
-    bool keyRangeToFileSize;   // an open key range ends at the file's size
-    bool defaultsToMws;        // a TCP/IP register without a transport uses MWS
-    bool keyboardFile;         // the link writes keyboard files
-    bool barcodeTypeDigit;     // PLU numbers carry a leading barcode-type digit
-    bool sendHeaderPauses;     // waits around the layout header of a send
-    int16_t clerkFile;         // file numbers of the clerk and cashier tables
+    const char* description;    // EcrDescription: article and model
+    int16_t keyLevels;          // keyboard levels of a direct key
+    int16_t maxPacketData;      // data characters per packet
+    int16_t countDigits;        // digits of a packet's data count
+    CountWidth addressedCount;  // record count width of an addressed-file block
+    bool oneCharWrites;         // the serial line takes one character per write
+    uint8_t doubleWidthMarker;  // 255 or 253
+    bool takesJob21;            // a retrieve may use job 21 instead of 20
+    bool keyRangeToFileSize;    // an open key range ends at the file's size
+    bool defaultsToMws;         // a TCP/IP register without a transport uses MWS
+    bool keyboardFile;          // the link writes keyboard files
+    bool barcodeTypeDigit;      // PLU numbers carry a leading barcode-type digit
+    bool sendHeaderPauses;      // waits around the layout header of a send
+    int16_t clerkFile;          // file numbers of the clerk and cashier tables
     int16_t cashierFile;
     TypeChangeDrop typeChangeDrop;
     PacketCounts packets;
@@ -113,10 +113,10 @@ enum class DumpRestoreLists : uint8_t { None, Family117, Family120, Family390 };
 
 struct DumpFacts {
     int16_t code;
-    bool ramRowsSplit;          // a memory-image row goes out as two packets
-    bool ramJobPause;           // a pause after the "/40-00/" job before the first row
-    bool dumpSupported;         // suck_Veltra_register takes the type
-    bool dumpSkipsPluFiles;     // files 1, 17 and 173 are left out of a dump
+    bool ramRowsSplit;       // a memory-image row goes out as two packets
+    bool ramJobPause;        // a pause after the "/40-00/" job before the first row
+    bool dumpSupported;      // suck_Veltra_register takes the type
+    bool dumpSkipsPluFiles;  // files 1, 17 and 173 are left out of a dump
     DumpRestoreLists restoreLists;
 };
 
@@ -159,21 +159,20 @@ struct SalesFacts {
     bool salesJobType00;     // clerk and transaction reads use job type 00
     bool fixedRjeJobs;       // clerk, cashier, transaction and hourly clear jobs are fixed strings
     PluClearForm pluClear;
-    bool rjeTailsAndPolls;   // one try per clear job, job tails and status polls
-    int16_t customerFile;    // customer sales file: 95 or 146
+    bool rjeTailsAndPolls;  // one try per clear job, job tails and status polls
+    int16_t customerFile;   // customer sales file: 95 or 146
     CustomerForm customer;
     GluFamily glu;
     HashWidths hashWidths;
-    bool wideStarFields;     // "*15" and "*20" template fields are 6 and 10 wide
-    bool rawStarOne;         // "*1" is written as its two characters
-    bool tlogTemplates;      // T-Log records are decoded by the T-Log templates
+    bool wideStarFields;  // "*15" and "*20" template fields are 6 and 10 wide
+    bool rawStarOne;      // "*1" is written as its two characters
+    bool tlogTemplates;   // T-Log records are decoded by the T-Log templates
 };
 
 // The sales row of a type code; an unknown code gets the defaults (a
 // description, EAN sales, file 33, job type 02, ten tries, customer file 146,
 // no customer decoder and no GLU buffer).
 const SalesFacts& salesFacts(int16_t code);
-
 
 // ---- product, department, link and TCP/IP record facts -------------------------
 // A column group of its own (rows in register_types_records.cpp): how a type
@@ -196,20 +195,20 @@ enum class DescLevels : uint8_t {
 struct RecordCodecFacts {
     int16_t code;
     PluGroup plu;
-    EanGroup ean;             // None: the type keeps no EAN file 49
+    EanGroup ean;  // None: the type keeps no EAN file 49
     DeptGroup dept;
-    uint8_t pluTextPad;       // pad byte of PLU texts
-    uint8_t deptTextPad;      // pad byte of department texts
+    uint8_t pluTextPad;   // pad byte of PLU texts
+    uint8_t deptTextPad;  // pad byte of department texts
     DescLevels descLevels;
-    bool smartCard;           // PromoGroup in field 1 and points in field 47
-    bool deptPromoByte;       // PromoGroup ends a department's field 1
-    bool happyHour;           // HappyHour ends field 1 with a second-generation description size
-    bool pluFixedAmountEntry; // the program byte is only the amount-entry mark (plus 1 on receive)
-    int16_t deptFixedHalo;    // halo digits every department carries; -1: the halo column
-    int16_t pluMaxCode;       // highest PLU code sent; 0: no limit, -1: the file's record count
-    bool countsEans;          // the PLU send counts the EAN rows (not 1350-1352)
-    int16_t linkSendFile;     // file of the linked-EAN sender; 0: none
-    int16_t linkRetrieveFile; // file the linked-EAN retrieve reads
+    bool smartCard;            // PromoGroup in field 1 and points in field 47
+    bool deptPromoByte;        // PromoGroup ends a department's field 1
+    bool happyHour;            // HappyHour ends field 1 with a second-generation description size
+    bool pluFixedAmountEntry;  // the program byte is only the amount-entry mark (plus 1 on receive)
+    int16_t deptFixedHalo;     // halo digits every department carries; -1: the halo column
+    int16_t pluMaxCode;        // highest PLU code sent; 0: no limit, -1: the file's record count
+    bool countsEans;           // the PLU send counts the EAN rows (not 1350-1352)
+    int16_t linkSendFile;      // file of the linked-EAN sender; 0: none
+    int16_t linkRetrieveFile;  // file the linked-EAN retrieve reads
 };
 
 // The row of a type code; unknown codes get a row with no record layouts

@@ -16,6 +16,7 @@ constexpr DumpRestoreLists none = DumpRestoreLists::None, f117 = DumpRestoreList
                            f120 = DumpRestoreLists::Family120, f390 = DumpRestoreLists::Family390;
 
 // code  split pause dump skipPluFiles restoreLists
+// clang-format off
 constexpr DumpFacts table[] = {
     {801,  y, n, n, n, none},
     {820,  n, n, n, n, none},
@@ -48,6 +49,7 @@ constexpr DumpFacts table[] = {
     {3901, n, n, y, y, f390},
     {3999, n, n, n, n, f390},
 };
+// clang-format on
 
 constexpr DumpFacts unknown = {0, n, n, n, n, none};
 
@@ -100,8 +102,8 @@ bool contains(std::span<const int16_t> list, int16_t file)
 const DumpFacts& dumpFacts(int16_t code)
 {
     const auto* end = std::end(table);
-    const auto* it = std::lower_bound(std::begin(table), end, code,
-                                      [](const DumpFacts& t, int16_t c) { return t.code < c; });
+    const auto* it =
+        std::lower_bound(std::begin(table), end, code, [](const DumpFacts& t, int16_t c) { return t.code < c; });
     return it != end && it->code == code ? *it : unknown;
 }
 

@@ -10,6 +10,7 @@ namespace regtypes {
 namespace {
 
 // Ascending by code.
+// clang-format off
 constexpr EditorFacts editorTable[] = {
     // code  to TCP/IP  retype target
     {801, false, true},
@@ -37,8 +38,9 @@ constexpr EditorFacts editorTable[] = {
     {3901, false, true},
     {3999, true, true},
 };
+// clang-format on
 
-constexpr EditorFacts unknownEditor {0, false, false};
+constexpr EditorFacts unknownEditor{0, false, false};
 
 }  // namespace
 
@@ -50,7 +52,13 @@ const EditorFacts& editorFacts(int16_t code)
     return it != end && it->code == code ? *it : unknownEditor;
 }
 
-bool convertsToTcpip(int16_t code) { return editorFacts(code).convertsToTcpip; }
-bool isRetypeTarget(int16_t code) { return editorFacts(code).retypeTarget; }
+bool convertsToTcpip(int16_t code)
+{
+    return editorFacts(code).convertsToTcpip;
+}
+bool isRetypeTarget(int16_t code)
+{
+    return editorFacts(code).retypeTarget;
+}
 
 }  // namespace regtypes

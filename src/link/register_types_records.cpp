@@ -16,6 +16,7 @@ constexpr DescLevels one = DescLevels::One, bySize = DescLevels::ByDescSize, byD
 constexpr bool y = true, n = false;
 
 // code  plu  ean  dept  pluPad deptPad levels smart deptPromo happy fixedAE halo maxCode countsEans linkSend linkRetrieve
+// clang-format off
 constexpr RecordCodecFacts rows[] = {
     {801,  P::G801,  E::None,  D::G801,  0x00, 0x20, one,       n, n, n, y, 8,  -1,  y, 0,   13},
     {820,  P::G801,  E::None,  D::G801,  0x00, 0x20, one,       n, n, n, y, 7,  500, y, 0,   13},
@@ -48,6 +49,7 @@ constexpr RecordCodecFacts rows[] = {
     {3901, P::G1370, E::None,  D::G1370, 0x00, 0x00, byDisplay, y, y, n, n, -1, 0,   y, 0,   13},
     {3999, P::G1370, E::None,  D::G1370, 0x00, 0x00, byDisplay, n, y, n, n, -1, 0,   y, 13,  13},
 };
+// clang-format on
 
 constexpr RecordCodecFacts unknownRow = {0, P::None, E::None, D::None, 0x00, 0x20, one, n, n, n, n, -1, 0, y, 0, 13};
 
@@ -65,8 +67,8 @@ static_assert(inCodeOrder(), "record-codec rows in code order");
 const RecordCodecFacts& recordCodecFacts(int16_t code)
 {
     const auto* end = std::end(rows);
-    const auto* it = std::lower_bound(std::begin(rows), end, code,
-                                      [](const RecordCodecFacts& r, int16_t c) { return r.code < c; });
+    const auto* it =
+        std::lower_bound(std::begin(rows), end, code, [](const RecordCodecFacts& r, int16_t c) { return r.code < c; });
     return it != end && it->code == code ? *it : unknownRow;
 }
 

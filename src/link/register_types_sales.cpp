@@ -19,6 +19,7 @@ constexpr GluFamily gNone = GluFamily::None, g1170 = GluFamily::F1170, g1350 = G
 constexpr HashWidths h1170 = HashWidths::Form1170, h1300 = HashWidths::Form1300, h1370 = HashWidths::Form1370;
 
 // code  noDesc noEan tx49 job00 fixed pluClear polls custFile custForm glu  hash  wide* raw*1 tlog
+// clang-format off
 constexpr SalesFacts table[] = {
     {801,  n, n, n, n, y, p801,  n, 146, cNone, gNone, h1170, n, n, n},
     {820,  n, n, n, n, y, p820,  n, 146, cNone, gNone, h1170, n, n, n},
@@ -51,6 +52,7 @@ constexpr SalesFacts table[] = {
     {3901, y, y, y, n, n, rng,   n, 146, cNone, g3900, h1370, y, n, n},
     {3999, y, y, y, n, n, rng,   n, 146, cNone, gNone, h1170, n, n, n},
 };
+// clang-format on
 
 constexpr SalesFacts unknown = {0, n, n, n, n, n, rng, n, 146, cNone, gNone, h1170, n, n, n};
 
@@ -68,8 +70,8 @@ static_assert(sorted(), "sales rows in code order");
 const SalesFacts& salesFacts(int16_t code)
 {
     const auto* end = std::end(table);
-    const auto* it = std::lower_bound(std::begin(table), end, code,
-                                      [](const SalesFacts& t, int16_t c) { return t.code < c; });
+    const auto* it =
+        std::lower_bound(std::begin(table), end, code, [](const SalesFacts& t, int16_t c) { return t.code < c; });
     return it != end && it->code == code ? *it : unknown;
 }
 

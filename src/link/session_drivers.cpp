@@ -21,8 +21,7 @@ int16_t modeResult(int16_t mode)
 int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS, bool ResetProgressForm)
 {
     FS_PROC("VeltraComms", "Function establishRecvComms",
-            faults::fsArgs("Handler", Handler, "gettingFDS", gettingFDS, "ResetProgressForm",
-                           ResetProgressForm));
+            faults::fsArgs("Handler", Handler, "gettingFDS", gettingFDS, "ResetProgressForm", ResetProgressForm));
     int16_t result = 0;
     try {
         ct.packetCount = 0;
@@ -130,8 +129,7 @@ int16_t CheckOnLineStatus(comms_t& ct, int16_t discernmentCode)
 
 int16_t registerOnLineStatusCheck(comms_t& ct, int16_t discernmentCode)
 {
-    FS_PROC("VeltraComms", "Function registerOnLineStatusCheck",
-            faults::fsArgs("discernmentCode", discernmentCode));
+    FS_PROC("VeltraComms", "Function registerOnLineStatusCheck", faults::fsArgs("discernmentCode", discernmentCode));
     return CheckOnLineStatus(ct, discernmentCode);
 }
 

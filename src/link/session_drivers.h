@@ -8,8 +8,7 @@
 
 // Receive session: results 1 done, -1 job refused, -2 no answer, -4 handler
 // failed, 0 stopped or any other failure.
-int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS = false,
-                           bool ResetProgressForm = true);
+int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS = false, bool ResetProgressForm = true);
 int16_t establishLoopBackComms(comms_t& ct);
 // The loop-back test, its result shown through hook commsTestDisplay.
 int16_t registerCommsTest(comms_t& ct);

@@ -62,9 +62,7 @@ bool variantNumber(const QVariant& v, double& out)
         out = v.toString().trimmed().toDouble(&ok);
         return ok;
     }
-    case QMetaType::Bool:
-        out = v.toBool() ? -1 : 0;
-        return true;
+    case QMetaType::Bool: out = v.toBool() ? -1 : 0; return true;
     default: {
         bool ok = false;
         out = v.toDouble(&ok);
@@ -188,8 +186,7 @@ void fixHighBits(QByteArray& s)
 
 bool verifyRegisterNumber(const QString& regno, regno_type_t& regnoType, bool isNetMask)
 {
-    FS_PROC("VeltraComms", "Function verifyRegisterNumber",
-            faults::fsArgs("regno", regno, "isNetMask", isNetMask));
+    FS_PROC("VeltraComms", "Function verifyRegisterNumber", faults::fsArgs("regno", regno, "isNetMask", isNetMask));
     auto invalid = [&] {
         regnoType = 2;
         return false;
@@ -273,8 +270,7 @@ QByteArray buildSerialFrame(int32_t blockNumber, const QByteArray& Text)
     return frame;
 }
 
-QByteArray buildPacket(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag,
-                       bool endFlag)
+QByteArray buildPacket(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag, bool endFlag)
 {
     FS_PROC("VeltraComms", "Function buildPacket",
             faults::fsArgs("pktType", pktType, "lastFlag", lastFlag, "endFlag", endFlag));
@@ -306,7 +302,7 @@ QByteArray hexRecordPacket(const comms_t& ct, bool last)
     FS_PROC("VeltraComms", "Function hexRecordPacket", faults::fsArgs("last", last));
     const int16_t width = ct.pendingFile < 0 ? ct.countDigits : 2;
     const QString head = numToHex(ct.bufferFirstAddress, 4) + numToHex(ct.bufferRecordCount, width) +
-                         (last ? QStringLiteral("01") : QStringLiteral("00"));
+        (last ? QStringLiteral("01") : QStringLiteral("00"));
     return head.toLatin1() + ct.sendBuffer.toUpper();
 }
 
@@ -388,8 +384,8 @@ void sendDataToLink(comms_t& ct, const QByteArray& msg)
 
 int16_t sendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf, bool flagsOnlyForData)
 {
-    FS_PROC("VeltraComms", "Function sendAck",
-            faults::fsArgs("abort", abort, "wait_for_response", wait_for_response,
-                           "flagsOnlyForData", flagsOnlyForData));
+    FS_PROC(
+        "VeltraComms", "Function sendAck",
+        faults::fsArgs("abort", abort, "wait_for_response", wait_for_response, "flagsOnlyForData", flagsOnlyForData));
     return rvlink::linkOps(ct).sendAck(ct, abort, wait_for_response, buf, flagsOnlyForData);
 }

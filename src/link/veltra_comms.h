@@ -60,8 +60,7 @@ bool verifyRegisterNumber(const QString& regno, regno_type_t& regnoType, bool is
 // Any other type: the plain byte sum mod 256.
 int16_t calc_checksum(const QByteArray& Message, int16_t Count, int16_t checksumType);
 // The wire form of one packet for the link kind of ct.
-QByteArray buildPacket(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag,
-                       bool endFlag);
+QByteArray buildPacket(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag, bool endFlag);
 // Serial frame: STX, block digit, text, checksum, CR.
 QByteArray buildSerialFrame(int32_t blockNumber, const QByteArray& Text);
 
@@ -75,8 +74,7 @@ void sendDataToLink(comms_t& ct, const QByteArray& msg);
 
 // Receives one packet into buf (serial results: 1 packet, 2 EOT, -1 EOT after
 // NAK, 3 stopped, 0 failed; the MWS link adds 5 last packet and 6 end).
-int16_t sendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf,
-                bool flagsOnlyForData = true);
+int16_t sendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf, bool flagsOnlyForData = true);
 
 namespace rvlink {
 // Register types that take serial data one character per write.

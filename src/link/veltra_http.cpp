@@ -94,7 +94,7 @@ namespace rvlink {
 
 const LinkOps& httpLinkOps()
 {
-    static const LinkOps ops {
+    static const LinkOps ops{
         .name = "WEB",
         .sendIdEnq = httpSendIdEnq,
         .sendJob = sendJobAsPacket,
@@ -145,7 +145,7 @@ QString encodeBase64(const QString& s)
     for (qsizetype i = 0; i < b.size(); i += 3) {
         const int n = int(std::min<qsizetype>(3, b.size() - i));
         const uint32_t v = (uint32_t(uint8_t(b[i])) << 16) | (n > 1 ? uint32_t(uint8_t(b[i + 1])) << 8 : 0) |
-                           (n > 2 ? uint32_t(uint8_t(b[i + 2])) : 0);
+            (n > 2 ? uint32_t(uint8_t(b[i + 2])) : 0);
         out += encCh(int16_t((v >> 18) & 63));
         out += encCh(int16_t((v >> 12) & 63));
         out += n > 1 ? encCh(int16_t((v >> 6) & 63)) : QLatin1Char('=');
@@ -177,11 +177,11 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
     QElapsedTimer clock;
     clock.start();
     while (true) {
-        const rvlink::FrameRead read = ct.rxPending ? rvlink::takeHttpLine(ct.rxBuffer, buf)
-                                                    : rvlink::FrameRead::NeedMore;
+        const rvlink::FrameRead read =
+            ct.rxPending ? rvlink::takeHttpLine(ct.rxBuffer, buf) : rvlink::FrameRead::NeedMore;
         if (read == rvlink::FrameRead::Bad) {
-            rvlink::trace(QStringLiteral("Recv: Answer line longer than ") + QString::number(rvlink::kMaxHttpAnswerLine)
-                          + QStringLiteral(" characters"));
+            rvlink::trace(QStringLiteral("Recv: Answer line longer than ") +
+                          QString::number(rvlink::kMaxHttpAnswerLine) + QStringLiteral(" characters"));
             ct.rxBuffer.clear();
             ct.rxPending = false;
             commsErrorCode = 40;

@@ -60,8 +60,7 @@ int16_t tcpConnect(comms_t& ct, int port)
         trace(QStringLiteral("Send: ") +
               fixComms(platform::os::toCp1252(QStringLiteral("RunTime ") + QString::number(e.number()) +
                                               QStringLiteral(", ") + e.description() +
-                                              QStringLiteral(" happened trying to connect to ") +
-                                              ct.registerNumber)));
+                                              QStringLiteral(" happened trying to connect to ") + ct.registerNumber)));
         return 0;
     }
     QElapsedTimer clock;
@@ -90,10 +89,8 @@ int16_t tcpConnect(comms_t& ct, int port)
 void connectSocketEvents(platform::comm::Winsock* sock)
 {
     FS_PROC("VeltraComms", "Sub connectSocketEvents");
-    QObject::connect(sock, &platform::comm::Winsock::DataArrival, sock,
-                     [](int n) { Winsock1_DataArrival(n); });
-    QObject::connect(sock, &platform::comm::Winsock::Error, sock,
-                     [](int, const QString&) { Winsock1_Error(); });
+    QObject::connect(sock, &platform::comm::Winsock::DataArrival, sock, [](int n) { Winsock1_DataArrival(n); });
+    QObject::connect(sock, &platform::comm::Winsock::Error, sock, [](int, const QString&) { Winsock1_Error(); });
     QObject::connect(sock, &platform::comm::Winsock::SendComplete, sock, [] { Winsock1_SendComplete(); });
     QObject::connect(sock, &platform::comm::Winsock::SendProgress, sock,
                      [](int sent, int remaining) { Winsock1_SendProgress(sent, remaining); });
@@ -105,8 +102,8 @@ int16_t mwsSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool 
 {
     const QByteArray packet = buildPacket(ct, pktType, Text, lastFlag, false);
     if (socketState(ct) != sckConnected) {
-        trace(QStringLiteral("Send: Socket no longer connected (state = ") +
-              QString::number(socketState(ct)) + QLatin1Char(')'));
+        trace(QStringLiteral("Send: Socket no longer connected (state = ") + QString::number(socketState(ct)) +
+              QLatin1Char(')'));
         commsErrorCode = 40;
         return 0;
     }
@@ -217,7 +214,7 @@ bool mwsEndSend(comms_t& ct)
 
 const LinkOps& mwsLinkOps()
 {
-    static const LinkOps ops {
+    static const LinkOps ops{
         .name = "MWS",
         .sendIdEnq = mwsSendIdEnq,
         .sendJob = sendJobAsPacket,
@@ -246,8 +243,7 @@ const LinkOps& mwsLinkOps()
 
 }  // namespace rvlink
 
-QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag,
-                         bool endFlag)
+QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag, bool endFlag)
 {
     FS_PROC("VeltraComms", "Function buildMwsFrame",
             faults::fsArgs("pktType", pktType, "lastFlag", lastFlag, "endFlag", endFlag));
@@ -277,8 +273,8 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
     clock.start();
     while (true) {
         QByteArray frame;
-        const rvlink::FrameRead read = ct.rxPending ? rvlink::takeMwsFrame(ct.rxBuffer, frame)
-                                                    : rvlink::FrameRead::NeedMore;
+        const rvlink::FrameRead read =
+            ct.rxPending ? rvlink::takeMwsFrame(ct.rxBuffer, frame) : rvlink::FrameRead::NeedMore;
         if (read == rvlink::FrameRead::Bad) {
             // No frame is shorter than its code byte: the stream is out of step.
             rvlink::traceReceived(ct.rxBuffer.left(16), rvlink::TraceForm::hex, u"Bad Frame Length");
@@ -358,8 +354,7 @@ void closeMWSSocket(comms_t& ct)
     if (ct.tcpSocket && ct.tcpSocket->State() != sckClosed) {
         ct.tcpSocket->Close();
         // Close() takes effect at once; a bound keeps a broken control from hanging the run.
-        platform::forms::waitUntil([&] { return ct.tcpSocket->State() == sckClosed || ct.socketError; },
-                                   5000);
+        platform::forms::waitUntil([&] { return ct.tcpSocket->State() == sckClosed || ct.socketError; }, 5000);
     }
     QElapsedTimer clock;
     clock.start();
@@ -378,8 +373,8 @@ void Winsock1_DataArrival(int bytesTotal)
     // An HTTP answer line that outgrows any register's answer ends the link
     // here, before it can take the process's memory.
     if (currentComms.commsType == commsHttp && rvlink::httpAnswerOverflows(currentComms.rxBuffer)) {
-        rvlink::trace(QStringLiteral("Recv: Answer line longer than ") + QString::number(rvlink::kMaxHttpAnswerLine)
-                      + QStringLiteral(" characters"));
+        rvlink::trace(QStringLiteral("Recv: Answer line longer than ") + QString::number(rvlink::kMaxHttpAnswerLine) +
+                      QStringLiteral(" characters"));
         currentComms.rxBuffer.clear();
         currentComms.rxPending = false;
         currentComms.socketError = true;

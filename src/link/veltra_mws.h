@@ -13,8 +13,7 @@ class Winsock;
 }
 
 // The MWS frame of one packet: length (2), node, block, code, 0, text, byte sum.
-QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag,
-                         bool endFlag);
+QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag, bool endFlag);
 // Takes the next frame from rxBuffer: 1 data, 5 last, 6 end, -1 refused (130),
 // 3 stopped, 0 connection died or time-out. buf holds the frame's text.
 int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData);

@@ -13,8 +13,7 @@
 
 int16_t wait_for_resp(comms_t& ct, int16_t resp_char, double timeout)
 {
-    FS_PROC("VeltraComms", "Function wait_for_resp",
-            faults::fsArgs("resp_char", resp_char, "timeout", timeout));
+    FS_PROC("VeltraComms", "Function wait_for_resp", faults::fsArgs("resp_char", resp_char, "timeout", timeout));
     try {
         platform::comm::MSComm* port = ct.serialPort;
         if (!port)
@@ -238,7 +237,6 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
     return 0;
 }
 
-
 int16_t serialAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf, bool)
 {
     try {
@@ -262,7 +260,7 @@ namespace rvlink {
 
 const LinkOps& serialLinkOps()
 {
-    static const LinkOps ops {
+    static const LinkOps ops{
         .name = "Serial",
         .sendIdEnq = serialOpen,
         .sendJob = sendJobAsPacket,

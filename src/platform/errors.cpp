@@ -28,6 +28,7 @@ namespace {
 
 const QHash<int, const char*>& catalogue()
 {
+    // clang-format off
     static const QHash<int, const char*> texts = {
         {3, "Return without GoSub"},
         {5, "Invalid procedure call or argument"},
@@ -113,6 +114,7 @@ const QHash<int, const char*>& catalogue()
         {8015, "Could not set comm state, there may be one or more invalid baud rates"},
         {8018, "Operation valid only when the port is open"},
     };
+    // clang-format on
     return texts;
 }
 

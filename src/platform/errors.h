@@ -41,8 +41,7 @@ QString errorText(int number);
 
 // Fills Err and throws. An empty description takes the standard text; an empty
 // source takes the program's executable name.
-[[noreturn]] void raise(int number, const QString& description = {}, const QString& source = {},
-                        int location = 0);
+[[noreturn]] void raise(int number, const QString& description = {}, const QString& source = {}, int location = 0);
 
 // Sets Err from a caught error (local handlers use it as On Error Resume Next did).
 void noteError(const RuntimeError& e);

@@ -6,8 +6,8 @@ namespace platform {
 
 void raiseHookMissing(const char* hook)
 {
-    raise(91, errorText(91) + QStringLiteral(" (hook ") + QString::fromLatin1(hook) +
-                  QStringLiteral(" is not installed)"));
+    raise(91,
+          errorText(91) + QStringLiteral(" (hook ") + QString::fromLatin1(hook) + QStringLiteral(" is not installed)"));
 }
 
 }  // namespace platform

@@ -65,8 +65,7 @@ QString exeName()
 {
     if (!identity().exe.isEmpty())
         return identity().exe;
-    QString file = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                : runningExecutable();
+    QString file = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : runningExecutable();
     return stripExtension(QFileInfo(file).fileName());
 }
 
@@ -127,10 +126,9 @@ bool setCurrentDir(const QString& path)
 namespace {
 // 0x80..0x9F; the undefined five keep their own value.
 constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 }  // namespace
 
@@ -225,7 +223,8 @@ QString findFile(const QString& path)
         if (QFileInfo::exists(dir.filePath(part))) {
             found = part;
         } else {
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries =
+                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             for (const QString& e : entries) {
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {
                     found = e;
@@ -261,9 +260,8 @@ bool setReadOnly(const QString& path, bool readOnly)
 
 // ---- profile strings --------------------------------------------------------
 
-QString getPrivateProfileString(const QString& section, const QString& key,
-                                const QString& defaultValue, const QString& fileName,
-                                int bufferSize)
+QString getPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                const QString& fileName, int bufferSize)
 {
     auto cut = [bufferSize](QString v) {
         if (bufferSize <= 0)
@@ -392,11 +390,16 @@ MemoryStatus memoryStatus()
             if (w.size() < 2)
                 continue;
             const uint64_t bytes = w[1].toULongLong() * 1024;
-            if (w[0] == "MemTotal:") m.totalPhys = bytes;
-            else if (w[0] == "MemAvailable:") memAvail = bytes;
-            else if (w[0] == "MemFree:") memFree = bytes;
-            else if (w[0] == "SwapTotal:") m.totalPageFile = bytes;
-            else if (w[0] == "SwapFree:") m.availPageFile = bytes;
+            if (w[0] == "MemTotal:")
+                m.totalPhys = bytes;
+            else if (w[0] == "MemAvailable:")
+                memAvail = bytes;
+            else if (w[0] == "MemFree:")
+                memFree = bytes;
+            else if (w[0] == "SwapTotal:")
+                m.totalPageFile = bytes;
+            else if (w[0] == "SwapFree:")
+                m.availPageFile = bytes;
         }
         m.availPhys = memAvail ? memAvail : memFree;
         m.totalPageFile += m.totalPhys;
@@ -404,7 +407,7 @@ MemoryStatus memoryStatus()
         if (m.totalPhys)
             m.memoryLoad = int(100 - (m.availPhys * 100) / m.totalPhys);
     }
-    rlimit rl {};
+    rlimit rl{};
     if (::getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
         m.totalVirtual = rl.rlim_cur;
     else

@@ -56,9 +56,8 @@ bool setReadOnly(const QString& path, bool readOnly);
 // GetPrivateProfileString: section and key without regard to case; the value
 // trimmed and stripped of one pair of enclosing quotes; cut to bufferSize - 1
 // characters; the default (trailing blanks removed) for a missing key or file.
-QString getPrivateProfileString(const QString& section, const QString& key,
-                                const QString& defaultValue, const QString& fileName,
-                                int bufferSize = 256);
+QString getPrivateProfileString(const QString& section, const QString& key, const QString& defaultValue,
+                                const QString& fileName, int bufferSize = 256);
 
 // ---- processes and machine --------------------------------------------------
 // Holds a lock for as long as the object lives; acquired() is false when another

@@ -14,21 +14,28 @@ QString formatNumber(double v, QString pat)
     const QStringList sections = pat.split(QLatin1Char(';'));
     QString sec = sections.value(0);
     bool negSection = false;
-    if (v < 0 && sections.size() > 1 && !sections[1].isEmpty()) { sec = sections[1]; negSection = true; }
-    if (v == 0 && sections.size() > 2 && !sections[2].isEmpty()) sec = sections[2];
+    if (v < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
+        sec = sections[1];
+        negSection = true;
+    }
+    if (v == 0 && sections.size() > 2 && !sections[2].isEmpty())
+        sec = sections[2];
     // split literal prefix / suffix around the digit placeholders
     int firstPh = -1, lastPh = -1;
     for (int i = 0; i < sec.size(); ++i) {
         const QChar ch = sec[i];
         if (ch == QLatin1Char('0') || ch == QLatin1Char('#') || ch == QLatin1Char('.') || ch == QLatin1Char(',')) {
-            if (firstPh < 0) firstPh = i;
+            if (firstPh < 0)
+                firstPh = i;
             lastPh = i;
         }
     }
-    if (firstPh < 0) return sec;
+    if (firstPh < 0)
+        return sec;
     QString prefix = sec.left(firstPh), suffix = sec.mid(lastPh + 1), body = sec.mid(firstPh, lastPh - firstPh + 1);
     const bool percent = suffix.contains(QLatin1Char('%')) || prefix.contains(QLatin1Char('%'));
-    if (percent) v *= 100;
+    if (percent)
+        v *= 100;
     const int dotAt = body.indexOf(QLatin1Char('.'));
     const QString intPart = dotAt < 0 ? body : body.left(dotAt);
     const QString fracPart = dotAt < 0 ? QString() : body.mid(dotAt + 1);
@@ -43,21 +50,30 @@ QString formatNumber(double v, QString pat)
     QString digits = QString::number(a, 'f', fracMax);
     QString ip = digits, fp;
     const int d = digits.indexOf(QLatin1Char('.'));
-    if (d >= 0) { ip = digits.left(d); fp = digits.mid(d + 1); }
-    while (fp.size() > fracZeros && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
-    if (ip == QLatin1String("0") && minInt == 0) ip.clear();
-    while (ip.size() < minInt) ip.prepend(QLatin1Char('0'));
+    if (d >= 0) {
+        ip = digits.left(d);
+        fp = digits.mid(d + 1);
+    }
+    while (fp.size() > fracZeros && fp.endsWith(QLatin1Char('0')))
+        fp.chop(1);
+    if (ip == QLatin1String("0") && minInt == 0)
+        ip.clear();
+    while (ip.size() < minInt)
+        ip.prepend(QLatin1Char('0'));
     if (group) {
         QString g;
         for (int i = 0; i < ip.size(); ++i) {
-            if (i && (ip.size() - i) % 3 == 0) g += QLatin1Char(',');
+            if (i && (ip.size() - i) % 3 == 0)
+                g += QLatin1Char(',');
             g += ip[i];
         }
         ip = g;
     }
     QString r = ip;
-    if (dotAt >= 0 && (!fp.isEmpty() || fracZeros > 0)) r += QLatin1Char('.') + fp;
-    else if (dotAt >= 0 && fracMax == 0) r += QLatin1Char('.');
+    if (dotAt >= 0 && (!fp.isEmpty() || fracZeros > 0))
+        r += QLatin1Char('.') + fp;
+    else if (dotAt >= 0 && fracMax == 0)
+        r += QLatin1Char('.');
     const bool neg = v < 0 && !negSection && a != 0;
     return (neg ? QStringLiteral("-") : QString()) + prefix + r + suffix;
 }
@@ -66,14 +82,19 @@ QString formatNumber(double v, QString pat)
 // gives an invalid one.
 QDateTime asDateTime(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate) return value.toDate().startOfDay();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
     return QDateTime::fromString(value.toString(), Qt::ISODate);
 }
 
 }  // namespace
 
-bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 double Val(const QString& text)
 {
@@ -81,17 +102,25 @@ double Val(const QString& text)
     bool dot = false, exp = false;
     for (int i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
-        if (ch == QLatin1Char(' ') || ch == QLatin1Char('\t')) continue;
-        if (ch.isDigit()) s += ch;
-        else if ((ch == QLatin1Char('-') || ch == QLatin1Char('+')) && (s.isEmpty() || s.endsWith(QLatin1Char('E')))) s += ch;
-        else if (ch == QLatin1Char('.') && !dot && !exp) { s += ch; dot = true; }
-        else if ((ch == QLatin1Char('e') || ch == QLatin1Char('E')) && !exp && !s.isEmpty()) { s += QLatin1Char('E'); exp = true; }
-        else break;
+        if (ch == QLatin1Char(' ') || ch == QLatin1Char('\t'))
+            continue;
+        if (ch.isDigit())
+            s += ch;
+        else if ((ch == QLatin1Char('-') || ch == QLatin1Char('+')) && (s.isEmpty() || s.endsWith(QLatin1Char('E'))))
+            s += ch;
+        else if (ch == QLatin1Char('.') && !dot && !exp) {
+            s += ch;
+            dot = true;
+        } else if ((ch == QLatin1Char('e') || ch == QLatin1Char('E')) && !exp && !s.isEmpty()) {
+            s += QLatin1Char('E');
+            exp = true;
+        } else
+            break;
     }
-    while (!s.isEmpty() && !s.back().isDigit()) s.chop(1);
+    while (!s.isEmpty() && !s.back().isDigit())
+        s.chop(1);
     return s.toDouble();
 }
-
 
 QString LTrim(const QString& s)
 {
@@ -109,7 +138,10 @@ QString RTrim(const QString& s)
     return s.left(n);
 }
 
-QString Trim(const QString& s) { return RTrim(LTrim(s)); }
+QString Trim(const QString& s)
+{
+    return RTrim(LTrim(s));
+}
 
 bool isNumericValue(const QVariant& v, double* number)
 {
@@ -118,8 +150,7 @@ bool isNumericValue(const QVariant& v, double* number)
     switch (v.typeId()) {
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return false;
+    case QMetaType::QTime: return false;
     case QMetaType::Bool:
         if (number)
             *number = v.toBool() ? -1.0 : 0.0;
@@ -208,50 +239,73 @@ bool isDateFormat(const QString& pattern)
 {
     const QString up = pattern.toUpper();
     for (const char* named : {"GENERAL NUMBER", "FIXED", "STANDARD", "PERCENT", "CURRENCY", "YES/NO", "TRUE/FALSE"})
-        if (up == QLatin1String(named)) return false;
+        if (up == QLatin1String(named))
+            return false;
     for (const char c : {'D', 'Y', 'H', 'N', 'M', 'S'})
-        if (up.contains(QLatin1Char(c))) return true;
+        if (up.contains(QLatin1Char(c)))
+            return true;
     return false;
 }
 
 QString Format(const QVariant& value, const QString& pattern)
 {
-    if (isNull(value)) return {};
+    if (isNull(value))
+        return {};
     const QString p = pattern;
     const QString up = p.toUpper();
     bool isNum = false;
     double n = 0;
-    if (value.typeId() == QMetaType::QString) n = value.toString().trimmed().toDouble(&isNum);
-    else if (value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QDate) n = value.toDouble(&isNum);
-    if (up == QLatin1String("GENERAL NUMBER")) return isNum ? QString::number(n, 'g', 15) : value.toString();
-    if (up == QLatin1String("FIXED")) return isNum ? formatNumber(n, QStringLiteral("0.00")) : value.toString();
-    if (up == QLatin1String("STANDARD")) return isNum ? formatNumber(n, QStringLiteral("#,##0.00")) : value.toString();
-    if (up == QLatin1String("PERCENT")) return isNum ? formatNumber(n, QStringLiteral("0.00%")) : value.toString();
-    if (up == QLatin1String("CURRENCY")) return isNum ? formatNumber(n, QStringLiteral("$#,##0.00;($#,##0.00)")) : value.toString();
-    if (up == QLatin1String("YES/NO")) return isNum ? (n != 0 ? QStringLiteral("Yes") : QStringLiteral("No")) : value.toString();
-    if (up == QLatin1String("TRUE/FALSE")) return isNum ? (n != 0 ? QStringLiteral("True") : QStringLiteral("False")) : value.toString();
+    if (value.typeId() == QMetaType::QString)
+        n = value.toString().trimmed().toDouble(&isNum);
+    else if (value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QDate)
+        n = value.toDouble(&isNum);
+    if (up == QLatin1String("GENERAL NUMBER"))
+        return isNum ? QString::number(n, 'g', 15) : value.toString();
+    if (up == QLatin1String("FIXED"))
+        return isNum ? formatNumber(n, QStringLiteral("0.00")) : value.toString();
+    if (up == QLatin1String("STANDARD"))
+        return isNum ? formatNumber(n, QStringLiteral("#,##0.00")) : value.toString();
+    if (up == QLatin1String("PERCENT"))
+        return isNum ? formatNumber(n, QStringLiteral("0.00%")) : value.toString();
+    if (up == QLatin1String("CURRENCY"))
+        return isNum ? formatNumber(n, QStringLiteral("$#,##0.00;($#,##0.00)")) : value.toString();
+    if (up == QLatin1String("YES/NO"))
+        return isNum ? (n != 0 ? QStringLiteral("Yes") : QStringLiteral("No")) : value.toString();
+    if (up == QLatin1String("TRUE/FALSE"))
+        return isNum ? (n != 0 ? QStringLiteral("True") : QStringLiteral("False")) : value.toString();
     if (isDateFormat(p)) {
         const QDateTime dt = asDateTime(value);
-        if (!dt.isValid()) return value.toString();
+        if (!dt.isValid())
+            return value.toString();
         // VB: m after h is minutes; n is minutes
         QString q;
         bool afterHour = false;
         for (int i = 0; i < p.size();) {
             const QChar ch = p[i].toLower();
             int run = 1;
-            while (i + run < p.size() && p[i + run].toLower() == ch) ++run;
-            if (ch == QLatin1Char('d')) q += QString(run, QLatin1Char('d'));
-            else if (ch == QLatin1Char('y')) q += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-            else if (ch == QLatin1Char('h')) { q += QString(run, QLatin1Char('H')); afterHour = true; }
-            else if (ch == QLatin1Char('n')) q += QString(run, QLatin1Char('m'));
-            else if (ch == QLatin1Char('m')) q += afterHour ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
-            else if (ch == QLatin1Char('s')) q += QString(run, QLatin1Char('s'));
-            else q += QLatin1Char('\'') + p.mid(i, run) + QLatin1Char('\'');
+            while (i + run < p.size() && p[i + run].toLower() == ch)
+                ++run;
+            if (ch == QLatin1Char('d'))
+                q += QString(run, QLatin1Char('d'));
+            else if (ch == QLatin1Char('y'))
+                q += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            else if (ch == QLatin1Char('h')) {
+                q += QString(run, QLatin1Char('H'));
+                afterHour = true;
+            } else if (ch == QLatin1Char('n'))
+                q += QString(run, QLatin1Char('m'));
+            else if (ch == QLatin1Char('m'))
+                q += afterHour ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
+            else if (ch == QLatin1Char('s'))
+                q += QString(run, QLatin1Char('s'));
+            else
+                q += QLatin1Char('\'') + p.mid(i, run) + QLatin1Char('\'');
             i += run;
         }
         return dt.toString(q);
     }
-    if (!isNum) return value.toString();
+    if (!isNum)
+        return value.toString();
     return formatNumber(n, p);
 }
 

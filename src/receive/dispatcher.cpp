@@ -11,6 +11,7 @@ namespace rvrecv {
 
 namespace {
 
+// clang-format off
 constexpr const char* names[handlerCount] = {
     "",                       "fds_handler",          "allram_handler",         "plu_handler",
     "dept_handler",           "is_handler",           "id_handler",             "iz_handler",
@@ -25,6 +26,7 @@ constexpr const char* names[handlerCount] = {
     "clerkpreset_handler1",   "cust_preset_handler",  "MaxNumbers1020_handler", "clerkPLUSales_handler",
     "MaxDepartment801_handler", "MemoryType801_handler", "OnLineStatus_handler",
 };
+// clang-format on
 
 std::array<ReceiveHandler, handlerCount>& handlers()
 {
@@ -59,7 +61,8 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
         // session stops, and the reason names the handler.
         commsErrorCode = 46;
         commsErrorNumber = 5;
-        commsErrorSource = QStringLiteral("handler_dispatch: %1 not installed").arg(QString::fromLatin1(names[handler]));
+        commsErrorSource =
+            QStringLiteral("handler_dispatch: %1 not installed").arg(QString::fromLatin1(names[handler]));
         return 1;
     }
     return h(ct, packet, buf);

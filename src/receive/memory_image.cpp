@@ -27,9 +27,9 @@ bool GetAllRamData(comms_t& ct)
             ct.currentRecordset = nullptr;
             perRecordProgress = false;
         }
-    } close {ct, nullptr};
+    } close{ct, nullptr};
     ct.runDatabase->Execute(QStringLiteral("Delete * from allram where RegisterNumber = ?"),
-                            platform::dao::dbFailOnError, platform::dao::Parameters {RNFormat(ct.registerNumber)});
+                            platform::dao::dbFailOnError, platform::dao::Parameters{RNFormat(ct.registerNumber)});
     close.rs = ct.runDatabase->OpenRecordset(QStringLiteral("allram"), platform::dao::dbOpenTable);
     ct.currentRecordset = close.rs.get();
     int32_t expected = GetPacketsToUpload(QStringLiteral("AllRam"), ct);

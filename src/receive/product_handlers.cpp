@@ -25,7 +25,10 @@ namespace {
 using platform::dao::Parameters;
 using namespace regtypes;
 
-QString regKey(const comms_t& ct) { return RNFormat(ct.registerNumber); }
+QString regKey(const comms_t& ct)
+{
+    return RNFormat(ct.registerNumber);
+}
 
 void recvProgress(const comms_t& ct, const QString& command, const QString& info)
 {
@@ -269,9 +272,9 @@ int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QString plu = QString::fromLatin1(fld(ct, buf, base, 1, 0, ct.fieldLength[1]));
         // A link already stored in this session (same EAN and PLU) fails the
         // retrieve, so the run's rollback keeps the links it had.
-        const int16_t r = addRow(ct, {{QStringLiteral("PluNum"), plu},
-                                      {QStringLiteral("EanNum"), ean},
-                                      {QStringLiteral("LocationNumber"), 1}});
+        const int16_t r = addRow(
+            ct,
+            {{QStringLiteral("PluNum"), plu}, {QStringLiteral("EanNum"), ean}, {QStringLiteral("LocationNumber"), 1}});
         if (r != 0)
             return r;
         base = int16_t(base + ct.recordLength);
@@ -290,7 +293,7 @@ bool GetTcpConfig(comms_t& ct)
         commsErrorCode = 30;
         return false;
     }
-    execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters {regKey(ct)});
+    execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters{regKey(ct)});
     Target target(ct, QStringLiteral("tblTcpConfig"));
     comms_params_init(ct, false, 0, 15, false, false, 0, 0);
     ct.staticInt1 = -1;

@@ -24,7 +24,10 @@
 
 namespace {
 
-QString hexNumber(int32_t v) { return QString::number(v, 16).toUpper(); }
+QString hexNumber(int32_t v)
+{
+    return QString::number(v, 16).toUpper();
+}
 
 // The progress caption of the dump under way, made once.
 QString dumpCaption;
@@ -211,8 +214,8 @@ int16_t suckFds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     list[size_t(packet)] = e;
     if (FdsCompareMode)
         return 0;
-    QStringList fields {e.registerNumber, QString::number(ct.regtype), QString::number(e.FileNumber),
-                        QString::number(n), QString::number(e.NumRecords), QString::number(e.labelsize)};
+    QStringList fields{e.registerNumber,   QString::number(ct.regtype),   QString::number(e.FileNumber),
+                       QString::number(n), QString::number(e.NumRecords), QString::number(e.labelsize)};
     for (int32_t i = 0; i < n; ++i)
         fields.append(QString::number(e.fieldSize[size_t(i)]));
     return put(fields.join(QLatin1Char(',')));
@@ -232,8 +235,8 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     getNrecs(ct, buf, nrecs, base, address);
     if (nrecs <= 0)
         return 0;
-    const QByteArray flags = QByteArray(",") + QByteArray::number(ct.rxHdrFlagA) + ',' +
-                             QByteArray::number(ct.rxHdrFlagB) + ",1";
+    const QByteArray flags =
+        QByteArray(",") + QByteArray::number(ct.rxHdrFlagA) + ',' + QByteArray::number(ct.rxHdrFlagB) + ",1";
     // The packet's record lines go to the file in one write.
     QByteArray lines;
     for (int32_t i = 0; i < nrecs; ++i) {
@@ -241,8 +244,8 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         // The record as hex text once (an MWS record arrives as bytes), then
         // its fields by the layout's offsets, as fld reads them one by one.
         const QByteArray record = rvlink::rawRecordData(ct)
-                                      ? buf.mid((base - 1) / 2, ct.recordLength / 2).toHex().toUpper()
-                                      : buf.mid(base - 1, ct.recordLength);
+            ? buf.mid((base - 1) / 2, ct.recordLength / 2).toHex().toUpper()
+            : buf.mid(base - 1, ct.recordLength);
         if (i > 0)
             lines += "\r\n";
         lines += QByteArray::number(address) + flags;
@@ -275,8 +278,8 @@ int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         int32_t nrecs = 0, address = 0;
         int16_t base = 0;
         getNrecs(ct, buf, nrecs, base, address);
-        const QByteArray data = rvlink::rawRecordData(ct) ? buf.mid((base - 1) / 2).toHex().toUpper()
-                                                          : buf.mid(base - 1);
+        const QByteArray data =
+            rvlink::rawRecordData(ct) ? buf.mid((base - 1) / 2).toHex().toUpper() : buf.mid(base - 1);
         r = put(QString::number(address) + QStringLiteral(",0,0,") + QString::number(nrecs) + QLatin1Char(',') +
                 QString::fromLatin1(data));
     }

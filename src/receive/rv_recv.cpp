@@ -28,7 +28,10 @@ namespace {
 using platform::dao::Parameters;
 using namespace regtypes;
 
-QString regKey(const comms_t& ct) { return RNFormat(ct.registerNumber); }
+QString regKey(const comms_t& ct)
+{
+    return RNFormat(ct.registerNumber);
+}
 
 void recvProgress(const comms_t& ct, const QString& command, const QString& info)
 {
@@ -36,7 +39,10 @@ void recvProgress(const comms_t& ct, const QString& command, const QString& info
     Step_Progress();
 }
 
-QString uploaded(const comms_t& ct) { return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"); }
+QString uploaded(const comms_t& ct)
+{
+    return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded");
+}
 
 platform::dao::Field& col(comms_t& ct, const char* name)
 {
@@ -51,7 +57,7 @@ public:
     {
         if (deleteRows)
             ct.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
-                                    platform::dao::dbFailOnError, Parameters {regKey(ct)});
+                                    platform::dao::dbFailOnError, Parameters{regKey(ct)});
         rs_ = ct.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
         ct.currentRecordset = rs_.get();
     }
@@ -251,9 +257,7 @@ bool GetAndUpdateFDS(comms_t& ct)
                     r = 0;
             }
             break;
-        case LayoutSource::Table820:
-            r = get820FDS(ct);
-            break;
+        case LayoutSource::Table820: r = get820FDS(ct); break;
         case LayoutSource::Table1020:
             resetRegisterCapacities();
             comms_params_init(ct, false, 0, 244, false, false, 0, 0);
@@ -283,7 +287,7 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    static const char* columns[] = {"ECRDeveloperName", "ECRModel", "ECRVeltraBaseVersion",
+    static const char* columns[] = {"ECRDeveloperName",    "ECRModel",        "ECRVeltraBaseVersion",
                                     "ECRDeveloperVersion", "ECRBuildOptions", "ECRSoftwareBuildDate"};
     int32_t nrecs = 0, address = 0;
     int16_t base = 0;
@@ -309,7 +313,7 @@ bool getRomVersionInfo(comms_t& ct)
         return false;
     }
     auto rs = ct.runDatabase->OpenRecordset(QStringLiteral("select * from RegisterParameters where RegisterNumber = ?"),
-                                            platform::dao::dbOpenDynaset, Parameters {regKey(ct)});
+                                            platform::dao::dbOpenDynaset, Parameters{regKey(ct)});
     struct Close {
         comms_t& ct;
         platform::dao::RecordsetPtr& rs;
@@ -320,7 +324,7 @@ bool getRomVersionInfo(comms_t& ct)
             rs->Close();
             ct.currentRecordset = nullptr;
         }
-    } close {ct, rs};
+    } close{ct, rs};
     if (!rs->EOF_())
         rs->MoveLast();
     if (rs->RecordCount() != 1)
@@ -341,7 +345,7 @@ QString GetEcrDeveloperVersion(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetEcrDeveloperVersion", faults::fsArgs("ct", "<comms_t>"));
     auto rs = ct.runDatabase->OpenRecordset(QStringLiteral("SELECT * from RegisterParameters where RegisterNumber = ?"),
-                                            platform::dao::dbOpenSnapshot, Parameters {regKey(ct)});
+                                            platform::dao::dbOpenSnapshot, Parameters{regKey(ct)});
     QString version;
     if (!rs->EOF_()) {
         rs->MoveLast();
@@ -444,7 +448,7 @@ bool GetFreeKeyTable(comms_t& ct)
         QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
                        "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
                        "WHERE ((FreeKey.KeyNumber < 256) AND (FreeKey.RegisterNumber = ?))"),
-        platform::dao::dbFailOnError, Parameters {regKey(ct)});
+        platform::dao::dbFailOnError, Parameters{regKey(ct)});
     return true;
 }
 
@@ -554,8 +558,8 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         for (int32_t j = 1; j <= n; ++j) {
             const QString entry = QString::fromLatin1(entries.mid((j - 1) * D, D));
             const QString stored = entry.startsWith(QStringLiteral("FC"))
-                                       ? QStringLiteral("FC") + entry.right(4).rightJustified(12, QLatin1Char('0'))
-                                       : NNFormat(entry.right(14), QStringLiteral("00000000000000"));
+                ? QStringLiteral("FC") + entry.right(4).rightJustified(12, QLatin1Char('0'))
+                : NNFormat(entry.right(14), QStringLiteral("00000000000000"));
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 platform::dao::Recordset& rs = *ct.currentRecordset;
                 rs.AddNew();
@@ -663,15 +667,15 @@ void registerBuiltInHandlers()
     registerReceiveHandler(21, plumenu_handler);
     registerReceiveHandler(27, SRVparm_handler);
     registerReceiveHandler(28, count_handler);
-    registerReceiveHandler(30, [](comms_t& ct, int32_t packet, QByteArray& buf) {
-        return presetTable_handler(ct, int16_t(packet), buf);
-    });
+    registerReceiveHandler(
+        30, [](comms_t& ct, int32_t packet, QByteArray& buf) { return presetTable_handler(ct, int16_t(packet), buf); });
     registerReceiveHandler(36, rom_version_handler);
     registerReceiveHandler(38, autokey_handler);
     registerReceiveHandler(42, MaxNumbers1020_handler);
     registerReceiveHandler(44, MaxDepartment801_handler);
     registerReceiveHandler(45, MemoryType801_handler);
-    registerReceiveHandler(46, [](comms_t& ct, int32_t, QByteArray& buf) { return receive::onLineStatusHandler(ct, buf); });
+    registerReceiveHandler(46,
+                           [](comms_t& ct, int32_t, QByteArray& buf) { return receive::onLineStatusHandler(ct, buf); });
 }
 
 }  // namespace rvrecv

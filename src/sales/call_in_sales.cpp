@@ -22,7 +22,10 @@ namespace {
 const QString headerLine = QStringLiteral(
     "Date,ECR Number,Sales Type,Level/Clerk,Item Number,Item Description,Qty 1,Dlr 1,Qty 2,Dlr 2,Qty 3,Dlr 3");
 
-bool good(int16_t r) { return r == 1 || r == -1; }
+bool good(int16_t r)
+{
+    return r == 1 || r == -1;
+}
 
 }  // namespace
 
@@ -30,8 +33,8 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
                  bool clearClerks, bool callClerks)
 {
     FS_PROC("RvRecv", "Function CallInSales",
-            faults::fsArgs("ct", "<comms_t>", "sales_FileName", sales_FileName, "clearSales", clearSales,
-                           "clearClerks", clearClerks, "callClerks", callClerks));
+            faults::fsArgs("ct", "<comms_t>", "sales_FileName", sales_FileName, "clearSales", clearSales, "clearClerks",
+                           clearClerks, "callClerks", callClerks));
     int16_t c = 0, k = 0;
     setClerkFileDefinitions(ct.regtype, c, k);
     if (!callClerks)
@@ -178,13 +181,13 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
             customersUnread = facts.customer == regtypes::CustomerForm::None && ct.packetCount > 0;
             if (ct.staticInt2 >= 0) {
                 for (const CustomerSalesEntry& e : CustomerSalesTotals.entries()) {
-                    const bool dated = !(e.kind == QLatin1String("1") || e.kind == QLatin1String("2")
-                                         || e.kind == QLatin1String("F0") || e.kind.isEmpty());
-                    const QString l = (dated ? e.dateText : sales::salesDateText(SalesDate)) + QLatin1Char(',')
-                                      + ct.registerNumber + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber)
-                                      + QLatin1Char(',') + removeLeadingZeros(e.itemNumber) + QLatin1Char(',') + e.kind
-                                      + QLatin1Char(',') + sales::hundredthsText(e.quantity) + QLatin1Char(',')
-                                      + sales::moneyText(e.amount) + QStringLiteral(",0,0,0,0");
+                    const bool dated = !(e.kind == QLatin1String("1") || e.kind == QLatin1String("2") ||
+                                         e.kind == QLatin1String("F0") || e.kind.isEmpty());
+                    const QString l = (dated ? e.dateText : sales::salesDateText(SalesDate)) + QLatin1Char(',') +
+                        ct.registerNumber + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber) +
+                        QLatin1Char(',') + removeLeadingZeros(e.itemNumber) + QLatin1Char(',') + e.kind +
+                        QLatin1Char(',') + sales::hundredthsText(e.quantity) + QLatin1Char(',') +
+                        sales::moneyText(e.amount) + QStringLiteral(",0,0,0,0");
                     if (!sales::writeSalesLine(l, false)) {
                         fileOk = false;
                         break;

@@ -45,7 +45,9 @@ constexpr TemplateRow table1170[] = {
     {"050x", "-1,-3,-7,-4,a,-3,%,*2,*3,*4,-1,*6,*10,-1,-1,-3,*12,*9"},
     {"060x", "-1,-3,-7,-4,a,-3,-5,*2,*3,*4,-1,*6,-1,-1,-1,-3,*12,*9"},
     {"0700", "-1,-3,-7,-4,a,-4,-4,-1,-1,-1,-1,-1,-1,-1,-1,-3,*12,*9"},
-    {"0800,0A00,0C00,1000,2500,2501,2600,4800,5700,8001,8002,1A0x,270x,300x,310x,320x,330x,340x,350x,610x,620x,A20x,A30x,A40x", "-15,a,-19,*12,*9"},
+    {"0800,0A00,0C00,1000,2500,2501,2600,4800,5700,8001,8002,1A0x,270x,300x,310x,320x,330x,340x,350x,610x,620x,A20x,"
+     "A30x,A40x",
+     "-15,a,-19,*12,*9"},
     {"2000,2100,2200,2400,E400,090x,0D0x", "-15,a,-19,*12,-1"},
     {"0F00", "a,a,a,-8,%,-5,*10,-5,*12,*9"},
     {"1100,4200", "-11,q,-24,*12,*9"},
@@ -82,7 +84,9 @@ constexpr TemplateRow table1170[] = {
 
 constexpr TemplateRow table1370[] = {
     {"0001", "#1,d,1,t,3,2,1,2,#2,#3,#4,#6,4,2,1,#7,#8,#9,5,#10,#11,-7,4,-1"},
-    {"0002", "#21,#22,#23,#24,#25,#26,2,2,2,2,#27,#28,2,2,#29,#30,#31,#32,#33,#34,#35,#36,#37,#38,#39,#40,#41,#43,#44,-5,#42,-2"},
+    {"0002",
+     "#21,#22,#23,#24,#25,#26,2,2,2,2,#27,#28,2,2,#29,#30,#31,#32,#33,#34,#35,#36,#37,#38,#39,#40,#41,#43,#44,-5,#42,-"
+     "2"},
     {"0003,0004,0006", "a,a,a,a,a,1,a,a"},
     {"0005", "a,a,a,a,a,1,a"},
     {"0007", "!"},
@@ -96,7 +100,9 @@ constexpr TemplateRow table1370[] = {
     {"040x", "1,3,q,a,q,-4,*2,*3,*4,*5,*6,*10,*13,*15,-6,*17,*9,*11,*14,-6"},
     {"050x", "-8,a,-3,%,*2,*3,*4,-1,*6,*10,-11,*9,*11,*14,-6"},
     {"060x", "-8,a,-8,*2,*3,*4,-1,*6,-12,*9,*11,*14,-6"},
-    {"0700,0800,0A00,0C00,1000,2000,2200,2500,2501,2600,2610,2800,2B00,2B01,4800,5700,8001,8002,B000,270x,300x,310x,320x,330x,340x,350x,610x,620x,A20x,A30x,A40x,1Axx", "-8,a,-25,*9,*11,*14,-6"},
+    {"0700,0800,0A00,0C00,1000,2000,2200,2500,2501,2600,2610,2800,2B00,2B01,4800,5700,8001,8002,B000,270x,300x,310x,"
+     "320x,330x,340x,350x,610x,620x,A20x,A30x,A40x,1Axx",
+     "-8,a,-25,*9,*11,*14,-6"},
     {"090x,0D0x", "-8,a,-27,*14,-6"},
     {"0F00", "a,a,a,-1,%,-5,*10,-11,*9,*11,*14,-6"},
     {"1100,2C00,4200", "-4,q,-30,*9,*11,*14,-6"},
@@ -149,7 +155,9 @@ constexpr TemplateRow table3900[] = {
 
 constexpr TemplateRow table1350[] = {
     {"0001", "#1,d,1,t,3,2,1,2,#2,#3,#4,#6,4,2,1,#7,#8,#9,5,#10,#11,-7,4,-1"},
-    {"0002", "#21,#22,#23,#24,#25,#26,2,2,2,2,#27,#28,2,2,#29,#30,#31,#32,#33,#34,#35,#36,#37,#38,#39,#40,#41,#43,#44,-5,#42,-2"},
+    {"0002",
+     "#21,#22,#23,#24,#25,#26,2,2,2,2,#27,#28,2,2,#29,#30,#31,#32,#33,#34,#35,#36,#37,#38,#39,#40,#41,#43,#44,-5,#42,-"
+     "2"},
     {"0003,0004,0006", "a,a,a,a,a,1,a,a"},
     {"0005", "a,a,a,a,a,1,a"},
     {"0007", "!"},
@@ -281,10 +289,26 @@ Lookup make(const TemplateRow (&rows)[N])
     return l;
 }
 
-const Lookup& lookup1170() { static const Lookup l = make(table1170); return l; }
-const Lookup& lookup1350() { static const Lookup l = make(table1350); return l; }
-const Lookup& lookup1370() { static const Lookup l = make(table1370); return l; }
-const Lookup& lookup1300() { static const Lookup l = make(table1300); return l; }
+const Lookup& lookup1170()
+{
+    static const Lookup l = make(table1170);
+    return l;
+}
+const Lookup& lookup1350()
+{
+    static const Lookup l = make(table1350);
+    return l;
+}
+const Lookup& lookup1370()
+{
+    static const Lookup l = make(table1370);
+    return l;
+}
+const Lookup& lookup1300()
+{
+    static const Lookup l = make(table1300);
+    return l;
+}
 const Lookup& lookup3900()
 {
     static const Lookup l = [] {
@@ -295,17 +319,18 @@ const Lookup& lookup3900()
     return l;
 }
 
-QString recordType(const QString& s) { return s.left(4).toUpper(); }
+QString recordType(const QString& s)
+{
+    return s.left(4).toUpper();
+}
 
 // ---- field widths ----------------------------------------------------------------
 
 int hashWidth(HashWidths form, int n)
 {
     switch (form) {
-    case HashWidths::Form1170:
-        return (n == 3 || n == 7 || n == 8 || n == 9 || (n >= 25 && n <= 29)) ? 4 : 2;
-    case HashWidths::Form1300:
-        return (n == 7 || n == 8 || n == 47) ? 4 : 2;
+    case HashWidths::Form1170: return (n == 3 || n == 7 || n == 8 || n == 9 || (n >= 25 && n <= 29)) ? 4 : 2;
+    case HashWidths::Form1300: return (n == 7 || n == 8 || n == 47) ? 4 : 2;
     case HashWidths::Form1370:
         return (n == 3 || n == 4 || n == 7 || n == 8 || (n >= 25 && n <= 31) || n == 38 || n == 42) ? 4 : 2;
     }
@@ -342,7 +367,10 @@ int64_t packed(const QString& chars)
     return decodePSfield(chars);
 }
 
-QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+QString quoted(const QString& s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
 
 }  // namespace
 
@@ -366,9 +394,7 @@ QString parseGLUstring(const comms_t& ct, const QString& glustr, const QString& 
         QString textOut;
         auto take = [&](int w) { return glustr.mid(pos - 1, w); };
         switch (kind.unicode()) {
-        case '!':
-            textOut = quoted(glustr.mid(pos - 1));
-            break;
+        case '!': textOut = quoted(glustr.mid(pos - 1)); break;
         case '*': {
             width = 2;
             if (facts.wideStarFields && n == 15)
@@ -390,12 +416,27 @@ QString parseGLUstring(const comms_t& ct, const QString& glustr, const QString& 
             width = 8;
             textOut = QString::number(packed(take(width)));
             break;
-        case 'd': width = 6; textOut = take(width); break;
-        case 't': width = 4; textOut = take(width); break;
-        case '%': width = 10; textOut = take(width); break;
+        case 'd':
+            width = 6;
+            textOut = take(width);
+            break;
+        case 't':
+            width = 4;
+            textOut = take(width);
+            break;
+        case '%':
+            width = 10;
+            textOut = take(width);
+            break;
         case 'u':
-        case 'c': width = 14; textOut = quoted(take(width)); break;
-        case 'n': width = 16; textOut = quoted(take(width)); break;
+        case 'c':
+            width = 14;
+            textOut = quoted(take(width));
+            break;
+        case 'n':
+            width = 16;
+            textOut = quoted(take(width));
+            break;
         case 's':
             width = 2 * n;
             textOut = quoted(platform::os::fromCp1252(rvlink::hextoasc(take(width).toLatin1(), true)));
@@ -501,8 +542,8 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (!ok)
             return 1;
         base = int16_t(base + ct.recordLength);
-        sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.packetCount)
-                                     + QStringLiteral(" records up-loaded]"));
+        sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.packetCount) +
+                                     QStringLiteral(" records up-loaded]"));
     }
     return 0;
 }

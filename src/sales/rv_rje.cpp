@@ -23,7 +23,10 @@ namespace {
 using regtypes::PluClearForm;
 namespace mb = platform::forms;
 
-int16_t setting(int16_t id) { return int16_t(NullSafeNum(getConfig(id)).toInt()); }
+int16_t setting(int16_t id)
+{
+    return int16_t(NullSafeNum(getConfig(id)).toInt());
+}
 
 void result(const comms_t& ct, const QString& op, bool ok, QString reason)
 {
@@ -43,8 +46,7 @@ void jobResult(const comms_t& ct, const QString& op, bool ok)
 
 void rjeProgress(const comms_t& ct, const QString& info)
 {
-    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(ct.registerNumber), ProgressCaption, info, true,
-                   true);
+    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(ct.registerNumber), ProgressCaption, info, true, true);
 }
 
 // Up to ten status polls: 1 ends them, -6 and -2 wait, anything else fails the job.
@@ -66,23 +68,24 @@ bool askOpenGlus(const comms_t& ct)
 {
     frmRVProgress::instance().lbCurCmd->setText(QStringLiteral("Waiting for user response . . ."));
     const int answer = mb::MsgBox(
-        QStringLiteral("Register ") + ct.registerNumber + QStringLiteral(", an RZ-") + QString::number(ct.regtype)
-            + QStringLiteral(", appears to ") + QStringLiteral("have some open GLU's.  ") + appDisplayName
-            + QStringLiteral(" cannot clear the Clerk Sales ") + QStringLiteral("while GLU's are open.  ")
-            + QStringLiteral("If you wish to continue, please close the GLU's and press Retry, ")
-            + QStringLiteral("else press Cancel, and Clerk Sales won't be cleared."),
+        QStringLiteral("Register ") + ct.registerNumber + QStringLiteral(", an RZ-") + QString::number(ct.regtype) +
+            QStringLiteral(", appears to ") + QStringLiteral("have some open GLU's.  ") + appDisplayName +
+            QStringLiteral(" cannot clear the Clerk Sales ") + QStringLiteral("while GLU's are open.  ") +
+            QStringLiteral("If you wish to continue, please close the GLU's and press Retry, ") +
+            QStringLiteral("else press Cancel, and Clerk Sales won't be cleared."),
         mb::vbRetryCancel + mb::vbQuestion, QStringLiteral("Error Clearing Clerk Sales"));
     return answer == mb::vbRetry;
 }
 
-bool clearCustomerPart(comms_t& ct, const QString& letter, const QString& info, const QString& op, bool pauseWhenStopped)
+bool clearCustomerPart(comms_t& ct, const QString& letter, const QString& info, const QString& op,
+                       bool pauseWhenStopped)
 {
     if (!GetFDSEntry(ct, 95))
         return false;
     const int16_t P = setting(21);
     rjeProgress(ct, info);
-    const QString job = QStringLiteral("/32-%1").arg(P) + QStringLiteral("1/028") + letter + QStringLiteral("///")
-                        + QStringLiteral("/03/");
+    const QString job = QStringLiteral("/32-%1").arg(P) + QStringLiteral("1/028") + letter + QStringLiteral("///") +
+        QStringLiteral("/03/");
     int16_t outcome = establishRptComms(ct, job);
     if (outcome != 1 && (pauseWhenStopped || !userAborted))
         Wait(sales::clearTiming().tryPauseSeconds);
@@ -179,16 +182,16 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
             run({QStringLiteral("Clearing Clerk Sales . . ."), QStringLiteral("Clearing Clerk Sales"),
                  [&] {
                      return facts.pluClear == PluClearForm::Fixed801
-                                ? QStringLiteral("/32-11/0150/")
-                                : digit(P) + code(140, int16_t(clerkFn + 1)) + QLatin1Char('/');
+                         ? QStringLiteral("/32-11/0150/")
+                         : digit(P) + code(140, int16_t(clerkFn + 1)) + QLatin1Char('/');
                  },
                  QStringLiteral("///07/"), 7, true});
         if (cashierFn != 0 && GetFDSEntry(ct, cashierFn) && GetFDSEntry(ct, int16_t(cashierFn + 1)))
             run({QStringLiteral("Clearing Cashier Sales . . ."), QStringLiteral("Clearing Cashier Sales"),
                  [&] {
                      return facts.pluClear == PluClearForm::Fixed820
-                                ? QStringLiteral("/32-11/0150/")
-                                : digit(P) + code(150, int16_t(cashierFn + 1)) + QLatin1Char('/');
+                         ? QStringLiteral("/32-11/0150/")
+                         : digit(P) + code(150, int16_t(cashierFn + 1)) + QLatin1Char('/');
                  },
                  QStringLiteral("///02/"), 2});
     }
@@ -204,8 +207,11 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
              return digit(Q) + code(120, 17) + QStringLiteral("//") + range + QLatin1Char('/');
          },
          QStringLiteral("/03/"), 3});
-    const Job ean {QStringLiteral("Clearing EAN Sales . . ."), QStringLiteral("Clearing EAN Sales"),
-                   [&] { return digit(E) + code(109, 49) + QLatin1Char('/'); }, {}, 0};
+    const Job ean{QStringLiteral("Clearing EAN Sales . . ."),
+                  QStringLiteral("Clearing EAN Sales"),
+                  [&] { return digit(E) + code(109, 49) + QLatin1Char('/'); },
+                  {},
+                  0};
     if (outcome != 1)
         run(ean);  // its skip line, whatever the type
     else if (!facts.noEanSales && GetFDSEntry(ct, 49))
@@ -221,16 +227,19 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
     if (outcome != 1) {
         result(ct, QStringLiteral("Clearing Customer Sales"), false, QStringLiteral("Skipped - previous job failed"));
     } else if (!clearCustomers) {
-        result(ct, QStringLiteral("Clearing Customer Sales"), false, QStringLiteral("Not Cleared - Customer Sales not read"));
+        result(ct, QStringLiteral("Clearing Customer Sales"), false,
+               QStringLiteral("Not Cleared - Customer Sales not read"));
     } else if (facts.customerFile == 95) {
         // The two customer parts keep an outcome of their own; a failed part
         // leaves customer totals in the register, so the clearing failed.
         if (!Clear1300CustomerSales1(ct) || !Clear1300CustomerSales2(ct))
             failed = true;
     } else if (GetFDSEntry(ct, 146)) {
-        Job customer {QStringLiteral("Clearing Customer Sales . . ."), QStringLiteral("Clearing Customer Sales"),
-                      [&] { return digit(P) + code(120, 146) + QStringLiteral("//") + range + QLatin1Char('/'); },
-                      {}, 0};
+        Job customer{QStringLiteral("Clearing Customer Sales . . ."),
+                     QStringLiteral("Clearing Customer Sales"),
+                     [&] { return digit(P) + code(120, 146) + QStringLiteral("//") + range + QLatin1Char('/'); },
+                     {},
+                     0};
         customer.acceptsMinusOne = true;
         run(customer);
         if (outcome == -1)

@@ -44,7 +44,10 @@ QByteArray field(const comms_t& ct, const QByteArray& buf, int16_t base, int k)
     return fld(ct, buf, base, int16_t(k), 0, ct.fieldLength[k]);
 }
 
-QString text(const QByteArray& latin) { return QString::fromLatin1(latin); }
+QString text(const QByteArray& latin)
+{
+    return QString::fromLatin1(latin);
+}
 
 // The progress window shows the count of the last record that gave a line,
 // after a packet's records, with the text the last of them would have shown.
@@ -68,8 +71,8 @@ struct PacketProgress {
         if (count >= 0 && (!shown.isValid() || shown.elapsed() >= 50 || count <= 1)) {
             shown.start();
             UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
-                           QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count)
-                               + QStringLiteral(" records up-loaded]"),
+                           QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count) +
+                               QStringLiteral(" records up-loaded]"),
                            true, true);
         }
     }
@@ -77,8 +80,8 @@ struct PacketProgress {
 
 QString uploaded(const QString& what, const comms_t& ct)
 {
-    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(ct.packetCount)
-           + QStringLiteral(" records up-loaded]");
+    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(ct.packetCount) +
+        QStringLiteral(" records up-loaded]");
 }
 
 QString decimalKey(const QByteArray& key)
@@ -92,8 +95,8 @@ QString line(const QString& ecr, int type, const QString& level, const QString& 
              const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
 {
     QString out = sales::salesDateText(SalesDate);
-    out += QLatin1Char(',') + ecr + QLatin1Char(',') + QString::number(type) + QLatin1Char(',') + level
-           + QLatin1Char(',') + item + QLatin1Char(',');
+    out += QLatin1Char(',') + ecr + QLatin1Char(',') + QString::number(type) + QLatin1Char(',') + level +
+        QLatin1Char(',') + item + QLatin1Char(',');
     out += quoted ? QLatin1Char('"') + desc + QLatin1Char('"') : desc;
     for (const Total* t : {&t1, &t2, &t3})
         out += QLatin1Char(',') + QString::number(t->quantity) + QLatin1Char(',') + moneyText(t->amount);
@@ -116,10 +119,16 @@ bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
     return true;
 }
 
-bool isHeader(const QByteArray& buf) { return buf.startsWith("/HDR1/"); }
+bool isHeader(const QByteArray& buf)
+{
+    return buf.startsWith("/HDR1/");
+}
 
 // Handlers 5, 6, 7, 8, 9: one record's line, written when wanted.
-int16_t result(bool ok) { return ok ? 0 : 1; }
+int16_t result(bool ok)
+{
+    return ok ? 0 : 1;
+}
 
 }  // namespace
 
@@ -141,8 +150,8 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QString item = removeLeadingZeros(text(field(ct, buf, base, 0)));
         QString desc;
         if (!noDesc)
-            desc = ConvertDoubleWidthCharacter(platform::os::fromCp1252(rvlink::hextoasc(field(ct, buf, base, 1), true)),
-                                               ct.regtype, fromRegister);
+            desc = ConvertDoubleWidthCharacter(
+                platform::os::fromCp1252(rvlink::hextoasc(field(ct, buf, base, 1), true)), ct.regtype, fromRegister);
         Total t[3];
         for (int k = 0; k < 3; ++k) {
             if (k == 0 || ct.fieldLength[first + k] >= 1)
@@ -173,8 +182,7 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QString desc = ConvertDoubleWidthCharacter(
             platform::os::fromCp1252(rvlink::hextoasc(field(ct, buf, base, 1), true)), ct.regtype, fromRegister);
         progress(QStringLiteral("Department Sales"));
-        return sales::writeSalesLine(
-            line(ecr, 2, QStringLiteral("0"), decimalKey(field(ct, buf, base, 0)), desc, t));
+        return sales::writeSalesLine(line(ecr, 2, QStringLiteral("0"), decimalKey(field(ct, buf, base, 0)), desc, t));
     }));
 }
 
@@ -284,8 +292,8 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (t.amount == 0 && t.quantity == 0)
             return true;
         sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct));
-        return sales::writeSalesLine(line(ct.registerNumber, ClerkSalesType, clerk,
-                                          removeLeadingZeros(text(field(ct, buf, base, 0))), {}, t));
+        return sales::writeSalesLine(
+            line(ct.registerNumber, ClerkSalesType, clerk, removeLeadingZeros(text(field(ct, buf, base, 0))), {}, t));
     }));
 }
 
@@ -388,9 +396,9 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         }
         const QByteArray data = field(ct, buf, base, 1);
         CustomerRecord r;
-        const bool decoded = form == regtypes::CustomerForm::Form1170   ? decode1170(ct.staticInt1, data, r)
-                             : form == regtypes::CustomerForm::Form1300 ? decode1300(ct.staticInt1, data, r)
-                                                                        : false;
+        const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r)
+            : form == regtypes::CustomerForm::Form1300                ? decode1300(ct.staticInt1, data, r)
+                                                                      : false;
         if (!decoded)
             return true;
         if (r.kind == QLatin1String("F0"))
@@ -447,8 +455,8 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (!sales::writeSalesLine(l, false))
                 return false;
         if (!out.isEmpty())
-            sales::hooks().mainInfoLabel(QStringLiteral("Retrieving Customer Preset Data [")
-                                         + QString::number(ct.packetCount) + QStringLiteral(" records up-loaded]"));
+            sales::hooks().mainInfoLabel(QStringLiteral("Retrieving Customer Preset Data [") +
+                                         QString::number(ct.packetCount) + QStringLiteral(" records up-loaded]"));
         return true;
     }));
 }

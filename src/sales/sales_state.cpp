@@ -11,7 +11,7 @@ QString ProgressCaption;
 QDate SalesDate;
 bool EanSalesActive = false;
 int16_t ClerkSalesType = 5;
-std::vector<int16_t> ClerkList {0};
+std::vector<int16_t> ClerkList{0};
 CustomerTotals CustomerSalesTotals;
 QString customerDateText;
 
@@ -30,7 +30,7 @@ QString entryKey(const QString& customer, const QString& kind, const QString& it
 
 void CustomerTotals::reset()
 {
-    entries_.assign(1, CustomerSalesEntry {});
+    entries_.assign(1, CustomerSalesEntry{});
     index_.clear();
     blankUnused_ = true;
 }
@@ -54,7 +54,7 @@ CustomerSalesEntry& CustomerTotals::entry(const QString& customer, const QString
         at = int32_t(entries_.size()) - 1;
     }
     CustomerSalesEntry& e = entries_[size_t(at)];
-    e = CustomerSalesEntry {customer, kind, item, 0, 0, {}};
+    e = CustomerSalesEntry{customer, kind, item, 0, 0, {}};
     if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("F0"))
         e.dateText = dateText;
     index_.insert(key, at);
@@ -92,8 +92,8 @@ QString dollarText(int64_t v)
     QString whole = QString::number(cents / 100);
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, QLatin1Char(','));
-    const QString out = QLatin1Char('$') + whole + QLatin1Char('.')
-                        + QStringLiteral("%1").arg(qulonglong(cents % 100), 2, 10, QLatin1Char('0'));
+    const QString out = QLatin1Char('$') + whole + QLatin1Char('.') +
+        QStringLiteral("%1").arg(qulonglong(cents % 100), 2, 10, QLatin1Char('0'));
     return negative && cents != 0 ? QLatin1Char('-') + out : out;
 }
 

@@ -76,7 +76,7 @@ bool writeSalesLine(const QString& line, bool traced = true);
 
 struct Hooks {
     // The main window's information label (VuskProgressLabel).
-    platform::Hook<void(const QString& text)> mainInfoLabel {"sales::hooks().mainInfoLabel"};
+    platform::Hook<void(const QString& text)> mainInfoLabel{"sales::hooks().mainInfoLabel"};
 };
 Hooks& hooks();
 

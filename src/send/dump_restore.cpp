@@ -19,7 +19,10 @@
 
 namespace {
 
-QString hexNumber(int32_t v) { return QString::number(v, 16).toUpper(); }
+QString hexNumber(int32_t v)
+{
+    return QString::number(v, 16).toUpper();
+}
 
 void logLine(const QString& line)
 {
@@ -66,10 +69,9 @@ bool layoutLine(const QString& line, FDSEntry& e)
     int32_t file = 0, fields = 0, records = 0, label = 0;
     if (!csvNumber(2, file) || !csvNumber(3, fields) || !csvNumber(4, records) || !csvNumber(5, label))
         return false;
-    if (fields < 0 || fields > 79 || CsvFieldCount < 6 + fields || file < 0 || file > 255 || label < 0 ||
-        records < 0)
+    if (fields < 0 || fields > 79 || CsvFieldCount < 6 + fields || file < 0 || file > 255 || label < 0 || records < 0)
         return false;
-    e = FDSEntry {};
+    e = FDSEntry{};
     e.registerNumber = CsvFields[0].toString();
     e.FileNumber = int16_t(file);
     e.numfields = int16_t(fields);
@@ -118,7 +120,7 @@ struct Section {
     int32_t s = -1;
     bool skipped = false;
     int16_t fileNumber = 0;
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     int32_t maxRecord = 0;
     int16_t labelSize = 0;
 };
@@ -244,11 +246,9 @@ bool blow_Veltra_register(comms_t& ct)
                 return false;
             }
             if (flagB < 2)
-                r = sendFDSRecord(ct, 0, sec.fileNumber, sec.maxRecord, sec.labelSize, sec.sizes, data, address,
-                                  count);
+                r = sendFDSRecord(ct, 0, sec.fileNumber, sec.maxRecord, sec.labelSize, sec.sizes, data, address, count);
             else
-                r = sendBlockFDSRecord(ct, 0, sec.fileNumber, sec.sizes, int16_t(flagA), int16_t(flagB), data,
-                                       count);
+                r = sendBlockFDSRecord(ct, 0, sec.fileNumber, sec.sizes, int16_t(flagA), int16_t(flagB), data, count);
             if (r != 1)
                 return false;
         }

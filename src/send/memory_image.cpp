@@ -40,7 +40,10 @@ namespace {
 
 using platform::dao::Parameters;
 
-QString imageQuery() { return QStringLiteral("SELECT * from allram where RegisterNumber = ? ORDER by RecordNumber"); }
+QString imageQuery()
+{
+    return QStringLiteral("SELECT * from allram where RegisterNumber = ? ORDER by RecordNumber");
+}
 
 // Stored rows go to the register as they stand: only upper-case hex pairs
 // (and, where a row is split, its prefix, address and length) can be sent.
@@ -93,12 +96,12 @@ bool SendAllRamData(comms_t& ct, bool progress)
             ct.currentRecordset = nullptr;
             perRecordProgress = false;
         }
-    } off {ct};
+    } off{ct};
     const QString regno = RNFormat(ct.registerNumber);
     QList<QByteArray> rows;
     int16_t storedType = 0;
     {
-        auto rs = ct.runDatabase->OpenRecordset(imageQuery(), platform::dao::dbOpenSnapshot, Parameters {regno});
+        auto rs = ct.runDatabase->OpenRecordset(imageQuery(), platform::dao::dbOpenSnapshot, Parameters{regno});
         ct.currentRecordset = rs.get();
         int32_t count = 0;
         if (!rs->EOF_()) {
@@ -176,14 +179,14 @@ bool ExportAllRamData(comms_t& ct)
     } end;
     const QString regno = RNFormat(ct.registerNumber);
     const QString type = QString::number(ct.regtype);
-    const QString name = QStringLiteral("XT") + NNFormat(ct.regtype, QStringLiteral("0000")) + QLatin1Char('R') + regno +
-                         QStringLiteral(".are");
+    const QString name = QStringLiteral("XT") + NNFormat(ct.regtype, QStringLiteral("0000")) + QLatin1Char('R') +
+        regno + QStringLiteral(".are");
     const QString path = QDir(dataDirectory).filePath(name);
     const QString shown = path.toUpper();
     const QString operation = QStringLiteral("Export All Ram Data");
     int number = 0;
     try {
-        auto rs = TheDatabase->OpenRecordset(imageQuery(), platform::dao::dbOpenSnapshot, Parameters {regno});
+        auto rs = TheDatabase->OpenRecordset(imageQuery(), platform::dao::dbOpenSnapshot, Parameters{regno});
         int32_t n = 0;
         if (!rs->EOF_()) {
             rs->MoveLast();
@@ -212,8 +215,8 @@ bool ExportAllRamData(comms_t& ct)
             number = 70;
         else if (errno = 0; !f.open(QIODevice::WriteOnly))
             number = f.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM || errno == EROFS
-                         ? 70
-                         : 75;
+                ? 70
+                : 75;
         for (int32_t i = 1; number == 0 && !rs->EOF_(); ++i, rs->MoveNext()) {
             frmRVProgress::instance().cmdStopComms->hide();
             platform::forms::doEvents();
@@ -221,10 +224,9 @@ bool ExportAllRamData(comms_t& ct)
                            QStringLiteral("Exporting All Ram Data to file ") + name.toUpper(),
                            QStringLiteral("Record %1 of %2 records").arg(i).arg(n), false, false);
             Step_Progress();
-            const QByteArray line = platform::os::toCp1252(rs->Fields(QStringLiteral("RecordNumber")).text() +
-                                                           QLatin1Char(',') + type + QStringLiteral(",\"") +
-                                                           rs->Fields(QStringLiteral("Data")).text() +
-                                                           QStringLiteral("\"\r\n"));
+            const QByteArray line = platform::os::toCp1252(
+                rs->Fields(QStringLiteral("RecordNumber")).text() + QLatin1Char(',') + type + QStringLiteral(",\"") +
+                rs->Fields(QStringLiteral("Data")).text() + QStringLiteral("\"\r\n"));
             errno = 0;
             if (f.write(line) != line.size())
                 number = errno == ENOSPC ? 61 : 75;

@@ -20,7 +20,10 @@ namespace {
 using platform::dao::Parameters;
 using namespace regtypes;
 
-QString caption(const comms_t& ct) { return QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber); }
+QString caption(const comms_t& ct)
+{
+    return QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber);
+}
 
 // A read-only set of rows, closed (and per-record progress cleared) when the
 // sender returns. Columns the query lacks read as Null.
@@ -78,8 +81,8 @@ private:
     mutable QHash<QString, int> asked_;
 };
 
-int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int16_t labelsize,
-             const dataSize_t& dsizes, const QString& record)
+int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int16_t labelsize, const dataSize_t& dsizes,
+             const QString& record)
 {
     return sendFDSRecord(ct, sendtype, file, maxrecno, labelsize, dsizes, record.toLatin1(), 0, 1);
 }
@@ -103,7 +106,7 @@ void clearModified(comms_t& ct, const QStringList& codes)
     try {
         for (const QString& code : codes)
             ct.runDatabase->Execute(QStringLiteral("UPDATE tblPluRetail SET Modified = No WHERE Code = ?"),
-                                    platform::dao::dbFailOnError, Parameters {code});
+                                    platform::dao::dbFailOnError, Parameters{code});
     } catch (...) {
         if (ws)
             ws->Rollback();
@@ -135,18 +138,18 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
     QString where = QStringLiteral(" where Delete = No");
     if (modifiedOnly)
         where += QStringLiteral(" and Modified = Yes");
-    const int32_t pluCount = count(
-        ct, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) <= ?"),
-        Parameters {pluDigits});
+    const int32_t pluCount =
+        count(ct, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) <= ?"),
+              Parameters{pluDigits});
     if (pluCount > 0) {
         int32_t m = pluCount;
         SetProgressBarStartValues(m);
     }
     const bool eanFile = facts.countsEans && GetFDSEntry(ct, 49);
-    const int32_t eanCount =
-        eanFile ? count(ct, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) > ?"),
-                        Parameters {pluDigits})
-                : 0;
+    const int32_t eanCount = eanFile
+        ? count(ct, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) > ?"),
+                Parameters{pluDigits})
+        : 0;
     GetFDSEntry(ct, 17);
     Rows rows(ct, QStringLiteral("SELECT * from tblPluRetail") + where);
     const int16_t sendtype = modifiedOnly || facts.pluFixedAmountEntry ? 0 : 1;
@@ -179,7 +182,8 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                 return r;
             ++n;
             if (passCount != 0)
-                UpdateProgress(caption(ct), file == 17 ? QStringLiteral("Sending PLUs") : QStringLiteral("Sending EANs"),
+                UpdateProgress(caption(ct),
+                               file == 17 ? QStringLiteral("Sending PLUs") : QStringLiteral("Sending EANs"),
                                QStringLiteral("Record %1 of %2 records [%3: %4 - %5]")
                                    .arg(n)
                                    .arg(passCount)
@@ -239,12 +243,13 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
         if (r != 1)
             break;
         ++n;
-        UpdateProgress(caption(ct), QStringLiteral("Sending Departments"),
-                       QStringLiteral("Record %1 of %2 records [Dept: %3 - %4]")
-                           .arg(n)
-                           .arg(rows.total)
-                           .arg(rows.text(QStringLiteral("DeptNum")), rows.text(QStringLiteral("DEPTDescription")).trimmed()),
-                       true, true);
+        UpdateProgress(
+            caption(ct), QStringLiteral("Sending Departments"),
+            QStringLiteral("Record %1 of %2 records [Dept: %3 - %4]")
+                .arg(n)
+                .arg(rows.total)
+                .arg(rows.text(QStringLiteral("DeptNum")), rows.text(QStringLiteral("DEPTDescription")).trimmed()),
+            true, true);
         Step_Progress();
     }
     if (r == 1)
@@ -304,7 +309,7 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     FS_PROC("RvSend", "Function SendTcpConfig",
             faults::fsArgs("ct", "<comms_t>", "allowCalvTransChange", allowCalvTransChange));
     Rows rows(ct, QStringLiteral("SELECT * from tblTcpConfig where RegisterNumber = ?"),
-              Parameters {RNFormat(ct.dbRegisterNumber)});
+              Parameters{RNFormat(ct.dbRegisterNumber)});
     GetFDSEntry(ct, 17);
     if (!GetFDSEntry(ct, 15)) {
         commsErrorCode = 26;
@@ -317,15 +322,14 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     GetFDSEntry(ct, 15);
     int32_t m = rows.total;
     SetProgressBarStartValues(m);
-    const tcpconfig::Identity id {RNFormat(ct.registerNumber), ct.registerName, ct.realmUser, ct.realmPassword};
+    const tcpconfig::Identity id{RNFormat(ct.registerNumber), ct.registerName, ct.realmUser, ct.realmPassword};
     // The passwords travel only inside their records: no trace shows them.
     rvlink::addTraceSecret(ct.realmPassword);
     int32_t sent = 0;
     for (; !rows.eof(); rows.next()) {
         rvlink::addTraceSecret(rows.text(QStringLiteral("ISPPassword")));
         for (int32_t kind = 1; kind <= N; ++kind) {
-            const QString record =
-                tcpconfig::recordText(kind, S, rows.reader(), id, allowCalvTransChange);
+            const QString record = tcpconfig::recordText(kind, S, rows.reader(), id, allowCalvTransChange);
             if (hand(ct, 1, 15, N, L, sizes, record) != 1)
                 return false;
         }

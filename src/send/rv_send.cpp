@@ -13,14 +13,17 @@
 #include "send/send_records.h"
 #include "common/csv.h"
 
-const dataSize_t emptyFieldSizes {};
+const dataSize_t emptyFieldSizes{};
 
 namespace {
 
 using platform::dao::Parameters;
 using namespace regtypes;
 
-QString zeros(int n) { return QString(n, QLatin1Char('0')); }
+QString zeros(int n)
+{
+    return QString(n, QLatin1Char('0'));
+}
 
 // The rows of one sender: open from the query to the sender's return, which
 // closes them and clears per-record progress on every path.
@@ -73,9 +76,15 @@ struct ProgressOff {
     ~ProgressOff() { perRecordProgress = false; }
 };
 
-Parameters registerKey(const comms_t& ct) { return Parameters {RNFormat(ct.dbRegisterNumber)}; }
+Parameters registerKey(const comms_t& ct)
+{
+    return Parameters{RNFormat(ct.dbRegisterNumber)};
+}
 
-QString caption(const comms_t& ct) { return QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber); }
+QString caption(const comms_t& ct)
+{
+    return QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber);
+}
 
 void recordProgress(const comms_t& ct, const QString& command, int32_t n, int32_t m)
 {
@@ -88,8 +97,8 @@ int16_t finish(comms_t& ct, int16_t r)
     return r == 1 ? flushFDS(ct) : r;
 }
 
-int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int16_t labelsize,
-             const dataSize_t& dsizes, const QString& record, int32_t addr, int32_t count)
+int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int16_t labelsize, const dataSize_t& dsizes,
+             const QString& record, int32_t addr, int32_t count)
 {
     return sendFDSRecord(ct, sendtype, file, maxrecno, labelsize, dsizes, record.toLatin1(), addr, count);
 }
@@ -154,10 +163,10 @@ bool SendFreeKeyTable(comms_t& ct)
             dataSource_close(ct);
             perRecordProgress = false;
         }
-    } close {ct};
+    } close{ct};
     int32_t total = 0;
-    if (!dataSource_open(ct, QStringLiteral("SELECT * from FreeKey where RegisterNumber = ? ORDER BY KeyNumber"),
-                         total, registerKey(ct)))
+    if (!dataSource_open(ct, QStringLiteral("SELECT * from FreeKey where RegisterNumber = ? ORDER BY KeyNumber"), total,
+                         registerKey(ct)))
         return false;
     GetFDSEntry(ct, 17);
     SetProgressBarStartValues(total);
@@ -346,7 +355,7 @@ bool RVSendCondimentFile(comms_t& ct)
     SenderRows rows(ct,
                     QStringLiteral("SELECT * from CondimentTables WHERE RegisterNumber = ? AND RegType = ? "
                                    "ORDER BY CondoTable, CondoPluSeq"),
-                    Parameters {RNFormat(ct.dbRegisterNumber), ct.regtype});
+                    Parameters{RNFormat(ct.dbRegisterNumber), ct.regtype});
     SetProgressBarStartValues(rows.total);
     QString record, desc;
     int16_t link = 0;
@@ -400,7 +409,7 @@ bool RVSendPluMenuFile(comms_t& ct)
     SenderRows rows(ct,
                     QStringLiteral("SELECT * from PluMenuPreset WHERE RegisterNumber = ? AND RegType = ? "
                                    "ORDER BY MenuNumber, MenuPluSeq"),
-                    Parameters {RNFormat(ct.dbRegisterNumber), ct.regtype});
+                    Parameters{RNFormat(ct.dbRegisterNumber), ct.regtype});
     SetProgressBarStartValues(rows.total);
     QString record, desc;
     int16_t r = 1;
@@ -453,10 +462,8 @@ bool SendFuncTextTable(comms_t& ct)
         maxrecno = fds_file_size(ct, file);
         labelsize = fds_label_size(ct, file);
         break;
-    case FuncTextForm::Table214:
-        break;
-    case FuncTextForm::None:
-        return false;
+    case FuncTextForm::Table214: break;
+    case FuncTextForm::None: return false;
     }
     SetProgressBarStartValues(rows.total);
     int16_t r = 1;

@@ -133,7 +133,8 @@ void AppFixture::addThreeProductsTwoDepartments()
             RecordsetPtr rs = db.OpenRecordset(QStringLiteral("tblPluRetail"), dbOpenDynaset);
             rs->AddNew();
             rs->Fields(QStringLiteral("Code")).setValue(QString::fromLatin1(p.code));
-            rs->Fields(QStringLiteral("Code14")).setValue(QString::fromLatin1(p.code).rightJustified(14, QLatin1Char('0')));
+            rs->Fields(QStringLiteral("Code14"))
+                .setValue(QString::fromLatin1(p.code).rightJustified(14, QLatin1Char('0')));
             rs->Fields(QStringLiteral("Description1")).setValue(QStringLiteral("ITEM"));
             rs->Fields(QStringLiteral("Delete")).setValue(p.deleted);
             rs->Fields(QStringLiteral("Modified")).setValue(p.modified);

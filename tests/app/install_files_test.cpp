@@ -29,7 +29,8 @@ protected:
         TempFolders::SetUp();
         for (const char* n : {"Veltralink.mdb", "Quendra.mdb", "RovanConfig.mdb", "Orvanix.mdw", "dbUpdates.mdb"})
             ship(n, QByteArray("blank ") + n);
-        writeFile(dataFile(QStringLiteral("accounts.ini")), "[Accounts]\nSomeone=x\nOrvanix Services=s3cret=and more\n");
+        writeFile(dataFile(QStringLiteral("accounts.ini")),
+                  "[Accounts]\nSomeone=x\nOrvanix Services=s3cret=and more\n");
     }
     QByteArray output;
 };

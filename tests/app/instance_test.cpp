@@ -48,8 +48,8 @@ TEST_F(SingleInstance, LockThatCannotBeMadeIsAClearErrorNotAnotherInstance)
     // A folder where the lock file should be: the file cannot be opened.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     ASSERT_TRUE(QDir(runtime).mkdir(QStringLiteral("VeltraLink.instance.lock")));
-    dialogs->answer(vbOK, QStringLiteral("Cannot create the lock file ") + runtime
-                              + QStringLiteral("/VeltraLink.instance.lock: "));
+    dialogs->answer(
+        vbOK, QStringLiteral("Cannot create the lock file ") + runtime + QStringLiteral("/VeltraLink.instance.lock: "));
     start();
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Error Loading"));
@@ -67,8 +67,8 @@ TEST(SingleInstanceLock, AnotherUsersRuntimeFolderIsNotUsed)
     {
         platform::os::SingleInstance lock(QStringLiteral("VeltraLinkLockTest"));
         EXPECT_TRUE(lock.acquired()) << lock.error().toStdString();
-        EXPECT_TRUE(lock.path().endsWith(QStringLiteral("/VeltraLinkLockTest-") + QString::number(::getuid())
-                                         + QStringLiteral(".instance.lock")))
+        EXPECT_TRUE(lock.path().endsWith(QStringLiteral("/VeltraLinkLockTest-") + QString::number(::getuid()) +
+                                         QStringLiteral(".instance.lock")))
             << lock.path().toStdString();
         platform::os::SingleInstance second(QStringLiteral("VeltraLinkLockTest"));
         EXPECT_FALSE(second.acquired());

@@ -27,12 +27,12 @@ const char* const kTickAllTip = "Ticks all boxes on this Tab except ECR RAM Imag
 const char* const kUnTickAllTip = "Unticks ALL boxes on ALL Tabs";
 
 // The twelve boxes each Tick All ticks on its own tab.
-const QStringList kSendTwelve{"ChkSendFunctionText", "ChkSendLogo", "chkBlow", "chkSendAutoKeys",
+const QStringList kSendTwelve{"ChkSendFunctionText",  "ChkSendLogo",      "chkBlow",        "chkSendAutoKeys",
                               "chkSendCondimentFile", "chkSendDirectKey", "chkSendFreeKey", "chkSendPluMenuPreset",
-                              "chkSendSRVparm", "chkSendTcpConfig", "chkSendTime", "chkSendTouchScreen"};
-const QStringList kGetTwelve{"chkGetAndUpdateFDS", "chkGetAutoKeys", "chkGetCondiments", "chkGetDirectKeys",
-                             "chkGetFreekeys", "chkGetFunctionText", "chkGetPluMenus", "chkGetSRVParameters",
-                             "chkGetTcpConfig", "chkGetTouchScreen", "chkGetlogo", "chkSuck"};
+                              "chkSendSRVparm",       "chkSendTcpConfig", "chkSendTime",    "chkSendTouchScreen"};
+const QStringList kGetTwelve{"chkGetAndUpdateFDS", "chkGetAutoKeys",     "chkGetCondiments", "chkGetDirectKeys",
+                             "chkGetFreekeys",     "chkGetFunctionText", "chkGetPluMenus",   "chkGetSRVParameters",
+                             "chkGetTcpConfig",    "chkGetTouchScreen",  "chkGetlogo",       "chkSuck"};
 const QStringList kGetProducts{"chkGetDepartments", "chkGetEANs", "chkGetEanLinks", "chkGetPLUs"};
 
 QStringList plus(QStringList a, const QStringList& b)
@@ -93,17 +93,18 @@ struct Scripted {
 struct TabCase {
     const char* name;
     std::function<void(frmMain&, Scripted&)> act;
-    QStringList send;        // ticked send boxes afterwards
-    QStringList get;         // ticked retrieve boxes afterwards
-    const char* sendOptions; // "selected item / pluSendOption"
-    const char* getOptions;  // "Data Groups / sales / GLU"
-    const char* sendButton;  // Tick All caption, " | ", tooltip
+    QStringList send;         // ticked send boxes afterwards
+    QStringList get;          // ticked retrieve boxes afterwards
+    const char* sendOptions;  // "selected item / pluSendOption"
+    const char* getOptions;   // "Data Groups / sales / GLU"
+    const char* sendButton;   // Tick All caption, " | ", tooltip
     const char* getButton;
 };
 
 const char* const kFreshSendButton = "Tick All | Ticks all boxes on this Tab except ECR RAM Image";
 const char* const kPressedButton = "UnTick All | Unticks ALL boxes on ALL Tabs";
 
+// clang-format off
 const TabCase kCases[] = {
     {"FreshWindow", [](frmMain&, Scripted&) {}, {}, {}, "3/3", "2/2/0", kFreshSendButton, kFreshSendButton},
 
@@ -397,6 +398,7 @@ const TabCase kCases[] = {
      },
      {}, {}, "3/3", "2/2/0", kFreshSendButton, kFreshSendButton},
 };
+// clang-format on
 
 }  // namespace
 
@@ -449,9 +451,9 @@ TEST_F(MainWindowStates, CommandButtonsOffSilenceTheMenusShortcutsButLeaveLocati
     // The items keep their own state.
     EXPECT_TRUE(f.menu(QStringLiteral("mnuF_exit"))->Enabled());
     EXPECT_FALSE(f.menu(QStringLiteral("mnuHangupModem"))->Enabled());
-    for (CommandButton* b : {f.cmdLogoText, f.cmdFunctionText, f.cmdFreeKey, f.cmdDirectKeys, f.cmdAutoKeys,
-                             f.cmdEditProducts, f.cmdEditDepartments, f.cmdCondiments, f.cmdPluMenus, f.cmdModemConfig,
-                             f.cmdTcpConfig, f.cmdEditECR})
+    for (CommandButton* b :
+         {f.cmdLogoText, f.cmdFunctionText, f.cmdFreeKey, f.cmdDirectKeys, f.cmdAutoKeys, f.cmdEditProducts,
+          f.cmdEditDepartments, f.cmdCondiments, f.cmdPluMenus, f.cmdModemConfig, f.cmdTcpConfig, f.cmdEditECR})
         EXPECT_FALSE(Enabled(b)) << b->objectName().toStdString();
     EXPECT_TRUE(Enabled(f.cmdLocations));
     EXPECT_TRUE(Enabled(f.cmdHangupModem));
@@ -472,8 +474,9 @@ TEST_F(MainWindowStates, EveryTabChangeOfTheSendTabRefreshesTheCounts)
     frmMain& f = frmMain::instance();
     EXPECT_EQ(f.txtTotalPLURecords->text(), QStringLiteral("0"));
     auto addProduct = [](const char* code) {
-        TheDatabase->Execute(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Modified) VALUES ('%1', '%2', Yes)")
-                                 .arg(QString::fromLatin1(code), QString::fromLatin1(code).rightJustified(14, QLatin1Char('0'))));
+        TheDatabase->Execute(
+            QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Modified) VALUES ('%1', '%2', Yes)")
+                .arg(QString::fromLatin1(code), QString::fromLatin1(code).rightJustified(14, QLatin1Char('0'))));
     };
     addProduct("1");
     f.sstSend->setTab(1);

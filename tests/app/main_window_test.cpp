@@ -36,7 +36,8 @@ void activate(frmMain& f)
 
 void addProduct(const char* code, bool modified)
 {
-    platform::dao::RecordsetPtr rs = TheDatabase->OpenRecordset(QStringLiteral("tblPluRetail"), platform::dao::dbOpenDynaset);
+    platform::dao::RecordsetPtr rs =
+        TheDatabase->OpenRecordset(QStringLiteral("tblPluRetail"), platform::dao::dbOpenDynaset);
     rs->AddNew();
     rs->Fields(QStringLiteral("Code")).setValue(QString::fromLatin1(code));
     rs->Fields(QStringLiteral("Code14")).setValue(QString::fromLatin1(code).rightJustified(14, QLatin1Char('0')));
@@ -321,8 +322,9 @@ TEST_F(MainWindow, MenuTreeHasEveryNamedSeparatorInOrder)
     QStringList file;
     for (MenuItem* m : f.menu(QStringLiteral("mnuFile"))->items())
         file << m->Name();
-    EXPECT_EQ(file, (QStringList{"mnuFileOpen", "y", "mnuOpenDatabase", "mnuCreateCustFile", "x", "sda", "azz",
-                                 "mnuPrintReports", "mnuPrintSeparator", "mnuDeleteFiles", "zzz", "mnuF_exit"}));
+    EXPECT_EQ(file,
+              (QStringList{"mnuFileOpen", "y", "mnuOpenDatabase", "mnuCreateCustFile", "x", "sda", "azz",
+                           "mnuPrintReports", "mnuPrintSeparator", "mnuDeleteFiles", "zzz", "mnuF_exit"}));
     for (const char* sep : {"y", "x", "lineA", "lineB", "mnuScaleSeparator", "azz", "mnuPrintSeparator", "zzz", "z",
                             "q", "mnuSupportSeparator"}) {
         ASSERT_NE(f.menu(QString::fromLatin1(sep)), nullptr) << sep;

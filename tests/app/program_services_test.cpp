@@ -24,9 +24,9 @@ protected:
         faults::fsResetForTest();
         mainFormLoaded = true;  // the fatal exit shows no message
         platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
-        rvlink::hooks() = rvlink::Hooks {};
-        database::hooks() = database::Hooks {};
-        common::hooks() = common::Hooks {};
+        rvlink::hooks() = rvlink::Hooks{};
+        database::hooks() = database::Hooks{};
+        common::hooks() = common::Hooks{};
     }
     void TearDown() override
     {
@@ -91,10 +91,12 @@ protected:
         for (int k = 1; k <= 79; ++k)
             create += QStringLiteral(", F%1Size SHORT").arg(k);
         create += QStringLiteral(", MaxBlockNo SHORT, DateUpdated TEXT(50))");
-        return createDatabase(name, {create, QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, "
-                                                            "NumFields, NumRecords, LabelSize, F1Size) "
-                                                            "VALUES ('000001', 1350, 17, 1, %1, 2, 6)")
-                                                 .arg(records)});
+        return createDatabase(name,
+                              {create,
+                               QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, "
+                                              "NumFields, NumRecords, LabelSize, F1Size) "
+                                              "VALUES ('000001', 1350, 17, 1, %1, 2, 6)")
+                                   .arg(records)});
     }
 };
 
@@ -111,7 +113,7 @@ TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
 
     // Reopened exclusive: a new database object.
     ASSERT_TRUE(OpenVeltraDbase(true));
-    ct.cachedFds = FDSEntry {};
+    ct.cachedFds = FDSEntry{};
     ASSERT_TRUE(GetFDSEntry(ct, 17));
     EXPECT_EQ(ct.cachedFds.NumRecords, 101);
 
@@ -119,7 +121,7 @@ TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
     CloseVeltraDbase();
     currentDatabasePath = other;
     ASSERT_TRUE(OpenVeltraDbase(false));
-    ct.cachedFds = FDSEntry {};
+    ct.cachedFds = FDSEntry{};
     ASSERT_TRUE(GetFDSEntry(ct, 17));
     EXPECT_EQ(ct.cachedFds.NumRecords, 202);
 }

@@ -60,11 +60,12 @@ TEST_F(StartUp, NewUserReachesTheMaximisedMainWindowOnTheDefaultDatabase)
     EXPECT_FALSE(DatabaseOpenExclusive);
     ASSERT_NE(mainWorkspace, nullptr);
     EXPECT_EQ(currentComms.runWorkspace, mainWorkspace);
-    EXPECT_EQ(versionText, makeVersionText(faults::programVersion().major, faults::programVersion().minor,
-                                           faults::programVersion().revision));
+    EXPECT_EQ(versionText,
+              makeVersionText(faults::programVersion().major, faults::programVersion().minor,
+                              faults::programVersion().revision));
     EXPECT_TRUE(f.picVeltraLink->toolTip().startsWith(QStringLiteral("VeltraLink Version ")));
-    EXPECT_TRUE(f.picVeltraLink->toolTip().endsWith(
-        QStringLiteral(", dbVer = ") + QString::number(CurrentDatabaseVersion) + QLatin1Char(']')));
+    EXPECT_TRUE(f.picVeltraLink->toolTip().endsWith(QStringLiteral(", dbVer = ") +
+                                                    QString::number(CurrentDatabaseVersion) + QLatin1Char(']')));
     EXPECT_EQ(f.menu(QStringLiteral("mnuH_About"))->Caption(), QStringLiteral("&About VeltraLink..."));
     EXPECT_FALSE(f.menu(QStringLiteral("mnuHangupModem"))->Enabled());
     EXPECT_FALSE(f.menu(QStringLiteral("mnuChangeType"))->Visible());
@@ -116,8 +117,9 @@ TEST_F(StartUp, DefaultDirectoryMovesTheWorkingFolderAndIsAnnounced)
     EXPECT_EQ(platform::os::currentDir(), site);
     EXPECT_EQ(dataDirectory, site);
     EXPECT_EQ(frmMain::instance().Frame3->title(), QStringLiteral("Edit Database [site]"));
-    EXPECT_EQ(frmMain::instance().windowTitle(),
-              QStringLiteral("VeltraLink, Current Database is [") + site.toLower() + QStringLiteral("/veltralink.mdb]"));
+    EXPECT_EQ(
+        frmMain::instance().windowTitle(),
+        QStringLiteral("VeltraLink, Current Database is [") + site.toLower() + QStringLiteral("/veltralink.mdb]"));
 }
 
 TEST_F(StartUp, DefaultDirectoryHoldsTheShortNamesSettingsAndTheStartUpTestFile)
@@ -164,7 +166,7 @@ TEST_F(UnknownExecutable, TakesTheTitlesNamesAndOnlyItsOwnSettingsFileDecidesThe
     const QString site = dataFile(QStringLiteral("Elsewhere"));
     QDir().mkpath(site);
     writeConfig("defaultdirectory = " + site.toLocal8Bit() + "\r\n");  // VeltraLink.cfg: the short name's
-    start();  // no "Starting in" message
+    start();                                                           // no "Starting in" message
     ASSERT_TRUE(endCodes.empty());
     EXPECT_EQ(appShortName, QStringLiteral("VeltraLink"));
     EXPECT_EQ(logFileName, QStringLiteral("VeltraLinkLog.Txt"));
@@ -191,10 +193,11 @@ TEST_F(StartUp, VersionDigitsReachTheSplashThePictureTooltipAndTheAboutBox)
     ASSERT_TRUE(frmMain::loaded());
     EXPECT_EQ(versionText, QStringLiteral("3.23.WD [build 2345]"));
     EXPECT_EQ(frmMain::instance().picVeltraLink->toolTip(),
-              QStringLiteral("VeltraLink Version 3.23.WD [build 2345, dbVer = ") + QString::number(CurrentDatabaseVersion)
-                  + QLatin1Char(']'));
+              QStringLiteral("VeltraLink Version 3.23.WD [build 2345, dbVer = ") +
+                  QString::number(CurrentDatabaseVersion) + QLatin1Char(']'));
     modals->onModal(QStringLiteral("frAbout"), [](Form& form) {
-        EXPECT_EQ(static_cast<frAbout&>(form).lblVersion->Caption(), QStringLiteral("VeltraLink Version 3.23 [build 2345]"));
+        EXPECT_EQ(static_cast<frAbout&>(form).lblVersion->Caption(),
+                  QStringLiteral("VeltraLink Version 3.23 [build 2345]"));
         form.Unload();
     });
     frmMain::instance().mnuH_About_Click();
@@ -271,10 +274,10 @@ TEST_F(StartUp, MissingWorkgroupFileEndsBeforeAnyWorkspace)
     start();
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].text,
-              QStringLiteral("There doesn't appear to be a valid 'Orvanix.mdw' in the program directory (")
-                  + programDir()
-                  + QStringLiteral(").  You may have to restore from a backup.  Please correct this error and try "
-                                   "again.  VeltraLink will now be un-loaded."));
+              QStringLiteral("There doesn't appear to be a valid 'Orvanix.mdw' in the program directory (") +
+                  programDir() +
+                  QStringLiteral(").  You may have to restore from a backup.  Please correct this error and try "
+                                 "again.  VeltraLink will now be un-loaded."));
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Error Opening Database"));
     EXPECT_EQ(dialogs->prompts()[0].icon(), vbCritical);
     EXPECT_EQ(endCodes, std::vector<int>{0});
@@ -382,4 +385,3 @@ TEST_P(ConfigurationMode, StartsOnlyOnALeadingDashC)
 INSTANTIATE_TEST_SUITE_P(CommandLines, ConfigurationMode,
                          ::testing::Values(ModeCase{"-C", true}, ModeCase{"-cfoo", true}, ModeCase{" -c", false},
                                            ModeCase{"", false}));
-

@@ -36,8 +36,8 @@ TEST_F(CommsLog, VersionLineIsAlways55Characters)
     const QString line = logVersionLine();
     EXPECT_EQ(line.size(), 55);
     EXPECT_EQ(line, QString(31, QLatin1Char('-')) + QStringLiteral("Ver:5.07.WD [build 0012]"));
-    EXPECT_TRUE(logDateTimeLine().contains(QRegularExpression(
-        QStringLiteral("^Date/Time: \\d\\d/\\d\\d/\\d{4} at \\d\\d:\\d\\d:\\d\\d$"))));
+    EXPECT_TRUE(logDateTimeLine().contains(
+        QRegularExpression(QStringLiteral("^Date/Time: \\d\\d/\\d\\d/\\d{4} at \\d\\d:\\d\\d:\\d\\d$"))));
 }
 
 TEST_F(CommsLog, HeaderWithTheRegisterLineOfASerialRegister)
@@ -132,7 +132,8 @@ TEST_F(OutputFiles, CreateReplacesAndReportsFailures)
     EXPECT_EQ(commsErrorCode, 47);
 
     OutputFileName = QStringLiteral("missing/out.csv");
-    dialogs->answer(platform::forms::vbOK, QStringLiteral("Exporting data to file missing/out.csv was not successful (Error 76)."));
+    dialogs->answer(platform::forms::vbOK,
+                    QStringLiteral("Exporting data to file missing/out.csv was not successful (Error 76)."));
     EXPECT_FALSE(createOutputFile());
     EXPECT_EQ(dialogs->prompts().back().icon(), 0);
 }
@@ -167,7 +168,8 @@ TEST_F(OutputFiles, FullDiskIsReportedAndSeenByTheCaller)
         commsErrorCode = 0;
         OutputFileName = QStringLiteral("/dev/full");
         ASSERT_TRUE(createOutputFile());
-        dialogs->answer(platform::forms::vbOK, QStringLiteral("Exporting data to file /dev/full was not successful (Error 61)."));
+        dialogs->answer(platform::forms::vbOK,
+                        QStringLiteral("Exporting data to file /dev/full was not successful (Error 61)."));
         int written = 0;
         while (written < c.lines && writeOutputLine(QStringLiteral("0001,COLA,12.50")))
             ++written;
@@ -203,9 +205,10 @@ TEST_F(CommsLog, LogThatCannotBeWrittenSaysSoOnceARunAndTheRunGoesOn)
         EXPECT_TRUE(logFileOpen);
         CloseTheLogFile();
         ASSERT_EQ(dialogs->prompts().size(), size_t(run));
-        EXPECT_EQ(dialogs->prompts().back().text,
-                  QStringLiteral("The comms log file /dev/full cannot be written: No space left on device. The run goes on "
-                                 "without it."));
+        EXPECT_EQ(
+            dialogs->prompts().back().text,
+            QStringLiteral("The comms log file /dev/full cannot be written: No space left on device. The run goes on "
+                           "without it."));
     }
 }
 

@@ -58,11 +58,12 @@ protected:
              const QVariant& transport = QVariant(), const QVariant& phone = QVariant())
     {
         TheDatabase->Execute(
-            QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
-                           "RegisterBaudRate, RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
-                           "RegisterLogoWidth, RegisterNetName, RegisterNetPassword, RegisterTransportType, "
-                           "RegisterModemNumber, RegisterCommsLog) "
-                           "VALUES (?, ?, ?, ?, 9600, 'None', 8, 1, '3', '42', 'user', 'pw', ?, ?, 'Yes')"),
+            QStringLiteral(
+                "INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
+                "RegisterBaudRate, RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
+                "RegisterLogoWidth, RegisterNetName, RegisterNetPassword, RegisterTransportType, "
+                "RegisterModemNumber, RegisterCommsLog) "
+                "VALUES (?, ?, ?, ?, 9600, 'None', 8, 1, '3', '42', 'user', 'pw', ?, ?, 'Yes')"),
             Parameters{regno, type, name, port, transport, phone});
     }
     platform::comm::MSComm serial;
@@ -173,8 +174,9 @@ TEST_F(CommsSetup, ConvertedRegisterTakesTheLinkOfItsAddressAfterAnotherRegister
 TEST_F(CommsSetup, RealmPasswordIsUnprotectedForTheLinkAndOldPlainValuesStillWork)
 {
     add("10.0.0.5", 1200, 1);  // stored as 'pw', as an older database holds it
-    TheDatabase->Execute(QStringLiteral("UPDATE RegisterParameters SET RegisterNetPassword = ? WHERE RegisterNumber = ?"),
-                         Parameters{ProtectRealmPassword(QStringLiteral("s3cret")), QStringLiteral("10.0.0.5")});
+    TheDatabase->Execute(
+        QStringLiteral("UPDATE RegisterParameters SET RegisterNetPassword = ? WHERE RegisterNumber = ?"),
+        Parameters{ProtectRealmPassword(QStringLiteral("s3cret")), QStringLiteral("10.0.0.5")});
     setCommsParamsForRegno(QStringLiteral("10.0.0.5"));
     EXPECT_EQ(CommsParams.netPassword, QStringLiteral("s3cret"));
     add("10.0.0.6", 1200, 1);

@@ -92,8 +92,9 @@ TEST_F(CommunicationsTest, SilentRegisterWithoutMessages)
 TEST_F(CommunicationsTest, SilentRegisterWithMessages)
 {
     reg->setSilent(true);
-    dialogs->answer(platform::forms::vbOK,
-                    QStringLiteral("\r\n\r\nVeltraLink is currently using ECR 000012, an RZ-1020 on COM1 at 9600,N,8,1."));
+    dialogs->answer(
+        platform::forms::vbOK,
+        QStringLiteral("\r\n\r\nVeltraLink is currently using ECR 000012, an RZ-1020 on COM1 at 9600,N,8,1."));
     EXPECT_FALSE(CommsTest(true));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_TRUE(dialogs->prompts()[0].text.startsWith(QStringLiteral("There was no register detected.  Please check")));

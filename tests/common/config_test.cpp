@@ -63,29 +63,18 @@ TEST_P(ConfigValuesPerType, ReadsTheValue)
 INSTANTIATE_TEST_SUITE_P(
     Lines, ConfigValuesPerType,
     ::testing::Values(
-        ValueCase{"DEBUGGINGMODE=Yes", 2, true},
-        ValueCase{"debuggingmode = 1", 2, true},
-        ValueCase{"debuggingmode = true", 2, true},
-        ValueCase{"alwaysgetfds = n", 6, false},
-        ValueCase{"alwaysgetfds = 0", 6, false},
-        ValueCase{"alwaysgetfds =", 6, false},
-        ValueCase{"alwaysgetfds", 6, false},
-        ValueCase{"debugging mode = y", 2, false},  // matches nothing: the default
-        ValueCase{"tcptimeout = abc", 10, QVariant()},
-        ValueCase{"tcptimeout =", 10, QVariant()},
-        ValueCase{"tcptimeout = 25", 10, 25},
-        ValueCase{"tcptimeout = 2.5", 10, 2},
-        ValueCase{"tcptimeout = 3.5", 10, 4},
-        ValueCase{"tcptimeout = -7", 10, -7},
-        ValueCase{"tcptimeout = 99999999999", 10, QVariant()},
-        ValueCase{"overriders232withtcp = y", 26, 1},
-        ValueCase{"overriders232withtcp = Y", 26, QVariant()},
-        ValueCase{"overriders232withtcp = 2", 26, 2},
-        ValueCase{"concessionprice = 1.25", 7, 1.25},
-        ValueCase{"concessionprice = x", 7, QVariant()},
+        ValueCase{"DEBUGGINGMODE=Yes", 2, true}, ValueCase{"debuggingmode = 1", 2, true},
+        ValueCase{"debuggingmode = true", 2, true}, ValueCase{"alwaysgetfds = n", 6, false},
+        ValueCase{"alwaysgetfds = 0", 6, false}, ValueCase{"alwaysgetfds =", 6, false},
+        ValueCase{"alwaysgetfds", 6, false}, ValueCase{"debugging mode = y", 2, false},  // matches nothing: the default
+        ValueCase{"tcptimeout = abc", 10, QVariant()}, ValueCase{"tcptimeout =", 10, QVariant()},
+        ValueCase{"tcptimeout = 25", 10, 25}, ValueCase{"tcptimeout = 2.5", 10, 2},
+        ValueCase{"tcptimeout = 3.5", 10, 4}, ValueCase{"tcptimeout = -7", 10, -7},
+        ValueCase{"tcptimeout = 99999999999", 10, QVariant()}, ValueCase{"overriders232withtcp = y", 26, 1},
+        ValueCase{"overriders232withtcp = Y", 26, QVariant()}, ValueCase{"overriders232withtcp = 2", 26, 2},
+        ValueCase{"concessionprice = 1.25", 7, 1.25}, ValueCase{"concessionprice = x", 7, QVariant()},
         ValueCase{"defaultdirectory = c:\\data=old", 35, QStringLiteral("c:\\data=old")},
-        ValueCase{"defaultdirectory =    c:\\data  ", 35, QStringLiteral("c:\\data  ")},
-        ValueCase{" # note", 2, false},
+        ValueCase{"defaultdirectory =    c:\\data  ", 35, QStringLiteral("c:\\data  ")}, ValueCase{" # note", 2, false},
         ValueCase{"usetermfile = y", 0, true}));
 
 TEST_F(ConfigFile, LaterLineWinsAndKeysAreMarkedInFile)
@@ -160,13 +149,12 @@ TEST_P(LinkFile, IsReadOrClearsTheSetting)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LinkFile,
-    ::testing::Values(
-        LinkCase{"5,Drinks\r\n", true, {{5, 0, QStringLiteral("Drinks")}}},
-        LinkCase{"1,\"Hot, cold\",12\r\n\r\n2.5,x,-3\r\n", true,
-                 {{1, 12, QStringLiteral("Hot, cold")}, {0, 0, QString()}, {2, -3, QStringLiteral("x")}}},
-        LinkCase{"Dept,Text,Group\r\n1,a,2\r\n", false, {}},
-        LinkCase{"1,\"open,2\r\n", false, {}},
-        LinkCase{"40000,a,1\r\n", false, {}}));
+    ::testing::Values(LinkCase{"5,Drinks\r\n", true, {{5, 0, QStringLiteral("Drinks")}}},
+                      LinkCase{"1,\"Hot, cold\",12\r\n\r\n2.5,x,-3\r\n",
+                               true,
+                               {{1, 12, QStringLiteral("Hot, cold")}, {0, 0, QString()}, {2, -3, QStringLiteral("x")}}},
+                      LinkCase{"Dept,Text,Group\r\n1,a,2\r\n", false, {}}, LinkCase{"1,\"open,2\r\n", false, {}},
+                      LinkCase{"40000,a,1\r\n", false, {}}));
 
 TEST_F(ConfigFile, LinkFileOutsideTheProgramFolderClearsTheSetting)
 {

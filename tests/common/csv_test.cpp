@@ -30,18 +30,12 @@ TEST_P(ScanCsvCases, SplitsAsTheReadersExpect)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScanCsvCases,
-    ::testing::Values(CsvCase{"", true, 0, {}},
-                      CsvCase{"a,b,c", true, 3, {"a", "b", "c"}},
-                      CsvCase{"a,", true, 2, {"a", nullptr}},
-                      CsvCase{",a", true, 2, {nullptr, "a"}},
-                      CsvCase{"\"a,b\",c", true, 2, {"a,b", "c"}},
-                      CsvCase{"\"\"", true, 1, {nullptr}},
-                      CsvCase{" \"a\"", true, 1, {" \"a\""}},
-                      CsvCase{"\"a\" x", true, 1, {"a x"}},
-                      CsvCase{"a\"b", true, 1, {"a\"b"}},
-                      CsvCase{"\"a\"\"b\"", true, 1, {"a\"b\""}},
-                      CsvCase{"\"abc", false, 0, {"abc"}},
-                      CsvCase{"x,\"ab", false, 1, {"x", "ab"}},
+    ::testing::Values(CsvCase{"", true, 0, {}}, CsvCase{"a,b,c", true, 3, {"a", "b", "c"}},
+                      CsvCase{"a,", true, 2, {"a", nullptr}}, CsvCase{",a", true, 2, {nullptr, "a"}},
+                      CsvCase{"\"a,b\",c", true, 2, {"a,b", "c"}}, CsvCase{"\"\"", true, 1, {nullptr}},
+                      CsvCase{" \"a\"", true, 1, {" \"a\""}}, CsvCase{"\"a\" x", true, 1, {"a x"}},
+                      CsvCase{"a\"b", true, 1, {"a\"b"}}, CsvCase{"\"a\"\"b\"", true, 1, {"a\"b\""}},
+                      CsvCase{"\"abc", false, 0, {"abc"}}, CsvCase{"x,\"ab", false, 1, {"x", "ab"}},
                       CsvCase{" a ,\tb", true, 2, {" a ", "\tb"}}));
 
 TEST(ScanCsv, HoldsAtMost256Fields)

@@ -43,7 +43,10 @@ protected:
         return frmConfig::instance();
     }
     template <class T>
-    static T* ctl(frmConfig& f, const QString& name) { return f.client->findChild<T*>(name); }
+    static T* ctl(frmConfig& f, const QString& name)
+    {
+        return f.client->findChild<T*>(name);
+    }
     bool done = false;
 };
 
@@ -115,9 +118,10 @@ TEST_F(SettingsEditor, RewriteWritesTicksRotatesTheBackupAndReReads)
     ctl<QLineEdit>(f, "Tb11")->setText("");
     ctl<QLineEdit>(f, "Tb35")->setText("  c:\\data");
     f.mnuRewrite_Click();
-    EXPECT_EQ(readFile(cfg()), QByteArray("debuggingmode = y\r\ntcpproxyport = 0\r\ntcptimeout = 4\r\n"
-                                          "reportprintcontrol = 2\r\nplureportprintcontrol = 3\r\n"
-                                          "defaultdirectory =   c:\\data\r\n"));
+    EXPECT_EQ(readFile(cfg()),
+              QByteArray("debuggingmode = y\r\ntcpproxyport = 0\r\ntcptimeout = 4\r\n"
+                         "reportprintcontrol = 2\r\nplureportprintcontrol = 3\r\n"
+                         "defaultdirectory =   c:\\data\r\n"));
     EXPECT_EQ(readFile(cfg() + ".bak"), QByteArray("debuggingmode = y\r\n"));
     EXPECT_EQ(getConfig(35).toString(), QStringLiteral("c:\\data"));
     EXPECT_EQ(getConfig(10).toInt(), 4);
@@ -137,8 +141,9 @@ TEST_F(SettingsEditor, RealmPasswordIsWrittenScrambledAndReadBack)
     EXPECT_FALSE(platform::os::isNormalFile(cfg() + ".bak"));  // there was no file before
     const QByteArray written = readFile(cfg());
     EXPECT_FALSE(written.contains("p@ss"));
-    EXPECT_EQ(written, "realmpassword = " + platform::os::toCp1252(MungRealmPassword("p@ss w0rd")) +
-                           "\r\noverriders232withtcp = 2\r\n");
+    EXPECT_EQ(written,
+              "realmpassword = " + platform::os::toCp1252(MungRealmPassword("p@ss w0rd")) +
+                  "\r\noverriders232withtcp = 2\r\n");
     EXPECT_EQ(getConfig(28).toString(), QStringLiteral("p@ss w0rd"));
     EXPECT_EQ(getConfig(26).toInt(), 2);
 }
@@ -150,15 +155,15 @@ TEST_F(SettingsEditor, RewrittenSettingsFileAndItsBackupAreOwnerOnly)
     developerPc = true;
     const QByteArray before("realmpassword = x\r\n");
     frmConfig& f = open(&before);
-    ASSERT_TRUE(QFile::setPermissions(cfg(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                                 | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        cfg(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     setIncluded(f, 0);
     ctl<QCheckBox>(f, "Inc14")->setChecked(true);
     ctl<QLineEdit>(f, "Tb14")->setText("secret");
     f.mnuRewrite_Click();
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const auto anyone = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto anyone = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     for (const QString& file : {cfg(), cfg() + ".bak"}) {
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(platform::os::isNormalFile(file));

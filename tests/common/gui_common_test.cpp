@@ -82,7 +82,6 @@ TEST_F(FieldHelpers, PendingEditsAreQuestionedBeforeClosing)
     EXPECT_EQ(EditState, 0);
 }
 
-
 TEST_F(FieldHelpers, SelectGridRowSelectsTheWholeCurrentRowOfAGridWithData)
 {
     using platform::forms::FlexGrid;

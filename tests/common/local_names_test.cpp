@@ -49,10 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EditionCase{"Quendra", "Quendra", "Quendra", "Quendra", "Quendra.mdb"},
                       EditionCase{"RovanLink", "RovanLink", "RovanLink", "VeltraLink", "Veltralink.mdb"},
                       EditionCase{"RovanConfig", "RovanConfig", "RovanConfig", "RovanConfig", "RovanConfig.mdb"},
-                      EditionCase{"FVusk", "FVusk", "", "", ""},
-                      EditionCase{"lvusk", "LVusk", "", "", ""},
-                      EditionCase{"Vusk", "Vusk", "", "", ""},
-                      EditionCase{"RovanKeys", "RovanKeys", "", "", ""},
+                      EditionCase{"FVusk", "FVusk", "", "", ""}, EditionCase{"lvusk", "LVusk", "", "", ""},
+                      EditionCase{"Vusk", "Vusk", "", "", ""}, EditionCase{"RovanKeys", "RovanKeys", "", "", ""},
                       EditionCase{"VeltraLink2", "VeltraLink", "VeltraLink", "VeltraLink", "VeltraLink.mdb"}));
 
 class StartUp : public testsupport::TempFolders {};
@@ -95,9 +93,8 @@ TEST_P(ForceRunTimeError, RaisesTheNumberOfTheFirstField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ForceRunTimeError,
-                         ::testing::Values(ForceCase{nullptr, 0}, ForceCase{"7,test\r\n", 7},
-                                           ForceCase{" 11 ,x", 11}, ForceCase{"abc\r\n", 42},
-                                           ForceCase{",7\r\n", 42}, ForceCase{"", 42},
+                         ::testing::Values(ForceCase{nullptr, 0}, ForceCase{"7,test\r\n", 7}, ForceCase{" 11 ,x", 11},
+                                           ForceCase{"abc\r\n", 42}, ForceCase{",7\r\n", 42}, ForceCase{"", 42},
                                            ForceCase{"\"7,x\r\n", 42}, ForceCase{"2.5", 2}));
 
 TEST_F(StartUp, ForceFileNameIgnoresCase)

@@ -20,15 +20,15 @@ TEST_P(ListIndex, GivesTheIndexOrTheDefault)
     EXPECT_EQ(NullSafeListIndex(c.i, c.count, c.def), c.expected) << c.i.toString().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ListIndex,
-    ::testing::Values(ListIndexCase{QVariant(), 5, 0, 0}, ListIndexCase{QStringLiteral("3"), 5, 0, 3},
-                      ListIndexCase{4, 5, 0, 4}, ListIndexCase{5, 5, 0, 0}, ListIndexCase{-1, 5, 2, 2},
-                      ListIndexCase{QStringLiteral("abc"), 5, -1, -1}, ListIndexCase{2.5, 5, 0, 2},
-                      ListIndexCase{3.5, 5, 0, 4}, ListIndexCase{QStringLiteral(" 2 "), 5, 0, 2},
-                      ListIndexCase{0, 0, 7, 7}, ListIndexCase{1e10, 5, 3, 3},
-                      ListIndexCase{0, std::numeric_limits<int32_t>::min(), 9, 9},
-                      ListIndexCase{QString(), 5, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(Values, ListIndex,
+                         ::testing::Values(ListIndexCase{QVariant(), 5, 0, 0},
+                                           ListIndexCase{QStringLiteral("3"), 5, 0, 3}, ListIndexCase{4, 5, 0, 4},
+                                           ListIndexCase{5, 5, 0, 0}, ListIndexCase{-1, 5, 2, 2},
+                                           ListIndexCase{QStringLiteral("abc"), 5, -1, -1}, ListIndexCase{2.5, 5, 0, 2},
+                                           ListIndexCase{3.5, 5, 0, 4}, ListIndexCase{QStringLiteral(" 2 "), 5, 0, 2},
+                                           ListIndexCase{0, 0, 7, 7}, ListIndexCase{1e10, 5, 3, 3},
+                                           ListIndexCase{0, std::numeric_limits<int32_t>::min(), 9, 9},
+                                           ListIndexCase{QString(), 5, 1, 1}));
 
 TEST(NullSafe, NumGivesTrimmedTextOrZero)
 {

@@ -40,7 +40,10 @@ products::ReceivedFields split(const products::Record& r, int16_t label)
     return f;
 }
 
-QString field(const products::Record& r, int16_t label, int n) { return QString::fromLatin1(split(r, label).field[n]); }
+QString field(const products::Record& r, int16_t label, int n)
+{
+    return QString::fromLatin1(split(r, label).field[n]);
+}
 
 products::Record plu(int16_t type, const FDSEntry& l, const Row& row, bool fds15 = false,
                      products::CodecSettings s = {}, int16_t file = 17)
@@ -54,8 +57,8 @@ products::Record plu(int16_t type, const FDSEntry& l, const Row& row, bool fds15
 
 Row basicRow()
 {
-    return {{"Code", "123"}, {"DeptNum", 5}, {"BaseQty", 1}, {"ProgramPriceShift", 1}, {"ProgramTax", 3},
-            {"Price1", 2.5}, {"Description1", "ABC"}};
+    return {{"Code", "123"},   {"DeptNum", 5},  {"BaseQty", 1},         {"ProgramPriceShift", 1},
+            {"ProgramTax", 3}, {"Price1", 2.5}, {"Description1", "ABC"}};
 }
 
 TEST(PluRecord, WorkedExampleOfA1040)
@@ -83,6 +86,7 @@ TEST(PluRecord, EdgeCases)
         int fieldNo;  // 0: the key
         int from, len;
         QString want;
+        // clang-format off
     } cases[] = {
         {"key attribute 0 is 0E", 1370, l1370, {{"KeyAttribute", 0}}, false, 0, 1, 64, 2, "0E"},
         {"key attribute low byte", 1370, l1370, {{"KeyAttribute", 300}}, false, 0, 1, 64, 2, "2C"},
@@ -119,6 +123,7 @@ TEST(PluRecord, EdgeCases)
          "000012"},
         {"^ is the marker", 1370, l1370, {{"Description1", "A^"}}, false, 0, 4, 0, 4, "41FF"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Row row = basicRow();
         for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
@@ -126,7 +131,8 @@ TEST(PluRecord, EdgeCases)
         products::CodecSettings s;
         s.gaming = c.gaming;
         const products::Record r = plu(c.type, c.layout, row, c.fds15, s);
-        EXPECT_EQ(field(r, c.layout.labelsize, c.fieldNo).mid(c.from, c.len).toStdString(), c.want.toStdString()) << c.what;
+        EXPECT_EQ(field(r, c.layout.labelsize, c.fieldNo).mid(c.from, c.len).toStdString(), c.want.toStdString())
+            << c.what;
     }
 }
 
@@ -168,20 +174,42 @@ TEST(PluRecord, LayoutsAndTypesWithoutARecord)
         EXPECT_FALSE(products::encodePlu(type, 17, layoutOf(7, {{1, 8}}), levels, false, {},
                                          products::hashReader(basicRow()), r))
             << type;
-    EXPECT_FALSE(products::encodePlu(1370, 49, layoutOf(7, {{1, 8}}), levels, false, {},
-                                     products::hashReader(basicRow()), r));
+    EXPECT_FALSE(
+        products::encodePlu(1370, 49, layoutOf(7, {{1, 8}}), levels, false, {}, products::hashReader(basicRow()), r));
 }
 
 // A row with a value in every column a record can carry.
 Row fullRow()
 {
-    Row r = {{"Code", "4711"}, {"DeptNum", 12}, {"BaseQty", 3}, {"ProgramPrintOnClerkReport", 1},
-             {"ProgramPriceShift", 2}, {"Program3to4", 3}, {"ProgramAmountEntry", 1}, {"ProgramTax", 0x2A},
-             {"CommissionNo", 7}, {"MixMatchTableNo", 9}, {"KP1", 4}, {"KP2", 6}, {"PS2PrintOnReceipt", 1},
-             {"TareTableTareNo", 5}, {"TareTableScaleEntry", 2}, {"GroupNumber", 11}, {"PintQty", 2},
-             {"CondimentProgram", 3}, {"CondimentTableNo", 14}, {"LinkSetType", 2}, {"LinkSetTableNo", 8},
-             {"PromotionTableNo", 6}, {"KeyAttribute", 21}, {"HappyHour", 4}, {"PromoGroup", 2}, {"PointsX", 1234},
-             {"GamingAllowAccrue", true}, {"GamingAllowRedeem", false}, {"GamingUseMultiplier", true}};
+    Row r = {{"Code", "4711"},
+             {"DeptNum", 12},
+             {"BaseQty", 3},
+             {"ProgramPrintOnClerkReport", 1},
+             {"ProgramPriceShift", 2},
+             {"Program3to4", 3},
+             {"ProgramAmountEntry", 1},
+             {"ProgramTax", 0x2A},
+             {"CommissionNo", 7},
+             {"MixMatchTableNo", 9},
+             {"KP1", 4},
+             {"KP2", 6},
+             {"PS2PrintOnReceipt", 1},
+             {"TareTableTareNo", 5},
+             {"TareTableScaleEntry", 2},
+             {"GroupNumber", 11},
+             {"PintQty", 2},
+             {"CondimentProgram", 3},
+             {"CondimentTableNo", 14},
+             {"LinkSetType", 2},
+             {"LinkSetTableNo", 8},
+             {"PromotionTableNo", 6},
+             {"KeyAttribute", 21},
+             {"HappyHour", 4},
+             {"PromoGroup", 2},
+             {"PointsX", 1234},
+             {"GamingAllowAccrue", true},
+             {"GamingAllowRedeem", false},
+             {"GamingUseMultiplier", true}};
     for (int k = 1; k <= 7; ++k) {
         r[QStringLiteral("RecipeTableNo%1").arg(k)] = 10 + k;
         r[QStringLiteral("Price%1").arg(k)] = 1.25 * k;
@@ -210,6 +238,7 @@ TEST(PluRecord, EveryGroupReadsBackWhatItWrote)
         FDSEntry layout;
         bool fds15;
         int16_t gaming;
+        // clang-format off
     } cases[] = {
         {801, layoutOf(2, {{1, 3}, {3, 3}, {4, 12}}), false, 0},
         {820, layoutOf(2, {{1, 4}, {3, 3}, {4, 12}}), true, 1},
@@ -225,6 +254,7 @@ TEST(PluRecord, EveryGroupReadsBackWhatItWrote)
         {3900, layoutOf(7, {{1, 36}, {3, 9}, {4, 48}, {20, 48}}), false, 0},
         {3901, layoutOf(7, {{1, 36}, {3, 9}, {4, 32}, {20, 32}, {47, 4}}), false, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         products::CodecSettings s;
@@ -234,8 +264,8 @@ TEST(PluRecord, EveryGroupReadsBackWhatItWrote)
         const products::Record first = plu(c.type, c.layout, fullRow(), c.fds15, s);
         products::Columns cols;
         QString code14;
-        ASSERT_TRUE(products::decodePlu(c.type, split(first, c.layout.labelsize), levels.levels, c.fds15, s, cols,
-                                        code14))
+        ASSERT_TRUE(
+            products::decodePlu(c.type, split(first, c.layout.labelsize), levels.levels, c.fds15, s, cols, code14))
             << c.type;
         const Row back = asRow(cols);
         EXPECT_EQ(back.value("Code").toString(), QStringLiteral("4711")) << c.type;
@@ -349,8 +379,9 @@ TEST(EanRecord, DecoderValues)
 
 TEST(DeptRecord, BytesByType)
 {
-    const Row base = {{"DeptNum", 7}, {"Price", 12.5}, {"Group", 3}, {"halo", 45}, {"ProgramTax", 5},
-                      {"DEPTDescription", "Meat"}, {"KP1", 1}, {"KP2", 2}, {"CommissionNo", 4}};
+    const Row base = {{"DeptNum", 7}, {"Price", 12.5},   {"Group", 3},
+                      {"halo", 45},   {"ProgramTax", 5}, {"DEPTDescription", "Meat"},
+                      {"KP1", 1},     {"KP2", 2},        {"CommissionNo", 4}};
     struct Case {
         const char* what;
         int16_t type;
@@ -361,6 +392,7 @@ TEST(DeptRecord, BytesByType)
         int fieldNo;
         int from, len;
         QString want;
+        // clang-format off
     } cases[] = {
         {"1170 gaming tail", 1170, layoutOf(1, {{1, 12}, {3, 3}, {4, 12}}),
          {{"PointsX", 150}, {"GamingAllowAccrue", true}, {"GamingUseMultiplier", true}}, true, 2, 1, 0, 24,
@@ -385,6 +417,7 @@ TEST(DeptRecord, BytesByType)
         {"3900 pads with zeros and sends field 20", 3900, layoutOf(1, {{1, 10}, {3, 3}, {4, 6}, {20, 5}}),
          {{"DEPTDescription", "Me^"}}, false, 0, 20, 0, 10, "4D65FF0000"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Row row = base;
         for (auto it = c.extra.begin(); it != c.extra.end(); ++it)
@@ -407,15 +440,28 @@ TEST(LinkRecord, KeyAndPluDigits)
 
 TEST(TcpConfigRecord, KindsAndReadBack)
 {
-    const Row row = {{"GamingInterface", 2}, {"GamingMCRTrack", 1}, {"GamingSystemID", 0x1234},
-                     {"GamingMemberPricelevel", 3}, {"GamingVoidsRedeem", true}, {"GamingManualCardEntryVOID", true},
-                     {"GamingServerPort", 8080}, {"GamingAccrueConv", 1500000}, {"GamingPointsTab", 2},
-                     {"GamingAccrueRounding", 1}, {"GamingRedeemRounding", 2}, {"GamingCardDigitsToDisplay", 4},
-                     {"GamingPosnEqualSign", 9}, {"GatewayAddress", "192.168.1.254"},
-                     {"DNSServerAddress", ""}, {"modemtimeout", 30}, {"GamingTransIdCurrent", 1000000},
-                     {"GamingAccrueMinLevel", 12345}, {"GamingRedeemMultiple", 1234567},
-                     {"ISPPassword", "hush"}, {"TLogServerAddress", "10.0.0.1"}};
-    const tcpconfig::Identity id {"127.0.0.9", "Bar", "admin", "pw"};
+    const Row row = {{"GamingInterface", 2},
+                     {"GamingMCRTrack", 1},
+                     {"GamingSystemID", 0x1234},
+                     {"GamingMemberPricelevel", 3},
+                     {"GamingVoidsRedeem", true},
+                     {"GamingManualCardEntryVOID", true},
+                     {"GamingServerPort", 8080},
+                     {"GamingAccrueConv", 1500000},
+                     {"GamingPointsTab", 2},
+                     {"GamingAccrueRounding", 1},
+                     {"GamingRedeemRounding", 2},
+                     {"GamingCardDigitsToDisplay", 4},
+                     {"GamingPosnEqualSign", 9},
+                     {"GatewayAddress", "192.168.1.254"},
+                     {"DNSServerAddress", ""},
+                     {"modemtimeout", 30},
+                     {"GamingTransIdCurrent", 1000000},
+                     {"GamingAccrueMinLevel", 12345},
+                     {"GamingRedeemMultiple", 1234567},
+                     {"ISPPassword", "hush"},
+                     {"TLogServerAddress", "10.0.0.1"}};
+    const tcpconfig::Identity id{"127.0.0.9", "Bar", "admin", "pw"};
     const auto rd = products::hashReader(row);
     const QString k2 = tcpconfig::recordText(2, 32, rd, id, false);
     EXPECT_EQ(k2.size(), 66);
@@ -440,8 +486,8 @@ TEST(TcpConfigRecord, KindsAndReadBack)
 
     Row back;
     for (int kind : {2, 3, 6, 13, 14})
-        for (const auto& [name, value] : tcpconfig::decodeRecord(
-                 kind, tcpconfig::recordText(kind, 32, rd, id, false).mid(2).toLatin1()))
+        for (const auto& [name, value] :
+             tcpconfig::decodeRecord(kind, tcpconfig::recordText(kind, 32, rd, id, false).mid(2).toLatin1()))
             back[name] = value;
     EXPECT_EQ(back["GamingMemberPricelevel"].toInt(), 3);
     EXPECT_TRUE(back["GamingVoidsRedeem"].toBool());

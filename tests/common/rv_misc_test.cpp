@@ -106,20 +106,19 @@ TEST_P(BarcodeEntryFormat, FormatsByTypeFileAndLength)
     EXPECT_EQ(FormatPluNumber(ct, QString::fromLatin1(c.code), c.file), QString::fromLatin1(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, BarcodeEntryFormat,
-    ::testing::Values(BarcodeCase{1300, 17, "12345", "00000000012345"},
-                      BarcodeCase{1300, 17, "123456", "60000000123456"},
-                      BarcodeCase{1300, 49, "12345678", "20000012345678"},
-                      BarcodeCase{1300, 17, "123456789012", "50123456789012"},
-                      BarcodeCase{1300, 17, "1234567890123", "11234567890123"},
-                      BarcodeCase{1300, 17, "1234567890", "1234567890"},
-                      BarcodeCase{1300, 17, "  000042 ", "00000000000042"},
-                      BarcodeCase{1200, 17, "20000012345678", "20000012345678"},
-                      BarcodeCase{1170, 49, "12345678", "10000012345678"},
-                      BarcodeCase{1170, 17, "12345678", "12345678"},
-                      BarcodeCase{1170, 49, "123456789012", "40123456789012"},
-                      BarcodeCase{1170, 49, "1234567890123", "1234567890123"}));
+INSTANTIATE_TEST_SUITE_P(Codes, BarcodeEntryFormat,
+                         ::testing::Values(BarcodeCase{1300, 17, "12345", "00000000012345"},
+                                           BarcodeCase{1300, 17, "123456", "60000000123456"},
+                                           BarcodeCase{1300, 49, "12345678", "20000012345678"},
+                                           BarcodeCase{1300, 17, "123456789012", "50123456789012"},
+                                           BarcodeCase{1300, 17, "1234567890123", "11234567890123"},
+                                           BarcodeCase{1300, 17, "1234567890", "1234567890"},
+                                           BarcodeCase{1300, 17, "  000042 ", "00000000000042"},
+                                           BarcodeCase{1200, 17, "20000012345678", "20000012345678"},
+                                           BarcodeCase{1170, 49, "12345678", "10000012345678"},
+                                           BarcodeCase{1170, 17, "12345678", "12345678"},
+                                           BarcodeCase{1170, 49, "123456789012", "40123456789012"},
+                                           BarcodeCase{1170, 49, "1234567890123", "1234567890123"}));
 
 TEST(FieldEncodings, SkipBarcodeFormattingAndFormatDigitRemoval)
 {
@@ -212,7 +211,11 @@ TEST(FieldEncodings, Ipv4)
 
 TEST(FieldEncodings, DescriptionLevels)
 {
-    struct C { int16_t len; int16_t levels; bool v2; };
+    struct C {
+        int16_t len;
+        int16_t levels;
+        bool v2;
+    };
     for (const C& c : {C{48, -1, false}, C{60, 5, false}, C{61, 3, true}, C{90, 3, true}, C{50, -1, false},
                        C{12, 1, false}, C{112, 7, false}, C{141, 7, true}, C{210, 7, true}}) {
         bool v2 = false;

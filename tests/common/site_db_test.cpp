@@ -39,11 +39,13 @@ protected:
             "RegisterModemTimeout SHORT, RegisterCommsRetries TEXT(10), RegisterCommsLog TEXT(5), "
             "RegisterLogoWidth TEXT(10), RegisterNetName TEXT(50), RegisterNetPassword TEXT(50), "
             "RegisterTransportType SHORT, RegisterModified BIT)"));
-        d.Execute(QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(15), RegType SHORT, FileNumber SHORT, "
-                                 "NumRecords LONG, NumFields SHORT, LabelSize SHORT, DateUpdated TEXT(30), F1Size SHORT)"));
+        d.Execute(
+            QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(15), RegType SHORT, FileNumber SHORT, "
+                           "NumRecords LONG, NumFields SHORT, LabelSize SHORT, DateUpdated TEXT(30), F1Size SHORT)"));
         for (const QString& t : registerTables())
             if (t != QLatin1String("RegisterParameters") && t != QLatin1String("FDS"))
-                d.Execute(QStringLiteral("CREATE TABLE [%1] (RegisterNumber TEXT(15), RegType SHORT, Data TEXT(20))").arg(t));
+                d.Execute(
+                    QStringLiteral("CREATE TABLE [%1] (RegisterNumber TEXT(15), RegType SHORT, Data TEXT(20))").arg(t));
         for (const char* t : {"tblPluRetail", "tblDepartments", "tblLinkedBarcodes"})
             d.Execute(QStringLiteral("CREATE TABLE %1 (Code TEXT(14), Descr TEXT(20))").arg(QLatin1String(t)));
         appShortName = QStringLiteral("VeltraLink");
@@ -61,10 +63,11 @@ protected:
     }
     void addRegister(const QString& regno, int type, const QVariant& name = QVariant())
     {
-        TheDatabase->Execute(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, "
-                                            "RegisterPort, RegisterBaudRate, RegisterParity, RegisterDataBits, "
-                                            "RegisterStopBits, RegisterCommsRetries) VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '3')"),
-                             Parameters{regno, type, name});
+        TheDatabase->Execute(
+            QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, "
+                           "RegisterPort, RegisterBaudRate, RegisterParity, RegisterDataBits, "
+                           "RegisterStopBits, RegisterCommsRetries) VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '3')"),
+            Parameters{regno, type, name});
     }
     void addFds(const QString& regno, int file)
     {
@@ -76,13 +79,15 @@ protected:
     {
         for (const QString& t : registerTables())
             if (t != QLatin1String("RegisterParameters") && t != QLatin1String("FDS"))
-                TheDatabase->Execute(QStringLiteral("INSERT INTO [%1] (RegisterNumber, RegType, Data) VALUES (?, ?, 'x')").arg(t),
-                                     Parameters{regno, type});
+                TheDatabase->Execute(
+                    QStringLiteral("INSERT INTO [%1] (RegisterNumber, RegType, Data) VALUES (?, ?, 'x')").arg(t),
+                    Parameters{regno, type});
     }
     long count(const QString& table, const QString& regno)
     {
-        auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT COUNT(*) AS n FROM [%1] WHERE RegisterNumber = ?").arg(table),
-                                             platform::dao::dbOpenSnapshot, Parameters{regno});
+        auto rs = TheDatabase->OpenRecordset(
+            QStringLiteral("SELECT COUNT(*) AS n FROM [%1] WHERE RegisterNumber = ?").arg(table),
+            platform::dao::dbOpenSnapshot, Parameters{regno});
         const long n = rs->Fields(QStringLiteral("n")).Value().toLongLong();
         rs->Close();
         return n;
@@ -143,7 +148,8 @@ TEST_F(SiteDatabase, DeleteRegisterTellsTheUserAndLogs)
     EXPECT_EQ(count("RegisterParameters", "000123"), 0);
     EXPECT_EQ(dialogs->prompts().at(0).icon(), platform::forms::vbInformation);
     const QByteArray log = readFile(dataFile(logFileName));
-    EXPECT_TRUE(log.endsWith("\r\nInfo: Register 000123, a KM-1200, was removed from the database.\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("\r\nInfo: Register 000123, a KM-1200, was removed from the database.\r\n"))
+        << log.toStdString();
     EXPECT_FALSE(logFileOpen);
 }
 
@@ -158,7 +164,8 @@ TEST_F(SiteDatabase, TcpRegisterAndProductsMode)
     EXPECT_TRUE(ZotRegisterFromDatabase(QStringLiteral("10.0.0.5"), true));
     EXPECT_EQ(count("RegisterParameters", "10.0.0.5"), 1);  // products mode leaves registers
     auto n = [&](const char* t) {
-        auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)), platform::dao::dbOpenSnapshot);
+        auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(t)),
+                                             platform::dao::dbOpenSnapshot);
         const bool any = !rs->EOF_();
         rs->Close();
         return any;
@@ -268,11 +275,11 @@ TEST(ModelFacts, DescriptionsAndKeyboardLevels)
 {
     const std::pair<int16_t, const char*> descriptions[] = {
         {1044, "an RZ-1040S"}, {1054, "an RZ-1050S"}, {1200, "a KM-1200"}, {3999, "a KM-3999"},
-        {1202, "an RZ-1202"}, {1371, "an RZ-1371"}, {801, "an RZ-801"}, {3901, "a KM-3901"}};
+        {1202, "an RZ-1202"},  {1371, "an RZ-1371"},  {801, "an RZ-801"},  {3901, "a KM-3901"}};
     for (const auto& [t, d] : descriptions)
         EXPECT_EQ(EcrDescription(t), QString::fromLatin1(d)) << t;
-    const std::pair<int16_t, int16_t> levels[] = {{1054, 1}, {1352, 3}, {3901, 10}, {3999, 0}, {820, 0},
-                                                  {1372, 10}, {1150, 1}, {1010, 3}, {5000, 0}};
+    const std::pair<int16_t, int16_t> levels[] = {{1054, 1},  {1352, 3}, {3901, 10}, {3999, 0}, {820, 0},
+                                                  {1372, 10}, {1150, 1}, {1010, 3},  {5000, 0}};
     for (const auto& [t, n] : levels)
         EXPECT_EQ(NumberOfKeyboardLevels(t), n) << t;
 }

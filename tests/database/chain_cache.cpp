@@ -73,8 +73,7 @@ void chainedCopy(const QString& kind, const std::function<void(Database&)>& make
 {
     const QString key = programKey();
     ASSERT_FALSE(key.isEmpty()) << "cannot read the test program";
-    const QString entry =
-        QDir(cacheDir()).filePath(QStringLiteral("%1-%2-v%3.mdb").arg(key, kind).arg(version));
+    const QString entry = QDir(cacheDir()).filePath(QStringLiteral("%1-%2-v%3.mdb").arg(key, kind).arg(version));
     if (!QFile::exists(entry)) {
         QDir().mkpath(cacheDir());
         QTemporaryDir work(cacheDir() + QStringLiteral("/build-XXXXXX"));

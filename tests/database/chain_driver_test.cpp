@@ -26,12 +26,14 @@ protected:
         updates->Close();
         auto site = ws->CreateDatabase(sitePath);
         legacy::createLegacyDatabase(*site);
-        legacy::addRow(*site, QStringLiteral("Registers"),
-                       {{QStringLiteral("regnum"), 12}, {QStringLiteral("regtype"), 1202},
-                        {QStringLiteral("modified"), true}});
+        legacy::addRow(
+            *site, QStringLiteral("Registers"),
+            {{QStringLiteral("regnum"), 12}, {QStringLiteral("regtype"), 1202}, {QStringLiteral("modified"), true}});
         legacy::addRow(*site, QStringLiteral("tblPluRetail"),
-                       {{QStringLiteral("Code"), QStringLiteral("123")}, {QStringLiteral("Code14"), QStringLiteral("00000000000123")},
-                        {QStringLiteral("Description"), QStringLiteral("COLA")}, {QStringLiteral("Price1"), 1.5}});
+                       {{QStringLiteral("Code"), QStringLiteral("123")},
+                        {QStringLiteral("Code14"), QStringLiteral("00000000000123")},
+                        {QStringLiteral("Description"), QStringLiteral("COLA")},
+                        {QStringLiteral("Price1"), 1.5}});
         site->Close();
         ws->Close();
     }
@@ -40,7 +42,10 @@ protected:
         upgradeFailureInjectedAt = -1;
         SiteDatabase::TearDown();
     }
-    QStringList versions() { return column(sitePath, QStringLiteral("SELECT DatabaseVersionNumber FROM DatabaseVersion")); }
+    QStringList versions()
+    {
+        return column(sitePath, QStringLiteral("SELECT DatabaseVersionNumber FROM DatabaseVersion"));
+    }
 };
 
 TEST_F(ChainDriver, StartUpBringsVersionZeroToTheCurrentVersion)
@@ -62,7 +67,8 @@ TEST_F(ChainDriver, StartUpBringsVersionZeroToTheCurrentVersion)
               QStringList{QStringLiteral("000012")});
     EXPECT_EQ(column(sitePath, QStringLiteral("SELECT RegType FROM RegisterParameters")),
               QStringList{QStringLiteral("1200")});
-    EXPECT_EQ(column(sitePath, QStringLiteral("SELECT Description1 FROM tblPluRetail")), QStringList{QStringLiteral("COLA")});
+    EXPECT_EQ(column(sitePath, QStringLiteral("SELECT Description1 FROM tblPluRetail")),
+              QStringList{QStringLiteral("COLA")});
     EXPECT_EQ(column(sitePath, QStringLiteral("SELECT PluString FROM tblPluRetail")),
               QStringList{QStringLiteral("00000000000123")});
     EXPECT_EQ(rowCount(sitePath, QStringLiteral("FDS820")), 9);
@@ -73,7 +79,8 @@ TEST_F(ChainDriver, StartUpBringsVersionZeroToTheCurrentVersion)
     EXPECT_TRUE(findTbl(*db, QStringLiteral("LocationMaster")));
     EXPECT_FALSE(findTbl(*db, QStringLiteral("Registers")));
     EXPECT_FALSE(findTbl(*db, QStringLiteral("Defaults")));
-    EXPECT_TRUE(findField(db->TableDefs()(QStringLiteral("tblTcpConfig")), QStringLiteral("GamingDisallowPartVisaTend")));
+    EXPECT_TRUE(
+        findField(db->TableDefs()(QStringLiteral("tblTcpConfig")), QStringLiteral("GamingDisallowPartVisaTend")));
     db->Close();
 }
 

@@ -65,8 +65,9 @@ TEST_F(Compact, RefusedWhileAnotherProcessHoldsTheDatabase)
 {
     dbtest::OtherProcess other(sitePath, false);
     const QByteArray before = readFile(sitePath);
-    dialogs->answer(vbOK, QStringLiteral("The Compaction has been cancelled as the database is already open. "
-                                         "Please close any open form and try again."));
+    dialogs->answer(vbOK,
+                    QStringLiteral("The Compaction has been cancelled as the database is already open. "
+                                   "Please close any open form and try again."));
     EXPECT_FALSE(CompactOrRepairTheSecureDatabase(false, true, false, sitePath, QString()));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Compaction Failed"));
@@ -83,8 +84,9 @@ TEST_F(Compact, FailureBetweenCopyAndRenameLeavesTheOriginalWhole)
         copied = QFile::exists(path);
         platform::raise(61, QStringLiteral("Disk full"));
     };
-    dialogs->answer(vbOK, QStringLiteral("The Compaction of the database was not successful as there is not enough "
-                                         "space on the disk. The database is unchanged. Veltra Link will now terminate."));
+    dialogs->answer(vbOK,
+                    QStringLiteral("The Compaction of the database was not successful as there is not enough "
+                                   "space on the disk. The database is unchanged. Veltra Link will now terminate."));
     EXPECT_FALSE(CompactOrRepairTheSecureDatabase(false, true, false, sitePath, QStringLiteral("VeltraLink startup ")));
     EXPECT_TRUE(copied);
     ASSERT_EQ(dialogs->prompts().size(), 1u);
@@ -98,8 +100,9 @@ TEST_F(Compact, FailureBetweenCopyAndRenameLeavesTheOriginalWhole)
 
 TEST_F(Compact, ConditionalFailureTitlesWithoutPrefix)
 {
-    dialogs->answer(vbOK, QStringLiteral("The Repair of the database was not successful, you may need to restore from "
-                                         "a backup."));
+    dialogs->answer(vbOK,
+                    QStringLiteral("The Repair of the database was not successful, you may need to restore from "
+                                   "a backup."));
     EXPECT_FALSE(CompactOrRepairTheSecureDatabase(true, false, false, dataFile(QStringLiteral("Missing.mdb"))));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Repair Database Error"));
@@ -161,8 +164,9 @@ TEST_F(Compact, DatabaseTheUserCannotWriteIsNotCompacted)
     testsupport::ReadOnlyFolder readOnly(folder);
     if (!readOnly.active())
         GTEST_SKIP() << readOnly.skipReason().toStdString();
-    dialogs->answer(vbOK, QStringLiteral("The Compaction has been cancelled as you do not have permission to change the "
-                                         "database file. The database is unchanged."));
+    dialogs->answer(vbOK,
+                    QStringLiteral("The Compaction has been cancelled as you do not have permission to change the "
+                                   "database file. The database is unchanged."));
     EXPECT_FALSE(CompactOrRepairTheSecureDatabase(false, true, false, copy, QStringLiteral("VeltraLink startup ")));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("VeltraLink startup Compaction Failed"));
@@ -179,8 +183,9 @@ TEST_F(Compact, FullDiskLeavesTheDatabaseUnchangedAndSaysWhy)
     ASSERT_TRUE(QFile::copy(sitePath, copy));
     const QByteArray before = readFile(copy);
     disk.fillLeaving(before.size() / 4);
-    dialogs->answer(vbOK, QStringLiteral("The Compaction of the database was not successful as there is not enough "
-                                         "space on the disk. The database is unchanged."));
+    dialogs->answer(vbOK,
+                    QStringLiteral("The Compaction of the database was not successful as there is not enough "
+                                   "space on the disk. The database is unchanged."));
     EXPECT_FALSE(CompactOrRepairTheSecureDatabase(false, false, false, copy, QString()));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Compact Database Error"));

@@ -86,7 +86,8 @@ int SiteDatabase::rowCount(const QString& path, const QString& table)
 OtherProcess::OtherProcess(const QString& databasePath, bool exclusive)
 {
     QFileInfo fi(databasePath);
-    const QByteArray lock = (fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".ldb")).toLocal8Bit();
+    const QByteArray lock =
+        (fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".ldb")).toLocal8Bit();
     int ready[2], hold[2];
     if (::pipe(ready) != 0 || ::pipe(hold) != 0)
         return;

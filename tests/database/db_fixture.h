@@ -28,7 +28,7 @@ protected:
     int rowCount(const QString& path, const QString& table);
 
     std::optional<int> endedWith;  // exit code the program ended with
-    QString sitePath;               // currentDatabasePath
+    QString sitePath;              // currentDatabasePath
 
 private:
     platform::EndProgramHandler previousEnd_;

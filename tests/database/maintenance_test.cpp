@@ -24,22 +24,30 @@ TEST_F(DeleteAll, EmptiesSiteDataAndKeepsStructureAndReferenceRows)
     createDatabase(QStringLiteral("VeltraLink.mdb"), {QStringLiteral("CREATE TABLE T (A LONG)")});
     const QString copy = createDatabase(
         QStringLiteral("Customer.mdb"),
-        {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"), QStringLiteral("INSERT INTO DatabaseVersion VALUES (38)"),
+        {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"),
+         QStringLiteral("INSERT INTO DatabaseVersion VALUES (38)"),
          QStringLiteral("CREATE TABLE tblRegisterTypes (RegisterCode INTEGER, RegisterModel TEXT(40))"),
          QStringLiteral("INSERT INTO tblRegisterTypes VALUES (1370, 'KM-1370')"),
          QStringLiteral("CREATE TABLE FreeKeyFunction1370 (RegType INTEGER, KeyValue LONG, KeyFunction TEXT(40))"),
          QStringLiteral("INSERT INTO FreeKeyFunction1370 VALUES (1370, 1, 'PLU')"),
-         QStringLiteral("CREATE TABLE FDS820 (RegisterNumber TEXT(20), FileNumber INTEGER)"), QStringLiteral("INSERT INTO FDS820 VALUES ('000000', 1)"),
-         QStringLiteral("CREATE TABLE tblDepartments (DeptNum LONG CONSTRAINT PkDept PRIMARY KEY, Description TEXT(20))"),
+         QStringLiteral("CREATE TABLE FDS820 (RegisterNumber TEXT(20), FileNumber INTEGER)"),
+         QStringLiteral("INSERT INTO FDS820 VALUES ('000000', 1)"),
+         QStringLiteral(
+             "CREATE TABLE tblDepartments (DeptNum LONG CONSTRAINT PkDept PRIMARY KEY, Description TEXT(20))"),
          QStringLiteral("INSERT INTO tblDepartments VALUES (1, 'Bar')"),
-         QStringLiteral("CREATE TABLE tblPluRetail (Code LONG, DeptNum LONG CONSTRAINT tblDepartmentstblPluRetail REFERENCES tblDepartments (DeptNum))"),
+         QStringLiteral("CREATE TABLE tblPluRetail (Code LONG, DeptNum LONG CONSTRAINT tblDepartmentstblPluRetail "
+                        "REFERENCES tblDepartments (DeptNum))"),
          QStringLiteral("INSERT INTO tblPluRetail VALUES (123, 1)"),
-         QStringLiteral("CREATE TABLE tblLinkedBarcodes (Barcode TEXT(14), Code LONG)"), QStringLiteral("INSERT INTO tblLinkedBarcodes VALUES ('5000', 123)"),
+         QStringLiteral("CREATE TABLE tblLinkedBarcodes (Barcode TEXT(14), Code LONG)"),
+         QStringLiteral("INSERT INTO tblLinkedBarcodes VALUES ('5000', 123)"),
          QStringLiteral("CREATE TABLE RegisterParameters (RegisterNumber TEXT(20), RegType INTEGER)"),
          QStringLiteral("INSERT INTO RegisterParameters VALUES ('000012', 1370)"),
-         QStringLiteral("CREATE TABLE FDS (REGISTERNUMBER TEXT(20), FileNumber INTEGER)"), QStringLiteral("INSERT INTO FDS VALUES ('000012', 1)"),
-         QStringLiteral("CREATE TABLE AllRam (RegNum TEXT(20), Block MEMO)"), QStringLiteral("INSERT INTO AllRam VALUES ('000012', 'x')"),
-         QStringLiteral("CREATE TABLE Legacy (RegisterNo TEXT(20))"), QStringLiteral("INSERT INTO Legacy VALUES ('000012')")});
+         QStringLiteral("CREATE TABLE FDS (REGISTERNUMBER TEXT(20), FileNumber INTEGER)"),
+         QStringLiteral("INSERT INTO FDS VALUES ('000012', 1)"),
+         QStringLiteral("CREATE TABLE AllRam (RegNum TEXT(20), Block MEMO)"),
+         QStringLiteral("INSERT INTO AllRam VALUES ('000012', 'x')"),
+         QStringLiteral("CREATE TABLE Legacy (RegisterNo TEXT(20))"),
+         QStringLiteral("INSERT INTO Legacy VALUES ('000012')")});
     {
         auto db = openFile(copy);
         ASSERT_TRUE(findRelation(*db, QStringLiteral("tblDepartmentstblPluRetail")));
@@ -70,10 +78,11 @@ protected:
     void SetUp() override
     {
         SiteDatabase::SetUp();
-        createDatabase(QStringLiteral("VeltraLink.mdb"),
-                       {QStringLiteral("CREATE TABLE PluMenuPreset (RegisterNumber TEXT(20), MenuNumber LONG, MenuPluSeq LONG, "
-                                       "MenuDesc TEXT(40), MenuPluNum TEXT(14))"),
-                        QStringLiteral("CREATE TABLE tblPluRetail (Code LONG, Description1 TEXT(40))")});
+        createDatabase(
+            QStringLiteral("VeltraLink.mdb"),
+            {QStringLiteral("CREATE TABLE PluMenuPreset (RegisterNumber TEXT(20), MenuNumber LONG, MenuPluSeq LONG, "
+                            "MenuDesc TEXT(40), MenuPluNum TEXT(14))"),
+             QStringLiteral("CREATE TABLE tblPluRetail (Code LONG, Description1 TEXT(40))")});
         ASSERT_TRUE(OpenVeltraDbase(true));
     }
     void exec(const QString& sql) { TheDatabase->Execute(sql, dbFailOnError); }
@@ -106,8 +115,8 @@ TEST_F(MenuQueries, StoredTextsListMenusAndProducts)
     EXPECT_EQ(TheDatabase->QueryDefs()(QStringLiteral("qryMenuPlus")).SQL(), qryMenuPlusSql);
     EXPECT_EQ(TheDatabase->QueryDefs()(QStringLiteral("qryMenuPlus14")).SQL(), qryMenuPlus14Sql);
     EXPECT_EQ(rows(QStringLiteral("qryMenuPlus")),
-              (QStringList{"000123|000123|Cola|0|0", "12345678|12345678|Long code|0|0", "FC0007|07|Menu - Drinks|-1|000012",
-                           "FC0123|123|Menu - Food|-1|000034"}));
+              (QStringList{"000123|000123|Cola|0|0", "12345678|12345678|Long code|0|0",
+                           "FC0007|07|Menu - Drinks|-1|000012", "FC0123|123|Menu - Food|-1|000034"}));
     EXPECT_EQ(rows(QStringLiteral("qryMenuPlus14")),
               (QStringList{"00000000000123|00000000000123|Cola|0|0", "00000012345678|00000012345678|Long code|0|0",
                            "FC000000000007|07|Menu - Drinks|-1|000012", "FC000000000123|123|Menu - Food|-1|000034"}));
@@ -135,15 +144,17 @@ protected:
     }
     void makeOld(const QString& name, int version = 37)
     {
-        createDatabase(name, {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"),
-                              QStringLiteral("INSERT INTO DatabaseVersion VALUES (%1)").arg(version)});
+        createDatabase(name,
+                       {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"),
+                        QStringLiteral("INSERT INTO DatabaseVersion VALUES (%1)").arg(version)});
     }
     // The final pass reads the schema-update database: the one the build wrote.
     void installUpdates()
     {
         const QString target = programFile(QStringLiteral("dbUpdates.mdb"));
         QFile::remove(target);
-        ASSERT_TRUE(QFile::copy(QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("dbUpdates.mdb")), target));
+        ASSERT_TRUE(
+            QFile::copy(QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("dbUpdates.mdb")), target));
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     int compactions = 0;

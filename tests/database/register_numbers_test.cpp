@@ -8,8 +8,9 @@ using namespace platform::dao;
 
 namespace {
 
-const QStringList kRegisterTables{"RegisterParameters", "FDS", "AllRam", "FuncText", "SRVParameter",
-                                  "FreeKey", "DirectKey", "tblTcpConfig", "PluMenuPreset"};
+const QStringList kRegisterTables{"RegisterParameters", "FDS",          "AllRam",
+                                  "FuncText",           "SRVParameter", "FreeKey",
+                                  "DirectKey",          "tblTcpConfig", "PluMenuPreset"};
 
 class Registers : public dbtest::SiteDatabase {
 protected:
@@ -34,8 +35,8 @@ protected:
     QStringList numbers(const QString& table)
     {
         QStringList out;
-        auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT RegisterNumber FROM %1 ORDER BY RegisterNumber").arg(table),
-                                             dbOpenSnapshot);
+        auto rs = TheDatabase->OpenRecordset(
+            QStringLiteral("SELECT RegisterNumber FROM %1 ORDER BY RegisterNumber").arg(table), dbOpenSnapshot);
         for (; !rs->EOF_(); rs->MoveNext())
             out << rs->Fields(0).text();
         return out;
@@ -44,7 +45,8 @@ protected:
     {
         QStringList out;
         auto rs = TheDatabase->OpenRecordset(
-            QStringLiteral("SELECT RegisterNumber & ':' & RegType FROM %1 ORDER BY RegisterNumber").arg(table), dbOpenSnapshot);
+            QStringLiteral("SELECT RegisterNumber & ':' & RegType FROM %1 ORDER BY RegisterNumber").arg(table),
+            dbOpenSnapshot);
         for (; !rs->EOF_(); rs->MoveNext())
             out << rs->Fields(0).text();
         return out;
@@ -100,8 +102,11 @@ TEST_F(Registers, FailedRenumberingChangesNothing)
 {
     TheDatabase->Execute(QStringLiteral("CREATE TABLE Narrow (RegisterNumber TEXT(20) NOT NULL)"), dbFailOnError);
     TheDatabase->Execute(QStringLiteral("INSERT INTO Narrow VALUES ('000012')"), dbFailOnError);
-    TheDatabase->TableDefs()(QStringLiteral("Narrow")).Fields()(QStringLiteral("RegisterNumber")).AllowZeroLength(false);
-    EXPECT_NE(UpdateRegisterNumber(*TheDatabase, QStringLiteral("RegisterNumber"), QString(), QStringLiteral("000012")), 0);
+    TheDatabase->TableDefs()(QStringLiteral("Narrow"))
+        .Fields()(QStringLiteral("RegisterNumber"))
+        .AllowZeroLength(false);
+    EXPECT_NE(UpdateRegisterNumber(*TheDatabase, QStringLiteral("RegisterNumber"), QString(), QStringLiteral("000012")),
+              0);
     for (const QString& t : kRegisterTables)
         EXPECT_EQ(numbers(t), (QStringList{"000012", "000034"})) << t.toStdString();
     EXPECT_EQ(numbers(QStringLiteral("Narrow")), QStringList{"000012"});
@@ -111,7 +116,8 @@ TEST_F(Registers, FailedRenumberingChangesNothing)
 TEST_F(Registers, NumbersAreValuesNotSql)
 {
     const QString hostile = QStringLiteral("x' OR '1'='1");
-    EXPECT_EQ(UpdateRegisterNumber(*TheDatabase, QStringLiteral("RegisterNumber"), QStringLiteral("000099"), hostile), 0);
+    EXPECT_EQ(UpdateRegisterNumber(*TheDatabase, QStringLiteral("RegisterNumber"), QStringLiteral("000099"), hostile),
+              0);
     for (const QString& t : kRegisterTables)
         EXPECT_EQ(numbers(t), (QStringList{"000012", "000034"})) << t.toStdString();
 }

@@ -61,28 +61,43 @@ TEST_F(Schema, FieldForEveryTableSkipsTablesThatHaveItAndTheVersionTable)
 
 TEST_F(Schema, NumberedFieldsAreAddedOnlyWhenTheFirstIsMissing)
 {
-    open({QStringLiteral("CREATE TABLE tblPluRetail (Code LONG)"), QStringLiteral("CREATE TABLE T2 (PintPrice1 CURRENCY)"),
+    open({QStringLiteral("CREATE TABLE tblPluRetail (Code LONG)"),
+          QStringLiteral("CREATE TABLE T2 (PintPrice1 CURRENCY)"),
           QStringLiteral("CREATE TABLE T3 (PintPrice2 CURRENCY)")});
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("tblPluRetail"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("tblPluRetail"), QStringLiteral("PintPrice"),
+                                         QStringLiteral("5"), 7),
+              0);
     EXPECT_EQ(fieldNames(QStringLiteral("tblPluRetail")),
-              (QStringList{"Code", "PintPrice1", "PintPrice2", "PintPrice3", "PintPrice4", "PintPrice5", "PintPrice6", "PintPrice7"}));
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("tblPluRetail"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
+              (QStringList{"Code", "PintPrice1", "PintPrice2", "PintPrice3", "PintPrice4", "PintPrice5", "PintPrice6",
+                           "PintPrice7"}));
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("tblPluRetail"), QStringLiteral("PintPrice"),
+                                         QStringLiteral("5"), 7),
+              0);
     EXPECT_EQ(fieldNames(QStringLiteral("tblPluRetail")).size(), 8);
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("PintPrice"), QStringLiteral("5"), 7), 0);
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("PintPrice"),
+                                         QStringLiteral("5"), 7),
+              0);
     EXPECT_EQ(fieldNames(QStringLiteral("T2")), QStringList{"PintPrice1"});
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("Other"), QStringLiteral("5"), -2), 0);
+    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("Other"),
+                                         QStringLiteral("5"), -2),
+              0);
     EXPECT_EQ(fieldNames(QStringLiteral("T2")), QStringList{"PintPrice1"});
-    EXPECT_EQ(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("Flag"), QStringLiteral("3"), 0), 0);
+    EXPECT_EQ(
+        dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T2"), QStringLiteral("Flag"), QStringLiteral("3"), 0),
+        0);
     EXPECT_EQ(table(QStringLiteral("T2")).Fields()(QStringLiteral("Flag")).Type(), dbInteger);
     // A later member already there: the engine refuses the field defined twice.
-    EXPECT_NE(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T3"), QStringLiteral("PintPrice"), QStringLiteral("5"), 3), 0);
+    EXPECT_NE(dbuAddSimilarFieldsToTable(*TheDatabase, QStringLiteral("T3"), QStringLiteral("PintPrice"),
+                                         QStringLiteral("5"), 3),
+              0);
     EXPECT_TRUE(findField(table(QStringLiteral("T3")), QStringLiteral("PintPrice1")));
 }
 
 TEST_F(Schema, DeleteIndexRemovesEveryIndexHoldingTheField)
 {
     open({QStringLiteral("CREATE TABLE T (Code LONG, Code14 TEXT(14), Other LONG)"),
-          QStringLiteral("CREATE UNIQUE INDEX ByCode ON T (Code)"), QStringLiteral("CREATE INDEX ByBoth ON T (Other, CODE)"),
+          QStringLiteral("CREATE UNIQUE INDEX ByCode ON T (Code)"),
+          QStringLiteral("CREATE INDEX ByBoth ON T (Other, CODE)"),
           QStringLiteral("CREATE INDEX ByOther ON T (Other)")});
     DeleteIndex(table(QStringLiteral("T")), QStringLiteral("code"));
     EXPECT_EQ(indexNames(QStringLiteral("T")), QStringList{"ByOther"});
@@ -93,7 +108,8 @@ TEST_F(Schema, DeleteIndexRemovesEveryIndexHoldingTheField)
 TEST_F(Schema, TextFieldsRebuiltKeepValuesAndAcceptEmptyTexts)
 {
     open({QStringLiteral("CREATE TABLE FuncText (Txt TEXT(5), N LONG, Desc2 TEXT(10))"),
-          QStringLiteral("INSERT INTO FuncText VALUES ('abc', 1, NULL)"), QStringLiteral("INSERT INTO FuncText VALUES (NULL, 2, 'x')"),
+          QStringLiteral("INSERT INTO FuncText VALUES ('abc', 1, NULL)"),
+          QStringLiteral("INSERT INTO FuncText VALUES (NULL, 2, 'x')"),
           QStringLiteral("CREATE TABLE Numbers (N LONG)")});
     auto td = TheDatabase->TableDefs().Item(QStringLiteral("FuncText"));
     removeTextFieldLengthRestrictions(td);
@@ -124,11 +140,14 @@ TEST_F(Schema, ZeroLengthAllowedOnTextAndMemoOnly)
 
 TEST_F(Schema, KeyValuesLongBecomeTextWithValuesKept)
 {
-    open({QStringLiteral("CREATE TABLE DirectKey (RegisterNumber TEXT(20), KeyValue1 LONG, KeyValue2 TEXT(20), KeyValue3 LONG)"),
-          QStringLiteral("CREATE INDEX ByKv2 ON DirectKey (KeyValue2)"), QStringLiteral("CREATE INDEX ByReg ON DirectKey (RegisterNumber)"),
+    open({QStringLiteral(
+              "CREATE TABLE DirectKey (RegisterNumber TEXT(20), KeyValue1 LONG, KeyValue2 TEXT(20), KeyValue3 LONG)"),
+          QStringLiteral("CREATE INDEX ByKv2 ON DirectKey (KeyValue2)"),
+          QStringLiteral("CREATE INDEX ByReg ON DirectKey (RegisterNumber)"),
           QStringLiteral("INSERT INTO DirectKey VALUES ('000012', 123, 'abc', NULL)")});
     convertKeyValueLongFieldsToText(table(QStringLiteral("DirectKey")));
-    EXPECT_EQ(fieldNames(QStringLiteral("DirectKey")), (QStringList{"RegisterNumber", "KeyValue2", "KeyValue1", "KeyValue3"}));
+    EXPECT_EQ(fieldNames(QStringLiteral("DirectKey")),
+              (QStringList{"RegisterNumber", "KeyValue2", "KeyValue1", "KeyValue3"}));
     EXPECT_EQ(table(QStringLiteral("DirectKey")).Fields()(QStringLiteral("KeyValue1")).Type(), dbText);
     EXPECT_EQ(values(QStringLiteral("SELECT KeyValue1 FROM DirectKey")), QStringList{"123"});
     EXPECT_EQ(values(QStringLiteral("SELECT KeyValue3 FROM DirectKey")), QStringList{""});
@@ -151,14 +170,17 @@ TEST_F(Schema, IntegerBecomesLongWithValuesKept)
 
 TEST_F(Schema, RegisterNumbersBecomeSixDigitTextUnderTheirPrimaryKey)
 {
-    open({QStringLiteral("CREATE TABLE FDS (RegisterNumber LONG, FileNumber INTEGER, CONSTRAINT PrimaryKey PRIMARY KEY (RegisterNumber, FileNumber))"),
-          QStringLiteral("CREATE INDEX ByFile ON FDS (FileNumber)"),
-          QStringLiteral("INSERT INTO FDS VALUES (12, 1)"), QStringLiteral("INSERT INTO FDS VALUES (123456, 1)"),
-          QStringLiteral("INSERT INTO FDS VALUES (1234567, 2)"),
+    open({QStringLiteral("CREATE TABLE FDS (RegisterNumber LONG, FileNumber INTEGER, CONSTRAINT PrimaryKey PRIMARY KEY "
+                         "(RegisterNumber, FileNumber))"),
+          QStringLiteral("CREATE INDEX ByFile ON FDS (FileNumber)"), QStringLiteral("INSERT INTO FDS VALUES (12, 1)"),
+          QStringLiteral("INSERT INTO FDS VALUES (123456, 1)"), QStringLiteral("INSERT INTO FDS VALUES (1234567, 2)"),
           QStringLiteral("CREATE TABLE Other (Id LONG, RegisterNumber LONG, CONSTRAINT PrimaryKey PRIMARY KEY (Id))"),
-          QStringLiteral("CREATE INDEX ByReg ON Other (RegisterNumber)"), QStringLiteral("INSERT INTO Other VALUES (1, NULL)"),
-          QStringLiteral("CREATE TABLE Spelled (registerNumber LONG)"), QStringLiteral("INSERT INTO Spelled VALUES (5)"),
-          QStringLiteral("CREATE TABLE Done (RegisterNumber TEXT(20))"), QStringLiteral("CREATE INDEX ByReg ON Done (RegisterNumber)")});
+          QStringLiteral("CREATE INDEX ByReg ON Other (RegisterNumber)"),
+          QStringLiteral("INSERT INTO Other VALUES (1, NULL)"),
+          QStringLiteral("CREATE TABLE Spelled (registerNumber LONG)"),
+          QStringLiteral("INSERT INTO Spelled VALUES (5)"),
+          QStringLiteral("CREATE TABLE Done (RegisterNumber TEXT(20))"),
+          QStringLiteral("CREATE INDEX ByReg ON Done (RegisterNumber)")});
     EXPECT_EQ(dbuChangeRegisterNumberFieldsToText(*TheDatabase, sitePath), 0);
     EXPECT_EQ(table(QStringLiteral("FDS")).Fields()(QStringLiteral("RegisterNumber")).Type(), dbText);
     EXPECT_EQ(values(QStringLiteral("SELECT RegisterNumber FROM FDS ORDER BY FileNumber, RegisterNumber")),

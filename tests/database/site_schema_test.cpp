@@ -78,9 +78,10 @@ const KeyCase kKeys[] = {
      "(RegisterNumber, KeySize, KeyBoard, Keye) VALUES ('000001', 1, 2, 3)", "FK39"},
     {"KeyAttribute3900", "MyTableConstraint", "RegisterNumber,AttributeIndex",
      "(RegisterNumber, AttributeIndex) VALUES ('000001', 4)", "KA39"},
-    {"KeyboardName3900", "MyTableConstraint", "RegisterNumber,KeyBoard", "(RegisterNumber, KeyBoard) VALUES ('000001', 1)",
-     "KN39"},
-    {"KeySize3900", "MyTableConstraint", "RegisterNumber,Address", "(RegisterNumber, Address) VALUES ('000001', 9)", "KS39"},
+    {"KeyboardName3900", "MyTableConstraint", "RegisterNumber,KeyBoard",
+     "(RegisterNumber, KeyBoard) VALUES ('000001', 1)", "KN39"},
+    {"KeySize3900", "MyTableConstraint", "RegisterNumber,Address", "(RegisterNumber, Address) VALUES ('000001', 9)",
+     "KS39"},
     {"tblDepartments", "DeptNum", "DeptNum", "(DeptNum, DEPTDescription) VALUES (5, 'DRINKS')", "DEPT"},
 };
 
@@ -89,8 +90,8 @@ TEST_F(SiteSchema, BlankDatabaseHasEveryKeyAndRefusesARepeatedRowWith3022)
     EXPECT_TRUE(db().TableDefs().contains(QStringLiteral("GamingNewAttrs")));
     for (const KeyCase& k : kKeys) {
         const QString table = QString::fromLatin1(k.table);
-        EXPECT_TRUE(uniqueKeys(table).contains(QStringLiteral("%1:%2").arg(QString::fromLatin1(k.index),
-                                                                             QString::fromLatin1(k.columns))))
+        EXPECT_TRUE(uniqueKeys(table).contains(
+            QStringLiteral("%1:%2").arg(QString::fromLatin1(k.index), QString::fromLatin1(k.columns))))
             << k.table << ": " << qPrintable(uniqueKeys(table).join(QLatin1Char(' ')));
         const QString insert = QStringLiteral("INSERT INTO %1 %2").arg(table, QString::fromLatin1(k.row));
         EXPECT_EQ(insertError(insert), 0) << k.table;
@@ -116,9 +117,10 @@ TEST_F(SiteSchema, MissingKeyIsAddedOrLeftOutWhenRowsRepeatItsColumns)
         // Two equal rows: both stay, the key stays out and the line says why.
         db().TableDefs()(table).Indexes().Delete(QString::fromLatin1(k.index));
         db().Execute(insert, dbFailOnError);
-        EXPECT_EQ(complete(), QStringLiteral("Maint: Key Not Added, Existing Rows Repeat %1 (%2)\r\n")
-                                  .arg(QString::fromLatin1(k.columns).replace(QLatin1Char(','), QStringLiteral(", ")),
-                                       QString::fromLatin1(k.code)));
+        EXPECT_EQ(complete(),
+                  QStringLiteral("Maint: Key Not Added, Existing Rows Repeat %1 (%2)\r\n")
+                      .arg(QString::fromLatin1(k.columns).replace(QLatin1Char(','), QStringLiteral(", ")),
+                           QString::fromLatin1(k.code)));
         EXPECT_EQ(count(QStringLiteral("SELECT * FROM ") + table), 2);
         EXPECT_EQ(insertError(insert), 0);
         db().Execute(QStringLiteral("DELETE * FROM ") + table, dbFailOnError);

@@ -17,7 +17,10 @@
 #include <map>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << s.toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << s.toStdString();
+}
 QT_END_NAMESPACE
 
 using namespace platform::dao;
@@ -56,10 +59,7 @@ protected:
             fill(*db);
         db->Close();
     }
-    UpgradeResult upgrade()
-    {
-        return upg::runChain(ws(), path, updates);
-    }
+    UpgradeResult upgrade() { return upg::runChain(ws(), path, updates); }
     DatabasePtr open() { return ws().OpenDatabase(path); }
     // The database of the kind as the chain leaves it at the version (from the cache).
     void startFrom(const QString& kind, const std::function<void(Database&)>& fill, int version)
@@ -81,28 +81,81 @@ void fillSample(Database& db)
     add(db, "Registers", {{"regnum", 12}, {"regtype", 1202}, {"RegName", QStringLiteral("Bar")}, {"modified", true}});
     add(db, "Registers", {{"regnum", 7}, {"regtype", 1370}, {"modified", false}});
     db.Execute(QStringLiteral("UPDATE Defaults SET parity = 'E', CommsLog = True"));
-    add(db, "tblPluRetail", {{"Code", QStringLiteral("123")}, {"Code14", QStringLiteral("00000000000123")},
-                             {"Barcode", QStringLiteral("B1")}, {"Dept#", 5}, {"Description", QStringLiteral("COLA")},
-                             {"Price1", 1.5}, {"Program", 24}, {"HourlyGroupNo", 123456}, {"PluString", QStringLiteral("x")}});
-    add(db, "tblPluRetail", {{"Code", QStringLiteral("4006381333931")}, {"Code14", QStringLiteral("04006381333931")},
-                             {"Barcode", QStringLiteral("B2")}, {"Dept#", 5}, {"Description", QStringLiteral("PEN")},
-                             {"Program", 0}, {"HourlyGroupNo", 10203}});
-    add(db, "tblPluRetail", {{"Code", QStringLiteral("5")}, {"Code14", QStringLiteral("00000000000005")},
-                             {"Barcode", QStringLiteral("B3")}, {"Dept#", 1}, {"Program", 0}, {"HourlyGroupNo", 5}});
-    add(db, "tblDepartments", {{"Dept#", 5}, {"DEPTDescription", QStringLiteral("DRINKS")}, {"Price", 2.25},
-                               {"Group", 3}, {"Program", 197}, {"Tax1", 1}});
+    add(db, "tblPluRetail",
+        {{"Code", QStringLiteral("123")},
+         {"Code14", QStringLiteral("00000000000123")},
+         {"Barcode", QStringLiteral("B1")},
+         {"Dept#", 5},
+         {"Description", QStringLiteral("COLA")},
+         {"Price1", 1.5},
+         {"Program", 24},
+         {"HourlyGroupNo", 123456},
+         {"PluString", QStringLiteral("x")}});
+    add(db, "tblPluRetail",
+        {{"Code", QStringLiteral("4006381333931")},
+         {"Code14", QStringLiteral("04006381333931")},
+         {"Barcode", QStringLiteral("B2")},
+         {"Dept#", 5},
+         {"Description", QStringLiteral("PEN")},
+         {"Program", 0},
+         {"HourlyGroupNo", 10203}});
+    add(db, "tblPluRetail",
+        {{"Code", QStringLiteral("5")},
+         {"Code14", QStringLiteral("00000000000005")},
+         {"Barcode", QStringLiteral("B3")},
+         {"Dept#", 1},
+         {"Program", 0},
+         {"HourlyGroupNo", 5}});
+    add(db, "tblDepartments",
+        {{"Dept#", 5},
+         {"DEPTDescription", QStringLiteral("DRINKS")},
+         {"Price", 2.25},
+         {"Group", 3},
+         {"Program", 197},
+         {"Tax1", 1}});
     add(db, "tblDepartments", {{"Dept#", 1}, {"DEPTDescription", QStringLiteral("FOOD")}, {"Program", 0}});
     // File 17 layouts: label size 7 for register 12, 3 for register 7.
-    add(db, "FDS", {{"RegisterNumber", 12}, {"RegType", 1202}, {"FileNumber", 17}, {"NumFields", 3},
-                    {"NumRecords", 500}, {"LabelSize", 7}, {"F1Size", 2}});
-    add(db, "FDS", {{"RegisterNumber", 7}, {"RegType", 1370}, {"FileNumber", 17}, {"NumFields", 3},
-                    {"NumRecords", 300}, {"LabelSize", 3}});
-    add(db, "DirectKey", {{"RegisterNumber", 12}, {"RegType", 1202}, {"KeyNumber", 1}, {"KeyType1", 0},
-                          {"KeyValue1", 0}, {"KeyType2", 1}, {"KeyValue2", 5}, {"KeyType3", 2}, {"KeyValue3", 1234}});
-    add(db, "DirectKey", {{"RegisterNumber", 7}, {"RegType", 1370}, {"KeyNumber", 1}, {"KeyType1", 1},
-                          {"KeyValue1", 5}, {"KeyType2", 2}, {"KeyValue2", 1234}, {"KeyType3", 2}, {"KeyValue3", 1234567}});
-    add(db, "FuncText", {{"RegisterNumber", 12}, {"RegType", 1202}, {"FuncNo", 3}, {"FuncText", QStringLiteral("CASH")},
-                         {"FuncTextOrg", QStringLiteral("CASH")}});
+    add(db, "FDS",
+        {{"RegisterNumber", 12},
+         {"RegType", 1202},
+         {"FileNumber", 17},
+         {"NumFields", 3},
+         {"NumRecords", 500},
+         {"LabelSize", 7},
+         {"F1Size", 2}});
+    add(db, "FDS",
+        {{"RegisterNumber", 7},
+         {"RegType", 1370},
+         {"FileNumber", 17},
+         {"NumFields", 3},
+         {"NumRecords", 300},
+         {"LabelSize", 3}});
+    add(db, "DirectKey",
+        {{"RegisterNumber", 12},
+         {"RegType", 1202},
+         {"KeyNumber", 1},
+         {"KeyType1", 0},
+         {"KeyValue1", 0},
+         {"KeyType2", 1},
+         {"KeyValue2", 5},
+         {"KeyType3", 2},
+         {"KeyValue3", 1234}});
+    add(db, "DirectKey",
+        {{"RegisterNumber", 7},
+         {"RegType", 1370},
+         {"KeyNumber", 1},
+         {"KeyType1", 1},
+         {"KeyValue1", 5},
+         {"KeyType2", 2},
+         {"KeyValue2", 1234},
+         {"KeyType3", 2},
+         {"KeyValue3", 1234567}});
+    add(db, "FuncText",
+        {{"RegisterNumber", 12},
+         {"RegType", 1202},
+         {"FuncNo", 3},
+         {"FuncText", QStringLiteral("CASH")},
+         {"FuncTextOrg", QStringLiteral("CASH")}});
     add(db, "FreeKeyFunction1060", {{"RegType", 1060}, {"KeyFunction", QStringLiteral("CLK#1")}, {"KeyValue", 10241}});
     for (int v = 6918; v <= 6922; ++v)
         add(db, "FreeKeyFunction1060", {{"RegType", 1060}, {"KeyFunction", QStringLiteral("AUTO")}, {"KeyValue", v}});
@@ -216,8 +269,10 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
     EXPECT_EQ(lines[0], "\r");
     EXPECT_EQ(lines[1], "-----------------Ver:4.01.WD [build 0007]\r");
     EXPECT_EQ(lines[1].size(), 42);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Date:     \\d\\d/\\d\\d/\\d{4}    Time:    \\d\\d:\\d\\d:\\d\\d\\r$"))
-                    .match(QString::fromLatin1(lines[2])).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^Date:     \\d\\d/\\d\\d/\\d{4}    Time:    \\d\\d:\\d\\d:\\d\\d\\r$"))
+            .match(QString::fromLatin1(lines[2]))
+            .hasMatch())
         << lines[2].constData();
     EXPECT_EQ(lines[3], "\r");
     EXPECT_EQ(block.mid(block.indexOf("\r\n\r\n", 2) + 4), expected.toLatin1());
@@ -227,26 +282,37 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
 
     // Reference rows: models, RZ-820 layouts, key colours, catalogues.
     for (int code : {3901, 820, 1370, 1352, 1150, 1371, 1044, 1054, 1200, 1300, 1010, 1020, 801, 1040, 3900})
-        EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM tblRegisterTypes WHERE RegisterCode = %1").arg(code)), 1) << code;
+        EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM tblRegisterTypes WHERE RegisterCode = %1").arg(code)), 1)
+            << code;
     for (int code : {1372, 1202, 1302})
-        EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM tblRegisterTypes WHERE RegisterCode = %1").arg(code)), 0) << code;
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM tblRegisterTypes WHERE RegisterCode = 820"), "registerType").toString(),
+        EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM tblRegisterTypes WHERE RegisterCode = %1").arg(code)), 0)
+            << code;
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM tblRegisterTypes WHERE RegisterCode = 820"), "registerType")
+                  .toString(),
               QStringLiteral("Veltra RZ-820"));
     EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM FDS820")), 9);
     EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FDS820 WHERE FileNumber = 17"), "NumRecords").toInt(), 500);
     EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FDS820 WHERE FileNumber = 81"), "F4Size").toInt(), 12);
     EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM KeyColours3900")), 16);
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM KeyColours3900 WHERE KeyColourOrder = 2"), "KeyColourValueHex").toString(),
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM KeyColours3900 WHERE KeyColourOrder = 2"), "KeyColourValueHex")
+                  .toString(),
               QStringLiteral("&HFF0000"));
     EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM tblProgramTypes")), 4);
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1300 WHERE KeyValue = 7689"), "KeyFunction").toString(),
-              QStringLiteral("CREDIT 9"));
+    EXPECT_EQ(
+        value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1300 WHERE KeyValue = 7689"), "KeyFunction").toString(),
+        QStringLiteral("CREDIT 9"));
     EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1300 WHERE KeyValue = 7689"), "SKG").toInt(), 30);
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1170 WHERE KeyValue = 15872"), "SKG").toInt(), 62);
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1370 WHERE KeyValue = 24066"), "KeyFunction").toString(),
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1170 WHERE KeyValue = 15872"), "SKG").toInt(),
+              62);
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1370 WHERE KeyValue = 24066"), "KeyFunction")
+                  .toString(),
               QStringLiteral("MEMBER ENQUIRY"));
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1350 WHERE KeyValue = 65535"), "SKG").toInt(), 255);
-    EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1060 WHERE KeyValue = 10241 OR KeyValue BETWEEN 6918 AND 6922")), 0);
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1350 WHERE KeyValue = 65535"), "SKG").toInt(),
+              255);
+    EXPECT_EQ(count(*db,
+                    QStringLiteral(
+                        "SELECT * FROM FreeKeyFunction1060 WHERE KeyValue = 10241 OR KeyValue BETWEEN 6918 AND 6922")),
+              0);
     EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM FreeKeyFunction1020")), 1);
     for (const char* t : {"SKGs", "SKGb", "SKG820", "SKG1020", "FreeKeyFunction820", "FreeKeyFunction3900",
                           "FreeKeyFunction3901", "FreeKeyFunction801", "LocationMaster", "tblGraphicLogo",
@@ -257,10 +323,18 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
 
     // Departments: Program 197 split into its fields.
     const QString dept = QStringLiteral("SELECT * FROM tblDepartments WHERE DeptNum = 5");
-    const std::pair<const char*, int> deptFields[] = {
-        {"ProgramAmountEntry", 1}, {"ProgramReceiptType", 1}, {"Program3", 0}, {"ProgramSICS", 0},
-        {"ProgramPrintOnClerkReport", 1}, {"ProgramItemVP", 1}, {"TareTableTareNo", 5}, {"TareTableScaleEntry", 0},
-        {"TareTable6to7", 3}, {"PS2PrintOnReceipt", 1}, {"PS21to7", 98}, {"Halo", 17}};
+    const std::pair<const char*, int> deptFields[] = {{"ProgramAmountEntry", 1},
+                                                      {"ProgramReceiptType", 1},
+                                                      {"Program3", 0},
+                                                      {"ProgramSICS", 0},
+                                                      {"ProgramPrintOnClerkReport", 1},
+                                                      {"ProgramItemVP", 1},
+                                                      {"TareTableTareNo", 5},
+                                                      {"TareTableScaleEntry", 0},
+                                                      {"TareTable6to7", 3},
+                                                      {"PS2PrintOnReceipt", 1},
+                                                      {"PS21to7", 98},
+                                                      {"Halo", 17}};
     for (auto [column, v] : deptFields)
         EXPECT_EQ(value(*db, dept, column).toInt(), v) << column;
     EXPECT_EQ(value(*db, dept, "DEPTDescription").toString(), QStringLiteral("DRINKS"));
@@ -269,10 +343,15 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
 
     // Products: Program 24, hourly groups, codes and values kept.
     const QString cola = QStringLiteral("SELECT * FROM tblPluRetail WHERE Code = '123'");
-    const std::pair<const char*, int> pluFields[] = {
-        {"ProgramAmountEntry", 0}, {"ProgramNonAccessedRecord", 0}, {"Program3to4", 3}, {"ProgramPriceShift", 1},
-        {"ProgramPrintOnClerkReport", 0}, {"HourlyGroup1", 18}, {"HourlyGroup2", 52}, {"HourlyGroup3", 86},
-        {"DeptNum", 5}};
+    const std::pair<const char*, int> pluFields[] = {{"ProgramAmountEntry", 0},
+                                                     {"ProgramNonAccessedRecord", 0},
+                                                     {"Program3to4", 3},
+                                                     {"ProgramPriceShift", 1},
+                                                     {"ProgramPrintOnClerkReport", 0},
+                                                     {"HourlyGroup1", 18},
+                                                     {"HourlyGroup2", 52},
+                                                     {"HourlyGroup3", 86},
+                                                     {"DeptNum", 5}};
     for (auto [column, v] : pluFields)
         EXPECT_EQ(value(*db, cola, column).toInt(), v) << column;
     EXPECT_EQ(value(*db, cola, "Description1").toString(), QStringLiteral("COLA"));
@@ -291,10 +370,13 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
     EXPECT_EQ(value(*db, reg, "RegisterParity").toString(), QStringLiteral("Even"));
     EXPECT_EQ(value(*db, reg, "RegisterCommsLog").toString(), QStringLiteral("Yes"));
     EXPECT_EQ(value(*db, reg, "RegisterBaudRate").toInt(), 9600);
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FuncText WHERE RegisterNumber = '000012'"), "RegType").toInt(), 1200);
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FuncText WHERE RegisterNumber = '000012'"), "FuncText").toString(),
-              QStringLiteral("CASH"));
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FDS WHERE RegisterNumber = '000007'"), "NumRecords").toInt(), 300);
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FuncText WHERE RegisterNumber = '000012'"), "RegType").toInt(),
+              1200);
+    EXPECT_EQ(
+        value(*db, QStringLiteral("SELECT * FROM FuncText WHERE RegisterNumber = '000012'"), "FuncText").toString(),
+        QStringLiteral("CASH"));
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM FDS WHERE RegisterNumber = '000007'"), "NumRecords").toInt(),
+              300);
 
     // Direct keys: kinds and numbers became level codes of the PLU code length.
     const QString k12 = QStringLiteral("SELECT * FROM DirectKey WHERE RegisterNumber = '000012'");
@@ -307,10 +389,13 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
     EXPECT_EQ(value(*db, k7, "CodeLevel3").toString(), QStringLiteral("234567"));
 
     // Menu queries read the products (the registers set the final pass to rebuild them).
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus WHERE IsMenu = 0 AND Description = 'COLA'"), "Code").toString(),
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus WHERE IsMenu = 0 AND Description = 'COLA'"), "Code")
+                  .toString(),
               QStringLiteral("000123"));
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus14 WHERE IsMenu = 0 AND Description = 'COLA'"), "Code").toString(),
-              QStringLiteral("00000000000123"));
+    EXPECT_EQ(
+        value(*db, QStringLiteral("SELECT * FROM qryMenuPlus14 WHERE IsMenu = 0 AND Description = 'COLA'"), "Code")
+            .toString(),
+        QStringLiteral("00000000000123"));
     db->Close();
 }
 
@@ -324,8 +409,9 @@ TEST_F(UpgradeChain, CondimentAndMenuCodesAndMenuQueries)
         for (const char* code : {"12", "00000000000099"})
             db->Execute(QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, CondoPluNum) VALUES (1, '%1')")
                             .arg(QString::fromLatin1(code)));
-        db->Execute(QStringLiteral("INSERT INTO PluMenuPreset (RegisterNumber, MenuNumber, MenuDesc, MenuPluSeq, MenuPluNum) "
-                                   "VALUES (1, 7, 'Lunch', 1, '1234')"));
+        db->Execute(
+            QStringLiteral("INSERT INTO PluMenuPreset (RegisterNumber, MenuNumber, MenuDesc, MenuPluSeq, MenuPluNum) "
+                           "VALUES (1, 7, 'Lunch', 1, '1234')"));
         db->Execute(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description, Program, HourlyGroupNo) "
                                    "VALUES ('123', '00000000000123', 'TEA', 0, 0)"));
         db->Close();
@@ -338,9 +424,12 @@ TEST_F(UpgradeChain, CondimentAndMenuCodesAndMenuQueries)
     auto db = open();
     EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM CondimentTables WHERE CondoPluNum = '00000000000012'")), 1);
     EXPECT_EQ(count(*db, QStringLiteral("SELECT * FROM CondimentTables WHERE CondoPluNum = '00000000000099'")), 1);
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM PluMenuPreset"), "MenuPluNum").toString(), QStringLiteral("00000000001234"));
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus WHERE IsMenu <> 0"), "Code").toString(), QStringLiteral("FC0007"));
-    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus WHERE IsMenu <> 0"), "MenuCode").toString(), QStringLiteral("07"));
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM PluMenuPreset"), "MenuPluNum").toString(),
+              QStringLiteral("00000000001234"));
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus WHERE IsMenu <> 0"), "Code").toString(),
+              QStringLiteral("FC0007"));
+    EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus WHERE IsMenu <> 0"), "MenuCode").toString(),
+              QStringLiteral("07"));
     EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus14 WHERE IsMenu <> 0"), "Code").toString(),
               QStringLiteral("FC000000000007"));
     EXPECT_EQ(value(*db, QStringLiteral("SELECT * FROM qryMenuPlus14 WHERE IsMenu = 0"), "Code").toString(),
@@ -364,8 +453,10 @@ TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
     {
         auto db = open();
         EXPECT_EQ(storedVersion(*db), 14);
-        db->Execute(QStringLiteral("UPDATE tblTcpConfig SET GamingAccruePointsCalc = 2 WHERE RegisterNumber = '000001'"));
-        db->Execute(QStringLiteral("UPDATE tblTcpConfig SET GamingRedeemPointsCalc = 1 WHERE RegisterNumber = '000002'"));
+        db->Execute(
+            QStringLiteral("UPDATE tblTcpConfig SET GamingAccruePointsCalc = 2 WHERE RegisterNumber = '000001'"));
+        db->Execute(
+            QStringLiteral("UPDATE tblTcpConfig SET GamingRedeemPointsCalc = 1 WHERE RegisterNumber = '000002'"));
         db->Close();
     }
     upgradeFailureInjectedAt = -1;
@@ -376,7 +467,8 @@ TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
     auto db = open();
     const std::tuple<const char*, int, int> rows[] = {{"000001", 1, 2}, {"000002", 0, 1}, {"000003", 0, -1}};
     for (auto [number, level, calc] : rows) {
-        const QString sql = QStringLiteral("SELECT * FROM tblTcpConfig WHERE RegisterNumber = '%1'").arg(QString::fromLatin1(number));
+        const QString sql =
+            QStringLiteral("SELECT * FROM tblTcpConfig WHERE RegisterNumber = '%1'").arg(QString::fromLatin1(number));
         EXPECT_EQ(value(*db, sql, "GamingMemberPriceLevel").toInt(), level) << number;
         const QVariant v = value(*db, sql, "GamingPointsCalc");
         if (calc < 0)
@@ -385,7 +477,8 @@ TEST_F(UpgradeChain, GamingConfigAndPointsCalculationCarriedThroughSteps11And14)
             EXPECT_EQ(v.toInt(), calc) << number;
     }
     EXPECT_FALSE(db->TableDefs()(QStringLiteral("tblTcpConfig")).Fields().contains(QStringLiteral("GamingConfig")));
-    EXPECT_FALSE(db->TableDefs()(QStringLiteral("tblTcpConfig")).Fields().contains(QStringLiteral("GamingAccruePointsCalc")));
+    EXPECT_FALSE(
+        db->TableDefs()(QStringLiteral("tblTcpConfig")).Fields().contains(QStringLiteral("GamingAccruePointsCalc")));
     db->Close();
 }
 
@@ -402,7 +495,8 @@ TEST_F(UpgradeChain, FailedStepRollsBackAndTheNextStartGoesOn)
         EXPECT_EQ(storedVersion(*db), 20);
         // Step 20's table and columns are gone with its transaction; step 19's stay.
         EXPECT_FALSE(db->TableDefs().contains(QStringLiteral("tblLinkedBarcodes")));
-        EXPECT_FALSE(db->TableDefs()(QStringLiteral("tblPluRetail")).Fields().contains(QStringLiteral("LocationNumber")));
+        EXPECT_FALSE(
+            db->TableDefs()(QStringLiteral("tblPluRetail")).Fields().contains(QStringLiteral("LocationNumber")));
         EXPECT_TRUE(db->TableDefs()(QStringLiteral("tblPluRetail")).Fields().contains(QStringLiteral("DateUpdated")));
         db->Close();
     }

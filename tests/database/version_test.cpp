@@ -38,7 +38,10 @@ protected:
         }
         createDatabase(QStringLiteral("VeltraLink.mdb"), sql + more);
     }
-    QStringList versions() { return column(sitePath, QStringLiteral("SELECT DatabaseVersionNumber FROM DatabaseVersion")); }
+    QStringList versions()
+    {
+        return column(sitePath, QStringLiteral("SELECT DatabaseVersionNumber FROM DatabaseVersion"));
+    }
     bool hasTable(const QString& name)
     {
         auto db = openFile(sitePath);
@@ -60,8 +63,10 @@ protected:
 
 TEST_F(Driver, CurrentVersionGetsOnlyTheFinalPass)
 {
-    makeSite(38, {QStringLiteral("CREATE TABLE Registers (RegNum LONG)"), QStringLiteral("CREATE TABLE Defaults (A TEXT(10))"),
-                  QStringLiteral("CREATE TABLE MyobParameters (A LONG)")});
+    makeSite(
+        38,
+        {QStringLiteral("CREATE TABLE Registers (RegNum LONG)"), QStringLiteral("CREATE TABLE Defaults (A TEXT(10))"),
+         QStringLiteral("CREATE TABLE MyobParameters (A LONG)")});
     EXPECT_TRUE(updateDatabaseVersion(currentDatabasePath));
     EXPECT_EQ(compactions, 0);
     EXPECT_TRUE(ran.empty());
@@ -75,7 +80,8 @@ TEST_F(Driver, CurrentVersionGetsOnlyTheFinalPass)
     EXPECT_FALSE(hasTable(QStringLiteral("MyobParameters")));
     EXPECT_TRUE(hasTable(QStringLiteral("tblPluRetail")));
     auto db = openFile(sitePath);
-    EXPECT_TRUE(db->TableDefs()(QStringLiteral("tblPluRetail")).Fields()(QStringLiteral("Description1")).AllowZeroLength());
+    EXPECT_TRUE(
+        db->TableDefs()(QStringLiteral("tblPluRetail")).Fields()(QStringLiteral("Description1")).AllowZeroLength());
     EXPECT_FALSE(findQueryDef(*db, QStringLiteral("qryMenuPlus")));
 }
 
@@ -120,10 +126,12 @@ TEST_F(Driver, UnversionedDatabasesStartWithTheFirstPass)
     } cases[] = {
         {"no table", {}},
         {"table without rows", {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)")}},
-        {"row with 0", {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"),
-                        QStringLiteral("INSERT INTO DatabaseVersion VALUES (0)")}},
-        {"empty value", {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"),
-                         QStringLiteral("INSERT INTO DatabaseVersion VALUES (NULL)")}},
+        {"row with 0",
+         {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"),
+          QStringLiteral("INSERT INTO DatabaseVersion VALUES (0)")}},
+        {"empty value",
+         {QStringLiteral("CREATE TABLE DatabaseVersion (DatabaseVersionNumber LONG)"),
+          QStringLiteral("INSERT INTO DatabaseVersion VALUES (NULL)")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +172,10 @@ TEST_F(Driver, StepStoppingOnAFailureRollsBackAndShowsItsTag)
     // The next start resumes with the failed step.
     ran.clear();
     endedWith.reset();
-    registerUpgradeStep(25, [this] { ran.push_back(25); return QString(); });
+    registerUpgradeStep(25, [this] {
+        ran.push_back(25);
+        return QString();
+    });
     EXPECT_TRUE(updateDatabaseVersion(currentDatabasePath));
     EXPECT_EQ(ran, range(25, 37));
     EXPECT_EQ(versions(), QStringList{QStringLiteral("38")});
@@ -204,7 +215,8 @@ TEST_F(Driver, DatabaseHeldByAnotherProcessStopsTheUpgrade)
     dialogs->answer(vbOK);
     EXPECT_FALSE(updateDatabaseVersion(currentDatabasePath));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
-    EXPECT_TRUE(dialogs->prompts()[0].text.startsWith(QStringLiteral("Error updating current VeltraLink database.  [")));
+    EXPECT_TRUE(
+        dialogs->prompts()[0].text.startsWith(QStringLiteral("Error updating current VeltraLink database.  [")));
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(endedWith);
     other.release();
@@ -213,8 +225,9 @@ TEST_F(Driver, DatabaseHeldByAnotherProcessStopsTheUpgrade)
 
 TEST_F(Driver, ReadOnlyQuestion)
 {
-    const QString text = QStringLiteral("The database that VeltraLink has tried to open is 'Read Only'.  Do you wish to "
-                                        "clear this flag and proceed?  \r\n\r\nSelecting 'No' will terminate VeltraLink.");
+    const QString text =
+        QStringLiteral("The database that VeltraLink has tried to open is 'Read Only'.  Do you wish to "
+                       "clear this flag and proceed?  \r\n\r\nSelecting 'No' will terminate VeltraLink.");
     makeSite(37);
     platform::os::setReadOnly(sitePath, true);
     dialogs->answer(vbNo, text);
@@ -238,8 +251,9 @@ TEST_F(Driver, FailedFirstCompactionEndsTheProgramWithTheDatabaseUnchanged)
 {
     makeSite(20);
     database::beforeCompactedFileReplaces = [](const QString&) { platform::raise(61); };
-    dialogs->answer(vbOK, QStringLiteral("The Compaction of the database was not successful as there is not enough "
-                                         "space on the disk. The database is unchanged. Veltra Link will now terminate."));
+    dialogs->answer(vbOK,
+                    QStringLiteral("The Compaction of the database was not successful as there is not enough "
+                                   "space on the disk. The database is unchanged. Veltra Link will now terminate."));
     EXPECT_FALSE(updateDatabaseVersion(currentDatabasePath));
     EXPECT_TRUE(endedWith);
     EXPECT_TRUE(ran.empty());

@@ -109,7 +109,7 @@ TEST_F(LinkedEans, EanCheckRewritesToFourteenDigitsOrRefuses)
     addProduct(QStringLiteral("42"), QStringLiteral("Cola"));
     struct Case {
         const char* typed;
-        const char* after;      // accepted: the rewritten entry
+        const char* after;            // accepted: the rewritten entry
         const char* shown = nullptr;  // refused: the significant part the message names
     };
     const std::vector<Case> cases = {
@@ -130,8 +130,9 @@ TEST_F(LinkedEans, EanCheckRewritesToFourteenDigitsOrRefuses)
             SCOPED_TRACE(c.typed);
             l.txtEAN->setText(QString::fromLatin1(c.typed));
             if (c.shown)
-                dialogs->answer(vbOK, QStringLiteral("Please enter a valid EAN.  You entered ") + c.shown
-                                          + QStringLiteral(" - but these must be numeric and between 7 and 14 characters."));
+                dialogs->answer(vbOK,
+                                QStringLiteral("Please enter a valid EAN.  You entered ") + c.shown +
+                                    QStringLiteral(" - but these must be numeric and between 7 and 14 characters."));
             bool cancel = false;
             l.txtEAN_Validate(cancel);
             EXPECT_EQ(cancel, c.shown != nullptr);

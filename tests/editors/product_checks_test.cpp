@@ -164,15 +164,15 @@ TEST_F(ProductChecks, FieldChecksOneByOne)
             const char* after;
             bool refused;
         };
-        const QString pointsMessage = QStringLiteral(
-            "The DIZ Points Multiplier can be between 0.00 and 9.99.\r\nPlease enter a valid number.");
+        const QString pointsMessage =
+            QStringLiteral("The DIZ Points Multiplier can be between 0.00 and 9.99.\r\nPlease enter a valid number.");
         auto promo = [&](bool& c) { f.mebPromoGroup_Validate(c); };
         auto points = [&](bool& c) { f.mebPointsX_Validate(c); };
         auto pint = [&](bool& c) { f.mebPintQty_Validate(c); };
         const std::vector<Case> cases = {
             {f.mebPromoGroup, promo, "2", "2", false}, {f.mebPromoGroup, promo, "3", "3", true},
             {f.mebPromoGroup, promo, "", "0", false},  {f.mebPointsX, points, "999", "999", false},
-            {f.mebPointsX, points, "", "000", false},    {f.mebPintQty, pint, "", "00", false},
+            {f.mebPointsX, points, "", "000", false},  {f.mebPintQty, pint, "", "00", false},
             {f.mebPintQty, pint, "1", "10", false},    {f.mebPintQty, pint, "15", "15", false},
         };
         for (const Case& c : cases) {
@@ -213,7 +213,8 @@ TEST_F(ProductChecks, BlankDescriptionIsAskedAboutAndCancelRunsNoCheck)
         f.txtDesc(4).setFocus();
         doEvents();
         // Leaving description 4 for a price asks about description 1; No keeps the focus.
-        dialogs->answer(vbNo, QStringLiteral("You have left the Description blank.  Please confirm that this is correct."));
+        dialogs->answer(vbNo,
+                        QStringLiteral("You have left the Description blank.  Please confirm that this is correct."));
         QTest::mouseClick(&f.mebPrice(2), Qt::LeftButton);
         EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Confirm Field Contents"));
         EXPECT_EQ(QApplication::focusWidget(), &f.txtDesc(4));
@@ -248,8 +249,7 @@ TEST_F(ProductChecks, BlankDescriptionIsAskedAboutAndCancelRunsNoCheck)
 TEST_F(ProductChecks, MarkAllWritesEveryRowInOneStatementAndKeepsTheRow)
 {
     for (int i = 1; i <= 250; ++i)
-        addProduct(QString::number(i), QStringLiteral("P%1").arg(i), i % 2 == 0,
-                   {{QStringLiteral("Delete"), i == 3}});
+        addProduct(QString::number(i), QStringLiteral("P%1").arg(i), i % 2 == 0, {{QStringLiteral("Delete"), i == 3}});
     openWindow([&](frmProducts39& f) {
         f.vsFgProd->setRow(40);
         dialogs->answer(vbYes, QStringLiteral("Please confirm that you wish to flag ALL products as modified."));

@@ -131,6 +131,7 @@ TEST_F(ProductWindow, ColumnsShowAndSaveBackAsStored)
         std::function<void(frmProducts39&)> change;  // made during the edit (may be empty)
         QVariant saved;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"ProgramTax", 129,
          [](frmProducts39& f) {
@@ -175,6 +176,7 @@ TEST_F(ProductWindow, ColumnsShowAndSaveBackAsStored)
         {"ProgramAmountEntry", 7, [](frmProducts39& f) { EXPECT_EQ(f.cboPluEntryType->ListIndex(), 0); }, {}, 0},
         {"DeptNum", 5, [](frmProducts39& f) { EXPECT_EQ(f.cboDeptNo->Text(), "5 - Bar"); }, {}, 5},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " " + c.stored.toString().toStdString());
         exec(QStringLiteral("DELETE FROM tblPluRetail"));
@@ -233,8 +235,9 @@ TEST_F(ProductWindow, AddingStoresANewRowWithItsCodeFormsAndTheModifiedMark)
         f.btAdd_Click();
         f.mebCode->setText(QStringLiteral("123"));
         f.txtDesc(1).setText(QStringLiteral("Clash"));
-        dialogs->answer(vbOK, QStringLiteral("Something funny happened there.  The code you tried to enter [123], "
-                                             "already exists in the database."));
+        dialogs->answer(vbOK,
+                        QStringLiteral("Something funny happened there.  The code you tried to enter [123], "
+                                       "already exists in the database."));
         f.btAdd_Click();
         EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Error Adding Product"));
         EXPECT_EQ(count(QStringLiteral("tblPluRetail")), 3);
@@ -457,10 +460,11 @@ TEST_F(ProductWindow, ControlStatesFollowTheModeAndTheEanRule)
     addProduct(QStringLiteral("1234567"), QStringLiteral("An EAN"));
     addProduct(QStringLiteral("1"), QStringLiteral("A PLU"));
     openWindow([&](frmProducts39& f) {
-        const std::vector<QWidget*> followers = {f.cboDeptNo, f.mebCode, &f.txtDesc(3), &f.mebPrice(7),
+        const std::vector<QWidget*> followers = {f.cboDeptNo,      f.mebCode,  &f.txtDesc(3), &f.mebPrice(7),
                                                  &f.chkTaxable(6), f.cboScale, &f.cboKP(2)};
-        const std::vector<QWidget*> never = {&f.mebPintPrice(1), &f.chkHappyHour(0), f.mebPointsX, f.chkAllowAccrue,
-                                             f.cboPriceShift, f.mebPluGroup, &f.cboHourlyGroup(3)};
+        const std::vector<QWidget*> never = {&f.mebPintPrice(1),  &f.chkHappyHour(0), f.mebPointsX,
+                                             f.chkAllowAccrue,    f.cboPriceShift,    f.mebPluGroup,
+                                             &f.cboHourlyGroup(3)};
         for (QWidget* w : followers)
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         EXPECT_FALSE(f.btEditEAN->isEnabled());
@@ -506,8 +510,11 @@ TEST_F(ProductWindow, TheMainWindowCountsAreRefreshedOnClose)
 TEST_F(ProductWindow, Screenshot)
 {
     addProduct(QStringLiteral("42"), QStringLiteral("Cola 330ml"), true,
-               {{QStringLiteral("Price1"), 1.5}, {QStringLiteral("Price2"), 1234.5}, {QStringLiteral("ProgramTax"), 1},
-                {QStringLiteral("RecipeTableNo1"), 7}, {QStringLiteral("KeyAttribute"), 4}});
+               {{QStringLiteral("Price1"), 1.5},
+                {QStringLiteral("Price2"), 1234.5},
+                {QStringLiteral("ProgramTax"), 1},
+                {QStringLiteral("RecipeTableNo1"), 7},
+                {QStringLiteral("KeyAttribute"), 4}});
     for (int i = 1; i <= 30; ++i)
         addProduct(QString::number(100 + i), QStringLiteral("Product %1").arg(100 + i), i % 3 == 0);
     const QByteArray target = qgetenv("ORV_PRODUCT_EDITOR_SHOT");

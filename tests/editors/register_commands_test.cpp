@@ -42,7 +42,10 @@ protected:
     {
         return count(QStringLiteral("%1 WHERE RegisterNumber = ?").arg(QLatin1String(table)), {regno});
     }
-    static QString convertPrompt() { return QStringLiteral("Enter a TCP/IP Address to change the ECR to and select OK."); }
+    static QString convertPrompt()
+    {
+        return QStringLiteral("Enter a TCP/IP Address to change the ECR to and select OK.");
+    }
 };
 
 TEST_F(RegisterCommands, ConvertRefusesTypesThatCannotChangeAndAnEmptyChoice)
@@ -81,13 +84,15 @@ TEST_F(RegisterCommands, ConvertReasksForBadOrTakenAddressesThenDeletesByTheAnsw
         dialogs->answer(vbOK, QStringLiteral("Register 10.0.0.9 is already defined."));
         dialogs->answerInput(QStringLiteral(" 10.0.0.7 "));
         dialogs->answer(vbYes, QStringLiteral("Please confirm deletion of this data."));
-        dialogs->answer(vbOK, QStringLiteral("Register number 000012 has been converted to 10.0.0.7.\r\n\r\nDon't forget"));
+        dialogs->answer(vbOK,
+                        QStringLiteral("Register number 000012 has been converted to 10.0.0.7.\r\n\r\nDon't forget"));
         f.btChangeSerialToTcp_Click();
         const auto& p = dialogs->prompts();
         ASSERT_EQ(p.size(), 11u);
         EXPECT_EQ(p[0].kind, DialogPrompt::Input);
         EXPECT_EQ(p[0].title, QStringLiteral("Change Register Number"));
-        EXPECT_TRUE(p[0].text.startsWith(QStringLiteral("Current ECR Number is: 000012\r\n\r\nPlease note that only ")));
+        EXPECT_TRUE(
+            p[0].text.startsWith(QStringLiteral("Current ECR Number is: 000012\r\n\r\nPlease note that only ")));
         EXPECT_EQ(p[3].title, QStringLiteral("Entry Error"));
         EXPECT_EQ(p[9].title, QStringLiteral("Change to IP Address"));
         EXPECT_EQ(p[9].buttons, vbYesNo | vbQuestion);
@@ -147,7 +152,8 @@ TEST_F(RegisterCommands, RefusedRenumberingIsReportedAsAFailureAndChangesNothing
         f.btCancel->click();
     });
     EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000012"));
-    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterNumber = '000012' AND RegisterModified = False")), 1);
+    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterNumber = '000012' AND RegisterModified = False")),
+              1);
     EXPECT_EQ(rows("FDS", QStringLiteral("000012")), 1);
     EXPECT_FALSE(commsLog().contains(QStringLiteral("Changed ECR")));
 }
@@ -166,7 +172,8 @@ TEST_F(RegisterCommands, RetypeInDeveloperMode)
         QTest::mouseClick(f.btChangeDetails, Qt::LeftButton);
         EXPECT_TRUE(f.cmdChangeRegType->isEnabled());
         f.tbRegisterName->setText(QStringLiteral("Bar 2"));
-        dialogs->answerInput(QStringLiteral("1170"), QStringLiteral("Current ECR Type is 1170.  Please enter a new Type."));
+        dialogs->answerInput(QStringLiteral("1170"),
+                             QStringLiteral("Current ECR Type is 1170.  Please enter a new Type."));
         dialogs->answer(vbOK, QStringLiteral("Well that would be a waste of time.  The register is already a 1170!"));
         dialogs->answerInput(QStringLiteral("abc"));
         dialogs->answer(vbOK, QStringLiteral("Be reasonable!  What is a 'abc'?"));
@@ -231,7 +238,8 @@ TEST_F(RegisterCommands, DeleteAsksOnceWithoutLayoutsTwiceWithThem)
     EXPECT_EQ(count(QStringLiteral("RegisterParameters")), 0);
     EXPECT_EQ(count(QStringLiteral("FDS")), 0);
     EXPECT_FALSE(QFile::exists(dump));
-    EXPECT_TRUE(commsLog().contains(QStringLiteral("Info: Register 000013, an RZ-1170, was removed from the database.")));
+    EXPECT_TRUE(
+        commsLog().contains(QStringLiteral("Info: Register 000013, an RZ-1170, was removed from the database.")));
 }
 
 TEST_F(RegisterCommands, FirmwareVersionShowsTheStoredIdentityOrSaysThereIsNone)

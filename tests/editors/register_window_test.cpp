@@ -22,7 +22,10 @@ namespace {
 
 class RegisterWindow : public RegisterWindowFixture {};
 
-QString shown(const ComboBox* cb) { return cb->Text(); }
+QString shown(const ComboBox* cb)
+{
+    return cb->Text();
+}
 
 int transportShown(frCommSettings& f)
 {
@@ -111,8 +114,10 @@ TEST_F(RegisterWindow, DisplayRules)
     const Case cases[] = {
         {"000099", nullptr, 0, "1", "38400", "Odd", "120", "2", "Yes", "30", 0},
         {"000001", "", 1020, "1", "38400", "Odd", "30", "0", "Yes", "30", 0},
-        {"000001", "RegisterParity = 'E', RegisterCommsRetries = '10'", 1020, "1", "38400", "Even", "30", "10", "Yes", "30", 0},
-        {"000001", "RegisterParity = 'e', RegisterCommsRetries = '1'", 1020, "1", "38400", "Odd", "30", "1", "Yes", "30", 0},
+        {"000001", "RegisterParity = 'E', RegisterCommsRetries = '10'", 1020, "1", "38400", "Even", "30", "10", "Yes",
+         "30", 0},
+        {"000001", "RegisterParity = 'e', RegisterCommsRetries = '1'", 1020, "1", "38400", "Odd", "30", "1", "Yes",
+         "30", 0},
         {"000001", "RegisterBaudRate = 115200, RegisterPort = 17, RegisterCommsLog = 'No', RegisterLogoWidth = '40'",
          1020, "1", "38400", "Odd", "30", "0", "No", "40", 0},
         {"000001", "RegisterBaudRate = 9600, RegisterPort = 3, RegisterParity = 'None', RegisterModemTimeout = 180",
@@ -134,7 +139,8 @@ TEST_F(RegisterWindow, DisplayRules)
                                     "RegisterTransportType = Null WHERE RegisterNumber = ?"),
                      {c.type, QString::fromLatin1(c.regno)});
                 if (*c.sets)
-                    exec(QStringLiteral("UPDATE RegisterParameters SET %1 WHERE RegisterNumber = ?").arg(QLatin1String(c.sets)),
+                    exec(QStringLiteral("UPDATE RegisterParameters SET %1 WHERE RegisterNumber = ?")
+                             .arg(QLatin1String(c.sets)),
                          {QString::fromLatin1(c.regno)});
             }
             f.readRegisterParams(QString::fromLatin1(c.regno));
@@ -162,9 +168,10 @@ TEST_F(RegisterWindow, AddingNormalisesNumbersAndRefusesBadOnes)
         const char* typed;
         const char* stored;  // nullptr: refused, the add ends
     };
-    const Case cases[] = {{"12", "000012"}, {"0001234", "001234"}, {"999999", "999999"}, {"0", nullptr},
-                          {"1000000", nullptr}, {"12a", nullptr}, {"1.5", nullptr}, {"10.0.0.1", "10.0.0.1"},
-                          {"10.0.0.01", "10.0.0.01"}, {"10.0.0", nullptr}};
+    const Case cases[] = {{"12", "000012"},   {"0001234", "001234"},    {"999999", "999999"},
+                          {"0", nullptr},     {"1000000", nullptr},     {"12a", nullptr},
+                          {"1.5", nullptr},   {"10.0.0.1", "10.0.0.1"}, {"10.0.0.01", "10.0.0.01"},
+                          {"10.0.0", nullptr}};
     openWindow([&](frCommSettings& f) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.typed);
@@ -235,8 +242,9 @@ TEST_F(RegisterWindow, NewSerialRegisterStartsWithTheDefaultsAndStoresTheWindows
         EXPECT_EQ(f.cbRegno->Text(), QStringLiteral("000012 - Bar"));
         f.btCancel->click();
     });
-    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = '000012'"),
-                                         platform::dao::dbOpenSnapshot);
+    auto rs =
+        TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = '000012'"),
+                                   platform::dao::dbOpenSnapshot);
     ASSERT_FALSE(rs->EOF_());
     auto f = [&](const char* c) { return rs->Fields(QString::fromLatin1(c)).Value(); };
     EXPECT_EQ(f("RegType").toInt(), 1020);
@@ -291,14 +299,14 @@ TEST_F(RegisterWindow, AddressSelectsMwsAndLeavesOnlyTheNetworkFields)
         QTest::keyClicks(f.tbRegno, QStringLiteral("10.0.0.5"));
         QTest::mouseClick(f.tbRegisterName, Qt::LeftButton);
         EXPECT_EQ(transportShown(f), 2);
-        for (QWidget* w : std::initializer_list<QWidget*>{f.tbRegisterName, f.cbRegisterType, f.cbCommsLog,
-                                                          f.cbLogoWidth, f.cbRetries, f.tbNetworkName,
-                                                          f.tbNetworkPassword, &f.opTransport(1), &f.opTransport(2),
-                                                          &f.lblTcp(0), &f.lblCommon(3), f.lblRegType})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.tbRegisterName, f.cbRegisterType, f.cbCommsLog, f.cbLogoWidth,
+                                             f.cbRetries, f.tbNetworkName, f.tbNetworkPassword, &f.opTransport(1),
+                                             &f.opTransport(2), &f.lblTcp(0), &f.lblCommon(3), f.lblRegType})
             EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        for (QWidget* w : std::initializer_list<QWidget*>{f.tbRegno, &f.opTransport(0), f.cbPortNumber, f.cbBaudRate,
-                                                          f.cbParity, f.tbModemNumber, f.chkModemHangup,
-                                                          &f.lblSerial(0), f.labelRegNo})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.tbRegno, &f.opTransport(0), f.cbPortNumber, f.cbBaudRate, f.cbParity,
+                                             f.tbModemNumber, f.chkModemHangup, &f.lblSerial(0), f.labelRegNo})
             EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
         chooseType(f, 1300);
         f.opTransport(1).setValue(true);  // Web can still be chosen
@@ -312,7 +320,8 @@ TEST_F(RegisterWindow, AddressSelectsMwsAndLeavesOnlyTheNetworkFields)
         f.btCancel->click();
     });
     const QString stored =
-        value(QStringLiteral("SELECT RegisterNetPassword FROM RegisterParameters WHERE RegisterNumber = '10.0.0.5'")).toString();
+        value(QStringLiteral("SELECT RegisterNetPassword FROM RegisterParameters WHERE RegisterNumber = '10.0.0.5'"))
+            .toString();
     EXPECT_NE(stored, QString(30, QLatin1Char('p')));
     EXPECT_EQ(UnprotectRealmPassword(stored), QString(30, QLatin1Char('p')));
     EXPECT_EQ(value(QStringLiteral("SELECT RegisterTransportType FROM RegisterParameters")).toInt(), 1);
@@ -354,8 +363,9 @@ TEST_F(RegisterWindow, ChangeDetailsSavesTheFieldsButNotTheNumberTypeOrMark)
         EXPECT_EQ(f.cbRegno->Text(), QStringLiteral("000013"));  // the last register used
         f.btCancel->click();
     });
-    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = '000012'"),
-                                         platform::dao::dbOpenSnapshot);
+    auto rs =
+        TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = '000012'"),
+                                   platform::dao::dbOpenSnapshot);
     ASSERT_FALSE(rs->EOF_());
     EXPECT_EQ(rs->Fields(QStringLiteral("RegisterName")).Value().toString(), QStringLiteral("Bar 2"));
     EXPECT_EQ(rs->Fields(QStringLiteral("RegisterBaudRate")).Value().toInt(), 19200);

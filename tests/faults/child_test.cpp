@@ -68,7 +68,8 @@ TEST_F(ChildTest, FaultWhileStartingShowsTheFatalMessageAndEnds)
 
 TEST_F(ChildTest, FaultAfterTheMainFormLoadedEndsWithoutAMessage)
 {
-    writeFile(programFile(QStringLiteral("VeltraLink.INI")), "[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    writeFile(programFile(QStringLiteral("VeltraLink.INI")),
+              "[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
     // Nothing above the procedures catches the error: the kit still traps it.
     const ChildRun r = run(true, false);
     EXPECT_EQ(r.status, QProcess::NormalExit) << r.out.toStdString();

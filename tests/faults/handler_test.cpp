@@ -70,39 +70,39 @@ TEST_F(KitTest, ErrorLogReportOfTheExample)
     // The stack stays as it was at the fault.
     EXPECT_EQ(callDepth, 2);
 
-    const QByteArray expected = crlf(
-        "12-31-2004 13:45:01 - start data capture\n"
-        "*****************************************************************\n"
-        + programDir().toUtf8() + "/VeltraLink ver 3.02.WD [build 0017, dbVer = 12]\n"
-        "Command Line:       '-c'\n"
-        "Register Number:    ''\n"
-        "Register Name:      ''\n"
-        "Register Type:      '0'\n"
-        "Comms Type:         '0'\n"
-        "Comms Port:         ''\n"
-        "Comms Baud Rate:    ''\n"
-        "Comms Parameters:   ''\n"
-        "Static Int1:        '0'\n"
-        "Static Int2:        '0'\n"
-        "Static String:      ''\n"
-        "Error Information\n"
-        "\t*Error 1\n"
-        "              Category      General run-time error\n"
-        "              Source        VeltraLink (local)\n"
-        "              Module        Config\n"
-        "              Procedure     Function getConfig\n"
-        "              Line Number   7\n"
-        "              Error No.     11\n"
-        "              Description   Division by zero\n"
-        "\n"
-        "\n"
-        "Call Tree & Arguments\n"
-        "               1 : Call\tCommonCode : Sub GetLocalNames : ()\n"
-        "               2 : Call\t\tConfig : Function getConfig : (conf=35)\n"
-        "               3 : Trap\t\t\tRuntime error 11, Division by zero on line 7\n"
-        "\n"
-        "              \n"
-        "12-31-2004 13:45:01 - stop data capture\n");
+    const QByteArray expected = crlf("12-31-2004 13:45:01 - start data capture\n"
+                                     "*****************************************************************\n" +
+                                     programDir().toUtf8() +
+                                     "/VeltraLink ver 3.02.WD [build 0017, dbVer = 12]\n"
+                                     "Command Line:       '-c'\n"
+                                     "Register Number:    ''\n"
+                                     "Register Name:      ''\n"
+                                     "Register Type:      '0'\n"
+                                     "Comms Type:         '0'\n"
+                                     "Comms Port:         ''\n"
+                                     "Comms Baud Rate:    ''\n"
+                                     "Comms Parameters:   ''\n"
+                                     "Static Int1:        '0'\n"
+                                     "Static Int2:        '0'\n"
+                                     "Static String:      ''\n"
+                                     "Error Information\n"
+                                     "\t*Error 1\n"
+                                     "              Category      General run-time error\n"
+                                     "              Source        VeltraLink (local)\n"
+                                     "              Module        Config\n"
+                                     "              Procedure     Function getConfig\n"
+                                     "              Line Number   7\n"
+                                     "              Error No.     11\n"
+                                     "              Description   Division by zero\n"
+                                     "\n"
+                                     "\n"
+                                     "Call Tree & Arguments\n"
+                                     "               1 : Call\tCommonCode : Sub GetLocalNames : ()\n"
+                                     "               2 : Call\t\tConfig : Function getConfig : (conf=35)\n"
+                                     "               3 : Trap\t\t\tRuntime error 11, Division by zero on line 7\n"
+                                     "\n"
+                                     "              \n"
+                                     "12-31-2004 13:45:01 - stop data capture\n");
     EXPECT_EQ(readLog(), expected);
 }
 
@@ -111,11 +111,12 @@ TEST_F(KitTest, FaultLineAndCapturedReportShareTheLog)
     writeIni("[log file]\nWrite To Disk=1\nCapture To Disk=1\n[include]\nResources=0\nMemory=0\nUser=0\n");
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     const QByteArray log = readLog();
-    EXPECT_TRUE(log.startsWith(crlf("[VeltraLink] 12-31-2004 13:45:01 - start data capture\n\n"
-                                    "[VeltraLink] [00001] [00000.000] ->CommonCode : Sub GetLocalNames : ()\n\n"
-                                    "[VeltraLink] [00002] [00000.000] ->\tConfig : Function getConfig : (conf=35)\n\n"
-                                    "[VeltraLink] ERROR 11 at Config : Function getConfig : Line 7 : Division by zero\n\n"
-                                    "12-31-2004 13:45:01 - start data capture\n")));
+    EXPECT_TRUE(
+        log.startsWith(crlf("[VeltraLink] 12-31-2004 13:45:01 - start data capture\n\n"
+                            "[VeltraLink] [00001] [00000.000] ->CommonCode : Sub GetLocalNames : ()\n\n"
+                            "[VeltraLink] [00002] [00000.000] ->\tConfig : Function getConfig : (conf=35)\n\n"
+                            "[VeltraLink] ERROR 11 at Config : Function getConfig : Line 7 : Division by zero\n\n"
+                            "12-31-2004 13:45:01 - start data capture\n")));
 }
 
 TEST_F(KitTest, CommsBlockFromTheLinkLayer)
@@ -146,12 +147,13 @@ TEST_F(KitTest, CallerTrapsAnErrorThatLeftItsCallee)
     EXPECT_EQ(FaultRecord.category, QStringLiteral("Data Access error"));
     EXPECT_EQ(FaultRecord.line, 0);
     // The trap line follows the trapping procedure's own entry; no line number.
-    EXPECT_EQ(pfCallTreeLines(), (QStringList{
-                                     QStringLiteral(" 1 : Call\tMain : Sub trapsCallee : ()"),
-                                     QStringLiteral(" 2 : Trap\t\tRuntime error 3021, No current record."),
-                                     QStringLiteral(" 3 : Call\t\t\tHelpers : Sub passesOn : ()"),
-                                     QStringLiteral(" 4 : Error\t\t\tRuntime error 3021, No current record."),
-                                 }));
+    EXPECT_EQ(pfCallTreeLines(),
+              (QStringList{
+                  QStringLiteral(" 1 : Call\tMain : Sub trapsCallee : ()"),
+                  QStringLiteral(" 2 : Trap\t\tRuntime error 3021, No current record."),
+                  QStringLiteral(" 3 : Call\t\t\tHelpers : Sub passesOn : ()"),
+                  QStringLiteral(" 4 : Error\t\t\tRuntime error 3021, No current record."),
+              }));
 }
 
 TEST_F(KitTest, FaultWithAnEmptyStack)
@@ -237,8 +239,9 @@ TEST_F(KitTest, FatalMessageOnlyWhileStarting)
     EXPECT_EQ(p.title, QStringLiteral("VeltraLink stopped"));
     EXPECT_EQ(p.icon(), platform::forms::vbCritical);
     EXPECT_EQ(p.buttonSet(), platform::forms::vbOKOnly);
-    EXPECT_EQ(p.text, QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information regarding "
-                                     "this fault is in the file VeltraLinkError.log."));
+    EXPECT_EQ(p.text,
+              QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information regarding "
+                             "this fault is in the file VeltraLinkError.log."));
 
     fsResetForTest();
     endCodes.clear();
@@ -247,10 +250,11 @@ TEST_F(KitTest, FatalMessageOnlyWhileStarting)
     dialogs->answer(platform::forms::vbOK);
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     ASSERT_EQ(dialogs->prompts().size(), 2u);
-    EXPECT_EQ(dialogs->prompts()[1].text,
-              QStringLiteral("Veltra encountered a fatal error and has terminated!  Information regarding this fault is "
-                             "in the file VeltraLinkError.log.  If this computer is configured for email, the file has "
-                             "been forwarded to support@example.com."));
+    EXPECT_EQ(
+        dialogs->prompts()[1].text,
+        QStringLiteral("Veltra encountered a fatal error and has terminated!  Information regarding this fault is "
+                       "in the file VeltraLinkError.log.  If this computer is configured for email, the file has "
+                       "been forwarded to support@example.com."));
     EXPECT_EQ(endCodes.size(), 1u);
 
     // Once the main window has begun to load there is no message.

@@ -15,13 +15,13 @@ protected:
     void TearDown() override;
 
     void writeIni(const QByteArray& text);
-    QByteArray readLog();  // the error log of the kit settings
+    QByteArray readLog();                          // the error log of the kit settings
     static QByteArray crlf(const QByteArray& lf);  // "\n" -> "\r\n"
 
 public:
     static qint64 timerMs;  // the kit's millisecond timer
 
 protected:
-    std::vector<int> endCodes;           // each call of the end of the program
+    std::vector<int> endCodes;  // each call of the end of the program
     QString iniPath() const;
 };

@@ -59,10 +59,11 @@ protected:
         KitTest::SetUp();
         // Records its arguments and the message it is given, as sendmail -t would take it.
         script_ = dataFile(QStringLiteral("sendmail"));
-        writeFile(script_, "#!/bin/sh\n"
-                           "d=$(dirname \"$0\")\n"
-                           "printf '%s\\n' \"$@\" > \"$d/args.txt\"\n"
-                           "cat > \"$d/message.eml\"\n");
+        writeFile(script_,
+                  "#!/bin/sh\n"
+                  "d=$(dirname \"$0\")\n"
+                  "printf '%s\\n' \"$@\" > \"$d/args.txt\"\n"
+                  "cat > \"$d/message.eml\"\n");
         QFile::setPermissions(script_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString script_;
@@ -70,19 +71,22 @@ protected:
 
 TEST_F(MailTest, SubjectBodyAndAttachment)
 {
-    writeIni("[email]\nAddress=support@example.com\nMail Program=" + script_.toUtf8()
-             + " -t\n[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    writeIni("[email]\nAddress=support@example.com\nMail Program=" + script_.toUtf8() +
+             " -t\n[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
     EXPECT_THROW(divides(), platform::RuntimeError);
-    EXPECT_EQ(pfMailSubject(), QStringLiteral("Remote Error Report From Shop, Ver 3.02.WD [build 0017, dbVer = 12] [Error 11]"));
+    EXPECT_EQ(pfMailSubject(),
+              QStringLiteral("Remote Error Report From Shop, Ver 3.02.WD [build 0017, dbVer = 12] [Error 11]"));
     EXPECT_EQ(pfMailAttachmentName(), QStringLiteral("Shoperror.log"));
     EXPECT_EQ(readFile(dataFile(QStringLiteral("args.txt"))), QByteArray("-t\n"));
 
     const Mail m = parse(readFile(dataFile(QStringLiteral("message.eml"))));
-    EXPECT_TRUE(m.headers.startsWith("To: support@example.com\r\n"
-                                     "Subject: Remote Error Report From Shop, Ver 3.02.WD [build 0017, dbVer = 12] [Error 11]\r\n"));
+    EXPECT_TRUE(m.headers.startsWith(
+        "To: support@example.com\r\n"
+        "Subject: Remote Error Report From Shop, Ver 3.02.WD [build 0017, dbVer = 12] [Error 11]\r\n"));
     ASSERT_EQ(m.parts.size(), 2);
-    EXPECT_EQ(decodedBody(m.parts[0]), QByteArray("Orvanix Remote Error Logging reports error 11 (Division by zero) occurred "
-                                                  "in Shop. The attached log file has complete details."));
+    EXPECT_EQ(decodedBody(m.parts[0]),
+              QByteArray("Orvanix Remote Error Logging reports error 11 (Division by zero) occurred "
+                         "in Shop. The attached log file has complete details."));
     EXPECT_TRUE(m.parts[1].contains("Content-Disposition: attachment; filename=\"Shoperror.log\"\r\n"));
     // The attachment is the same report the error log received.
     const QByteArray log = readLog();
@@ -125,8 +129,8 @@ TEST_F(MailTest, SupportAddressWithoutIniFile)
 
 TEST_F(MailTest, FailingOrMissingMailProgramIsIgnored)
 {
-    writeIni("[email]\nAddress=support@example.com\nMail Program=" + dataFile(QStringLiteral("absent")).toUtf8()
-             + " -t\n[log file]\nWrite To Disk=1\n");
+    writeIni("[email]\nAddress=support@example.com\nMail Program=" + dataFile(QStringLiteral("absent")).toUtf8() +
+             " -t\n[log file]\nWrite To Disk=1\n");
     EXPECT_THROW(divides(), platform::RuntimeError);
     EXPECT_FALSE(QFile::exists(pfReportFilePath()));
     EXPECT_TRUE(readLog().contains("Division by zero"));

@@ -32,8 +32,8 @@ protected:
     bool startMonitor(const QString& name, int pauseAt, int rounds)
     {
         monitor_.setProcessChannelMode(QProcess::SeparateChannels);
-        monitor_.start(QStringLiteral(FAULTS_MONITOR), {dataFile(name), logPath(), QString::number(pauseAt),
-                                                        QString::number(rounds)});
+        monitor_.start(QStringLiteral(FAULTS_MONITOR),
+                       {dataFile(name), logPath(), QString::number(pauseAt), QString::number(rounds)});
         while (!monitor_.canReadLine()) {
             if (!monitor_.waitForReadyRead(20000))
                 return false;
@@ -68,9 +68,10 @@ TEST_F(MonitorTest, EveryLineReachesTheMonitor)
     {
         FS_PROC("Config", "Function getConfig", fsArgs("conf", 35));
     }
-    EXPECT_EQ(stopMonitor(), setText("[VeltraLink] 12-31-2004 13:45:01 - start data capture\r\n")
-                                 + setText("[VeltraLink] [00001] [00000.000] ->Config : Function getConfig : (conf=35)\r\n")
-                                 + setText("[VeltraLink] [00002] [00000.000] <-Config : Function getConfig : (conf=35)\r\n"));
+    EXPECT_EQ(stopMonitor(),
+              setText("[VeltraLink] 12-31-2004 13:45:01 - start data capture\r\n") +
+                  setText("[VeltraLink] [00001] [00000.000] ->Config : Function getConfig : (conf=35)\r\n") +
+                  setText("[VeltraLink] [00002] [00000.000] <-Config : Function getConfig : (conf=35)\r\n"));
 }
 
 TEST_F(MonitorTest, MonitorPausesTheProgram)
@@ -92,10 +93,11 @@ TEST_F(MonitorTest, MonitorPausesTheProgram)
     for (bool enabled : enabledDuringPause)
         EXPECT_FALSE(enabled);
     fsPOP("M", "Sub a");
-    EXPECT_EQ(stopMonitor(), setText("[VeltraLink] 12-31-2004 13:45:01 - start data capture\r\n")
-                                 + setText("[VeltraLink] [00001] [00000.000] ->M : Sub a : ()\r\n")
-                                 + "QUERY 1\nQUERY 2\nQUERY 1\nQUERY 2\nQUERY 1\n"
-                                 + setText("[VeltraLink] [00002] [00000.000] <-M : Sub a : ()\r\n"));
+    EXPECT_EQ(stopMonitor(),
+              setText("[VeltraLink] 12-31-2004 13:45:01 - start data capture\r\n") +
+                  setText("[VeltraLink] [00001] [00000.000] ->M : Sub a : ()\r\n") +
+                  "QUERY 1\nQUERY 2\nQUERY 1\nQUERY 2\nQUERY 1\n" +
+                  setText("[VeltraLink] [00002] [00000.000] <-M : Sub a : ()\r\n"));
 }
 
 TEST_F(MonitorTest, OtherNamesAreNotTheMonitor)

@@ -45,8 +45,8 @@ TEST_F(KitTest, ReportHasEverySectionInOrder)
                        "/// VeltraLink at Time of Error            ///\r\n"
                        "////////////////////////////////////////////\r\n\r\n"),
         // This process itself is running.
-        QStringLiteral("   Process ID..........0x") + QString::number(QCoreApplication::applicationPid(), 16).toUpper()
-            + QStringLiteral("\r\n"),
+        QStringLiteral("   Process ID..........0x") +
+            QString::number(QCoreApplication::applicationPid(), 16).toUpper() + QStringLiteral("\r\n"),
     };
     EXPECT_TRUE(text.startsWith(QStringLiteral("Application running on computer ")));
     qsizetype at = 0;

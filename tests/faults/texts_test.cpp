@@ -55,7 +55,8 @@ TEST_F(KitTest, InternalErrorReport)
     pfErr(5, QStringLiteral("fsSTART()"));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     const auto& p = dialogs->prompts()[0];
-    EXPECT_EQ(p.text, QStringLiteral("fsSTART() generated error 5, 'Invalid procedure call or argument', inside FAILSAFE\r\n"));
+    EXPECT_EQ(p.text,
+              QStringLiteral("fsSTART() generated error 5, 'Invalid procedure call or argument', inside FAILSAFE\r\n"));
     EXPECT_EQ(p.title, QStringLiteral("FailSafe - Internal Error Handler"));
     EXPECT_EQ(p.icon(), platform::forms::vbCritical);
     EXPECT_EQ(p.buttonSet(), platform::forms::vbOKOnly);

@@ -37,14 +37,14 @@ TEST_F(KitTest, CapturedTraceLinesAreExact)
     fsSTART();
     timerMs = 5000 + 12345;
     level1(QStringLiteral("me"));
-    const QByteArray expected = crlf(
-        "[VeltraLink] 12-31-2004 13:45:01 - start data capture\n\n"
-        "[VeltraLink] [00001] [00012.345] ->frmSplash : Sub Form_Load : (who=me, flag=True)\n\n"
-        "[VeltraLink] [00002] [00012.345] ->\tCommonCode : Sub GetLocalNames : ()\n\n"
-        "[VeltraLink] [00003] [00012.345] ->\t\tConfig : Function getConfig : (conf=35)\n\n"
-        "[VeltraLink] [00004] [00013.345] <-\t\tConfig : Function getConfig : (conf=35)\n\n"
-        "[VeltraLink] [00005] [00013.345] <-\tCommonCode : Sub GetLocalNames : ()\n\n"
-        "[VeltraLink] [00006] [00013.345] <-frmSplash : Sub Form_Load : (who=me, flag=True)\n\n");
+    const QByteArray expected =
+        crlf("[VeltraLink] 12-31-2004 13:45:01 - start data capture\n\n"
+             "[VeltraLink] [00001] [00012.345] ->frmSplash : Sub Form_Load : (who=me, flag=True)\n\n"
+             "[VeltraLink] [00002] [00012.345] ->\tCommonCode : Sub GetLocalNames : ()\n\n"
+             "[VeltraLink] [00003] [00012.345] ->\t\tConfig : Function getConfig : (conf=35)\n\n"
+             "[VeltraLink] [00004] [00013.345] <-\t\tConfig : Function getConfig : (conf=35)\n\n"
+             "[VeltraLink] [00005] [00013.345] <-\tCommonCode : Sub GetLocalNames : ()\n\n"
+             "[VeltraLink] [00006] [00013.345] <-frmSplash : Sub Form_Load : (who=me, flag=True)\n\n");
     EXPECT_EQ(readLog(), expected);
     EXPECT_EQ(traceLineCount, 6);
     EXPECT_EQ(callDepth, 0);
@@ -58,12 +58,14 @@ TEST_F(KitTest, IncludeSettingsShapeTheLine)
     };
     const Case cases[] = {
         {"Resources=1\nMemory=1\nArguments=1\nUser=1\n",
-         "[VeltraLink] [00001] [00000.000] ->Config : Function getConfig : (conf=35) : [res = 37%, mem = 123456789] : \n"},
+         "[VeltraLink] [00001] [00000.000] ->Config : Function getConfig : (conf=35) : [res = 37%, mem = 123456789] : "
+         "\n"},
         {"Resources=0\nMemory=1\nArguments=1\nUser=0\n",
          "[VeltraLink] [00001] [00000.000] ->Config : Function getConfig : (conf=35) : [mem = 123456789]\n"},
         {"Resources=1\nMemory=0\nArguments=1\nUser=0\n",
          "[VeltraLink] [00001] [00000.000] ->Config : Function getConfig : (conf=35) : [res = 37%]\n"},
-        {"Resources=0\nMemory=0\nArguments=2\nUser=0\n", "[VeltraLink] [00001] [00000.000] ->Config : Function getConfig\n"},
+        {"Resources=0\nMemory=0\nArguments=2\nUser=0\n",
+         "[VeltraLink] [00001] [00000.000] ->Config : Function getConfig\n"},
         {"Resources=1\nMemory=1\nArguments=0\nUser=0\n",
          "[VeltraLink] [00001] [00000.000] ->Config : Function getConfig : [res = 37%, mem = 123456789]\n"},
     };

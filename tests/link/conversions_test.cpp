@@ -18,8 +18,8 @@ TEST(HexText, ScanHexByte)
         const char* text;
         int value;
     } cases[] = {
-        {"00", 0}, {"FF", 255}, {"ff", -1}, {"G0", -1}, {"0G", -1}, {"", 0},
-        {"A", 160}, {"1234", 18}, {"7", 112}, {"ABC", 171},
+        {"00", 0}, {"FF", 255}, {"ff", -1},   {"G0", -1}, {"0G", -1},
+        {"", 0},   {"A", 160},  {"1234", 18}, {"7", 112}, {"ABC", 171},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(scan_hexbyte(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -33,7 +33,7 @@ TEST(HexText, ScanHexNumber)
         const char* text;
         int32_t value;
     } cases[] = {
-        {"", 0}, {"1", 0}, {"0102", 258}, {"010203", 66051}, {"7FFFFFFF", 2147483647},
+        {"", 0},       {"1", 0},   {"0102", 258}, {"010203", 66051}, {"7FFFFFFF", 2147483647},
         {"01G0", 255}, {"0G", -1}, {"010G", 255},
     };
     for (const auto& c : cases)
@@ -113,15 +113,31 @@ TEST(RegisterNumbers, VerifyRegisterNumber)
         bool valid;
         int kind;
     } cases[] = {
-        {"1", false, true, 0}, {"999999", false, true, 0}, {"0000001", false, true, 0},
-        {"0", false, false, 2}, {"1000000", false, false, 2}, {"12A", false, false, 2},
-        {"", false, false, 2}, {"99999999999999", false, false, 2},
-        {"192.168.0.1", false, true, 1}, {"10.0.0.0", false, false, 2}, {"0.1.2.3", false, false, 2},
-        {"10.0.0.255", false, false, 2}, {"10.255.0.1", false, true, 1}, {"255.1.1.1", false, true, 1},
-        {"10.0.0.256", false, false, 2}, {"10.0..1", false, false, 2}, {"10.0.0", false, false, 2},
-        {"10.0.0.1.5", false, false, 2}, {"1.5", false, false, 2}, {"12.", false, false, 2},
-        {"255.255.255.0", true, true, 1}, {"255.255.255.0", false, false, 2},
-        {"0.0.0.0", true, true, 1}, {"12", true, true, 0}, {" 12", false, false, 2},
+        {"1", false, true, 0},
+        {"999999", false, true, 0},
+        {"0000001", false, true, 0},
+        {"0", false, false, 2},
+        {"1000000", false, false, 2},
+        {"12A", false, false, 2},
+        {"", false, false, 2},
+        {"99999999999999", false, false, 2},
+        {"192.168.0.1", false, true, 1},
+        {"10.0.0.0", false, false, 2},
+        {"0.1.2.3", false, false, 2},
+        {"10.0.0.255", false, false, 2},
+        {"10.255.0.1", false, true, 1},
+        {"255.1.1.1", false, true, 1},
+        {"10.0.0.256", false, false, 2},
+        {"10.0..1", false, false, 2},
+        {"10.0.0", false, false, 2},
+        {"10.0.0.1.5", false, false, 2},
+        {"1.5", false, false, 2},
+        {"12.", false, false, 2},
+        {"255.255.255.0", true, true, 1},
+        {"255.255.255.0", false, false, 2},
+        {"0.0.0.0", true, true, 1},
+        {"12", true, true, 0},
+        {" 12", false, false, 2},
         {"10.0.0.99999", false, false, 2},
     };
     for (const auto& c : cases) {
@@ -143,8 +159,9 @@ TEST(RegisterNumbers, BadNumbersAreLoggedWhenTracing)
     commsTraceEnabled = false;
     verifyRegisterNumber(QStringLiteral("1 2"), kind);
     installProgramServices();
-    EXPECT_EQ(lines, QStringList({QStringLiteral("Error: badregno -> Not numeric = '65'"),
-                                  QStringLiteral("Error: badregno -> Len(regno) = 0")}));
+    EXPECT_EQ(lines,
+              QStringList({QStringLiteral("Error: badregno -> Not numeric = '65'"),
+                           QStringLiteral("Error: badregno -> Len(regno) = 0")}));
 }
 
 TEST(Framing, Checksum)
@@ -162,21 +179,32 @@ TEST(Framing, Checksum)
 
 TEST(Framing, SerialFrame)
 {
-    EXPECT_EQ(buildSerialFrame(0, "A"), QByteArray("\x02" "0A8F\r"));
+    EXPECT_EQ(buildSerialFrame(0, "A"),
+              QByteArray("\x02"
+                         "0A8F\r"));
     EXPECT_EQ(buildSerialFrame(13, "A").at(1), '3');  // only the last decimal digit
     comms_t ct;
     ct.commsType = commsSerial;
     ct.blockNumber = 0;
-    EXPECT_EQ(buildPacket(ct, pktRecordData, "A", false, false), QByteArray("\x02" "0A8F\r"));
+    EXPECT_EQ(buildPacket(ct, pktRecordData, "A", false, false),
+              QByteArray("\x02"
+                         "0A8F\r"));
     // A character outside the alphabet still goes, with "FF" for the checksum.
-    EXPECT_EQ(buildSerialFrame(0, "a"), QByteArray("\x02" "0aFF\r"));
+    EXPECT_EQ(buildSerialFrame(0, "a"),
+              QByteArray("\x02"
+                         "0aFF\r"));
 }
 
 TEST(TraceText, FixComms)
 {
     EXPECT_EQ(fixComms(""), "");
-    EXPECT_EQ(fixComms("\x02" "1AB\r"), "<STX>1AB<CR>");
-    EXPECT_EQ(fixComms("\x02" "1AB\r", false), "<x2>1AB<xD>");
+    EXPECT_EQ(fixComms("\x02"
+                       "1AB\r"),
+              "<STX>1AB<CR>");
+    EXPECT_EQ(fixComms("\x02"
+                       "1AB\r",
+                       false),
+              "<x2>1AB<xD>");
     EXPECT_EQ(fixComms(QByteArray(1, '\0')), "<x0>");
     EXPECT_EQ(fixComms("\x1B"), "<x1B>");
     EXPECT_EQ(fixComms("\x7F"), "<x7F>");
@@ -216,17 +244,18 @@ TEST(PacketCounts, Table)
         int commsType;
         int count;
     } cases[] = {
-        {"FDS", 1200, commsSerial, 52}, {"FDS", 1200, commsMws, 52}, {"AllRam", 1200, commsHttp, 3000},
-        {"AllRam", 1200, commsSerial, 3000}, {"AllRam", 1200, commsMws, 248},
-        {"FunctionText", 1300, commsMws, 3}, {"FunctionText", 1300, commsSerial, 30},
-        {"FreeKey", 801, commsSerial, 0}, {"DirectKey", 820, commsSerial, 0}, {"FreeKey", 3999, commsSerial, 0},
-        {"DirectKey", 3900, commsSerial, 0}, {"FreeKey", 3901, commsSerial, 0},
-        {"RomVersion", 4242, commsSerial, 3}, {"romversion", 801, commsSerial, 3},
-        {"FDS ", 1020, commsSerial, 0}, {"fds", 4242, commsSerial, 0},
-        {"AutoKeys", 1150, commsSerial, 500}, {"SRVparameters", 820, commsSerial, 3},
-        {"allram", 1010, commsSerial, 1990}, {"functiontext", 1040, commsSerial, 1168},
-        {"DIRECTKEY", 1060, commsSerial, 10}, {"freekey", 1352, commsSerial, 156},
-        {"AutoKeys", 1371, commsSerial, 25}, {"AllRam", 3999, commsSerial, 2400},
+        {"FDS", 1200, commsSerial, 52},          {"FDS", 1200, commsMws, 52},
+        {"AllRam", 1200, commsHttp, 3000},       {"AllRam", 1200, commsSerial, 3000},
+        {"AllRam", 1200, commsMws, 248},         {"FunctionText", 1300, commsMws, 3},
+        {"FunctionText", 1300, commsSerial, 30}, {"FreeKey", 801, commsSerial, 0},
+        {"DirectKey", 820, commsSerial, 0},      {"FreeKey", 3999, commsSerial, 0},
+        {"DirectKey", 3900, commsSerial, 0},     {"FreeKey", 3901, commsSerial, 0},
+        {"RomVersion", 4242, commsSerial, 3},    {"romversion", 801, commsSerial, 3},
+        {"FDS ", 1020, commsSerial, 0},          {"fds", 4242, commsSerial, 0},
+        {"AutoKeys", 1150, commsSerial, 500},    {"SRVparameters", 820, commsSerial, 3},
+        {"allram", 1010, commsSerial, 1990},     {"functiontext", 1040, commsSerial, 1168},
+        {"DIRECTKEY", 1060, commsSerial, 10},    {"freekey", 1352, commsSerial, 156},
+        {"AutoKeys", 1371, commsSerial, 25},     {"AllRam", 3999, commsSerial, 2400},
     };
     for (const auto& c : cases) {
         ct.regtype = int16_t(c.regtype);

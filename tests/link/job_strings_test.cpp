@@ -42,7 +42,7 @@ protected:
     }
     void layout(int16_t file, int16_t labelSize, int32_t records, int16_t numfields = 8)
     {
-        ct.cachedFds = FDSEntry {};
+        ct.cachedFds = FDSEntry{};
         ct.cachedFds.registerNumber = ct.registerNumber;
         ct.cachedFds.FileNumber = file;
         ct.cachedFds.labelsize = labelSize;
@@ -77,11 +77,10 @@ TEST_F(JobStrings, FileFieldsAndLiteralRequests)
         int file;
         const char* job;
     } cases[] = {
-        {-212, "/20-00/D4/"}, {145, "/20-00/91/"}, {244, "/20-00/F4/"}, {243, "/20-00/F3/"},
-        {209, "/20-00/D1/"},  {16, "/20-00/10/"},  {193, "/20-00/C1/"}, {195, "/20-00/C3/"},
-        {179, "/20-00/B3/"},  {213, "/20-00/D5/"}, {181, "/20-00/B5/"}, {15, "/20-00/0F/"},
-        {164, "/20-00/A4/"},  {210, "/20-00/D2/"}, {214, "/20-00/D6/"}, {146, "/20-00/92/"},
-        {300, "/20-00/2C/"},
+        {-212, "/20-00/D4/"}, {145, "/20-00/91/"}, {244, "/20-00/F4/"}, {243, "/20-00/F3/"}, {209, "/20-00/D1/"},
+        {16, "/20-00/10/"},   {193, "/20-00/C1/"}, {195, "/20-00/C3/"}, {179, "/20-00/B3/"}, {213, "/20-00/D5/"},
+        {181, "/20-00/B5/"},  {15, "/20-00/0F/"},  {164, "/20-00/A4/"}, {210, "/20-00/D2/"}, {214, "/20-00/D6/"},
+        {146, "/20-00/92/"},  {300, "/20-00/2C/"},
     };
     for (const auto& c : cases) {
         comms_params_init(ct, false, 0, int16_t(c.file), false, false, 0, 0);
@@ -121,7 +120,7 @@ TEST_F(JobStrings, KeyRanges)
 TEST_F(JobStrings, FixedFilesAndMissingLayouts)
 {
     // File 164 always has 130 records and a 2-byte label, stored layout or not.
-    ct.cachedFds = FDSEntry {};
+    ct.cachedFds = FDSEntry{};
     comms_params_init(ct, false, 0, 164, true, false, 1, -2);
     EXPECT_EQ(ct.jobString, "/20-00/A4//0001-0130/");
     // No layout: empty keys around the "-".
@@ -140,8 +139,14 @@ TEST_F(JobStrings, FieldMasks)
         int numfields;
         const char* tail;
     } cases[] = {
-        {{1, 3, 4, 7}, 8, "B2/"}, {{-1}, 8, "FF/"},      {{1, 0, 3}, 8, "80/"}, {{1, 9, -5, 3}, 8, "A0/"},
-        {{1, 4}, 4, "9/"},        {{5}, 5, "08/"},       {{2}, 2, "4/"},        {{-1}, 80, "FFFFFFFFFFFFFFFFFFFF/"},
+        {{1, 3, 4, 7}, 8, "B2/"},
+        {{-1}, 8, "FF/"},
+        {{1, 0, 3}, 8, "80/"},
+        {{1, 9, -5, 3}, 8, "A0/"},
+        {{1, 4}, 4, "9/"},
+        {{5}, 5, "08/"},
+        {{2}, 2, "4/"},
+        {{-1}, 80, "FFFFFFFFFFFFFFFFFFFF/"},
         {{80}, 80, "00000000000000000001/"},
     };
     for (const auto& c : cases) {

@@ -47,7 +47,7 @@ protected:
     {
         frmCommsResult::unload();
         frmRVProgress::unload();
-        currentComms = comms_t {};
+        currentComms = comms_t{};
         userAborted = modemAborted = false;
         appShortName.clear();
         logFileName.clear();
@@ -65,8 +65,9 @@ TEST_F(LinkFormsTest, ResultLineLayout)
     EXPECT_EQ(lines[0], QString(11 - 8, ' ') + "10:11:12" + QString(1 + 15 + 1 + 30 + 1 + 10 + 1, ' ') + "Started");
     const QString line = lines[1];
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^   \\d\\d:\\d\\d:\\d\\d$")).match(line.left(11)).hasMatch());
-    EXPECT_EQ(line.mid(11), QString(' ') + QString(14, ' ') + "5" + ' ' + QStringLiteral("Send Departments").leftJustified(30) +
-                                ' ' + "Ok" + QString(8, ' ') + ' ');
+    EXPECT_EQ(line.mid(11),
+              QString(' ') + QString(14, ' ') + "5" + ' ' + QStringLiteral("Send Departments").leftJustified(30) + ' ' +
+                  "Ok" + QString(8, ' ') + ' ');
     EXPECT_EQ(line.size(), 70);  // nothing after column 70
     EXPECT_FALSE(commsErrorSeen);
 }
@@ -113,7 +114,8 @@ TEST_F(LinkFormsTest, SuccessWithoutWindowIsNotRecordedButFailureLoadsIt)
     frmCommsResult::unload();
     rvlink::hooks().logFileName = [] { return QStringLiteral("VeltraLinkLog.Txt"); };
     EXPECT_EQ(frmCommsResult::instance().lblCommsResultInfo->text(),
-              QStringLiteral("Details of the Path and Filenames of the Export Files\r\nare in the log file [VeltraLinkLog.Txt]."));
+              QStringLiteral(
+                  "Details of the Path and Filenames of the Export Files\r\nare in the log file [VeltraLinkLog.Txt]."));
     EXPECT_TRUE(frmCommsResult::instance().lblResultHeadings->text().contains(QLatin1String("From ECR")));
 }
 
@@ -124,7 +126,7 @@ TEST_F(LinkFormsTest, ProgressBarGrowsWhenFull)
     };
     const Case cases[] = {{10, 10, 13, 10}, {13, 10, 13, 11}, {1, 1, 1, 1}, {3, 3, 3, 3}, {100, 0, 100, 1}};
     for (const Case& c : cases) {
-        ProgressBarState b {c.value, c.max};
+        ProgressBarState b{c.value, c.max};
         Step_Progress(b);
         EXPECT_EQ(b.max, c.max1);
         EXPECT_EQ(b.value, c.value1);
@@ -161,8 +163,8 @@ TEST_F(LinkFormsTest, StopAskedThenCancelledChangesNothing)
     EXPECT_EQ(frmRVProgress::instance().cmdStopComms->text(), QStringLiteral("&Stop"));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Abort comms confirmation"));
-    EXPECT_EQ(dialogs->prompts()[0].buttons, platform::forms::vbOKCancel + platform::forms::vbQuestion +
-                                                 platform::forms::vbDefaultButton2);
+    EXPECT_EQ(dialogs->prompts()[0].buttons,
+              platform::forms::vbOKCancel + platform::forms::vbQuestion + platform::forms::vbDefaultButton2);
 }
 
 TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
@@ -206,11 +208,11 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     EXPECT_EQ(ct.rxHdrFlagA, 1);
     EXPECT_EQ(ct.rxHdrFlagB, 0);
     EXPECT_EQ((std::vector<int16_t>(ct.fieldLengthByNumber.begin(), ct.fieldLengthByNumber.begin() + 4)),
-              (std::vector<int16_t> {4, 12, 0, 6}));
+              (std::vector<int16_t>{4, 12, 0, 6}));
     EXPECT_EQ((std::vector<int16_t>(ct.fieldLength.begin(), ct.fieldLength.begin() + 4)),
-              (std::vector<int16_t> {4, 12, 6, 0}));
+              (std::vector<int16_t>{4, 12, 6, 0}));
     EXPECT_EQ((std::vector<int16_t>(ct.fieldOffset.begin(), ct.fieldOffset.begin() + 3)),
-              (std::vector<int16_t> {0, 4, 16}));
+              (std::vector<int16_t>{0, 4, 16}));
     EXPECT_EQ(ct.fieldOffsetByNumber[3], 16);
     EXPECT_EQ(ct.fieldCount, 3);
     EXPECT_EQ(ct.recordLength, 22);

@@ -65,7 +65,7 @@ protected:
         installProgramServices();
         rvlink::clearTraceSecrets();
         commsLogActive = commsTraceEnabled = false;
-        currentComms = comms_t {};
+        currentComms = comms_t{};
         if (port.PortOpen())
             port.setPortOpen(false);
         platform::comm::setPortDevice(7, QString());
@@ -77,7 +77,7 @@ protected:
         platform::setEndProgramHandler({});
         mainFormLoaded = false;
         platform::Err.Clear();
-        rvlink::timing() = rvlink::LinkTiming {};
+        rvlink::timing() = rvlink::LinkTiming{};
         TempFolders::TearDown();
     }
 
@@ -164,7 +164,7 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
     rvlink::addTraceSecret(kPacketPassword);
 
     // Send: two records of file 195, one holding the password as hex pairs.
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     sizes[0] = 8;
     const QByteArray secretRecord = "01" + StrToHex(kPacketPassword, 8).toLatin1();
     ASSERT_EQ(sendFDSRecord(ct, 0, 195, 10, 1, sizes, secretRecord, 1, 1), 1);
@@ -213,8 +213,7 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
 
     for (const QString& pw : {kRealmPassword, kPacketPassword}) {
         const QByteArray bytes = pw.toLatin1();
-        const QByteArray forms[] = {bytes, bytes.toHex().toUpper(), bytes.toHex(),
-                                    ("admin:" + bytes).toBase64()};
+        const QByteArray forms[] = {bytes, bytes.toHex().toUpper(), bytes.toHex(), ("admin:" + bytes).toBase64()};
         for (const QByteArray& f : forms) {
             EXPECT_FALSE(comms.contains(QString::fromLatin1(f))) << f.constData();
             EXPECT_FALSE(errorLog.contains(f)) << f.constData();
@@ -223,8 +222,7 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, EveryLinkKind,
-                         ::testing::Values(commsSerial, commsHttp, commsMws, commsKbdFile),
+INSTANTIATE_TEST_SUITE_P(Links, EveryLinkKind, ::testing::Values(commsSerial, commsHttp, commsMws, commsKbdFile),
                          [](const auto& i) {
                              switch (i.param) {
                              case commsSerial: return "Serial";

@@ -29,23 +29,39 @@ TEST_F(RegisterTypes, FactsOfEachRule)
         int16_t fds, allramMws;
     } cases[] = {
         // code  description     lv  data dg count   mark 1ch   job21  keyEnd mws    kbd    bc     pause  clk csh drop
-        {801,  "an RZ-801",    0, 990, 4, CountWidth::Wide, 253, true, true, true, false, false, false, false, 81, 0, TypeChangeDrop::Nothing, 2, 460},
-        {820,  "an RZ-820",    0, 990, 4, CountWidth::Wide, 253, false, true, true, false, false, false, false, 0, 81, TypeChangeDrop::Nothing, 2, 460},
-        {1020, "an RZ-1020",   3, 990, 4, CountWidth::Wide, 253, true, true, false, false, false, false, false, 65, 81, TypeChangeDrop::Nothing, 15, 1990},
-        {1044, "an RZ-1040S",  1, 990, 4, CountWidth::Wide, 253, false, true, false, false, false, false, true, 65, 81, TypeChangeDrop::Nothing, 15, 900},
-        {1054, "an RZ-1050S",  1, 990, 4, CountWidth::Wide, 253, false, true, false, false, false, false, true, 65, 81, TypeChangeDrop::Nothing, 15, 900},
-        {1150, "an RZ-1150",   1, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 0, 65, TypeChangeDrop::Nothing, 12, 845},
-        {1170, "an RZ-1170",   3, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81, 65, TypeChangeDrop::LayoutsImageTextsAndSrv, 22, 3800},
-        {1200, "a KM-1200",    3, 990, 4, CountWidth::Wide, 255, false, false, false, true, false, true, false, 81, 65, TypeChangeDrop::LayoutsAndImage, 52, 248},
-        {1202, "an RZ-1202",   3, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81, 65, TypeChangeDrop::Nothing, 0, 0},
-        {1300, "a KM-1300",    3, 990, 4, CountWidth::Wide, 255, false, false, false, true, false, true, false, 81, 65, TypeChangeDrop::LayoutsAndImage, 52, 248},
-        {1350, "an RZ-1350",   3, 242, 2, CountWidth::Narrow, 255, false, true, false, false, false, false, false, 81, 0, TypeChangeDrop::Nothing, 52, 4820},
-        {1370, "an RZ-1370",  10, 990, 4, CountWidth::Wide, 255, false, true, false, false, false, false, false, 81, 0, TypeChangeDrop::LayoutsImageTextsAndSrv, 60, 3000},
-        {1372, "an RZ-1372",  10, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81, 65, TypeChangeDrop::Nothing, 0, 0},
-        {3901, "a KM-3901",   10, 990, 4, CountWidth::Wide, 255, false, true, false, false, false, false, false, 81, 0, TypeChangeDrop::Nothing, 60, 2400},
-        {3999, "a KM-3999",    0, 990, 4, CountWidth::Wide, 255, false, true, false, false, true, false, false, 81, 65, TypeChangeDrop::LayoutsImageTextsAndSrv, 60, 2400},
+        {801, "an RZ-801", 0, 990, 4, CountWidth::Wide, 253, true, true, true, false, false, false, false, 81, 0,
+         TypeChangeDrop::Nothing, 2, 460},
+        {820, "an RZ-820", 0, 990, 4, CountWidth::Wide, 253, false, true, true, false, false, false, false, 0, 81,
+         TypeChangeDrop::Nothing, 2, 460},
+        {1020, "an RZ-1020", 3, 990, 4, CountWidth::Wide, 253, true, true, false, false, false, false, false, 65, 81,
+         TypeChangeDrop::Nothing, 15, 1990},
+        {1044, "an RZ-1040S", 1, 990, 4, CountWidth::Wide, 253, false, true, false, false, false, false, true, 65, 81,
+         TypeChangeDrop::Nothing, 15, 900},
+        {1054, "an RZ-1050S", 1, 990, 4, CountWidth::Wide, 253, false, true, false, false, false, false, true, 65, 81,
+         TypeChangeDrop::Nothing, 15, 900},
+        {1150, "an RZ-1150", 1, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 0, 65,
+         TypeChangeDrop::Nothing, 12, 845},
+        {1170, "an RZ-1170", 3, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81, 65,
+         TypeChangeDrop::LayoutsImageTextsAndSrv, 22, 3800},
+        {1200, "a KM-1200", 3, 990, 4, CountWidth::Wide, 255, false, false, false, true, false, true, false, 81, 65,
+         TypeChangeDrop::LayoutsAndImage, 52, 248},
+        {1202, "an RZ-1202", 3, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81, 65,
+         TypeChangeDrop::Nothing, 0, 0},
+        {1300, "a KM-1300", 3, 990, 4, CountWidth::Wide, 255, false, false, false, true, false, true, false, 81, 65,
+         TypeChangeDrop::LayoutsAndImage, 52, 248},
+        {1350, "an RZ-1350", 3, 242, 2, CountWidth::Narrow, 255, false, true, false, false, false, false, false, 81, 0,
+         TypeChangeDrop::Nothing, 52, 4820},
+        {1370, "an RZ-1370", 10, 990, 4, CountWidth::Wide, 255, false, true, false, false, false, false, false, 81, 0,
+         TypeChangeDrop::LayoutsImageTextsAndSrv, 60, 3000},
+        {1372, "an RZ-1372", 10, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81,
+         65, TypeChangeDrop::Nothing, 0, 0},
+        {3901, "a KM-3901", 10, 990, 4, CountWidth::Wide, 255, false, true, false, false, false, false, false, 81, 0,
+         TypeChangeDrop::Nothing, 60, 2400},
+        {3999, "a KM-3999", 0, 990, 4, CountWidth::Wide, 255, false, true, false, false, true, false, false, 81, 65,
+         TypeChangeDrop::LayoutsImageTextsAndSrv, 60, 2400},
         // An unknown code: the defaults the program has always given it.
-        {4242, "an RZ-4242",   0, 242, 2, CountWidth::Unset, 253, false, true, false, false, false, false, false, 81, 65, TypeChangeDrop::Nothing, 0, 0},
+        {4242, "an RZ-4242", 0, 242, 2, CountWidth::Unset, 253, false, true, false, false, false, false, false, 81, 65,
+         TypeChangeDrop::Nothing, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -83,7 +99,7 @@ TEST_F(RegisterTypes, FactsOfEachRule)
 // one-byte count.
 TEST_F(RegisterTypes, EveryTypeFindsTheRecordsOfAnAddressedBlock)
 {
-    const int16_t codes[] = {801, 820, 1010, 1020, 1040, 1044, 1050, 1054, 1060, 1070, 1150, 1170, 1171, 1200, 1201,
+    const int16_t codes[] = {801,  820,  1010, 1020, 1040, 1044, 1050, 1054, 1060, 1070, 1150, 1170, 1171, 1200, 1201,
                              1202, 1210, 1211, 1300, 1301, 1302, 1350, 1351, 1352, 1370, 1371, 1372, 3900, 3901, 3999};
     for (const int16_t code : codes) {
         SCOPED_TRACE(code);
@@ -112,7 +128,13 @@ TEST_F(RegisterTypes, Type1201TableGivesItsBytes)
     comms_t ct;
     ct.regtype = 1201;
     ct.rxFileNumber = -2;
-    const QByteArray packet("0000" "04" "00" "63" "0A" "FF" "02");
+    const QByteArray packet("0000"
+                            "04"
+                            "00"
+                            "63"
+                            "0A"
+                            "FF"
+                            "02");
     int32_t n = 0, address = -1;
     int16_t base = 0;
     getNrecs(ct, packet, n, base, address);

@@ -46,7 +46,7 @@ protected:
         commsErrorCode = -1;
 
         ct = &currentComms;
-        *ct = comms_t {};
+        *ct = comms_t{};
         ct->commsType = commsSerial;
         ct->serialPort = port.get();
         ct->registerNumber = QStringLiteral("000001");
@@ -58,7 +58,7 @@ protected:
         installProgramServices();
         rvlink::timing() = saved;
         userAborted = false;
-        currentComms = comms_t {};
+        currentComms = comms_t{};
         port.reset();
         platform::comm::setPortDevice(3, QString());
     }
@@ -66,7 +66,8 @@ protected:
     // Records every packet the session hands over.
     void recordPackets(int failAt = -1)
     {
-        rvlink::hooks().handlerDispatch = [this, failAt](comms_t&, int16_t handler, int32_t index, QByteArray& buf) -> int16_t {
+        rvlink::hooks().handlerDispatch = [this, failAt](comms_t&, int16_t handler, int32_t index,
+                                                         QByteArray& buf) -> int16_t {
             seen.emplace_back(index, buf);
             lastHandler = handler;
             return index == failAt ? 1 : 0;
@@ -96,7 +97,9 @@ QList<QByteArray> samplePackets()
 TEST_F(SerialLink, FramesOnTheWireInBothDirections)
 {
     // Register to program: "A" at block 0 is STX "0A8F" CR.
-    EXPECT_EQ(regsim::PtyRegister::frame(0, "A"), QByteArray("\x02" "0A8F\r"));
+    EXPECT_EQ(regsim::PtyRegister::frame(0, "A"),
+              QByteArray("\x02"
+                         "0A8F\r"));
     reg->setFile(0x11, {"A"});
     comms_params_init(*ct, false, 0, 17, false, false, 0, 0);
     recordPackets();
@@ -113,9 +116,12 @@ TEST_F(SerialLink, FramesOnTheWireInBothDirections)
     EXPECT_EQ(sendEot(*ct, false), 1);
     settle();
     const QByteArray raw = reg->rawInput();
-    EXPECT_TRUE(raw.contains(QByteArray("\x04\x04\x04" "000001\x05")));
-    EXPECT_TRUE(raw.contains(QByteArray("\x02" "0/10-00/")));
-    EXPECT_TRUE(raw.endsWith(QByteArray("\x02" "0A8F\r\x04")));
+    EXPECT_TRUE(raw.contains(QByteArray("\x04\x04\x04"
+                                        "000001\x05")));
+    EXPECT_TRUE(raw.contains(QByteArray("\x02"
+                                        "0/10-00/")));
+    EXPECT_TRUE(raw.endsWith(QByteArray("\x02"
+                                        "0A8F\r\x04")));
     EXPECT_EQ(reg->received(), QList<QByteArray>({"A"}));
     EXPECT_TRUE(ct->isSendJob);
     EXPECT_FALSE(ct->isRJEJob);
@@ -437,10 +443,19 @@ TEST(FrameReaders, SerialPacketsEotAndBadInput)
     const Case cases[] = {
         {"whole packet", good, rvlink::SerialRead::Frame},
         {"no CR yet", good.left(good.size() - 1), rvlink::SerialRead::NeedMore},
-        {"EOT anywhere", "\x02" "3AB\x04", rvlink::SerialRead::Eot},
+        {"EOT anywhere",
+         "\x02"
+         "3AB\x04",
+         rvlink::SerialRead::Eot},
         {"no STX", good.mid(1), rvlink::SerialRead::BadPacket},
-        {"block not a digit", "\x02" "XAB12\r", rvlink::SerialRead::BadPacket},
-        {"CR too early", "\x02" "3A\r", rvlink::SerialRead::BadPacket},
+        {"block not a digit",
+         "\x02"
+         "XAB12\r",
+         rvlink::SerialRead::BadPacket},
+        {"CR too early",
+         "\x02"
+         "3A\r",
+         rvlink::SerialRead::BadPacket},
         {"checksum", badSum, rvlink::SerialRead::BadChecksum},
         {"checksum not hex", good.left(good.size() - 3) + "ZZ\r", rvlink::SerialRead::BadChecksum},
         {"at the cap", QByteArray(rvlink::kMaxSerialFrameInput, 'A'), rvlink::SerialRead::NeedMore},

@@ -66,7 +66,7 @@ protected:
         installProgramServices();
         installProgramServices();
         commsLogActive = commsTraceEnabled = false;
-        currentComms = comms_t {};
+        currentComms = comms_t{};
         reg.reset();
         sock.reset();
         TempFolders::TearDown();
@@ -119,13 +119,13 @@ protected:
     static QByteArray rec(int n)
     {
         return QByteArray::number(n).rightJustified(4, '0') +
-               QByteArray::number(n * 7, 16).toUpper().rightJustified(12, '0') + QByteArray("ABCDEF");
+            QByteArray::number(n * 7, 16).toUpper().rightJustified(12, '0') + QByteArray("ABCDEF");
     }
 
     // Sends records 1..n of file 17 (fields 1 and 3).
     int16_t sendRecords(int n)
     {
-        dataSize_t sizes {};
+        dataSize_t sizes{};
         sizes[0] = 6;
         sizes[2] = 3;
         for (int i = 1; i <= n; ++i) {
@@ -149,8 +149,8 @@ protected:
             int16_t base = 0;
             getNrecs(ct, buf, n, base, address);
             for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
-                rows.push_back({nfld(ct, buf, base, 0, 0, -1), nfld(ct, buf, base, 1, 0, -1),
-                                nfld(ct, buf, base, 3, 0, -1)});
+                rows.push_back(
+                    {nfld(ct, buf, base, 0, 0, -1), nfld(ct, buf, base, 1, 0, -1), nfld(ct, buf, base, 3, 0, -1)});
             return 0;
         };
         currentComms.jobString = job;
@@ -181,7 +181,7 @@ TEST_P(BothSocketLinks, SendThenRetrieveTheSameFile)
     ASSERT_EQ(rows.size(), 25u);
     for (int i = 0; i < 25; ++i) {
         const QByteArray r = rec(i + 1);
-        EXPECT_EQ(rows[i], (Row {r.left(4), r.mid(4, 12), r.mid(16)})) << i;
+        EXPECT_EQ(rows[i], (Row{r.left(4), r.mid(4, 12), r.mid(16)})) << i;
     }
     EXPECT_EQ(currentComms.rxFileNumber, 17);
     EXPECT_EQ(currentComms.recordLength, 22);
@@ -205,7 +205,7 @@ TEST_P(BothSocketLinks, BlockModeAnnouncesEveryBlock)
     makeRegister(GetParam());
     reg->store().defineFile(195, 10, 1, {4});
     cacheLayout(195, 10, 1, {4});
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     sizes[0] = 4;
     ASSERT_EQ(sendBlockFDSRecord(currentComms, 1, 195, sizes, 1, 2, "0111111111", 1), 1);
     ASSERT_EQ(sendBlockFDSRecord(currentComms, 1, 195, sizes, 1, 2, "0222222222", 1), 1);
@@ -228,7 +228,7 @@ TEST_P(BothSocketLinks, RecordFilePacketsFillUpTo242)
     makeRegister(GetParam());
     reg->store().defineFile(18, 50, 2, {28});
     cacheLayout(18, 50, 2, {28});
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     sizes[0] = 28;
     for (int i = 1; i <= 10; ++i) {
         const QByteArray r = QByteArray::number(i).rightJustified(4, '0') + QByteArray(56, char('A' + i % 6));
@@ -253,7 +253,7 @@ TEST_P(BothSocketLinks, RecordFilePacketsFillUpTo242)
 TEST_F(TcpLinkTest, AddressedFileSplitsAtThePacketBoundary)
 {
     makeRegister(commsHttp);
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     for (int i = 0; i < 62; ++i)
         ASSERT_EQ(sendFDSRecord(currentComms, 0, -32, 0, 0, sizes, "A1B2", i * 2, 2), 1);
     ASSERT_EQ(flushFDS(currentComms), 1);
@@ -328,10 +328,12 @@ TEST_F(TcpLinkTest, HttpRequestIsByteExactAndTheTraceHoldsNoCredentials)
     ASSERT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
     const QList<QByteArray> heads = reg->requestHeads();
     ASSERT_EQ(heads.size(), 2);
-    EXPECT_EQ(heads[0], QByteArray("POST /comms.cgi?job=/10-00/ HTTP/1.0\r\n"
-                                   "Authorization: Basic YWRtaW46c2VjcmV0\r\n\r\n"));
-    EXPECT_EQ(heads[1], QByteArray("GET /comms.cgi?job=/20-00/11/ HTTP/1.0\r\n"
-                                   "Authorization: Basic YWRtaW46c2VjcmV0\r\n\r\n"));
+    EXPECT_EQ(heads[0],
+              QByteArray("POST /comms.cgi?job=/10-00/ HTTP/1.0\r\n"
+                         "Authorization: Basic YWRtaW46c2VjcmV0\r\n\r\n"));
+    EXPECT_EQ(heads[1],
+              QByteArray("GET /comms.cgi?job=/20-00/11/ HTTP/1.0\r\n"
+                         "Authorization: Basic YWRtaW46c2VjcmV0\r\n\r\n"));
     ASSERT_FALSE(traceLines.isEmpty());
     for (const QString& l : traceLines) {
         EXPECT_FALSE(l.contains(QLatin1String("YWRtaW46c2VjcmV0"))) << l.toStdString();
@@ -346,7 +348,7 @@ TEST_F(TcpLinkTest, PasswordsInPacketsAreMaskedInTheTrace)
     rvlink::addTraceSecret(QStringLiteral("gamepass"));
     reg->store().defineFile(15, 1, 1, {8});
     cacheLayout(15, 1, 1, {8});
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     sizes[0] = 8;
     const QByteArray data = "01" + QByteArray("gamepass").toHex().toUpper();
     ASSERT_EQ(sendFDSRecord(currentComms, 0, 15, 1, 1, sizes, data, 1, 1), 1);
@@ -454,8 +456,8 @@ TEST(MwsFrame, ReceivedCodes)
         bool last;
     };
     const Case cases[] = {
-        {67, false, 5, true}, {67, true, 1, true}, {68, false, 5, false}, {69, false, 5, true},
-        {129, false, 6, false}, {130, false, -1, false}, {4, false, 1, false}, {63, false, 1, false},
+        {67, false, 5, true},   {67, true, 1, true},     {68, false, 5, false}, {69, false, 5, true},
+        {129, false, 6, false}, {130, false, -1, false}, {4, false, 1, false},  {63, false, 1, false},
     };
     for (const Case& c : cases) {
         comms_t ct;
@@ -540,7 +542,7 @@ TEST_F(TcpLinkTest, SerialCarriesTheSameSendAndRetrieve)
     std::vector<Row> rows;
     ASSERT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
     ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[24], (Row {"0025", rec(25).mid(4, 12), "ABCDEF"}));
+    EXPECT_EQ(rows[24], (Row{"0025", rec(25).mid(4, 12), "ABCDEF"}));
     rvlink::timing() = saved;
     port.setPortOpen(false);
     platform::comm::setPortDevice(7, QString());
@@ -555,13 +557,14 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
     ct.maxPacketData = 990;
     ct.countDigits = 4;
     cacheLayout(195, 10, 1, {4});
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     sizes[0] = 4;
     ASSERT_EQ(sendFDSRecord(ct, 0, 195, 10, 1, sizes, "0111111111", 1, 1), 1);
     ASSERT_EQ(sendFDSRecord(ct, 0, 195, 10, 1, sizes, "0222222222", 2, 1), 1);
     ASSERT_EQ(flushFDS(ct), 1);
     EXPECT_EQ(readFile(dataFile(QStringLiteral("Fkl00.kb"))),
-              QByteArray("\"/HDR1/C300000A00000001010104\"\r\n\"000102010111111111" "0222222222\"\r\n"));
+              QByteArray("\"/HDR1/C300000A00000001010104\"\r\n\"000102010111111111"
+                         "0222222222\"\r\n"));
     std::vector<Row> rows;
     ct.fileNumber = 195;
     rvlink::hooks().handlerDispatch = [&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
@@ -579,7 +582,7 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
     ct.jobString = QStringLiteral("/20-00/C3/");
     ASSERT_EQ(establishRecvComms(ct, 7), 1);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1], (Row {"02", "22222222", {}}));
+    EXPECT_EQ(rows[1], (Row{"02", "22222222", {}}));
     EXPECT_FALSE(ct.kbdStream);
     ct.fileNumber = 17;  // not a keyboard file: the job fails
     EXPECT_EQ(establishRecvComms(ct, 7), -2);
@@ -596,7 +599,7 @@ TEST_P(BothSocketLinks, ARecordCountOfOneByteStartsANewPacketAt255)
     makeRegister(GetParam(), 1200);
     reg->store().defineFile(19, 300, 1, {});
     cacheLayout(19, 300, 1, {});
-    const dataSize_t sizes {};
+    const dataSize_t sizes{};
     for (int i = 0; i < 256; ++i) {
         const QByteArray label = QByteArray::number(i, 16).toUpper().rightJustified(2, '0');
         ASSERT_EQ(sendFDSRecord(currentComms, 0, 19, 300, 1, sizes, label, i + 1, 1), 1) << i;
@@ -620,7 +623,7 @@ TEST_P(BothSocketLinks, ARecordCountOfOneByteStartsANewPacketAt255)
 TEST_F(TcpLinkTest, RecordedTablePacketOfA1201ReadsAsTheTablesBytes)
 {
     makeRegister(commsHttp, 1201);
-    dataSize_t sizes {};
+    dataSize_t sizes{};
     ASSERT_EQ(sendFDSRecord(currentComms, 0, -2, 0, 0, sizes, "630AFF02", 0, 4), 1);
     ASSERT_EQ(flushFDS(currentComms), 1);
     const QList<QByteArray> got = reg->received();
@@ -657,9 +660,18 @@ TEST(FrameReaders, MwsLengthsBelowTwoAreRefusedAndFramesWaitForTheirBytes)
         {QByteArray("\x00\x00\x01\x00\x43\x00\x00", 7), rvlink::FrameRead::Bad, 0},
         {QByteArray("\x00\x01\x01\x00\x43\x00\x00", 7), rvlink::FrameRead::Bad, 0},
         {QByteArray("\x00\x02\x01\x00\x43\x00\x00", 7), rvlink::FrameRead::Frame, 5},
-        {QByteArray("\x00\x06\x01\x00\x04\x00" "AB", 8), rvlink::FrameRead::NeedMore, 0},
-        {QByteArray("\x00\x06\x01\x00\x04\x00" "AB\x00", 9), rvlink::FrameRead::Frame, 9},
-        {QByteArray("\xFF\xFF\x01\x00\x04\x00" "AB\x00", 9), rvlink::FrameRead::NeedMore, 0},
+        {QByteArray("\x00\x06\x01\x00\x04\x00"
+                    "AB",
+                    8),
+         rvlink::FrameRead::NeedMore, 0},
+        {QByteArray("\x00\x06\x01\x00\x04\x00"
+                    "AB\x00",
+                    9),
+         rvlink::FrameRead::Frame, 9},
+        {QByteArray("\xFF\xFF\x01\x00\x04\x00"
+                    "AB\x00",
+                    9),
+         rvlink::FrameRead::NeedMore, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rx.toHex().constData());

@@ -46,7 +46,7 @@ TEST_F(Controls, NestedClickChainsSetFromCode)
     };
     c->Click = [&] { log << QStringLiteral("C %1").arg(c->Value()); };
     a->setValue(vbChecked);
-    EXPECT_EQ(log, (QStringList {"A 1 in", "B 1 in", "C 2", "B out", "A out"}));
+    EXPECT_EQ(log, (QStringList{"A 1 in", "B 1 in", "C 2", "B out", "A out"}));
     log.clear();
     a->setValue(vbChecked);  // no change, no Click
     EXPECT_TRUE(log.isEmpty());
@@ -56,7 +56,7 @@ TEST_F(Controls, NestedClickChainsSetFromCode)
     frmCtl::instance().show();
     QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, c->height() / 2));
     EXPECT_EQ(c->Value(), vbUnchecked);
-    EXPECT_EQ(log, QStringList {"C 0"});
+    EXPECT_EQ(log, QStringList{"C 0"});
     EXPECT_THROW(a->setValue(3), platform::RuntimeError);
 }
 
@@ -77,7 +77,7 @@ TEST_F(Controls, OptionGroupsTheLayerOwnsAndDeselectingAll)
     opt[1]->setValue(true);
     opt[1]->setValue(true);
     opt[2]->setValue(true);
-    EXPECT_EQ(log, (QStringList {"opt 1", "opt 2"}));
+    EXPECT_EQ(log, (QStringList{"opt 1", "opt 2"}));
     EXPECT_FALSE(opt[1]->Value());
     EXPECT_TRUE(other->Value());
     // Code clears them all; no Click for a deselection.

@@ -7,7 +7,10 @@ using namespace platform;
 
 TEST(Errors, CatalogueTexts)
 {
-    struct Case { int number; const char* text; };
+    struct Case {
+        int number;
+        const char* text;
+    };
     const Case cases[] = {
         {5, "Invalid procedure call or argument"},
         {6, "Overflow"},

@@ -26,7 +26,8 @@ protected:
     {
         grid.setDataSource(nullptr);
         data.reset();
-        if (db) db->Close();
+        if (db)
+            db->Close();
         DBEngine().reset();
         TempFolders::TearDown();
     }
@@ -51,7 +52,8 @@ protected:
         grid.setCols(2);
         grid.setTextMatrix(0, 0, QStringLiteral("Code"));
         grid.setTextMatrix(0, 1, QStringLiteral("Name"));
-        for (const QString& c : codes) grid.AddItem(c + QStringLiteral("\tItem ") + c);
+        for (const QString& c : codes)
+            grid.AddItem(c + QStringLiteral("\tItem ") + c);
     }
 
     // A site database with products.
@@ -67,19 +69,22 @@ protected:
                                    "Modified YESNO, RegisterNumber TEXT(6))"),
                     dbFailOnError);
     }
-    void addProduct(const QString& code, const QVariant& desc, bool modified = false, const QString& reg = QStringLiteral("000001"))
+    void addProduct(const QString& code, const QVariant& desc, bool modified = false,
+                    const QString& reg = QStringLiteral("000001"))
     {
-        db->Execute(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Modified, RegisterNumber) VALUES (?, ?, ?, ?, ?)"),
+        db->Execute(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Modified, RegisterNumber) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
                     dbFailOnError, Parameters{code, code.rightJustified(14, QLatin1Char('0')), desc, modified, reg});
     }
     void bindProducts(const QString& where = {}, const Parameters& params = {})
     {
         data = std::make_unique<DataControl>();
         data->setDatabaseName(path);
-        data->setRecordSource(QStringLiteral("SELECT Code AS [PLU/EAN Code], Description1 AS [Description], "
-                                             "IIf(Modified <> 0, \"Yes\", \"\") AS [Mod] FROM tblPluRetail %1 ORDER BY [Code14] ASC")
-                                  .arg(where),
-                              params);
+        data->setRecordSource(
+            QStringLiteral("SELECT Code AS [PLU/EAN Code], Description1 AS [Description], "
+                           "IIf(Modified <> 0, \"Yes\", \"\") AS [Mod] FROM tblPluRetail %1 ORDER BY [Code14] ASC")
+                .arg(where),
+            params);
         grid.setDataSource(data.get());
         data->Refresh();
     }
@@ -136,7 +141,11 @@ TEST_F(GridTest, MouseRowIsZeroOnTheHeadingAndMinusOneBelowTheRows)
 {
     fill({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     show();
-    struct Press { int button, shift; double x, y; int row; };
+    struct Press {
+        int button, shift;
+        double x, y;
+        int row;
+    };
     std::vector<Press> downs;
     QObject::connect(&grid, &FlexGrid::MouseDown, [&](int b, int s, double x, double y) {
         downs.push_back({b, s, x, y, grid.MouseRow()});
@@ -175,7 +184,8 @@ TEST_F(GridTest, MouseRowIsZeroOnTheHeadingAndMinusOneBelowTheRows)
 TEST_F(GridTest, SortThenReverseKeepsTheSelectedRecordAndSortsNumbersAsNumbers)
 {
     openDatabase();
-    for (const char* c : {"7", "100", "10", "25", "4001234567890"}) addProduct(QLatin1String(c), QStringLiteral("P") + QLatin1String(c));
+    for (const char* c : {"7", "100", "10", "25", "4001234567890"})
+        addProduct(QLatin1String(c), QStringLiteral("P") + QLatin1String(c));
     bindProducts();
     grid.setExplorerBar(FlexGrid::flexExSortShow);
     grid.setSelectionMode(FlexGrid::flexSelectionByRow);
@@ -196,11 +206,12 @@ TEST_F(GridTest, SortThenReverseKeepsTheSelectedRecordAndSortsNumbersAsNumbers)
     });
     auto column = [&] {
         QStringList out;
-        for (int r = 1; r < grid.Rows(); ++r) out << grid.TextMatrix(r, 0);
+        for (int r = 1; r < grid.Rows(); ++r)
+            out << grid.TextMatrix(r, 0);
         return out.join(QLatin1Char(' '));
     };
     EXPECT_EQ(column(), QStringLiteral("7 10 25 100 4001234567890"));
-    grid.setRow(3);  // "25"
+    grid.setRow(3);                                                                          // "25"
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, heading(1));  // by description: text
     EXPECT_EQ(column(), QStringLiteral("10 100 25 4001234567890 7"));
     EXPECT_EQ(grid.TextMatrix(grid.Row(), 0), QStringLiteral("25"));
@@ -211,7 +222,8 @@ TEST_F(GridTest, SortThenReverseKeepsTheSelectedRecordAndSortsNumbersAsNumbers)
     EXPECT_EQ(grid.TextMatrix(grid.Row(), 0), QStringLiteral("25"));
     EXPECT_EQ(grid.TextMatrix(grid.Row(), 1), QStringLiteral("P25"));
     EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(events, (std::vector<QString>{"before 1 1", "after 1 1", "before 0 1", "after 0 1", "before 0 2", "after 0 2"}));
+    EXPECT_EQ(events,
+              (std::vector<QString>{"before 1 1", "after 1 1", "before 0 1", "after 0 1", "before 0 2", "after 0 2"}));
 
     // a handler can cancel the sort
     QObject::connect(&grid, &FlexGrid::BeforeSort, [&](int, int& order) { order = FlexGrid::flexSortNone; });
@@ -221,13 +233,15 @@ TEST_F(GridTest, SortThenReverseKeepsTheSelectedRecordAndSortsNumbersAsNumbers)
 
 TEST_F(GridTest, UnboundSortPutsEmptyThenNumbersThenTexts)
 {
-    fill({QStringLiteral("abc"), QStringLiteral("100"), QString(), QStringLiteral("9"), QStringLiteral("Abd"), QStringLiteral("10")});
+    fill({QStringLiteral("abc"), QStringLiteral("100"), QString(), QStringLiteral("9"), QStringLiteral("Abd"),
+          QStringLiteral("10")});
     grid.setExplorerBar(FlexGrid::flexExSort);
     grid.setRowFontBold(2, true);  // "100"
     show();
     QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, heading(0));
     QStringList out;
-    for (int r = 1; r < grid.Rows(); ++r) out << grid.TextMatrix(r, 0);
+    for (int r = 1; r < grid.Rows(); ++r)
+        out << grid.TextMatrix(r, 0);
     EXPECT_EQ(out, (QStringList{"", "9", "10", "100", "abc", "Abd"}));
     EXPECT_TRUE(grid.CellFontBold(4, 1));  // the row's cells move with it
     EXPECT_EQ(grid.TextMatrix(4, 1), QStringLiteral("Item 100"));
@@ -239,7 +253,12 @@ TEST_F(GridTest, TypeAheadFromTheCurrentRowOrTheTopRestartsAfterThePause)
     grid.setClock([&] { return now; });
     grid.setAutoSearchDelay(8);
     const QStringList codes = {"5", "10", "12", "100", "120", "125", "200"};
-    struct Case { int mode; int startRow; int afterOne; int afterTwelve; };
+    struct Case {
+        int mode;
+        int startRow;
+        int afterOne;
+        int afterTwelve;
+    };
     const Case cases[] = {
         {FlexGrid::flexSearchFromCursor, 4, 4, 5},  // from "100": "1" stays, "12" goes on to "120"
         {FlexGrid::flexSearchFromTop, 4, 2, 3},     // from the top: "10", then "12"
@@ -287,7 +306,8 @@ TEST_F(GridTest, EnterReachesKeyPressBeforeAnySearchAndZeroDiscardsTheKey)
     bool discard = false;
     QObject::connect(&grid, &FlexGrid::KeyPress, [&](int& k) {
         keys.push_back(k);
-        if (discard) k = 0;
+        if (discard)
+            k = 0;
     });
     QTest::keyClick(&grid, Qt::Key_Return);
     EXPECT_EQ(keys, std::vector<int>{13});
@@ -351,8 +371,9 @@ TEST_F(GridTest, BoundGridHeadingsFromAliasesNullEmptyReloadOnRequery)
     // a text written into a bound row shows there; the table is not written
     grid.setTextMatrix(1, 1, QStringLiteral("Shown"));
     EXPECT_EQ(grid.TextMatrix(1, 1), QStringLiteral("Shown"));
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("SELECT Description1 FROM tblPluRetail WHERE Code = '7'"))->Fields(0).text(),
-              QStringLiteral("Seven"));
+    EXPECT_EQ(
+        db->OpenRecordset(QStringLiteral("SELECT Description1 FROM tblPluRetail WHERE Code = '7'"))->Fields(0).text(),
+        QStringLiteral("Seven"));
 
     addProduct(QStringLiteral("8"), QStringLiteral("Eight"));
     EXPECT_EQ(grid.Rows(), 3);  // the set's rows are fixed until it is read again
@@ -363,7 +384,8 @@ TEST_F(GridTest, BoundGridHeadingsFromAliasesNullEmptyReloadOnRequery)
     EXPECT_THROW(grid.AddItem(QStringLiteral("x")), platform::RuntimeError);
 
     // Refresh with a changed record source reloads as well
-    data->setRecordSource(QStringLiteral("SELECT Code AS [C] FROM tblPluRetail WHERE Code = ?"), Parameters{QStringLiteral("10")});
+    data->setRecordSource(QStringLiteral("SELECT Code AS [C] FROM tblPluRetail WHERE Code = ?"),
+                          Parameters{QStringLiteral("10")});
     data->Refresh();
     EXPECT_EQ(grid.Cols(), 1);
     EXPECT_EQ(grid.TextMatrix(0, 0), QStringLiteral("C"));
@@ -375,7 +397,8 @@ TEST_F(GridTest, DrawingABoundGridLeavesTheDataControlsRecordAlone)
     openDatabase();
     db->Execute(QStringLiteral("CREATE INDEX Code14 ON tblPluRetail (Code14)"), dbFailOnError);
     DBEngine().Workspaces(0).BeginTrans();
-    for (int i = 1; i <= 3000; ++i) addProduct(QString::number(i), QStringLiteral("Item %1").arg(i));
+    for (int i = 1; i <= 3000; ++i)
+        addProduct(QString::number(i), QStringLiteral("Item %1").arg(i));
     DBEngine().Workspaces(0).CommitTrans();
     bindProducts();
     show();
@@ -412,8 +435,9 @@ TEST_F(GridTest, DataControlBindsParametersAndRaisesReposition)
     watch();
     grid.setDataSource(data.get());
     data->setDatabaseName(path);
-    data->setRecordSource(QStringLiteral("SELECT Code, Description1 FROM tblPluRetail WHERE RegisterNumber = ? ORDER BY Code"),
-                          Parameters{QStringLiteral("000012")});
+    data->setRecordSource(
+        QStringLiteral("SELECT Code, Description1 FROM tblPluRetail WHERE RegisterNumber = ? ORDER BY Code"),
+        Parameters{QStringLiteral("000012")});
     data->Refresh();
     data->Recordset().AbsolutePosition(1);
     EXPECT_EQ(data->Recordset().Fields(QStringLiteral("Description1")).text(), QStringLiteral("Two"));

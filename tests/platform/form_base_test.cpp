@@ -104,7 +104,7 @@ protected:
 TEST_F(FormBase, LifeCycleRunsInVbOrderAndUnloadCanBeRefused)
 {
     frmProbe& f = frmProbe::instance();
-    EXPECT_EQ(f.log, QStringList {"Form_Load"});
+    EXPECT_EQ(f.log, QStringList{"Form_Load"});
     showAndWait(f);
     EXPECT_TRUE(f.log.contains("Form_Activate first"));
     f.log.clear();
@@ -113,12 +113,12 @@ TEST_F(FormBase, LifeCycleRunsInVbOrderAndUnloadCanBeRefused)
     f.refuseClose = true;
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(frmProbe::loaded());
-    EXPECT_EQ(f.log, QStringList {"Form_QueryUnload 0"});
+    EXPECT_EQ(f.log, QStringList{"Form_QueryUnload 0"});
     f.refuseClose = false;
     f.refuseUnload = true;
     EXPECT_FALSE(f.Unload());
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.log, (QStringList {"Form_QueryUnload 0", "Form_QueryUnload 1", "Form_Unload"}));
+    EXPECT_EQ(f.log, (QStringList{"Form_QueryUnload 0", "Form_QueryUnload 1", "Form_Unload"}));
 
     // Unloaded from its own handler: the widget lives on until the handler returns.
     f.refuseUnload = false;
@@ -134,7 +134,7 @@ TEST_F(FormBase, LifeCycleRunsInVbOrderAndUnloadCanBeRefused)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(old);
     // The next use loads a fresh form.
-    EXPECT_EQ(frmProbe::instance().log, QStringList {"Form_Load"});
+    EXPECT_EQ(frmProbe::instance().log, QStringList{"Form_Load"});
 }
 
 TEST_F(FormBase, ModalWindowsAreDrivenAndClosedByTheHook)
@@ -158,9 +158,9 @@ TEST_F(FormBase, ModalWindowsAreDrivenAndClosedByTheHook)
         // Nothing queued: reported and closed, never a hang.
         frmProbe::instance().Show(vbModal);
         after << "after second show";
-        EXPECT_EQ(script.shown(), (std::vector<QString> {"frmProbe", "frmProbe"}));
+        EXPECT_EQ(script.shown(), (std::vector<QString>{"frmProbe", "frmProbe"}));
     }
-    EXPECT_EQ(after, (QStringList {"after first show", "typed", "after second show"}));
+    EXPECT_EQ(after, (QStringList{"after first show", "typed", "after second show"}));
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains("unexpected modal window \"frmProbe\""));
     EXPECT_FALSE(frmProbe::loaded());
@@ -192,7 +192,7 @@ TEST_F(FormBase, ModalOverModalReturnsInOrderAndLeftOpenIsReported)
         frmProbe::instance().Show(vbModal);
         order << "outer returned";
     }
-    EXPECT_EQ(order, (QStringList {"inner shown", "inner returned", "outer returned"}));
+    EXPECT_EQ(order, (QStringList{"inner shown", "inner returned", "outer returned"}));
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains("\"frmInner\" was left open"));
     EXPECT_FALSE(frmInner::loaded());
@@ -213,7 +213,7 @@ TEST_F(FormBase, EnterAndEscPressTheMovingDefaultAndCancelButtons)
     f.btCancel->setCancel(true);
     QTest::keyClick(f.txtA, Qt::Key_Return);
     QTest::keyClick(f.txtA, Qt::Key_Escape);
-    EXPECT_EQ(f.log, (QStringList {"btOk_Click", "btCancel_Click"}));
+    EXPECT_EQ(f.log, (QStringList{"btOk_Click", "btCancel_Click"}));
     EXPECT_EQ(QApplication::focusWidget(), f.txtA);  // the focus never moved
     // Moved at run time: the old buttons are no longer pressed.
     f.log.clear();
@@ -222,7 +222,7 @@ TEST_F(FormBase, EnterAndEscPressTheMovingDefaultAndCancelButtons)
     EXPECT_FALSE(f.btOk->Default());
     QTest::keyClick(f.txtA, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(f.txtA, Qt::Key_Escape);
-    EXPECT_EQ(f.log, (QStringList {"btOther_Click", "btOther_Click"}));
+    EXPECT_EQ(f.log, (QStringList{"btOther_Click", "btOther_Click"}));
     // A disabled default button is not pressed; a button with the focus is.
     f.log.clear();
     f.btOther->setEnabled(false);
@@ -230,7 +230,7 @@ TEST_F(FormBase, EnterAndEscPressTheMovingDefaultAndCancelButtons)
     f.btOk->setFocus();
     doEvents();
     QTest::keyClick(f.btOk, Qt::Key_Return);
-    EXPECT_EQ(f.log.filter("Click"), QStringList {"btOk_Click"});
+    EXPECT_EQ(f.log.filter("Click"), QStringList{"btOk_Click"});
 }
 
 TEST_F(FormBase, ValidateRefusalKeepsTheFocusAndSwallowsTheClick)
@@ -247,7 +247,7 @@ TEST_F(FormBase, ValidateRefusalKeepsTheFocusAndSwallowsTheClick)
     f.log.clear();
 
     QTest::mouseClick(f.btOk, Qt::LeftButton);
-    EXPECT_EQ(f.log, QStringList {"txtA Validate"});  // no click, no focus events
+    EXPECT_EQ(f.log, QStringList{"txtA Validate"});  // no click, no focus events
     EXPECT_EQ(QApplication::focusWidget(), f.txtA);
     QTest::keyClick(f.txtA, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), f.txtA);
@@ -255,14 +255,14 @@ TEST_F(FormBase, ValidateRefusalKeepsTheFocusAndSwallowsTheClick)
     f.log.clear();
     f.btCancel->CausesValidation = false;
     QTest::mouseClick(f.btCancel, Qt::LeftButton);
-    EXPECT_EQ(f.log, (QStringList {"txtA LostFocus", "btCancel_Click"}));
+    EXPECT_EQ(f.log, (QStringList{"txtA LostFocus", "btCancel_Click"}));
     // Back to the box; now the value is accepted: Validate, LostFocus, GotFocus, Click.
     f.txtA->setFocus();
     doEvents();
     refuse = false;
     f.log.clear();
     QTest::mouseClick(f.txtB, Qt::LeftButton);
-    EXPECT_EQ(f.log, (QStringList {"txtA Validate", "txtA LostFocus", "txtB GotFocus"}));
+    EXPECT_EQ(f.log, (QStringList{"txtA Validate", "txtA LostFocus", "txtB GotFocus"}));
     // ValidateControls runs it on demand (the OK button's own check).
     refuse = true;
     f.txtA->setFocus();
@@ -335,7 +335,7 @@ TEST_F(FormBase, ControlsByPrefixArraysAndTabOrder)
     cmdKey.add(20, new CommandButton(f.clientArea()));  // loaded later: wired too
     cmdKey(7).click();
     cmdKey(20).click();
-    EXPECT_EQ(pressed, (QList<int> {7, 20}));
+    EXPECT_EQ(pressed, (QList<int>{7, 20}));
     EXPECT_EQ(cmdKey.LBound(), 3);
     EXPECT_EQ(cmdKey.UBound(), 20);
     EXPECT_EQ(cmdKey.Count(), 4);

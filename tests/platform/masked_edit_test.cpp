@@ -49,9 +49,9 @@ TEST_F(MaskedEdit, TextSetByCodeAndItsDisplay)
         const char* mask;
         const char* format;
         const char* set;
-        const char* editing;   // shown with the focus
-        const char* unfocused; // shown without it
-        const char* text;      // read back
+        const char* editing;    // shown with the focus
+        const char* unfocused;  // shown without it
+        const char* text;       // read back
     };
     const Case cases[] = {
         {"9.99", "", "150", "1.50", "1.50", "150"},
@@ -60,7 +60,7 @@ TEST_F(MaskedEdit, TextSetByCodeAndItsDisplay)
         {"9.99", "0.00", "7", "7.  ", "7.00", "700"},
         {"99.99", "0.0", "1234", "12.34", "12.3", "1234"},
         {"999", "0", "42", "42 ", "42", "42"},
-        {"999", "", "4x2", "42 ", "42 ", "42"},     // only digits go into digit places
+        {"999", "", "4x2", "42 ", "42 ", "42"},  // only digits go into digit places
         {"9.99", "", "", " .  ", " .  ", ""},
         {"", "", "free text", "free text", "free text", "free text"},
         {"", "$#,##0.00;($#,##0.00)", "1234.5", "1234.5", "$1,234.50", "1234.5"},
@@ -93,12 +93,9 @@ TEST_F(MaskedEdit, TypingFillsDigitPlacesOnlyAndReadsUnfilledDecimalsAsZero)
         const char* text;
     };
     const Case cases[] = {
-        {"9.99", "1.5", "1.5 ", "150"},  // not 15
-        {"9.99", "150", "1.50", "150"},
-        {"9.99", "1a5", "1.5 ", "150"},  // the letter is refused
-        {"99.99", "1.5", "1 .5 ", "150"},
-        {"9.#", "5", "5. ", "50"},
-        {"999", "7", "7  ", "7"},
+        {"9.99", "1.5", "1.5 ", "150"},                                    // not 15
+        {"9.99", "150", "1.50", "150"},   {"9.99", "1a5", "1.5 ", "150"},  // the letter is refused
+        {"99.99", "1.5", "1 .5 ", "150"}, {"9.#", "5", "5. ", "50"},      {"999", "7", "7  ", "7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " typed " + c.keys);
@@ -150,9 +147,13 @@ TEST(DisplayFormat, NumbersAsFormatWritesThem)
         const char* fmt;
         const char* out;
     };
-    const Case cases[] = {{2.5, "0", "3"},          {0.04, "0.0", "0.0"},      {-1.255, "0.00", "-1.26"},
-                          {1234567.891, "#,##0.00", "1,234,567.89"}, {0, "$#,##0.00;($#,##0.00)", "$0.00"},
-                          {-12.5, "$#,##0.00;($#,##0.00)", "($12.50)"}, {7, "0.00", "7.00"}};
+    const Case cases[] = {{2.5, "0", "3"},
+                          {0.04, "0.0", "0.0"},
+                          {-1.255, "0.00", "-1.26"},
+                          {1234567.891, "#,##0.00", "1,234,567.89"},
+                          {0, "$#,##0.00;($#,##0.00)", "$0.00"},
+                          {-12.5, "$#,##0.00;($#,##0.00)", "($12.50)"},
+                          {7, "0.00", "7.00"}};
     for (const Case& c : cases)
         EXPECT_EQ(formatNumber(c.v, c.fmt), QString(c.out)) << c.v << " " << c.fmt;
 }

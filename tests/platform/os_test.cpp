@@ -24,12 +24,14 @@ TEST(Cp1252, EveryByteRoundTrips)
 
 TEST(Cp1252, TableOfCodePoints)
 {
-    struct Case { uint8_t byte; char16_t code; };
+    struct Case {
+        uint8_t byte;
+        char16_t code;
+    };
     const Case cases[] = {
-        {0x00, 0x0000}, {0x41, 0x0041}, {0x7F, 0x007F}, {0x80, 0x20AC}, {0x81, 0x0081},
-        {0x8A, 0x0160}, {0x8D, 0x008D}, {0x8F, 0x008F}, {0x90, 0x0090}, {0x92, 0x2019},
-        {0x96, 0x2013}, {0x99, 0x2122}, {0x9D, 0x009D}, {0x9F, 0x0178}, {0xA0, 0x00A0},
-        {0xA3, 0x00A3}, {0xE9, 0x00E9}, {0xFD, 0x00FD}, {0xFF, 0x00FF},
+        {0x00, 0x0000}, {0x41, 0x0041}, {0x7F, 0x007F}, {0x80, 0x20AC}, {0x81, 0x0081}, {0x8A, 0x0160}, {0x8D, 0x008D},
+        {0x8F, 0x008F}, {0x90, 0x0090}, {0x92, 0x2019}, {0x96, 0x2013}, {0x99, 0x2122}, {0x9D, 0x009D}, {0x9F, 0x0178},
+        {0xA0, 0x00A0}, {0xA3, 0x00A3}, {0xE9, 0x00E9}, {0xFD, 0x00FD}, {0xFF, 0x00FF},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cp1252ToUnicode(c.byte), c.code) << int(c.byte);
@@ -58,18 +60,19 @@ TEST_F(ProfileString, TableOfLookups)
                                   "Empty=\r\n"
                                   "[Other]\r\n"
                                   "Trace=Off\r\n");
-    struct Case { const char* section; const char* key; const char* def; int size; const char* want; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        int size;
+        const char* want;
+    };
     const Case cases[] = {
-        {"General", "Trace", "x", 256, "On"},
-        {"GENERAL", "trace", "x", 256, "On"},
-        {"other", "TRACE", "x", 256, "Off"},
-        {"General", "Quoted", "", 256, "  spaced  "},
-        {"General", "Long", "", 5, "abcd"},
-        {"General", "Long", "", 1, ""},
-        {"General", "Empty", "dflt", 256, ""},
-        {"General", "Missing", "dflt  ", 256, "dflt"},
-        {"General", "Missing", "default", 4, "def"},
-        {"Nowhere", "Trace", "d", 256, "d"},
+        {"General", "Trace", "x", 256, "On"},        {"GENERAL", "trace", "x", 256, "On"},
+        {"other", "TRACE", "x", 256, "Off"},         {"General", "Quoted", "", 256, "  spaced  "},
+        {"General", "Long", "", 5, "abcd"},          {"General", "Long", "", 1, ""},
+        {"General", "Empty", "dflt", 256, ""},       {"General", "Missing", "dflt  ", 256, "dflt"},
+        {"General", "Missing", "default", 4, "def"}, {"Nowhere", "Trace", "d", 256, "d"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(getPrivateProfileString(QString::fromLatin1(c.section), QString::fromLatin1(c.key),

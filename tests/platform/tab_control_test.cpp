@@ -40,7 +40,7 @@ TEST_F(Tabs, RowsOfFixedTabs)
     struct Case {
         int tabs, perRow, rows;
     };
-    for (const Case& c : {Case {8, 4, 2}, Case {5, 5, 1}, Case {4, 4, 1}, Case {2, 2, 1}, Case {5, 4, 2}}) {
+    for (const Case& c : {Case{8, 4, 2}, Case{5, 5, 1}, Case{4, 4, 1}, Case{2, 2, 1}, Case{5, 4, 2}}) {
         TabControl t(nullptr, "SSTab1", c.tabs, c.perRow);
         t.resize(400, 300);
         EXPECT_EQ(t.Rows(), c.rows);
@@ -73,7 +73,7 @@ TEST_F(Tabs, TabSetAndClickedShowsOnlyTheCurrentPage)
     // A click on the second row's tab 6, then on tab 1 of the first row.
     QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tabRect(6).center());
     QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tabRect(1).center());
-    EXPECT_EQ(previous, (QList<int> {0, 5, 6}));
+    EXPECT_EQ(previous, (QList<int>{0, 5, 6}));
     EXPECT_TRUE(fields[1]->isVisible());
     EXPECT_FALSE(fields[6]->isVisible());
     EXPECT_EQ(tab->tabRect(1).y(), 0);  // rows never move
@@ -118,7 +118,7 @@ TEST_F(Tabs, NestedTabControlAndValidationOnATabClick)
     QTest::mouseClick(outer, Qt::LeftButton, {}, outer->tabRect(1).center());
     EXPECT_EQ(outer->Tab(), 1);
     EXPECT_TRUE(deep->isVisible());
-    EXPECT_EQ(log, (QStringList {"txtPrice_Validate", "txtPrice_Validate", "SSTab1_GotFocus"}));
+    EXPECT_EQ(log, (QStringList{"txtPrice_Validate", "txtPrice_Validate", "SSTab1_GotFocus"}));
 }
 
 }  // namespace

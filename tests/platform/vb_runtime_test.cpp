@@ -11,9 +11,8 @@ TEST(VbRuntime, ValReadsTheLeadingNumber)
         const char* text;
         double expected;
     } cases[] = {
-        {"", 0},          {"abc", 0},        {"12abc", 12},    {"  7", 7},      {"1 2 3", 123},
-        {"\t-4.5x", -4.5}, {"+3", 3},         {"1.2.3", 1.2},   {"2E3", 2000},   {"2e", 2},
-        {"-", 0},         {"1-2", 1},        {".5", 0.5},      {"12,5", 12},
+        {"", 0},        {"abc", 0},    {"12abc", 12}, {"  7", 7}, {"1 2 3", 123}, {"\t-4.5x", -4.5}, {"+3", 3},
+        {"1.2.3", 1.2}, {"2E3", 2000}, {"2e", 2},     {"-", 0},   {"1-2", 1},     {".5", 0.5},       {"12,5", 12},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.expected) << c.text;

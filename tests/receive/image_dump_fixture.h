@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        rvsend::imageTiming() = rvsend::ImageTiming {};
+        rvsend::imageTiming() = rvsend::ImageTiming{};
         if (logFileOpen)
             CloseTheLogFile();
         commsLogActive = false;
@@ -52,14 +52,15 @@ protected:
     void image(const QString& regNumber, int record, int16_t type, const char* data)
     {
         exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RecordNumber, RegType, Data) VALUES (?, ?, ?, ?)"),
-             Parameters {regNumber, record, type, QString::fromLatin1(data)});
+             Parameters{regNumber, record, type, QString::fromLatin1(data)});
     }
     // (RecordNumber, RegType, Data) of a register's stored image, in order.
     QList<QStringList> stored(const QString& regNumber)
     {
         auto q = db->OpenRecordset(
-            QStringLiteral("SELECT RecordNumber, RegType, Data FROM AllRam WHERE RegisterNumber = ? ORDER BY RecordNumber"),
-            platform::dao::dbOpenSnapshot, Parameters {regNumber});
+            QStringLiteral(
+                "SELECT RecordNumber, RegType, Data FROM AllRam WHERE RegisterNumber = ? ORDER BY RecordNumber"),
+            platform::dao::dbOpenSnapshot, Parameters{regNumber});
         QList<QStringList> out;
         for (; !q->EOF_(); q->MoveNext())
             out.append({q->Fields(0).text(), q->Fields(1).text(), q->Fields(2).text()});

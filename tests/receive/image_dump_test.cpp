@@ -45,7 +45,7 @@ TEST_P(ImageLinks, RowsGoInRecordNumberOrderAndComeBackTheSame)
     image(QStringLiteral("999999"), 0, 1300, "EE");
     ASSERT_TRUE(SendAllRamData(currentComms, true)) << commsErrorCode;
     EXPECT_FALSE(perRecordProgress);
-    const QList<QByteArray> want {"000FFF", "FF00", "0A0B0C"};
+    const QList<QByteArray> want{"000FFF", "FF00", "0A0B0C"};
     EXPECT_EQ(jobs().value(0), QByteArray("/40-00/"));
     EXPECT_EQ(received(), want);
     if (GetParam() == commsSerial)
@@ -53,9 +53,9 @@ TEST_P(ImageLinks, RowsGoInRecordNumberOrderAndComeBackTheSame)
     EXPECT_EQ(store->memoryImage, want);
 
     // Retrieved back over the same link, the rows replace the stored ones.
-    exec(QStringLiteral("UPDATE AllRam SET Data = 'AA' WHERE RegisterNumber = ?"), Parameters {regno});
+    exec(QStringLiteral("UPDATE AllRam SET Data = 'AA' WHERE RegisterNumber = ?"), Parameters{regno});
     ASSERT_TRUE(inTransaction(GetAllRamData)) << commsErrorCode;
-    const QList<QStringList> back {{"0", "1300", "000FFF"}, {"1", "1300", "FF00"}, {"2", "1300", "0A0B0C"}};
+    const QList<QStringList> back{{"0", "1300", "000FFF"}, {"1", "1300", "FF00"}, {"2", "1300", "0A0B0C"}};
     EXPECT_EQ(stored(regno), back);
     EXPECT_EQ(stored(QStringLiteral("999999")).size(), 1);
 }
@@ -71,10 +71,10 @@ TEST_F(ImageDump, MwsBytesAreStoredAsHexAndASecondRetrievalReplacesTheFirst)
     image(regno, 2, 1300, "33");
     store->memoryImage = {"000FFF", "01AB"};
     ASSERT_TRUE(inTransaction(GetAllRamData)) << commsErrorCode;
-    EXPECT_EQ(stored(regno), (QList<QStringList> {{"0", "1300", "000FFF"}, {"1", "1300", "01AB"}}));
+    EXPECT_EQ(stored(regno), (QList<QStringList>{{"0", "1300", "000FFF"}, {"1", "1300", "01AB"}}));
     store->memoryImage = {"7F"};
     ASSERT_TRUE(inTransaction(GetAllRamData));
-    EXPECT_EQ(stored(regno), (QList<QStringList> {{"0", "1300", "7F"}}));
+    EXPECT_EQ(stored(regno), (QList<QStringList>{{"0", "1300", "7F"}}));
     EXPECT_EQ(frmRVProgress::instance().lbInfo->text(), QStringLiteral("1 records up-loaded"));
     EXPECT_EQ(currentComms.currentRecordset, nullptr);
 }
@@ -116,9 +116,11 @@ TEST_F(ImageDump, OneRowOverMwsIsTheLastWithCode69)
 TEST_F(ImageDump, RowsOfTheSplitTypesGoAsTwoPackets)
 {
     makeRegister(1020, commsSerial);
-    image(regno, 0, 1020, "01100010" "00112233445566778899AABBCCDDEEFF");
+    image(regno, 0, 1020,
+          "01100010"
+          "00112233445566778899AABBCCDDEEFF");
     ASSERT_TRUE(SendAllRamData(currentComms, false));
-    EXPECT_EQ(received(), (QList<QByteArray> {"011000000011223344556677", "011008108899AABBCCDDEEFF"}));
+    EXPECT_EQ(received(), (QList<QByteArray>{"011000000011223344556677", "011008108899AABBCCDDEEFF"}));
 }
 
 TEST_F(ImageDump, NoRowsRowsOfAnotherTypeOrBadRowsMakeNoContact)
@@ -249,7 +251,8 @@ TEST_F(ImageDump, AFailedExportSaysWhyAndKeepsTheEarlierFile)
         GTEST_SKIP() << readOnly.skipReason().toStdString();
     frmCommsResult::instance();
     const QString shown = file.toUpper();
-    dialogs->answer(platform::forms::vbOK, QStringLiteral("Permission denied opening file ") + shown + QStringLiteral("."));
+    dialogs->answer(platform::forms::vbOK,
+                    QStringLiteral("Permission denied opening file ") + shown + QStringLiteral("."));
     EXPECT_FALSE(ExportAllRamData(currentComms));
     EXPECT_EQ(readFile(file), QByteArray("0,1300,\"OLD\"\r\n"));
     EXPECT_FALSE(frmCommsResult::instance().text().contains(QStringLiteral("Export All Ram Data")));
@@ -257,9 +260,10 @@ TEST_F(ImageDump, AFailedExportSaysWhyAndKeepsTheEarlierFile)
     frmCommsResult::unload();
 
     dataDirectory = dataFile(QStringLiteral("missing"));
-    dialogs->answer(platform::forms::vbOK, QStringLiteral("Exporting data to file ") +
-                              dataFile(QStringLiteral("missing/XT1300R000009.are")).toUpper() +
-                              QStringLiteral(" was not successful (Error 76)."));
+    dialogs->answer(platform::forms::vbOK,
+                    QStringLiteral("Exporting data to file ") +
+                        dataFile(QStringLiteral("missing/XT1300R000009.are")).toUpper() +
+                        QStringLiteral(" was not successful (Error 76)."));
     EXPECT_FALSE(ExportAllRamData(currentComms));
 }
 

@@ -82,9 +82,9 @@ protected:
                                 "HourlyGroup2, Price1, Price2, Price3, PintPrice1, Description1, Description2, "
                                 "Modified, [Delete]) VALUES (?, ?, ?, ?, 1, 3, 1, 2, 1, 1, 4, 5, 2, 6, 7, 8, 2, 21, "
                                 "3, 1, 11, 17, 22, ?, 2.5, 0.01, 1.25, ?, ?, No, No)"),
-                 Parameters {QString::number(code), QString::number(code).rightJustified(14, '0'),
-                             QString::number(code).rightJustified(14, '0'), code % 100, (code % 9000) / 100.0,
-                             QStringLiteral("Item %1").arg(code), QStringLiteral("Two %1").arg(code % 7)});
+                 Parameters{QString::number(code), QString::number(code).rightJustified(14, '0'),
+                            QString::number(code).rightJustified(14, '0'), code % 100, (code % 9000) / 100.0,
+                            QStringLiteral("Item %1").arg(code), QStringLiteral("Two %1").arg(code % 7)});
         }
         mainWorkspace->CommitTrans();
     }
@@ -164,9 +164,10 @@ TEST_F(ProductRetrieve, A1170WithEansOverSerial)
                         "3, 4, 5, 6, 7, 1.99, 2.99, 'Crisps', Yes, No)"));
     ASSERT_TRUE(sendPLUFile(currentComms, false, false));
     settle(2);
-    ASSERT_EQ(store->sendTypes, (QList<int> {1, 1}));
-    const QString cols = QStringLiteral("SELECT Code, DeptNum, BaseQty, ProgramTax, CommissionNo, KP1, KP2, "
-                                        "TareTableTareNo, Price1, Price2, Description1 FROM tblPluRetail ORDER BY Code");
+    ASSERT_EQ(store->sendTypes, (QList<int>{1, 1}));
+    const QString cols =
+        QStringLiteral("SELECT Code, DeptNum, BaseQty, ProgramTax, CommissionNo, KP1, KP2, "
+                       "TareTableTareNo, Price1, Price2, Description1 FROM tblPluRetail ORDER BY Code");
     const auto before = rows(cols);
     ASSERT_TRUE(inTransaction(GetPLUs));
     EXPECT_EQ(rows(cols).size(), 4) << "the PLU step keeps the EAN rows";
@@ -176,7 +177,7 @@ TEST_F(ProductRetrieve, A1170WithEansOverSerial)
     const auto ean = rows(QStringLiteral("SELECT MixMatchTableNo, ProgramAmountEntry FROM tblPluRetail "
                                          "WHERE Code = '4012345678901'"));
     ASSERT_EQ(ean.size(), 1);
-    EXPECT_EQ(ean[0], (QVariantList {7, 2}));
+    EXPECT_EQ(ean[0], (QVariantList{7, 2}));
 }
 
 TEST_F(ProductRetrieve, LinkedEansComeBack)
@@ -204,7 +205,7 @@ TEST_F(ProductRetrieve, TcpConfigRoundTripOverHttp)
                         "GamingRedeemMultiple, ISPPhoneNumber, ISPPassword, GatewayAddress, DNSServerAddress, "
                         "TLogServerAddress) VALUES (?, 2, 4660, 3, Yes, No, 1, 8080, 1500000, 2, 9, Yes, 3, 30, "
                         "100, 1000000, 250, '0123 456', 'Isp#Secret7', '192.168.1.254', '10.0.0.2', '10.0.0.3')"),
-         Parameters {regno});
+         Parameters{regno});
     const QString q = QStringLiteral("SELECT * FROM tblTcpConfig");
     const auto before = rows(q);
     ASSERT_TRUE(SendTcpConfig(currentComms, false));
@@ -228,7 +229,8 @@ TEST_F(ProductRetrieve, FailedRetrievesKeepTheOldRows)
     layout(17, 100, 3, {36, 0, 9, 24});
     layout(15, 20, 1, {32});
     products(2);
-    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, GamingServerPort) VALUES (?, 77)"), Parameters {regno});
+    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, GamingServerPort) VALUES (?, 77)"),
+         Parameters{regno});
     const auto plus = rows(QStringLiteral("SELECT Code, Description1 FROM tblPluRetail ORDER BY Code"));
     const QByteArray l17 = "/HDR1/1100006400000001010324000918";
     const QByteArray rec = "000001" + QByteArray(72, '0') + "000150" + QByteArray(12, '0') + "41" + QByteArray(46, '0');
@@ -239,10 +241,12 @@ TEST_F(ProductRetrieve, FailedRetrievesKeepTheOldRows)
     EXPECT_EQ(show(rows(QStringLiteral("SELECT Code, Description1 FROM tblPluRetail ORDER BY Code"))), show(plus));
 
     const QByteArray l15 = "/HDR1/0F00001400000001010120";
-    const auto record = [](int kind) { return QByteArray::number(kind, 16).rightJustified(2, '0').toUpper() + QByteArray(64, '0'); };
+    const auto record = [](int kind) {
+        return QByteArray::number(kind, 16).rightJustified(2, '0').toUpper() + QByteArray(64, '0');
+    };
     const auto block = [](int first, const QList<QByteArray>& recs) {
         QByteArray b = QByteArray::number(first, 16).rightJustified(4, '0').toUpper() +
-                       QByteArray::number(recs.size(), 16).rightJustified(2, '0').toUpper() + "00";
+            QByteArray::number(recs.size(), 16).rightJustified(2, '0').toUpper() + "00";
         for (const QByteArray& r : recs)
             b += r;
         return b;
@@ -265,7 +269,7 @@ TEST_F(ProductRetrieve, FailedRetrievesKeepTheOldRows)
     pty->setFile(15, {l15, block(1, twenty)});
     EXPECT_TRUE(inTransaction(GetTcpConfig));
     EXPECT_EQ(rows(QStringLiteral("SELECT RegisterNumber, GamingServerPort FROM tblTcpConfig")),
-              (QList<QVariantList> {{regno, 0}}));
+              (QList<QVariantList>{{regno, 0}}));
 }
 
 }  // namespace
@@ -288,7 +292,7 @@ TEST_P(TcpConfigSecrets, ReceivedPasswordsNeverReachTheDebuggingLog)
 {
     makeRegister(1370, GetParam());
     layout(15, 20, 1, {32});
-    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, ISPPassword) VALUES (?, 'old')"), Parameters {regno});
+    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, ISPPassword) VALUES (?, 'old')"), Parameters{regno});
     ASSERT_TRUE(SendTcpConfig(currentComms, false));
     settle(1);
     // The register holds passwords the program has never seen.
@@ -308,7 +312,7 @@ TEST_P(TcpConfigSecrets, ReceivedPasswordsNeverReachTheDebuggingLog)
         EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
         EXPECT_FALSE(log.contains(QString::fromLatin1(QByteArray(secret).toHex()), Qt::CaseInsensitive)) << secret;
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT ISPPassword FROM tblTcpConfig")), (QList<QVariantList> {{"NewIsp!9"}}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ISPPassword FROM tblTcpConfig")), (QList<QVariantList>{{"NewIsp!9"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLink, TcpConfigSecrets, ::testing::Values(commsSerial, commsHttp, commsMws));

@@ -53,15 +53,17 @@ TEST_F(Dump, SectionsCarryAddressesFlagsAndFieldsAsReceived)
 {
     makeRegister(1300, commsSerial);
     layout(20, 30, 1, {9});
+    // clang-format off
     pty->setFile(0x14, {"/HDR1/1400001E000000020301" "09",
                         "000003" "00" "0A112233445566778899" "0B0102030405060708FF" "0C000000000000000000"});
+    // clang-format on
     store->tables[0xC1] = {{0, 0x12}, {1, 0x34}};
     ASSERT_TRUE(dump()) << commsErrorCode;
-    EXPECT_EQ(readFile(dumpFile()), crlf({QStringLiteral("[FDS]"), regno + QStringLiteral(",1300,20,1,30,1,9"),
-                                          QStringLiteral("[File  14]"), QStringLiteral("0,2,3,1,0A,112233445566778899"),
-                                          QStringLiteral("20,2,3,1,0B,0102030405060708FF"),
-                                          QStringLiteral("40,2,3,1,0C,000000000000000000"),
-                                          QStringLiteral("[Table C1]"), QStringLiteral("0,0,0,2,1234")}));
+    EXPECT_EQ(readFile(dumpFile()),
+              crlf({QStringLiteral("[FDS]"), regno + QStringLiteral(",1300,20,1,30,1,9"), QStringLiteral("[File  14]"),
+                    QStringLiteral("0,2,3,1,0A,112233445566778899"), QStringLiteral("20,2,3,1,0B,0102030405060708FF"),
+                    QStringLiteral("40,2,3,1,0C,000000000000000000"), QStringLiteral("[Table C1]"),
+                    QStringLiteral("0,0,0,2,1234")}));
     ASSERT_EQ(DumpFdsCount, 0);
     EXPECT_EQ(DumpFdsList[0].FileNumber, 20);
     EXPECT_EQ(DumpFdsList[0].fieldSize[0], 9);
@@ -117,8 +119,8 @@ TEST_F(Dump, RefusedLayoutsGiveOnlyTheTables)
     store->tables[0xC3] = {{0, 0xAB}};
     pty->refuseJobs("/90-");
     ASSERT_TRUE(dump());
-    EXPECT_EQ(readFile(dumpFile()), crlf({QStringLiteral("[FDS]"), QStringLiteral("[Table C3]"),
-                                          QStringLiteral("0,0,0,1,AB")}));
+    EXPECT_EQ(readFile(dumpFile()),
+              crlf({QStringLiteral("[FDS]"), QStringLiteral("[Table C3]"), QStringLiteral("0,0,0,1,AB")}));
 }
 
 TEST_F(Dump, AFailedOrRefusedDumpKeepsThePreviousDumpFile)
@@ -229,11 +231,11 @@ TEST_F(Dump, OnlyTheLayoutsDecideWhetherADumpFits)
 
 TEST_F(Dump, SectionsTheTypeDoesNotTakeAreReadButNotSent)
 {
-    const QString file = writeFile(dataFile(QStringLiteral("dump.txt")),
-                                   crlf({QStringLiteral("[FDS]"), QStringLiteral("000001,1300,20,1,10,1,4"),
-                                         QStringLiteral("[File  14]"), QStringLiteral("1,1,1,1,01,11223344"),
-                                         QStringLiteral("[Table F7]"), QStringLiteral("0,0,0,2,ABCD"),
-                                         QStringLiteral("[Table C1]"), QStringLiteral("0,0,0,3,010203")}));
+    const QString file = writeFile(
+        dataFile(QStringLiteral("dump.txt")),
+        crlf({QStringLiteral("[FDS]"), QStringLiteral("000001,1300,20,1,10,1,4"), QStringLiteral("[File  14]"),
+              QStringLiteral("1,1,1,1,01,11223344"), QStringLiteral("[Table F7]"), QStringLiteral("0,0,0,2,ABCD"),
+              QStringLiteral("[Table C1]"), QStringLiteral("0,0,0,3,010203")}));
     const struct {
         int16_t type;
         bool c1Sent, f7Sent;
@@ -256,6 +258,7 @@ TEST_F(Dump, SectionsTheTypeDoesNotTakeAreReadButNotSent)
 TEST_F(Dump, DumpFilesThatCannotBeUsed)
 {
     const QString layoutLine = QStringLiteral("000001,1300,20,1,10,1,4");
+    // clang-format off
     const struct {
         const char* name;
         QStringList lines;
@@ -271,6 +274,7 @@ TEST_F(Dump, DumpFilesThatCannotBeUsed)
         {"no layout for the section", {QStringLiteral("[FDS]"), layoutLine, QStringLiteral("[File  15]"), QStringLiteral("1,1,1,1,01,AA")}, false, 26, true},
         {"not hex", {QStringLiteral("[FDS]"), layoutLine, QStringLiteral("[File  14]"), QStringLiteral("1,1,1,1,01,1122334G")}, false, 28, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         makeRegister(1300, commsHttp);
@@ -288,10 +292,10 @@ TEST_F(Dump, ASectionThatFailsFailsTheRestoreAndTheNextIsStillSent)
 {
     makeRegister(1300, commsMws);
     layout(20, 10, 1, {4});
-    const QString file = writeFile(dataFile(QStringLiteral("dump.txt")),
-                                   crlf({QStringLiteral("[FDS]"), QStringLiteral("000001,1300,20,1,10,1,4"),
-                                         QStringLiteral("[File  14]"), QStringLiteral("1,1,1,1,01,11223344"),
-                                         QStringLiteral("[Table C1]"), QStringLiteral("0,0,0,3,010203")}));
+    const QString file = writeFile(
+        dataFile(QStringLiteral("dump.txt")),
+        crlf({QStringLiteral("[FDS]"), QStringLiteral("000001,1300,20,1,10,1,4"), QStringLiteral("[File  14]"),
+              QStringLiteral("1,1,1,1,01,11223344"), QStringLiteral("[Table C1]"), QStringLiteral("0,0,0,3,010203")}));
     reg->addFault(regsim::TcpFault::Code130);
     EXPECT_FALSE(restore(file));
     EXPECT_EQ(table(0xC1, 3), QByteArray::fromHex("010203"));

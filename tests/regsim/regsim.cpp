@@ -27,7 +27,7 @@ int hexValue(char c)
 
 bool makeRaw(int fd)
 {
-    termios t {};
+    termios t{};
     if (tcgetattr(fd, &t) != 0)
         return false;
     cfmakeraw(&t);
@@ -36,10 +36,7 @@ bool makeRaw(int fd)
 
 }  // namespace
 
-PtyRegister::PtyRegister(int type, int number, QObject* parent)
-    : QObject(parent), type_(type), number_(number)
-{
-}
+PtyRegister::PtyRegister(int type, int number, QObject* parent) : QObject(parent), type_(type), number_(number) {}
 
 PtyRegister::~PtyRegister()
 {
@@ -285,8 +282,8 @@ void PtyRegister::process()
             auto first = [](qsizetype a, qsizetype b) { return a >= 0 && (b < 0 || a < b); };
             // The EOT that closes a transmission, with the next session's
             // identification right behind it in the same read.
-            const bool closingEot = state_ == State::ReceiveData && eot >= 0 && eot == idStart &&
-                                    in_.mid(eot, 4) == QByteArray(4, EOT);
+            const bool closingEot =
+                state_ == State::ReceiveData && eot >= 0 && eot == idStart && in_.mid(eot, 4) == QByteArray(4, EOT);
             if (first(idStart, stx) && !closingEot) {
                 in_.remove(0, idStart);
                 state_ = State::Idle;  // the program opens a new session
@@ -299,8 +296,7 @@ void PtyRegister::process()
                 ++eots_;
                 if (state_ == State::ReceiveData && store_ && currentJob_.startsWith("/10-") &&
                     received_.size() > sendStart_)
-                    store_->write(received_.at(sendStart_), received_.mid(sendStart_ + 1),
-                                  packetChars(type_) == 990);
+                    store_->write(received_.at(sendStart_), received_.mid(sendStart_ + 1), packetChars(type_) == 990);
                 state_ = State::Idle;
                 emit transferEnded();
                 break;
@@ -465,8 +461,8 @@ void PtyRegister::startJob(const QByteArray& job)
         outgoing_ = ramImage_;
     } else if (kind == "20" || kind == "21") {
         const int file = fields.size() > 2 && fields[2].size() == 2
-                             ? hexValue(fields[2].at(0)) * 16 + hexValue(fields[2].at(1))
-                             : -1;
+            ? hexValue(fields[2].at(0)) * 16 + hexValue(fields[2].at(1))
+            : -1;
         if (file >= 0 && !files_.contains(file) && store_) {
             outgoing_ = store_->retrieve(job, packetChars(type_));
             if (outgoing_.isEmpty())
@@ -496,8 +492,8 @@ QList<QByteArray> syntheticFile(int fileNumber, int packets, int textLen)
     const int perBlock = qMax(1, qMin(255, (textLen - 8) / recordChars));
     const int records = perBlock * (packets - 1);
     QByteArray hdr = "/HDR1/";
-    hdr += hex2(fileNumber) + "00" + hex2((records >> 8) & 255) + hex2(records & 255) + "000000"
-           + "00" + "00" + "02" + "03";
+    hdr += hex2(fileNumber) + "00" + hex2((records >> 8) & 255) + hex2(records & 255) + "000000" + "00" + "00" + "02" +
+        "03";
     out.append(hdr);
     int rec = 1;
     for (int p = 1; p < packets; ++p) {

@@ -12,16 +12,32 @@ bool sendsOwnLayouts(int type)
 int packetChars(int type)
 {
     switch (type) {
-    case 801: case 820: case 1010: case 1020: case 1044: case 1054: case 1200: case 1300:
-    case 1352: case 1370: case 1371: case 3900: case 3901: case 3999:
-        return 990;
-    default:
-        return 242;
+    case 801:
+    case 820:
+    case 1010:
+    case 1020:
+    case 1044:
+    case 1054:
+    case 1200:
+    case 1300:
+    case 1352:
+    case 1370:
+    case 1371:
+    case 3900:
+    case 3901:
+    case 3999: return 990;
+    default: return 242;
     }
 }
 
-QByteArray toHex(const QByteArray& bytes) { return bytes.toHex().toUpper(); }
-QByteArray fromHex(const QByteArray& hex) { return QByteArray::fromHex(hex); }
+QByteArray toHex(const QByteArray& bytes)
+{
+    return bytes.toHex().toUpper();
+}
+QByteArray fromHex(const QByteArray& hex)
+{
+    return QByteArray::fromHex(hex);
+}
 
 int hexByte(const QByteArray& s, int pos1)
 {
@@ -30,8 +46,14 @@ int hexByte(const QByteArray& s, int pos1)
     return ok ? v : 0;
 }
 
-QByteArray hex2(int v) { return QByteArray::number(v & 0xFF, 16).rightJustified(2, '0').toUpper(); }
-QByteArray hex4(int v) { return QByteArray::number(v & 0xFFFF, 16).rightJustified(4, '0').toUpper(); }
+QByteArray hex2(int v)
+{
+    return QByteArray::number(v & 0xFF, 16).rightJustified(2, '0').toUpper();
+}
+QByteArray hex4(int v)
+{
+    return QByteArray::number(v & 0xFFFF, 16).rightJustified(4, '0').toUpper();
+}
 
 // ---- store -----------------------------------------------------------------
 
@@ -139,24 +161,30 @@ void defineProductFiles(RecordStore& store, int type)
     };
     store.defineFile(15, 20, 1, {32});
     switch (type) {
-    case 1370: case 1371:
+    case 1370:
+    case 1371:
         store.defineFile(17, 20000, 7, sized(47, {{1, 36}, {3, 9}, {4, 41}, {7, 6}, {47, type == 1371 ? 6 : 0}}));
         store.defineFile(1, 99, 1, sized(20, {{1, 10}, {3, 3}, {4, 16}}));
         store.defineFile(13, 5000, 7, {3});
         break;
-    case 1170: case 1171:
+    case 1170:
+    case 1171:
         store.defineFile(17, 2000, 3, sized(47, {{1, 11}, {3, 6}, {4, 16}, {7, 3}, {47, type == 1171 ? 4 : 0}}));
-        store.defineFile(49, 5000, 7,
-                         type == 1171 ? sized(47, {{1, 11}, {3, 6}, {4, 16}, {47, 4}}) : sized(4, {{1, 11}, {3, 6}, {4, 16}}));
+        store.defineFile(
+            49, 5000, 7,
+            type == 1171 ? sized(47, {{1, 11}, {3, 6}, {4, 16}, {47, 4}}) : sized(4, {{1, 11}, {3, 6}, {4, 16}}));
         store.defineFile(1, 99, 1, sized(4, {{1, 8}, {3, 3}, {4, 12}}));
         store.defineFile(178, 5000, 7, {3});
         break;
-    case 3900: case 3901:
-        store.defineFile(17, 5000, 7, sized(47, {{1, 36}, {3, 9}, {4, 48}, {7, 0}, {20, 48}, {47, type == 3901 ? 6 : 0}}));
+    case 3900:
+    case 3901:
+        store.defineFile(17, 5000, 7,
+                         sized(47, {{1, 36}, {3, 9}, {4, 48}, {7, 0}, {20, 48}, {47, type == 3901 ? 6 : 0}}));
         store.defineFile(1, 99, 1, sized(20, {{1, 10}, {3, 3}, {4, 16}, {20, 16}}));
         store.defineFile(13, 5000, 7, {3});
         break;
-    case 1020: case 1010:
+    case 1020:
+    case 1010:
         store.defineFile(17, 500, 3, sized(7, {{1, 7}, {3, 6}, {4, 12}}));
         store.defineFile(1, 30, 1, sized(4, {{1, 6}, {3, 3}, {4, 12}}));
         break;
@@ -231,7 +259,7 @@ QList<QByteArray> RecordStore::retrieve(const QByteArray& job, int maxChars) con
         const int size = t.isEmpty() ? 0 : t.lastKey() + 1;
         for (int a = 0; a < size; ++a)
             bytes.append(char(t.value(a, 0)));
-        QList<QByteArray> out {QByteArray("/HDR1/00") + hex2(number) + "0000000000010100"};
+        QList<QByteArray> out{QByteArray("/HDR1/00") + hex2(number) + "0000000000010100"};
         const bool wide = maxChars == 990;
         const int header = wide ? 10 : 8;
         const int per = std::min((maxChars - header) / 2, wide ? 65535 : 255);
@@ -307,7 +335,7 @@ QList<QByteArray> RecordStore::retrieveSales(int number, const File& f, const QV
     QList<QByteArray> out;
     QList<SalesSection> sections = sales.value(number);
     if (sections.isEmpty())
-        sections.append(SalesSection {});
+        sections.append(SalesSection{});
     int index = 0;
     for (const SalesSection& s : sections) {
         out.append(description(number, f, selected, s.flagA));
@@ -342,7 +370,7 @@ void RecordStore::addSale(int file, const QByteArray& key, const QVector<QByteAr
 {
     QList<SalesSection>& s = sales[file];
     if (s.isEmpty())
-        s.append(SalesSection {});
+        s.append(SalesSection{});
     s.last().records.append({key, fields});
 }
 

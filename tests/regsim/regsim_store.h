@@ -95,7 +95,6 @@ private:
     int pendingSendType_ = -1;
 };
 
-
 // The models that answer "/90-00/" with their layouts; the others (801, 820,
 // 1010, 1020) refuse it and report their capacities in tables 243, 244, 209.
 bool sendsOwnLayouts(int type);

@@ -9,9 +9,7 @@
 
 namespace regsim {
 
-
 namespace {
-
 
 // Serial frame check: (0 - sum of digit and text) mod 256 as two hex digits.
 bool frameText(const QByteArray& frame, QByteArray& text)
@@ -42,14 +40,14 @@ struct TcpRegister::Conn {
     QByteArray job;
     bool authOk = false;
     bool done = false;
-    bool sync = false;      // the request named scomms.cgi
-    int ramFrames = 0;      // frames of a memory-image POST counted so far
-    int pendingStars = 0;   // star lines due but not yet written
-    int starAt = -1;        // frames counted when the last star line went
-    int framesSeen = 0;  // frames of the POST body signalled so far
+    bool sync = false;     // the request named scomms.cgi
+    int ramFrames = 0;     // frames of a memory-image POST counted so far
+    int pendingStars = 0;  // star lines due but not yet written
+    int starAt = -1;       // frames counted when the last star line went
+    int framesSeen = 0;    // frames of the POST body signalled so far
     // MWS
     bool ramSending = false;  // a memory image is being received
-    bool sending = false;  // a send job is being received
+    bool sending = false;     // a send job is being received
     QList<QByteArray> packets;
     int block = 0;
 };
@@ -96,7 +94,10 @@ bool TcpRegister::takeRecordFault(int k, TcpFault& f)
     return false;
 }
 
-bool TcpRegister::listen() { return listenHttp() && listenMws(); }
+bool TcpRegister::listen()
+{
+    return listenHttp() && listenMws();
+}
 
 bool TcpRegister::listenHttp()
 {
@@ -178,7 +179,7 @@ void TcpRegister::onHttp(Conn& c)
                 ++frames;
         for (; c.framesSeen < frames; ++c.framesSeen) {
             emit packetReceived(c.framesSeen);
-            TcpFault f {};
+            TcpFault f{};
             if (c.framesSeen == 0 || !takeRecordFault(c.framesSeen, f))
                 continue;
             c.done = true;
@@ -275,8 +276,8 @@ void TcpRegister::answerHttp(Conn& c)
         writeStar(c);
     if (takeFileFault(c, c.job, true))
         return;
-    if (takeFault(TcpFault::RefuseJob) || (c.job.startsWith("/90-") && !sendsOwnLayouts(type_))
-        || store_->refuses(c.job))
+    if (takeFault(TcpFault::RefuseJob) || (c.job.startsWith("/90-") && !sendsOwnLayouts(type_)) ||
+        store_->refuses(c.job))
         return finish("HTTP/1.0 403 Forbidden\r\n");
     const QByteArray ret = takeFault(TcpFault::ReturnZero) ? "Return=0\r\n" : "Return=1\r\n";
     if (c.post) {
@@ -392,8 +393,8 @@ void TcpRegister::onMws(Conn& c)
                 c.sock->abort();
                 return;
             }
-            if (takeFault(TcpFault::RefuseJob) || (text.startsWith("/90-") && !sendsOwnLayouts(type_))
-                || store_->refuses(text)) {
+            if (takeFault(TcpFault::RefuseJob) || (text.startsWith("/90-") && !sendsOwnLayouts(type_)) ||
+                store_->refuses(text)) {
                 mwsSend(c, {mwsFrame(130, {}, 0)});
                 continue;
             }
@@ -444,8 +445,8 @@ void TcpRegister::onMws(Conn& c)
             } else if (text.startsWith("/90-")) {
                 const QList<QByteArray> texts = store_->layouts();
                 for (int i = 0; i < texts.size(); ++i)
-                    out.append(mwsFrame(i + 1 == texts.size() ? 3 + 64 : 3,
-                                        texts[i].left(6) + fromHex(texts[i].mid(6)), i));
+                    out.append(
+                        mwsFrame(i + 1 == texts.size() ? 3 + 64 : 3, texts[i].left(6) + fromHex(texts[i].mid(6)), i));
                 if (texts.isEmpty())
                     out.append(mwsFrame(128, {}, 0));
             } else if (text == "/99-01/") {
@@ -492,14 +493,13 @@ void TcpRegister::onMws(Conn& c)
         } else if ((code & 63) == 4) {
             // Binary block: address (2), count (2), data; stored as the hex form.
             const int count = (uint8_t(text.at(2)) << 8) | uint8_t(text.at(3));
-            const QByteArray h = toHex(text.left(2)) + hex2(count) +
-                                 "00" + toHex(text.mid(4));
+            const QByteArray h = toHex(text.left(2)) + hex2(count) + "00" + toHex(text.mid(4));
             // The store reads the full two-byte count.
             c.packets.append(toHex(text.left(4)) + "00" + toHex(text.mid(4)));
             received_.append(h);
             const int k = int(c.packets.size()) - 1;
             emit packetReceived(k);
-            TcpFault f {};
+            TcpFault f{};
             if (takeRecordFault(k, f)) {
                 c.sending = false;
                 if (f == TcpFault::Drop) {

@@ -24,15 +24,15 @@ class QTcpSocket;
 namespace regsim {
 
 enum class TcpFault {
-    ReturnZero,  // HTTP: the final answer is "Return=0"
-    Drop,        // close the connection instead of answering
-    Silent,      // take the connection and never answer
-    RefuseJob,   // HTTP: "HTTP/1.0 403 Forbidden"; MWS: a frame of code 130 to the job
-    Code130,     // MWS: a frame of code 130 in answer to the last record of a send
-    SplitFrames, // MWS: frames go out one byte per write
-    MergeFrames, // MWS: all frames of an answer go out in one write
-    EndlessLine, // HTTP: 8 MB without CR LF, the connection left open
-    ShortFrame,  // MWS: a job answered by a frame whose length field is 1
+    ReturnZero,   // HTTP: the final answer is "Return=0"
+    Drop,         // close the connection instead of answering
+    Silent,       // take the connection and never answer
+    RefuseJob,    // HTTP: "HTTP/1.0 403 Forbidden"; MWS: a frame of code 130 to the job
+    Code130,      // MWS: a frame of code 130 in answer to the last record of a send
+    SplitFrames,  // MWS: frames go out one byte per write
+    MergeFrames,  // MWS: all frames of an answer go out in one write
+    EndlessLine,  // HTTP: 8 MB without CR LF, the connection left open
+    ShortFrame,   // MWS: a job answered by a frame whose length field is 1
 };
 
 class TcpRegister : public QObject {
@@ -135,6 +135,5 @@ private:
     QByteArray cutJob_;
     std::vector<std::unique_ptr<Conn>> conns_;
 };
-
 
 }  // namespace regsim

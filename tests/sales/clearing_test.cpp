@@ -50,6 +50,7 @@ TEST_F(Clearing, JobsByTypeAndSetting)
         int p, q, e;
         QList<QByteArray> jobs;
     };
+    // clang-format off
     const Case cases[] = {
         {"801", 801, {17, 81, 82}, 2, 3, 3, 3,
          {"/32-11/0150/", "/32-11/0120///", "/32-11/0100/", "/32-11/0160/"}},
@@ -63,6 +64,7 @@ TEST_F(Clearing, JobsByTypeAndSetting)
          {"/32-01/0120//0001-9999/", "/32-01/0109/", "/32-01/0100/", "/32-01/0160/", "/32-01/0120//0001-9999/"}},
         {"no EAN clearing on 1010", 1010, {17, 49}, 2, 3, 3, 3, {"/32-31/0120//0001-9999/", "/32-31/0100/", "/32-31/0160/"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setUp(c.type, commsHttp, c.files, c.label);
@@ -96,7 +98,7 @@ TEST_F(Clearing, WithoutClerksOneLineThenThePluJob)
     setUp(1040, commsHttp, {17, 65, 66});
     EXPECT_TRUE(ZedTheRegister(currentComms, false));
     EXPECT_EQ(rje().value(0), QByteArray("/32-31/0120//0001-9999/"));
-    EXPECT_EQ(lines(), QStringList {QStringLiteral("Clearing Clerk/Cashier Sales Failed User Skipped Clerk/Cashier")});
+    EXPECT_EQ(lines(), QStringList{QStringLiteral("Clearing Clerk/Cashier Sales Failed User Skipped Clerk/Cashier")});
 }
 
 TEST_F(Clearing, TailsAndStatusPollsOn1300)
@@ -104,11 +106,10 @@ TEST_F(Clearing, TailsAndStatusPollsOn1300)
     setUp(1300, commsHttp, {17, 65, 66, 81, 82, 95}, 3);
     store->statusNotDone = 2;  // the first two polls: not done yet
     EXPECT_TRUE(ZedTheRegister(currentComms, true));
-    EXPECT_EQ(reg_()->jobs(), (QList<QByteArray> {
-                                  "/32-31/0140////07/", "/99-01/", "/99-01/", "/99-01/", "/32-31/0150////02/", "/99-01/",
-                                  "/32-31/0120////03/", "/99-01/", "/32-31/0100////05/", "/99-01/",
-                                  "/32-31/0160////06/", "/99-01/", "/32-31/028A////03/", "/99-01/",
-                                  "/32-31/028B////03/", "/99-01/"}));
+    EXPECT_EQ(reg_()->jobs(),
+              (QList<QByteArray>{"/32-31/0140////07/", "/99-01/", "/99-01/", "/99-01/", "/32-31/0150////02/", "/99-01/",
+                                 "/32-31/0120////03/", "/99-01/", "/32-31/0100////05/", "/99-01/", "/32-31/0160////06/",
+                                 "/99-01/", "/32-31/028A////03/", "/99-01/", "/32-31/028B////03/", "/99-01/"}));
     EXPECT_EQ(store->statusCode, 3);
 
     // A customer part the register refuses: its totals stay, so the clearing failed.
@@ -123,25 +124,28 @@ TEST_F(Clearing, OpenGluQuestionRetryThenCancel)
     setUp(1040, commsSerial, {17, 65, 66, 49});
     store->refused = {"/32-31/0140/"};
     appDisplayName = QStringLiteral("VeltraLink");
-    const QString question = QStringLiteral(
-        "Register %1, an RZ-1040, appears to have some open GLU's.  VeltraLink cannot clear the Clerk Sales while "
-        "GLU's are open.  If you wish to continue, please close the GLU's and press Retry, else press Cancel, and "
-        "Clerk Sales won't be cleared.").arg(regno);
+    const QString question =
+        QStringLiteral(
+            "Register %1, an RZ-1040, appears to have some open GLU's.  VeltraLink cannot clear the Clerk Sales while "
+            "GLU's are open.  If you wish to continue, please close the GLU's and press Retry, else press Cancel, and "
+            "Clerk Sales won't be cleared.")
+            .arg(regno);
     dialogs->answer(platform::forms::vbRetry, question);
     dialogs->answer(platform::forms::vbCancel, question);
     EXPECT_FALSE(ZedTheRegister(currentComms, true));
     EXPECT_TRUE(userAborted);
     userAborted = false;
-    EXPECT_EQ(rje(), (QList<QByteArray> {"/32-31/0140/", "/32-31/0140/"}));
+    EXPECT_EQ(rje(), (QList<QByteArray>{"/32-31/0140/", "/32-31/0140/"}));
     EXPECT_EQ(dialogs->prompts().at(0).title, QStringLiteral("Error Clearing Clerk Sales"));
     EXPECT_EQ(dialogs->prompts().at(0).buttons, platform::forms::vbRetryCancel + platform::forms::vbQuestion);
-    EXPECT_EQ(lines(), (QStringList {QStringLiteral("Clearing Clerk Sales Failed Not Cleared - Open GLU's"),
-                                     QStringLiteral("Clearing Clerk Sales Failed User Aborted"),
-                                     QStringLiteral("Clearing PLU Sales Failed Skipped - previous job failed"),
-                                     QStringLiteral("Clearing EAN Sales Failed Skipped - previous job failed"),
-                                     QStringLiteral("Clearing Transaction Sales Failed Skipped - previous job failed"),
-                                     QStringLiteral("Clearing Hourly Sales Failed Skipped - previous job failed"),
-                                     QStringLiteral("Clearing Customer Sales Failed Skipped - previous job failed")}));
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("Clearing Clerk Sales Failed Not Cleared - Open GLU's"),
+                           QStringLiteral("Clearing Clerk Sales Failed User Aborted"),
+                           QStringLiteral("Clearing PLU Sales Failed Skipped - previous job failed"),
+                           QStringLiteral("Clearing EAN Sales Failed Skipped - previous job failed"),
+                           QStringLiteral("Clearing Transaction Sales Failed Skipped - previous job failed"),
+                           QStringLiteral("Clearing Hourly Sales Failed Skipped - previous job failed"),
+                           QStringLiteral("Clearing Customer Sales Failed Skipped - previous job failed")}));
 }
 
 TEST_F(Clearing, OneTryOn1300EvenAfterRetry)
@@ -150,7 +154,7 @@ TEST_F(Clearing, OneTryOn1300EvenAfterRetry)
     store->refused = {"/32-31/0140/"};
     dialogs->answer(platform::forms::vbRetry);
     EXPECT_FALSE(ZedTheRegister(currentComms, true));
-    EXPECT_EQ(rje(), QList<QByteArray> {"/32-31/0140////07/"});
+    EXPECT_EQ(rje(), QList<QByteArray>{"/32-31/0140////07/"});
     EXPECT_TRUE(lines().contains(QStringLiteral("Clearing PLU Sales Failed Skipped - previous job failed")));
 }
 

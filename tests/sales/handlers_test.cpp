@@ -51,8 +51,8 @@ protected:
 
 // A PLU record of a register with descriptions: key 6 bytes, description 12,
 // three totals of 9.
-QByteArray pluRecord(qint64 code, const QByteArray& desc, const QByteArray& t1, const QByteArray& t2 = packedTotal(0, 0),
-                     const QByteArray& t3 = packedTotal(0, 0))
+QByteArray pluRecord(qint64 code, const QByteArray& desc, const QByteArray& t1,
+                     const QByteArray& t2 = packedTotal(0, 0), const QByteArray& t3 = packedTotal(0, 0))
 {
     return bcdKey(code, 6) + textHex(desc, 12) + t1 + t2 + t3;
 }
@@ -68,6 +68,7 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
         QString line;
     };
     const QByteArray abc = pluRecord(12345, "ABC  ", "000012345C0000002C");
+    // clang-format off
     const Case cases[] = {
         {"description and first total", 1040, "000012", 0, 0, abc, R"(25/03/2024,000012,1,1,12345,"ABC",2,123.45,0,0,0,0)"},
         {"sign D is negative", 1040, "000012", 0, 0, pluRecord(12345, "ABC", "000012345D0000002D"),
@@ -86,6 +87,7 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
         {"quote kept as it is", 1040, "000012", 0, 0, pluRecord(1, "5\" PIPE", packedTotal(0, 0)),
          R"(25/03/2024,000012,1,1,1,"5" PIPE",0,0,0,0,0,0)"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         currentComms.regtype = c.type;
@@ -94,7 +96,7 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
         ConfigValues[38] = bool(c.setting38);
         SalesTotals.fill(0);
         EXPECT_EQ(feed(5, {header(17, 1, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9, 0, 9}), block({c.record})}),
-                  QStringList {c.line});
+                  QStringList{c.line});
     }
     // Without descriptions the totals begin at field 1.
     currentComms.regtype = 1370;
@@ -102,19 +104,21 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
     ConfigValues[26] = 0;
     ConfigValues[38] = false;
     EXPECT_EQ(feed(5, {header(17, 1, 6, {9}), block({bcdKey(55, 6) + "000001000C0000001C"})}),
-              QStringList {R"(25/03/2024,000012,1,1,55,"",1,10,0,0,0,0)"});
+              QStringList{R"(25/03/2024,000012,1,1,55,"",1,10,0,0,0,0)"});
 }
 
 TEST_F(Handlers, PluBlocksCarryTheirOwnLevelAndTotalsAddUp)
 {
     const QByteArray h1 = header(17, 1, 6, {12, 9, 9, 9});
     const QByteArray h2 = header(17, 2, 6, {12, 9, 9, 9});
+    // clang-format off
     const QStringList lines =
         feed(5, {h1, block({pluRecord(1, "A", "000000100C0000001C"), pluRecord(2, "B", "000000250D0000001C")}), h2,
                  block({pluRecord(1, "A", "000001000C0000003C")})});
     EXPECT_EQ(lines, (QStringList {R"(25/03/2024,000012,1,1,1,"A",1,1,0,0,0,0)",
                                    R"(25/03/2024,000012,1,1,2,"B",1,-2.5,0,0,0,0)",
                                    R"(25/03/2024,000012,1,2,1,"A",3,10,0,0,0,0)"}));
+    // clang-format on
     EXPECT_EQ(SalesTotals[1], 85000);  // 1 - 2.5 + 10 in ten-thousandths
     EXPECT_EQ(currentComms.packetCount, 3);
     EXPECT_EQ(sales::dollarText(SalesTotals[1]), QStringLiteral("$8.50"));
@@ -124,34 +128,39 @@ TEST_F(Handlers, DepartmentTransactionAndHourlyRecords)
 {
     ConfigValues[38] = true;  // applies to PLU and EAN quantities only
     const QByteArray dept = header(1, 1, 2, {12, 9});
+    // clang-format off
     EXPECT_EQ(feed(6, {dept, block({bcdKey(12, 2) + textHex("MEAT", 12) + packedTotal(0, 5),
                                     bcdKey(13, 2) + textHex("FISH", 12) + packedTotal(0, 0),
                                     bcdKey(14, 2) + textHex("VEG", 12) + packedTotal(199, 2)})}),
               (QStringList {R"(25/03/2024,000012,2,0,12,"MEAT",5,0,0,0,0,0)",
                             R"(25/03/2024,000012,2,0,14,"VEG",2,1.99,0,0,0,0)"}));
+    // clang-format on
     EXPECT_EQ(currentComms.packetCount, 3);
 
     const QByteArray tx = header(33, 1, 2, {8});
     EXPECT_EQ(feed(7, {tx, block({"0007" + packedTotal(-1234, 3, 5), "0008" + packedTotal(0, 0, 5)})}),
-              QStringList {R"(25/03/2024,000012,3,0,0007,"",3,-12.34,0,0,0,0)"});
+              QStringList{R"(25/03/2024,000012,3,0,0007,"",3,-12.34,0,0,0,0)"});
 
     SalesTotals.fill(0);
     const QByteArray hourly = header(97, 1, 2, {8});
-    EXPECT_EQ(feed(8, {hourly, block({"0013000012345C00002C", "0014" + packedTotal(0, 0, 5), "0015" + packedTotal(0, 3, 5)})}),
-              (QStringList {R"(25/03/2024,000012,4,0,13,"",2,123.45,0,0,0,0)",
-                            R"(25/03/2024,000012,4,0,15,"",3,0,0,0,0,0)"}));
+    EXPECT_EQ(
+        feed(8,
+             {hourly, block({"0013000012345C00002C", "0014" + packedTotal(0, 0, 5), "0015" + packedTotal(0, 3, 5)})}),
+        (QStringList{R"(25/03/2024,000012,4,0,13,"",2,123.45,0,0,0,0)", R"(25/03/2024,000012,4,0,15,"",3,0,0,0,0,0)"}));
     EXPECT_EQ(SalesTotals[1], 1234500);
     // The last character is the sign, never a digit of the value.
+    // clang-format off
     EXPECT_EQ(feed(8, {hourly, block({"0001000000050D00001C", "00020000012345" "00001C"})}),
               (QStringList {R"(25/03/2024,000012,4,0,1,"",1,-0.5,0,0,0,0)",
                             R"(25/03/2024,000012,4,0,2,"",1,12.34,0,0,0,0)"}));
+    // clang-format on
 }
 
 TEST_F(Handlers, ClerkNumbersFromThePresetList)
 {
     EXPECT_TRUE(feed(15, {header(65, 1, 2, {10}), block({"0005" + textHex("ANN", 10), "0012" + textHex("BOB", 10)})})
                     .isEmpty());
-    EXPECT_EQ(ClerkList, (std::vector<int16_t> {0, 5, 18}));
+    EXPECT_EQ(ClerkList, (std::vector<int16_t>{0, 5, 18}));
     ClerkSalesType = 5;
     const QByteArray rec = "5000" + packedTotal(0, 4, 5);
     struct Case {
@@ -161,17 +170,20 @@ TEST_F(Handlers, ClerkNumbersFromThePresetList)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flagA);
         SalesTotals.fill(0);
-        EXPECT_EQ(feed(9, {header(66, c.flagA, 2, {8}), block({rec, "5001" + packedTotal(250, 0, 5), "5002" + packedTotal(0, 0, 5)})}),
-                  (QStringList {QStringLiteral("25/03/2024,000012,5,%1,5000,\"\",4,0,0,0,0,0").arg(c.level),
-                                QStringLiteral("25/03/2024,000012,5,%1,5001,\"\",0,2.5,0,0,0,0").arg(c.level)}));
+        EXPECT_EQ(feed(9,
+                       {header(66, c.flagA, 2, {8}),
+                        block({rec, "5001" + packedTotal(250, 0, 5), "5002" + packedTotal(0, 0, 5)})}),
+                  (QStringList{QStringLiteral("25/03/2024,000012,5,%1,5000,\"\",4,0,0,0,0,0").arg(c.level),
+                               QStringLiteral("25/03/2024,000012,5,%1,5001,\"\",0,2.5,0,0,0,0").arg(c.level)}));
         EXPECT_EQ(SalesTotals[1], 25000);
     }
     // Several clerks in one transfer, each with its own header; cashiers as type 6.
     ClerkSalesType = 6;
-    EXPECT_EQ(feed(9, {header(82, 1, 2, {8}), block({"0001" + packedTotal(100, 1, 5)}), header(82, 2, 2, {8}),
-                       block({"0001" + packedTotal(200, 2, 5)})}),
-              (QStringList {R"(25/03/2024,000012,6,5,0001,"",1,1,0,0,0,0)",
-                            R"(25/03/2024,000012,6,18,0001,"",2,2,0,0,0,0)"}));
+    EXPECT_EQ(
+        feed(9,
+             {header(82, 1, 2, {8}), block({"0001" + packedTotal(100, 1, 5)}), header(82, 2, 2, {8}),
+              block({"0001" + packedTotal(200, 2, 5)})}),
+        (QStringList{R"(25/03/2024,000012,6,5,0001,"",1,1,0,0,0,0)", R"(25/03/2024,000012,6,18,0001,"",2,2,0,0,0,0)"}));
 }
 
 // Customer records of the 1300 form: field 1 of 18 bytes.
@@ -184,8 +196,11 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
 {
     currentComms.regtype = 1300;
     const QByteArray hdr = header(95, 1, 4, {18});
-    const QByteArray first = "00" "000000150C" "000002500C";  // quantity 1.5, amount 25
-    const QByteArray second = "00" "000000100C";             // kind 2: amount in 3-12
+    const QByteArray first = "00"
+                             "000000150C"
+                             "000002500C";  // quantity 1.5, amount 25
+    const QByteArray second = "00"
+                              "000000100C";  // kind 2: amount in 3-12
     // Items: code 1-14, amount 19-28, quantity 29-35.
     const auto item = [](const QByteArray& code14, const QByteArray& amount, const QByteArray& qty) {
         return code14 + "0000" + amount + qty;
@@ -195,12 +210,14 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     const QByteArray date = QByteArray("F0240325").leftJustified(36, '0');
     CustomerSalesTotals.reset();
     currentComms.staticInt2 = -1;
+    // clang-format off
     feed(16, {hdr,
               block({cust1300("00000001", first), cust1300("00000001", second), cust1300("00000001", date),
                      cust1300("00000001", plu)}),
               block({cust1300("00000001", plu), cust1300("00000002", first), cust1300("00000002", second),
                      cust1300("00000002", shortCode),
                      cust1300("00000002", QByteArray("F1").leftJustified(18, '0') + "000000300D" + "000200D")})});
+    // clang-format on
     const auto& e = CustomerSalesTotals.entries();
     ASSERT_EQ(e.size(), 8u);
     EXPECT_EQ(currentComms.staticInt2, 7);
@@ -225,8 +242,10 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     currentComms.regtype = 1170;
     CustomerSalesTotals.reset();
     const auto c1170 = [](const QByteArray& data) { return QByteArray("00000009") + data.leftJustified(36, '0'); };
+    // clang-format off
     feed(16, {hdr, block({c1170("A"), c1170("B"), c1170("C"), c1170("D"),
                           c1170(QByteArray(20, '0') + "000000700C"), c1170("E"), c1170("F0240325")})});
+    // clang-format on
     ASSERT_EQ(CustomerSalesTotals.entries().size(), 3u);
     EXPECT_EQ(CustomerSalesTotals.entries()[0].amount, 70000);
     EXPECT_EQ(CustomerSalesTotals.entries()[1].kind, QStringLiteral("2"));
@@ -246,14 +265,15 @@ TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
     currentComms.regtype = 1300;
     CustomerSalesTotals.reset();
     const QByteArray hdr = header(95, 1, 4, {18});
-    QList<QByteArray> packets {hdr};
+    QList<QByteArray> packets{hdr};
     for (int p = 0; p < 40; ++p) {
         QList<QByteArray> recs;
         for (int r = 0; r < 50; ++r) {
             const int n = p * 50 + r;
             const QByteArray code = bcdKey(n % 1000, 7);
-            recs.append(cust1300(bcdKey(n / 1000 + 1, 4),
-                                 (n % 1000 < 2 ? QByteArray("0000000001C0000000001C") : code + "0000" + "000000001C" + "000001C")));
+            recs.append(cust1300(
+                bcdKey(n / 1000 + 1, 4),
+                (n % 1000 < 2 ? QByteArray("0000000001C0000000001C") : code + "0000" + "000000001C" + "000001C")));
         }
         packets.append(block(recs));
     }
@@ -270,7 +290,7 @@ TEST_F(Handlers, LayoutHeadersOfSalesReadsStoreNoLayout)
     regno = currentComms.registerNumber;
     store = std::make_shared<regsim::RecordStore>();
     layout(17, 100, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9});
-    currentComms.cachedFds = FDSEntry {};
+    currentComms.cachedFds = FDSEntry{};
     const QByteArray masked = header(17, 1, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 0});
     feed(5, {masked, block({pluRecord(1, "A", packedTotal(1, 1))})});
     ASSERT_TRUE(GetFDSEntry(currentComms, 17));

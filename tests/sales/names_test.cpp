@@ -40,7 +40,7 @@ TEST(RetrievedFileNames, ClerkAndCashierFiles)
 {
     struct Case {
         int16_t type, clerk, cashier;
-    } cases[] = {{801, 81, 0}, {820, 0, 81}, {1040, 65, 81}, {1150, 0, 65}, {1300, 81, 65},
+    } cases[] = {{801, 81, 0},  {820, 0, 81},   {1040, 65, 81}, {1150, 0, 65}, {1300, 81, 65},
                  {1370, 81, 0}, {1050, 81, 65}, {3999, 81, 65}, {4242, 81, 65}};
     for (const Case& c : cases) {
         int16_t clerk = -1, cashier = -1;

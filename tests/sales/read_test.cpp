@@ -60,30 +60,32 @@ protected:
         layout(82, 100, 2, sizesAt(8, {{8, 8}}));
         layout(146, 100, 4, {18});
         const auto rec = [](const QByteArray& desc, const QByteArray& t1, const QByteArray& t2) {
-            return QVector<QByteArray> {"0000", {}, {}, textHex(desc, 12), {}, {}, {}, t1, {}, {}, {}, {}, {}, {}, {}, {},
-                                        {}, {}, {}, {}, {}, {}, {}, t2};
+            return QVector<QByteArray>{
+                "0000", {}, {}, textHex(desc, 12), {}, {}, {}, t1, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                {},     {}, t2};
         };
         store->addSale(17, bcdKey(12345, 6), rec("ABC", packedTotal(12345, 2), packedTotal(100, 1)));
         store->addSale(17, bcdKey(7, 6), rec("DEF", packedTotal(0, 0), packedTotal(0, 0)));
         store->sales[17].append({2, {{bcdKey(12345, 6), rec("ABC", packedTotal(-50, -1), packedTotal(0, 0))}}});
         store->addSale(49, bcdKey(4006381333931, 7), rec("PENS", packedTotal(750, 3), packedTotal(0, 0)));
         const auto dept = [](const QByteArray& desc, const QByteArray& t) {
-            return QVector<QByteArray> {{}, {}, {}, textHex(desc, 12), {}, {}, {}, t};
+            return QVector<QByteArray>{{}, {}, {}, textHex(desc, 12), {}, {}, {}, t};
         };
         store->addSale(1, "0012", dept("MEAT", packedTotal(0, 5)));
         store->addSale(1, "0013", dept("FISH", packedTotal(0, 0)));
-        const auto tot = [](const QByteArray& t) { return QVector<QByteArray> {{}, {}, {}, {}, {}, {}, {}, t}; };
+        const auto tot = [](const QByteArray& t) { return QVector<QByteArray>{{}, {}, {}, {}, {}, {}, {}, t}; };
         store->addSale(33, "0007", tot(packedTotal(-1234, 3, 5)));
         store->addSale(97, "0013", tot("000012345C00002C"));
         store->addSale(97, "0014", tot(packedTotal(0, 0, 5)));
         store->addSale(65, "0005", {textHex("ANN", 10)});
         store->addSale(65, "0012", {textHex("BOB", 10)});
-        store->sales[66] = {{1, {{"2001", tot(packedTotal(1000, 1, 5))}}}, {2, {{"2001", tot(packedTotal(2000, 2, 5))}}}};
+        store->sales[66] = {{1, {{"2001", tot(packedTotal(1000, 1, 5))}}},
+                            {2, {{"2001", tot(packedTotal(2000, 2, 5))}}}};
         store->addSale(81, "0003", {textHex("CAT", 10)});
         store->sales[82] = {{1, {{"0001", tot(packedTotal(4, 4, 5))}, {"0002", tot(packedTotal(0, 0, 5))}}}};
         store->sales[146] = {};
-        store->reportFiles = {{"0140", {66}}, {"0150", {82}}, {"0120", {17, 146}}, {"0109", {49}},
-                              {"0100", {1, 33}}, {"0160", {97}}};
+        store->reportFiles = {{"0140", {66}}, {"0150", {82}},    {"0120", {17, 146}},
+                              {"0109", {49}}, {"0100", {1, 33}}, {"0160", {97}}};
         frmCommsResult::instance();  // success lines are shown while the window is open
     }
     QList<QByteArray> jobs() const { return pty ? pty->jobs() : reg->jobs(); }
@@ -119,18 +121,18 @@ TEST_P(EveryLink, XReadThenZReadThenNothingLeft)
     const QString j = GetParam() == commsMws ? QStringLiteral("/20-") : QStringLiteral("/21-");
     const int before = records();
     ASSERT_TRUE(read(QStringLiteral("x1.csv"), false)) << commsErrorCode;
-    EXPECT_EQ(jobs(), (QList<QByteArray> {
-                          (j + "02/11///110001/010001/").toLatin1(), (j + "02/31///110001/010001/").toLatin1(),
-                          (j + "02/01///11/01/").toLatin1(), (j + "02/21///01/01/").toLatin1(),
-                          (j + "02/61///01/01/").toLatin1(), (j + "00/41/").toLatin1(), "/20-02/42///01/01/",
-                          (j + "00/51/").toLatin1(), "/20-02/52///01/01/", "/20-00/92/"}));
+    EXPECT_EQ(jobs(),
+              (QList<QByteArray>{(j + "02/11///110001/010001/").toLatin1(), (j + "02/31///110001/010001/").toLatin1(),
+                                 (j + "02/01///11/01/").toLatin1(), (j + "02/21///01/01/").toLatin1(),
+                                 (j + "02/61///01/01/").toLatin1(), (j + "00/41/").toLatin1(), "/20-02/42///01/01/",
+                                 (j + "00/51/").toLatin1(), "/20-02/52///01/01/", "/20-00/92/"}));
     const QString expected = QString::fromLatin1(expectedFile).arg(regno);
     EXPECT_EQ(file(QStringLiteral("x1.csv")), expected);
     const QStringList lines = resultLines();
     ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
-    const char* ops[] = {"Collect PLU Sales", "Collect EAN Sales", "Collect Dept Sales", "Collect Transaction Sales",
-                         "Collect Hourly Sales", "Collect Clerk Sales", "Collect Cashier Sales",
-                         "Collect Customer Sales"};
+    const char* ops[] = {"Collect PLU Sales",         "Collect EAN Sales",     "Collect Dept Sales",
+                         "Collect Transaction Sales", "Collect Hourly Sales",  "Collect Clerk Sales",
+                         "Collect Cashier Sales",     "Collect Customer Sales"};
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(lines[i].contains(QLatin1String(ops[i])) && lines[i].contains(QStringLiteral(" Ok "))) << i;
     }
@@ -139,7 +141,7 @@ TEST_P(EveryLink, XReadThenZReadThenNothingLeft)
     EXPECT_EQ(records(), before);  // an X read clears nothing
     EXPECT_TRUE(store->reports.isEmpty());
     // The stored layouts are those of the register, not of the masked headers.
-    currentComms.cachedFds = FDSEntry {};
+    currentComms.cachedFds = FDSEntry{};
     ASSERT_TRUE(GetFDSEntry(currentComms, 17));
     EXPECT_EQ(currentComms.cachedFds.fieldSize[0], 2);
     EXPECT_EQ(currentComms.cachedFds.numfields, 24);
@@ -149,20 +151,18 @@ TEST_P(EveryLink, XReadThenZReadThenNothingLeft)
 
     ASSERT_TRUE(read(QStringLiteral("z.csv"), true)) << commsErrorCode;
     EXPECT_EQ(file(QStringLiteral("z.csv")), expected);
-    EXPECT_EQ(store->reports,
-              (QList<QByteArray> {"/32-31/0140/", "/32-31/0150/", "/32-31/0120//000000000001-999999999999/",
-                                  "/32-31/0109/", "/32-31/0100/", "/32-31/0160/",
-                                  "/32-31/0120//000000000001-999999999999/"}));
+    EXPECT_EQ(
+        store->reports,
+        (QList<QByteArray>{"/32-31/0140/", "/32-31/0150/", "/32-31/0120//000000000001-999999999999/", "/32-31/0109/",
+                           "/32-31/0100/", "/32-31/0160/", "/32-31/0120//000000000001-999999999999/"}));
     ASSERT_TRUE(read(QStringLiteral("x3.csv"), false));
-    EXPECT_EQ(file(QStringLiteral("x3.csv")), QString::fromLatin1(expectedFile).section(QStringLiteral("\r\n"), 0, 0) + "\r\n");
+    EXPECT_EQ(file(QStringLiteral("x3.csv")),
+              QString::fromLatin1(expectedFile).section(QStringLiteral("\r\n"), 0, 0) + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, EveryLink, ::testing::Values(commsSerial, commsHttp, commsMws),
-                         [](const auto& info) {
-                             return std::string(info.param == commsSerial ? "Serial"
-                                                : info.param == commsHttp ? "Http"
-                                                                          : "Mws");
-                         });
+INSTANTIATE_TEST_SUITE_P(Links, EveryLink, ::testing::Values(commsSerial, commsHttp, commsMws), [](const auto& info) {
+    return std::string(info.param == commsSerial ? "Serial" : info.param == commsHttp ? "Http" : "Mws");
+});
 
 TEST_F(SalesRead, FilesAreTheSameInAGermanLocale)
 {
@@ -208,7 +208,8 @@ TEST_P(Failures, ACutDepartmentTransferClearsNothing)
     EXPECT_FALSE(lines.contains(QStringLiteral("25/03/2024,%1,4,0,13,\"\",2,123.45,0,0,0,0").arg(regno)));
     const QStringList results = resultLines();
     ASSERT_FALSE(results.isEmpty());
-    EXPECT_TRUE(results.last().contains(QStringLiteral("Collect Dept Sales")) && results.last().contains(QStringLiteral("Failed")));
+    EXPECT_TRUE(results.last().contains(QStringLiteral("Collect Dept Sales")) &&
+                results.last().contains(QStringLiteral("Failed")));
     EXPECT_EQ(jobs().size(), GetParam() == commsSerial ? 3 : 3);
 }
 
@@ -232,12 +233,9 @@ TEST_P(Failures, ARefusedClerkListEndsTheRead)
     EXPECT_TRUE(file(QStringLiteral("r.csv")).contains(QStringLiteral(",4,0,13,")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, Failures, ::testing::Values(commsSerial, commsHttp, commsMws),
-                         [](const auto& info) {
-                             return std::string(info.param == commsSerial ? "Serial"
-                                                : info.param == commsHttp ? "Http"
-                                                                          : "Mws");
-                         });
+INSTANTIATE_TEST_SUITE_P(Links, Failures, ::testing::Values(commsSerial, commsHttp, commsMws), [](const auto& info) {
+    return std::string(info.param == commsSerial ? "Serial" : info.param == commsHttp ? "Http" : "Mws");
+});
 
 TEST_F(SalesRead, StopDuringThePluTransfer)
 {
@@ -256,8 +254,10 @@ TEST_F(SalesRead, StopDuringThePluTransfer)
 TEST_F(SalesRead, AnUnwritableFileClearsNothing)
 {
     salesRegister(commsHttp);
-    dialogs->answer(platform::forms::vbOK, QStringLiteral("Exporting data to file /dev/full was not successful (Error 61)."));
-    EXPECT_FALSE(CallInSales(currentComms, QStringLiteral("/dev/full"), QDateTime::currentDateTime(), true, true, true));
+    dialogs->answer(platform::forms::vbOK,
+                    QStringLiteral("Exporting data to file /dev/full was not successful (Error 61)."));
+    EXPECT_FALSE(
+        CallInSales(currentComms, QStringLiteral("/dev/full"), QDateTime::currentDateTime(), true, true, true));
     EXPECT_EQ(commsErrorCode, 47);
     EXPECT_TRUE(store->reports.isEmpty());
     EXPECT_EQ(dialogs->pending(), 0u);
@@ -285,7 +285,7 @@ TEST_F(SalesRead, GluBufferReadAndClearing)
     EXPECT_EQ(ProgressCaption, QStringLiteral("Z Read GLU Buffer into file ") + OutputFileName);
     store->reportFiles = {{"0180", {145}}};
     ASSERT_TRUE(ZedGLUs(currentComms, true));
-    EXPECT_EQ(store->reports, QList<QByteArray> {"/32-31/0180/"});
+    EXPECT_EQ(store->reports, QList<QByteArray>{"/32-31/0180/"});
     // An empty buffer: an empty file, and success.
     ASSERT_TRUE(GetGLUBuffer(currentComms, false));
     EXPECT_TRUE(readFile(OutputFileName).isEmpty());

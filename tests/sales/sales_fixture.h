@@ -15,8 +15,14 @@
 #include <ostream>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace salestest {
 
@@ -48,8 +54,8 @@ protected:
     // "/HDR1/" with the file, flag A, label size and field sizes (bytes).
     static QByteArray header(int file, int flagA, int label, const QVector<int>& sizes)
     {
-        QByteArray h = "/HDR1/" + regsim::hex2(file) + "00" + "0000" + "000000" + regsim::hex2(flagA) + "01"
-                       + regsim::hex2(label);
+        QByteArray h =
+            "/HDR1/" + regsim::hex2(file) + "00" + "0000" + "000000" + regsim::hex2(flagA) + "01" + regsim::hex2(label);
         for (int s : sizes)
             h += regsim::hex2(s);
         return h;

@@ -33,7 +33,9 @@ TEST(GluTemplates, FieldKinds)
         {"000341422", "s3", R"("0003","")"},  // an odd count: empty
         {"0003112233445566778899AABB", "-9,1", R"("0003",AA)"},
         {"0003ABCDEF", "2,!", R"("0003",ABCD,"EF")"},
-        {"0003123456789012345678901234567890" "1234", "d,t,%,u", R"("0003",123456,7890,1234567890,"12345678901234")"},
+        {"0003123456789012345678901234567890"
+         "1234",
+         "d,t,%,u", R"("0003",123456,7890,1234567890,"12345678901234")"},
         {"00031234", "3,a,q,*4,s2", R"("0003",1234,0,0,"00000000","")"},  // past the end
         {"0003ABCD", " 1 , , 1", R"("0003",AB)"},                         // an empty specification ends
     };
@@ -46,7 +48,8 @@ TEST(GluTemplates, FieldKinds)
 TEST(GluTemplates, WidthsByFamily)
 {
     // "*1" raw on 1170 and 1210 only.
-    EXPECT_EQ(parseGLUstring(ofType(1170), QStringLiteral("01003C"), QStringLiteral("*1")), QStringLiteral("\"0100\",3C"));
+    EXPECT_EQ(parseGLUstring(ofType(1170), QStringLiteral("01003C"), QStringLiteral("*1")),
+              QStringLiteral("\"0100\",3C"));
     EXPECT_EQ(parseGLUstring(ofType(1171), QStringLiteral("01003C"), QStringLiteral("*1")),
               QStringLiteral("\"0100\",\"00111100\""));
     // "*20" is ten characters wide on the 1370 and 3900 families.
@@ -100,8 +103,9 @@ TEST(GluTemplates, LookupByExactTypeThenGroups)
     EXPECT_EQ(gluTemplate(ofType(1300), QStringLiteral("BC03"), true), QStringLiteral("!"));
     EXPECT_EQ(gluTemplate(ofType(1300), QStringLiteral("0215"), true), QStringLiteral("*1,u,q,a,a,-3,1,*2,*4,*3,*21"));
     // A whole record through its family's procedure.
-    EXPECT_EQ(process1170GLU(ofType(1170), QStringLiteral("0005000000125C00000100000000000000000000000000000000000000")),
-              QStringLiteral("\"0005\",1.25,10,0,0,0"));
+    EXPECT_EQ(
+        process1170GLU(ofType(1170), QStringLiteral("0005000000125C00000100000000000000000000000000000000000000")),
+        QStringLiteral("\"0005\",1.25,10,0,0,0"));
     EXPECT_EQ(process1370GLU(ofType(1370), QStringLiteral("0007ABC")), QStringLiteral("\"0007\",\"ABC\""));
 }
 
@@ -115,9 +119,9 @@ TEST_F(GluHandler, LinesFromRecordedPackets)
     ct.commsType = commsHttp;
     OutputFileName = dataFile(QStringLiteral("glu.csv"));
     ASSERT_TRUE(createOutputFile());
-    QList<QByteArray> packets {header(145, 1, 3, {28}),
-                               block({"001234" + QByteArray("0005000000125000000000100C").leftJustified(56, '0'),
-                                      "000099" + QByteArray("0007FF").leftJustified(56, '0')})};
+    QList<QByteArray> packets{header(145, 1, 3, {28}),
+                              block({"001234" + QByteArray("0005000000125000000000100C").leftJustified(56, '0'),
+                                     "000099" + QByteArray("0007FF").leftJustified(56, '0')})};
     for (int i = 0; i < packets.size(); ++i)
         EXPECT_EQ(rvlink::handler_dispatch(ct, 29, i, packets[i]), 0);
     ASSERT_TRUE(closeOutputFile());

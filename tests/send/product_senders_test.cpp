@@ -46,13 +46,18 @@ protected:
     }
     void product(const QString& code, const QString& desc = QStringLiteral("Item"), bool modified = true)
     {
-        insert(QStringLiteral("tblPluRetail"), {{"Code", code}, {"DeptNum", 1}, {"Price1", 1.5},
-                                                {"Description1", desc}, {"Modified", modified}, {"Delete", false}});
+        insert(QStringLiteral("tblPluRetail"),
+               {{"Code", code},
+                {"DeptNum", 1},
+                {"Price1", 1.5},
+                {"Description1", desc},
+                {"Modified", modified},
+                {"Delete", false}});
     }
     QStringList keys(int file)
     {
         auto* f = store->file(file);
-        return f ? QStringList(f->rows.keys().begin(), f->rows.keys().end()) : QStringList {};
+        return f ? QStringList(f->rows.keys().begin(), f->rows.keys().end()) : QStringList{};
     }
     QStringList keysOf(int file)
     {
@@ -87,8 +92,8 @@ TEST_F(ProductSenders, An820TakesCodesUpTo500)
     product(QStringLiteral("500"));
     product(QStringLiteral("501"));
     ASSERT_TRUE(sendPLUFile(currentComms, false, false));
-    EXPECT_EQ(keysOf(17), QStringList {QStringLiteral("0500")});
-    EXPECT_EQ(store->sendTypes, QList<int> {0}) << "801 and 820 always send type 0";
+    EXPECT_EQ(keysOf(17), QStringList{QStringLiteral("0500")});
+    EXPECT_EQ(store->sendTypes, QList<int>{0}) << "801 and 820 always send type 0";
     EXPECT_EQ(modifiedCount(), 1) << "the skipped row keeps its mark";
     EXPECT_EQ(info(), QStringLiteral("Record 1 of 2 records [PLU: 00000000000500 - Item]"));
     EXPECT_FALSE(perRecordProgress);
@@ -102,12 +107,12 @@ TEST_F(ProductSenders, SendTypeAndSkippedRows)
     product(QStringLiteral("4012345678901"));  // an EAN row: the 1370 has no EAN pass
     insert(QStringLiteral("tblPluRetail"), {{"Code", "777"}, {"Modified", true}, {"Delete", true}});
     ASSERT_TRUE(sendPLUFile(currentComms, false, false));
-    EXPECT_EQ(keysOf(17), QStringList {QStringLiteral("000123")});
-    EXPECT_EQ(store->sendTypes, QList<int> {1});
+    EXPECT_EQ(keysOf(17), QStringList{QStringLiteral("000123")});
+    EXPECT_EQ(store->sendTypes, QList<int>{1});
     EXPECT_EQ(modifiedCount(), 2) << "the EAN row and the deleted row keep their marks";
     product(QStringLiteral("124"));
     ASSERT_TRUE(sendPLUFile(currentComms, true, true));
-    EXPECT_EQ(store->sendTypes, (QList<int> {1, 0}));
+    EXPECT_EQ(store->sendTypes, (QList<int>{1, 0}));
 }
 
 TEST_F(ProductSenders, RefusalsBeforeAnyTraffic)
@@ -151,10 +156,10 @@ TEST_F(ProductSenders, A1170SendsPlusThenEansInTwoFlushedPasses)
     product(QStringLiteral("12345678"), QStringLiteral("Nuts"));
     ASSERT_TRUE(sendPLUFile(currentComms, false, false));
     settle(2);
-    EXPECT_EQ(keysOf(17), QStringList {QStringLiteral("000012")});
-    EXPECT_EQ(keysOf(49), (QStringList {QStringLiteral("00004012345678901").right(14),
-                                        QStringLiteral("10000012345678")}));
-    EXPECT_EQ(store->sendTypes, (QList<int> {1, 1}));
+    EXPECT_EQ(keysOf(17), QStringList{QStringLiteral("000012")});
+    EXPECT_EQ(keysOf(49),
+              (QStringList{QStringLiteral("00004012345678901").right(14), QStringLiteral("10000012345678")}));
+    EXPECT_EQ(store->sendTypes, (QList<int>{1, 1}));
     const QList<QByteArray> jobs = pty->jobs();
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_EQ(info(), QStringLiteral("Record 2 of 2 records [EAN: 10000012345678 - Nuts]"));
@@ -168,14 +173,20 @@ TEST_F(ProductSenders, Departments)
     layout(1, 2, 1, {12, 0, 3, 12});
     ConfigValues[23] = 2;
     insert(QStringLiteral("tblDepartments"),
-           {{"DeptNum", 1}, {"DEPTDescription", " Food "}, {"Price", 12.5}, {"Group", 2}, {"PointsX", 150},
-            {"GamingAllowAccrue", true}, {"GamingAllowRedeem", false}, {"GamingUseMultiplier", true}});
+           {{"DeptNum", 1},
+            {"DEPTDescription", " Food "},
+            {"Price", 12.5},
+            {"Group", 2},
+            {"PointsX", 150},
+            {"GamingAllowAccrue", true},
+            {"GamingAllowRedeem", false},
+            {"GamingUseMultiplier", true}});
     ASSERT_TRUE(sendDEPTFile(currentComms, false));
     const QByteArray f1 = store->file(1)->rows.value("01").value(0);
     EXPECT_TRUE(f1.endsWith("050150")) << f1.constData();
     EXPECT_EQ(store->file(1)->rows.value("01").value(2), QByteArray("001250"));
     EXPECT_EQ(info(), QStringLiteral("Record 1 of 1 records [Dept: 1 - Food]"));
-    EXPECT_EQ(store->sendTypes, QList<int> {1});
+    EXPECT_EQ(store->sendTypes, QList<int>{1});
 
     insert(QStringLiteral("tblDepartments"), {{"DeptNum", 2}, {"Group", 1}});
     insert(QStringLiteral("tblDepartments"), {{"DeptNum", 3}, {"Group", 1}});
@@ -203,9 +214,9 @@ TEST_F(ProductSenders, LinkedEans)
     EXPECT_FALSE(perRecordProgress);
     EXPECT_EQ(info(), QStringLiteral("Record 2 of 2 records [EAN: 4012345678901 --> 124]"));
     EXPECT_EQ(store->file(13)->rows.value("04012345678901").value(0), QByteArray("000124"));
-    EXPECT_EQ(store->sendTypes, QList<int> {1});
+    EXPECT_EQ(store->sendTypes, QList<int>{1});
     ASSERT_TRUE(sendLinkedEanFile(currentComms, false, true));
-    EXPECT_EQ(store->sendTypes, (QList<int> {1, 0}));
+    EXPECT_EQ(store->sendTypes, (QList<int>{1, 0}));
 }
 
 class TcpConfigSend : public ProductSenders, public ::testing::WithParamInterface<int> {
@@ -213,11 +224,19 @@ protected:
     void config()
     {
         insert(QStringLiteral("tblTcpConfig"),
-               {{"RegisterNumber", regno}, {"GamingServerPort", 8080}, {"GamingMemberPricelevel", 3},
-                {"GamingVoidsRedeem", true}, {"GamingManualCardEntryVOID", true}, {"GamingPointsTab", 2},
-                {"GamingAccrueRounding", 1}, {"GamingRedeemRounding", 2}, {"GamingCardDigitsToDisplay", 4},
-                {"ISPPassword", "Isp#Secret7"}, {"GatewayAddress", "192.168.1.254"},
-                {"GamingTransIdCurrent", 1000000}, {"GamingAccrueConv", 1500000}});
+               {{"RegisterNumber", regno},
+                {"GamingServerPort", 8080},
+                {"GamingMemberPricelevel", 3},
+                {"GamingVoidsRedeem", true},
+                {"GamingManualCardEntryVOID", true},
+                {"GamingPointsTab", 2},
+                {"GamingAccrueRounding", 1},
+                {"GamingRedeemRounding", 2},
+                {"GamingCardDigitsToDisplay", 4},
+                {"ISPPassword", "Isp#Secret7"},
+                {"GatewayAddress", "192.168.1.254"},
+                {"GamingTransIdCurrent", 1000000},
+                {"GamingAccrueConv", 1500000}});
     }
 };
 

@@ -17,7 +17,7 @@ namespace sendtest {
 namespace {
 // Addresses of their own, apart from those the link tests use.
 int nextHost = 60;
-}
+}  // namespace
 
 using platform::dao::Parameters;
 
@@ -58,7 +58,8 @@ void SiteFixture::SetUp()
     for (int i = 1; i <= 25; ++i)
         autoKey += QStringLiteral(", SKSN%1 LONG, Layout%1 LONG").arg(i);
     exec(autoKey + QStringLiteral(", DateUpdated DATETIME)"));
-    QString directKey = QStringLiteral("CREATE TABLE DirectKey (RegisterNumber TEXT(15), RegType SHORT, KeyNumber LONG");
+    QString directKey =
+        QStringLiteral("CREATE TABLE DirectKey (RegisterNumber TEXT(15), RegType SHORT, KeyNumber LONG");
     for (int i = 1; i <= 10; ++i)
         directKey += QStringLiteral(", CodeLevel%1 TEXT(20)").arg(i);
     exec(directKey + QStringLiteral(", IsPreset BIT, DateUpdated DATETIME)"));
@@ -75,19 +76,21 @@ void SiteFixture::SetUp()
     common::hooks().mainSerialPort = [this] { return &serial; };
     common::hooks().mainSocket = [this] { return &sock; };
     rvlink::timing().idPauseSeconds = 0.01;
-    currentComms = comms_t {};
+    currentComms = comms_t{};
 }
 
 void SiteFixture::createProductTables()
 {
     QString plu = QStringLiteral("CREATE TABLE tblPluRetail (Code TEXT(14) CONSTRAINT PrimaryKey PRIMARY KEY, "
                                  "Code14 TEXT(14), PluString TEXT(14)");
+    // clang-format off
     for (const char* c : {"DeptNum", "BaseQty", "ProgramPrintOnClerkReport", "ProgramPriceShift", "Program3to4",
                           "ProgramAmountEntry", "ProgramNonAccessedRecord", "ProgramTax", "PS2PrintOnReceipt",
                           "PS21to7", "CommissionNo", "TareTableTareNo", "TareTableScaleEntry", "CondimentProgram",
                           "CondimentTableNo", "LinkSetType", "LinkSetTableNo", "MixMatchTableNo", "GroupNumber", "KP1",
                           "KP2", "HappyHour", "PintQty", "PromoGroup", "KeyAttribute", "PromotionTableNo"})
         plu += QStringLiteral(", %1 SHORT").arg(QString::fromLatin1(c));
+    // clang-format on
     for (int k = 1; k <= 7; ++k)
         plu += QStringLiteral(", RecipeTableNo%1 SHORT, Points%1 SHORT, Price%1 CURRENCY, PintPrice%1 CURRENCY, "
                               "Description%1 TEXT(40), DisplayDesc%1 TEXT(40)")
@@ -102,10 +105,12 @@ void SiteFixture::createProductTables()
                           "ProgramAmountEntry", "ProgramTax", "KP1", "KP2", "PS2PrintOnReceipt", "PS21to7",
                           "CommissionNo", "TareTableTareNo", "TareTableScaleEntry", "KeyAttribute", "PromoGroup"})
         dept += QStringLiteral(", %1 SHORT").arg(QString::fromLatin1(c));
-    exec(dept + QStringLiteral(", PointsX LONG, GamingAllowAccrue BIT, GamingAllowRedeem BIT, GamingUseMultiplier BIT, "
-                               "DateUpdated DATETIME)"));
+    exec(dept +
+         QStringLiteral(", PointsX LONG, GamingAllowAccrue BIT, GamingAllowRedeem BIT, GamingUseMultiplier BIT, "
+                        "DateUpdated DATETIME)"));
     exec(QStringLiteral("CREATE TABLE tblLinkedBarcodes (PluNum TEXT(14), EanNum TEXT(14), LocationNumber SHORT, "
                         "DateUpdated DATETIME, CONSTRAINT PrimaryKey PRIMARY KEY (PluNum, EanNum))"));
+    // clang-format off
     QString tcp = QStringLiteral("CREATE TABLE tblTcpConfig (RegisterNumber TEXT(15) CONSTRAINT PrimaryKey PRIMARY KEY");
     for (const char* c : {"GamingInterface", "GamingMCRTrack", "GamingSystemID", "GamingAccrueAcc", "GamingRedeemAcc",
                           "GamingMemberPricelevel", "GamingPointsCalc", "GamingServerPort", "GamingAccrueConv",
@@ -117,12 +122,13 @@ void SiteFixture::createProductTables()
                           "GamingAccrueMaxLevel", "GamingAccrueMultiple", "GamingRedeemMinLevel",
                           "GamingRedeemMaxLevel", "GamingRedeemMultiple"})
         tcp += QStringLiteral(", %1 LONG").arg(QString::fromLatin1(c));
-    for (const char* c : {"GamingVoidsRedeem", "GamingRefundsRedeem", "GamingPreCheckPoints",
-                          "GamingAllowPPtsOnServerTimeout", "GamingManualCardEntryMGR", "GamingManualCardEntryVOID",
-                          "GamingSuppressErrorOnServerTimeout", "GamingManualCardEntryREG",
-                          "GamingPPtsOnManualCardEntryREG", "TLogSendingEnabled", "GamingDisallowPartVisaTend",
-                          "GamingDisallowPartPPts", "GamingRestrictPPtsToAccruePoints",
-                          "GamingRestrictPPtsToOncePerTransaction"})
+    // clang-format on
+    for (const char* c :
+         {"GamingVoidsRedeem", "GamingRefundsRedeem", "GamingPreCheckPoints", "GamingAllowPPtsOnServerTimeout",
+          "GamingManualCardEntryMGR", "GamingManualCardEntryVOID", "GamingSuppressErrorOnServerTimeout",
+          "GamingManualCardEntryREG", "GamingPPtsOnManualCardEntryREG", "TLogSendingEnabled",
+          "GamingDisallowPartVisaTend", "GamingDisallowPartPPts", "GamingRestrictPPtsToAccruePoints",
+          "GamingRestrictPPtsToOncePerTransaction"})
         tcp += QStringLiteral(", %1 BIT").arg(QString::fromLatin1(c));
     for (const char* c : {"ISPPhoneNumber", "ISPUserName", "ISPPassword", "SMTPServer", "EmailRecipient",
                           "GamingServerAddress", "GatewayAddress", "DNSServerAddress", "TLogServerAddress"})
@@ -133,11 +139,11 @@ void SiteFixture::createProductTables()
 void SiteFixture::TearDown()
 {
     resetFDSSender(currentComms);
-    currentComms = comms_t {};
+    currentComms = comms_t{};
     if (serial.PortOpen())
         serial.setPortOpen(false);
     platform::comm::setPortDevice(7, QString());
-    rvlink::timing() = rvlink::LinkTiming {};
+    rvlink::timing() = rvlink::LinkTiming{};
     reg.reset();
     pty.reset();
     TheDatabase.reset();
@@ -175,7 +181,7 @@ void SiteFixture::makeRegister(int16_t type, int kind)
                         "RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, RegisterLogoWidth, "
                         "RegisterNetName, RegisterNetPassword, RegisterTransportType, RegisterCommsLog) "
                         "VALUES (?, ?, 7, 9600, 'None', 8, 1, '0', '0', 'admin', 'secret', ?, 'No')"),
-         Parameters {regno, type, kind == commsMws ? 2 : 1});
+         Parameters{regno, type, kind == commsMws ? 2 : 1});
     setCommsParamsForRegno(regno);
     ASSERT_TRUE(setRvCtFromCommsParams());
     currentComms.runDatabase = db.get();
@@ -202,7 +208,7 @@ void SiteFixture::layout(int16_t file, int32_t records, int16_t label, const QVe
 {
     QString cols = QStringLiteral("RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize");
     QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
-    Parameters p {regno, currentComms.regtype, file, int(sizes.size()), records, label};
+    Parameters p{regno, currentComms.regtype, file, int(sizes.size()), records, label};
     for (int i = 0; i < sizes.size(); ++i) {
         cols += QStringLiteral(", F%1Size").arg(i + 1);
         marks += QStringLiteral(", ?");

@@ -51,9 +51,14 @@ TEST(SendRecords, MenuEntries)
         int16_t digits;
         const char* sent;
     } cases[] = {
-        {"00000000001234", 6, "001234"}, {"FC000000000012", 6, "FC0012"}, {"123456", 6, "123456"},
-        {"FC0012", 6, "FC0012"},         {"00000001234567", 14, "00000001234567"},
-        {"FC000000000012", 14, "FC000000000012"}, {"", 6, "000000"}, {"1234567", 6, "234567"},
+        {"00000000001234", 6, "001234"},
+        {"FC000000000012", 6, "FC0012"},
+        {"123456", 6, "123456"},
+        {"FC0012", 6, "FC0012"},
+        {"00000001234567", 14, "00000001234567"},
+        {"FC000000000012", 14, "FC000000000012"},
+        {"", 6, "000000"},
+        {"1234567", 6, "234567"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(menuEntry(QString::fromLatin1(c.stored), c.digits), QString::fromLatin1(c.sent)) << c.stored;
@@ -61,7 +66,8 @@ TEST(SendRecords, MenuEntries)
 
 TEST(SendRecords, TextsTowardTheRegister)
 {
-    EXPECT_EQ(registerText(QStringLiteral("TOTAL"), 1300, 12), QStringLiteral("544F54414C") + QStringLiteral("20").repeated(7));
+    EXPECT_EQ(registerText(QStringLiteral("TOTAL"), 1300, 12),
+              QStringLiteral("544F54414C") + QStringLiteral("20").repeated(7));
     EXPECT_EQ(registerText(QStringLiteral("A^"), 1300, 2), QStringLiteral("41FF"));
     EXPECT_EQ(registerText(QStringLiteral("A^"), 1170, 2), QStringLiteral("41FD"));
     EXPECT_EQ(registerText(QStringLiteral("CHEQUE123"), 1040, 8), QStringLiteral("4348455155453132"));

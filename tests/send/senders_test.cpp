@@ -19,17 +19,17 @@ protected:
     void srv(int job, const char* value, int16_t type)
     {
         exec(QStringLiteral("INSERT INTO SRVparameter (RegisterNumber, RegType, SRVjob, SRVvalue) VALUES (?, ?, ?, ?)"),
-             Parameters {regno, type, job, QString::fromLatin1(value)});
+             Parameters{regno, type, job, QString::fromLatin1(value)});
     }
     void freeKey(int key, const QVariant& value)
     {
         exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, ?, ?, ?)"),
-             Parameters {regno, currentComms.regtype, key, value});
+             Parameters{regno, currentComms.regtype, key, value});
     }
     QVector<QByteArray> fileRow(int file, const QByteArray& label)
     {
         auto* f = store->file(file);
-        return f ? f->rows.value(label) : QVector<QByteArray> {};
+        return f ? f->rows.value(label) : QVector<QByteArray>{};
     }
     QString info() const { return frmRVProgress::instance().lbInfo->text(); }
 };
@@ -162,9 +162,9 @@ TEST_F(Senders, AutoKeysAsTableBlocksAndAsFileRecords)
     makeRegister(1020);
     layout(17, 100, 3, {6});
     exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) VALUES (?, 1020, 1, 258)"),
-         Parameters {regno});
+         Parameters{regno});
     exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) VALUES (?, 1020, 2, 2571)"),
-         Parameters {regno});
+         Parameters{regno});
     ASSERT_TRUE(SendAutoKeys(currentComms));
     const QByteArray t = table(212, 100);
     EXPECT_EQ(t.left(2), QByteArray::fromHex("0201"));
@@ -177,7 +177,7 @@ TEST_F(Senders, AutoKeysAsTableBlocksAndAsFileRecords)
         layout(181, 25, 1, {f1});
         exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1, SKSN25, Layout1) "
                             "VALUES (?, 1370, 7, 4660, 65535, 9)"),
-             Parameters {regno});
+             Parameters{regno});
         ASSERT_TRUE(SendAutoKeys(currentComms));
         const QByteArray sent = reg->received().value(1);
         const QByteArray f = fileRow(181, "07").value(0);
@@ -191,7 +191,8 @@ TEST_F(Senders, AutoKeysAsTableBlocksAndAsFileRecords)
     }
     makeRegister(1300);
     layout(17, 100, 7, {6});
-    exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber) VALUES (?, 1300, 1)"), Parameters {regno});
+    exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber) VALUES (?, 1300, 1)"),
+         Parameters{regno});
     EXPECT_FALSE(SendAutoKeys(currentComms));
     EXPECT_EQ(commsErrorCode, 26);
 }
@@ -203,8 +204,8 @@ TEST_F(Senders, DirectKeysInTheirThreeForms)
     for (int k = 1; k <= 2; ++k)
         exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, "
                             "CodeLevel3) VALUES (?, 1060, ?, ?, ?, ?)"),
-             Parameters {regno, k, QStringLiteral("00000%1").arg(k), QStringLiteral("FE000%1").arg(k),
-                         QStringLiteral("FF000%1").arg(k)});
+             Parameters{regno, k, QStringLiteral("00000%1").arg(k), QStringLiteral("FE000%1").arg(k),
+                        QStringLiteral("FF000%1").arg(k)});
     ASSERT_TRUE(SendDirectKeyTable(currentComms));
     EXPECT_EQ(table(213, 18), QByteArray::fromHex("000001000002FE0001FE0002FF0001FF0002"));
     EXPECT_EQ(info(), QStringLiteral("Record 6 of 6 records"));
@@ -213,9 +214,10 @@ TEST_F(Senders, DirectKeysInTheirThreeForms)
     layout(17, 100, 3, {6});
     exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, "
                         "CodeLevel3) VALUES (?, 1020, 1, '000123', 'FE0002', 'FF0000')"),
-         Parameters {regno});
-    exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1) VALUES (?, 1020, 2, '000777')"),
-         Parameters {regno});
+         Parameters{regno});
+    exec(QStringLiteral(
+             "INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1) VALUES (?, 1020, 2, '000777')"),
+         Parameters{regno});
     ASSERT_TRUE(SendDirectKeyTable(currentComms));
     // An empty level of a table slot goes out inhibited.
     EXPECT_EQ(table(213, 18), QByteArray::fromHex("000123FE0002FF0000000777FF0000FF0000"));
@@ -224,21 +226,23 @@ TEST_F(Senders, DirectKeysInTheirThreeForms)
     layout(17, 100, 7, {6});
     layout(179, 200, 1, {70});
     QString levels;
-    Parameters p {regno};
+    Parameters p{regno};
     for (int l = 1; l <= 10; ++l) {
         p.append(QStringLiteral("%1").arg(l, 14, 10, QLatin1Char('0')));
         levels += p.last().toString();
     }
-    exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, CodeLevel3, "
-                        "CodeLevel4, CodeLevel5, CodeLevel6, CodeLevel7, CodeLevel8, CodeLevel9, CodeLevel10) "
-                        "VALUES (?, 1370, 12, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         p);
+    exec(
+        QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, CodeLevel3, "
+                       "CodeLevel4, CodeLevel5, CodeLevel6, CodeLevel7, CodeLevel8, CodeLevel9, CodeLevel10) "
+                       "VALUES (?, 1370, 12, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        p);
     ASSERT_TRUE(SendDirectKeyTable(currentComms));
     EXPECT_EQ(fileRow(179, "0C").value(0), levels.toLatin1());
 
     makeRegister(3999);
     layout(17, 100, 7, {6});
-    exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber) VALUES (?, 3999, 1)"), Parameters {regno});
+    exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber) VALUES (?, 3999, 1)"),
+         Parameters{regno});
     EXPECT_FALSE(SendDirectKeyTable(currentComms));
     EXPECT_EQ(commsErrorCode, -1);
     EXPECT_TRUE(reg->jobs().isEmpty());
@@ -250,13 +254,15 @@ TEST_F(Senders, CondimentTableRecord)
     layout(17, 100, 7, {6});
     layout(20, 99, 1, {71, 0, 0, 12});
     for (int s = 1; s <= 10; ++s)
-        exec(QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
-                            "CondoDesc, CondoLink) VALUES (?, 1300, 5, ?, ?, ?, ?)"),
-             Parameters {regno, s, QStringLiteral("%1").arg(s, 14, 10, QLatin1Char('0')),
-                         s == 1 ? QVariant(QStringLiteral("CHIPS")) : QVariant(), s == 1 ? QVariant(6) : QVariant()});
+        exec(QStringLiteral(
+                 "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
+                 "CondoDesc, CondoLink) VALUES (?, 1300, 5, ?, ?, ?, ?)"),
+             Parameters{regno, s, QStringLiteral("%1").arg(s, 14, 10, QLatin1Char('0')),
+                        s == 1 ? QVariant(QStringLiteral("CHIPS")) : QVariant(), s == 1 ? QVariant(6) : QVariant()});
     // Rows of another type for the same register are not selected.
-    exec(QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq) VALUES (?, 1200, 9, 1)"),
-         Parameters {regno});
+    exec(QStringLiteral(
+             "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq) VALUES (?, 1200, 9, 1)"),
+         Parameters{regno});
     ASSERT_TRUE(RVSendCondimentFile(currentComms));
     QByteArray slotCodes;
     for (int s = 1; s <= 10; ++s)
@@ -284,8 +290,8 @@ TEST_F(Senders, PluMenuEntries)
     for (int s = 1; s <= 10; ++s)
         exec(QStringLiteral("INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuPluSeq, MenuPluNum, "
                             "MenuDesc) VALUES (?, 1300, 3, ?, ?, ?)"),
-             Parameters {regno, s, s <= 3 ? QVariant(QString::fromLatin1(entries[s - 1])) : QVariant(),
-                         s == 1 ? QVariant(QStringLiteral("DRINKS")) : QVariant()});
+             Parameters{regno, s, s <= 3 ? QVariant(QString::fromLatin1(entries[s - 1])) : QVariant(),
+                        s == 1 ? QVariant(QStringLiteral("DRINKS")) : QVariant()});
     ASSERT_TRUE(RVSendPluMenuFile(currentComms));
     EXPECT_EQ(currentComms.NumPluDigits, 6);
     const QVector<QByteArray> row = fileRow(171, "03");
@@ -305,10 +311,11 @@ TEST_F(Senders, FunctionTextsAsRecordsAndAsTableSlots)
     makeRegister(1300);
     layout(17, 100, 3, {6});
     layout(162, 160, 2, {12});
-    exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 1300, 10, 'TOTAL')"),
-         Parameters {regno});
+    exec(QStringLiteral(
+             "INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 1300, 10, 'TOTAL')"),
+         Parameters{regno});
     exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 1300, 11, 'A^')"),
-         Parameters {regno});
+         Parameters{regno});
     ASSERT_TRUE(SendFuncTextTable(currentComms));
     EXPECT_EQ(fileRow(162, "000A").value(0), "544F54414C" + QByteArray("20").repeated(7));
     EXPECT_EQ(fileRow(162, "000B").value(0), "41FF" + QByteArray("20").repeated(10));
@@ -318,7 +325,7 @@ TEST_F(Senders, FunctionTextsAsRecordsAndAsTableSlots)
     int no = 1;
     for (const char* text : {"CASH", "CHEQUE", "CREDITCARD"})
         exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 1040, ?, ?)"),
-             Parameters {regno, no++, QString::fromLatin1(text)});
+             Parameters{regno, no++, QString::fromLatin1(text)});
     ASSERT_TRUE(SendFuncTextTable(currentComms));
     EXPECT_EQ(table(214, 24), QByteArray("CASH    CHEQUE  CREDITCA"));
 
@@ -326,7 +333,7 @@ TEST_F(Senders, FunctionTextsAsRecordsAndAsTableSlots)
     layout(17, 100, 3, {6});
     layout(164, 130, 2, {8});
     exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 1170, 1, '^X')"),
-         Parameters {regno});
+         Parameters{regno});
     ASSERT_TRUE(SendFuncTextTable(currentComms));
     EXPECT_EQ(fileRow(164, "0001").value(0), "FD58" + QByteArray("20").repeated(6));
 
@@ -335,8 +342,9 @@ TEST_F(Senders, FunctionTextsAsRecordsAndAsTableSlots)
     makeRegister(801);
     layout(17, 100, 2, {6});
     layout(164, 50, 2, {12});
-    exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 801, 10, 'TOTAL')"),
-         Parameters {regno});
+    exec(
+        QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 801, 10, 'TOTAL')"),
+        Parameters{regno});
     ASSERT_TRUE(SendFuncTextTable(currentComms));
     const QByteArray header = reg->received().value(0);
     EXPECT_EQ(header.mid(10, 4), "0082") << header.constData();
@@ -345,7 +353,7 @@ TEST_F(Senders, FunctionTextsAsRecordsAndAsTableSlots)
 
     makeRegister(1050);
     exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, 1050, 1, 'X')"),
-         Parameters {regno});
+         Parameters{regno});
     EXPECT_FALSE(SendFuncTextTable(currentComms));
     EXPECT_TRUE(reg->jobs().isEmpty());
 }
@@ -354,19 +362,22 @@ TEST_F(Senders, LogoLinesCentredInTheirSlots)
 {
     makeRegister(801);
     layout(17, 100, 2, {6});
-    exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) VALUES (?, 801, 2, 'B')"),
-         Parameters {regno});
-    exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) VALUES (?, 801, 1, '  OPEN 24H ')"),
-         Parameters {regno});
+    exec(
+        QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) VALUES (?, 801, 2, 'B')"),
+        Parameters{regno});
+    exec(QStringLiteral(
+             "INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) VALUES (?, 801, 1, '  OPEN 24H ')"),
+         Parameters{regno});
     ASSERT_TRUE(SendLogoFile(currentComms, 0, false));
-    EXPECT_EQ(table(210, 48), QByteArray(8, ' ') + "OPEN 24H" + QByteArray(8, ' ') + QByteArray(11, ' ') + "B" +
-                                  QByteArray(12, ' '));
+    EXPECT_EQ(table(210, 48),
+              QByteArray(8, ' ') + "OPEN 24H" + QByteArray(8, ' ') + QByteArray(11, ' ') + "B" + QByteArray(12, ' '));
 
     makeRegister(1300);
     layout(17, 100, 7, {6});
     layout(161, 6, 1, {32});
-    exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) VALUES (?, 1300, 1, 'OPEN 24H')"),
-         Parameters {regno});
+    exec(QStringLiteral(
+             "INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) VALUES (?, 1300, 1, 'OPEN 24H')"),
+         Parameters{regno});
     ASSERT_TRUE(SendLogoFile(currentComms, 24, false));
     EXPECT_EQ(fileRow(161, "01").value(0),
               QByteArray(8, ' ').toHex().toUpper() + QByteArray("OPEN 24H").toHex().toUpper() +

@@ -119,8 +119,8 @@ SmallDisk::SmallDisk(const QString& path, qint64 bytes) : path_(path)
 {
     QDir().mkpath(path);
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
-    mounted_ = ::geteuid() == 0
-               && ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) == 0;
+    mounted_ =
+        ::geteuid() == 0 && ::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) == 0;
 }
 
 SmallDisk::~SmallDisk()

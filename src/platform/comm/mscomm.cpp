@@ -160,8 +160,8 @@ void MSComm::applySettings()
 {
     Parsed p;
     parseSettings(settings_, p);
-    bool ok = port_->setBaudRate(p.baud) && port_->setParity(p.parity)
-              && port_->setDataBits(p.dataBits) && port_->setStopBits(p.stopBits);
+    bool ok = port_->setBaudRate(p.baud) && port_->setParity(p.parity) && port_->setDataBits(p.dataBits) &&
+        port_->setStopBits(p.stopBits);
     QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
     if (handshaking_ == comXOnXoff)
         flow = QSerialPort::SoftwareControl;

@@ -17,12 +17,12 @@ constexpr int comNone = 0, comXOnXoff = 1, comRTS = 2, comRTSXOnXOff = 3;
 
 // Run-time error numbers the control raises.
 constexpr int comInvalidPropertyValue = 380;
-constexpr int comPortOpen = 8000;          // "Operation not valid while the port is opened"
-constexpr int comPortInvalid = 8002;       // "Invalid port number"
-constexpr int comPortAlreadyOpen = 8005;   // "Port already open"
-constexpr int comDCBError = 8015;          // "Could not set comm state"
-constexpr int comPortNotOpen = 8018;       // "Operation valid only when the port is open"
-constexpr int comReadError = 8020;         // "Error reading comm device"
+constexpr int comPortOpen = 8000;         // "Operation not valid while the port is opened"
+constexpr int comPortInvalid = 8002;      // "Invalid port number"
+constexpr int comPortAlreadyOpen = 8005;  // "Port already open"
+constexpr int comDCBError = 8015;         // "Could not set comm state"
+constexpr int comPortNotOpen = 8018;      // "Operation valid only when the port is open"
+constexpr int comReadError = 8020;        // "Error reading comm device"
 
 // The device port n maps to. A mapping set here wins; then the environment
 // variable ORV_COMM<n>; then /dev/ttyS<n-1>.

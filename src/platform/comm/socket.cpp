@@ -43,7 +43,10 @@ void Winsock::setProtocol(int protocol)
     protocol_ = protocol;
 }
 
-void Winsock::setRemoteHost(const QString& host) { remoteHost_ = host; }
+void Winsock::setRemoteHost(const QString& host)
+{
+    remoteHost_ = host;
+}
 
 void Winsock::setRemotePort(int port)
 {
@@ -84,26 +87,23 @@ int Winsock::State() const
     if (error_)
         return sckError;
     switch (sock_->state()) {
-    case QAbstractSocket::UnconnectedState:
-        return sckClosed;
-    case QAbstractSocket::HostLookupState:
-        return sckResolvingHost;
-    case QAbstractSocket::ConnectingState:
-        return sckConnecting;
+    case QAbstractSocket::UnconnectedState: return sckClosed;
+    case QAbstractSocket::HostLookupState: return sckResolvingHost;
+    case QAbstractSocket::ConnectingState: return sckConnecting;
     case QAbstractSocket::ConnectedState:
         // The peer's close shows as closing, as the control reported it.
         return peerClosed_ ? sckClosing : sckConnected;
-    case QAbstractSocket::BoundState:
-        return sckOpen;
-    case QAbstractSocket::ListeningState:
-        return sckListening;
-    case QAbstractSocket::ClosingState:
-        return sckClosing;
+    case QAbstractSocket::BoundState: return sckOpen;
+    case QAbstractSocket::ListeningState: return sckListening;
+    case QAbstractSocket::ClosingState: return sckClosing;
     }
     return sckClosed;
 }
 
-int Winsock::BytesReceived() const { return int(sock_->bytesAvailable()); }
+int Winsock::BytesReceived() const
+{
+    return int(sock_->bytesAvailable());
+}
 
 void Winsock::Connect()
 {
@@ -112,8 +112,7 @@ void Winsock::Connect()
                         QStringLiteral("Wrong protocol or connection state for the requested transaction or request"),
                         QStringLiteral("Winsock"));
     QHostAddress host;
-    if (remoteHost_.isEmpty() || !host.setAddress(remoteHost_) ||
-        host.protocol() != QAbstractSocket::IPv4Protocol)
+    if (remoteHost_.isEmpty() || !host.setAddress(remoteHost_) || host.protocol() != QAbstractSocket::IPv4Protocol)
         platform::raise(sckInvalidArg, QStringLiteral("Invalid argument"), QStringLiteral("Winsock"));
     error_ = false;
     peerClosed_ = false;
@@ -141,7 +140,10 @@ void Winsock::SendData(const QByteArray& data)
     sock_->write(data);
 }
 
-QByteArray Winsock::GetData() { return sock_->readAll(); }
+QByteArray Winsock::GetData()
+{
+    return sock_->readAll();
+}
 
 void Winsock::onError()
 {

@@ -16,20 +16,19 @@ namespace platform::comm {
 constexpr int sckTCPProtocol = 0, sckUDPProtocol = 1;
 
 // State values the control reports.
-constexpr int sckClosed = 0, sckOpen = 1, sckListening = 2, sckConnectionPending = 3,
-              sckResolvingHost = 4, sckHostResolved = 5, sckConnecting = 6, sckConnected = 7,
-              sckClosing = 8, sckError = 9;
+constexpr int sckClosed = 0, sckOpen = 1, sckListening = 2, sckConnectionPending = 3, sckResolvingHost = 4,
+              sckHostResolved = 5, sckConnecting = 6, sckConnected = 7, sckClosing = 8, sckError = 9;
 
 // Run-time error numbers the control raises or reports.
 constexpr int sckInvalidPropertyValue = 380;
-constexpr int sckBadState = 40006;        // "Wrong protocol or connection state for the requested transaction or request"
-constexpr int sckInvalidArg = 40020;      // "Invalid argument"
-constexpr int sckConnectRefused = 10061;  // "Connection is forcefully rejected"
-constexpr int sckConnectAborted = 10053;  // "Connection is aborted due to timeout or other failure"
-constexpr int sckConnectionReset = 10054; // "Connection is reset by remote side"
-constexpr int sckTimedout = 10060;        // "Time-out"
-constexpr int sckHostNotFound = 11001;    // "Authoritative answer: Host not found"
-constexpr int sckNetUnreach = 10051;      // "The network cannot be reached from this host at this time"
+constexpr int sckBadState = 40006;    // "Wrong protocol or connection state for the requested transaction or request"
+constexpr int sckInvalidArg = 40020;  // "Invalid argument"
+constexpr int sckConnectRefused = 10061;   // "Connection is forcefully rejected"
+constexpr int sckConnectAborted = 10053;   // "Connection is aborted due to timeout or other failure"
+constexpr int sckConnectionReset = 10054;  // "Connection is reset by remote side"
+constexpr int sckTimedout = 10060;         // "Time-out"
+constexpr int sckHostNotFound = 11001;     // "Authoritative answer: Host not found"
+constexpr int sckNetUnreach = 10051;       // "The network cannot be reached from this host at this time"
 
 class Winsock : public QObject {
     Q_OBJECT

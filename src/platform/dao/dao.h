@@ -40,8 +40,14 @@ namespace platform::dao {
 // ---- values -----------------------------------------------------------------
 using Value = QVariant;
 using Parameters = QList<QVariant>;
-inline Value Null() { return QVariant(); }
-inline bool isNull(const Value& v) { return !v.isValid() || v.isNull(); }
+inline Value Null()
+{
+    return QVariant();
+}
+inline bool isNull(const Value& v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 // The program-wide short date form (Qt date format text, default "dd/MM/yyyy"). A date put
 // into a Text column is written as CStr writes it: the short date, then " HH:mm:ss" when the
@@ -63,35 +69,63 @@ struct Currency {
 // ---- constants --------------------------------------------------------------
 // Field type codes.
 enum DataTypeEnum : int {
-    dbBoolean = 1, dbByte = 2, dbInteger = 3, dbLong = 4, dbCurrency = 5, dbSingle = 6,
-    dbDouble = 7, dbDate = 8, dbBinary = 9, dbText = 10, dbLongBinary = 11, dbMemo = 12,
+    dbBoolean = 1,
+    dbByte = 2,
+    dbInteger = 3,
+    dbLong = 4,
+    dbCurrency = 5,
+    dbSingle = 6,
+    dbDouble = 7,
+    dbDate = 8,
+    dbBinary = 9,
+    dbText = 10,
+    dbLongBinary = 11,
+    dbMemo = 12,
     dbGUID = 15,
 };
 // Record-set types.
 enum RecordsetTypeEnum : int {
-    dbOpenTable = 1, dbOpenDynaset = 2, dbOpenSnapshot = 4, dbOpenForwardOnly = 8,
+    dbOpenTable = 1,
+    dbOpenDynaset = 2,
+    dbOpenSnapshot = 4,
+    dbOpenForwardOnly = 8,
 };
 // Options of OpenRecordset / Execute.
 enum RecordsetOptionEnum : int {
-    dbDenyWrite = 1, dbDenyRead = 2, dbReadOnly = 4, dbAppendOnly = 8, dbInconsistent = 16,
-    dbConsistent = 32, dbSQLPassThrough = 64, dbFailOnError = 128, dbForwardOnly = 256,
+    dbDenyWrite = 1,
+    dbDenyRead = 2,
+    dbReadOnly = 4,
+    dbAppendOnly = 8,
+    dbInconsistent = 16,
+    dbConsistent = 32,
+    dbSQLPassThrough = 64,
+    dbFailOnError = 128,
+    dbForwardOnly = 256,
     dbSeeChanges = 512,
 };
 // Recordset::EditMode().
 enum EditModeEnum : int { dbEditNone = 0, dbEditInProgress = 1, dbEditAdd = 2 };
 // Field::Attributes().
 enum FieldAttributeEnum : int {
-    dbFixedField = 1, dbVariableField = 2, dbAutoIncrField = 16, dbUpdatableField = 32,
+    dbFixedField = 1,
+    dbVariableField = 2,
+    dbAutoIncrField = 16,
+    dbUpdatableField = 32,
     dbSystemField = 8192,
 };
 // TableDef::Attributes().
 enum TableDefAttributeEnum : int {
-    dbSystemObject = -2147483646, dbHiddenObject = 1,
+    dbSystemObject = -2147483646,
+    dbHiddenObject = 1,
 };
 // Relation::Attributes().
 enum RelationAttributeEnum : int {
-    dbRelationUnique = 1, dbRelationDontEnforce = 2, dbRelationInherited = 4,
-    dbRelationUpdateCascade = 256, dbRelationDeleteCascade = 4096, dbRelationLeft = 16777216,
+    dbRelationUnique = 1,
+    dbRelationDontEnforce = 2,
+    dbRelationInherited = 4,
+    dbRelationUpdateCascade = 256,
+    dbRelationDeleteCascade = 4096,
+    dbRelationLeft = 16777216,
     dbRelationRight = 33554432,
 };
 // QueryDef::Type().
@@ -146,7 +180,11 @@ public:
     std::function<void()> onRefresh;
     void Append(const std::shared_ptr<T>& item);
     void Delete(const QString& name);
-    void Refresh() { if (onRefresh) onRefresh(); }
+    void Refresh()
+    {
+        if (onRefresh)
+            onRefresh();
+    }
 
     std::vector<std::shared_ptr<T>> items_;
 };
@@ -189,7 +227,11 @@ public:
     QVariant Value() const;
     void Value(const QVariant& value) { setValue(value); }
     void setValue(const QVariant& value);
-    Field& operator=(const QVariant& value) { setValue(value); return *this; }
+    Field& operator=(const QVariant& value)
+    {
+        setValue(value);
+        return *this;
+    }
     // Exact money of a Currency field (or any number).
     Currency currencyValue() const;
     // Value & "" as the program writes it: Null reads "".
@@ -393,10 +435,10 @@ public:
     long RecordsAffected() const;
     // Source: a table or stored query name, or a SELECT. Type defaults to table type for a
     // local table name and dynaset otherwise.
-    RecordsetPtr OpenRecordset(const QString& source, int type = 0, int options = 0,
-                               const Parameters& params = {});
+    RecordsetPtr OpenRecordset(const QString& source, int type = 0, int options = 0, const Parameters& params = {});
     // Note: pass parameters as Parameters{...}; a bare {2} would be taken for the options.
-    RecordsetPtr OpenRecordset(const QString& source, int type, const Parameters& params) {
+    RecordsetPtr OpenRecordset(const QString& source, int type, const Parameters& params)
+    {
         return OpenRecordset(source, type, 0, params);
     }
 
@@ -404,8 +446,8 @@ public:
     Collection<Relation>& Relations();
     Collection<QueryDef>& QueryDefs();
     TableDefPtr CreateTableDef(const QString& name = {});
-    RelationPtr CreateRelation(const QString& name = {}, const QString& table = {},
-                               const QString& foreignTable = {}, int attributes = 0);
+    RelationPtr CreateRelation(const QString& name = {}, const QString& table = {}, const QString& foreignTable = {},
+                               int attributes = 0);
     // A named query is stored at once; an empty name gives a temporary one.
     QueryDefPtr CreateQueryDef(const QString& name = {}, const QString& sql = {});
     void Close();
@@ -429,8 +471,7 @@ public:
     DatabasePtr OpenDatabase(const QString& path, bool exclusive = false, bool readOnly = false,
                              const QString& connect = {});
     // New empty database (3204 when the file exists).
-    DatabasePtr CreateDatabase(const QString& path, const QString& locale = dbLangGeneral,
-                               int options = 0);
+    DatabasePtr CreateDatabase(const QString& path, const QString& locale = dbLangGeneral, int options = 0);
     // Transactions span every database the workspace has open; nesting by savepoints.
     // A database closed inside a transaction keeps its connection until it ends.
     void BeginTrans();
@@ -468,11 +509,10 @@ public:
     // 3028 missing or damaged workgroup file, 3029 wrong account or password.
     Workspace& Workspaces(int index);
     WorkspacePtr workspace(int index);
-    WorkspacePtr CreateWorkspace(const QString& name, const QString& user,
-                                 const QString& password);
+    WorkspacePtr CreateWorkspace(const QString& name, const QString& user, const QString& password);
     // Copies src into the new file dst (3204 when dst exists), rows and metadata kept.
-    void CompactDatabase(const QString& src, const QString& dst, const QString& locale = {},
-                         int options = 0, const QString& password = {});
+    void CompactDatabase(const QString& src, const QString& dst, const QString& locale = {}, int options = 0,
+                         const QString& password = {});
     // Integrity check; 3049 when the file is damaged.
     void RepairDatabase(const QString& path);
     // Drops workspaces and connections (tests; the program at exit).
@@ -499,35 +539,46 @@ QString translateSql(const QString& jetSql);
 template <class T>
 std::shared_ptr<T> Collection<T>::Item(int index) const
 {
-    if (index < 0 || index >= Count()) raiseItemNotFound(QString::number(index));
+    if (index < 0 || index >= Count())
+        raiseItemNotFound(QString::number(index));
     return items_[size_t(index)];
 }
 template <class T>
 std::shared_ptr<T> Collection<T>::find(const QString& name) const
 {
     for (const auto& it : items_)
-        if (it->Name().compare(name, Qt::CaseInsensitive) == 0) return it;
+        if (it->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return it;
     return nullptr;
 }
 template <class T>
 std::shared_ptr<T> Collection<T>::Item(const QString& name) const
 {
     auto it = find(name);
-    if (!it) raiseItemNotFound(name);
+    if (!it)
+        raiseItemNotFound(name);
     return it;
 }
 template <class T>
 void Collection<T>::Append(const std::shared_ptr<T>& item)
 {
-    if (onAppend) onAppend(item);
-    else items_.push_back(item);
+    if (onAppend)
+        onAppend(item);
+    else
+        items_.push_back(item);
 }
 template <class T>
 void Collection<T>::Delete(const QString& name)
 {
-    if (onDelete) { onDelete(name); return; }
+    if (onDelete) {
+        onDelete(name);
+        return;
+    }
     for (auto it = items_.begin(); it != items_.end(); ++it)
-        if ((*it)->Name().compare(name, Qt::CaseInsensitive) == 0) { items_.erase(it); return; }
+        if ((*it)->Name().compare(name, Qt::CaseInsensitive) == 0) {
+            items_.erase(it);
+            return;
+        }
     raiseItemNotFound(name);
 }
 

@@ -17,8 +17,8 @@ namespace platform::dao::detail {
 [[noreturn]] void failSqlite(sqlite3* db, int rc, const QString& context = {});
 int jetNumberFor(sqlite3* db, int rc, QString* description);
 
-QString quoteId(const QString& name);   // "name" for SQLite
-QString quoteText(const QString& text); // 'text'
+QString quoteId(const QString& name);    // "name" for SQLite
+QString quoteText(const QString& text);  // 'text'
 
 // ---- metadata ---------------------------------------------------------------
 struct ColumnMeta {
@@ -64,23 +64,23 @@ struct Connection {
     int lockFd = -1;
     bool exclusive = false;
     bool readOnly = false;
-    int handles = 0;      // open Database objects
-    int savepoints = 0;   // workspace transaction levels applied here
+    int handles = 0;     // open Database objects
+    int savepoints = 0;  // workspace transaction levels applied here
     WorkspaceState* ws = nullptr;
-    bool strict = true;   // failures raise (dbFailOnError); else rows are skipped
+    bool strict = true;  // failures raise (dbFailOnError); else rows are skipped
     long changes = 0;
 
     QHash<QString, sqlite3_stmt*> cache;
-    int cacheEpoch = 0;   // counts the times the cache was emptied (statements finalized)
-    int cacheVersion = -1;        // SQLite's schema version the cached statements were made at
-    bool schemaMayChange = true;  // a statement ran since then that can change the schema
-    unsigned dataVersion = 0;     // the pager's data version when last looked at
+    int cacheEpoch = 0;                   // counts the times the cache was emptied (statements finalized)
+    int cacheVersion = -1;                // SQLite's schema version the cached statements were made at
+    bool schemaMayChange = true;          // a statement ran since then that can change the schema
+    unsigned dataVersion = 0;             // the pager's data version when last looked at
     sqlite3_stmt* versionStmt = nullptr;  // PRAGMA schema_version, outside the cache
-    int schemaSeen = -1;          // the version `tables` was read at, apart from the tables below
-    std::set<QString> staleTables;  // lower-case names changed by this connection since
-    bool staleMeta = false;         // relations or queries changed by this connection
-    bool ownChanges = false;        // the version moved through this connection's own changes only
-    std::set<QString> pendingTriggers;  // tables whose triggers are rewritten before the next data change
+    int schemaSeen = -1;                  // the version `tables` was read at, apart from the tables below
+    std::set<QString> staleTables;        // lower-case names changed by this connection since
+    bool staleMeta = false;               // relations or queries changed by this connection
+    bool ownChanges = false;              // the version moved through this connection's own changes only
+    std::set<QString> pendingTriggers;    // tables whose triggers are rewritten before the next data change
     bool flushing = false;
     int ddlDepth = 0;
     std::map<QString, TableMeta> tables;  // key: lower-case name
@@ -109,7 +109,7 @@ struct Connection {
     sqlite3_stmt* readHold = nullptr;
     bool holding = false;
     void holdRead();
-    const TableMeta* table(const QString& name);  // nullptr when missing
+    const TableMeta* table(const QString& name);         // nullptr when missing
     const TableMeta& requireTable(const QString& name);  // 3078
 
     // schema changes (metadata kept); each runs as one savepoint
@@ -132,7 +132,8 @@ struct Connection {
     void dropTriggersOf(const QString& table);
     void rebuildViews();
 
-    template <class F> void atomically(F&& f);
+    template <class F>
+    void atomically(F&& f);
 };
 
 struct WorkspaceState {
@@ -154,7 +155,8 @@ void Connection::atomically(F&& f)
         f();
         // outside a transaction a change is complete at once; inside one the triggers are
         // written before the next data change or at commit
-        if (ddlDepth == 1 && savepoints == 0) flushTriggers();
+        if (ddlDepth == 1 && savepoints == 0)
+            flushTriggers();
     } catch (...) {
         --ddlDepth;
         sqlite3_exec(db, "ROLLBACK TO orv_ddl; RELEASE orv_ddl", nullptr, nullptr, nullptr);
@@ -181,7 +183,7 @@ bool toDateTime(const QVariant& v, QDateTime* out);
 void registerFunctions(sqlite3* db, bool* strict);
 struct Token {
     enum Kind { Ident, Quoted, String, Number, Date, Op, Param, End } kind = End;
-    QString text;   // identifier / literal content / operator
+    QString text;  // identifier / literal content / operator
     bool upperIs(const char* word) const;
 };
 std::vector<Token> tokenize(const QString& sql);
@@ -219,28 +221,28 @@ struct RecordsetData {
     std::vector<int> resultCol;    // result column per field
     std::vector<QString> baseCol;  // table column per field (empty: not writable)
     FieldList fields;
-    QHash<QString, int> byName;    // lower-case name -> field
-    std::vector<bool> ownName;     // per field: byName gives this field for its name as spelt
-    int nextGuess = 0;             // the field after the last one looked up by name
-    int width = 0;                 // visible fields per row
-    std::vector<QVariant> cells;   // held rows * width
-    long held = 0;                 // rows whose values are in cells; rows added after them are read on demand
-    mutable long cachedRow = -1;   // the last row read on demand, and its values
+    QHash<QString, int> byName;   // lower-case name -> field
+    std::vector<bool> ownName;    // per field: byName gives this field for its name as spelt
+    int nextGuess = 0;            // the field after the last one looked up by name
+    int width = 0;                // visible fields per row
+    std::vector<QVariant> cells;  // held rows * width
+    long held = 0;                // rows whose values are in cells; rows added after them are read on demand
+    mutable long cachedRow = -1;  // the last row read on demand, and its values
     mutable std::vector<QVariant> cachedCells;
-    QString fetchSql;              // one row by rowid (sets of one table)
-    QString keysSql;               // the rowids of the set, in its order
+    QString fetchSql;                           // one row by rowid (sets of one table)
+    QString keysSql;                            // the rowids of the set, in its order
     mutable sqlite3_stmt* fetchStmt = nullptr;  // fetchSql's cached statement, valid while the epoch holds
     mutable int fetchEpoch = -1;
-    std::unordered_map<qint64, long> posOf;     // rowid -> position, built when a bookmark is used
-    bool orderStale = false;       // rows added to an indexed table-type set wait for the next move
+    std::unordered_map<qint64, long> posOf;  // rowid -> position, built when a bookmark is used
+    bool orderStale = false;                 // rows added to an indexed table-type set wait for the next move
     std::vector<qint64> rowids;
-    std::vector<uint8_t> flags;    // 1 deleted, 2 added
+    std::vector<uint8_t> flags;  // 1 deleted, 2 added
     long deletedCount = 0;
-    std::vector<bool> lastMask;    // dirty fields of the last insert, and its text
+    std::vector<bool> lastMask;  // dirty fields of the last insert, and its text
     QString lastInsert;
     sqlite3_stmt* lastInsertStmt = nullptr;  // its cached statement, valid while the cache epoch holds
     int lastInsertEpoch = -1;
-    long cur = -1;                 // -1 BOF, size EOF
+    long cur = -1;  // -1 BOF, size EOF
     long reached = 0;
     bool noMatch = false;
     int editMode = dbEditNone;
@@ -259,8 +261,10 @@ struct RecordsetData {
     void cancelEdit() { editMode = dbEditNone; }
     const QVariant& cell(long r, int f) const
     {
-        if (r < held) return cells[size_t(r) * size_t(width) + size_t(f)];
-        if (r != cachedRow) fetchRow(r);
+        if (r < held)
+            return cells[size_t(r) * size_t(width) + size_t(f)];
+        if (r != cachedRow)
+            fetchRow(r);
         return cachedCells[size_t(f)];
     }
     void fetchRow(long r) const;  // a row's values, from the table by rowid

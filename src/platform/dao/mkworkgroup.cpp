@@ -24,7 +24,8 @@ int main(int argc, char** argv)
     }
     QList<platform::dao::Account> accounts;
     ini.beginGroup(QStringLiteral("Accounts"));
-    for (const QString& name : ini.childKeys()) accounts.push_back({name, ini.value(name).toString()});
+    for (const QString& name : ini.childKeys())
+        accounts.push_back({name, ini.value(name).toString()});
     ini.endGroup();
     if (accounts.isEmpty()) {
         std::fprintf(stderr, "mkworkgroup: no [Accounts] in %s\n", qPrintable(args[2]));

@@ -34,14 +34,19 @@ QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterat
         mac.reset();
         mac.addData(u);
         u = mac.result();
-        for (int k = 0; k < out.size(); ++k) out[k] = char(out[k] ^ u[k]);
+        for (int k = 0; k < out.size(); ++k)
+            out[k] = char(out[k] ^ u[k]);
     }
     return out;
 }
 
 struct Sqlite {
     sqlite3* db = nullptr;
-    ~Sqlite() { if (db) sqlite3_close_v2(db); }
+    ~Sqlite()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
 };
 
 }  // namespace
@@ -50,11 +55,13 @@ void writeWorkgroupFile(const QString& path, const QList<Account>& accounts)
 {
     QFile::remove(path);
     Sqlite s;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         fail(3044, QStringLiteral("'%1' is not a valid path.").arg(path));
     auto exec = [&](const char* sql) {
         const int rc = sqlite3_exec(s.db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) failSqlite(s.db, rc);
+        if (rc != SQLITE_OK)
+            failSqlite(s.db, rc);
     };
     exec("PRAGMA journal_mode=DELETE; BEGIN;"
          "CREATE TABLE Workgroup (Format TEXT);"
@@ -86,15 +93,22 @@ void writeWorkgroupFile(const QString& path, const QList<Account>& accounts)
 
 int checkWorkgroupAccount(const QString& path, const QString& user, const QString& password)
 {
-    if (!QFileInfo(path).isFile()) return 3028;
+    if (!QFileInfo(path).isFile())
+        return 3028;
     Sqlite s;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &s.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 3028;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &s.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return 3028;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(s.db, "SELECT Format FROM Workgroup", -1, &st, nullptr) != SQLITE_OK) return 3028;
-    bool good = sqlite3_step(st) == SQLITE_ROW && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), kFormat) == 0;
+    if (sqlite3_prepare_v2(s.db, "SELECT Format FROM Workgroup", -1, &st, nullptr) != SQLITE_OK)
+        return 3028;
+    bool good = sqlite3_step(st) == SQLITE_ROW &&
+        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), kFormat) == 0;
     sqlite3_finalize(st);
-    if (!good) return 3028;
-    if (sqlite3_prepare_v2(s.db, "SELECT Salt, Iterations, Hash FROM Accounts WHERE Name = ?", -1, &st, nullptr) != SQLITE_OK) return 3028;
+    if (!good)
+        return 3028;
+    if (sqlite3_prepare_v2(s.db, "SELECT Salt, Iterations, Hash FROM Accounts WHERE Name = ?", -1, &st, nullptr) !=
+        SQLITE_OK)
+        return 3028;
     const QByteArray name = user.toUtf8();
     sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     int result = 3029;
@@ -105,8 +119,10 @@ int checkWorkgroupAccount(const QString& path, const QString& user, const QStrin
         const QByteArray got = pbkdf2(password.toUtf8(), salt, qMax(1, iterations));
         // compare without an early exit
         unsigned diff = unsigned(got.size() ^ hash.size());
-        for (int i = 0; i < qMin(got.size(), hash.size()); ++i) diff |= unsigned(uint8_t(got[i]) ^ uint8_t(hash[i]));
-        if (diff == 0) result = 0;
+        for (int i = 0; i < qMin(got.size(), hash.size()); ++i)
+            diff |= unsigned(uint8_t(got[i]) ^ uint8_t(hash[i]));
+        if (diff == 0)
+            result = 0;
     }
     sqlite3_finalize(st);
     return result;
@@ -134,17 +150,21 @@ static int takeLock(const QString& lockPath, bool exclusive, bool readOnly = fal
     for (int attempt = 0; attempt < 10; ++attempt) {
         int fd = ::open(lp.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         const int openErrno = errno;
-        if (fd < 0) fd = ::open(lp.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 && readOnly && !exclusive && (openErrno == EACCES || openErrno == EROFS || openErrno == EPERM)
-            && errno == ENOENT)
+        if (fd < 0)
+            fd = ::open(lp.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && readOnly && !exclusive && (openErrno == EACCES || openErrno == EROFS || openErrno == EPERM) &&
+            errno == ENOENT)
             return -3;
-        if (fd < 0) return -2;
+        if (fd < 0)
+            return -2;
         if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(fd);
             return -1;
         }
-        struct stat a {}, b {};
-        if (::fstat(fd, &a) == 0 && ::stat(lp.constData(), &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev) return fd;
+        struct stat a {
+        }, b{};
+        if (::fstat(fd, &a) == 0 && ::stat(lp.constData(), &b) == 0 && a.st_ino == b.st_ino && a.st_dev == b.st_dev)
+            return fd;
         ::close(fd);  // removed by its last user meanwhile: take a fresh one
     }
     return -1;
@@ -152,7 +172,10 @@ static int takeLock(const QString& lockPath, bool exclusive, bool readOnly = fal
 
 [[noreturn]] static void locked(const QString& path)
 {
-    fail(3356, QStringLiteral("You attempted to open a database that is already opened exclusively by another user, or you need permission to view its data. (%1)").arg(path));
+    fail(3356,
+         QStringLiteral("You attempted to open a database that is already opened exclusively by another user, or you "
+                        "need permission to view its data. (%1)")
+             .arg(path));
 }
 
 [[noreturn]] static void unrecognizedFormat(const QString& path)
@@ -165,8 +188,10 @@ static int takeLock(const QString& lockPath, bool exclusive, bool readOnly = fal
 static void checkDatabaseFormat(const QString& path, const QString& rawPath)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return;  // the open itself reports it
-    if (f.read(16) != QByteArray("SQLite format 3\0", 16)) unrecognizedFormat(rawPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return;  // the open itself reports it
+    if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+        unrecognizedFormat(rawPath);
 }
 
 static bool writableDatabase(const QString& path)
@@ -179,7 +204,8 @@ static bool writableDatabase(const QString& path)
 static void configure(Connection& c)
 {
     sqlite3_busy_timeout(c.db, busyTimeoutMs);
-    sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF;", nullptr,
+                 nullptr, nullptr);
     registerFunctions(c.db, &c.strict);
 }
 
@@ -210,17 +236,25 @@ std::shared_ptr<Connection> WorkspaceState::open(const QString& rawPath, bool ex
     checkDatabaseFormat(path, rawPath);
     // A file or folder the user cannot write opens read-only, as the engine did: the
     // first write then says so (3027) instead of failing half-way.
-    if (!readOnly && !writableDatabase(path)) readOnly = true;
+    if (!readOnly && !writableDatabase(path))
+        readOnly = true;
     c->readOnly = readOnly;
     c->lockFd = takeLock(c->lockPath, exclusive, readOnly);
-    if (c->lockFd == -1) locked(rawPath);
-    if (c->lockFd == -2) fail(3051, {});
-    if (c->lockFd == -3) c->lockFd = -1;
+    if (c->lockFd == -1)
+        locked(rawPath);
+    if (c->lockFd == -2)
+        fail(3051, {});
+    if (c->lockFd == -3)
+        c->lockFd = -1;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         c->close();
-        fail(3049, QStringLiteral("Cannot open database '%1'. It may not be a database that your application recognizes, or the file may be corrupt.").arg(rawPath), rc);
+        fail(3049,
+             QStringLiteral("Cannot open database '%1'. It may not be a database that your application recognizes, or "
+                            "the file may be corrupt.")
+                 .arg(rawPath),
+             rc);
     }
     // The busy wait covers the first statement too: a writer in another instance
     // is waited for, then reported as a lock, not as a damaged file.
@@ -231,8 +265,13 @@ std::shared_ptr<Connection> WorkspaceState::open(const QString& rawPath, bool ex
         const int primary = rc & 0xff;
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             fail(3218, QStringLiteral("Could not update; currently locked. (%1)").arg(rawPath), rc);
-        if (primary == SQLITE_NOTADB) unrecognizedFormat(rawPath);
-        fail(3049, QStringLiteral("Cannot open database '%1'. It may not be a database that your application recognizes, or the file may be corrupt.").arg(rawPath), rc);
+        if (primary == SQLITE_NOTADB)
+            unrecognizedFormat(rawPath);
+        fail(3049,
+             QStringLiteral("Cannot open database '%1'. It may not be a database that your application recognizes, or "
+                            "the file may be corrupt.")
+                 .arg(rawPath),
+             rc);
     }
     configure(*c);
     if (!readOnly) {
@@ -242,7 +281,8 @@ std::shared_ptr<Connection> WorkspaceState::open(const QString& rawPath, bool ex
             // a read-only file: reads still work
         }
     }
-    for (int k = 1; k <= level; ++k) c->exec(QStringLiteral("SAVEPOINT orv_t%1").arg(k));
+    for (int k = 1; k <= level; ++k)
+        c->exec(QStringLiteral("SAVEPOINT orv_t%1").arg(k));
     c->savepoints = level;
     c->handles = 1;
     conns[path] = c;
@@ -251,7 +291,8 @@ std::shared_ptr<Connection> WorkspaceState::open(const QString& rawPath, bool ex
 
 void WorkspaceState::release(const std::shared_ptr<Connection>& c)
 {
-    if (--c->handles > 0 || level > 0) return;
+    if (--c->handles > 0 || level > 0)
+        return;
     c->close();
     conns.erase(c->path);
 }
@@ -273,11 +314,26 @@ struct Workspace::Impl {
 
 Engine::Engine() : d(std::make_unique<Impl>()) {}
 Engine::~Engine() = default;
-QString Engine::SystemDB() const { return d->systemDB; }
-void Engine::SystemDB(const QString& path) { d->systemDB = path; }
-QString Engine::DefaultUser() const { return d->user; }
-void Engine::DefaultUser(const QString& user) { d->user = user; }
-void Engine::DefaultPassword(const QString& password) { d->password = password; }
+QString Engine::SystemDB() const
+{
+    return d->systemDB;
+}
+void Engine::SystemDB(const QString& path)
+{
+    d->systemDB = path;
+}
+QString Engine::DefaultUser() const
+{
+    return d->user;
+}
+void Engine::DefaultUser(const QString& user)
+{
+    d->user = user;
+}
+void Engine::DefaultPassword(const QString& password)
+{
+    d->password = password;
+}
 
 WorkspacePtr Engine::CreateWorkspace(const QString& name, const QString& user, const QString& password)
 {
@@ -286,8 +342,10 @@ WorkspacePtr Engine::CreateWorkspace(const QString& name, const QString& user, c
         r = user.compare(QLatin1String("Admin"), Qt::CaseInsensitive) == 0 && password.isEmpty() ? 0 : 3029;
     else
         r = checkWorkgroupAccount(d->systemDB, user, password);
-    if (r == 3028) fail(3028);
-    if (r) fail(3029);
+    if (r == 3028)
+        fail(3028);
+    if (r)
+        fail(3029);
     auto ws = std::make_shared<Workspace>();
     ws->d = std::make_unique<Workspace::Impl>();
     ws->d->st.name = name;
@@ -299,19 +357,26 @@ WorkspacePtr Engine::workspace(int index)
 {
     if (index == 0 && d->workspaces.empty())
         d->workspaces.push_back(CreateWorkspace(QStringLiteral("#Default Workspace#"), d->user, d->password));
-    if (index < 0 || size_t(index) >= d->workspaces.size()) raiseItemNotFound(QString::number(index));
+    if (index < 0 || size_t(index) >= d->workspaces.size())
+        raiseItemNotFound(QString::number(index));
     return d->workspaces[size_t(index)];
 }
 
-Workspace& Engine::Workspaces(int index) { return *workspace(index); }
+Workspace& Engine::Workspaces(int index)
+{
+    return *workspace(index);
+}
 
 void Engine::CompactDatabase(const QString& src, const QString& dst, const QString&, int, const QString&)
 {
-    if (!QFileInfo(src).isFile()) fail(3024, QStringLiteral("Could not find file '%1'.").arg(src));
-    if (QFileInfo::exists(dst)) fail(3204, QStringLiteral("Database already exists."));
+    if (!QFileInfo(src).isFile())
+        fail(3024, QStringLiteral("Could not find file '%1'.").arg(src));
+    if (QFileInfo::exists(dst))
+        fail(3204, QStringLiteral("Database already exists."));
     const QString lp = lockPathFor(QFileInfo(src).canonicalFilePath());
     const int fd = takeLock(lp, true);
-    if (fd == -1) locked(src);
+    if (fd == -1)
+        locked(src);
     auto unlock = [&] {
         if (fd >= 0) {
             ::unlink(lp.toLocal8Bit().constData());
@@ -319,8 +384,10 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
         }
     };
     Sqlite s;
-    int rc = sqlite3_open_v2(QFileInfo(src).canonicalFilePath().toUtf8().constData(), &s.db, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(s.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    int rc =
+        sqlite3_open_v2(QFileInfo(src).canonicalFilePath().toUtf8().constData(), &s.db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(s.db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         unlock();
         fail(3049, {}, rc);
@@ -342,20 +409,24 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
 
 void Engine::RepairDatabase(const QString& path)
 {
-    if (!QFileInfo(path).isFile()) fail(3024, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (!QFileInfo(path).isFile())
+        fail(3024, QStringLiteral("Could not find file '%1'.").arg(path));
     Sqlite s;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &s.db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(s.db, "PRAGMA integrity_check", -1, &st, nullptr);
-    bool ok = rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW
-              && qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(s.db, "PRAGMA integrity_check", -1, &st, nullptr);
+    bool ok = rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
     sqlite3_finalize(st);
-    if (!ok) fail(3049, {}, rc);
+    if (!ok)
+        fail(3049, {}, rc);
 }
 
 void Engine::reset()
 {
-    for (auto& ws : d->workspaces) ws->Close();
+    for (auto& ws : d->workspaces)
+        ws->Close();
     d->workspaces.clear();
 }
 
@@ -366,17 +437,30 @@ Engine& DBEngine()
 }
 
 // ---- Workspace ------------------------------------------------------------------
-Workspace::~Workspace() { Close(); }
-QString Workspace::Name() const { return d->st.name; }
-QString Workspace::UserName() const { return d->st.user; }
-int Workspace::transactionLevel() const { return d->st.level; }
+Workspace::~Workspace()
+{
+    Close();
+}
+QString Workspace::Name() const
+{
+    return d->st.name;
+}
+QString Workspace::UserName() const
+{
+    return d->st.user;
+}
+int Workspace::transactionLevel() const
+{
+    return d->st.level;
+}
 
 Collection<Database>& Workspace::Databases()
 {
     d->dbs.items_.clear();
     for (auto& w : d->st.dbs)
         if (auto db = w.lock())
-            if (db->isOpen()) d->dbs.items_.push_back(db);
+            if (db->isOpen())
+                d->dbs.items_.push_back(db);
     return d->dbs;
 }
 
@@ -397,10 +481,12 @@ DatabasePtr Workspace::OpenDatabase(const QString& path, bool exclusive, bool re
 
 DatabasePtr Workspace::CreateDatabase(const QString& path, const QString&, int)
 {
-    if (QFileInfo::exists(path)) fail(3204, QStringLiteral("Database already exists."));
+    if (QFileInfo::exists(path))
+        fail(3204, QStringLiteral("Database already exists."));
     {
         Connection c;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(path.toUtf8().constData(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
             fail(3044, QStringLiteral("'%1' is not a valid path.").arg(path));
         configure(c);
         c.ensureMetaTables();
@@ -410,9 +496,11 @@ DatabasePtr Workspace::CreateDatabase(const QString& path, const QString&, int)
 
 static void transactionStep(WorkspaceState& st, bool commit)
 {
-    if (st.level == 0) fail(3034);
+    if (st.level == 0)
+        fail(3034);
     for (auto& [path, c] : st.conns) {
-        if (c->savepoints < st.level || !c->db) continue;
+        if (c->savepoints < st.level || !c->db)
+            continue;
         const QString sp = QStringLiteral("orv_t%1").arg(st.level);
         c->quiesce();
         if (commit) {
@@ -446,42 +534,71 @@ void Workspace::BeginTrans()
     }
 }
 
-void Workspace::CommitTrans() { transactionStep(d->st, true); }
-void Workspace::Rollback() { transactionStep(d->st, false); }
+void Workspace::CommitTrans()
+{
+    transactionStep(d->st, true);
+}
+void Workspace::Rollback()
+{
+    transactionStep(d->st, false);
+}
 
 void Workspace::Close()
 {
-    if (!d) return;
+    if (!d)
+        return;
     for (auto& w : d->st.dbs)
-        if (auto db = w.lock()) db->Close();
-    while (d->st.level > 0) transactionStep(d->st, false);
-    for (auto& [p, c] : d->st.conns) c->close();
+        if (auto db = w.lock())
+            db->Close();
+    while (d->st.level > 0)
+        transactionStep(d->st, false);
+    for (auto& [p, c] : d->st.conns)
+        c->close();
     d->st.conns.clear();
 }
 
 // ---- Database -------------------------------------------------------------------
 Database::~Database()
 {
-    if (d) Close();
+    if (d)
+        Close();
 }
 
-QString Database::Name() const { return d->conn ? d->conn->path : QString(); }
-bool Database::Updatable() const { return d->conn && !d->conn->readOnly; }
-bool Database::isOpen() const { return d && d->conn != nullptr; }
-sqlite3* Database::handle() const { return d->conn ? d->conn->db : nullptr; }
-long Database::RecordsAffected() const { return d->affected; }
+QString Database::Name() const
+{
+    return d->conn ? d->conn->path : QString();
+}
+bool Database::Updatable() const
+{
+    return d->conn && !d->conn->readOnly;
+}
+bool Database::isOpen() const
+{
+    return d && d->conn != nullptr;
+}
+sqlite3* Database::handle() const
+{
+    return d->conn ? d->conn->db : nullptr;
+}
+long Database::RecordsAffected() const
+{
+    return d->affected;
+}
 
 static Connection& connOf(const Database::Impl& d)
 {
-    if (!d.conn) fail(3420);
+    if (!d.conn)
+        fail(3420);
     return *d.conn;
 }
 
 void Database::Close()
 {
-    if (!d->conn) return;
+    if (!d->conn)
+        return;
     for (auto& w : d->recordsets)
-        if (auto rs = w.lock()) rs->Close();
+        if (auto rs = w.lock())
+            rs->Close();
     d->recordsets.clear();
     auto c = d->conn;
     d->conn.reset();
@@ -492,11 +609,13 @@ void Database::Execute(const QString& sql, int options, const Parameters& params
 {
     Connection& c = connOf(*d);
     c.trim();
-    if (d->readOnly) fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+    if (d->readOnly)
+        fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
     c.loadSchema();
     QString text = sql;
     for (const auto& [name, q] : c.queries)
-        if (name.compare(sql.trimmed(), Qt::CaseInsensitive) == 0) text = q;
+        if (name.compare(sql.trimmed(), Qt::CaseInsensitive) == 0)
+            text = q;
     d->affected = executeStatement(c, text, params, options);
 }
 
@@ -514,13 +633,18 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
     const TableMeta* t = nullptr;
     if (!src.contains(QLatin1Char(' '))) {
         QString n = src;
-        if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
+        if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']')))
+            n = n.mid(1, n.size() - 2);
         t = c.table(n);
         if (!t) {
             for (const auto& [name, q] : c.queries)
-                if (name.compare(n, Qt::CaseInsensitive) == 0) r.sql = q;
+                if (name.compare(n, Qt::CaseInsensitive) == 0)
+                    r.sql = q;
             if (r.sql.isEmpty())
-                fail(3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it exists and that its name is spelled correctly.").arg(n));
+                fail(3078,
+                     QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'. Make "
+                                    "sure it exists and that its name is spelled correctly.")
+                         .arg(n));
             r.name = n;
         } else {
             r.name = t->name;
@@ -530,18 +654,23 @@ RecordsetPtr Database::OpenRecordset(const QString& source, int type, int option
         r.sql = src;
         r.name = src;
     }
-    if (type == 0) type = t ? dbOpenTable : dbOpenDynaset;
-    if (type == dbOpenTable && !t) fail(3219, QStringLiteral("Invalid operation."));
+    if (type == 0)
+        type = t ? dbOpenTable : dbOpenDynaset;
+    if (type == dbOpenTable && !t)
+        fail(3219, QStringLiteral("Invalid operation."));
     r.type = type;
-    r.updatable = type != dbOpenSnapshot && type != dbOpenForwardOnly && !(options & dbReadOnly) && !c.readOnly && !d->readOnly;
+    r.updatable =
+        type != dbOpenSnapshot && type != dbOpenForwardOnly && !(options & dbReadOnly) && !c.readOnly && !d->readOnly;
     r.load();
-    d->recordsets.erase(std::remove_if(d->recordsets.begin(), d->recordsets.end(), [](auto& w) { return w.expired(); }), d->recordsets.end());
+    d->recordsets.erase(std::remove_if(d->recordsets.begin(), d->recordsets.end(), [](auto& w) { return w.expired(); }),
+                        d->recordsets.end());
     d->recordsets.push_back(rs);
     return rs;
 }
 
 // ---- schema collections -----------------------------------------------------------
-static FieldPtr fieldFromMeta(const ColumnMeta& m, int ordinal, const std::shared_ptr<Connection>& conn, const QString& table)
+static FieldPtr fieldFromMeta(const ColumnMeta& m, int ordinal, const std::shared_ptr<Connection>& conn,
+                              const QString& table)
 {
     auto f = std::make_shared<Field>();
     f->d->meta = m;
@@ -567,7 +696,8 @@ static IndexPtr indexFromMeta(const IndexMeta& m)
         auto f = std::make_shared<Field>();
         f->d->meta.name = m.fields[i];
         f->d->indexField = true;
-        if (m.desc.size() > size_t(i) && m.desc[size_t(i)]) f->d->meta.attributes |= 1;  // descending
+        if (m.desc.size() > size_t(i) && m.desc[size_t(i)])
+            f->d->meta.attributes |= 1;  // descending
         ix->fields_.items_.push_back(f);
         ix->descending_.push_back(m.desc.size() > size_t(i) && m.desc[size_t(i)]);
     }
@@ -600,10 +730,13 @@ struct TableDef::Impl {
     bool appended() const { return conn != nullptr; }
     void sync()
     {
-        if (!conn) return;
-        if (!conn->db) fail(3420);
+        if (!conn)
+            return;
+        if (!conn->db)
+            fail(3420);
         const int v = conn->schemaVersion();
-        if (v == builtAt) return;
+        if (v == builtAt)
+            return;
         const TableMeta& t = conn->requireTable(name);
         name = t.name;
         // keep the objects callers hold: same name, same object
@@ -612,7 +745,8 @@ struct TableDef::Impl {
         for (size_t i = 0; i < t.cols.size(); ++i) {
             FieldPtr f;
             for (const auto& p : previous)
-                if (p->d->meta.name.compare(t.cols[i].name, Qt::CaseInsensitive) == 0) f = p;
+                if (p->d->meta.name.compare(t.cols[i].name, Qt::CaseInsensitive) == 0)
+                    f = p;
             if (f) {
                 f->d->meta = t.cols[i];
                 f->d->ordinal = int(i);
@@ -623,7 +757,8 @@ struct TableDef::Impl {
             fields.items_.push_back(f);
         }
         indexes.items_.clear();
-        for (const auto& ix : t.indexes) indexes.items_.push_back(indexFromMeta(ix));
+        for (const auto& ix : t.indexes)
+            indexes.items_.push_back(indexFromMeta(ix));
         builtAt = conn->schemaVersion();
     }
     void hook()
@@ -631,14 +766,16 @@ struct TableDef::Impl {
         fields.onAppend = [this](const FieldPtr& f) {
             if (conn) {
                 sync();
-                if (fields.find(f->Name())) fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(f->Name()));
+                if (fields.find(f->Name()))
+                    fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(f->Name()));
                 conn->addColumn(name, f->d->meta);
                 f->d->conn = conn;
                 f->d->table = name;
                 f->d->appended = true;
                 builtAt = -2;
             } else {
-                if (fields.find(f->Name())) fail(3367);
+                if (fields.find(f->Name()))
+                    fail(3367);
                 f->d->ordinal = fields.Count();
                 fields.items_.push_back(f);
             }
@@ -651,18 +788,25 @@ struct TableDef::Impl {
                 builtAt = -2;
             } else {
                 for (auto it = fields.items_.begin(); it != fields.items_.end(); ++it)
-                    if ((*it)->Name().compare(n, Qt::CaseInsensitive) == 0) { fields.items_.erase(it); return; }
+                    if ((*it)->Name().compare(n, Qt::CaseInsensitive) == 0) {
+                        fields.items_.erase(it);
+                        return;
+                    }
                 raiseItemNotFound(n);
             }
         };
-        fields.onRefresh = [this] { builtAt = -2; sync(); };
+        fields.onRefresh = [this] {
+            builtAt = -2;
+            sync();
+        };
         indexes.onAppend = [this](const IndexPtr& ix) {
             if (conn) {
                 conn->createIndex(name, metaFromIndex(*ix));
                 ix->appended_ = true;
                 builtAt = -2;
             } else {
-                if (indexes.find(ix->Name())) fail(3367);
+                if (indexes.find(ix->Name()))
+                    fail(3367);
                 indexes.items_.push_back(ix);
             }
         };
@@ -672,11 +816,17 @@ struct TableDef::Impl {
                 builtAt = -2;
             } else {
                 for (auto it = indexes.items_.begin(); it != indexes.items_.end(); ++it)
-                    if ((*it)->Name().compare(n, Qt::CaseInsensitive) == 0) { indexes.items_.erase(it); return; }
+                    if ((*it)->Name().compare(n, Qt::CaseInsensitive) == 0) {
+                        indexes.items_.erase(it);
+                        return;
+                    }
                 raiseItemNotFound(n);
             }
         };
-        indexes.onRefresh = [this] { builtAt = -2; sync(); };
+        indexes.onRefresh = [this] {
+            builtAt = -2;
+            sync();
+        };
     }
 };
 
@@ -686,7 +836,10 @@ TableDef::TableDef() : d(std::make_unique<Impl>())
     d->hook();
 }
 TableDef::~TableDef() = default;
-QString TableDef::Name() const { return d->name; }
+QString TableDef::Name() const
+{
+    return d->name;
+}
 void TableDef::Name(const QString& name)
 {
     if (d->conn) {
@@ -701,14 +854,19 @@ int TableDef::Attributes() const
 }
 long TableDef::RecordCount() const
 {
-    if (!d->conn) return 0;
+    if (!d->conn)
+        return 0;
     sqlite3_stmt* st = d->conn->prepare(QStringLiteral("SELECT count(*) FROM ") + quoteId(d->name));
     long n = 0;
-    if (sqlite3_step(st) == SQLITE_ROW) n = long(sqlite3_column_int64(st, 0));
+    if (sqlite3_step(st) == SQLITE_ROW)
+        n = long(sqlite3_column_int64(st, 0));
     sqlite3_reset(st);
     return n;
 }
-QDateTime TableDef::DateCreated() const { return {}; }
+QDateTime TableDef::DateCreated() const
+{
+    return {};
+}
 FieldList& TableDef::Fields()
 {
     d->sync();
@@ -736,10 +894,12 @@ IndexPtr TableDef::CreateIndex(const QString& name)
 }
 RecordsetPtr TableDef::OpenRecordset(int type, int options)
 {
-    if (!d->conn) fail(3420);
+    if (!d->conn)
+        fail(3420);
     for (auto& w : d->conn->ws->dbs)
         if (auto db = w.lock())
-            if (db->isOpen() && db->d->conn == d->conn) return db->OpenRecordset(d->name, type ? type : dbOpenTable, options);
+            if (db->isOpen() && db->d->conn == d->conn)
+                return db->OpenRecordset(d->name, type ? type : dbOpenTable, options);
     fail(3420);
 }
 
@@ -754,7 +914,8 @@ Collection<TableDef>& Database::TableDefs()
         for (const auto& [key, t] : c.tables) {
             TableDefPtr td;
             for (const auto& p : previous)
-                if (p->d->name.compare(t.name, Qt::CaseInsensitive) == 0) td = p;
+                if (p->d->name.compare(t.name, Qt::CaseInsensitive) == 0)
+                    td = p;
             if (!td) {
                 td = std::make_shared<TableDef>();
                 td->d->conn = d->conn;
@@ -766,18 +927,22 @@ Collection<TableDef>& Database::TableDefs()
         auto conn = d->conn;
         Database::Impl* self = d.get();
         d->tabledefs.onAppend = [conn, self](const TableDefPtr& td) {
-            if (td->d->conn) fail(3367);
+            if (td->d->conn)
+                fail(3367);
             TableMeta t;
             t.name = td->d->name;
-            for (const auto& f : td->d->fields.items_) t.cols.push_back(f->d->meta);
-            for (const auto& ix : td->d->indexes.items_) t.indexes.push_back(metaFromIndex(*ix));
+            for (const auto& f : td->d->fields.items_)
+                t.cols.push_back(f->d->meta);
+            for (const auto& ix : td->d->indexes.items_)
+                t.indexes.push_back(metaFromIndex(*ix));
             conn->createTable(t);
             td->d->conn = conn;
             td->d->builtAt = -2;
             self->tabledefsAt = -2;
         };
         d->tabledefs.onDelete = [conn, self](const QString& name) {
-            if (!conn->table(name)) raiseItemNotFound(name);
+            if (!conn->table(name))
+                raiseItemNotFound(name);
             conn->dropTable(name);
             self->tabledefsAt = -2;
         };
@@ -846,11 +1011,14 @@ Collection<QueryDef>& Database::QueryDefs()
     auto conn = d->conn;
     std::weak_ptr<Database> self = d->self;
     d->querydefs.onAppend = [conn, self](const QueryDefPtr& q) {
-        if (q->name_.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
+        if (q->name_.isEmpty())
+            fail(3125, QStringLiteral("'' is not a valid name."));
         conn->loadSchema();
         for (const auto& e : conn->queries)
-            if (e.first.compare(q->name_, Qt::CaseInsensitive) == 0) fail(3012, QStringLiteral("Object '%1' already exists.").arg(q->name_));
-        if (conn->table(q->name_)) fail(3012, QStringLiteral("Object '%1' already exists.").arg(q->name_));
+            if (e.first.compare(q->name_, Qt::CaseInsensitive) == 0)
+                fail(3012, QStringLiteral("Object '%1' already exists.").arg(q->name_));
+        if (conn->table(q->name_))
+            fail(3012, QStringLiteral("Object '%1' already exists.").arg(q->name_));
         conn->storeQuery(q->name_, q->sql_);
         q->appended_ = true;
         q->db_ = self;
@@ -867,7 +1035,8 @@ TableDefPtr Database::CreateTableDef(const QString& name)
     return td;
 }
 
-RelationPtr Database::CreateRelation(const QString& name, const QString& table, const QString& foreignTable, int attributes)
+RelationPtr Database::CreateRelation(const QString& name, const QString& table, const QString& foreignTable,
+                                     int attributes)
 {
     connOf(*d);
     auto r = std::make_shared<Relation>();
@@ -885,7 +1054,8 @@ QueryDefPtr Database::CreateQueryDef(const QString& name, const QString& sql)
     q->name_ = name;
     q->sql_ = sql;
     q->db_ = d->self;
-    if (!name.isEmpty()) QueryDefs().Append(q);
+    if (!name.isEmpty())
+        QueryDefs().Append(q);
     return q;
 }
 
@@ -894,63 +1064,96 @@ Index::Index()
 {
     // Fields().Append keeps the order flag beside the field
     fields_.onAppend = [this](const FieldPtr& fp) {
-        if (appended_) fail(3219, QStringLiteral("Invalid operation."));
+        if (appended_)
+            fail(3219, QStringLiteral("Invalid operation."));
         fields_.items_.push_back(fp);
         descending_.push_back(fp->d->indexField && (fp->d->meta.attributes & 1));
     };
 }
 Index::~Index() = default;
-void Index::Name(const QString& n) { name_ = n; }
-void Index::Primary(bool v) { primary_ = v; }
-void Index::Unique(bool v) { unique_ = v; }
-void Index::IgnoreNulls(bool v) { ignoreNulls_ = v; }
-void Index::Required(bool v) { required_ = v; }
+void Index::Name(const QString& n)
+{
+    name_ = n;
+}
+void Index::Primary(bool v)
+{
+    primary_ = v;
+}
+void Index::Unique(bool v)
+{
+    unique_ = v;
+}
+void Index::IgnoreNulls(bool v)
+{
+    ignoreNulls_ = v;
+}
+void Index::Required(bool v)
+{
+    required_ = v;
+}
 FieldPtr Index::CreateField(const QString& name, bool descending)
 {
     auto f = std::make_shared<Field>();
     QString n = name;
-    if (n.startsWith(QLatin1Char('-'))) { descending = true; n = n.mid(1); }
-    if (n.startsWith(QLatin1Char('+'))) n = n.mid(1);
+    if (n.startsWith(QLatin1Char('-'))) {
+        descending = true;
+        n = n.mid(1);
+    }
+    if (n.startsWith(QLatin1Char('+')))
+        n = n.mid(1);
     f->d->meta.name = n;
     f->d->indexField = true;
-    if (descending) f->d->meta.attributes |= 1;
+    if (descending)
+        f->d->meta.attributes |= 1;
     return f;
 }
 QString Index::fieldsText() const
 {
     QStringList f;
     for (size_t i = 0; i < fields_.items_.size(); ++i)
-        f << (i < descending_.size() && descending_[i] ? QStringLiteral("-") : QStringLiteral("+")) + fields_.items_[i]->Name();
+        f << (i < descending_.size() && descending_[i] ? QStringLiteral("-") : QStringLiteral("+")) +
+                fields_.items_[i]->Name();
     return f.join(QLatin1Char(';'));
 }
 
 // ---- QueryDef -------------------------------------------------------------------
 QueryDef::QueryDef() = default;
 QueryDef::~QueryDef() = default;
-void QueryDef::Name(const QString& n) { name_ = n; }
+void QueryDef::Name(const QString& n)
+{
+    name_ = n;
+}
 void QueryDef::SQL(const QString& s)
 {
     sql_ = s;
     if (appended_)
-        if (auto db = db_.lock()) db->d->conn->storeQuery(name_, s);
+        if (auto db = db_.lock())
+            db->d->conn->storeQuery(name_, s);
 }
 int QueryDef::Type() const
 {
     const QString up = sql_.trimmed().left(6).toUpper();
-    return up.startsWith(QLatin1String("SELECT")) || up.startsWith(QLatin1String("PARAME")) ? int(dbQSelect) : int(dbQAction);
+    return up.startsWith(QLatin1String("SELECT")) || up.startsWith(QLatin1String("PARAME")) ? int(dbQSelect)
+                                                                                            : int(dbQAction);
 }
 void QueryDef::Parameter(const QString& name, const QVariant& value)
 {
     int i = int(paramNames_.indexOf(name));
     for (int k = 0; k < paramNames_.size() && i < 0; ++k)
-        if (paramNames_[k].compare(name, Qt::CaseInsensitive) == 0) i = k;
-    if (i < 0) { paramNames_ << name; i = int(paramNames_.size()) - 1; }
-    while (params_.size() <= i) params_ << QVariant();
+        if (paramNames_[k].compare(name, Qt::CaseInsensitive) == 0)
+            i = k;
+    if (i < 0) {
+        paramNames_ << name;
+        i = int(paramNames_.size()) - 1;
+    }
+    while (params_.size() <= i)
+        params_ << QVariant();
     params_[i] = value;
 }
 void QueryDef::Parameter(int index, const QVariant& value)
 {
-    while (params_.size() <= index) params_ << QVariant();
+    while (params_.size() <= index)
+        params_ << QVariant();
     params_[index] = value;
 }
 
@@ -963,23 +1166,28 @@ static QString bindNamed(const QString& sql, const QStringList& names, const Par
     if (!t.empty() && t[0].upperIs("PARAMETERS")) {
         size_t i = 1;
         while (i < t.size() && !(t[i].kind == Token::Op && t[i].text == QLatin1String(";"))) {
-            if ((t[i].kind == Token::Ident || t[i].kind == Token::Quoted) && (i == 1 || (t[i - 1].kind == Token::Op && t[i - 1].text == QLatin1String(","))))
+            if ((t[i].kind == Token::Ident || t[i].kind == Token::Quoted) &&
+                (i == 1 || (t[i - 1].kind == Token::Op && t[i - 1].text == QLatin1String(","))))
                 declared << t[i].text;
             ++i;
         }
         start = i + 1;
     }
     QStringList all = declared;
-    for (const auto& n : names) if (!all.contains(n, Qt::CaseInsensitive)) all << n;
+    for (const auto& n : names)
+        if (!all.contains(n, Qt::CaseInsensitive))
+            all << n;
     std::vector<Token> out;
     int positional = 0;
     for (size_t i = start; i < t.size(); ++i) {
         Token k = t[i];
-        const bool isName = (k.kind == Token::Ident || k.kind == Token::Quoted) && all.contains(k.text, Qt::CaseInsensitive)
-                            && names.contains(k.text, Qt::CaseInsensitive);
+        const bool isName = (k.kind == Token::Ident || k.kind == Token::Quoted) &&
+            all.contains(k.text, Qt::CaseInsensitive) && names.contains(k.text, Qt::CaseInsensitive);
         if (isName) {
             int idx = -1;
-            for (int j = 0; j < names.size(); ++j) if (names[j].compare(k.text, Qt::CaseInsensitive) == 0) idx = j;
+            for (int j = 0; j < names.size(); ++j)
+                if (names[j].compare(k.text, Qt::CaseInsensitive) == 0)
+                    idx = j;
             ordered->push_back(values.value(idx));
             k.kind = Token::Param;
             k.text = QStringLiteral("?");
@@ -1009,7 +1217,8 @@ static QString bindNamed(const QString& sql, const QStringList& names, const Par
 void QueryDef::Execute(int options)
 {
     auto db = db_.lock();
-    if (!db || !db->isOpen()) fail(3420);
+    if (!db || !db->isOpen())
+        fail(3420);
     Parameters ordered;
     const QString sql = paramNames_.isEmpty() ? sql_ : bindNamed(sql_, paramNames_, params_, &ordered);
     db->Execute(sql, options, paramNames_.isEmpty() ? params_ : ordered);
@@ -1019,7 +1228,8 @@ void QueryDef::Execute(int options)
 RecordsetPtr QueryDef::OpenRecordset(int type, int options)
 {
     auto db = db_.lock();
-    if (!db || !db->isOpen()) fail(3420);
+    if (!db || !db->isOpen())
+        fail(3420);
     Parameters ordered;
     const QString sql = paramNames_.isEmpty() ? sql_ : bindNamed(sql_, paramNames_, params_, &ordered);
     return db->OpenRecordset(sql, type ? type : dbOpenDynaset, options, paramNames_.isEmpty() ? params_ : ordered);

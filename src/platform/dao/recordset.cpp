@@ -12,11 +12,15 @@ namespace {
 
 QVariant readForm(const QVariant& stored, int type)
 {
-    if (isNull(stored)) return QVariant();
+    if (isNull(stored))
+        return QVariant();
     switch (type) {
     case dbBoolean: return QVariant(stored.toLongLong() != 0);
-    case dbByte: case dbInteger: case dbLong: return QVariant(stored.toInt());
-    case dbCurrency: case dbDouble: return QVariant(stored.toDouble());
+    case dbByte:
+    case dbInteger:
+    case dbLong: return QVariant(stored.toInt());
+    case dbCurrency:
+    case dbDouble: return QVariant(stored.toDouble());
     case dbSingle: return QVariant(float(stored.toDouble()));
     case dbDate: {
         const QByteArray u = stored.toString().toUtf8();
@@ -28,21 +32,26 @@ QVariant readForm(const QVariant& stored, int type)
 
 QVariant storageForm(const QVariant& v)
 {
-    if (isNull(v)) return QVariant();
-    if (v.typeId() == QMetaType::Bool) return QVariant(v.toBool() ? -1 : 0);
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) return QVariant(dateToStorage(v.toDateTime()));
-    if (v.typeId() == QMetaType::Float) return QVariant(double(v.toFloat()));
+    if (isNull(v))
+        return QVariant();
+    if (v.typeId() == QMetaType::Bool)
+        return QVariant(v.toBool() ? -1 : 0);
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return QVariant(dateToStorage(v.toDateTime()));
+    if (v.typeId() == QMetaType::Float)
+        return QVariant(double(v.toFloat()));
     return v;
 }
 
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool an = isNull(a), bn = isNull(b);
-    if (an || bn) return an == bn ? 0 : an ? -1 : 1;
+    if (an || bn)
+        return an == bn ? 0 : an ? -1 : 1;
     auto numeric = [](const QVariant& v) {
         const int t = v.typeId();
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Float
-               || t == QMetaType::Bool || t == QMetaType::UInt;
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Float ||
+            t == QMetaType::Bool || t == QMetaType::UInt;
     };
     if (numeric(a) && numeric(b)) {
         const double x = a.typeId() == QMetaType::Bool ? (a.toBool() ? -1 : 0) : a.toDouble();
@@ -70,32 +79,40 @@ void Connection::quiesce()
 
 void Connection::holdRead()
 {
-    if (holding || !db || !sqlite3_get_autocommit(db)) return;
-    if (!readHold && sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &readHold, nullptr) != SQLITE_OK) {
+    if (holding || !db || !sqlite3_get_autocommit(db))
+        return;
+    if (!readHold &&
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master LIMIT 1", -1, &readHold, nullptr) != SQLITE_OK) {
         readHold = nullptr;
         return;
     }
     holding = sqlite3_step(readHold) == SQLITE_ROW;
-    if (!holding) sqlite3_reset(readHold);
+    if (!holding)
+        sqlite3_reset(readHold);
 }
 
 void RecordsetData::checkOpen() const
 {
-    if (!open || !conn || !conn->db) fail(3420);
+    if (!open || !conn || !conn->db)
+        fail(3420);
 }
 
 void RecordsetData::requireCurrent() const
 {
     checkOpen();
-    if (cur < 0 || cur >= size()) fail(3021);
-    if (deleted(cur)) fail(3167, QStringLiteral("Record is deleted."));
+    if (cur < 0 || cur >= size())
+        fail(3021);
+    if (deleted(cur))
+        fail(3167, QStringLiteral("Record is deleted."));
 }
 
 void RecordsetData::setCurrent(long r)
 {
     cur = r;
-    if (r >= 0 && r < size() && r + 1 > reached) reached = r + 1;
-    if (r >= size()) reached = size();
+    if (r >= 0 && r < size() && r + 1 > reached)
+        reached = r + 1;
+    if (r >= size())
+        reached = size();
 }
 
 void RecordsetData::fetchRow(long r) const
@@ -119,7 +136,8 @@ void RecordsetData::fetchRow(long r) const
         conn->holdRead();
         sqlite3_bind_int64(q, 1, rowids[size_t(r)]);
         if (sqlite3_step(q) == SQLITE_ROW)
-            for (int f = 0; f < width; ++f) cachedCells[size_t(f)] = readValue(q, resultCol[size_t(f)], cols[size_t(f)].type);
+            for (int f = 0; f < width; ++f)
+                cachedCells[size_t(f)] = readValue(q, resultCol[size_t(f)], cols[size_t(f)].type);
         sqlite3_reset(q);
     }
     cachedRow = r;
@@ -130,7 +148,8 @@ long RecordsetData::positionOf(qint64 rowid)
     if (posOf.size() != rowids.size()) {
         posOf.clear();
         posOf.reserve(rowids.size());
-        for (size_t i = 0; i < rowids.size(); ++i) posOf.emplace(rowids[i], long(i));
+        for (size_t i = 0; i < rowids.size(); ++i)
+            posOf.emplace(rowids[i], long(i));
     }
     auto it = posOf.find(rowid);
     return it == posOf.end() ? -1 : it->second;
@@ -138,32 +157,46 @@ long RecordsetData::positionOf(qint64 rowid)
 
 static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString* qualifier, size_t* fromAt, size_t* end)
 {
-    if (t.empty() || !t[0].upperIs("SELECT")) return false;
+    if (t.empty() || !t[0].upperIs("SELECT"))
+        return false;
     int depth = 0;
     int from = -1;
     for (size_t i = 0; i < t.size(); ++i) {
         const Token& k = t[i];
-        if (k.kind == Token::Op && k.text == QLatin1String("(")) { ++depth; continue; }
-        if (k.kind == Token::Op && k.text == QLatin1String(")")) { --depth; continue; }
-        if (depth) continue;
-        if (k.upperIs("UNION") || k.upperIs("GROUP") || k.upperIs("DISTINCT") || k.upperIs("JOIN") || k.upperIs("HAVING")
-            || k.upperIs("INTO"))
-            return false;
-        if (k.kind == Token::Ident && i + 1 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String("(")) {
-            static const QStringList aggregates = {"count", "sum", "min", "max", "avg", "jet_first", "jet_last"};
-            if (aggregates.contains(k.text.toLower())) return false;
+        if (k.kind == Token::Op && k.text == QLatin1String("(")) {
+            ++depth;
+            continue;
         }
-        if (k.upperIs("FROM") && from < 0) from = int(i);
+        if (k.kind == Token::Op && k.text == QLatin1String(")")) {
+            --depth;
+            continue;
+        }
+        if (depth)
+            continue;
+        if (k.upperIs("UNION") || k.upperIs("GROUP") || k.upperIs("DISTINCT") || k.upperIs("JOIN") ||
+            k.upperIs("HAVING") || k.upperIs("INTO"))
+            return false;
+        if (k.kind == Token::Ident && i + 1 < t.size() && t[i + 1].kind == Token::Op &&
+            t[i + 1].text == QLatin1String("(")) {
+            static const QStringList aggregates = {"count", "sum", "min", "max", "avg", "jet_first", "jet_last"};
+            if (aggregates.contains(k.text.toLower()))
+                return false;
+        }
+        if (k.upperIs("FROM") && from < 0)
+            from = int(i);
     }
-    if (from < 0 || size_t(from) + 1 >= t.size()) return false;
+    if (from < 0 || size_t(from) + 1 >= t.size())
+        return false;
     size_t i = size_t(from) + 1;
-    if (t[i].kind != Token::Ident && t[i].kind != Token::Quoted) return false;
+    if (t[i].kind != Token::Ident && t[i].kind != Token::Quoted)
+        return false;
     *table = t[i].text;
     *qualifier = t[i].text;
     ++i;
-    if (i < t.size() && t[i].upperIs("AS")) ++i;
-    if (i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted) && !t[i].upperIs("WHERE") && !t[i].upperIs("ORDER")
-        && !t[i].upperIs("LIMIT")) {
+    if (i < t.size() && t[i].upperIs("AS"))
+        ++i;
+    if (i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted) && !t[i].upperIs("WHERE") &&
+        !t[i].upperIs("ORDER") && !t[i].upperIs("LIMIT")) {
         *qualifier = t[i].text;
         ++i;
     }
@@ -200,7 +233,8 @@ void RecordsetData::load()
     const TableMeta* base = nullptr;
     if (!table.isEmpty() && sql.isEmpty()) {
         base = conn->table(table);
-        if (!base) fail(3078);
+        if (!base)
+            fail(3078);
         text = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoteId(base->name));
         keysSql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(base->name));
         fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoteId(base->name));
@@ -214,7 +248,8 @@ void RecordsetData::load()
         size_t fromAt = 0, end = 0;
         bool listParams = false;  // parameters in the select list: the keys alone cannot be read
         if (isSimpleSelect(t, &tname, &qual, &fromAt, &end))
-            for (size_t k = 0; k < fromAt; ++k) listParams = listParams || t[k].kind == Token::Param;
+            for (size_t k = 0; k < fromAt; ++k)
+                listParams = listParams || t[k].kind == Token::Param;
         if (isSimpleSelect(t, &tname, &qual, &fromAt, &end) && !listParams && conn->table(tname)) {
             // one table: the set holds the rowids and reads a row when it is visited
             base = conn->table(tname);
@@ -232,9 +267,10 @@ void RecordsetData::load()
             sel.text = QStringLiteral("SELECT %1.rowid").arg(quoteId(qual));
             keys.insert(keys.begin(), sel);
             keysSql = render(keys);
-            fetchSql = render(std::vector<Token>(t.begin(), t.begin() + long(end)))
-                       + QStringLiteral(" WHERE %1.rowid = ?").arg(quoteId(qual));
-            if (!updatable) table = base->name;
+            fetchSql = render(std::vector<Token>(t.begin(), t.begin() + long(end))) +
+                QStringLiteral(" WHERE %1.rowid = ?").arg(quoteId(qual));
+            if (!updatable)
+                table = base->name;
         } else {
             updatable = false;
             table.clear();
@@ -243,11 +279,14 @@ void RecordsetData::load()
     }
     sqlite3_stmt* st = conn->prepare(text);
     const int want = sqlite3_bind_parameter_count(st);
-    if (want > params.size()) fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
-    for (int i = 0; i < want; ++i) bindValue(st, i + 1, storageForm(params[i]));
+    if (want > params.size())
+        fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
+    for (int i = 0; i < want; ++i)
+        bindValue(st, i + 1, storageForm(params[i]));
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
-        if (i == rowidCol) continue;
+        if (i == rowidCol)
+            continue;
         ColumnMeta m;
         m.name = QString::fromUtf8(sqlite3_column_name(st, i));
         const char* otab = sqlite3_column_table_name(st, i);
@@ -261,13 +300,15 @@ void RecordsetData::load()
                     const QString nm = m.name;
                     m = ot->cols[size_t(ci)];
                     m.name = nm;
-                    if (base && ot == base) bc = ot->cols[size_t(ci)].name;
+                    if (base && ot == base)
+                        bc = ot->cols[size_t(ci)].name;
                 }
             }
         } else if (const char* decl = sqlite3_column_decltype(st, i)) {
             m.type = typeFromDeclared(QString::fromUtf8(decl), &m.size);
         }
-        if (m.type == 0) m.size = 0;
+        if (m.type == 0)
+            m.size = 0;
         cols.push_back(m);
         resultCol.push_back(i);
         baseCol.push_back(bc);
@@ -281,49 +322,60 @@ void RecordsetData::load()
         fp->d->col = f;
         fp->d->sourceTable = baseCol[size_t(f)].isEmpty() ? QString() : table;
         fp->d->sourceField = baseCol[size_t(f)];
-        if (baseCol[size_t(f)].isEmpty()) fp->d->meta.attributes &= ~dbUpdatableField;
+        if (baseCol[size_t(f)].isEmpty())
+            fp->d->meta.attributes &= ~dbUpdatableField;
         fields.items_.push_back(fp);
         const QString key = cols[size_t(f)].name.toLower();
-        if (!byName.contains(key)) byName.insert(key, f);
-        if (!byName.contains(cols[size_t(f)].name)) byName.insert(cols[size_t(f)].name, f);  // as spelt: no lower-casing on the common path
+        if (!byName.contains(key))
+            byName.insert(key, f);
+        if (!byName.contains(cols[size_t(f)].name))
+            byName.insert(cols[size_t(f)].name, f);  // as spelt: no lower-casing on the common path
         // "t.col" names answer to "col" as well
         const int dot = int(key.lastIndexOf(QLatin1Char('.')));
-        if (dot >= 0 && !byName.contains(key.mid(dot + 1))) byName.insert(key.mid(dot + 1), f);
+        if (dot >= 0 && !byName.contains(key.mid(dot + 1)))
+            byName.insert(key.mid(dot + 1), f);
     }
     ownName.assign(size_t(width), false);
-    for (int f = 0; f < width; ++f) ownName[size_t(f)] = byName.value(cols[size_t(f)].name, -1) == f;
+    for (int f = 0; f < width; ++f)
+        ownName[size_t(f)] = byName.value(cols[size_t(f)].name, -1) == f;
     nextGuess = 0;
     sqlite3_reset(st);
     if (!keysSql.isEmpty()) {
         readKeys();
     } else {
         // several tables, groups or sums: the rows themselves are held
-        for (int i = 0; i < want; ++i) bindValue(st, i + 1, storageForm(params[i]));
+        for (int i = 0; i < want; ++i)
+            bindValue(st, i + 1, storageForm(params[i]));
         long serial = 0;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             rowids.push_back(serial++);
             flags.push_back(0);
-            for (int f = 0; f < width; ++f) cells.push_back(readValue(st, resultCol[size_t(f)], cols[size_t(f)].type));
+            for (int f = 0; f < width; ++f)
+                cells.push_back(readValue(st, resultCol[size_t(f)], cols[size_t(f)].type));
         }
         sqlite3_reset(st);
         held = size();
-        if (rc != SQLITE_DONE) failSqlite(conn->db, rc, text);
+        if (rc != SQLITE_DONE)
+            failSqlite(conn->db, rc, text);
     }
     cur = size() > 0 ? 0 : 0;
     reached = size() > 0 ? 1 : 0;
-    if (size() == 0) cur = 0;
+    if (size() == 0)
+        cur = 0;
 }
 
 static std::vector<int> indexColumns(RecordsetData& r, std::vector<bool>* desc)
 {
     const TableMeta* t = r.conn->table(r.table);
     const IndexMeta* ix = t ? t->index(r.index) : nullptr;
-    if (!ix) fail(3800, QStringLiteral("'%1' is not an index in this table.").arg(r.index));
+    if (!ix)
+        fail(3800, QStringLiteral("'%1' is not an index in this table.").arg(r.index));
     std::vector<int> c;
     for (int i = 0; i < ix->fields.size(); ++i) {
         auto it = r.byName.find(ix->fields[i].toLower());
-        if (it == r.byName.end()) fail(3265);
+        if (it == r.byName.end())
+            fail(3265);
         c.push_back(it.value());
         desc->push_back(ix->desc.size() > size_t(i) && ix->desc[size_t(i)]);
     }
@@ -351,14 +403,18 @@ void RecordsetData::readKeys()
     const bool hadCur = cur >= 0 && cur < size(), hadLast = lastModified >= 0 && lastModified < size();
     sqlite3_stmt* st = conn->prepare(sql);
     const int want = sqlite3_bind_parameter_count(st);
-    if (want > params.size()) fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
-    for (int i = 0; i < want; ++i) bindValue(st, i + 1, storageForm(params[i]));
+    if (want > params.size())
+        fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
+    for (int i = 0; i < want; ++i)
+        bindValue(st, i + 1, storageForm(params[i]));
     std::vector<qint64> ids;
     ids.reserve(rowids.size());
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(st, 0));
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) failSqlite(conn->db, rc, sql);
+    if (rc != SQLITE_DONE)
+        failSqlite(conn->db, rc, sql);
     ids.shrink_to_fit();  // a large set holds its keys without the growth's spare room
     rowids.swap(ids);
     flags.assign(rowids.size(), 0);
@@ -366,9 +422,13 @@ void RecordsetData::readKeys()
     posOf.clear();
     cachedRow = -1;
     orderStale = false;
-    if (hadCur) { const long p = positionOf(curId); cur = p >= 0 ? p : size(); }
-    else if (atEnd) cur = size();
-    if (hadLast) lastModified = positionOf(lastId);
+    if (hadCur) {
+        const long p = positionOf(curId);
+        cur = p >= 0 ? p : size();
+    } else if (atEnd)
+        cur = size();
+    if (hadLast)
+        lastModified = positionOf(lastId);
 }
 
 // After rows were added to a table-type set with an index, the next move puts them in place.
@@ -393,8 +453,8 @@ long RecordsetData::find(const QString& criteria, const Parameters& params, long
         const bool call = i + 1 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String("(");
         if ((k.kind == Token::Ident || k.kind == Token::Quoted) && !call) {
             // qualifier.name -> name
-            if (i + 2 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String(".")
-                && byName.contains(t[i + 2].text.toLower())) {
+            if (i + 2 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String(".") &&
+                byName.contains(t[i + 2].text.toLower())) {
                 ++i;
                 continue;
             }
@@ -404,7 +464,8 @@ long RecordsetData::find(const QString& criteria, const Parameters& params, long
                 k.text = QStringLiteral("orv_f%1").arg(it.value());
             }
         }
-        if (k.kind == Token::Param) k.text = QStringLiteral("orv_p%1").arg(userParams++), k.kind = Token::Ident;
+        if (k.kind == Token::Param)
+            k.text = QStringLiteral("orv_p%1").arg(userParams++), k.kind = Token::Ident;
         expr.push_back(k);
     }
     Token sel;
@@ -429,7 +490,8 @@ long RecordsetData::find(const QString& criteria, const Parameters& params, long
     }
     sqlite3_stmt* st = conn->prepare(render(expr));
     for (long r = from; r >= 0 && r < size(); r += step) {
-        if (deleted(r)) continue;
+        if (deleted(r))
+            continue;
         sqlite3_reset(st);
         for (const auto& [n, src] : binds)
             bindValue(st, n, src >= 0 ? storageForm(cell(r, src)) : storageForm(params.value(-1 - src)));
@@ -454,67 +516,120 @@ long RecordsetData::find(const QString& criteria, const Parameters& params, long
 Field::Field() : d(std::make_unique<FieldData>()) {}
 Field::~Field() = default;
 
-static bool tableField(const FieldData& d) { return d.appended && d.conn && !d.rs; }
+static bool tableField(const FieldData& d)
+{
+    return d.appended && d.conn && !d.rs;
+}
 
-QString Field::Name() const { return d->meta.name; }
+QString Field::Name() const
+{
+    return d->meta.name;
+}
 void Field::Name(const QString& name)
 {
-    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
-    if (tableField(*d)) d->conn->renameColumn(d->table, d->meta.name, name);
+    if (d->rs)
+        fail(3219, QStringLiteral("Invalid operation."));
+    if (tableField(*d))
+        d->conn->renameColumn(d->table, d->meta.name, name);
     d->meta.name = name;
 }
-int Field::Type() const { return d->meta.type == 0 ? int(dbMemo) : d->meta.type; }
+int Field::Type() const
+{
+    return d->meta.type == 0 ? int(dbMemo) : d->meta.type;
+}
 void Field::Type(int type)
 {
-    if (d->appended || d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    if (d->appended || d->rs)
+        fail(3219, QStringLiteral("Invalid operation."));
     d->meta.type = type;
     d->meta.size = type == dbText ? (d->meta.size > 0 && d->meta.size <= 255 ? d->meta.size : 50) : defaultSize(type);
 }
-int Field::Size() const { return d->meta.size; }
+int Field::Size() const
+{
+    return d->meta.size;
+}
 void Field::Size(int size)
 {
-    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
-    if (d->meta.type != dbText) return;
+    if (d->rs)
+        fail(3219, QStringLiteral("Invalid operation."));
+    if (d->meta.type != dbText)
+        return;
     d->meta.size = size;
-    if (tableField(*d)) d->conn->updateColumn(d->table, d->meta);
+    if (tableField(*d))
+        d->conn->updateColumn(d->table, d->meta);
 }
-int Field::Attributes() const { return d->meta.attributes; }
+int Field::Attributes() const
+{
+    return d->meta.attributes;
+}
 void Field::Attributes(int attributes)
 {
-    if (d->appended || d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    if (d->appended || d->rs)
+        fail(3219, QStringLiteral("Invalid operation."));
     d->meta.attributes = attributes;
 }
-bool Field::Required() const { return d->meta.required; }
+bool Field::Required() const
+{
+    return d->meta.required;
+}
 void Field::Required(bool required)
 {
-    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    if (d->rs)
+        fail(3219, QStringLiteral("Invalid operation."));
     d->meta.required = required;
-    if (tableField(*d)) d->conn->updateColumn(d->table, d->meta);
+    if (tableField(*d))
+        d->conn->updateColumn(d->table, d->meta);
 }
-bool Field::AllowZeroLength() const { return d->meta.allowZeroLength; }
+bool Field::AllowZeroLength() const
+{
+    return d->meta.allowZeroLength;
+}
 void Field::AllowZeroLength(bool allow)
 {
-    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    if (d->rs)
+        fail(3219, QStringLiteral("Invalid operation."));
     d->meta.allowZeroLength = allow;
-    if (tableField(*d)) d->conn->updateColumn(d->table, d->meta);
+    if (tableField(*d))
+        d->conn->updateColumn(d->table, d->meta);
 }
-QVariant Field::DefaultValue() const { return d->meta.defaultValue; }
+QVariant Field::DefaultValue() const
+{
+    return d->meta.defaultValue;
+}
 void Field::DefaultValue(const QVariant& value)
 {
-    if (d->rs) fail(3219, QStringLiteral("Invalid operation."));
+    if (d->rs)
+        fail(3219, QStringLiteral("Invalid operation."));
     d->meta.defaultValue = value;
-    if (tableField(*d)) d->conn->updateColumn(d->table, d->meta);
+    if (tableField(*d))
+        d->conn->updateColumn(d->table, d->meta);
 }
-int Field::OrdinalPosition() const { return d->ordinal; }
-QString Field::ForeignName() const { return d->foreignName; }
-void Field::ForeignName(const QString& name) { d->foreignName = name; }
-QString Field::SourceTable() const { return d->sourceTable; }
-QString Field::SourceField() const { return d->sourceField; }
+int Field::OrdinalPosition() const
+{
+    return d->ordinal;
+}
+QString Field::ForeignName() const
+{
+    return d->foreignName;
+}
+void Field::ForeignName(const QString& name)
+{
+    d->foreignName = name;
+}
+QString Field::SourceTable() const
+{
+    return d->sourceTable;
+}
+QString Field::SourceField() const
+{
+    return d->sourceField;
+}
 
 QVariant Field::Value() const
 {
     RecordsetData* r = d->rs;
-    if (!r) fail(3219, QStringLiteral("Invalid operation."));
+    if (!r)
+        fail(3219, QStringLiteral("Invalid operation."));
     if (r->editMode != dbEditNone) {
         r->checkOpen();
         return r->buffer[size_t(d->col)];
@@ -526,12 +641,15 @@ QVariant Field::Value() const
 void Field::setValue(const QVariant& value)
 {
     RecordsetData* r = d->rs;
-    if (!r) fail(3219, QStringLiteral("Invalid operation."));
+    if (!r)
+        fail(3219, QStringLiteral("Invalid operation."));
     r->checkOpen();
-    if (r->editMode == dbEditNone) fail(3020);
+    if (r->editMode == dbEditNone)
+        fail(3020);
     if (r->baseCol[size_t(d->col)].isEmpty() || (d->meta.attributes & dbAutoIncrField))
         fail(3164, QStringLiteral("Field cannot be updated."));
-    const QVariant stored = d->meta.type == 0 ? storageForm(value) : convertForColumn(value, d->meta.type, d->meta.size, d->meta.name);
+    const QVariant stored =
+        d->meta.type == 0 ? storageForm(value) : convertForColumn(value, d->meta.type, d->meta.size, d->meta.name);
     r->store[size_t(d->col)] = stored;
     r->buffer[size_t(d->col)] = d->meta.type == 0 ? value : readForm(stored, d->meta.type);
     r->dirty[size_t(d->col)] = true;
@@ -540,31 +658,47 @@ void Field::setValue(const QVariant& value)
 Currency Field::currencyValue() const
 {
     const QVariant v = Value();
-    if (isNull(v)) return Currency{};
+    if (isNull(v))
+        return Currency{};
     return Currency::fromDouble(v.toDouble());
 }
 
 QString Field::text() const
 {
     const QVariant v = Value();
-    if (isNull(v)) return {};
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (isNull(v))
+        return {};
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     if (v.typeId() == QMetaType::Double) {
         const double x = v.toDouble();
         return QString::number(x, 'g', 15);
     }
-    if (v.typeId() == QMetaType::QDateTime) return dateToStorage(v.toDateTime());
+    if (v.typeId() == QMetaType::QDateTime)
+        return dateToStorage(v.toDateTime());
     return v.toString();
 }
 
 // ---- Recordset --------------------------------------------------------------------
 Recordset::~Recordset() = default;
 
-QString Recordset::Name() const { return d->name; }
-int Recordset::Type() const { return d->type; }
-bool Recordset::isOpen() const { return d->open; }
+QString Recordset::Name() const
+{
+    return d->name;
+}
+int Recordset::Type() const
+{
+    return d->type;
+}
+bool Recordset::isOpen() const
+{
+    return d->open;
+}
 
-static long liveCount(const RecordsetData& r) { return r.size() - r.deletedCount; }
+static long liveCount(const RecordsetData& r)
+{
+    return r.size() - r.deletedCount;
+}
 
 bool Recordset::BOF() const
 {
@@ -585,10 +719,12 @@ bool Recordset::NoMatch() const
 long Recordset::RecordCount() const
 {
     d->checkOpen();
-    if (d->type == dbOpenTable) return liveCount(*d);
+    if (d->type == dbOpenTable)
+        return liveCount(*d);
     long n = 0;
     for (long r = 0; r < d->size(); ++r)
-        if (!d->deleted(r) && (r < d->reached || (d->flags[size_t(r)] & 2))) ++n;
+        if (!d->deleted(r) && (r < d->reached || (d->flags[size_t(r)] & 2)))
+            ++n;
     return n;
 }
 
@@ -596,10 +732,13 @@ long Recordset::AbsolutePosition() const
 {
     d->checkOpen();
     d->settle();
-    if (d->cur < 0 || d->cur >= d->size() || d->deleted(d->cur)) return -1;
-    if (d->deletedCount == 0) return d->cur;  // no gaps: the position is the row
+    if (d->cur < 0 || d->cur >= d->size() || d->deleted(d->cur))
+        return -1;
+    if (d->deletedCount == 0)
+        return d->cur;  // no gaps: the position is the row
     long n = 0;
-    for (long r = 0; r < d->cur; ++r) n += !d->deleted(r);
+    for (long r = 0; r < d->cur; ++r)
+        n += !d->deleted(r);
     return n;
 }
 
@@ -609,13 +748,15 @@ void Recordset::AbsolutePosition(long position)
     d->settle();
     d->cancelEdit();
     if (d->deletedCount == 0) {  // no gaps: the row is the position
-        if (position < 0 || position >= d->size()) fail(3001);
+        if (position < 0 || position >= d->size())
+            fail(3001);
         d->setCurrent(position);
         return;
     }
     long n = 0;
     for (long r = 0; r < d->size(); ++r) {
-        if (d->deleted(r)) continue;
+        if (d->deleted(r))
+            continue;
         if (n == position) {
             d->setCurrent(r);
             return;
@@ -646,10 +787,14 @@ void Recordset::Bookmark(const QByteArray& bookmark)
     d->settle();
     bool ok = false;
     const qint64 id = bookmark.toLongLong(&ok);
-    if (!ok || bookmark.isEmpty()) fail(3159, QStringLiteral("Not a valid bookmark."));
+    if (!ok || bookmark.isEmpty())
+        fail(3159, QStringLiteral("Not a valid bookmark."));
     const long r = d->positionOf(id);
-    if (r < 0) fail(d->keysSql.isEmpty() ? 3159 : 3167, d->keysSql.isEmpty() ? QStringLiteral("Not a valid bookmark.") : QStringLiteral("Record is deleted."));
-    if (d->deleted(r)) fail(3167, QStringLiteral("Record is deleted."));
+    if (r < 0)
+        fail(d->keysSql.isEmpty() ? 3159 : 3167,
+             d->keysSql.isEmpty() ? QStringLiteral("Not a valid bookmark.") : QStringLiteral("Record is deleted."));
+    if (d->deleted(r))
+        fail(3167, QStringLiteral("Record is deleted."));
     d->cancelEdit();
     d->setCurrent(r);
 }
@@ -657,17 +802,25 @@ void Recordset::Bookmark(const QByteArray& bookmark)
 QByteArray Recordset::LastModified() const
 {
     d->checkOpen();
-    if (d->lastModified < 0 || d->lastModified >= d->size()) fail(3021);
+    if (d->lastModified < 0 || d->lastModified >= d->size())
+        fail(3021);
     return QByteArray::number(qlonglong(d->rowids[size_t(d->lastModified)]));
 }
 
-bool Recordset::Updatable() const { return d->updatable; }
-int Recordset::EditMode() const { return d->editMode; }
+bool Recordset::Updatable() const
+{
+    return d->updatable;
+}
+int Recordset::EditMode() const
+{
+    return d->editMode;
+}
 
 static long nextLive(const RecordsetData& r, long from, int step)
 {
     for (long i = from; i >= 0 && i < r.size(); i += step)
-        if (!r.deleted(i)) return i;
+        if (!r.deleted(i))
+            return i;
     return step > 0 ? r.size() : -1;
 }
 
@@ -677,7 +830,8 @@ void Recordset::MoveFirst()
     d->settle();
     d->cancelEdit();
     const long r = nextLive(*d, 0, 1);
-    if (r >= d->size()) fail(3021);
+    if (r >= d->size())
+        fail(3021);
     d->setCurrent(r);
 }
 
@@ -687,7 +841,8 @@ void Recordset::MoveLast()
     d->settle();
     d->cancelEdit();
     const long r = nextLive(*d, d->size() - 1, -1);
-    if (r < 0) fail(3021);
+    if (r < 0)
+        fail(3021);
     d->reached = d->size();
     d->setCurrent(r);
 }
@@ -695,16 +850,19 @@ void Recordset::MoveLast()
 void Recordset::MoveNext()
 {
     d->settle();
-    if (EOF_()) fail(3021);
+    if (EOF_())
+        fail(3021);
     d->cancelEdit();
     d->setCurrent(nextLive(*d, d->cur + 1, 1));
-    if (d->cur >= d->size()) d->conn->quiesce();  // read to the end: the read lock goes
+    if (d->cur >= d->size())
+        d->conn->quiesce();  // read to the end: the read lock goes
 }
 
 void Recordset::MovePrevious()
 {
     d->settle();
-    if (BOF()) fail(3021);
+    if (BOF())
+        fail(3021);
     d->cancelEdit();
     d->setCurrent(nextLive(*d, qMin(d->cur, d->size()) - 1, -1));
 }
@@ -713,19 +871,22 @@ void Recordset::Move(long rows, const QByteArray& start)
 {
     d->checkOpen();
     d->settle();
-    if (!start.isEmpty()) Bookmark(start);
+    if (!start.isEmpty())
+        Bookmark(start);
     if (rows == 0) {
         d->requireCurrent();
         d->cancelEdit();
         return;
     }
-    if ((rows > 0 && EOF_()) || (rows < 0 && BOF())) fail(3021);
+    if ((rows > 0 && EOF_()) || (rows < 0 && BOF()))
+        fail(3021);
     d->cancelEdit();
     const int step = rows > 0 ? 1 : -1;
     long r = d->cur;
     for (long k = 0; k < (rows > 0 ? rows : -rows); ++k) {
         r = nextLive(*d, r + step, step);
-        if (r < 0 || r >= d->size()) break;
+        if (r < 0 || r >= d->size())
+            break;
     }
     d->setCurrent(r);
 }
@@ -736,10 +897,14 @@ static void findFrom(RecordsetData& r, const QString& criteria, const Parameters
     r.settle();
     const long hit = r.find(criteria, params, from, step);
     r.noMatch = hit < 0;
-    if (hit >= 0) r.setCurrent(hit);
+    if (hit >= 0)
+        r.setCurrent(hit);
 }
 
-void Recordset::FindFirst(const QString& criteria, const Parameters& params) { findFrom(*d, criteria, params, 0, 1); }
+void Recordset::FindFirst(const QString& criteria, const Parameters& params)
+{
+    findFrom(*d, criteria, params, 0, 1);
+}
 void Recordset::FindLast(const QString& criteria, const Parameters& params)
 {
     d->checkOpen();
@@ -760,12 +925,16 @@ void Recordset::FindPrevious(const QString& criteria, const Parameters& params)
     findFrom(*d, criteria, params, qMin(d->cur, d->size()) - 1, -1);
 }
 
-QString Recordset::Index() const { return d->index; }
+QString Recordset::Index() const
+{
+    return d->index;
+}
 
 void Recordset::Index(const QString& name)
 {
     d->checkOpen();
-    if (d->type != dbOpenTable) fail(3251);
+    if (d->type != dbOpenTable)
+        fail(3251);
     const QString old = d->index;
     d->index = name;
     try {
@@ -782,12 +951,15 @@ void Recordset::Index(const QString& name)
 void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
 {
     d->checkOpen();
-    if (d->type != dbOpenTable) fail(3251);
-    if (d->index.isEmpty()) fail(3019, QStringLiteral("Operation invalid without a current index."));
+    if (d->type != dbOpenTable)
+        fail(3251);
+    if (d->index.isEmpty())
+        fail(3019, QStringLiteral("Operation invalid without a current index."));
     d->settle();
     std::vector<bool> desc;
     const std::vector<int> c = indexColumns(*d, &desc);
-    if (keys.isEmpty() || size_t(keys.size()) > c.size()) fail(3001);
+    if (keys.isEmpty() || size_t(keys.size()) > c.size())
+        fail(3001);
     std::vector<QVariant> key;
     for (int k = 0; k < keys.size(); ++k) {
         const ColumnMeta& m = d->cols[size_t(c[size_t(k)])];
@@ -796,8 +968,8 @@ void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
     // The first row in the index's order (or the last, for < and <=) that meets the
     // comparison, found by SQLite through the index.
     const QString op = comparison.trimmed();
-    if (op != QLatin1String("=") && op != QLatin1String(">=") && op != QLatin1String(">") && op != QLatin1String("<=")
-        && op != QLatin1String("<"))
+    if (op != QLatin1String("=") && op != QLatin1String(">=") && op != QLatin1String(">") &&
+        op != QLatin1String("<=") && op != QLatin1String("<"))
         fail(3001);
     const bool backwards = op.startsWith(QLatin1Char('<'));
     const bool orEqual = op != QLatin1String(">") && op != QLatin1String("<");
@@ -817,7 +989,9 @@ void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
             // Null, which sorts below every value) where the index and the search run opposite ways
             const bool larger = desc[size_t(k)] == backwards;
             const QString cond = equal.join(QStringLiteral(" AND "));
-            const QString cmp = QStringLiteral("%1 %2 ?%3").arg(names[k], larger ? QStringLiteral(">") : QStringLiteral("<")).arg(k + 1);
+            const QString cmp = QStringLiteral("%1 %2 ?%3")
+                                    .arg(names[k], larger ? QStringLiteral(">") : QStringLiteral("<"))
+                                    .arg(k + 1);
             const QString withNull = larger ? cmp : QStringLiteral("(%1 OR %2 IS NULL)").arg(cmp, names[k]);
             alts << (cond.isEmpty() ? withNull : cond + QStringLiteral(" AND ") + withNull);
         }
@@ -828,24 +1002,33 @@ void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
         where = equal.join(QStringLiteral(" AND "));
     } else {
         QStringList parts;
-        for (const auto& a : alts) parts << QStringLiteral("(%1)").arg(a);
-        if (orEqual) parts << QStringLiteral("(%1)").arg(equal.join(QStringLiteral(" AND ")));
+        for (const auto& a : alts)
+            parts << QStringLiteral("(%1)").arg(a);
+        if (orEqual)
+            parts << QStringLiteral("(%1)").arg(equal.join(QStringLiteral(" AND ")));
         where = parts.join(QStringLiteral(" OR "));
     }
-    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3").arg(quoteId(d->table), where, order.join(QStringLiteral(", ")));
+    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
+                            .arg(quoteId(d->table), where, order.join(QStringLiteral(", ")));
     sqlite3_stmt* st = d->conn->prepare(sql);
-    for (int k = 0; k < n; ++k) bindValue(st, k + 1, storageForm(key[size_t(k)]));
+    for (int k = 0; k < n; ++k)
+        bindValue(st, k + 1, storageForm(key[size_t(k)]));
     long r = -1;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const long p = d->positionOf(sqlite3_column_int64(st, 0));
-        if (p >= 0 && !d->deleted(p)) { r = p; break; }
+        if (p >= 0 && !d->deleted(p)) {
+            r = p;
+            break;
+        }
     }
     sqlite3_reset(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) failSqlite(d->conn->db, rc, sql);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        failSqlite(d->conn->db, rc, sql);
     d->cancelEdit();
     d->noMatch = r < 0 || r >= d->size();
-    if (!d->noMatch) d->setCurrent(r);
+    if (!d->noMatch)
+        d->setCurrent(r);
 }
 
 static void requireUpdatable(RecordsetData& r)
@@ -859,7 +1042,8 @@ void Recordset::Edit()
     d->requireCurrent();
     requireUpdatable(*d);
     d->buffer.resize(size_t(d->width));
-    for (int f = 0; f < d->width; ++f) d->buffer[size_t(f)] = d->cell(d->cur, f);
+    for (int f = 0; f < d->width; ++f)
+        d->buffer[size_t(f)] = d->cell(d->cur, f);
     d->store.assign(size_t(d->width), QVariant());
     d->dirty.assign(size_t(d->width), false);
     d->editMode = dbEditInProgress;
@@ -894,7 +1078,8 @@ void Recordset::AddNew()
 void Recordset::CancelUpdate()
 {
     d->checkOpen();
-    if (d->editMode == dbEditNone) fail(3020);
+    if (d->editMode == dbEditNone)
+        fail(3020);
     d->cancelEdit();
 }
 
@@ -902,35 +1087,43 @@ void Recordset::Update()
 {
     d->checkOpen();
     RecordsetData& r = *d;
-    if (r.editMode == dbEditNone) fail(3020);
+    if (r.editMode == dbEditNone)
+        fail(3020);
     Connection& c = *r.conn;
     c.quiesce();
     c.flushTriggers();
     std::vector<int> which;
     for (int f = 0; f < r.width; ++f)
-        if (r.dirty[size_t(f)]) which.push_back(f);
+        if (r.dirty[size_t(f)])
+            which.push_back(f);
     auto columnNames = [&] {
         QStringList names;
-        for (int f : which) names << quoteId(r.baseCol[size_t(f)]);
+        for (int f : which)
+            names << quoteId(r.baseCol[size_t(f)]);
         return names;
     };
     if (r.editMode == dbEditInProgress) {
         const QStringList names = columnNames();
         if (!which.empty()) {
             QString sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(r.table));
-            for (int k = 0; k < names.size(); ++k) sql += (k ? QStringLiteral(", ") : QString()) + names[k] + QStringLiteral(" = ?");
+            for (int k = 0; k < names.size(); ++k)
+                sql += (k ? QStringLiteral(", ") : QString()) + names[k] + QStringLiteral(" = ?");
             sql += QStringLiteral(" WHERE rowid = ?");
             sqlite3_stmt* st = c.prepare(sql);
             int i = 1;
-            for (int f : which) bindValue(st, i++, r.store[size_t(f)]);
+            for (int f : which)
+                bindValue(st, i++, r.store[size_t(f)]);
             sqlite3_bind_int64(st, i, r.rowids[size_t(r.cur)]);
             c.strict = true;
             const int rc = sqlite3_step(st);
             sqlite3_reset(st);
-            if (rc != SQLITE_DONE) failSqlite(c.db, rc);
-            if (sqlite3_changes(c.db) == 0) fail(3167, QStringLiteral("Record is deleted."));
+            if (rc != SQLITE_DONE)
+                failSqlite(c.db, rc);
+            if (sqlite3_changes(c.db) == 0)
+                fail(3167, QStringLiteral("Record is deleted."));
             if (r.cur < r.held)
-                for (int f : which) r.cells[size_t(r.cur) * size_t(r.width) + size_t(f)] = r.buffer[size_t(f)];
+                for (int f : which)
+                    r.cells[size_t(r.cur) * size_t(r.width) + size_t(f)] = r.buffer[size_t(f)];
             else if (r.cur == r.cachedRow)
                 r.cachedRow = -1;  // read again from the table
         }
@@ -951,8 +1144,10 @@ void Recordset::Update()
     } else if (which.empty()) {
         sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(r.table));
     } else {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(quoteId(r.table), columnNames().join(QStringLiteral(", ")));
-        for (size_t k = 0; k < which.size(); ++k) sql += k ? QStringLiteral(", ?") : QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (")
+                  .arg(quoteId(r.table), columnNames().join(QStringLiteral(", ")));
+        for (size_t k = 0; k < which.size(); ++k)
+            sql += k ? QStringLiteral(", ?") : QStringLiteral("?");
         sql += QLatin1Char(')');
     }
     r.lastMask = r.dirty;
@@ -963,22 +1158,27 @@ void Recordset::Update()
         r.lastInsertEpoch = c.cacheEpoch;
     }
     int i = 1;
-    for (int f : which) bindValue(st, i++, r.store[size_t(f)]);
+    for (int f : which)
+        bindValue(st, i++, r.store[size_t(f)]);
     c.strict = true;
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) failSqlite(c.db, rc);
+    if (rc != SQLITE_DONE)
+        failSqlite(c.db, rc);
     const qint64 rowid = sqlite3_last_insert_rowid(c.db);
     const long oldSize = r.size();
     r.rowids.push_back(rowid);
     r.flags.push_back(2);
     // The added row's values (with counters, defaults and what the triggers filled in) are
     // read from the table by rowid when it is visited, not held here.
-    if (r.cachedRow >= oldSize) r.cachedRow = -1;
-    if (r.cur >= oldSize) r.cur = r.size();  // stays at EOF
+    if (r.cachedRow >= oldSize)
+        r.cachedRow = -1;
+    if (r.cur >= oldSize)
+        r.cur = r.size();  // stays at EOF
     r.lastModified = oldSize;
     r.editMode = dbEditNone;
-    if (!r.index.isEmpty()) r.orderStale = true;
+    if (!r.index.isEmpty())
+        r.orderStale = true;
 }
 
 void Recordset::Delete()
@@ -994,7 +1194,8 @@ void Recordset::Delete()
     c.strict = true;
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) failSqlite(c.db, rc);
+    if (rc != SQLITE_DONE)
+        failSqlite(c.db, rc);
     d->flags[size_t(d->cur)] |= 1;
     ++d->deletedCount;
 }
@@ -1021,8 +1222,10 @@ Field& Recordset::Fields(const QString& name)
         return *d->fields.items_[size_t(g)];
     }
     auto it = d->byName.constFind(name);
-    if (it == d->byName.constEnd()) it = d->byName.constFind(name.toLower());
-    if (it == d->byName.constEnd()) raiseItemNotFound(name);
+    if (it == d->byName.constEnd())
+        it = d->byName.constFind(name.toLower());
+    if (it == d->byName.constEnd())
+        raiseItemNotFound(name);
     d->nextGuess = it.value() + 1 < d->width ? it.value() + 1 : 0;
     return *d->fields.items_[size_t(it.value())];
 }
@@ -1039,11 +1242,13 @@ QList<QVariantList> Recordset::GetRows(long rows)
     d->settle();
     d->cancelEdit();
     QList<QVariantList> out(d->width);
-    if (EOF_()) return out;
+    if (EOF_())
+        return out;
     long r = d->cur < 0 ? nextLive(*d, 0, 1) : nextLive(*d, d->cur, 1);
     long n = 0;
     while (r < d->size() && (rows < 0 || n < rows)) {
-        for (int f = 0; f < d->width; ++f) out[f].push_back(d->cell(r, f));
+        for (int f = 0; f < d->width; ++f)
+            out[f].push_back(d->cell(r, f));
         ++n;
         d->setCurrent(r);
         r = nextLive(*d, r + 1, 1);
@@ -1054,10 +1259,12 @@ QList<QVariantList> Recordset::GetRows(long rows)
 
 void Recordset::Close()
 {
-    if (!d->open) return;
-    if (d->conn) d->conn->quiesce();
+    if (!d->open)
+        return;
+    if (d->conn)
+        d->conn->quiesce();
     d->open = false;
-    d->editMode = dbEditNone;  // a pending AddNew or Edit is dropped
+    d->editMode = dbEditNone;                // a pending AddNew or Edit is dropped
     std::vector<QVariant>().swap(d->cells);  // give the memory back now
     std::vector<QVariant>().swap(d->cachedCells);
     d->held = 0;

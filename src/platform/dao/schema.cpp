@@ -10,25 +10,31 @@ namespace platform::dao::detail {
 int TableMeta::column(const QString& n) const
 {
     for (size_t i = 0; i < cols.size(); ++i)
-        if (cols[i].name.compare(n, Qt::CaseInsensitive) == 0) return int(i);
+        if (cols[i].name.compare(n, Qt::CaseInsensitive) == 0)
+            return int(i);
     return -1;
 }
 
 const IndexMeta* TableMeta::index(const QString& n) const
 {
     for (const auto& i : indexes)
-        if (i.name.compare(n, Qt::CaseInsensitive) == 0) return &i;
+        if (i.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &i;
     return nullptr;
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    close();
+}
 
 void Connection::close()
 {
     quiesce();
     sqlite3_finalize(readHold);
     readHold = nullptr;
-    for (auto* st : std::as_const(cache)) sqlite3_finalize(st);
+    for (auto* st : std::as_const(cache))
+        sqlite3_finalize(st);
     cache.clear();
     ++cacheEpoch;
     sqlite3_finalize(versionStmt);
@@ -39,7 +45,8 @@ void Connection::close()
     }
     if (lockFd >= 0) {
         // the last one out removes the lock file
-        if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) ::unlink(lockPath.toLocal8Bit().constData());
+        if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(lockPath.toLocal8Bit().constData());
         ::close(lockFd);
         lockFd = -1;
     }
@@ -47,7 +54,8 @@ void Connection::close()
 
 static void dropCache(Connection& c)
 {
-    for (auto* st : std::as_const(c.cache)) sqlite3_finalize(st);
+    for (auto* st : std::as_const(c.cache))
+        sqlite3_finalize(st);
     c.cache.clear();
     ++c.cacheEpoch;
 }
@@ -80,7 +88,8 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
     sqlite3_stmt* st = nullptr;
     const QByteArray u = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr);
-    if (rc != SQLITE_OK) failSqlite(db, rc, sql);
+    if (rc != SQLITE_OK)
+        failSqlite(db, rc, sql);
     cache.insert(sql, st);
     return st;
 }
@@ -89,7 +98,8 @@ void Connection::trim()
 {
     quiesce();
     // only between calls: no statement of this connection is in use then
-    if (cache.size() <= 200) return;
+    if (cache.size() <= 200)
+        return;
     dropCache(*this);
 }
 
@@ -99,10 +109,14 @@ void Connection::execRaw(const char* sql)
     schemaMayChange = true;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
-    if (rc != SQLITE_OK) failSqlite(db, rc, QString::fromUtf8(sql));
+    if (rc != SQLITE_OK)
+        failSqlite(db, rc, QString::fromUtf8(sql));
 }
 
-void Connection::exec(const QString& sql) { execRaw(sql.toUtf8().constData()); }
+void Connection::exec(const QString& sql)
+{
+    execRaw(sql.toUtf8().constData());
+}
 
 int Connection::schemaVersion()
 {
@@ -111,7 +125,8 @@ int Connection::schemaVersion()
         return -1;
     }
     int v = -1;
-    if (sqlite3_step(versionStmt) == SQLITE_ROW) v = sqlite3_column_int(versionStmt, 0);
+    if (sqlite3_step(versionStmt) == SQLITE_ROW)
+        v = sqlite3_column_int(versionStmt, 0);
     sqlite3_reset(versionStmt);
     return v;
 }
@@ -123,10 +138,11 @@ static bool isMetaTable(const QString& n)
 
 void Connection::ensureMetaTables()
 {
-    if (schemaSeen >= 0 && tables.count(QStringLiteral("msyscolumns")) && tables.count(QStringLiteral("msysindexes"))
-        && tables.count(QStringLiteral("msysrelationships")) && tables.count(QStringLiteral("msysqueries")))
+    if (schemaSeen >= 0 && tables.count(QStringLiteral("msyscolumns")) && tables.count(QStringLiteral("msysindexes")) &&
+        tables.count(QStringLiteral("msysrelationships")) && tables.count(QStringLiteral("msysqueries")))
         return;
-    for (const char* n : {"MSysColumns", "MSysIndexes", "MSysRelationships", "MSysQueries"}) changed(QLatin1String(n));
+    for (const char* n : {"MSysColumns", "MSysIndexes", "MSysRelationships", "MSysQueries"})
+        changed(QLatin1String(n));
     changedMeta();
     execRaw("CREATE TABLE IF NOT EXISTS MSysColumns (TableName TEXT COLLATE NOCASE, ColumnName TEXT COLLATE NOCASE,"
             " Type INTEGER, Size INTEGER, Attributes INTEGER, Required INTEGER, AllowZeroLength INTEGER,"
@@ -151,7 +167,8 @@ static ColumnMeta columnFromInfo(sqlite3_stmt* st)
     c.name = str(st, 0);
     const QString decl = str(st, 1);
     c.type = typeFromDeclared(decl, &c.size);
-    if (!c.size) c.size = defaultSize(c.type);
+    if (!c.size)
+        c.size = defaultSize(c.type);
     if (decl.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 && sqlite3_column_int(st, 2) == 1)
         c.attributes |= dbAutoIncrField;
     return c;
@@ -160,7 +177,8 @@ static ColumnMeta columnFromInfo(sqlite3_stmt* st)
 static void applyColumnMeta(TableMeta& t, sqlite3_stmt* st)  // a row of MSysColumns from column 1
 {
     const int ci = t.column(str(st, 1));
-    if (ci < 0) return;
+    if (ci < 0)
+        return;
     ColumnMeta& c = t.cols[size_t(ci)];
     c.type = sqlite3_column_int(st, 2);
     c.size = sqlite3_column_int(st, 3);
@@ -176,7 +194,8 @@ static IndexMeta indexFromRow(sqlite3_stmt* st)  // a row of MSysIndexes from co
     ix.name = str(st, 1);
     for (QString f : str(st, 2).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const bool desc = f.startsWith(QLatin1Char('-'));
-        if (f.startsWith(QLatin1Char('-')) || f.startsWith(QLatin1Char('+'))) f = f.mid(1);
+        if (f.startsWith(QLatin1Char('-')) || f.startsWith(QLatin1Char('+')))
+            f = f.mid(1);
         ix.fields << f;
         ix.desc.push_back(desc);
     }
@@ -190,7 +209,8 @@ static IndexMeta indexFromRow(sqlite3_stmt* st)  // a row of MSysIndexes from co
 
 static bool hasTable(Connection& c, const char* name)
 {
-    sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"));
+    sqlite3_stmt* st =
+        c.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"));
     sqlite3_bind_text(st, 1, name, -1, SQLITE_STATIC);
     const bool any = sqlite3_step(st) == SQLITE_ROW;
     sqlite3_reset(st);
@@ -202,7 +222,8 @@ static void loadRelationsAndQueries(Connection& c, bool relations, bool queries)
     c.relations.clear();
     c.queries.clear();
     if (relations) {
-        sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT Name, TableName, ForeignTableName, Attributes, Fields, ForeignFields FROM MSysRelationships ORDER BY rowid"));
+        sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT Name, TableName, ForeignTableName, Attributes, Fields, "
+                                                    "ForeignFields FROM MSysRelationships ORDER BY rowid"));
         while (sqlite3_step(st) == SQLITE_ROW) {
             RelationMeta r;
             r.name = str(st, 0);
@@ -217,7 +238,8 @@ static void loadRelationsAndQueries(Connection& c, bool relations, bool queries)
     }
     if (queries) {
         sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT Name, SQL FROM MSysQueries ORDER BY rowid"));
-        while (sqlite3_step(st) == SQLITE_ROW) c.queries.emplace_back(str(st, 0), str(st, 1));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            c.queries.emplace_back(str(st, 0), str(st, 1));
         sqlite3_reset(st);
     }
 }
@@ -234,7 +256,10 @@ void Connection::changedMeta()
     ownChanges = true;
 }
 
-void Connection::changedOther() { ownChanges = true; }
+void Connection::changedOther()
+{
+    ownChanges = true;
+}
 
 // One table's definition, read again after this connection changed it.
 void Connection::reloadTable(const QString& lowerName)
@@ -242,28 +267,37 @@ void Connection::reloadTable(const QString& lowerName)
     tables.erase(lowerName);
     QString name;
     {
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"));
+        sqlite3_stmt* st =
+            prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"));
         bindValue(st, 1, lowerName);
-        if (sqlite3_step(st) == SQLITE_ROW) name = str(st, 0);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            name = str(st, 0);
         sqlite3_reset(st);
     }
-    if (name.isEmpty()) return;
+    if (name.isEmpty())
+        return;
     TableMeta t;
     t.name = name;
     {
         sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
         bindValue(st, 1, name);
-        while (sqlite3_step(st) == SQLITE_ROW) t.cols.push_back(columnFromInfo(st));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            t.cols.push_back(columnFromInfo(st));
         sqlite3_reset(st);
     }
     if (hasTable(*this, "MSysColumns")) {
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT TableName, ColumnName, Type, Size, Attributes, Required, AllowZeroLength, DefaultValue FROM MSysColumns WHERE TableName = ?"));
+        sqlite3_stmt* st =
+            prepare(QStringLiteral("SELECT TableName, ColumnName, Type, Size, Attributes, Required, AllowZeroLength, "
+                                   "DefaultValue FROM MSysColumns WHERE TableName = ?"));
         bindValue(st, 1, name);
-        while (sqlite3_step(st) == SQLITE_ROW) applyColumnMeta(t, st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            applyColumnMeta(t, st);
         sqlite3_reset(st);
-        st = prepare(QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, Physical FROM MSysIndexes WHERE TableName = ? ORDER BY rowid"));
+        st = prepare(QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, "
+                                    "Physical FROM MSysIndexes WHERE TableName = ? ORDER BY rowid"));
         bindValue(st, 1, name);
-        while (sqlite3_step(st) == SQLITE_ROW) t.indexes.push_back(indexFromRow(st));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            t.indexes.push_back(indexFromRow(st));
         sqlite3_reset(st);
     }
     tables[lowerName] = t;
@@ -273,13 +307,16 @@ void Connection::loadSchema(bool force)
 {
     const int v = schemaVersion();
     const bool stale = !staleTables.empty() || staleMeta;
-    if (!force && v == schemaSeen && !stale) return;
+    if (!force && v == schemaSeen && !stale)
+        return;
     if (!force && schemaSeen >= 0 && ownChanges) {
         // only this connection changed the schema since the last read: read what it changed
         const std::set<QString> names = std::move(staleTables);
         staleTables.clear();
-        for (const auto& n : names) reloadTable(n);
-        if (staleMeta) loadRelationsAndQueries(*this, hasTable(*this, "MSysRelationships"), hasTable(*this, "MSysQueries"));
+        for (const auto& n : names)
+            reloadTable(n);
+        if (staleMeta)
+            loadRelationsAndQueries(*this, hasTable(*this, "MSysRelationships"), hasTable(*this, "MSysQueries"));
         staleMeta = false;
         ownChanges = false;
         schemaSeen = v;
@@ -291,12 +328,15 @@ void Connection::loadSchema(bool force)
     tables.clear();
     QStringList names;
     {
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
-        while (sqlite3_step(st) == SQLITE_ROW) names << str(st, 0);
+        sqlite3_stmt* st = prepare(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='table' AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << str(st, 0);
         sqlite3_reset(st);
     }
     QSet<QString> present;
-    for (const auto& n : names) present.insert(n.toLower());
+    for (const auto& n : names)
+        present.insert(n.toLower());
     const bool meta = present.contains(QStringLiteral("msyscolumns"));
     for (const QString& n : names) {
         TableMeta t;
@@ -304,25 +344,31 @@ void Connection::loadSchema(bool force)
         sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
         const QByteArray u = n.toUtf8();
         sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) t.cols.push_back(columnFromInfo(st));
+        while (sqlite3_step(st) == SQLITE_ROW)
+            t.cols.push_back(columnFromInfo(st));
         sqlite3_reset(st);
         tables[n.toLower()] = t;
     }
     if (meta) {
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT TableName, ColumnName, Type, Size, Attributes, Required, AllowZeroLength, DefaultValue FROM MSysColumns"));
+        sqlite3_stmt* st = prepare(QStringLiteral("SELECT TableName, ColumnName, Type, Size, Attributes, Required, "
+                                                  "AllowZeroLength, DefaultValue FROM MSysColumns"));
         while (sqlite3_step(st) == SQLITE_ROW) {
             auto it = tables.find(str(st, 0).toLower());
-            if (it != tables.end()) applyColumnMeta(it->second, st);
+            if (it != tables.end())
+                applyColumnMeta(it->second, st);
         }
         sqlite3_reset(st);
-        st = prepare(QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, Physical FROM MSysIndexes ORDER BY rowid"));
+        st = prepare(QStringLiteral("SELECT TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, "
+                                    "Physical FROM MSysIndexes ORDER BY rowid"));
         while (sqlite3_step(st) == SQLITE_ROW) {
             auto it = tables.find(str(st, 0).toLower());
-            if (it != tables.end()) it->second.indexes.push_back(indexFromRow(st));
+            if (it != tables.end())
+                it->second.indexes.push_back(indexFromRow(st));
         }
         sqlite3_reset(st);
     }
-    loadRelationsAndQueries(*this, present.contains(QStringLiteral("msysrelationships")), present.contains(QStringLiteral("msysqueries")));
+    loadRelationsAndQueries(*this, present.contains(QStringLiteral("msysrelationships")),
+                            present.contains(QStringLiteral("msysqueries")));
     schemaSeen = schemaVersion();
 }
 
@@ -337,7 +383,10 @@ const TableMeta& Connection::requireTable(const QString& name)
 {
     const TableMeta* t = table(name);
     if (!t)
-        fail(3078, QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it exists and that its name is spelled correctly.").arg(name));
+        fail(3078,
+             QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it "
+                            "exists and that its name is spelled correctly.")
+                 .arg(name));
     return *t;
 }
 
@@ -345,15 +394,19 @@ const TableMeta& Connection::requireTable(const QString& name)
 static void run(Connection& c, const QString& sql, const QVariantList& args)
 {
     sqlite3_stmt* st = c.prepare(sql);
-    for (int i = 0; i < args.size(); ++i) bindValue(st, i + 1, args[i]);
+    for (int i = 0; i < args.size(); ++i)
+        bindValue(st, i + 1, args[i]);
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) failSqlite(c.db, rc, sql);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        failSqlite(c.db, rc, sql);
 }
 
 static void writeColumnMeta(Connection& c, const QString& table, const ColumnMeta& m)
 {
-    run(c, QStringLiteral("INSERT OR REPLACE INTO MSysColumns (TableName, ColumnName, Type, Size, Attributes, Required, AllowZeroLength, DefaultValue) VALUES (?,?,?,?,?,?,?,?)"),
+    run(c,
+        QStringLiteral("INSERT OR REPLACE INTO MSysColumns (TableName, ColumnName, Type, Size, Attributes, Required, "
+                       "AllowZeroLength, DefaultValue) VALUES (?,?,?,?,?,?,?,?)"),
         {table, m.name, m.type, m.size, m.attributes, m.required ? 1 : 0, m.allowZeroLength ? 1 : 0,
          isNull(m.defaultValue) ? QVariant() : QVariant(m.defaultValue.toString())});
 }
@@ -362,19 +415,24 @@ static QString fieldsText(const IndexMeta& ix)
 {
     QStringList f;
     for (int i = 0; i < ix.fields.size(); ++i)
-        f << (ix.desc.size() > size_t(i) && ix.desc[size_t(i)] ? QStringLiteral("-") : QStringLiteral("+")) + ix.fields[i];
+        f << (ix.desc.size() > size_t(i) && ix.desc[size_t(i)] ? QStringLiteral("-") : QStringLiteral("+")) +
+                ix.fields[i];
     return f.join(QLatin1Char(';'));
 }
 
 static void writeIndexMeta(Connection& c, const QString& table, const IndexMeta& ix)
 {
-    run(c, QStringLiteral("INSERT OR REPLACE INTO MSysIndexes (TableName, IndexName, Fields, IsPrimary, IsUnique, IgnoreNulls, Required, Physical) VALUES (?,?,?,?,?,?,?,?)"),
-        {table, ix.name, fieldsText(ix), ix.primary ? 1 : 0, ix.unique ? 1 : 0, ix.ignoreNulls ? 1 : 0, ix.required ? 1 : 0, ix.physical});
+    run(c,
+        QStringLiteral("INSERT OR REPLACE INTO MSysIndexes (TableName, IndexName, Fields, IsPrimary, IsUnique, "
+                       "IgnoreNulls, Required, Physical) VALUES (?,?,?,?,?,?,?,?)"),
+        {table, ix.name, fieldsText(ix), ix.primary ? 1 : 0, ix.unique ? 1 : 0, ix.ignoreNulls ? 1 : 0,
+         ix.required ? 1 : 0, ix.physical});
 }
 
 static QString columnDdl(const ColumnMeta& c, bool rowidAlias)
 {
-    if (rowidAlias) return quoteId(c.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    if (rowidAlias)
+        return quoteId(c.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
     QString s = quoteId(c.name) + QLatin1Char(' ') + sqliteType(c.type, c.size);
     if (!isNull(c.defaultValue)) {
         const QString d = c.defaultValue.toString();
@@ -387,25 +445,30 @@ static QString columnDdl(const ColumnMeta& c, bool rowidAlias)
 
 void Connection::dropTriggersOf(const QString& table)
 {
-    sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name = ? COLLATE NOCASE AND substr(name, 1, 3) = 'orv'"));
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name = ? "
+                                              "COLLATE NOCASE AND substr(name, 1, 3) = 'orv'"));
     const QByteArray u = table.toUtf8();
     sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     QStringList names;
-    while (sqlite3_step(st) == SQLITE_ROW) names << str(st, 0);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names << str(st, 0);
     sqlite3_reset(st);
-    for (const auto& n : names) exec(QStringLiteral("DROP TRIGGER ") + quoteId(n));
+    for (const auto& n : names)
+        exec(QStringLiteral("DROP TRIGGER ") + quoteId(n));
 }
 
 // Checks the engine makes on every insert and update of the table, as triggers, so that
 // SQL statements meet them too. Failing rows raise in strict mode and are skipped otherwise.
 void Connection::writeTriggers(const QString& tableName)
 {
-    if (!isMetaTable(tableName)) pendingTriggers.insert(tableName.toLower());
+    if (!isMetaTable(tableName))
+        pendingTriggers.insert(tableName.toLower());
 }
 
 void Connection::flushTriggers()
 {
-    if (flushing || pendingTriggers.empty()) return;
+    if (flushing || pendingTriggers.empty())
+        return;
     flushing = true;
     try {
         while (!pendingTriggers.empty()) {
@@ -423,7 +486,8 @@ void Connection::flushTriggers()
 void Connection::writeTriggersNow(const QString& tableName)
 {
     const TableMeta* tp = table(tableName);
-    if (!tp || isMetaTable(tp->name)) return;
+    if (!tp || isMetaTable(tp->name))
+        return;
     const TableMeta t = *tp;
     dropTriggersOf(t.name);
     const QString q = quoteId(t.name);
@@ -434,12 +498,18 @@ void Connection::writeTriggersNow(const QString& tableName)
     };
     for (const auto& c : t.cols) {
         const QString n = QStringLiteral("NEW.") + quoteId(c.name);
-        if (c.required) add(n + QStringLiteral(" IS NULL"), 3314, c.name);
-        if ((c.type == dbText || c.type == dbMemo) && !c.allowZeroLength) add(n + QStringLiteral(" = ''"), 3315, c.name);
-        if (c.type == dbText && c.size > 0) add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name);
-        if (c.type == dbByte) add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name);
-        if (c.type == dbInteger) add(n + QStringLiteral(" NOT BETWEEN -32768 AND 32767"), 3349, c.name);
-        if (c.type == dbLong && !(c.attributes & dbAutoIncrField)) add(n + QStringLiteral(" NOT BETWEEN -2147483648 AND 2147483647"), 3349, c.name);
+        if (c.required)
+            add(n + QStringLiteral(" IS NULL"), 3314, c.name);
+        if ((c.type == dbText || c.type == dbMemo) && !c.allowZeroLength)
+            add(n + QStringLiteral(" = ''"), 3315, c.name);
+        if (c.type == dbText && c.size > 0)
+            add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name);
+        if (c.type == dbByte)
+            add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name);
+        if (c.type == dbInteger)
+            add(n + QStringLiteral(" NOT BETWEEN -32768 AND 32767"), 3349, c.name);
+        if (c.type == dbLong && !(c.attributes & dbAutoIncrField))
+            add(n + QStringLiteral(" NOT BETWEEN -2147483648 AND 2147483647"), 3349, c.name);
     }
     for (const auto& ix : t.indexes)
         if (ix.primary || ix.required)
@@ -447,22 +517,28 @@ void Connection::writeTriggersNow(const QString& tableName)
                 if (t.column(f) >= 0 && !(t.cols[size_t(t.column(f))].attributes & dbAutoIncrField))
                     add(QStringLiteral("NEW.") + quoteId(f) + QStringLiteral(" IS NULL"), 3058, ix.name);
     for (const auto& r : relations) {
-        if (r.foreignTable.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce)) continue;
+        if (r.foreignTable.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce))
+            continue;
         QStringList match, notNull;
         for (int i = 0; i < r.fields.size() && i < r.foreignFields.size(); ++i) {
-            match << quoteId(r.table) + QLatin1Char('.') + quoteId(r.fields[i]) + QStringLiteral(" = NEW.") + quoteId(r.foreignFields[i]);
+            match << quoteId(r.table) + QLatin1Char('.') + quoteId(r.fields[i]) + QStringLiteral(" = NEW.") +
+                    quoteId(r.foreignFields[i]);
             notNull << QStringLiteral("NEW.") + quoteId(r.foreignFields[i]) + QStringLiteral(" IS NOT NULL");
         }
-        add(QStringLiteral("(%1) AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)").arg(notNull.join(QStringLiteral(" AND ")), quoteId(r.table), match.join(QStringLiteral(" AND "))),
+        add(QStringLiteral("(%1) AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                .arg(notNull.join(QStringLiteral(" AND ")), quoteId(r.table), match.join(QStringLiteral(" AND "))),
             3201, r.table);
     }
     if (!conds.isEmpty()) {
-        QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)").arg(conds.join(QStringLiteral(") OR (")));
+        QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)")
+                           .arg(conds.join(QStringLiteral(") OR (")));
         for (int i = 0; i < conds.size(); ++i)
             body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
         body += QStringLiteral(" END;");
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END").arg(quoteId(QStringLiteral("orv_bu:") + t.name), q, body));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
+                 .arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END")
+                 .arg(quoteId(QStringLiteral("orv_bu:") + t.name), q, body));
     }
     // Yes/No is kept as -1/0 whatever a statement wrote; a new row's Yes/No is never Null
     // (No, or the column's default), as the engine had it
@@ -470,22 +546,29 @@ void Connection::writeTriggersNow(const QString& tableName)
     for (const auto& c : t.cols)
         if (c.type == dbBoolean) {
             boolCols << QStringLiteral("NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
-            boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN -1 ELSE 0 END").arg(quoteId(c.name));
+            boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN -1 ELSE 0 END")
+                           .arg(quoteId(c.name));
             boolNew << QStringLiteral("NEW.%1 IS NULL OR NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
             QString dflt = QStringLiteral("0");
             if (!isNull(c.defaultValue)) {
                 try {
-                    dflt = convertForColumn(c.defaultValue, dbBoolean, 0, c.name).toInt() ? QStringLiteral("-1") : QStringLiteral("0");
+                    dflt = convertForColumn(c.defaultValue, dbBoolean, 0, c.name).toInt() ? QStringLiteral("-1")
+                                                                                          : QStringLiteral("0");
                 } catch (const RuntimeError&) {
                 }
             }
-            boolNewFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN %2 WHEN %1 <> 0 THEN -1 ELSE 0 END").arg(quoteId(c.name), dflt);
+            boolNewFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN %2 WHEN %1 <> 0 THEN -1 ELSE 0 END")
+                              .arg(quoteId(c.name), dflt);
         }
     if (!boolCols.isEmpty()) {
-        exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
-                 .arg(quoteId(QStringLiteral("orv_yn:INSERT:") + t.name), q, boolNew.join(QStringLiteral(" OR ")), boolNewFix.join(QStringLiteral(", "))));
-        exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
-                 .arg(quoteId(QStringLiteral("orv_yn:UPDATE:") + t.name), q, boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", "))));
+        exec(QStringLiteral(
+                 "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                 .arg(quoteId(QStringLiteral("orv_yn:INSERT:") + t.name), q, boolNew.join(QStringLiteral(" OR ")),
+                      boolNewFix.join(QStringLiteral(", "))));
+        exec(QStringLiteral(
+                 "CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                 .arg(quoteId(QStringLiteral("orv_yn:UPDATE:") + t.name), q, boolCols.join(QStringLiteral(" OR ")),
+                      boolFix.join(QStringLiteral(", "))));
     }
     // a default given after the column was made (SQLite keeps the one the column was made
     // with): a new row without a value gets it
@@ -495,10 +578,13 @@ void Connection::writeTriggersNow(const QString& tableName)
         bindValue(st, 1, t.name);
         QSet<QString> withDefault;
         while (sqlite3_step(st) == SQLITE_ROW)
-            if (sqlite3_column_type(st, 1) != SQLITE_NULL) withDefault.insert(str(st, 0).toLower());
+            if (sqlite3_column_type(st, 1) != SQLITE_NULL)
+                withDefault.insert(str(st, 0).toLower());
         sqlite3_reset(st);
         for (const auto& c : t.cols) {
-            if (c.type == dbBoolean || isNull(c.defaultValue) || withDefault.contains(c.name.toLower()) || (c.attributes & dbAutoIncrField)) continue;
+            if (c.type == dbBoolean || isNull(c.defaultValue) || withDefault.contains(c.name.toLower()) ||
+                (c.attributes & dbAutoIncrField))
+                continue;
             QVariant v;
             try {
                 v = convertForColumn(c.defaultValue, c.type, 0, c.name);
@@ -507,30 +593,40 @@ void Connection::writeTriggersNow(const QString& tableName)
             }
             const bool num = v.typeId() != QMetaType::QString;
             conds << QStringLiteral("NEW.%1 IS NULL").arg(quoteId(c.name));
-            sets << QStringLiteral("%1 = ifnull(%1, %2)").arg(quoteId(c.name), num ? v.toString() : quoteText(v.toString()));
+            sets << QStringLiteral("%1 = ifnull(%1, %2)")
+                        .arg(quoteId(c.name), num ? v.toString() : quoteText(v.toString()));
         }
         if (!conds.isEmpty())
-            exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
-                     .arg(quoteId(QStringLiteral("orv_df:") + t.name), q, conds.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", "))));
+            exec(QStringLiteral(
+                     "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+                     .arg(quoteId(QStringLiteral("orv_df:") + t.name), q, conds.join(QStringLiteral(" OR ")),
+                          sets.join(QStringLiteral(", "))));
     }
     // counters added after the table was made
     for (const auto& c : t.cols) {
-        if (!(c.attributes & dbAutoIncrField)) continue;
+        if (!(c.attributes & dbAutoIncrField))
+            continue;
         bool alias = false;
         {
-            sqlite3_stmt* st = prepare(QStringLiteral("SELECT pk, type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
+            sqlite3_stmt* st =
+                prepare(QStringLiteral("SELECT pk, type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
             bindValue(st, 1, t.name);
             bindValue(st, 2, c.name);
-            if (sqlite3_step(st) == SQLITE_ROW) alias = sqlite3_column_int(st, 0) == 1 && str(st, 1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            if (sqlite3_step(st) == SQLITE_ROW)
+                alias = sqlite3_column_int(st, 0) == 1 &&
+                    str(st, 1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
             sqlite3_reset(st);
         }
-        if (alias) continue;
-        exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN UPDATE %2 SET %3 = (SELECT ifnull(max(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
+        if (alias)
+            continue;
+        exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN UPDATE %2 SET %3 = (SELECT "
+                            "ifnull(max(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
                  .arg(quoteId(QStringLiteral("orv_ai:") + t.name + QLatin1Char(':') + c.name), q, quoteId(c.name)));
     }
     // related rows of this table as the primary side
     for (const auto& r : relations) {
-        if (r.table.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce)) continue;
+        if (r.table.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce))
+            continue;
         QStringList matchOld, setNew, changed;
         for (int i = 0; i < r.fields.size() && i < r.foreignFields.size(); ++i) {
             matchOld << quoteId(r.foreignFields[i]) + QStringLiteral(" = OLD.") + quoteId(r.fields[i]);
@@ -542,14 +638,20 @@ void Connection::writeTriggersNow(const QString& tableName)
             exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4; END")
                      .arg(quoteId(QStringLiteral("orv_ad:") + t.name + QLatin1Char(':') + r.name), q, fq, where));
         else
-            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN SELECT CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE %4) THEN RAISE(ABORT, %5) END; END")
-                     .arg(quoteId(QStringLiteral("orv_bd:") + t.name + QLatin1Char(':') + r.name), q, fq, where, quoteText(QStringLiteral("orv:3200:") + r.foreignTable)));
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON %2 BEGIN SELECT CASE WHEN EXISTS (SELECT 1 FROM %3 "
+                                "WHERE %4) THEN RAISE(ABORT, %5) END; END")
+                     .arg(quoteId(QStringLiteral("orv_bd:") + t.name + QLatin1Char(':') + r.name), q, fq, where,
+                          quoteText(QStringLiteral("orv:3200:") + r.foreignTable)));
         if (r.attributes & dbRelationUpdateCascade)
             exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %6 BEGIN UPDATE %3 SET %5 WHERE %4; END")
-                     .arg(quoteId(QStringLiteral("orv_au:") + t.name + QLatin1Char(':') + r.name), q, fq, where, setNew.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR "))));
+                     .arg(quoteId(QStringLiteral("orv_au:") + t.name + QLatin1Char(':') + r.name), q, fq, where,
+                          setNew.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR "))));
         else
-            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN %6 BEGIN SELECT CASE WHEN EXISTS (SELECT 1 FROM %3 WHERE %4) THEN RAISE(ABORT, %5) END; END")
-                     .arg(quoteId(QStringLiteral("orv_bu2:") + t.name + QLatin1Char(':') + r.name), q, fq, where, quoteText(QStringLiteral("orv:3200:") + r.foreignTable), changed.join(QStringLiteral(" OR "))));
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN %6 BEGIN SELECT CASE WHEN EXISTS (SELECT 1 "
+                                "FROM %3 WHERE %4) THEN RAISE(ABORT, %5) END; END")
+                     .arg(quoteId(QStringLiteral("orv_bu2:") + t.name + QLatin1Char(':') + r.name), q, fq, where,
+                          quoteText(QStringLiteral("orv:3200:") + r.foreignTable),
+                          changed.join(QStringLiteral(" OR "))));
     }
     changedOther();
 }
@@ -560,10 +662,12 @@ void Connection::rebuildViews()
     QStringList views;
     {
         sqlite3_stmt* st = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'"));
-        while (sqlite3_step(st) == SQLITE_ROW) views << str(st, 0);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            views << str(st, 0);
         sqlite3_reset(st);
     }
-    for (const auto& v : views) exec(QStringLiteral("DROP VIEW ") + quoteId(v));
+    for (const auto& v : views)
+        exec(QStringLiteral("DROP VIEW ") + quoteId(v));
     changedMeta();
     loadSchema();
     for (const auto& [name, sql] : queries) {
@@ -574,7 +678,8 @@ void Connection::rebuildViews()
         } catch (const RuntimeError&) {
             continue;
         }
-        if (kind != QLatin1String("SELECT") || tables.count(name.toLower())) continue;
+        if (kind != QLatin1String("SELECT") || tables.count(name.toLower()))
+            continue;
         const QString ddl = QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(name), t);
         sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);  // a broken query stays stored
     }
@@ -585,26 +690,34 @@ static void dropViews(Connection& c)
 {
     QStringList views;
     sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='view'"));
-    while (sqlite3_step(st) == SQLITE_ROW) views << str(st, 0);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        views << str(st, 0);
     sqlite3_reset(st);
-    for (const auto& v : views) c.exec(QStringLiteral("DROP VIEW ") + quoteId(v));
+    for (const auto& v : views)
+        c.exec(QStringLiteral("DROP VIEW ") + quoteId(v));
 }
 
 static void requireWritable(Connection& c)
 {
-    if (c.readOnly) fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
+    if (c.readOnly)
+        fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
 }
 
 void Connection::createTable(const TableMeta& t)
 {
     requireWritable(*this);
-    if (t.name.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
-    if (table(t.name) || std::any_of(queries.begin(), queries.end(), [&](auto& q) { return q.first.compare(t.name, Qt::CaseInsensitive) == 0; }))
+    if (t.name.isEmpty())
+        fail(3125, QStringLiteral("'' is not a valid name."));
+    if (table(t.name) || std::any_of(queries.begin(), queries.end(), [&](auto& q) {
+            return q.first.compare(t.name, Qt::CaseInsensitive) == 0;
+        }))
         fail(3010, QStringLiteral("Table '%1' already exists.").arg(t.name));
-    if (t.cols.empty()) fail(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    if (t.cols.empty())
+        fail(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
     QSet<QString> seen;
     for (const auto& c : t.cols) {
-        if (seen.contains(c.name.toLower())) fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(c.name));
+        if (seen.contains(c.name.toLower()))
+            fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(c.name));
         seen.insert(c.name.toLower());
     }
     atomically([&] {
@@ -617,9 +730,11 @@ void Connection::createTable(const TableMeta& t)
             defs << columnDdl(c, alias);
         }
         exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(t.name), defs.join(QStringLiteral(", "))));
-        for (const auto& c : t.cols) writeColumnMeta(*this, t.name, c);
+        for (const auto& c : t.cols)
+            writeColumnMeta(*this, t.name, c);
         changed(t.name);
-        for (const auto& ix : t.indexes) createIndex(t.name, ix);
+        for (const auto& ix : t.indexes)
+            createIndex(t.name, ix);
         writeTriggers(t.name);
     });
 }
@@ -629,8 +744,10 @@ void Connection::dropTable(const QString& name)
     requireWritable(*this);
     const TableMeta t = requireTable(name);
     for (const auto& r : relations)
-        if (r.table.compare(t.name, Qt::CaseInsensitive) == 0 || r.foreignTable.compare(t.name, Qt::CaseInsensitive) == 0)
-            fail(3303, QStringLiteral("Cannot delete this field. It is part of one or more relationships. (%1)").arg(r.name));
+        if (r.table.compare(t.name, Qt::CaseInsensitive) == 0 ||
+            r.foreignTable.compare(t.name, Qt::CaseInsensitive) == 0)
+            fail(3303,
+                 QStringLiteral("Cannot delete this field. It is part of one or more relationships. (%1)").arg(r.name));
     atomically([&] {
         dropViews(*this);
         dropTriggersOf(t.name);
@@ -649,7 +766,8 @@ void Connection::renameTable(const QString& from, const QString& to)
 {
     requireWritable(*this);
     const TableMeta t = requireTable(from);
-    if (t.name.compare(to, Qt::CaseInsensitive) != 0 && table(to)) fail(3012, QStringLiteral("Object '%1' already exists.").arg(to));
+    if (t.name.compare(to, Qt::CaseInsensitive) != 0 && table(to))
+        fail(3012, QStringLiteral("Object '%1' already exists.").arg(to));
     atomically([&] {
         dropViews(*this);
         dropTriggersOf(t.name);
@@ -657,14 +775,21 @@ void Connection::renameTable(const QString& from, const QString& to)
         ensureMetaTables();
         run(*this, QStringLiteral("UPDATE MSysColumns SET TableName = ? WHERE TableName = ?"), {to, t.name});
         run(*this, QStringLiteral("UPDATE MSysIndexes SET TableName = ? WHERE TableName = ?"), {to, t.name});
-        run(*this, QStringLiteral("UPDATE MSysRelationships SET TableName = ? WHERE TableName = ? COLLATE NOCASE"), {to, t.name});
-        run(*this, QStringLiteral("UPDATE MSysRelationships SET ForeignTableName = ? WHERE ForeignTableName = ? COLLATE NOCASE"), {to, t.name});
+        run(*this, QStringLiteral("UPDATE MSysRelationships SET TableName = ? WHERE TableName = ? COLLATE NOCASE"),
+            {to, t.name});
+        run(*this,
+            QStringLiteral(
+                "UPDATE MSysRelationships SET ForeignTableName = ? WHERE ForeignTableName = ? COLLATE NOCASE"),
+            {to, t.name});
         changed(t.name);
         changed(to);
         changedMeta();
         pendingTriggers.erase(t.name.toLower());
         loadSchema();
-        for (const auto& r : relations) { writeTriggers(r.table); writeTriggers(r.foreignTable); }
+        for (const auto& r : relations) {
+            writeTriggers(r.table);
+            writeTriggers(r.foreignTable);
+        }
         writeTriggers(to);
         rebuildViews();
     });
@@ -673,8 +798,11 @@ void Connection::renameTable(const QString& from, const QString& to)
 static bool inRelation(const std::vector<RelationMeta>& rels, const QString& table, const QString& col)
 {
     for (const auto& r : rels) {
-        if (r.table.compare(table, Qt::CaseInsensitive) == 0 && r.fields.contains(col, Qt::CaseInsensitive)) return true;
-        if (r.foreignTable.compare(table, Qt::CaseInsensitive) == 0 && r.foreignFields.contains(col, Qt::CaseInsensitive)) return true;
+        if (r.table.compare(table, Qt::CaseInsensitive) == 0 && r.fields.contains(col, Qt::CaseInsensitive))
+            return true;
+        if (r.foreignTable.compare(table, Qt::CaseInsensitive) == 0 &&
+            r.foreignFields.contains(col, Qt::CaseInsensitive))
+            return true;
     }
     return false;
 }
@@ -683,8 +811,10 @@ void Connection::addColumn(const QString& tableName, const ColumnMeta& c)
 {
     requireWritable(*this);
     const TableMeta t = requireTable(tableName);
-    if (c.name.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
-    if (t.column(c.name) >= 0) fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(c.name));
+    if (c.name.isEmpty())
+        fail(3125, QStringLiteral("'' is not a valid name."));
+    if (t.column(c.name) >= 0)
+        fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(c.name));
     atomically([&] {
         ensureMetaTables();
         exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(t.name), columnDdl(c, false)));
@@ -701,20 +831,28 @@ void Connection::dropColumn(const QString& tableName, const QString& column)
     requireWritable(*this);
     const TableMeta t = requireTable(tableName);
     const int ci = t.column(column);
-    if (ci < 0) fail(3265);
+    if (ci < 0)
+        fail(3265);
     for (const auto& ix : t.indexes)
         if (ix.fields.contains(column, Qt::CaseInsensitive))
-            fail(3280, QStringLiteral("Cannot delete a field that is part of an index or is needed by the system. (%1)").arg(column));
+            fail(3280,
+                 QStringLiteral("Cannot delete a field that is part of an index or is needed by the system. (%1)")
+                     .arg(column));
     if (inRelation(relations, t.name, column))
-        fail(3303, QStringLiteral("Cannot delete this field. It is part of one or more relationships. (%1)").arg(column));
-    if (t.cols.size() == 1) fail(3280, QStringLiteral("Cannot delete a field that is part of an index or is needed by the system. (%1)").arg(column));
+        fail(3303,
+             QStringLiteral("Cannot delete this field. It is part of one or more relationships. (%1)").arg(column));
+    if (t.cols.size() == 1)
+        fail(3280,
+             QStringLiteral("Cannot delete a field that is part of an index or is needed by the system. (%1)")
+                 .arg(column));
     atomically([&] {
         dropViews(*this);
         dropTriggersOf(t.name);
         // SQLite-side indexes that the metadata does not know (made elsewhere)
         exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteId(t.name), quoteId(t.cols[size_t(ci)].name)));
         if (table(QStringLiteral("MSysColumns")))
-            run(*this, QStringLiteral("DELETE FROM MSysColumns WHERE TableName = ? AND ColumnName = ?"), {t.name, column});
+            run(*this, QStringLiteral("DELETE FROM MSysColumns WHERE TableName = ? AND ColumnName = ?"),
+                {t.name, column});
         changed(t.name);
         writeTriggers(t.name);
         rebuildViews();
@@ -726,7 +864,8 @@ void Connection::renameColumn(const QString& tableName, const QString& from, con
     requireWritable(*this);
     const TableMeta t = requireTable(tableName);
     const int ci = t.column(from);
-    if (ci < 0) fail(3265);
+    if (ci < 0)
+        fail(3265);
     if (from.compare(to, Qt::CaseInsensitive) != 0 && t.column(to) >= 0)
         fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(to));
     atomically([&] {
@@ -742,15 +881,27 @@ void Connection::renameColumn(const QString& tableName, const QString& from, con
         for (auto ix : t.indexes) {
             bool touched = false;
             for (auto& f : ix.fields)
-                if (f.compare(old, Qt::CaseInsensitive) == 0) { f = to; touched = true; }
-            if (touched) writeIndexMeta(*this, t.name, ix);
+                if (f.compare(old, Qt::CaseInsensitive) == 0) {
+                    f = to;
+                    touched = true;
+                }
+            if (touched)
+                writeIndexMeta(*this, t.name, ix);
         }
         for (auto r : relations) {
             bool touched = false;
             if (r.table.compare(t.name, Qt::CaseInsensitive) == 0)
-                for (auto& f : r.fields) if (f.compare(old, Qt::CaseInsensitive) == 0) { f = to; touched = true; }
+                for (auto& f : r.fields)
+                    if (f.compare(old, Qt::CaseInsensitive) == 0) {
+                        f = to;
+                        touched = true;
+                    }
             if (r.foreignTable.compare(t.name, Qt::CaseInsensitive) == 0)
-                for (auto& f : r.foreignFields) if (f.compare(old, Qt::CaseInsensitive) == 0) { f = to; touched = true; }
+                for (auto& f : r.foreignFields)
+                    if (f.compare(old, Qt::CaseInsensitive) == 0) {
+                        f = to;
+                        touched = true;
+                    }
             if (touched)
                 run(*this, QStringLiteral("UPDATE MSysRelationships SET Fields = ?, ForeignFields = ? WHERE Name = ?"),
                     {r.fields.join(QLatin1Char(';')), r.foreignFields.join(QLatin1Char(';')), r.name});
@@ -758,7 +909,10 @@ void Connection::renameColumn(const QString& tableName, const QString& from, con
         changed(t.name);
         changedMeta();
         loadSchema();
-        for (const auto& r : relations) { writeTriggers(r.table); writeTriggers(r.foreignTable); }
+        for (const auto& r : relations) {
+            writeTriggers(r.table);
+            writeTriggers(r.foreignTable);
+        }
         writeTriggers(t.name);
         rebuildViews();
     });
@@ -768,7 +922,8 @@ void Connection::updateColumn(const QString& tableName, const ColumnMeta& c)
 {
     requireWritable(*this);
     const TableMeta t = requireTable(tableName);
-    if (t.column(c.name) < 0) fail(3265);
+    if (t.column(c.name) < 0)
+        fail(3265);
     atomically([&] {
         ensureMetaTables();
         writeColumnMeta(*this, t.name, c);
@@ -781,41 +936,53 @@ void Connection::createIndex(const QString& tableName, IndexMeta ix)
 {
     requireWritable(*this);
     const TableMeta t = requireTable(tableName);
-    if (ix.name.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
-    if (t.index(ix.name)) fail(3375, QStringLiteral("Table '%1' already has an index named '%2'.").arg(t.name, ix.name));
-    if (ix.fields.isEmpty()) fail(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
+    if (ix.name.isEmpty())
+        fail(3125, QStringLiteral("'' is not a valid name."));
+    if (t.index(ix.name))
+        fail(3375, QStringLiteral("Table '%1' already has an index named '%2'.").arg(t.name, ix.name));
+    if (ix.fields.isEmpty())
+        fail(3264, QStringLiteral("No field defined--cannot append TableDef or Index."));
     if (ix.primary)
         for (const auto& other : t.indexes)
-            if (other.primary) fail(3283, QStringLiteral("Primary key already exists."));
+            if (other.primary)
+                fail(3283, QStringLiteral("Primary key already exists."));
     QStringList cols;
     for (int i = 0; i < ix.fields.size(); ++i) {
         const int ci = t.column(ix.fields[i]);
-        if (ci < 0) fail(3265);
+        if (ci < 0)
+            fail(3265);
         ix.fields[i] = t.cols[size_t(ci)].name;
-        if (ix.desc.size() <= size_t(i)) ix.desc.push_back(false);
+        if (ix.desc.size() <= size_t(i))
+            ix.desc.push_back(false);
         cols << quoteId(ix.fields[i]) + (ix.desc[size_t(i)] ? QStringLiteral(" DESC") : QString());
     }
-    if (ix.primary) ix.unique = true;
+    if (ix.primary)
+        ix.unique = true;
     ix.physical = QStringLiteral("orvidx:%1:%2").arg(t.name, ix.name);
     atomically([&] {
         ensureMetaTables();
         if (ix.primary) {
             // a primary key refuses Nulls already there
             QStringList nulls;
-            for (const auto& f : ix.fields) nulls << quoteId(f) + QStringLiteral(" IS NULL");
-            sqlite3_stmt* st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteId(t.name), nulls.join(QStringLiteral(" OR "))));
+            for (const auto& f : ix.fields)
+                nulls << quoteId(f) + QStringLiteral(" IS NULL");
+            sqlite3_stmt* st = prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                           .arg(quoteId(t.name), nulls.join(QStringLiteral(" OR "))));
             const bool any = sqlite3_step(st) == SQLITE_ROW;
             sqlite3_reset(st);
-            if (any) fail(3058, QStringLiteral("Index or primary key cannot contain a Null value."));
+            if (any)
+                fail(3058, QStringLiteral("Index or primary key cannot contain a Null value."));
         }
         QString where;
         if (ix.ignoreNulls) {
             QStringList nn;
-            for (const auto& f : ix.fields) nn << quoteId(f) + QStringLiteral(" IS NOT NULL");
+            for (const auto& f : ix.fields)
+                nn << quoteId(f) + QStringLiteral(" IS NOT NULL");
             where = QStringLiteral(" WHERE ") + nn.join(QStringLiteral(" AND "));
         }
         exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
-                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(ix.physical), quoteId(t.name), cols.join(QStringLiteral(", ")), where));
+                 .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(ix.physical), quoteId(t.name),
+                      cols.join(QStringLiteral(", ")), where));
         writeIndexMeta(*this, t.name, ix);
         changed(t.name);
         writeTriggers(t.name);
@@ -827,11 +994,13 @@ void Connection::dropIndex(const QString& tableName, const QString& index)
     requireWritable(*this);
     const TableMeta t = requireTable(tableName);
     const IndexMeta* ix = t.index(index);
-    if (!ix) fail(3371, QStringLiteral("Cannot find table or constraint."));
+    if (!ix)
+        fail(3371, QStringLiteral("Cannot find table or constraint."));
     const IndexMeta copy = *ix;
     atomically([&] {
         exec(QStringLiteral("DROP INDEX IF EXISTS ") + quoteId(copy.physical));
-        run(*this, QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ? AND IndexName = ?"), {t.name, copy.name});
+        run(*this, QStringLiteral("DELETE FROM MSysIndexes WHERE TableName = ? AND IndexName = ?"),
+            {t.name, copy.name});
         changed(t.name);
         writeTriggers(t.name);
     });
@@ -841,18 +1010,28 @@ void Connection::createRelation(const RelationMeta& r)
 {
     requireWritable(*this);
     loadSchema();
-    if (r.name.isEmpty()) fail(3125, QStringLiteral("'' is not a valid name."));
+    if (r.name.isEmpty())
+        fail(3125, QStringLiteral("'' is not a valid name."));
     for (const auto& o : relations)
-        if (o.name.compare(r.name, Qt::CaseInsensitive) == 0) fail(3012, QStringLiteral("Object '%1' already exists.").arg(r.name));
+        if (o.name.compare(r.name, Qt::CaseInsensitive) == 0)
+            fail(3012, QStringLiteral("Object '%1' already exists.").arg(r.name));
     const TableMeta p = requireTable(r.table);
     const TableMeta f = requireTable(r.foreignTable);
-    if (r.fields.isEmpty() || r.fields.size() != r.foreignFields.size()) fail(3366, QStringLiteral("Cannot append a relation with no fields defined."));
-    for (const auto& n : r.fields) if (p.column(n) < 0) fail(3265);
-    for (const auto& n : r.foreignFields) if (f.column(n) < 0) fail(3265);
+    if (r.fields.isEmpty() || r.fields.size() != r.foreignFields.size())
+        fail(3366, QStringLiteral("Cannot append a relation with no fields defined."));
+    for (const auto& n : r.fields)
+        if (p.column(n) < 0)
+            fail(3265);
+    for (const auto& n : r.foreignFields)
+        if (f.column(n) < 0)
+            fail(3265);
     atomically([&] {
         ensureMetaTables();
-        run(*this, QStringLiteral("INSERT INTO MSysRelationships (Name, TableName, ForeignTableName, Attributes, Fields, ForeignFields) VALUES (?,?,?,?,?,?)"),
-            {r.name, p.name, f.name, r.attributes, r.fields.join(QLatin1Char(';')), r.foreignFields.join(QLatin1Char(';'))});
+        run(*this,
+            QStringLiteral("INSERT INTO MSysRelationships (Name, TableName, ForeignTableName, Attributes, Fields, "
+                           "ForeignFields) VALUES (?,?,?,?,?,?)"),
+            {r.name, p.name, f.name, r.attributes, r.fields.join(QLatin1Char(';')),
+             r.foreignFields.join(QLatin1Char(';'))});
         changedMeta();
         loadSchema();
         writeTriggers(p.name);
@@ -866,8 +1045,10 @@ void Connection::dropRelation(const QString& name)
     loadSchema();
     const RelationMeta* found = nullptr;
     for (const auto& r : relations)
-        if (r.name.compare(name, Qt::CaseInsensitive) == 0) found = &r;
-    if (!found) fail(3265);
+        if (r.name.compare(name, Qt::CaseInsensitive) == 0)
+            found = &r;
+    if (!found)
+        fail(3265);
     const RelationMeta r = *found;
     atomically([&] {
         run(*this, QStringLiteral("DELETE FROM MSysRelationships WHERE Name = ?"), {r.name});
@@ -893,8 +1074,10 @@ void Connection::dropQuery(const QString& name)
     requireWritable(*this);
     loadSchema();
     bool found = false;
-    for (const auto& q : queries) found = found || q.first.compare(name, Qt::CaseInsensitive) == 0;
-    if (!found) fail(3265);
+    for (const auto& q : queries)
+        found = found || q.first.compare(name, Qt::CaseInsensitive) == 0;
+    if (!found)
+        fail(3265);
     atomically([&] {
         run(*this, QStringLiteral("DELETE FROM MSysQueries WHERE Name = ?"), {name});
         rebuildViews();
@@ -910,73 +1093,142 @@ struct Parser {
     const QString& sql;
     Parser(std::vector<Token> tokens, const QString& s) : t(std::move(tokens)), sql(s) {}
     bool atEnd() const { return i >= t.size(); }
-    bool word(const char* w) {
-        if (!atEnd() && t[i].upperIs(w)) { ++i; return true; }
+    bool word(const char* w)
+    {
+        if (!atEnd() && t[i].upperIs(w)) {
+            ++i;
+            return true;
+        }
         return false;
     }
-    bool op(const char* o) {
-        if (!atEnd() && t[i].kind == Token::Op && t[i].text == QLatin1String(o)) { ++i; return true; }
+    bool op(const char* o)
+    {
+        if (!atEnd() && t[i].kind == Token::Op && t[i].text == QLatin1String(o)) {
+            ++i;
+            return true;
+        }
         return false;
     }
-    [[noreturn]] void syntax(int number = 3290) {
-        fail(number, QStringLiteral("Syntax error in %1 statement.").arg(
-            number == 3293 ? QStringLiteral("ALTER TABLE") : number == 3290 ? QStringLiteral("CREATE TABLE") : QStringLiteral("DROP TABLE or DROP INDEX")));
+    [[noreturn]] void syntax(int number = 3290)
+    {
+        fail(number,
+             QStringLiteral("Syntax error in %1 statement.")
+                 .arg(number == 3293       ? QStringLiteral("ALTER TABLE")
+                          : number == 3290 ? QStringLiteral("CREATE TABLE")
+                                           : QStringLiteral("DROP TABLE or DROP INDEX")));
     }
-    void expectWord(const char* w, int n) { if (!word(w)) syntax(n); }
-    void expectOp(const char* o, int n) { if (!op(o)) syntax(n); }
-    QString name(int n) {
-        if (atEnd() || (t[i].kind != Token::Ident && t[i].kind != Token::Quoted)) syntax(n);
+    void expectWord(const char* w, int n)
+    {
+        if (!word(w))
+            syntax(n);
+    }
+    void expectOp(const char* o, int n)
+    {
+        if (!op(o))
+            syntax(n);
+    }
+    QString name(int n)
+    {
+        if (atEnd() || (t[i].kind != Token::Ident && t[i].kind != Token::Quoted))
+            syntax(n);
         return t[i++].text;
     }
-    QStringList nameList(int n) {
+    QStringList nameList(int n)
+    {
         QStringList out;
         expectOp("(", n);
         do {
             QString f = name(n);
-            if (word("DESC")) f.prepend(QLatin1Char('-'));
-            else word("ASC");
+            if (word("DESC"))
+                f.prepend(QLatin1Char('-'));
+            else
+                word("ASC");
             out << f;
         } while (op(","));
         expectOp(")", n);
         return out;
     }
-    ColumnMeta columnType(const QString& colName, int n) {
+    ColumnMeta columnType(const QString& colName, int n)
+    {
         ColumnMeta c;
         c.name = colName;
         c.allowZeroLength = false;
         const QString w = name(n).toUpper();
         int size = 0;
         if (op("(")) {
-            if (atEnd() || t[i].kind != Token::Number) syntax(n);
+            if (atEnd() || t[i].kind != Token::Number)
+                syntax(n);
             size = t[i++].text.toInt();
-            if (op(",")) ++i;  // COUNTER(seed, increment), DECIMAL(p, s)
+            if (op(","))
+                ++i;  // COUNTER(seed, increment), DECIMAL(p, s)
             expectOp(")", n);
         }
         static const QHash<QString, int> types = {
-            {"TEXT", dbText}, {"STRING", dbText}, {"VARCHAR", dbText}, {"CHAR", dbText}, {"ALPHANUMERIC", dbText},
-            {"CHARACTER", dbText}, {"NCHAR", dbText}, {"NVARCHAR", dbText},
-            {"MEMO", dbMemo}, {"LONGTEXT", dbMemo}, {"NOTE", dbMemo}, {"NTEXT", dbMemo},
-            {"LONG", dbLong}, {"INTEGER", dbLong}, {"INT", dbLong}, {"INTEGER4", dbLong},
-            {"SHORT", dbInteger}, {"SMALLINT", dbInteger}, {"INTEGER2", dbInteger},
-            {"BYTE", dbByte}, {"TINYINT", dbByte}, {"INTEGER1", dbByte},
-            {"YESNO", dbBoolean}, {"BIT", dbBoolean}, {"LOGICAL", dbBoolean}, {"LOGICAL1", dbBoolean}, {"BOOLEAN", dbBoolean},
-            {"CURRENCY", dbCurrency}, {"MONEY", dbCurrency},
-            {"SINGLE", dbSingle}, {"REAL", dbSingle}, {"FLOAT4", dbSingle}, {"IEEESINGLE", dbSingle},
-            {"DOUBLE", dbDouble}, {"FLOAT", dbDouble}, {"FLOAT8", dbDouble}, {"NUMBER", dbDouble}, {"NUMERIC", dbDouble},
-            {"IEEEDOUBLE", dbDouble}, {"DECIMAL", dbDouble},
-            {"DATETIME", dbDate}, {"DATE", dbDate}, {"TIME", dbDate}, {"TIMESTAMP", dbDate},
-            {"COUNTER", dbLong}, {"AUTOINCREMENT", dbLong}, {"IDENTITY", dbLong},
-            {"BINARY", dbBinary}, {"VARBINARY", dbBinary}, {"LONGBINARY", dbLongBinary}, {"OLEOBJECT", dbLongBinary},
-            {"IMAGE", dbLongBinary}, {"GENERAL", dbLongBinary},
+            {"TEXT", dbText},
+            {"STRING", dbText},
+            {"VARCHAR", dbText},
+            {"CHAR", dbText},
+            {"ALPHANUMERIC", dbText},
+            {"CHARACTER", dbText},
+            {"NCHAR", dbText},
+            {"NVARCHAR", dbText},
+            {"MEMO", dbMemo},
+            {"LONGTEXT", dbMemo},
+            {"NOTE", dbMemo},
+            {"NTEXT", dbMemo},
+            {"LONG", dbLong},
+            {"INTEGER", dbLong},
+            {"INT", dbLong},
+            {"INTEGER4", dbLong},
+            {"SHORT", dbInteger},
+            {"SMALLINT", dbInteger},
+            {"INTEGER2", dbInteger},
+            {"BYTE", dbByte},
+            {"TINYINT", dbByte},
+            {"INTEGER1", dbByte},
+            {"YESNO", dbBoolean},
+            {"BIT", dbBoolean},
+            {"LOGICAL", dbBoolean},
+            {"LOGICAL1", dbBoolean},
+            {"BOOLEAN", dbBoolean},
+            {"CURRENCY", dbCurrency},
+            {"MONEY", dbCurrency},
+            {"SINGLE", dbSingle},
+            {"REAL", dbSingle},
+            {"FLOAT4", dbSingle},
+            {"IEEESINGLE", dbSingle},
+            {"DOUBLE", dbDouble},
+            {"FLOAT", dbDouble},
+            {"FLOAT8", dbDouble},
+            {"NUMBER", dbDouble},
+            {"NUMERIC", dbDouble},
+            {"IEEEDOUBLE", dbDouble},
+            {"DECIMAL", dbDouble},
+            {"DATETIME", dbDate},
+            {"DATE", dbDate},
+            {"TIME", dbDate},
+            {"TIMESTAMP", dbDate},
+            {"COUNTER", dbLong},
+            {"AUTOINCREMENT", dbLong},
+            {"IDENTITY", dbLong},
+            {"BINARY", dbBinary},
+            {"VARBINARY", dbBinary},
+            {"LONGBINARY", dbLongBinary},
+            {"OLEOBJECT", dbLongBinary},
+            {"IMAGE", dbLongBinary},
+            {"GENERAL", dbLongBinary},
         };
         auto it = types.find(w);
-        if (it == types.end()) fail(3292, QStringLiteral("Syntax error in field definition."));
+        if (it == types.end())
+            fail(3292, QStringLiteral("Syntax error in field definition."));
         c.type = it.value();
-        if (w == QLatin1String("DOUBLE") && !atEnd() && t[i].upperIs("PRECISION")) ++i;
+        if (w == QLatin1String("DOUBLE") && !atEnd() && t[i].upperIs("PRECISION"))
+            ++i;
         if (w == QLatin1String("COUNTER") || w == QLatin1String("AUTOINCREMENT") || w == QLatin1String("IDENTITY"))
             c.attributes |= dbAutoIncrField | dbFixedField;
         c.size = c.type == dbText ? (size > 0 ? size : 255) : defaultSize(c.type);
-        if (c.type == dbText && size > 255) fail(3292, QStringLiteral("Syntax error in field definition."));
+        if (c.type == dbText && size > 255)
+            fail(3292, QStringLiteral("Syntax error in field definition."));
         return c;
     }
 };
@@ -986,17 +1238,27 @@ void columnOptions(Parser& p, ColumnMeta& c, std::vector<IndexMeta>& indexes, st
                    const QString& table, int n)
 {
     for (;;) {
-        if (p.word("NOT")) { p.expectWord("NULL", n); c.required = true; continue; }
-        if (p.word("NULL")) continue;
-        if (p.word("WITH")) { p.word("COMPRESSION") || p.word("COMP"); continue; }
+        if (p.word("NOT")) {
+            p.expectWord("NULL", n);
+            c.required = true;
+            continue;
+        }
+        if (p.word("NULL"))
+            continue;
+        if (p.word("WITH")) {
+            p.word("COMPRESSION") || p.word("COMP");
+            continue;
+        }
         if (p.word("DEFAULT")) {
-            if (p.atEnd()) p.syntax(n);
+            if (p.atEnd())
+                p.syntax(n);
             const Token& v = p.t[p.i++];
             c.defaultValue = v.kind == Token::Number ? QVariant(v.text) : QVariant(v.text);
             continue;
         }
         QString cname;
-        if (p.word("CONSTRAINT")) cname = p.name(n);
+        if (p.word("CONSTRAINT"))
+            cname = p.name(n);
         if (p.word("PRIMARY")) {
             p.expectWord("KEY", n);
             IndexMeta ix;
@@ -1019,22 +1281,26 @@ void columnOptions(Parser& p, ColumnMeta& c, std::vector<IndexMeta>& indexes, st
             r.table = p.name(n);
             r.foreignTable = table;
             r.foreignFields << c.name;
-            if (!p.atEnd() && p.t[p.i].kind == Token::Op && p.t[p.i].text == QLatin1String("(")) r.fields = p.nameList(n);
+            if (!p.atEnd() && p.t[p.i].kind == Token::Op && p.t[p.i].text == QLatin1String("("))
+                r.fields = p.nameList(n);
             r.name = cname.isEmpty() ? r.table + table : cname;
             rels.push_back(r);
             continue;
         }
-        if (!cname.isEmpty()) p.syntax(n);
+        if (!cname.isEmpty())
+            p.syntax(n);
         break;
     }
 }
 
 // [CONSTRAINT n] PRIMARY KEY (a, b) | UNIQUE (a) | FOREIGN KEY (a) REFERENCES t (b)
-bool tableConstraint(Parser& p, std::vector<IndexMeta>& indexes, std::vector<RelationMeta>& rels, const QString& table, int n)
+bool tableConstraint(Parser& p, std::vector<IndexMeta>& indexes, std::vector<RelationMeta>& rels, const QString& table,
+                     int n)
 {
     const size_t start = p.i;
     QString cname;
-    if (p.word("CONSTRAINT")) cname = p.name(n);
+    if (p.word("CONSTRAINT"))
+        cname = p.name(n);
     if (p.word("PRIMARY")) {
         p.expectWord("KEY", n);
         IndexMeta ix;
@@ -1065,13 +1331,19 @@ bool tableConstraint(Parser& p, std::vector<IndexMeta>& indexes, std::vector<Rel
         r.foreignFields = p.nameList(n);
         p.expectWord("REFERENCES", n);
         r.table = p.name(n);
-        if (!p.atEnd() && p.t[p.i].kind == Token::Op && p.t[p.i].text == QLatin1String("(")) r.fields = p.nameList(n);
+        if (!p.atEnd() && p.t[p.i].kind == Token::Op && p.t[p.i].text == QLatin1String("("))
+            r.fields = p.nameList(n);
         r.name = cname.isEmpty() ? r.table + table : cname;
         while (p.word("ON")) {
             const bool del = p.word("DELETE");
-            if (!del) p.expectWord("UPDATE", n);
-            if (p.word("CASCADE")) r.attributes |= del ? dbRelationDeleteCascade : dbRelationUpdateCascade;
-            else { p.word("NO"); p.word("ACTION"); }
+            if (!del)
+                p.expectWord("UPDATE", n);
+            if (p.word("CASCADE"))
+                r.attributes |= del ? dbRelationDeleteCascade : dbRelationUpdateCascade;
+            else {
+                p.word("NO");
+                p.word("ACTION");
+            }
         }
         rels.push_back(r);
         return true;
@@ -1082,10 +1354,12 @@ bool tableConstraint(Parser& p, std::vector<IndexMeta>& indexes, std::vector<Rel
 
 void fillRelationFields(Connection& c, RelationMeta& r)
 {
-    if (!r.fields.isEmpty()) return;
+    if (!r.fields.isEmpty())
+        return;
     const TableMeta& p = c.requireTable(r.table);
     for (const auto& ix : p.indexes)
-        if (ix.primary) r.fields = ix.fields;
+        if (ix.primary)
+            r.fields = ix.fields;
 }
 
 long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
@@ -1098,18 +1372,23 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
             std::vector<RelationMeta> rels;
             p.expectOp("(", 3290);
             do {
-                if (tableConstraint(p, t.indexes, rels, t.name, 3290)) continue;
+                if (tableConstraint(p, t.indexes, rels, t.name, 3290))
+                    continue;
                 const QString col = p.name(3290);
                 ColumnMeta cm = p.columnType(col, 3290);
                 columnOptions(p, cm, t.indexes, rels, t.name, 3290);
                 t.cols.push_back(cm);
             } while (p.op(","));
             p.expectOp(")", 3290);
-            if (!p.atEnd()) p.syntax(3290);
+            if (!p.atEnd())
+                p.syntax(3290);
             // a key without a column list (CONSTRAINT x PRIMARY KEY) has been given its column
             c.atomically([&] {
                 c.createTable(t);
-                for (auto& r : rels) { fillRelationFields(c, r); c.createRelation(r); }
+                for (auto& r : rels) {
+                    fillRelationFields(c, r);
+                    c.createRelation(r);
+                }
             });
             return 0;
         }
@@ -1126,10 +1405,16 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
             }
             if (p.word("WITH")) {
                 do {
-                    if (p.word("PRIMARY")) ix.primary = ix.unique = true;
-                    else if (p.word("DISALLOW")) { p.expectWord("NULL", 3290); ix.required = true; }
-                    else if (p.word("IGNORE")) { p.expectWord("NULL", 3290); ix.ignoreNulls = true; }
-                    else p.syntax(3290);
+                    if (p.word("PRIMARY"))
+                        ix.primary = ix.unique = true;
+                    else if (p.word("DISALLOW")) {
+                        p.expectWord("NULL", 3290);
+                        ix.required = true;
+                    } else if (p.word("IGNORE")) {
+                        p.expectWord("NULL", 3290);
+                        ix.ignoreNulls = true;
+                    } else
+                        p.syntax(3290);
                 } while (!p.atEnd());
             }
             c.createIndex(table, ix);
@@ -1140,7 +1425,8 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
     if (p.word("DROP")) {
         if (p.word("TABLE")) {
             const QString name = p.name(3295);
-            if (!c.table(name)) fail(3376, QStringLiteral("Table '%1' does not exist.").arg(name));
+            if (!c.table(name))
+                fail(3376, QStringLiteral("Table '%1' does not exist.").arg(name));
             c.dropTable(name);
             return 0;
         }
@@ -1162,8 +1448,12 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
             std::vector<RelationMeta> rels;
             if (tableConstraint(p, ix, rels, t.name, 3293)) {
                 c.atomically([&] {
-                    for (auto& x : ix) c.createIndex(t.name, x);
-                    for (auto& r : rels) { fillRelationFields(c, r); c.createRelation(r); }
+                    for (auto& x : ix)
+                        c.createIndex(t.name, x);
+                    for (auto& r : rels) {
+                        fillRelationFields(c, r);
+                        c.createRelation(r);
+                    }
                 });
                 return 0;
             }
@@ -1171,24 +1461,32 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
             const QString col = p.name(3293);
             ColumnMeta cm = p.columnType(col, 3293);
             columnOptions(p, cm, ix, rels, t.name, 3293);
-            if (t.column(col) >= 0) fail(3380, QStringLiteral("Field '%1' already exists in table '%2'.").arg(col, t.name));
+            if (t.column(col) >= 0)
+                fail(3380, QStringLiteral("Field '%1' already exists in table '%2'.").arg(col, t.name));
             c.atomically([&] {
                 c.addColumn(t.name, cm);
-                for (auto& x : ix) c.createIndex(t.name, x);
-                for (auto& r : rels) { fillRelationFields(c, r); c.createRelation(r); }
+                for (auto& x : ix)
+                    c.createIndex(t.name, x);
+                for (auto& r : rels) {
+                    fillRelationFields(c, r);
+                    c.createRelation(r);
+                }
             });
             return 0;
         }
         if (p.word("DROP")) {
             if (p.word("CONSTRAINT")) {
                 const QString name = p.name(3293);
-                if (t.index(name)) c.dropIndex(t.name, name);
-                else c.dropRelation(name);
+                if (t.index(name))
+                    c.dropIndex(t.name, name);
+                else
+                    c.dropRelation(name);
                 return 0;
             }
             p.word("COLUMN");
             const QString col = p.name(3293);
-            if (t.column(col) < 0) fail(3265);
+            if (t.column(col) < 0)
+                fail(3265);
             c.dropColumn(t.name, col);
             return 0;
         }
@@ -1196,9 +1494,11 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
             p.word("COLUMN");
             const QString col = p.name(3293);
             const int ci = t.column(col);
-            if (ci < 0) fail(3265);
+            if (ci < 0)
+                fail(3265);
             ColumnMeta cm = p.columnType(t.cols[size_t(ci)].name, 3293);
-            if (cm.type != t.cols[size_t(ci)].type) fail(3293, QStringLiteral("Syntax error in ALTER TABLE statement."));
+            if (cm.type != t.cols[size_t(ci)].type)
+                fail(3293, QStringLiteral("Syntax error in ALTER TABLE statement."));
             cm.required = t.cols[size_t(ci)].required;
             cm.allowZeroLength = t.cols[size_t(ci)].allowZeroLength;
             c.updateColumn(t.name, cm);
@@ -1216,14 +1516,19 @@ long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql)
 static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t, const Parameters& params)
 {
     bool anyDate = false;
-    for (const auto& p : params) anyDate = anyDate || p.typeId() == QMetaType::QDate || p.typeId() == QMetaType::QDateTime;
-    if (!anyDate || t.size() < 4) return params;
-    auto isOp = [&](size_t i, const char* o) { return i < t.size() && t[i].kind == Token::Op && t[i].text == QLatin1String(o); };
+    for (const auto& p : params)
+        anyDate = anyDate || p.typeId() == QMetaType::QDate || p.typeId() == QMetaType::QDateTime;
+    if (!anyDate || t.size() < 4)
+        return params;
+    auto isOp = [&](size_t i, const char* o) {
+        return i < t.size() && t[i].kind == Token::Op && t[i].text == QLatin1String(o);
+    };
     auto isName = [&](size_t i) { return i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted); };
     std::vector<int> paramAt(t.size(), -1);
     int n = 0;
     for (size_t i = 0; i < t.size(); ++i)
-        if (t[i].kind == Token::Param) paramAt[i] = n++;
+        if (t[i].kind == Token::Param)
+            paramAt[i] = n++;
     std::map<int, QString> columnOf;  // parameter -> column
     QString table;
     if (t[0].upperIs("INSERT") && t[1].upperIs("INTO") && isName(2) && isOp(3, "(")) {
@@ -1231,34 +1536,43 @@ static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t
         QStringList cols;
         size_t i = 4;
         for (; i < t.size() && !isOp(i, ")"); ++i)
-            if (isName(i)) cols << t[i].text;
+            if (isName(i))
+                cols << t[i].text;
         ++i;
         if (i < t.size() && t[i].upperIs("VALUES") && isOp(i + 1, "(")) {
             int k = 0;
             for (size_t j = i + 2; j < t.size() && k < cols.size(); ++j) {
-                if (t[j].kind == Token::Param && (isOp(j - 1, "(") || isOp(j - 1, ",")) && (isOp(j + 1, ",") || isOp(j + 1, ")")))
+                if (t[j].kind == Token::Param && (isOp(j - 1, "(") || isOp(j - 1, ",")) &&
+                    (isOp(j + 1, ",") || isOp(j + 1, ")")))
                     columnOf[paramAt[j]] = cols[k];
-                if (isOp(j, ",")) ++k;
-                if (isOp(j, ")")) break;
+                if (isOp(j, ","))
+                    ++k;
+                if (isOp(j, ")"))
+                    break;
             }
         }
     } else if (t[0].upperIs("UPDATE") && isName(1) && t[2].upperIs("SET")) {
         table = t[1].text;
         for (size_t j = 3; j + 2 < t.size(); ++j) {
-            if (t[j].upperIs("WHERE")) break;
-            if (isName(j) && isOp(j + 1, "=") && t[j + 2].kind == Token::Param && (j + 3 >= t.size() || isOp(j + 3, ",") || t[j + 3].upperIs("WHERE")))
+            if (t[j].upperIs("WHERE"))
+                break;
+            if (isName(j) && isOp(j + 1, "=") && t[j + 2].kind == Token::Param &&
+                (j + 3 >= t.size() || isOp(j + 3, ",") || t[j + 3].upperIs("WHERE")))
                 columnOf[paramAt[j + 2]] = t[j].text;
         }
     }
     const TableMeta* tm = table.isEmpty() ? nullptr : c.table(table);
-    if (!tm) return params;
+    if (!tm)
+        return params;
     Parameters out = params;
     for (const auto& [p, col] : columnOf) {
         const int ci = tm->column(col);
-        if (ci < 0 || p >= out.size()) continue;
+        if (ci < 0 || p >= out.size())
+            continue;
         const int type = tm->cols[size_t(ci)].type;
         const QVariant& v = out[p];
-        if ((type == dbText || type == dbMemo) && (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime))
+        if ((type == dbText || type == dbMemo) &&
+            (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime))
             out[p] = convertForColumn(v, type, 0, col);
     }
     return out;
@@ -1267,8 +1581,10 @@ static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& givenParams, int options)
 {
     std::vector<Token> raw = tokenize(jetSql);
-    while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";")) raw.pop_back();
-    if (raw.empty()) fail(3075, QStringLiteral("Invalid SQL statement."));
+    while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";"))
+        raw.pop_back();
+    if (raw.empty())
+        fail(3075, QStringLiteral("Invalid SQL statement."));
     const QString first = raw[0].kind == Token::Ident ? raw[0].text.toUpper() : QString();
     if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER")) {
         requireWritable(c);
@@ -1277,12 +1593,15 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
     if (first == QLatin1String("SELECT")) {
         // a make-table query is the only select Execute takes
         bool into = false;
-        for (const auto& k : raw) into = into || k.upperIs("INTO");
-        if (!into) fail(3065, QStringLiteral("Cannot execute a select query."));
+        for (const auto& k : raw)
+            into = into || k.upperIs("INTO");
+        if (!into)
+            fail(3065, QStringLiteral("Cannot execute a select query."));
     }
-    if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE")
-        && first != QLatin1String("SELECT"))
-        fail(3129, QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
+    if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE") &&
+        first != QLatin1String("SELECT"))
+        fail(3129,
+             QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
     requireWritable(c);
     c.quiesce();
     c.flushTriggers();
@@ -1293,13 +1612,17 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
     QString text = render(t);
     if (!strict) {
         // rows that break a rule are left out; the rest go in
-        if (kind == QLatin1String("INSERT")) text = QStringLiteral("INSERT OR IGNORE") + text.mid(6);
-        else if (kind == QLatin1String("UPDATE")) text = QStringLiteral("UPDATE OR IGNORE") + text.mid(6);
+        if (kind == QLatin1String("INSERT"))
+            text = QStringLiteral("INSERT OR IGNORE") + text.mid(6);
+        else if (kind == QLatin1String("UPDATE"))
+            text = QStringLiteral("UPDATE OR IGNORE") + text.mid(6);
     }
     sqlite3_stmt* st = c.prepare(text);
     const int want = sqlite3_bind_parameter_count(st);
-    if (want > params.size()) fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
-    for (int i = 0; i < want; ++i) bindValue(st, i + 1, params[i]);
+    if (want > params.size())
+        fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
+    for (int i = 0; i < want; ++i)
+        bindValue(st, i + 1, params[i]);
     c.strict = strict;
     const int before = sqlite3_total_changes(c.db);
     const int rc = sqlite3_step(st);
@@ -1314,8 +1637,10 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         QString d;
         const int n = jetNumberFor(c.db, rc, &d);
-        const bool dataFault = n == 3022 || n == 3314 || n == 3315 || n == 3163 || n == 3349 || n == 3201 || n == 3200 || n == 3058;
-        if (strict || !dataFault) fail(n, d, sqlite3_extended_errcode(c.db));
+        const bool dataFault =
+            n == 3022 || n == 3314 || n == 3315 || n == 3163 || n == 3349 || n == 3201 || n == 3200 || n == 3058;
+        if (strict || !dataFault)
+            fail(n, d, sqlite3_extended_errcode(c.db));
         c.changes = 0;
         return 0;
     }

@@ -24,20 +24,25 @@ static bool parseJetDate(const QString& s, QDateTime* out)
 {
     // #month/day/year [time]# or ISO
     const QString t = s.trimmed();
-    static const char* formats[] = {"M/d/yyyy H:mm:ss", "M/d/yyyy H:mm", "M/d/yyyy", "M/d/yy",
-                                    "yyyy-MM-dd H:mm:ss", "yyyy-MM-dd", "M/d/yyyy h:mm:ss AP",
-                                    "H:mm:ss", "H:mm"};
+    static const char* formats[] = {
+        "M/d/yyyy H:mm:ss", "M/d/yyyy H:mm",       "M/d/yyyy", "M/d/yy", "yyyy-MM-dd H:mm:ss",
+        "yyyy-MM-dd",       "M/d/yyyy h:mm:ss AP", "H:mm:ss",  "H:mm"};
     for (const char* f : formats) {
         QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
         if (!dt.isValid()) {
             const QDate d = QDate::fromString(t, QLatin1String(f));
-            if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
         }
         if (!dt.isValid()) {
             const QTime tm = QTime::fromString(t, QLatin1String(f));
-            if (tm.isValid()) dt = QDateTime(QDate(1899, 12, 30), tm);
+            if (tm.isValid())
+                dt = QDateTime(QDate(1899, 12, 30), tm);
         }
-        if (dt.isValid()) { *out = dt; return true; }
+        if (dt.isValid()) {
+            *out = dt;
+            return true;
+        }
     }
     return false;
 }
@@ -50,24 +55,34 @@ std::vector<Token> tokenize(const QString& sql)
     auto syntax = [&]() { fail(3075, QStringLiteral("Syntax error in query expression '%1'.").arg(sql)); };
     while (i < n) {
         const QChar c = sql[i];
-        if (c.isSpace()) { ++i; continue; }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
         if (c == QLatin1Char('[')) {
             const int e = sql.indexOf(QLatin1Char(']'), i + 1);
-            if (e < 0) syntax();
+            if (e < 0)
+                syntax();
             out.push_back(tok(Token::Quoted, sql.mid(i + 1, e - i - 1)));
             i = e + 1;
         } else if (c == QLatin1Char('`')) {
             const int e = sql.indexOf(QLatin1Char('`'), i + 1);
-            if (e < 0) syntax();
+            if (e < 0)
+                syntax();
             out.push_back(tok(Token::Quoted, sql.mid(i + 1, e - i - 1)));
             i = e + 1;
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             QString s;
             int j = i + 1;
             for (;;) {
-                if (j >= n) syntax();
+                if (j >= n)
+                    syntax();
                 if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) { s += c; j += 2; continue; }
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        s += c;
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 s += sql[j++];
@@ -84,33 +99,40 @@ std::vector<Token> tokenize(const QString& sql)
                 out.push_back(tok(Token::Op, QStringLiteral("#")));
                 ++i;
             }
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql[i + 1].isDigit()
-                                   && (out.empty() || out.back().kind == Token::Op))) {
+        } else if (c.isDigit() ||
+                   (c == QLatin1Char('.') && i + 1 < n && sql[i + 1].isDigit() &&
+                    (out.empty() || out.back().kind == Token::Op))) {
             int j = i;
-            while (j < n && (sql[j].isDigit() || sql[j] == QLatin1Char('.'))) ++j;
-            if (j < n && (sql[j] == QLatin1Char('e') || sql[j] == QLatin1Char('E'))
-                && j + 1 < n && (sql[j + 1].isDigit() || sql[j + 1] == QLatin1Char('-') || sql[j + 1] == QLatin1Char('+'))) {
+            while (j < n && (sql[j].isDigit() || sql[j] == QLatin1Char('.')))
+                ++j;
+            if (j < n && (sql[j] == QLatin1Char('e') || sql[j] == QLatin1Char('E')) && j + 1 < n &&
+                (sql[j + 1].isDigit() || sql[j + 1] == QLatin1Char('-') || sql[j + 1] == QLatin1Char('+'))) {
                 j += 2;
-                while (j < n && sql[j].isDigit()) ++j;
+                while (j < n && sql[j].isDigit())
+                    ++j;
             }
             out.push_back(tok(Token::Number, sql.mid(i, j - i)));
             i = j;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             int j = i;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_'))) ++j;
-            if (j < n && sql[j] == QLatin1Char('$')) ++j;  // Left$ and friends
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                ++j;
+            if (j < n && sql[j] == QLatin1Char('$'))
+                ++j;  // Left$ and friends
             out.push_back(tok(Token::Ident, sql.mid(i, j - i)));
             i = j;
         } else if (c == QLatin1Char('?')) {
             out.push_back(tok(Token::Param, QStringLiteral("?")));
             ++i;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
         } else {
             static const char* two[] = {"<>", "<=", ">=", "!=", "||"};
             QString op(c);
             for (const char* t : two)
-                if (sql.mid(i, 2) == QLatin1String(t)) op = QLatin1String(t);
+                if (sql.mid(i, 2) == QLatin1String(t))
+                    op = QLatin1String(t);
             out.push_back(tok(Token::Op, op));
             i += int(op.size());
         }
@@ -126,12 +148,14 @@ QString render(const std::vector<Token>& t)
         QString chunk;
         switch (k.kind) {
         case Token::Quoted: chunk = quoteId(k.text); break;
-        case Token::String: case Token::Date: chunk = quoteText(k.text); break;
+        case Token::String:
+        case Token::Date: chunk = quoteText(k.text); break;
         default: chunk = k.text;
         }
         const bool glue = !s.isEmpty() && (k.text == QLatin1String(".") && k.kind == Token::Op);
         const bool afterDot = i > 0 && t[i - 1].kind == Token::Op && t[i - 1].text == QLatin1String(".");
-        if (!s.isEmpty() && !glue && !afterDot) s += QLatin1Char(' ');
+        if (!s.isEmpty() && !glue && !afterDot)
+            s += QLatin1Char(' ');
         s += chunk;
     }
     return s;
@@ -141,17 +165,17 @@ QString render(const std::vector<Token>& t)
 static const QHash<QString, QString>& functionMap()
 {
     static const QHash<QString, QString> m = {
-        {"LEFT", "jet_left"}, {"RIGHT", "jet_right"}, {"MID", "jet_mid"}, {"LEN", "jet_len"},
-        {"VAL", "jet_val"}, {"NZ", "jet_nz"}, {"FORMAT", "jet_format"}, {"IIF", "jet_iif"},
-        {"CSTR", "jet_cstr"}, {"UCASE", "upper"}, {"LCASE", "lower"}, {"FIRST", "jet_first"},
-        {"LAST", "jet_last"}, {"TRIM", "jet_trim"}, {"LTRIM", "jet_ltrim"}, {"RTRIM", "jet_rtrim"},
-        {"INT", "jet_int"}, {"FIX", "jet_fix"}, {"CINT", "jet_cint"}, {"CLNG", "jet_clng"},
-        {"CDBL", "jet_cdbl"}, {"CSNG", "jet_cdbl"}, {"CCUR", "jet_ccur"}, {"STR", "jet_str"},
-        {"CHR", "jet_chr"}, {"ASC", "jet_asc"}, {"INSTR", "jet_instr"}, {"NOW", "jet_now"},
-        {"DATE", "jet_date"}, {"YEAR", "jet_year"}, {"MONTH", "jet_month"}, {"DAY", "jet_day"},
-        {"ISNULL", "jet_isnull"}, {"SPACE", "jet_space"}, {"STRING", "jet_string"},
-        {"SGN", "sign"}, {"ABS", "abs"}, {"COUNT", "count"}, {"SUM", "sum"}, {"MIN", "min"},
-        {"MAX", "max"}, {"AVG", "avg"},
+        {"LEFT", "jet_left"},     {"RIGHT", "jet_right"}, {"MID", "jet_mid"},       {"LEN", "jet_len"},
+        {"VAL", "jet_val"},       {"NZ", "jet_nz"},       {"FORMAT", "jet_format"}, {"IIF", "jet_iif"},
+        {"CSTR", "jet_cstr"},     {"UCASE", "upper"},     {"LCASE", "lower"},       {"FIRST", "jet_first"},
+        {"LAST", "jet_last"},     {"TRIM", "jet_trim"},   {"LTRIM", "jet_ltrim"},   {"RTRIM", "jet_rtrim"},
+        {"INT", "jet_int"},       {"FIX", "jet_fix"},     {"CINT", "jet_cint"},     {"CLNG", "jet_clng"},
+        {"CDBL", "jet_cdbl"},     {"CSNG", "jet_cdbl"},   {"CCUR", "jet_ccur"},     {"STR", "jet_str"},
+        {"CHR", "jet_chr"},       {"ASC", "jet_asc"},     {"INSTR", "jet_instr"},   {"NOW", "jet_now"},
+        {"DATE", "jet_date"},     {"YEAR", "jet_year"},   {"MONTH", "jet_month"},   {"DAY", "jet_day"},
+        {"ISNULL", "jet_isnull"}, {"SPACE", "jet_space"}, {"STRING", "jet_string"}, {"SGN", "sign"},
+        {"ABS", "abs"},           {"COUNT", "count"},     {"SUM", "sum"},           {"MIN", "min"},
+        {"MAX", "max"},           {"AVG", "avg"},
     };
     return m;
 }
@@ -159,18 +183,20 @@ static const QHash<QString, QString>& functionMap()
 static const QSet<QString>& alwaysQuoted()
 {
     static const QSet<QString> s = {
-        "LIMIT", "ISNULL", "NOTNULL", "TRANSACTION", "RETURNING", "COMMIT", "AUTOINCREMENT",
-        "CHECK", "USING", "CASE", "WHEN", "THEN", "ELSE", "END", "EXCEPT", "INTERSECT", "OFFSET",
-        "REGEXP", "GLOB", "DEFERRABLE", "COLLATE", "WINDOW", "FILTER", "OVER", "RAISE", "ACTION",
-        "DO", "NOTHING", "ABORT", "FAIL", "IGNORE", "REPLACE", "ESCAPE", "INDEXED", "RECURSIVE",
-        "VACUUM", "ANALYZE", "ATTACH", "DETACH", "PRAGMA", "REINDEX", "RENAME", "TEMP", "TEMPORARY",
-        "TRIGGER", "VIEW", "VIRTUAL", "WITHOUT", "EXCLUSIVE", "IMMEDIATE", "DEFERRED", "INITIALLY",
-        "CONFLICT", "RESTRICT", "CASCADE", "CURRENT", "ROW", "ROWS", "RANGE", "PARTITION", "ALWAYS",
-        "GENERATED", "MATERIALIZED", "NULLS", "FIRST", "LAST", "DATA", "GROUPS", "OTHERS", "TIES",
-        "EXCLUDE", "FOLLOWING", "PRECEDING", "UNBOUNDED", "BEFORE", "AFTER", "INSTEAD", "EACH",
-        "FOR", "OF", "PLAN", "QUERY", "SAVEPOINT", "RELEASE", "ROLLBACK", "BEGIN", "CAST",
-        "COLUMN", "CONSTRAINT", "DATABASE", "DEFAULT", "FOREIGN", "KEY", "MATCH", "NATURAL",
-        "NO", "ADD", "ALTER", "EXPLAIN", "REFERENCES", "ASC", "DESC", "CROSS", "FULL", "OUTER",
+        "LIMIT",      "ISNULL",    "NOTNULL",   "TRANSACTION", "RETURNING", "COMMIT",    "AUTOINCREMENT", "CHECK",
+        "USING",      "CASE",      "WHEN",      "THEN",        "ELSE",      "END",       "EXCEPT",        "INTERSECT",
+        "OFFSET",     "REGEXP",    "GLOB",      "DEFERRABLE",  "COLLATE",   "WINDOW",    "FILTER",        "OVER",
+        "RAISE",      "ACTION",    "DO",        "NOTHING",     "ABORT",     "FAIL",      "IGNORE",        "REPLACE",
+        "ESCAPE",     "INDEXED",   "RECURSIVE", "VACUUM",      "ANALYZE",   "ATTACH",    "DETACH",        "PRAGMA",
+        "REINDEX",    "RENAME",    "TEMP",      "TEMPORARY",   "TRIGGER",   "VIEW",      "VIRTUAL",       "WITHOUT",
+        "EXCLUSIVE",  "IMMEDIATE", "DEFERRED",  "INITIALLY",   "CONFLICT",  "RESTRICT",  "CASCADE",       "CURRENT",
+        "ROW",        "ROWS",      "RANGE",     "PARTITION",   "ALWAYS",    "GENERATED", "MATERIALIZED",  "NULLS",
+        "FIRST",      "LAST",      "DATA",      "GROUPS",      "OTHERS",    "TIES",      "EXCLUDE",       "FOLLOWING",
+        "PRECEDING",  "UNBOUNDED", "BEFORE",    "AFTER",       "INSTEAD",   "EACH",      "FOR",           "OF",
+        "PLAN",       "QUERY",     "SAVEPOINT", "RELEASE",     "ROLLBACK",  "BEGIN",     "CAST",          "COLUMN",
+        "CONSTRAINT", "DATABASE",  "DEFAULT",   "FOREIGN",     "KEY",       "MATCH",     "NATURAL",       "NO",
+        "ADD",        "ALTER",     "EXPLAIN",   "REFERENCES",  "ASC",       "DESC",      "CROSS",         "FULL",
+        "OUTER",
     };
     return s;
 }
@@ -179,10 +205,10 @@ static const QSet<QString>& alwaysQuoted()
 static const QSet<QString>& structural()
 {
     static const QSet<QString> s = {
-        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "AS", "ON", "SET", "INTO", "VALUES",
-        "INSERT", "UPDATE", "DELETE", "INNER", "LEFT", "RIGHT", "JOIN", "UNION", "ALL", "DISTINCT",
-        "BY", "ORDER", "GROUP", "HAVING", "IS", "NULL", "IN", "LIKE", "BETWEEN", "EXISTS", "ASC",
-        "DESC", "CREATE", "DROP", "TABLE", "INDEX", "UNIQUE", "PRIMARY", "KEY", "OUTER", "CROSS",
+        "SELECT", "FROM",   "WHERE",  "AND",   "OR",     "NOT",     "AS",   "ON",      "SET",    "INTO",     "VALUES",
+        "INSERT", "UPDATE", "DELETE", "INNER", "LEFT",   "RIGHT",   "JOIN", "UNION",   "ALL",    "DISTINCT", "BY",
+        "ORDER",  "GROUP",  "HAVING", "IS",    "NULL",   "IN",      "LIKE", "BETWEEN", "EXISTS", "ASC",      "DESC",
+        "CREATE", "DROP",   "TABLE",  "INDEX", "UNIQUE", "PRIMARY", "KEY",  "OUTER",   "CROSS",
     };
     return s;
 }
@@ -193,11 +219,12 @@ static bool isBoundary(const Token& t)
         static const QSet<QString> ops = {",", "=", "<>", "<", ">", "<=", ">=", "!=", ";"};
         return ops.contains(t.text);
     }
-    if (t.kind != Token::Ident) return false;
-    static const QSet<QString> kw = {
-        "AND", "OR", "NOT", "LIKE", "BETWEEN", "IS", "IN", "AS", "FROM", "WHERE", "SELECT", "ON",
-        "SET", "ORDER", "GROUP", "HAVING", "UNION", "VALUES", "INTO", "BY", "ASC", "DESC", "JOIN",
-        "INNER", "LEFT", "RIGHT", "THEN", "ELSE", "WHEN", "END", "ALL", "DISTINCT", "ESCAPE"};
+    if (t.kind != Token::Ident)
+        return false;
+    static const QSet<QString> kw = {"AND",   "OR",     "NOT", "LIKE", "BETWEEN",  "IS",    "IN",     "AS",    "FROM",
+                                     "WHERE", "SELECT", "ON",  "SET",  "ORDER",    "GROUP", "HAVING", "UNION", "VALUES",
+                                     "INTO",  "BY",     "ASC", "DESC", "JOIN",     "INNER", "LEFT",   "RIGHT", "THEN",
+                                     "ELSE",  "WHEN",   "END", "ALL",  "DISTINCT", "ESCAPE"};
     return kw.contains(t.text.toUpper());
 }
 
@@ -214,7 +241,8 @@ static std::vector<Token> concatPass(const std::vector<Token>& in, size_t& i, bo
             out.push_back(tok(Token::Ident, QStringLiteral("jet_cat")));
             out.push_back(tok(Token::Op, QStringLiteral("(")));
             for (size_t k = 0; k < operands.size(); ++k) {
-                if (k) out.push_back(tok(Token::Op, QStringLiteral(",")));
+                if (k)
+                    out.push_back(tok(Token::Op, QStringLiteral(",")));
                 out.insert(out.end(), operands[k].begin(), operands[k].end());
             }
             out.push_back(tok(Token::Op, QStringLiteral(")")));
@@ -227,7 +255,8 @@ static std::vector<Token> concatPass(const std::vector<Token>& in, size_t& i, bo
     while (i < in.size()) {
         const Token& t = in[i];
         if (t.kind == Token::Op && t.text == QLatin1String(")")) {
-            if (nested) break;
+            if (nested)
+                break;
             cur.push_back(t);
             ++i;
             continue;
@@ -237,7 +266,8 @@ static std::vector<Token> concatPass(const std::vector<Token>& in, size_t& i, bo
             std::vector<Token> inner = concatPass(in, i, true);
             cur.push_back(t);
             cur.insert(cur.end(), inner.begin(), inner.end());
-            if (i < in.size()) cur.push_back(in[i++]);  // ")"
+            if (i < in.size())
+                cur.push_back(in[i++]);  // ")"
             continue;
         }
         if (t.kind == Token::Op && t.text == QLatin1String("&")) {
@@ -263,35 +293,66 @@ static void wordPass(std::vector<Token>& t)
 {
     for (size_t i = 0; i < t.size(); ++i) {
         Token& k = t[i];
-        if (k.kind != Token::Ident) continue;
+        if (k.kind != Token::Ident)
+            continue;
         const QString up = k.text.toUpper();
         const bool call = i + 1 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String("(");
         const bool afterDot = i > 0 && t[i - 1].kind == Token::Op && t[i - 1].text == QLatin1String(".");
         const bool beforeDot = i + 1 < t.size() && t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String(".");
-        if (afterDot || beforeDot) { k.kind = Token::Quoted; continue; }
-        if (call) {
-            QString f = up;
-            if (f.endsWith(QLatin1Char('$'))) f.chop(1);
-            auto it = functionMap().find(f);
-            if (it != functionMap().end()) k.text = it.value();
-            else if (f == QLatin1String("EXISTS") || f == QLatin1String("IN") || f == QLatin1String("VALUES")
-                     || structural().contains(f)) {
-            }
-            continue;
-        }
-        if (up == QLatin1String("YES") || up == QLatin1String("TRUE")) { k = tok(Token::Number, QStringLiteral("-1")); continue; }
-        if (up == QLatin1String("NO") || up == QLatin1String("FALSE")) { k = tok(Token::Number, QStringLiteral("0")); continue; }
-        if (up == QLatin1String("MOD")) { k = tok(Token::Op, QStringLiteral("%")); continue; }
-        if (up == QLatin1String("DISTINCTROW")) { k.text = QStringLiteral("DISTINCT"); continue; }
-        const bool nextBy = i + 1 < t.size() && t[i + 1].upperIs("BY");
-        if ((up == QLatin1String("GROUP") || up == QLatin1String("ORDER")) && !nextBy) { k.kind = Token::Quoted; continue; }
-        if (up == QLatin1String("DELETE") && i > 0 && !t[i - 1].upperIs("ON")) { k.kind = Token::Quoted; continue; }
-        if (up == QLatin1String("INDEX") && !(i > 0 && (t[i - 1].upperIs("CREATE") || t[i - 1].upperIs("UNIQUE") || t[i - 1].upperIs("DROP")))) {
+        if (afterDot || beforeDot) {
             k.kind = Token::Quoted;
             continue;
         }
-        if (up == QLatin1String("KEY") && !(i > 0 && (t[i - 1].upperIs("PRIMARY") || t[i - 1].upperIs("FOREIGN")))) { k.kind = Token::Quoted; continue; }
-        if (alwaysQuoted().contains(up) && !structural().contains(up)) { k.kind = Token::Quoted; continue; }
+        if (call) {
+            QString f = up;
+            if (f.endsWith(QLatin1Char('$')))
+                f.chop(1);
+            auto it = functionMap().find(f);
+            if (it != functionMap().end())
+                k.text = it.value();
+            else if (f == QLatin1String("EXISTS") || f == QLatin1String("IN") || f == QLatin1String("VALUES") ||
+                     structural().contains(f)) {
+            }
+            continue;
+        }
+        if (up == QLatin1String("YES") || up == QLatin1String("TRUE")) {
+            k = tok(Token::Number, QStringLiteral("-1"));
+            continue;
+        }
+        if (up == QLatin1String("NO") || up == QLatin1String("FALSE")) {
+            k = tok(Token::Number, QStringLiteral("0"));
+            continue;
+        }
+        if (up == QLatin1String("MOD")) {
+            k = tok(Token::Op, QStringLiteral("%"));
+            continue;
+        }
+        if (up == QLatin1String("DISTINCTROW")) {
+            k.text = QStringLiteral("DISTINCT");
+            continue;
+        }
+        const bool nextBy = i + 1 < t.size() && t[i + 1].upperIs("BY");
+        if ((up == QLatin1String("GROUP") || up == QLatin1String("ORDER")) && !nextBy) {
+            k.kind = Token::Quoted;
+            continue;
+        }
+        if (up == QLatin1String("DELETE") && i > 0 && !t[i - 1].upperIs("ON")) {
+            k.kind = Token::Quoted;
+            continue;
+        }
+        if (up == QLatin1String("INDEX") &&
+            !(i > 0 && (t[i - 1].upperIs("CREATE") || t[i - 1].upperIs("UNIQUE") || t[i - 1].upperIs("DROP")))) {
+            k.kind = Token::Quoted;
+            continue;
+        }
+        if (up == QLatin1String("KEY") && !(i > 0 && (t[i - 1].upperIs("PRIMARY") || t[i - 1].upperIs("FOREIGN")))) {
+            k.kind = Token::Quoted;
+            continue;
+        }
+        if (alwaysQuoted().contains(up) && !structural().contains(up)) {
+            k.kind = Token::Quoted;
+            continue;
+        }
     }
 }
 
@@ -299,9 +360,12 @@ static int findWord(const std::vector<Token>& t, const char* word, size_t from, 
 {
     int depth = 0;
     for (size_t i = from; i < to; ++i) {
-        if (t[i].kind == Token::Op && t[i].text == QLatin1String("(")) ++depth;
-        else if (t[i].kind == Token::Op && t[i].text == QLatin1String(")")) --depth;
-        else if (depth == 0 && t[i].upperIs(word)) return int(i);
+        if (t[i].kind == Token::Op && t[i].text == QLatin1String("("))
+            ++depth;
+        else if (t[i].kind == Token::Op && t[i].text == QLatin1String(")"))
+            --depth;
+        else if (depth == 0 && t[i].upperIs(word))
+            return int(i);
     }
     return -1;
 }
@@ -312,12 +376,15 @@ static bool rewriteUpdateJoin(std::vector<Token>& t)
 {
     const int join = findWord(t, "JOIN", 1, t.size());
     const int set = findWord(t, "SET", 1, t.size());
-    if (join < 0 || set < 0 || join > set) return false;
+    if (join < 0 || set < 0 || join > set)
+        return false;
     const int on = findWord(t, "ON", size_t(join), size_t(set));
-    if (on < 0) return false;
+    if (on < 0)
+        return false;
     int joinKw = join;
-    while (joinKw > 1 && (t[size_t(joinKw - 1)].upperIs("INNER") || t[size_t(joinKw - 1)].upperIs("LEFT")
-                          || t[size_t(joinKw - 1)].upperIs("RIGHT") || t[size_t(joinKw - 1)].upperIs("OUTER")))
+    while (joinKw > 1 &&
+           (t[size_t(joinKw - 1)].upperIs("INNER") || t[size_t(joinKw - 1)].upperIs("LEFT") ||
+            t[size_t(joinKw - 1)].upperIs("RIGHT") || t[size_t(joinKw - 1)].upperIs("OUTER")))
         --joinKw;
     std::vector<Token> a(t.begin() + 1, t.begin() + joinKw);
     std::vector<Token> b(t.begin() + join + 1, t.begin() + on);
@@ -326,26 +393,32 @@ static bool rewriteUpdateJoin(std::vector<Token>& t)
     const size_t setEnd = where < 0 ? t.size() : size_t(where);
     std::vector<Token> sets(t.begin() + set + 1, t.begin() + long(setEnd));
     std::vector<Token> w;
-    if (where >= 0) w.assign(t.begin() + where + 1, t.end());
+    if (where >= 0)
+        w.assign(t.begin() + where + 1, t.end());
     auto names = [](const std::vector<Token>& x) {
         QStringList n;
         for (const auto& k : x)
             if (k.kind == Token::Ident || k.kind == Token::Quoted)
-                if (!k.upperIs("AS")) n << k.text.toLower();
+                if (!k.upperIs("AS"))
+                    n << k.text.toLower();
         return n;
     };
     // The target is the table the first assignment names.
     QString qual;
-    if (sets.size() > 2 && sets[1].kind == Token::Op && sets[1].text == QLatin1String(".")) qual = sets[0].text.toLower();
-    if (!qual.isEmpty() && names(b).contains(qual)) std::swap(a, b);
+    if (sets.size() > 2 && sets[1].kind == Token::Op && sets[1].text == QLatin1String("."))
+        qual = sets[0].text.toLower();
+    if (!qual.isEmpty() && names(b).contains(qual))
+        std::swap(a, b);
     // strip qualifiers of the assigned columns
     std::vector<Token> s2;
     int depth = 0;
     bool atStart = true;
     for (size_t i = 0; i < sets.size(); ++i) {
         const Token& k = sets[i];
-        if (k.kind == Token::Op && k.text == QLatin1String("(")) ++depth;
-        if (k.kind == Token::Op && k.text == QLatin1String(")")) --depth;
+        if (k.kind == Token::Op && k.text == QLatin1String("("))
+            ++depth;
+        if (k.kind == Token::Op && k.text == QLatin1String(")"))
+            --depth;
         if (atStart && i + 2 < sets.size() && sets[i + 1].kind == Token::Op && sets[i + 1].text == QLatin1String(".")) {
             i += 1;  // skip qualifier and dot
             atStart = false;
@@ -377,21 +450,26 @@ static bool rewriteUpdateJoin(std::vector<Token>& t)
 
 std::vector<Token> translateTokens(std::vector<Token> t, QString* kind)
 {
-    while (!t.empty() && t.back().kind == Token::Op && t.back().text == QLatin1String(";")) t.pop_back();
-    if (t.empty()) fail(3075, QStringLiteral("Invalid SQL statement."));
+    while (!t.empty() && t.back().kind == Token::Op && t.back().text == QLatin1String(";"))
+        t.pop_back();
+    if (t.empty())
+        fail(3075, QStringLiteral("Invalid SQL statement."));
     const QString first = t[0].kind == Token::Ident ? t[0].text.toUpper() : QString();
-    if (kind) *kind = first;
+    if (kind)
+        *kind = first;
     // DELETE * FROM / DELETE t.* FROM
     if (first == QLatin1String("DELETE")) {
         size_t j = 1;
-        while (j < t.size() && !t[j].upperIs("FROM")) ++j;
-        if (j < t.size()) t.erase(t.begin() + 1, t.begin() + long(j));
+        while (j < t.size() && !t[j].upperIs("FROM"))
+            ++j;
+        if (j < t.size())
+            t.erase(t.begin() + 1, t.begin() + long(j));
     }
     // TOP n -> LIMIT n
     QString limit;
     for (size_t i = 0; i + 1 < t.size(); ++i) {
-        if (t[i].upperIs("TOP") && t[i + 1].kind == Token::Number && i > 0
-            && (t[i - 1].upperIs("SELECT") || t[i - 1].upperIs("DISTINCT") || t[i - 1].upperIs("DISTINCTROW"))) {
+        if (t[i].upperIs("TOP") && t[i + 1].kind == Token::Number && i > 0 &&
+            (t[i - 1].upperIs("SELECT") || t[i - 1].upperIs("DISTINCT") || t[i - 1].upperIs("DISTINCTROW"))) {
             limit = t[i + 1].text;
             t.erase(t.begin() + long(i), t.begin() + long(i) + 2);
             break;
@@ -400,7 +478,8 @@ std::vector<Token> translateTokens(std::vector<Token> t, QString* kind)
     wordPass(t);
     size_t i = 0;
     t = concatPass(t, i, false);
-    if (first == QLatin1String("UPDATE")) rewriteUpdateJoin(t);
+    if (first == QLatin1String("UPDATE"))
+        rewriteUpdateJoin(t);
     if (!limit.isEmpty()) {
         t.push_back(tok(Token::Ident, QStringLiteral("LIMIT")));
         t.push_back(tok(Token::Number, limit));
@@ -421,7 +500,8 @@ static QString argText(sqlite3_value* v)
     case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
     case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(v);
-        if (d == std::floor(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+        if (d == std::floor(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
         return QString::number(d, 'g', 15);
     }
     default:
@@ -437,19 +517,23 @@ static void resultText(sqlite3_context* c, const QString& s)
 static bool anyNull(int n, sqlite3_value** a)
 {
     for (int i = 0; i < n; ++i)
-        if (sqlite3_value_type(a[i]) == SQLITE_NULL) return true;
+        if (sqlite3_value_type(a[i]) == SQLITE_NULL)
+            return true;
     return false;
 }
 
 static double numberOf(sqlite3_value* v, bool* ok = nullptr)
 {
-    if (ok) *ok = true;
+    if (ok)
+        *ok = true;
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
     default: {
         bool good = false;
         const double d = argText(v).trimmed().toDouble(&good);
-        if (ok) *ok = good;
+        if (ok)
+            *ok = good;
         return good ? d : 0;
     }
     }
@@ -481,41 +565,56 @@ static void jetLike(const QString& pat, const QString& text, bool* out)
         while (p < pat.size()) {
             const QChar c = pat[p];
             if (c == QLatin1Char('*')) {
-                while (p < pat.size() && pat[p] == QLatin1Char('*')) ++p;
-                if (p == pat.size()) return true;
+                while (p < pat.size() && pat[p] == QLatin1Char('*'))
+                    ++p;
+                if (p == pat.size())
+                    return true;
                 for (int k = s; k <= text.size(); ++k)
-                    if (match(p, k)) return true;
+                    if (match(p, k))
+                        return true;
                 return false;
             }
-            if (s >= text.size()) return false;
-            if (c == QLatin1Char('?')) { ++p; ++s; continue; }
+            if (s >= text.size())
+                return false;
+            if (c == QLatin1Char('?')) {
+                ++p;
+                ++s;
+                continue;
+            }
             if (c == QLatin1Char('#')) {
-                if (!text[s].isDigit()) return false;
-                ++p; ++s;
+                if (!text[s].isDigit())
+                    return false;
+                ++p;
+                ++s;
                 continue;
             }
             if (c == QLatin1Char('[')) {
                 const int e = pat.indexOf(QLatin1Char(']'), p + 1);
-                if (e < 0) return false;
+                if (e < 0)
+                    return false;
                 QString set = pat.mid(p + 1, e - p - 1);
                 bool neg = set.startsWith(QLatin1Char('!'));
-                if (neg) set = set.mid(1);
+                if (neg)
+                    set = set.mid(1);
                 const QChar t = text[s].toLower();
                 bool in = false;
                 for (int k = 0; k < set.size(); ++k) {
                     if (k + 2 < set.size() && set[k + 1] == QLatin1Char('-')) {
-                        if (t >= set[k].toLower() && t <= set[k + 2].toLower()) in = true;
+                        if (t >= set[k].toLower() && t <= set[k + 2].toLower())
+                            in = true;
                         k += 2;
                     } else if (set[k].toLower() == t) {
                         in = true;
                     }
                 }
-                if (in == neg) return false;
+                if (in == neg)
+                    return false;
                 p = e + 1;
                 ++s;
                 continue;
             }
-            if (c.toLower() != text[s].toLower()) return false;
+            if (c.toLower() != text[s].toLower())
+                return false;
             ++p;
             ++s;
         }
@@ -531,58 +630,76 @@ struct FirstLast {
 
 static void resultVariant(sqlite3_context* c, const QVariant& v)
 {
-    if (isNull(v)) sqlite3_result_null(c);
-    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) sqlite3_result_int64(c, v.toLongLong());
-    else if (v.typeId() == QMetaType::Double) sqlite3_result_double(c, v.toDouble());
-    else resultText(c, v.toString());
+    if (isNull(v))
+        sqlite3_result_null(c);
+    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        sqlite3_result_int64(c, v.toLongLong());
+    else if (v.typeId() == QMetaType::Double)
+        sqlite3_result_double(c, v.toDouble());
+    else
+        resultText(c, v.toString());
 }
 
 void registerFunctions(sqlite3* db, bool* strict)
 {
     using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
     auto reg = [db](const char* name, int n, Fn f) {
-        sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr,
+                                   nullptr);
     };
     reg("jet_cat", -1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         QString s;
         bool all = true;
         for (int i = 0; i < n; ++i) {
-            if (sqlite3_value_type(a[i]) != SQLITE_NULL) all = false;
+            if (sqlite3_value_type(a[i]) != SQLITE_NULL)
+                all = false;
             s += argText(a[i]);
         }
-        if (all) sqlite3_result_null(c);
-        else resultText(c, s);
+        if (all)
+            sqlite3_result_null(c);
+        else
+            resultText(c, s);
     });
     reg("jet_left", 2, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         resultText(c, argText(a[0]).left(qMax(0, int(numberOf(a[1])))));
     });
     reg("jet_right", 2, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         resultText(c, argText(a[0]).right(qMax(0, int(numberOf(a[1])))));
     });
     auto mid = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+        if (sqlite3_value_type(a[0]) == SQLITE_NULL)
+            return sqlite3_result_null(c);
         const int start = int(numberOf(a[1]));
-        if (start < 1) return sqlite3_result_error(c, "Invalid procedure call or argument", -1);
+        if (start < 1)
+            return sqlite3_result_error(c, "Invalid procedure call or argument", -1);
         const QString s = argText(a[0]);
         resultText(c, n > 2 ? s.mid(start - 1, qMax(0, int(numberOf(a[2])))) : s.mid(start - 1));
     };
     reg("jet_mid", 2, mid);
     reg("jet_mid", 3, mid);
     reg("jet_len", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         sqlite3_result_int(c, int(argText(a[0]).size()));
     });
     reg("jet_val", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_error(c, "Invalid use of Null", -1);
+        if (anyNull(n, a))
+            return sqlite3_result_error(c, "Invalid use of Null", -1);
         const double d = platform::vb::Val(argText(a[0]));
-        if (d == std::floor(d) && std::fabs(d) < 9e15) sqlite3_result_int64(c, qint64(d));
-        else sqlite3_result_double(c, d);
+        if (d == std::floor(d) && std::fabs(d) < 9e15)
+            sqlite3_result_int64(c, qint64(d));
+        else
+            sqlite3_result_double(c, d);
     });
     auto nz = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (sqlite3_value_type(a[0]) != SQLITE_NULL) return sqlite3_result_value(c, a[0]);
-        if (n > 1) return sqlite3_result_value(c, a[1]);
+        if (sqlite3_value_type(a[0]) != SQLITE_NULL)
+            return sqlite3_result_value(c, a[0]);
+        if (n > 1)
+            return sqlite3_result_value(c, a[1]);
         sqlite3_result_text(c, "", 0, SQLITE_STATIC);
     };
     reg("jet_nz", 1, nz);
@@ -592,13 +709,15 @@ void registerFunctions(sqlite3* db, bool* strict)
         sqlite3_result_value(c, t ? a[1] : a[2]);
     });
     auto format = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (sqlite3_value_type(a[0]) == SQLITE_NULL) return sqlite3_result_null(c);
+        if (sqlite3_value_type(a[0]) == SQLITE_NULL)
+            return sqlite3_result_null(c);
         QVariant v = valueOf(a[0]);
         if (v.typeId() == QMetaType::QString) {
             const QByteArray u = v.toString().toUtf8();
             if (u.size() >= 10 && u[4] == '-' && u[7] == '-') {
                 const QDateTime dt = dateFromStorage(u.constData(), int(u.size()));
-                if (dt.isValid()) v = dt;
+                if (dt.isValid())
+                    v = dt;
             }
         }
         resultText(c, n > 1 ? jetFormat(v, argText(a[1])) : argText(a[0]));
@@ -606,82 +725,105 @@ void registerFunctions(sqlite3* db, bool* strict)
     reg("jet_format", 1, format);
     reg("jet_format", 2, format);
     reg("jet_cstr", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_error(c, "Invalid use of Null", -1);
+        if (anyNull(n, a))
+            return sqlite3_result_error(c, "Invalid use of Null", -1);
         resultText(c, argText(a[0]));
     });
     reg("jet_trim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         resultText(c, platform::vb::Trim(argText(a[0])));
     });
     reg("jet_ltrim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         resultText(c, platform::vb::LTrim(argText(a[0])));
     });
     reg("jet_rtrim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         resultText(c, platform::vb::RTrim(argText(a[0])));
     });
     reg("jet_int", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         sqlite3_result_double(c, std::floor(numberOf(a[0])));
     });
     reg("jet_fix", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         sqlite3_result_double(c, std::trunc(numberOf(a[0])));
     });
     auto cint = [](sqlite3_context* c, int n, sqlite3_value** a, double lo, double hi) {
-        if (anyNull(n, a)) return sqlite3_result_error(c, "Invalid use of Null", -1);
+        if (anyNull(n, a))
+            return sqlite3_result_error(c, "Invalid use of Null", -1);
         bool ok;
         const double d = std::nearbyint(numberOf(a[0], &ok));
-        if (!ok) return sqlite3_result_error(c, "Type mismatch", -1);
-        if (d < lo || d > hi) return sqlite3_result_error(c, "Overflow", -1);
+        if (!ok)
+            return sqlite3_result_error(c, "Type mismatch", -1);
+        if (d < lo || d > hi)
+            return sqlite3_result_error(c, "Overflow", -1);
         sqlite3_result_int64(c, qint64(d));
     };
     static auto cintS = cint;
     reg("jet_cint", 1, [](sqlite3_context* c, int n, sqlite3_value** a) { cintS(c, n, a, -32768, 32767); });
-    reg("jet_clng", 1, [](sqlite3_context* c, int n, sqlite3_value** a) { cintS(c, n, a, -2147483648.0, 2147483647.0); });
+    reg("jet_clng", 1,
+        [](sqlite3_context* c, int n, sqlite3_value** a) { cintS(c, n, a, -2147483648.0, 2147483647.0); });
     reg("jet_cdbl", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_error(c, "Invalid use of Null", -1);
+        if (anyNull(n, a))
+            return sqlite3_result_error(c, "Invalid use of Null", -1);
         bool ok;
         const double d = numberOf(a[0], &ok);
-        if (!ok) return sqlite3_result_error(c, "Type mismatch", -1);
+        if (!ok)
+            return sqlite3_result_error(c, "Type mismatch", -1);
         sqlite3_result_double(c, d);
     });
     reg("jet_ccur", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_error(c, "Invalid use of Null", -1);
+        if (anyNull(n, a))
+            return sqlite3_result_error(c, "Invalid use of Null", -1);
         sqlite3_result_double(c, Currency::fromDouble(numberOf(a[0])).toDouble());
     });
     reg("jet_str", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a)) return sqlite3_result_null(c);
+        if (anyNull(n, a))
+            return sqlite3_result_null(c);
         const double d = numberOf(a[0]);
         const QString s = argText(a[0]);
         resultText(c, d >= 0 ? QLatin1Char(' ') + s : s);
     });
-    reg("jet_chr", 1, [](sqlite3_context* c, int, sqlite3_value** a) {
-        resultText(c, QString(QChar(char16_t(numberOf(a[0])))));
-    });
+    reg("jet_chr", 1,
+        [](sqlite3_context* c, int, sqlite3_value** a) { resultText(c, QString(QChar(char16_t(numberOf(a[0]))))); });
     reg("jet_asc", 1, [](sqlite3_context* c, int, sqlite3_value** a) {
         const QString s = argText(a[0]);
-        if (s.isEmpty()) return sqlite3_result_error(c, "Invalid procedure call or argument", -1);
+        if (s.isEmpty())
+            return sqlite3_result_error(c, "Invalid procedure call or argument", -1);
         sqlite3_result_int(c, s[0].unicode());
     });
     auto instr = [](sqlite3_context* c, int n, sqlite3_value** a) {
         int start = 1, k = 0;
-        if (n == 3) { start = int(numberOf(a[0])); k = 1; }
-        if (sqlite3_value_type(a[k]) == SQLITE_NULL || sqlite3_value_type(a[k + 1]) == SQLITE_NULL) return sqlite3_result_null(c);
+        if (n == 3) {
+            start = int(numberOf(a[0]));
+            k = 1;
+        }
+        if (sqlite3_value_type(a[k]) == SQLITE_NULL || sqlite3_value_type(a[k + 1]) == SQLITE_NULL)
+            return sqlite3_result_null(c);
         sqlite3_result_int(c, int(argText(a[k]).indexOf(argText(a[k + 1]), start - 1, Qt::CaseInsensitive)) + 1);
     };
     reg("jet_instr", 2, instr);
     reg("jet_instr", 3, instr);
-    sqlite3_create_function_v2(db, "jet_now", 0, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) {
-        resultText(c, dateToStorage(QDateTime::currentDateTime()));
-    }, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "jet_date", 0, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) {
-        resultText(c, dateToStorage(QDateTime(QDate::currentDate(), QTime(0, 0))));
-    }, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db, "jet_now", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* c, int, sqlite3_value**) { resultText(c, dateToStorage(QDateTime::currentDateTime())); },
+        nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db, "jet_date", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* c, int, sqlite3_value**) {
+            resultText(c, dateToStorage(QDateTime(QDate::currentDate(), QTime(0, 0))));
+        },
+        nullptr, nullptr, nullptr);
     auto part = [](sqlite3_context* c, sqlite3_value* v, int which) {
         QDateTime dt;
-        if (sqlite3_value_type(v) == SQLITE_NULL || !toDateTime(valueOf(v), &dt)) return sqlite3_result_null(c);
+        if (sqlite3_value_type(v) == SQLITE_NULL || !toDateTime(valueOf(v), &dt))
+            return sqlite3_result_null(c);
         sqlite3_result_int(c, which == 0 ? dt.date().year() : which == 1 ? dt.date().month() : dt.date().day());
     };
     static auto partS = part;
@@ -700,7 +842,8 @@ void registerFunctions(sqlite3* db, bool* strict)
     });
     // LIKE with the engine's wildcards
     auto like = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) return sqlite3_result_null(c);
+        if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL)
+            return sqlite3_result_null(c);
         bool m = false;
         jetLike(argText(a[0]), argText(a[1]), &m);
         sqlite3_result_int(c, m ? 1 : 0);
@@ -710,28 +853,41 @@ void registerFunctions(sqlite3* db, bool* strict)
     // First / Last aggregates
     auto step = [](sqlite3_context* c, sqlite3_value* v, bool last) {
         auto* st = static_cast<FirstLast**>(sqlite3_aggregate_context(c, sizeof(FirstLast*)));
-        if (!*st) *st = new FirstLast;
-        if (!(*st)->set || last) { (*st)->v = valueOf(v); (*st)->set = true; }
+        if (!*st)
+            *st = new FirstLast;
+        if (!(*st)->set || last) {
+            (*st)->v = valueOf(v);
+            (*st)->set = true;
+        }
     };
     static auto stepS = step;
     auto final = [](sqlite3_context* c) {
         auto* st = static_cast<FirstLast**>(sqlite3_aggregate_context(c, 0));
-        if (!st || !*st) return sqlite3_result_null(c);
+        if (!st || !*st)
+            return sqlite3_result_null(c);
         resultVariant(c, (*st)->v);
         delete *st;
     };
-    sqlite3_create_function_v2(db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr,
+    sqlite3_create_function_v2(
+        db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr,
         [](sqlite3_context* c, int, sqlite3_value** a) { stepS(c, a[0], false); }, final, nullptr);
-    sqlite3_create_function_v2(db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr,
+    sqlite3_create_function_v2(
+        db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr,
         [](sqlite3_context* c, int, sqlite3_value** a) { stepS(c, a[0], true); }, final, nullptr);
     // strict: failing rows raise; otherwise they are skipped (Execute without dbFailOnError)
-    sqlite3_create_function_v2(db, "orv_strict", 0, SQLITE_UTF8, strict, [](sqlite3_context* c, int, sqlite3_value**) {
-        sqlite3_result_int(c, *static_cast<bool*>(sqlite3_user_data(c)) ? 1 : 0);
-    }, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db, "orv_strict", 0, SQLITE_UTF8, strict,
+        [](sqlite3_context* c, int, sqlite3_value**) {
+            sqlite3_result_int(c, *static_cast<bool*>(sqlite3_user_data(c)) ? 1 : 0);
+        },
+        nullptr, nullptr, nullptr);
 }
 
 }  // namespace platform::dao::detail
 
 namespace platform::dao {
-QString translateSql(const QString& jetSql) { return detail::translate(jetSql, nullptr); }
+QString translateSql(const QString& jetSql)
+{
+    return detail::translate(jetSql, nullptr);
+}
 }  // namespace platform::dao

@@ -16,12 +16,14 @@ Currency Currency::fromString(const QString& text, bool* ok)
 {
     QString t = text.trimmed();
     bool neg = t.startsWith(QLatin1Char('-'));
-    if (neg || t.startsWith(QLatin1Char('+'))) t = t.mid(1);
+    if (neg || t.startsWith(QLatin1Char('+')))
+        t = t.mid(1);
     const int dot = t.indexOf(QLatin1Char('.'));
     QString whole = dot < 0 ? t : t.left(dot);
     QString frac = dot < 0 ? QString() : t.mid(dot + 1);
     bool good = !t.isEmpty() && (!whole.isEmpty() || !frac.isEmpty());
-    for (QChar ch : whole + frac) good = good && ch.isDigit();
+    for (QChar ch : whole + frac)
+        good = good && ch.isDigit();
     Currency c;
     if (good) {
         bool okW = true;
@@ -29,12 +31,15 @@ Currency Currency::fromString(const QString& text, bool* ok)
         QString f4 = (frac + QStringLiteral("0000")).left(4);
         qint64 f = f4.toLongLong();
         // half away from zero on the fifth decimal
-        if (frac.size() > 4 && frac.at(4).digitValue() >= 5) ++f;
+        if (frac.size() > 4 && frac.at(4).digitValue() >= 5)
+            ++f;
         good = okW && w <= 922337203685477LL;
         c.scaled = w * 10000 + f;
-        if (neg) c.scaled = -c.scaled;
+        if (neg)
+            c.scaled = -c.scaled;
     }
-    if (ok) *ok = good;
+    if (ok)
+        *ok = good;
     return good ? c : Currency{};
 }
 
@@ -45,7 +50,8 @@ QString Currency::toString() const
     qint64 f = a % 10000;
     if (f) {
         QString fs = QStringLiteral("%1").arg(f, 4, 10, QLatin1Char('0'));
-        while (fs.endsWith(QLatin1Char('0'))) fs.chop(1);
+        while (fs.endsWith(QLatin1Char('0')))
+            fs.chop(1);
         s += QLatin1Char('.') + fs;
     }
     return scaled < 0 ? QLatin1Char('-') + s : s;
@@ -80,13 +86,17 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
         n = parts.value(1).toInt();
         const QString what = parts.value(2);
         if (n == 3314)
-            d = QStringLiteral("The field '%1' cannot contain a Null value because the Required property for this field is set to True. Enter a value in this field.").arg(what);
+            d = QStringLiteral("The field '%1' cannot contain a Null value because the Required property for this "
+                               "field is set to True. Enter a value in this field.")
+                    .arg(what);
         else if (n == 3315)
             d = QStringLiteral("Field '%1' cannot be a zero-length string.").arg(what);
         else if (n == 3201)
-            d = QStringLiteral("You cannot add or change a record because a related record is required in table '%1'.").arg(what);
+            d = QStringLiteral("You cannot add or change a record because a related record is required in table '%1'.")
+                    .arg(what);
         else if (n == 3200)
-            d = QStringLiteral("The record cannot be deleted or changed because table '%1' includes related records.").arg(what);
+            d = QStringLiteral("The record cannot be deleted or changed because table '%1' includes related records.")
+                    .arg(what);
     } else if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
         n = 3022;
     } else if (ext == SQLITE_CONSTRAINT_NOTNULL) {
@@ -104,7 +114,9 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
         n = 3024;
     } else if (msg.startsWith(QLatin1String("no such table:"))) {
         n = 3078;
-        d = QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it exists and that its name is spelled correctly.").arg(msg.mid(15).trimmed());
+        d = QStringLiteral("The Microsoft Jet database engine cannot find the input table or query '%1'. Make sure it "
+                           "exists and that its name is spelled correctly.")
+                .arg(msg.mid(15).trimmed());
     } else if (msg.startsWith(QLatin1String("no such column:"))) {
         n = 3061;
         d = QStringLiteral("Too few parameters. Expected 1. (%1)").arg(msg.mid(16).trimmed());
@@ -112,8 +124,8 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
         n = msg.startsWith(QLatin1String("index")) ? 3375 : 3010;
     } else if (msg.startsWith(QLatin1String("duplicate column"))) {
         n = 3191;
-    } else if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input"))
-               || msg.startsWith(QLatin1String("near "))) {
+    } else if (msg.contains(QLatin1String("syntax error")) || msg.contains(QLatin1String("incomplete input")) ||
+               msg.startsWith(QLatin1String("near "))) {
         n = 3075;
         d = QStringLiteral("Syntax error in query expression. (%1)").arg(msg);
     } else if (msg.startsWith(QLatin1String("no such function"))) {
@@ -124,11 +136,14 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
         d = msg;
     } else if (msg.contains(QLatin1String("misuse of aggregate")) || msg.contains(QLatin1String("GROUP BY"))) {
         n = 3122;
-        d = QStringLiteral("You tried to execute a query that does not include the specified expression as part of an aggregate function. (%1)").arg(msg);
+        d = QStringLiteral("You tried to execute a query that does not include the specified expression as part of an "
+                           "aggregate function. (%1)")
+                .arg(msg);
     } else {
         d = QStringLiteral("Reserved error (%1).").arg(msg);
     }
-    if (description) *description = d.isEmpty() ? errorText(n) : d;
+    if (description)
+        *description = d.isEmpty() ? errorText(n) : d;
     return n;
 }
 
@@ -156,10 +171,14 @@ QString quoteText(const QString& text)
 int defaultSize(int type)
 {
     switch (type) {
-    case dbBoolean: case dbByte: return 1;
+    case dbBoolean:
+    case dbByte: return 1;
     case dbInteger: return 2;
-    case dbLong: case dbSingle: return 4;
-    case dbCurrency: case dbDouble: case dbDate: return 8;
+    case dbLong:
+    case dbSingle: return 4;
+    case dbCurrency:
+    case dbDouble:
+    case dbDate: return 8;
     case dbText: return 50;
     case dbGUID: return 16;
     default: return 0;
@@ -179,7 +198,8 @@ QString sqliteType(int type, int size)
     case dbDate: return QStringLiteral("DATETIME");
     case dbText: return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(size > 0 ? size : 255);
     case dbMemo: return QStringLiteral("LONGTEXT COLLATE NOCASE");
-    case dbBinary: case dbLongBinary: return QStringLiteral("BLOB");
+    case dbBinary:
+    case dbLongBinary: return QStringLiteral("BLOB");
     default: return QStringLiteral("BLOB");
     }
 }
@@ -193,19 +213,33 @@ int typeFromDeclared(const QString& declared, int* size)
         *size = a > 0 && b > a ? d.mid(a + 1, b - a - 1).toInt() : 255;
         return t;
     };
-    if (d.startsWith(QLatin1String("BIT")) || d.startsWith(QLatin1String("BOOL"))) return dbBoolean;
-    if (d.startsWith(QLatin1String("BYTE"))) return dbByte;
-    if (d.startsWith(QLatin1String("SHORT")) || d.startsWith(QLatin1String("SMALLINT"))) return dbInteger;
-    if (d.startsWith(QLatin1String("LONGTEXT")) || d.startsWith(QLatin1String("MEMO"))) return dbMemo;
-    if (d.startsWith(QLatin1String("LONG")) || d.contains(QLatin1String("INT")) || d.startsWith(QLatin1String("COUNTER"))) return dbLong;
-    if (d.startsWith(QLatin1String("CURRENCY"))) return dbCurrency;
-    if (d.startsWith(QLatin1String("SINGLE")) || d.startsWith(QLatin1String("FLOAT4"))) return dbSingle;
-    if (d.startsWith(QLatin1String("DOUBLE")) || d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA"))) return dbDouble;
-    if (d.startsWith(QLatin1String("DATE"))) return dbDate;
-    if (d.contains(QLatin1String("CHAR")) || d.startsWith(QLatin1String("TEXT"))) return sized(dbText);
-    if (d.contains(QLatin1String("CLOB"))) return dbMemo;
-    if (d.contains(QLatin1String("BLOB"))) return dbLongBinary;
-    if (d.isEmpty()) return dbMemo;
+    if (d.startsWith(QLatin1String("BIT")) || d.startsWith(QLatin1String("BOOL")))
+        return dbBoolean;
+    if (d.startsWith(QLatin1String("BYTE")))
+        return dbByte;
+    if (d.startsWith(QLatin1String("SHORT")) || d.startsWith(QLatin1String("SMALLINT")))
+        return dbInteger;
+    if (d.startsWith(QLatin1String("LONGTEXT")) || d.startsWith(QLatin1String("MEMO")))
+        return dbMemo;
+    if (d.startsWith(QLatin1String("LONG")) || d.contains(QLatin1String("INT")) ||
+        d.startsWith(QLatin1String("COUNTER")))
+        return dbLong;
+    if (d.startsWith(QLatin1String("CURRENCY")))
+        return dbCurrency;
+    if (d.startsWith(QLatin1String("SINGLE")) || d.startsWith(QLatin1String("FLOAT4")))
+        return dbSingle;
+    if (d.startsWith(QLatin1String("DOUBLE")) || d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")))
+        return dbDouble;
+    if (d.startsWith(QLatin1String("DATE")))
+        return dbDate;
+    if (d.contains(QLatin1String("CHAR")) || d.startsWith(QLatin1String("TEXT")))
+        return sized(dbText);
+    if (d.contains(QLatin1String("CLOB")))
+        return dbMemo;
+    if (d.contains(QLatin1String("BLOB")))
+        return dbLongBinary;
+    if (d.isEmpty())
+        return dbMemo;
     return dbDouble;
 }
 
@@ -219,14 +253,22 @@ QString& shortForm()
 }  // namespace
 }  // namespace detail
 
-QString shortDateFormat() { return detail::shortForm(); }
-void setShortDateFormat(const QString& format) { detail::shortForm() = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format; }
+QString shortDateFormat()
+{
+    return detail::shortForm();
+}
+void setShortDateFormat(const QString& format)
+{
+    detail::shortForm() = format.isEmpty() ? QStringLiteral("dd/MM/yyyy") : format;
+}
 QString dateText(const QDateTime& dt)
 {
-    if (!dt.isValid()) return {};
+    if (!dt.isValid())
+        return {};
     const bool dayZero = dt.date() == QDate(1899, 12, 30);
     const bool midnight = dt.time() == QTime(0, 0);
-    if (dayZero && !midnight) return dt.time().toString(QStringLiteral("HH:mm:ss"));
+    if (dayZero && !midnight)
+        return dt.time().toString(QStringLiteral("HH:mm:ss"));
     const QString d = dt.date().toString(detail::shortForm());
     return midnight ? d : d + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
 }
@@ -242,7 +284,8 @@ static int num(const char* p, int n)
 {
     int v = 0;
     for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9') return -1;
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
         v = v * 10 + (p[i] - '0');
     }
     return v;
@@ -253,7 +296,8 @@ QDateTime dateFromStorage(const char* t, int len)
     if (len >= 10 && t[4] == '-' && t[7] == '-') {
         QDate d(num(t, 4), num(t + 5, 2), num(t + 8, 2));
         QTime tm(0, 0, 0);
-        if (len >= 19) tm = QTime(num(t + 11, 2), num(t + 14, 2), num(t + 17, 2));
+        if (len >= 19)
+            tm = QTime(num(t + 11, 2), num(t + 14, 2), num(t + 17, 2));
         return QDateTime(d, tm);
     }
     return QDateTime::fromString(QString::fromUtf8(t, len), Qt::ISODate);
@@ -265,7 +309,10 @@ bool toDateTime(const QVariant& v, QDateTime* out)
     case QMetaType::QDateTime: *out = v.toDateTime(); return true;
     case QMetaType::QDate: *out = QDateTime(v.toDate(), QTime(0, 0)); return true;
     case QMetaType::QTime: *out = QDateTime(QDate(1899, 12, 30), v.toTime()); return true;
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::Float: {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
         // days since 30 Dec 1899, fraction = time of day
         const double d = v.toDouble();
         const double days = std::floor(d);
@@ -278,16 +325,19 @@ bool toDateTime(const QVariant& v, QDateTime* out)
         const QByteArray u = s.toUtf8();
         QDateTime dt = dateFromStorage(u.constData(), int(u.size()));
         static const char* formats[] = {"d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy", "d-M-yyyy",
-                                        "yyyy/M/d", "H:mm:ss", "H:mm", "d MMM yyyy"};
+                                        "yyyy/M/d",         "H:mm:ss",       "H:mm",     "d MMM yyyy"};
         for (const char* f : formats) {
-            if (dt.isValid()) break;
+            if (dt.isValid())
+                break;
             dt = QDateTime::fromString(s, QLatin1String(f));
             if (!dt.isValid()) {
                 QDate d = QDate::fromString(s, QLatin1String(f));
-                if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+                if (d.isValid())
+                    dt = QDateTime(d, QTime(0, 0));
             }
         }
-        if (!dt.isValid()) return false;
+        if (!dt.isValid())
+            return false;
         *out = dt;
         return true;
     }
@@ -311,13 +361,22 @@ static bool toNumber(const QVariant& v, double* out)
     case QMetaType::Bool: *out = v.toBool() ? -1 : 0; return true;
     case QMetaType::QString: {
         QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) { *out = -1; return true; }
-        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) { *out = 0; return true; }
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+            s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) {
+            *out = -1;
+            return true;
+        }
+        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+            s.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) {
+            *out = 0;
+            return true;
+        }
         bool ok = false;
         *out = s.toDouble(&ok);
         return ok;
     }
-    case QMetaType::QDateTime: case QMetaType::QDate: {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
         const QDateTime dt = v.toDateTime();
         const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
         *out = double(base.secsTo(dt)) / 86400.0;
@@ -333,27 +392,35 @@ static bool toNumber(const QVariant& v, double* out)
 
 QVariant convertForColumn(const QVariant& v, int type, int size, const QString& field)
 {
-    if (isNull(v)) return QVariant();
+    if (isNull(v))
+        return QVariant();
     switch (type) {
     case dbBoolean: {
         double d;
-        if (!toNumber(v, &d)) mismatch(field);
+        if (!toNumber(v, &d))
+            mismatch(field);
         return QVariant(d != 0 ? -1 : 0);
     }
-    case dbByte: case dbInteger: case dbLong: {
+    case dbByte:
+    case dbInteger:
+    case dbLong: {
         if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt) {
-            const qint64 i = v.typeId() == QMetaType::Int ? qint64(*static_cast<const int*>(v.constData())) : v.toLongLong();
+            const qint64 i =
+                v.typeId() == QMetaType::Int ? qint64(*static_cast<const int*>(v.constData())) : v.toLongLong();
             const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
             const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
-            if (i < lo || i > hi) overflow(field);
+            if (i < lo || i > hi)
+                overflow(field);
             return QVariant(int(i));
         }
         double d;
-        if (!toNumber(v, &d) || std::isnan(d)) mismatch(field);
+        if (!toNumber(v, &d) || std::isnan(d))
+            mismatch(field);
         d = std::nearbyint(d);  // to even, as the engine rounds
         const double lo = type == dbByte ? 0 : type == dbInteger ? -32768 : -2147483648.0;
         const double hi = type == dbByte ? 255 : type == dbInteger ? 32767 : 2147483647.0;
-        if (d < lo || d > hi) overflow(field);
+        if (d < lo || d > hi)
+            overflow(field);
         return QVariant(int(d));
     }
     case dbCurrency: {
@@ -363,36 +430,45 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
             c = Currency::fromString(v.toString(), &ok);
             if (!ok) {
                 double d;
-                if (!toNumber(v, &d)) mismatch(field);
+                if (!toNumber(v, &d))
+                    mismatch(field);
                 c = Currency::fromDouble(d);
             }
         } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
             const qint64 i = v.toLongLong();
-            if (i > 922337203685477LL || i < -922337203685477LL) overflow(field);
+            if (i > 922337203685477LL || i < -922337203685477LL)
+                overflow(field);
             c.scaled = i * 10000;
         } else {
             double d;
-            if (!toNumber(v, &d) || std::isnan(d)) mismatch(field);
-            if (std::fabs(d) > 922337203685477.0) overflow(field);
+            if (!toNumber(v, &d) || std::isnan(d))
+                mismatch(field);
+            if (std::fabs(d) > 922337203685477.0)
+                overflow(field);
             c = Currency::fromDouble(d);
         }
         return QVariant(double(c.scaled) / 10000.0);
     }
-    case dbSingle: case dbDouble: {
+    case dbSingle:
+    case dbDouble: {
         double d;
-        if (!toNumber(v, &d)) mismatch(field);
+        if (!toNumber(v, &d))
+            mismatch(field);
         if (type == dbSingle) {
-            if (std::isfinite(d) && std::fabs(d) > 3.402823466e38) overflow(field);
+            if (std::isfinite(d) && std::fabs(d) > 3.402823466e38)
+                overflow(field);
             return QVariant(double(float(d)));
         }
         return QVariant(d);
     }
     case dbDate: {
         QDateTime dt;
-        if (!toDateTime(v, &dt) || !dt.isValid()) mismatch(field);
+        if (!toDateTime(v, &dt) || !dt.isValid())
+            mismatch(field);
         return QVariant(dateToStorage(dt));
     }
-    case dbText: case dbMemo: {
+    case dbText:
+    case dbMemo: {
         QString s;
         switch (v.typeId()) {
         case QMetaType::Bool: s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
@@ -403,17 +479,22 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
         default: s = v.toString();
         }
         if (type == dbText && size > 0 && s.size() > size)
-            fail(3163, QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try inserting or pasting less data. (%1)").arg(field));
+            fail(3163,
+                 QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try "
+                                "inserting or pasting less data. (%1)")
+                     .arg(field));
         return QVariant(s);
     }
-    default:
-        return v;
+    default: return v;
     }
 }
 
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
 {
-    if (isNull(v)) { sqlite3_bind_null(st, i); return; }
+    if (isNull(v)) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
     switch (v.typeId()) {
     // the stored forms, without going through QMetaType's conversion
     case QMetaType::Int: sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData())); return;
@@ -424,11 +505,16 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
         return;
     }
     case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? -1 : 0); break;
-    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char: case QMetaType::UChar:
-        sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar: sqlite3_bind_int64(st, i, v.toLongLong()); break;
     case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
-    case QMetaType::QDateTime: case QMetaType::QDate: {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
         const QByteArray u = dateToStorage(v.toDateTime()).toUtf8();
         sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
         break;
@@ -449,10 +535,13 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
 QVariant readValue(sqlite3_stmt* st, int i, int type)
 {
     const int t = sqlite3_column_type(st, i);
-    if (t == SQLITE_NULL) return QVariant();
+    if (t == SQLITE_NULL)
+        return QVariant();
     switch (type) {
     case dbBoolean: return QVariant(sqlite3_column_int64(st, i) != 0);
-    case dbByte: case dbInteger: case dbLong:
+    case dbByte:
+    case dbInteger:
+    case dbLong:
         if (t == SQLITE_INTEGER) {
             const qint64 v = sqlite3_column_int64(st, i);
             return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
@@ -467,7 +556,8 @@ QVariant readValue(sqlite3_stmt* st, int i, int type)
             return QVariant(dateFromStorage(p, sqlite3_column_bytes(st, i)));
         }
         break;
-    case dbText: case dbMemo:
+    case dbText:
+    case dbMemo:
         if (t == SQLITE_TEXT) {
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
             return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));

@@ -69,8 +69,7 @@ protected:
     {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            return press(o);
+        case QEvent::MouseButtonDblClick: return press(o);
         case QEvent::MouseButtonRelease:
         case QEvent::MouseMove:
             if (swallowed_ && o == swallowed_) {
@@ -79,10 +78,8 @@ protected:
                 return true;
             }
             return false;
-        case QEvent::KeyPress:
-            return key(o, static_cast<QKeyEvent*>(e));
-        default:
-            return false;
+        case QEvent::KeyPress: return key(o, static_cast<QKeyEvent*>(e));
+        default: return false;
         }
     }
 

@@ -47,8 +47,7 @@ void CheckBox::nextCheckState()
 
 // ---- OptionButton ---------------------------------------------------------------
 
-OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& caption)
-    : QRadioButton(caption, parent)
+OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& caption) : QRadioButton(caption, parent)
 {
     setObjectName(name);
     setAutoExclusive(false);
@@ -215,7 +214,9 @@ int TextBox::Alignment() const
 
 void TextBox::setAlignment(int a)
 {
-    QLineEdit::setAlignment((a == vbRightJustify ? Qt::AlignRight : a == vbCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
+    QLineEdit::setAlignment((a == vbRightJustify ? Qt::AlignRight
+                                 : a == vbCenter ? Qt::AlignHCenter
+                                                 : Qt::AlignLeft) |
                             Qt::AlignVCenter);
 }
 
@@ -285,7 +286,9 @@ void Label::setCaption(const QString& caption)
 
 void Label::setAlignment(int a)
 {
-    QLabel::setAlignment((a == vbRightJustify ? Qt::AlignRight : a == vbCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
+    QLabel::setAlignment((a == vbRightJustify ? Qt::AlignRight
+                              : a == vbCenter ? Qt::AlignHCenter
+                                              : Qt::AlignLeft) |
                          Qt::AlignTop);
 }
 

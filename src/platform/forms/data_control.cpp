@@ -24,7 +24,8 @@ DatabasePtr openOn(const QString& path)
     Workspace& ws = DBEngine().Workspaces(0);
     const QString want = samePath(path);
     for (const DatabasePtr& db : ws.Databases())
-        if (db && db->isOpen() && samePath(db->Name()) == want) return db;
+        if (db && db->isOpen() && samePath(db->Name()) == want)
+            return db;
     return ws.OpenDatabase(path, false, false);
 }
 
@@ -71,13 +72,15 @@ void DataRecordset::MovePrevious()
 void DataRecordset::FindFirst(const QString& criteria, const Parameters& params)
 {
     rs_->FindFirst(criteria, params);
-    if (!rs_->NoMatch()) emit owner_->Reposition();
+    if (!rs_->NoMatch())
+        emit owner_->Reposition();
 }
 
 void DataRecordset::FindNext(const QString& criteria, const Parameters& params)
 {
     rs_->FindNext(criteria, params);
-    if (!rs_->NoMatch()) emit owner_->Reposition();
+    if (!rs_->NoMatch())
+        emit owner_->Reposition();
 }
 
 void DataRecordset::Requery()
@@ -93,7 +96,8 @@ DataControl::DataControl(QObject* parent) : QObject(parent) {}
 DataControl::~DataControl()
 {
     try {
-        if (recordset_) recordset_->rs().Close();
+        if (recordset_)
+            recordset_->rs().Close();
     } catch (const RuntimeError&) {
     }
 }
@@ -127,7 +131,8 @@ void DataControl::Refresh()
 
 DataRecordset& DataControl::Recordset()
 {
-    if (!recordset_) platform::raise(91, {}, QStringLiteral("Data"));
+    if (!recordset_)
+        platform::raise(91, {}, QStringLiteral("Data"));
     return *recordset_;
 }
 

@@ -15,8 +15,8 @@ QString formatSection(double value, const QString& section, bool minusSign)
 {
     int first = -1, last = -1;
     for (int i = 0; i < section.size(); ++i) {
-        if (isPlaceholder(section[i]) || ((section[i] == QLatin1Char('.') || section[i] == QLatin1Char(',')) &&
-                                          first >= 0)) {
+        if (isPlaceholder(section[i]) ||
+            ((section[i] == QLatin1Char('.') || section[i] == QLatin1Char(',')) && first >= 0)) {
             if (first < 0)
                 first = i;
             last = i;

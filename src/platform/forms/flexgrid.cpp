@@ -54,7 +54,8 @@ SortKey keyOf(const QString& s)
 {
     SortKey k;
     const QString t = s.trimmed();
-    if (t.isEmpty()) return k;
+    if (t.isEmpty())
+        return k;
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (ok) {
@@ -69,9 +70,12 @@ SortKey keyOf(const QString& s)
 
 bool keyLess(const SortKey& a, const SortKey& b)
 {
-    if (a.kind != b.kind) return a.kind < b.kind;
-    if (a.kind == 1) return a.number < b.number;
-    if (a.kind == 2) return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    if (a.kind != b.kind)
+        return a.kind < b.kind;
+    if (a.kind == 1)
+        return a.number < b.number;
+    if (a.kind == 2)
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
     return false;
 }
 
@@ -121,7 +125,8 @@ public:
     explicit FlexGridModel(FlexGrid* g) : g_(g)
     {
         lines_.resize(2);
-        for (auto& l : lines_) l.resize(cols_);
+        for (auto& l : lines_)
+            l.resize(cols_);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows() - 1; }
@@ -129,7 +134,8 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid()) return {};
+        if (!index.isValid())
+            return {};
         const int r = index.row() + 1, c = index.column();
         switch (role) {
         case Qt::DisplayRole: return text(r, c);
@@ -147,7 +153,8 @@ public:
 
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
-        if (o != Qt::Horizontal || section < 0 || section >= cols_) return {};
+        if (o != Qt::Horizontal || section < 0 || section >= cols_)
+            return {};
         switch (role) {
         case Qt::DisplayRole: return text(0, section);
         case Qt::FontRole:
@@ -184,13 +191,15 @@ public:
 
     void setRows(int n)
     {
-        if (bound_) platform::raise(30016, QStringLiteral("Invalid operation on a bound grid"));
+        if (bound_)
+            platform::raise(30016, QStringLiteral("Invalid operation on a bound grid"));
         n = std::max(n, 1);
         const int old = rows();
         if (n > old) {
             beginInsertRows({}, old - 1, n - 2);
             lines_.resize(size_t(n));
-            for (int r = old; r < n; ++r) lines_[size_t(r)].resize(cols_);
+            for (int r = old; r < n; ++r)
+                lines_[size_t(r)].resize(cols_);
             endInsertRows();
         } else if (n < old) {
             beginRemoveRows({}, n - 1, old - 2);
@@ -201,29 +210,34 @@ public:
 
     void setCols(int n)
     {
-        if (bound_) platform::raise(30016, QStringLiteral("Invalid operation on a bound grid"));
+        if (bound_)
+            platform::raise(30016, QStringLiteral("Invalid operation on a bound grid"));
         n = std::max(n, 0);
         if (n > cols_) {
             beginInsertColumns({}, cols_, n - 1);
             cols_ = n;
-            for (auto& l : lines_) l.resize(n);
+            for (auto& l : lines_)
+                l.resize(n);
             endInsertColumns();
         } else if (n < cols_) {
             beginRemoveColumns({}, n, cols_ - 1);
             cols_ = n;
-            for (auto& l : lines_) l.resize(n);
+            for (auto& l : lines_)
+                l.resize(n);
             endRemoveColumns();
         }
     }
 
     void insertLine(int at, const QStringList& cells)
     {
-        if (bound_) platform::raise(30016, QStringLiteral("Invalid operation on a bound grid"));
+        if (bound_)
+            platform::raise(30016, QStringLiteral("Invalid operation on a bound grid"));
         at = at < 1 || at > rows() ? rows() : at;
         beginInsertRows({}, at - 1, at - 1);
         Line l;
         l.resize(cols_);
-        for (int c = 0; c < cols_ && c < cells.size(); ++c) l.text[size_t(c)] = cells[c];
+        for (int c = 0; c < cols_ && c < cells.size(); ++c)
+            l.text[size_t(c)] = cells[c];
         lines_.insert(lines_.begin() + at, std::move(l));
         endInsertRows();
     }
@@ -239,7 +253,8 @@ public:
             }
         }
         emit headerDataChanged(Qt::Horizontal, 0, std::max(cols_ - 1, 0));
-        if (rows() > 1 && cols_ > 0) emit dataChanged(index(0, 0), index(rows() - 2, cols_ - 1));
+        if (rows() > 1 && cols_ > 0)
+            emit dataChanged(index(0, 0), index(rows() - 2, cols_ - 1));
     }
 
     // ---- cells ----
@@ -247,8 +262,10 @@ public:
 
     QString text(int r, int c) const
     {
-        if (r < 0 || r >= rows() || c < 0 || c >= cols_) return {};
-        if (!bound_ || r == 0) return lines_[size_t(r)].text[size_t(c)];
+        if (r < 0 || r >= rows() || c < 0 || c >= cols_)
+            return {};
+        if (!bound_ || r == 0)
+            return lines_[size_t(r)].text[size_t(c)];
         if (auto it = overlay_.find(record(r)); it != overlay_.end() && it->second.written[size_t(c)])
             return it->second.text[size_t(c)];
         return boundText(r, c);
@@ -257,14 +274,17 @@ public:
     void setText(int r, int c, const QString& t)
     {
         line(r).text[size_t(c)] = t;
-        if (bound_ && r > 0) line(r).written[size_t(c)] = 1;
+        if (bound_ && r > 0)
+            line(r).written[size_t(c)] = 1;
         changed(r, c);
     }
 
     bool bold(int r, int c) const
     {
-        if (r < 0 || r >= rows() || c < 0 || c >= cols_) return false;
-        if (!bound_ || r == 0) return lines_[size_t(r)].bold[size_t(c)] != 0;
+        if (r < 0 || r >= rows() || c < 0 || c >= cols_)
+            return false;
+        if (!bound_ || r == 0)
+            return lines_[size_t(r)].bold[size_t(c)] != 0;
         auto it = overlay_.find(record(r));
         return it != overlay_.end() && it->second.bold[size_t(c)];
     }
@@ -293,11 +313,13 @@ public:
             records_ = int(rs.RecordCount());
             lines_[0] = Line{};
             lines_[0].resize(cols_);
-            for (int c = 0; c < cols_; ++c) lines_[0].text[size_t(c)] = rs.Fields(c).Name();
+            for (int c = 0; c < cols_; ++c)
+                lines_[0].text[size_t(c)] = rs.Fields(c).Name();
         } else if (!data) {
             lines_.resize(2);
         }
-        for (auto& l : lines_) l.resize(cols_);
+        for (auto& l : lines_)
+            l.resize(cols_);
         endResetModel();
     }
 
@@ -307,7 +329,8 @@ public:
         const int n = rows() - 1;
         std::vector<QString> out(size_t(std::max(n, 0)));
         if (!bound_) {
-            for (int r = 1; r <= n; ++r) out[size_t(r - 1)] = lines_[size_t(r)].text[size_t(col)];
+            for (int r = 1; r <= n; ++r)
+                out[size_t(r - 1)] = lines_[size_t(r)].text[size_t(col)];
             return out;
         }
         // one pass in record order, then written texts on top
@@ -326,8 +349,10 @@ public:
             }
         }
         for (const auto& [rec, l] : overlay_)
-            if (rec >= 0 && rec < n && l.written[size_t(col)]) byRecord[size_t(rec)] = l.text[size_t(col)];
-        for (int r = 1; r <= n; ++r) out[size_t(r - 1)] = byRecord[size_t(record(r))];
+            if (rec >= 0 && rec < n && l.written[size_t(col)])
+                byRecord[size_t(rec)] = l.text[size_t(col)];
+        for (int r = 1; r <= n; ++r)
+            out[size_t(r - 1)] = byRecord[size_t(record(r))];
         return out;
     }
 
@@ -336,16 +361,19 @@ public:
         const std::vector<QString> texts = columnTexts(col);
         std::vector<SortKey> keys;
         keys.reserve(texts.size());
-        for (const QString& t : texts) keys.push_back(keyOf(t));
+        for (const QString& t : texts)
+            keys.push_back(keyOf(t));
         std::vector<int> perm(texts.size());
-        for (size_t i = 0; i < perm.size(); ++i) perm[i] = int(i);
+        for (size_t i = 0; i < perm.size(); ++i)
+            perm[i] = int(i);
         std::stable_sort(perm.begin(), perm.end(), [&](int a, int b) {
             return descending ? keyLess(keys[size_t(b)], keys[size_t(a)]) : keyLess(keys[size_t(a)], keys[size_t(b)]);
         });
         emit layoutAboutToBeChanged();
         if (bound_) {
             std::vector<int> next(perm.size());
-            for (size_t i = 0; i < perm.size(); ++i) next[i] = record(perm[i] + 1);
+            for (size_t i = 0; i < perm.size(); ++i)
+                next[i] = record(perm[i] + 1);
             order_.swap(next);
             cache_.clear();
             lru_.clear();
@@ -353,7 +381,8 @@ public:
             std::vector<Line> next;
             next.reserve(lines_.size());
             next.push_back(std::move(lines_[0]));
-            for (int p : perm) next.push_back(std::move(lines_[size_t(p + 1)]));
+            for (int p : perm)
+                next.push_back(std::move(lines_[size_t(p + 1)]));
             lines_.swap(next);
         }
         emit layoutChanged();
@@ -362,23 +391,29 @@ public:
 private:
     Recordset* recordset() const
     {
-        if (!data_ || !data_->hasRecordset()) return nullptr;
+        if (!data_ || !data_->hasRecordset())
+            return nullptr;
         return &data_->Recordset().rs();
     }
 
     Line& line(int r)
     {
-        if (r < 0 || r >= rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-        if (!bound_ || r == 0) return lines_[size_t(r)];
+        if (r < 0 || r >= rows())
+            platform::raise(30009, QStringLiteral("Invalid Row value"));
+        if (!bound_ || r == 0)
+            return lines_[size_t(r)];
         Line& l = overlay_[record(r)];
-        if (int(l.text.size()) != cols_) l.resize(cols_);
+        if (int(l.text.size()) != cols_)
+            l.resize(cols_);
         return l;
     }
 
     void changed(int r, int c)
     {
-        if (r == 0) emit headerDataChanged(Qt::Horizontal, c, c);
-        else emit dataChanged(index(r - 1, c), index(r - 1, c));
+        if (r == 0)
+            emit headerDataChanged(Qt::Horizontal, c, c);
+        else
+            emit dataChanged(index(r - 1, c), index(r - 1, c));
     }
 
     QString boundText(int r, int c) const
@@ -387,7 +422,8 @@ private:
         auto it = cache_.find(block);
         if (it == cache_.end()) {
             std::vector<QString> texts;
-            if (!readBlock(block, &texts)) return {};
+            if (!readBlock(block, &texts))
+                return {};
             if (cache_.size() >= kBlocksKept) {
                 cache_.erase(lru_.back());
                 lru_.pop_back();
@@ -408,7 +444,8 @@ private:
     bool readBlock(int block, std::vector<QString>* texts) const
     {
         Recordset* rs = recordset();
-        if (!rs) return false;
+        if (!rs)
+            return false;
         if (rs->EditMode() != dbEditNone) {
             if (!retryPending_) {
                 retryPending_ = true;
@@ -426,7 +463,8 @@ private:
             PositionKeeper keep(*rs);
             for (int r = first; r <= last; ++r) {
                 rs->AbsolutePosition(record(r));
-                for (int c = 0; c < cols_; ++c) (*texts)[size_t(r - first) * size_t(cols_) + size_t(c)] = cellText(rs->Fields(c));
+                for (int c = 0; c < cols_; ++c)
+                    (*texts)[size_t(r - first) * size_t(cols_) + size_t(c)] = cellText(rs->Fields(c));
             }
         } catch (const RuntimeError&) {
             // a row gone under the set reads as empty
@@ -440,7 +478,7 @@ private:
     bool bound_ = false;
     QPointer<DataControl> data_;
     int records_ = 0;
-    std::vector<int> order_;                   // bound, after a sort: grid row - 1 -> record
+    std::vector<int> order_;                 // bound, after a sort: grid row - 1 -> record
     std::unordered_map<int, Line> overlay_;  // bound: texts and bold the program set, by record
     mutable std::unordered_map<int, std::vector<QString>> cache_;
     mutable std::list<int> lru_;
@@ -457,7 +495,8 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
-        if (!g_->drawsSelection()) option->state &= ~QStyle::State_Selected;
+        if (!g_->drawsSelection())
+            option->state &= ~QStyle::State_Selected;
     }
 
 private:
@@ -511,8 +550,14 @@ FlexGrid::~FlexGrid()
 
 // ---- shape and cells ----
 
-int FlexGrid::Rows() const { return model_->rows(); }
-int FlexGrid::Cols() const { return model_->cols(); }
+int FlexGrid::Rows() const
+{
+    return model_->rows();
+}
+int FlexGrid::Cols() const
+{
+    return model_->cols();
+}
 
 void FlexGrid::setRows(int rows)
 {
@@ -521,7 +566,8 @@ void FlexGrid::setRows(int rows)
     if (row_ >= n || rowSel_ >= n || (row_ == 0 && n > 1)) {
         row_ = std::clamp(row_, 1, std::max(n - 1, 0));
         rowSel_ = std::clamp(rowSel_, 1, std::max(n - 1, 0));
-        if (n == 1) row_ = rowSel_ = 0;
+        if (n == 1)
+            row_ = rowSel_ = 0;
     }
     syncSelection();
 }
@@ -537,22 +583,27 @@ void FlexGrid::setCols(int cols)
 
 QString FlexGrid::TextMatrix(int row, int col) const
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
     return model_->text(row, col);
 }
 
 void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
     model_->setText(row, col, text);
 }
 
 void FlexGrid::AddItem(const QString& item, int index)
 {
     model_->insertLine(index, item.split(QLatin1Char('\t')));
-    if (row_ == 0 && Rows() > 1) row_ = rowSel_ = 1;
+    if (row_ == 0 && Rows() > 1)
+        row_ = rowSel_ = 1;
     syncSelection();
 }
 
@@ -563,10 +614,12 @@ void FlexGrid::Clear()
 
 int FlexGrid::FindRow(const QString& item, int startRow, int col, bool caseSensitive) const
 {
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int r = std::max(startRow < 0 ? 1 : startRow, 0); r < Rows(); ++r)
-        if (model_->text(r, col).compare(item, cs) == 0) return r;
+        if (model_->text(r, col).compare(item, cs) == 0)
+            return r;
     return -1;
 }
 
@@ -574,14 +627,17 @@ int FlexGrid::FindRow(const QString& item, int startRow, int col, bool caseSensi
 
 int FlexGrid::ColWidth(int col) const
 {
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
     return pixelsToTwips(horizontalHeader()->sectionSize(col));
 }
 
 void FlexGrid::setColWidth(int col, int twips)
 {
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
-    if (colWidth_.size() < size_t(Cols())) colWidth_.resize(size_t(Cols()), -1);
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (colWidth_.size() < size_t(Cols()))
+        colWidth_.resize(size_t(Cols()), -1);
     colWidth_[size_t(col)] = twips;
     horizontalHeader()->resizeSection(col, twipsToPixels(twips));
 }
@@ -593,8 +649,10 @@ int FlexGrid::ColAlignment(int col) const
 
 void FlexGrid::setColAlignment(int col, int alignment)
 {
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
-    if (colAlign_.size() <= size_t(col)) colAlign_.resize(size_t(col) + 1, flexAlignGeneral);
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (colAlign_.size() <= size_t(col))
+        colAlign_.resize(size_t(col) + 1, flexAlignGeneral);
     colAlign_[size_t(col)] = alignment;
     viewport()->update();
 }
@@ -606,15 +664,18 @@ int FlexGrid::FixedAlignment(int col) const
 
 void FlexGrid::setFixedAlignment(int col, int alignment)
 {
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
-    if (fixedAlign_.size() <= size_t(col)) fixedAlign_.resize(size_t(col) + 1, flexAlignGeneral);
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (fixedAlign_.size() <= size_t(col))
+        fixedAlign_.resize(size_t(col) + 1, flexAlignGeneral);
     fixedAlign_[size_t(col)] = alignment;
     horizontalHeader()->viewport()->update();
 }
 
 int FlexGrid::RowHeight(int row) const
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
     if (row == 0) {
         const QHeaderView* hv = horizontalHeader();
         // A height set by setRowHeight holds before the grid is first shown too.
@@ -628,35 +689,46 @@ int FlexGrid::RowHeight(int row) const
 
 void FlexGrid::setRowHeight(int row, int twips)
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-    if (row == 0) horizontalHeader()->setFixedHeight(twipsToPixels(twips));
-    else verticalHeader()->resizeSection(row - 1, twipsToPixels(twips));
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (row == 0)
+        horizontalHeader()->setFixedHeight(twipsToPixels(twips));
+    else
+        verticalHeader()->resizeSection(row - 1, twipsToPixels(twips));
 }
 
 int FlexGrid::RowPos(int row) const
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-    if (row == 0) return pixelsToTwips(horizontalHeader()->geometry().top());
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (row == 0)
+        return pixelsToTwips(horizontalHeader()->geometry().top());
     return pixelsToTwips(viewport()->geometry().top() + rowViewportPosition(row - 1));
 }
 
 int FlexGrid::TopRow() const
 {
-    if (Rows() <= 1) return 0;
+    if (Rows() <= 1)
+        return 0;
     return verticalScrollBar()->value() + 1;
 }
 
 void FlexGrid::setTopRow(int row)
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-    if (row >= 1) verticalScrollBar()->setValue(row - 1);
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (row >= 1)
+        verticalScrollBar()->setValue(row - 1);
 }
 
 void FlexGrid::ShowCell(int row, int col)
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
-    if (row >= 1) scrollTo(model_->index(row - 1, col), EnsureVisible);
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (row >= 1)
+        scrollTo(model_->index(row - 1, col), EnsureVisible);
 }
 
 void FlexGrid::setScrollBars(int bars)
@@ -670,32 +742,38 @@ void FlexGrid::setScrollBars(int bars)
 
 void FlexGrid::setRow(int row)
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
     setSelectionState(row, col_, row, col_);
 }
 
 void FlexGrid::setCol(int col)
 {
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
     setSelectionState(row_, col, row_, col);
 }
 
 void FlexGrid::setRowSel(int row)
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
     setSelectionState(row_, col_, row, colSel_);
 }
 
 void FlexGrid::setColSel(int col)
 {
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
     setSelectionState(row_, col_, rowSel_, col);
 }
 
 void FlexGrid::Select(int row, int col, int rowSel, int colSel)
 {
-    if (row < 0 || row >= Rows() || rowSel >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-    if (col < 0 || col >= Cols() || colSel >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (row < 0 || row >= Rows() || rowSel >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (col < 0 || col >= Cols() || colSel >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
     setSelectionState(row, col, rowSel < 0 ? row : rowSel, colSel < 0 ? col : colSel);
 }
 
@@ -718,7 +796,8 @@ bool FlexGrid::drawsSelection() const
 
 void FlexGrid::setSelectionState(int row, int col, int rowSel, int colSel)
 {
-    if (row == row_ && col == col_ && rowSel == rowSel_ && colSel == colSel_) return;
+    if (row == row_ && col == col_ && rowSel == rowSel_ && colSel == colSel_)
+        return;
     row_ = row;
     col_ = col;
     rowSel_ = rowSel;
@@ -730,7 +809,8 @@ void FlexGrid::setSelectionState(int row, int col, int rowSel, int colSel)
 void FlexGrid::syncSelection()
 {
     QItemSelectionModel* sm = selectionModel();
-    if (!sm) return;
+    if (!sm)
+        return;
     const int rows = Rows(), cols = Cols();
     if (rows <= 1 || cols <= 0 || row_ < 1) {
         sm->clearSelection();
@@ -738,10 +818,12 @@ void FlexGrid::syncSelection()
     }
     const int r1 = std::max(std::min(row_, rowSel_), 1), r2 = std::min(std::max(row_, rowSel_), rows - 1);
     int c1 = std::min(col_, colSel_), c2 = std::max(col_, colSel_);
-    if (selectionMode_ == flexSelectionByRow) c1 = 0, c2 = cols - 1;
+    if (selectionMode_ == flexSelectionByRow)
+        c1 = 0, c2 = cols - 1;
     c1 = std::clamp(c1, 0, cols - 1);
     c2 = std::clamp(c2, 0, cols - 1);
-    sm->select(QItemSelection(model_->index(r1 - 1, c1), model_->index(r2 - 1, c2)), QItemSelectionModel::ClearAndSelect);
+    sm->select(QItemSelection(model_->index(r1 - 1, c1), model_->index(r2 - 1, c2)),
+               QItemSelectionModel::ClearAndSelect);
 }
 
 // ---- look ----
@@ -753,14 +835,17 @@ bool FlexGrid::CellFontBold(int row, int col) const
 
 void FlexGrid::setCellFontBold(int row, int col, bool bold)
 {
-    if (row < 0 || row >= Rows()) platform::raise(30009, QStringLiteral("Invalid Row value"));
-    if (col < 0 || col >= Cols()) platform::raise(30010, QStringLiteral("Invalid Col value"));
+    if (row < 0 || row >= Rows())
+        platform::raise(30009, QStringLiteral("Invalid Row value"));
+    if (col < 0 || col >= Cols())
+        platform::raise(30010, QStringLiteral("Invalid Col value"));
     model_->setBold(row, col, bold);
 }
 
 void FlexGrid::setRowFontBold(int row, bool bold)
 {
-    for (int c = 0; c < Cols(); ++c) setCellFontBold(row, c, bold);
+    for (int c = 0; c < Cols(); ++c)
+        setCellFontBold(row, c, bold);
 }
 
 void FlexGrid::setRedraw(int redraw)
@@ -777,9 +862,11 @@ void FlexGrid::setRedraw(int redraw)
 
 void FlexGrid::setDataSource(DataControl* data)
 {
-    if (data_) disconnect(data_, nullptr, this, nullptr);
+    if (data_)
+        disconnect(data_, nullptr, this, nullptr);
     data_ = data;
-    if (data) connect(data, &DataControl::recordsetReloaded, this, &FlexGrid::reloadFromData);
+    if (data)
+        connect(data, &DataControl::recordsetReloaded, this, &FlexGrid::reloadFromData);
     reloadFromData();
 }
 
@@ -793,7 +880,8 @@ void FlexGrid::reloadFromData()
     model_->bind(data_);
     // a reset forgets the sections' sizes
     for (size_t c = 0; c < colWidth_.size() && int(c) < Cols(); ++c)
-        if (colWidth_[c] >= 0) horizontalHeader()->resizeSection(int(c), twipsToPixels(colWidth_[c]));
+        if (colWidth_[c] >= 0)
+            horizontalHeader()->resizeSection(int(c), twipsToPixels(colWidth_[c]));
     sortCol_ = -1;
     sortOrder_ = flexSortNone;
     horizontalHeader()->setSortIndicatorShown(false);
@@ -849,8 +937,10 @@ void FlexGrid::mouseEventOut(bool down, QMouseEvent* event, const QPoint& gridPo
     const int b = vbButton(event->button());
     const int s = vbShift(event->modifiers());
     const double x = pixelsToTwips(gridPos.x()), y = pixelsToTwips(gridPos.y());
-    if (down) emit MouseDown(b, s, x, y);
-    else emit MouseUp(b, s, x, y);
+    if (down)
+        emit MouseDown(b, s, x, y);
+    else
+        emit MouseUp(b, s, x, y);
 }
 
 void FlexGrid::mousePressEvent(QMouseEvent* event)
@@ -877,7 +967,8 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     noteMouse(p);
     mouseEventOut(false, event, p);
-    if (event->button() == Qt::LeftButton) emit Click();
+    if (event->button() == Qt::LeftButton)
+        emit Click();
     event->accept();
 }
 
@@ -890,7 +981,8 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
     const QPoint p = viewport()->mapTo(this, event->position().toPoint());
     noteMouse(p);
     mouseEventOut(true, event, p);
-    if (event->button() == Qt::LeftButton) emit DblClick();
+    if (event->button() == Qt::LeftButton)
+        emit DblClick();
     event->accept();
 }
 
@@ -902,17 +994,20 @@ void FlexGrid::mouseMoveEvent(QMouseEvent* event)
 
 bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != horizontalHeader()->viewport()) return QTableView::eventFilter(watched, event);
+    if (watched != horizontalHeader()->viewport())
+        return QTableView::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
-        if (!isEnabled()) return true;  // a disabled grid takes no click, sort or double click
+        if (!isEnabled())
+            return true;  // a disabled grid takes no click, sort or double click
         auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = horizontalHeader()->viewport()->mapTo(this, me->position().toPoint());
         noteMouse(p);
-        if (event->type() == QEvent::MouseMove) return true;
+        if (event->type() == QEvent::MouseMove)
+            return true;
         if (event->type() == QEvent::MouseButtonPress) {
             setFocus(Qt::MouseFocusReason);
             headerPressCol_ = me->button() == Qt::LeftButton ? mouseCol_ : -1;
@@ -920,13 +1015,15 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseButtonRelease) {
             mouseEventOut(false, me, p);
             if (me->button() == Qt::LeftButton) {
-                if (explorerBar_ != flexExNone && headerPressCol_ >= 0 && headerPressCol_ == mouseCol_) sortByColumn(mouseCol_);
+                if (explorerBar_ != flexExNone && headerPressCol_ >= 0 && headerPressCol_ == mouseCol_)
+                    sortByColumn(mouseCol_);
                 emit Click();
             }
             headerPressCol_ = -1;
         } else {
             mouseEventOut(true, me, p);
-            if (me->button() == Qt::LeftButton) emit DblClick();
+            if (me->button() == Qt::LeftButton)
+                emit DblClick();
         }
         return true;
     }
@@ -938,17 +1035,22 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
 
 void FlexGrid::sortByColumn(int col)
 {
-    if (!isEnabled()) return;
-    if (col < 0 || col >= Cols()) return;
-    int order = col == sortCol_ && sortOrder_ == flexSortGenericAscending ? flexSortGenericDescending : flexSortGenericAscending;
+    if (!isEnabled())
+        return;
+    if (col < 0 || col >= Cols())
+        return;
+    int order = col == sortCol_ && sortOrder_ == flexSortGenericAscending ? flexSortGenericDescending
+                                                                          : flexSortGenericAscending;
     emit BeforeSort(col, order);
-    if (order != flexSortGenericAscending && order != flexSortGenericDescending) return;
+    if (order != flexSortGenericAscending && order != flexSortGenericDescending)
+        return;
     model_->sortRows(col, order == flexSortGenericDescending);
     sortCol_ = col;
     sortOrder_ = order;
     if (explorerBar_ == flexExSortShow) {
         horizontalHeader()->setSortIndicatorShown(true);
-        horizontalHeader()->setSortIndicator(col, order == flexSortGenericAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        horizontalHeader()->setSortIndicator(
+            col, order == flexSortGenericAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
     }
     syncSelection();
     viewport()->update();
@@ -965,7 +1067,8 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     }
     const int rows = Rows();
     auto moveTo = [&](int row, int col) {
-        if (rows <= 1 || Cols() <= 0) return;
+        if (rows <= 1 || Cols() <= 0)
+            return;
         row = std::clamp(row, 1, rows - 1);
         col = std::clamp(col, 0, Cols() - 1);
         setSelectionState(row, col, row, col);
@@ -1000,14 +1103,17 @@ void FlexGrid::keyPressEvent(QKeyEvent* event)
     }
     int k = t.at(0).unicode();
     emit KeyPress(k);
-    if (k >= 32) typeAhead(QChar(k));
+    if (k >= 32)
+        typeAhead(QChar(k));
 }
 
 void FlexGrid::typeAhead(QChar c)
 {
-    if (autoSearch_ == flexSearchNone || Rows() <= 1 || col_ < 0 || col_ >= Cols()) return;
+    if (autoSearch_ == flexSearchNone || Rows() <= 1 || col_ < 0 || col_ >= Cols())
+        return;
     const qint64 now = clock_();
-    if (search_.isEmpty() || now - lastSearchKey_ >= qint64(autoSearchDelay_) * 1000) search_.clear();
+    if (search_.isEmpty() || now - lastSearchKey_ >= qint64(autoSearchDelay_) * 1000)
+        search_.clear();
     search_ += c;
     lastSearchKey_ = now;
     // no wrap-around: from the current row (or the top) to the last
@@ -1026,14 +1132,16 @@ void FlexGrid::typeAhead(QChar c)
 void FlexGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
-    if (highLight_ == flexHighlightWithFocus) viewport()->update();
+    if (highLight_ == flexHighlightWithFocus)
+        viewport()->update();
     emit GotFocus();
 }
 
 void FlexGrid::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    if (highLight_ == flexHighlightWithFocus) viewport()->update();
+    if (highLight_ == flexHighlightWithFocus)
+        viewport()->update();
     emit LostFocus();
 }
 

@@ -19,10 +19,9 @@ class FlexGrid : public QTableView {
     Q_OBJECT
 public:
     // ColAlignment / FixedAlignment
-    static constexpr int flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignLeftBottom = 2,
-                         flexAlignCenterTop = 3, flexAlignCenterCenter = 4, flexAlignCenterBottom = 5,
-                         flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8,
-                         flexAlignGeneral = 9;
+    static constexpr int flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignLeftBottom = 2, flexAlignCenterTop = 3,
+                         flexAlignCenterCenter = 4, flexAlignCenterBottom = 5, flexAlignRightTop = 6,
+                         flexAlignRightCenter = 7, flexAlignRightBottom = 8, flexAlignGeneral = 9;
     // HighLight
     static constexpr int flexHighlightNever = 0, flexHighlightAlways = 1, flexHighlightWithFocus = 2;
     // SelectionMode

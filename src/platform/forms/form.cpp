@@ -96,25 +96,20 @@ void Form::setBorderStyle(BorderStyle b)
     border_ = b;
     Qt::WindowFlags flags = Qt::Window;
     switch (b) {
-    case BorderStyle::None:
-        flags |= Qt::FramelessWindowHint;
-        break;
+    case BorderStyle::None: flags |= Qt::FramelessWindowHint; break;
     case BorderStyle::FixedSingle:
         flags |= Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
         break;
     case BorderStyle::FixedDialog:
     case BorderStyle::FixedToolWindow:
         flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (b == BorderStyle::FixedToolWindow)
             flags |= Qt::Tool;
         break;
-    case BorderStyle::Sizable:
-        break;
-    case BorderStyle::SizableToolWindow:
-        flags = Qt::Tool;
-        break;
+    case BorderStyle::Sizable: break;
+    case BorderStyle::SizableToolWindow: flags = Qt::Tool; break;
     }
     const bool wasVisible = isVisible();
     setWindowFlags(flags);

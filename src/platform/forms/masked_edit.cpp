@@ -38,10 +38,13 @@ void MaskEdBox::setMask(const QString& mask)
         Slot s;
         s.caseMode = caseMode;
         switch (c.unicode()) {
-        case '9': case '#': s.kind = Digit; break;
+        case '9':
+        case '#': s.kind = Digit; break;
         case '?': s.kind = Letter; break;
-        case 'A': case 'a': s.kind = AlphaNum; break;
-        case '&': case 'C': s.kind = Any; break;
+        case 'A':
+        case 'a': s.kind = AlphaNum; break;
+        case '&':
+        case 'C': s.kind = Any; break;
         case '>': caseMode = 1; continue;
         case '<': caseMode = -1; continue;
         case '\\':
@@ -278,8 +281,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
         changed();
         return;
     }
-    default:
-        break;
+    default: break;
     }
     if (keyAscii >= 32) {
         if (typeChar(QChar(keyAscii)))

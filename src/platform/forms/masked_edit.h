@@ -51,7 +51,7 @@ private:
     enum Kind { Literal, Digit, Letter, AlphaNum, Any };
     struct Slot {
         Kind kind = Literal;
-        QChar ch;  // the literal, or the character typed (null: unfilled)
+        QChar ch;          // the literal, or the character typed (null: unfilled)
         int caseMode = 0;  // 1 upper, -1 lower
     };
     bool fits(const Slot& s, QChar c) const;

@@ -34,8 +34,7 @@ MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMen
     action_->setObjectName(name);
 }
 
-MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMenu* parent,
-                   const QKeySequence& shortcut)
+MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMenu* parent, const QKeySequence& shortcut)
     : form_(form), name_(name), caption_(caption)
 {
     action_ = parent->addAction(caption);
@@ -94,17 +93,35 @@ void MenuItem::setCaption(const QString& caption)
     action_->setText(caption);
 }
 
-bool MenuItem::Visible() const { return action_->isVisible(); }
-void MenuItem::setVisible(bool v) { action_->setVisible(v); }
-bool MenuItem::Enabled() const { return action_->isEnabled(); }
-void MenuItem::setEnabled(bool e) { action_->setEnabled(e); }
-bool MenuItem::Checked() const { return action_->isChecked(); }
+bool MenuItem::Visible() const
+{
+    return action_->isVisible();
+}
+void MenuItem::setVisible(bool v)
+{
+    action_->setVisible(v);
+}
+bool MenuItem::Enabled() const
+{
+    return action_->isEnabled();
+}
+void MenuItem::setEnabled(bool e)
+{
+    action_->setEnabled(e);
+}
+bool MenuItem::Checked() const
+{
+    return action_->isChecked();
+}
 void MenuItem::setChecked(bool c)
 {
     action_->setCheckable(true);
     action_->setChecked(c);
 }
-bool MenuItem::isSeparator() const { return action_->isSeparator(); }
+bool MenuItem::isSeparator() const
+{
+    return action_->isSeparator();
+}
 
 bool MenuItem::reachable() const
 {

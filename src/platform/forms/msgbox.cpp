@@ -30,8 +30,7 @@ struct ButtonSpec {
 std::vector<ButtonSpec> buttonsFor(int set)
 {
     switch (set) {
-    case vbOKCancel:
-        return {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Cancel", QMessageBox::RejectRole}};
+    case vbOKCancel: return {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Cancel", QMessageBox::RejectRole}};
     case vbAbortRetryIgnore:
         return {{vbAbort, "&Abort", QMessageBox::RejectRole},
                 {vbRetry, "&Retry", QMessageBox::AcceptRole},
@@ -40,12 +39,10 @@ std::vector<ButtonSpec> buttonsFor(int set)
         return {{vbYes, "&Yes", QMessageBox::YesRole},
                 {vbNo, "&No", QMessageBox::NoRole},
                 {vbCancel, "Cancel", QMessageBox::RejectRole}};
-    case vbYesNo:
-        return {{vbYes, "&Yes", QMessageBox::YesRole}, {vbNo, "&No", QMessageBox::NoRole}};
+    case vbYesNo: return {{vbYes, "&Yes", QMessageBox::YesRole}, {vbNo, "&No", QMessageBox::NoRole}};
     case vbRetryCancel:
         return {{vbRetry, "&Retry", QMessageBox::AcceptRole}, {vbCancel, "Cancel", QMessageBox::RejectRole}};
-    default:
-        return {{vbOK, "OK", QMessageBox::AcceptRole}};
+    default: return {{vbOK, "OK", QMessageBox::AcceptRole}};
     }
 }
 
@@ -53,7 +50,9 @@ std::vector<ButtonSpec> buttonsFor(int set)
 int closeResult(int set)
 {
     switch (set) {
-    case vbOKCancel: case vbYesNoCancel: case vbRetryCancel: return vbCancel;
+    case vbOKCancel:
+    case vbYesNoCancel:
+    case vbRetryCancel: return vbCancel;
     case vbAbortRetryIgnore: return vbAbort;
     case vbYesNo: return vbNo;
     default: return vbOK;

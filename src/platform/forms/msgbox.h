@@ -10,17 +10,14 @@
 namespace platform::forms {
 
 // Buttons
-constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3,
-              vbYesNo = 4, vbRetryCancel = 5;
+constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5;
 // Icons
 constexpr int vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64;
 // Default button and modality
-constexpr int vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
-              vbDefaultButton4 = 768, vbApplicationModal = 0, vbSystemModal = 4096,
-              vbMsgBoxSetForeground = 65536;
+constexpr int vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512, vbDefaultButton4 = 768,
+              vbApplicationModal = 0, vbSystemModal = 4096, vbMsgBoxSetForeground = 65536;
 // Results
-constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6,
-              vbNo = 7;
+constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
 
 // The application title MsgBox and InputBox use when no title is given (App.Title).
 QString appTitle();

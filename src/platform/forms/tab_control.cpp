@@ -171,13 +171,14 @@ void TabControl::mousePressEvent(QMouseEvent* e)
 
 void TabControl::keyPressEvent(QKeyEvent* e)
 {
-    const bool ctrlTab = (e->modifiers() & Qt::ControlModifier) && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab);
+    const bool ctrlTab =
+        (e->modifiers() & Qt::ControlModifier) && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab);
     int step = 0;
-    if (e->key() == Qt::Key_Right || e->key() == Qt::Key_Down || (ctrlTab && !(e->modifiers() & Qt::ShiftModifier) &&
-                                                                   e->key() == Qt::Key_Tab))
+    if (e->key() == Qt::Key_Right || e->key() == Qt::Key_Down ||
+        (ctrlTab && !(e->modifiers() & Qt::ShiftModifier) && e->key() == Qt::Key_Tab))
         step = 1;
-    else if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up || (ctrlTab && ((e->modifiers() & Qt::ShiftModifier) ||
-                                                                                e->key() == Qt::Key_Backtab)))
+    else if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up ||
+             (ctrlTab && ((e->modifiers() & Qt::ShiftModifier) || e->key() == Qt::Key_Backtab)))
         step = -1;
     if (!step) {
         QWidget::keyPressEvent(e);

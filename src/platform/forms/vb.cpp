@@ -13,12 +13,12 @@ QColor systemColor(int index)
 {
     const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
     switch (index) {
-    case 5: return pal.color(QPalette::Base);             // vbWindowBackground
-    case 8: return pal.color(QPalette::Text);             // vbWindowText
-    case 13: return pal.color(QPalette::Highlight);       // vbHighlight
-    case 14: return pal.color(QPalette::HighlightedText); // vbHighlightText
-    case 15: return pal.color(QPalette::Button);          // vbButtonFace
-    case 18: return pal.color(QPalette::ButtonText);      // vbButtonText
+    case 5: return pal.color(QPalette::Base);                       // vbWindowBackground
+    case 8: return pal.color(QPalette::Text);                       // vbWindowText
+    case 13: return pal.color(QPalette::Highlight);                 // vbHighlight
+    case 14: return pal.color(QPalette::HighlightedText);           // vbHighlightText
+    case 15: return pal.color(QPalette::Button);                    // vbButtonFace
+    case 18: return pal.color(QPalette::ButtonText);                // vbButtonText
     case 17: return pal.color(QPalette::Disabled, QPalette::Text);  // vbGrayText
     default: return pal.color(QPalette::Window);
     }

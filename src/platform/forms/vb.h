@@ -6,8 +6,14 @@
 namespace platform::forms {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPerPixel; }
-constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }
+constexpr int twipsToPixels(int twips)
+{
+    return (twips + (twips >= 0 ? 7 : -7)) / kTwipsPerPixel;
+}
+constexpr int pixelsToTwips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
 
 // A VB colour value: &H00BBGGRR; system colours (high bit set) map to the palette.
 QColor vbColor(long value);

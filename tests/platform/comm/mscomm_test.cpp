@@ -41,7 +41,7 @@ protected:
         ASSERT_EQ(ptsname_r(master, name, sizeof name), 0);
         path = QString::fromLocal8Bit(name);
         keep = ::open(name, O_RDWR | O_NOCTTY);
-        termios t {};
+        termios t{};
         tcgetattr(keep, &t);
         cfmakeraw(&t);
         tcsetattr(keep, TCSANOW, &t);
@@ -58,12 +58,14 @@ protected:
     {
         QByteArray out;
         char buf[256];
-        platform::forms::waitUntil([&] {
-            const ssize_t n = ::read(master, buf, sizeof buf);
-            if (n > 0)
-                out.append(buf, n);
-            return !out.isEmpty();
-        }, 2000);
+        platform::forms::waitUntil(
+            [&] {
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0)
+                    out.append(buf, n);
+                return !out.isEmpty();
+            },
+            2000);
         return out;
     }
     int master = -1, keep = -1;
@@ -110,9 +112,12 @@ TEST_F(Pty, OpenWithModemLinesAndTalk)
     EXPECT_EQ(errorNumber([&] { c.setPortOpen(true); }), 8005);
     EXPECT_EQ(errorNumber([&] { c.setCommPort(2); }), 8000);
 
-    c.Output(QByteArray("\x02" "0A8F\r"));
+    c.Output(QByteArray("\x02"
+                        "0A8F\r"));
     EXPECT_EQ(c.writeCalls(), 1);
-    EXPECT_EQ(readMaster(), QByteArray("\x02" "0A8F\r"));
+    EXPECT_EQ(readMaster(),
+              QByteArray("\x02"
+                         "0A8F\r"));
     platform::forms::waitUntil([&] { return c.OutBufferCount() == 0; }, 2000);
     EXPECT_EQ(c.OutBufferCount(), 0);
 

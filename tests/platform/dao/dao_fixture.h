@@ -25,7 +25,8 @@ protected:
     }
     void TearDown() override
     {
-        if (db) db->Close();
+        if (db)
+            db->Close();
         DBEngine().reset();
     }
     Workspace& ws() { return DBEngine().Workspaces(0); }

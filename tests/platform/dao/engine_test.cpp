@@ -15,9 +15,16 @@ TEST_F(EngineTest, WorkgroupAccountsGateTheWorkspace)
     const QString mdw = dir.filePath("Orvanix.mdw");
     writeWorkgroupFile(mdw, {{"Dealer", "s3cret"}, {"Admin", ""}});
     EXPECT_FALSE(QFile(mdw).readAll().contains("s3cret"));
-    struct Case { const char* user; const char* password; int error; };
-    const Case cases[] = {{"Dealer", "s3cret", 0}, {"dealer", "s3cret", 0}, {"Dealer", "S3CRET", 3029},
-                          {"Nobody", "", 3029}, {"Admin", "", 0}};
+    struct Case {
+        const char* user;
+        const char* password;
+        int error;
+    };
+    const Case cases[] = {{"Dealer", "s3cret", 0},
+                          {"dealer", "s3cret", 0},
+                          {"Dealer", "S3CRET", 3029},
+                          {"Nobody", "", 3029},
+                          {"Admin", "", 0}};
     DBEngine().SystemDB(mdw);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
@@ -67,7 +74,8 @@ public:
     Holder(const QString& path, const char* mode, const QString& ready) : ready_(ready)
     {
         proc_.start(QStringLiteral(DAO_LOCK_HELPER), {path, QLatin1String(mode), ready});
-        for (int i = 0; i < 1000 && !QFile::exists(ready_); ++i) QThread::msleep(10);
+        for (int i = 0; i < 1000 && !QFile::exists(ready_); ++i)
+            QThread::msleep(10);
         QFile f(ready_);
         f.open(QIODevice::ReadOnly);
         state = f.readAll();
@@ -130,7 +138,8 @@ TEST_F(EngineTest, OpenFailuresUseTheEngineNumbers)
 TEST_F(EngineTest, CompactionKeepsEveryRowAndTheMetadata)
 {
     run("CREATE TABLE P (Code TEXT(14) CONSTRAINT PK PRIMARY KEY, Price CURRENCY, Flag YESNO)");
-    for (int i = 0; i < 500; ++i) db->Execute("INSERT INTO P VALUES (?, ?, ?)", dbFailOnError, {QString::number(i), i * 0.01, i % 2});
+    for (int i = 0; i < 500; ++i)
+        db->Execute("INSERT INTO P VALUES (?, ?, ?)", dbFailOnError, {QString::number(i), i * 0.01, i % 2});
     run("DELETE FROM P WHERE Price > 3");
     db->CreateQueryDef("qryP", "SELECT Code FROM P WHERE Flag = Yes");
     db->Close();

@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) return 2;
+    if (argc < 4)
+        return 2;
     using namespace platform::dao;
     const QString path = QString::fromLocal8Bit(argv[1]);
     const bool exclusive = QByteArray(argv[2]) == "exclusive";
@@ -26,8 +27,10 @@ int main(int argc, char** argv)
         f.write(state);
     }
     QFile::rename(ready + QStringLiteral(".tmp"), ready);
-    if (!db) return 1;
-    for (int i = 0; i < 3000 && QFile::exists(ready); ++i) usleep(10000);  // up to 30 s
+    if (!db)
+        return 1;
+    for (int i = 0; i < 3000 && QFile::exists(ready); ++i)
+        usleep(10000);  // up to 30 s
     db->Close();
     return 0;
 }

@@ -46,7 +46,8 @@ TEST_F(OpenGuard, EmptyOrForeignFilesAreAnUnrecognizedFormatNamingTheFile)
             ADD_FAILURE() << "opened";
         } catch (const platform::RuntimeError& e) {
             EXPECT_EQ(e.number(), 3343);
-            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Unrecognized database format"))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Unrecognized database format")))
+                << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(file)) << e.description().toStdString();
         }
         // The file is left as it was (an empty one is not made a database).

@@ -8,7 +8,8 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        run("CREATE TABLE Plu (PLUNo LONG, Descr TEXT(20), Price CURRENCY, Active YESNO, CONSTRAINT PK PRIMARY KEY (PLUNo))");
+        run("CREATE TABLE Plu (PLUNo LONG, Descr TEXT(20), Price CURRENCY, Active YESNO, CONSTRAINT PK PRIMARY KEY "
+            "(PLUNo))");
         for (int i = 1; i <= 3; ++i)
             db->Execute("INSERT INTO Plu (PLUNo, Descr, Price, Active) VALUES (?, ?, ?, True)", dbFailOnError,
                         {i * 10, QStringLiteral("Item %1").arg(i), 1.25 * i});
@@ -27,13 +28,28 @@ TEST_F(RecordsetTest, BofEofAndRecordCountInEveryPosition)
     const std::vector<Position> cases = {
         {"just opened", [](Recordset&) {}, false, false, 1},
         {"after MoveNext", [](Recordset& r) { r.MoveNext(); }, false, false, 2},
-        {"on the last", [](Recordset& r) { r.MoveNext(); r.MoveNext(); }, false, false, 3},
-        {"past the last", [](Recordset& r) { r.MoveLast(); r.MoveNext(); }, false, true, 3},
+        {"on the last",
+         [](Recordset& r) {
+             r.MoveNext();
+             r.MoveNext();
+         },
+         false, false, 3},
+        {"past the last",
+         [](Recordset& r) {
+             r.MoveLast();
+             r.MoveNext();
+         },
+         false, true, 3},
         {"before the first", [](Recordset& r) { r.MovePrevious(); }, true, false, 1},
         {"MoveLast", [](Recordset& r) { r.MoveLast(); }, false, false, 3},
         {"Move(2)", [](Recordset& r) { r.Move(2); }, false, false, 3},
         {"Move(5) past the end", [](Recordset& r) { r.Move(5); }, false, true, 3},
-        {"back to first", [](Recordset& r) { r.MoveLast(); r.MoveFirst(); }, false, false, 3},
+        {"back to first",
+         [](Recordset& r) {
+             r.MoveLast();
+             r.MoveFirst();
+         },
+         false, false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,10 +169,15 @@ TEST_F(RecordsetTest, SeekOnIndexWithNoMatch)
     auto rs = db->OpenRecordset("Plu", dbOpenTable);
     EXPECT_EQ(errorOf([&] { rs->Seek("=", 10); }), 3019);
     rs->Index("PK");
-    struct Case { const char* op; int key; bool found; int at; };
+    struct Case {
+        const char* op;
+        int key;
+        bool found;
+        int at;
+    };
     const Case cases[] = {
-        {"=", 20, true, 20}, {"=", 25, false, 0}, {">=", 25, true, 30}, {">", 20, true, 30},
-        {"<", 20, true, 10}, {"<=", 25, true, 20}, {">", 30, false, 0}, {"<", 10, false, 0},
+        {"=", 20, true, 20}, {"=", 25, false, 0},  {">=", 25, true, 30}, {">", 20, true, 30},
+        {"<", 20, true, 10}, {"<=", 25, true, 20}, {">", 30, false, 0},  {"<", 10, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.op) + std::to_string(c.key));
@@ -218,11 +239,15 @@ TEST_F(RecordsetTest, OutOfRangeAssignmentsAreRefused)
     run("CREATE TABLE V (T TEXT(5), I SHORT, Y BYTE, L LONG, C CURRENCY)");
     auto rs = db->OpenRecordset("V", dbOpenDynaset);
     rs->AddNew();
-    struct Case { const char* field; QVariant value; int error; };
+    struct Case {
+        const char* field;
+        QVariant value;
+        int error;
+    };
     const Case cases[] = {
-        {"T", "123456", 3163}, {"T", "12345", 0}, {"I", 32768, 3349}, {"I", -32768, 0},
-        {"I", 32767.4, 0}, {"I", 32767.6, 3349}, {"Y", 256, 3349}, {"Y", -1, 3349}, {"Y", 255, 0},
-        {"L", 2147483648.0, 3349}, {"L", "abc", 3421}, {"C", 1e16, 3349}, {"I", "12", 0},
+        {"T", "123456", 3163}, {"T", "12345", 0}, {"I", 32768, 3349}, {"I", -32768, 0}, {"I", 32767.4, 0},
+        {"I", 32767.6, 3349},  {"Y", 256, 3349},  {"Y", -1, 3349},    {"Y", 255, 0},    {"L", 2147483648.0, 3349},
+        {"L", "abc", 3421},    {"C", 1e16, 3349}, {"I", "12", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
@@ -265,27 +290,36 @@ TEST_F(RecordsetTest, NewRowsGetDefaultsAndTextDatesOnEveryPath)
     // a default given after the column exists counts as well
     db->TableDefs()("P").Fields()("Code").DefaultValue(QVariant(7));
     const InsertPath paths[] = {
-        {"AddNew", [](Database& d, const QVariant& date) {
+        {"AddNew",
+         [](Database& d, const QVariant& date) {
              auto rs = d.OpenRecordset("SELECT * FROM P", dbOpenDynaset);
              rs->AddNew();
              EXPECT_EQ(rs->Fields("Flag").Value(), QVariant(false));  // No before the row is saved
              rs->Fields("DateUpdated").setValue(date);
              rs->Update();
          }},
-        {"INSERT with a parameter", [](Database& d, const QVariant& date) {
+        {"INSERT with a parameter",
+         [](Database& d, const QVariant& date) {
              d.Execute("INSERT INTO P (DateUpdated) VALUES (?)", dbFailOnError, {date});
          }},
-        {"query Execute", [](Database& d, const QVariant& date) {
-             auto q = d.CreateQueryDef(QString(), "PARAMETERS pDate DateTime; INSERT INTO P (DateUpdated) VALUES (pDate)");
+        {"query Execute",
+         [](Database& d, const QVariant& date) {
+             auto q =
+                 d.CreateQueryDef(QString(), "PARAMETERS pDate DateTime; INSERT INTO P (DateUpdated) VALUES (pDate)");
              q->Parameter("pDate", date);
              q->Execute(dbFailOnError);
          }},
-        {"UPDATE of a new row", [](Database& d, const QVariant& date) {
+        {"UPDATE of a new row",
+         [](Database& d, const QVariant& date) {
              d.Execute("INSERT INTO P (Qty) VALUES (5)", dbFailOnError);
              d.Execute("UPDATE P SET DateUpdated = ? WHERE DateUpdated IS NULL", dbFailOnError, {date});
          }},
     };
-    struct DateCase { QVariant value; const char* form; const char* text; };
+    struct DateCase {
+        QVariant value;
+        const char* form;
+        const char* text;
+    };
     const DateCase dates[] = {
         {QDate(2026, 3, 4), "", "04/03/2026"},
         {QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)), "", "04/03/2026 09:05:07"},
@@ -319,7 +353,8 @@ TEST_F(RecordsetTest, NewRowsGetDefaultsAndTextDatesOnEveryPath)
 // ---- sets that read rows as they are visited -------------------------------------------
 TEST_F(RecordsetTest, RecordCountIsRowsVisitedUntilMoveLast)
 {
-    for (int i = 4; i <= 50; ++i) db->Execute("INSERT INTO Plu (PLUNo, Descr) VALUES (?, 'x')", dbFailOnError, {i * 10});
+    for (int i = 4; i <= 50; ++i)
+        db->Execute("INSERT INTO Plu (PLUNo, Descr) VALUES (?, 'x')", dbFailOnError, {i * 10});
     for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
         SCOPED_TRACE(type);
         auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo DESC", type);
@@ -361,7 +396,8 @@ TEST_F(RecordsetTest, BookmarksAndAddedRowsAsTheEngineShowsThem)
     run("INSERT INTO Plu (PLUNo) VALUES (1)");
     rs->MoveFirst();
     long n = 0;
-    for (; !rs->EOF_(); rs->MoveNext()) ++n;
+    for (; !rs->EOF_(); rs->MoveNext())
+        ++n;
     EXPECT_EQ(n, 4);
     rs->Bookmark(at20);
     EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 20);
@@ -380,31 +416,38 @@ TEST_F(RecordsetTest, BookmarksAndAddedRowsAsTheEngineShowsThem)
     t->Update();
     t->MoveFirst();
     QList<int> order;
-    for (; !t->EOF_(); t->MoveNext()) order << t->Fields("PLUNo").Value().toInt();
+    for (; !t->EOF_(); t->MoveNext())
+        order << t->Fields("PLUNo").Value().toInt();
     EXPECT_EQ(order, (QList<int>{1, 5, 10, 15, 30}));
     t->Bookmark(last);
     EXPECT_EQ(t->Fields("PLUNo").Value().toInt(), 30);
 }
 
-struct SeekCase { const char* op; QList<QVariant> key; int found; };  // found -1: NoMatch
+struct SeekCase {
+    const char* op;
+    QList<QVariant> key;
+    int found;
+};  // found -1: NoMatch
 
 TEST_F(RecordsetTest, SeekFindsThroughTheIndexInEitherDirection)
 {
     run("CREATE TABLE K (Grp TEXT(5), Num LONG, CONSTRAINT ByGrpNum UNIQUE (Grp, Num))");
     run("CREATE INDEX ByNumDesc ON K (Num DESC)");
     for (const char* g : {"c", "a", "b"})
-        for (int num : {5, 1, 3}) db->Execute("INSERT INTO K (Grp, Num) VALUES (?, ?)", dbFailOnError, {QString::fromLatin1(g), num});
+        for (int num : {5, 1, 3})
+            db->Execute("INSERT INTO K (Grp, Num) VALUES (?, ?)", dbFailOnError, {QString::fromLatin1(g), num});
     auto rs = db->OpenRecordset("K", dbOpenTable);
     rs->Index("ByGrpNum");
     const SeekCase onGrpNum[] = {
-        {"=", {"B", 3}, 3}, {"=", {"b", 4}, -1}, {">=", {"b", 4}, 5}, {">", {"b", 5}, 1}, {"<", {"b", 1}, 5},
-        {"<=", {"b", 2}, 1}, {"=", {"c"}, 1}, {">", {"c", 5}, -1}, {"<", {"a", 1}, -1},
+        {"=", {"B", 3}, 3},  {"=", {"b", 4}, -1}, {">=", {"b", 4}, 5}, {">", {"b", 5}, 1},  {"<", {"b", 1}, 5},
+        {"<=", {"b", 2}, 1}, {"=", {"c"}, 1},     {">", {"c", 5}, -1}, {"<", {"a", 1}, -1},
     };
     for (const auto& c : onGrpNum) {
         SCOPED_TRACE(std::string(c.op) + " " + c.key[0].toString().toStdString());
         rs->Seek(QLatin1String(c.op), c.key);
         ASSERT_EQ(rs->NoMatch(), c.found < 0);
-        if (c.found >= 0) EXPECT_EQ(rs->Fields("Num").Value().toInt(), c.found);
+        if (c.found >= 0)
+            EXPECT_EQ(rs->Fields("Num").Value().toInt(), c.found);
     }
     rs->Seek(">", QList<QVariant>{"a", 5});
     EXPECT_EQ(rs->Fields("Grp").Value().toString(), QStringLiteral("b"));
@@ -413,7 +456,7 @@ TEST_F(RecordsetTest, SeekFindsThroughTheIndexInEitherDirection)
     rs->Index("ByNumDesc");
     rs->Seek(">=", QVariant(4));  // descending: the first row at or below 4
     EXPECT_EQ(rs->Fields("Num").Value().toInt(), 3);
-    rs->Seek("<", QVariant(4));   // ... and the last one above it
+    rs->Seek("<", QVariant(4));  // ... and the last one above it
     EXPECT_EQ(rs->Fields("Num").Value().toInt(), 5);
 }
 

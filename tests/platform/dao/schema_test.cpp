@@ -7,15 +7,19 @@ namespace {
 
 using SchemaTest = DaoTest;
 
-struct TypeCase { const char* ddl; int type; int size; };
+struct TypeCase {
+    const char* ddl;
+    int type;
+    int size;
+};
 
 TEST_F(SchemaTest, TypeCodesAndSizesFromSqlDefinitions)
 {
     const TypeCase cases[] = {
-        {"YESNO", dbBoolean, 1}, {"BYTE", dbByte, 1}, {"SHORT", dbInteger, 2}, {"INTEGER", dbLong, 4},
-        {"LONG", dbLong, 4}, {"CURRENCY", dbCurrency, 8}, {"SINGLE", dbSingle, 4}, {"DOUBLE", dbDouble, 8},
-        {"DATETIME", dbDate, 8}, {"TEXT", dbText, 255}, {"TEXT(12)", dbText, 12}, {"STRING", dbText, 255},
-        {"MEMO", dbMemo, 0}, {"COUNTER", dbLong, 4},
+        {"YESNO", dbBoolean, 1}, {"BYTE", dbByte, 1},         {"SHORT", dbInteger, 2},  {"INTEGER", dbLong, 4},
+        {"LONG", dbLong, 4},     {"CURRENCY", dbCurrency, 8}, {"SINGLE", dbSingle, 4},  {"DOUBLE", dbDouble, 8},
+        {"DATETIME", dbDate, 8}, {"TEXT", dbText, 255},       {"TEXT(12)", dbText, 12}, {"STRING", dbText, 255},
+        {"MEMO", dbMemo, 0},     {"COUNTER", dbLong, 4},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -44,7 +48,8 @@ TEST_F(SchemaTest, FieldsAppendedRenamedAndDeletedKeepTheirDefinitions)
     EXPECT_EQ(tdef.Fields()("Description").Size(), 30);
     tdef.Fields().Delete("Note");
     QStringList names;
-    for (const auto& f : tdef.Fields()) names << f->Name() + QLatin1Char(':') + QString::number(f->Type());
+    for (const auto& f : tdef.Fields())
+        names << f->Name() + QLatin1Char(':') + QString::number(f->Type());
     EXPECT_EQ(names.join(','), "DeptNum:3,Description:10,Price:5");
     EXPECT_EQ(errorOf([&] { tdef.Fields().Append(tdef.CreateField("price", dbLong)); }), 3191);
     EXPECT_EQ(errorOf([&] { tdef.Fields()("Note"); }), 3265);
@@ -125,8 +130,7 @@ TEST_F(SchemaTest, MetadataTablesBeginWithMSys)
     for (const auto& t : db->TableDefs())
         if (!t->Name().startsWith("MSys")) {
             user << t->Name();
-        }
-        else {
+        } else {
             EXPECT_EQ(t->Attributes(), int(dbSystemObject));
         }
     EXPECT_EQ(user, QStringList{"Plain"});
@@ -182,7 +186,8 @@ TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
     run("INSERT INTO T (A, B) VALUES (1, 'y')");
     // the same texts before and after each change, as the upgrade steps issue them
     const QStringList texts = {"SELECT * FROM T", "SELECT * FROM T ORDER BY A"};
-    for (const auto& sql : texts) EXPECT_EQ(db->OpenRecordset(sql)->Fields().Count(), 2) << sql.toStdString();
+    for (const auto& sql : texts)
+        EXPECT_EQ(db->OpenRecordset(sql)->Fields().Count(), 2) << sql.toStdString();
     run("ALTER TABLE T ADD COLUMN C SHORT");
     for (const auto& sql : texts) {
         auto rs = db->OpenRecordset(sql);
@@ -191,7 +196,8 @@ TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
     }
     EXPECT_EQ(db->OpenRecordset("SELECT * FROM T ORDER BY A")->Fields("A").Value().toInt(), 1);
     db->TableDefs()("T").Fields().Delete("B");
-    for (const auto& sql : texts) EXPECT_EQ(db->OpenRecordset(sql)->Fields().Count(), 2) << sql.toStdString();
+    for (const auto& sql : texts)
+        EXPECT_EQ(db->OpenRecordset(sql)->Fields().Count(), 2) << sql.toStdString();
     EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT B FROM T"); }), 3061);
     // a change committed on the connection by other means is seen as well
     sqlite3_exec(db->handle(), "ALTER TABLE T ADD COLUMN D TEXT", nullptr, nullptr, nullptr);
@@ -211,7 +217,8 @@ TEST_F(SchemaTest, ColumnChangesInATransactionWriteTheChecksOnceAndMeetTheNextIn
 
     ws().BeginTrans();
     before = schemaVersionOf(*db);
-    for (int i = 1; i <= 10; ++i) run(QStringLiteral("ALTER TABLE T ADD COLUMN Z%1 SHORT").arg(i));
+    for (int i = 1; i <= 10; ++i)
+        run(QStringLiteral("ALTER TABLE T ADD COLUMN Z%1 SHORT").arg(i));
     TableDef& td = db->TableDefs()("T");
     auto f = td.CreateField("Name", dbText, 5);
     f->Required(true);

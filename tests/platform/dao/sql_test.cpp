@@ -8,7 +8,8 @@ protected:
     void SetUp() override
     {
         DaoTest::SetUp();
-        run("CREATE TABLE tblDepartments (DeptNum INTEGER, DEPTDescription TEXT(30), [Group] LONG, [Delete] YESNO, Data TEXT)");
+        run("CREATE TABLE tblDepartments (DeptNum INTEGER, DEPTDescription TEXT(30), [Group] LONG, [Delete] YESNO, "
+            "Data TEXT)");
         run("INSERT INTO tblDepartments VALUES (1, \"Food\", 10, Yes, 'a')");
         run("INSERT INTO tblDepartments VALUES (2, 'drinks', 20, No, 'b')");
         run("INSERT INTO tblDepartments VALUES (3, 'Dairy', 10, True, NULL)");
@@ -31,13 +32,20 @@ protected:
     }
 };
 
-struct QueryCase { const char* sql; const char* field; const char* rows; };
+struct QueryCase {
+    const char* sql;
+    const char* field;
+    const char* rows;
+};
 
 TEST_F(SqlTest, SelectFormsRunOnRealTables)
 {
     const QueryCase cases[] = {
-        {"SELECT DeptNum as [Dept #], DEPTDescription as [Description], Group from tblDepartments order by [DeptNum] ASC", "Group", "10,20,10"},
-        {"SELECT 'FC' & Format([DeptNum],'0000') AS Code FROM tblDepartments ORDER BY DeptNum", "Code", "FC0001,FC0002,FC0003"},
+        {"SELECT DeptNum as [Dept #], DEPTDescription as [Description], Group from tblDepartments order by [DeptNum] "
+         "ASC",
+         "Group", "10,20,10"},
+        {"SELECT 'FC' & Format([DeptNum],'0000') AS Code FROM tblDepartments ORDER BY DeptNum", "Code",
+         "FC0001,FC0002,FC0003"},
         {"SELECT DeptNum FROM tblDepartments WHERE [Delete] = True ORDER BY DeptNum", "DeptNum", "1,3"},
         {"SELECT DeptNum FROM tblDepartments WHERE DEPTDescription LIKE 'd*' ORDER BY DeptNum", "DeptNum", "2,3"},
         {"SELECT DeptNum FROM tblDepartments WHERE DEPTDescription LIKE '?ood'", "DeptNum", "1"},
@@ -47,15 +55,23 @@ TEST_F(SqlTest, SelectFormsRunOnRealTables)
         {"SELECT DeptNum + 1 & 'x' AS X FROM tblDepartments WHERE DeptNum = 1", "X", "2x"},
         {"SELECT IIf([Delete], 'yes', 'no') AS X FROM tblDepartments ORDER BY DeptNum", "X", "yes,no,yes"},
         {"SELECT Nz(Data, '-') AS X FROM tblDepartments ORDER BY DeptNum", "X", "a,b,-"},
-        {"SELECT Len(DEPTDescription) & Left(DEPTDescription, 2) & Right(DEPTDescription, 1) & Mid(DEPTDescription, 2, 2) AS X FROM tblDepartments WHERE DeptNum = 1", "X", "4Fodoo"},
+        {"SELECT Len(DEPTDescription) & Left(DEPTDescription, 2) & Right(DEPTDescription, 1) & Mid(DEPTDescription, 2, "
+         "2) AS X FROM tblDepartments WHERE DeptNum = 1",
+         "X", "4Fodoo"},
         {"SELECT Val('12abc') + 1 AS X, UCase(Trim('  a b  ')) AS Y FROM tblDepartments WHERE DeptNum = 1", "Y", "A B"},
         {"SELECT CStr(DeptNum) & '' AS X FROM tblDepartments WHERE DeptNum = 2", "X", "2"},
-        {"SELECT [Group], First(DeptNum) AS F, Last(DeptNum) AS L, Count(*) AS N FROM tblDepartments GROUP BY [Group] ORDER BY [Group]", "L", "3,2"},
-        {"SELECT DeptNum FROM tblDepartments WHERE DeptNum = 1 UNION SELECT KeyValue FROM FreeKey ORDER BY 1", "DeptNum", "1,7,8"},
+        {"SELECT [Group], First(DeptNum) AS F, Last(DeptNum) AS L, Count(*) AS N FROM tblDepartments GROUP BY [Group] "
+         "ORDER BY [Group]",
+         "L", "3,2"},
+        {"SELECT DeptNum FROM tblDepartments WHERE DeptNum = 1 UNION SELECT KeyValue FROM FreeKey ORDER BY 1",
+         "DeptNum", "1,7,8"},
         {"SELECT Format(1234.5, '#,##0.00') AS X FROM tblDepartments WHERE DeptNum = 1", "X", "1,234.50"},
-        {"SELECT Format(2.5, '0') & '|' & Format(0.125, '0.00') AS X FROM tblDepartments WHERE DeptNum = 1", "X", "3|0.13"},
+        {"SELECT Format(2.5, '0') & '|' & Format(0.125, '0.00') AS X FROM tblDepartments WHERE DeptNum = 1", "X",
+         "3|0.13"},
         {"SELECT TOP 2 DeptNum FROM tblDepartments ORDER BY DeptNum DESC", "DeptNum", "3,2"},
-        {"select * from DirectKey DirectKey INNER JOIN FreeKey FreeKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) AND (FreeKey.KeyValue = DirectKey.KeyNumber) where DirectKey.KeyNumber = 8", "KeyNumber", "8"},
+        {"select * from DirectKey DirectKey INNER JOIN FreeKey FreeKey ON (FreeKey.RegisterNumber = "
+         "DirectKey.RegisterNumber) AND (FreeKey.KeyValue = DirectKey.KeyNumber) where DirectKey.KeyNumber = 8",
+         "KeyNumber", "8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -71,7 +87,8 @@ TEST_F(SqlTest, ActionFormsRunOnRealTables)
 {
     db->Execute("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) AND "
                 "(FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
-                "WHERE ((FreeKey.KeyNumber < 256) AND (FreeKey.RegisterNumber = '0001'))", dbFailOnError);
+                "WHERE ((FreeKey.KeyNumber < 256) AND (FreeKey.RegisterNumber = '0001'))",
+                dbFailOnError);
     EXPECT_EQ(db->RecordsAffected(), 1);
     EXPECT_EQ(column("SELECT KeyNumber FROM DirectKey WHERE IsPreset = True", "KeyNumber").join(','), "7");
     run("DELETE * FROM FreeKey WHERE KeyValue = 7");
@@ -82,10 +99,13 @@ TEST_F(SqlTest, ActionFormsRunOnRealTables)
     EXPECT_EQ(db->TableDefs()("tblDepartments").Fields()("TransNumber").Size(), 255);
     run("ALTER TABLE tblDepartments DROP COLUMN TransNumber");
     EXPECT_EQ(errorOf([&] { db->TableDefs()("tblDepartments").Fields()("TransNumber"); }), 3265);
-    run("CREATE TABLE SKGs(VeltraSmart YESNO, Description TEXT, SKGt TEXT,SKG LONG CONSTRAINT MyFieldConstraint PRIMARY KEY)");
-    run("CREATE TABLE F820 (RegType INTEGER, KeyFunction TEXT, KeyValue LONG, SKG LONG, CONSTRAINT MyFieldConstraint PRIMARY KEY (KeyValue))");
+    run("CREATE TABLE SKGs(VeltraSmart YESNO, Description TEXT, SKGt TEXT,SKG LONG CONSTRAINT MyFieldConstraint "
+        "PRIMARY KEY)");
+    run("CREATE TABLE F820 (RegType INTEGER, KeyFunction TEXT, KeyValue LONG, SKG LONG, CONSTRAINT MyFieldConstraint "
+        "PRIMARY KEY (KeyValue))");
     EXPECT_TRUE(db->TableDefs()("SKGs").Indexes()("MyFieldConstraint").Primary());
-    run("CREATE TABLE Cnt (Id COUNTER, D DATETIME, M MEMO, B BYTE, C CURRENCY, S SHORT, X DOUBLE, CONSTRAINT U UNIQUE (M))");
+    run("CREATE TABLE Cnt (Id COUNTER, D DATETIME, M MEMO, B BYTE, C CURRENCY, S SHORT, X DOUBLE, CONSTRAINT U UNIQUE "
+        "(M))");
     run("INSERT INTO Cnt (D, C) VALUES (#12/31/2024 10:30:00#, 1.2345)");
     run("INSERT INTO Cnt (D) VALUES (#1/2/2025#)");
     EXPECT_EQ(column("SELECT Id FROM Cnt WHERE D > #1/1/2025# ORDER BY Id", "Id").join(','), "2");
@@ -102,10 +122,14 @@ TEST_F(SqlTest, ParametersKeepOutsideTextOutOfTheStatement)
     EXPECT_EQ(db->RecordsAffected(), 0);
     auto rs = db->OpenRecordset("SELECT * FROM tblDepartments WHERE DeptNum = ?", dbOpenDynaset, Parameters{2});
     EXPECT_EQ(rs->Fields("DEPTDescription").Value().toString(), "drinks");
-    EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT * FROM tblDepartments WHERE DeptNum = ?", dbOpenDynaset); }), 3061);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT * FROM tblDepartments WHERE DeptNum = ?", dbOpenDynaset); }),
+              3061);
 }
 
-struct ErrorCase { const char* sql; int number; };
+struct ErrorCase {
+    const char* sql;
+    int number;
+};
 
 TEST_F(SqlTest, EngineErrorNumbers)
 {
@@ -126,7 +150,8 @@ TEST_F(SqlTest, EngineErrorNumbers)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         const bool select = QByteArray(c.sql).startsWith("SELECT");
-        EXPECT_EQ(select ? errorOf([&] { db->OpenRecordset(c.sql, dbOpenSnapshot); }) : errorOf([&] { run(c.sql); }), c.number);
+        EXPECT_EQ(select ? errorOf([&] { db->OpenRecordset(c.sql, dbOpenSnapshot); }) : errorOf([&] { run(c.sql); }),
+                  c.number);
     }
     try {
         run("INSERT INTO U VALUES (1)");
@@ -139,7 +164,8 @@ TEST_F(SqlTest, EngineErrorNumbers)
 TEST_F(SqlTest, TranslationIsByTokens)
 {
     // text inside literals is left alone
-    EXPECT_EQ(translateSql("SELECT 'a & b', \"Yes\" FROM t WHERE x = True"), "SELECT 'a & b' , 'Yes' FROM t WHERE x = -1");
+    EXPECT_EQ(translateSql("SELECT 'a & b', \"Yes\" FROM t WHERE x = True"),
+              "SELECT 'a & b' , 'Yes' FROM t WHERE x = -1");
     EXPECT_EQ(translateSql("DELETE * FROM t"), "DELETE FROM t");
     EXPECT_EQ(translateSql("SELECT [My Col] FROM [t]"), "SELECT \"My Col\" FROM \"t\"");
 }
