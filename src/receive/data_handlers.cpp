@@ -18,6 +18,7 @@
 #include "receive/dispatcher.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -26,10 +27,30 @@ using namespace regtypes;
 
 QString regKey(const comms_t& ct) { return RNFormat(ct.registerNumber); }
 
-void recvProgress(const comms_t& ct, const QString& command, const QString& info)
+// Progress after a record: the bar every time, the window's texts at most
+// every 50 ms and after the last record of a packet (redrawing them per
+// record would cost more than the record).
+void recvProgress(const comms_t& ct, const QString& command, const QString& info, bool lastOfPacket)
 {
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
+    static QElapsedTimer shown;
+    if (lastOfPacket || !shown.isValid() || shown.elapsed() >= 50) {
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
+        shown.start();
+    }
     Step_Progress();
+}
+
+// The time rows are stamped with, read from the clock at most every 100 ms:
+// each reading of the local time looks at the time-zone file again.
+QDateTime stamp()
+{
+    static QElapsedTimer age;
+    static QDateTime now;
+    if (!age.isValid() || age.elapsed() >= 100) {
+        now = QDateTime::currentDateTime();
+        age.start();
+    }
+    return now;
 }
 
 QString uploaded(const comms_t& ct) { return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"); }
@@ -144,13 +165,14 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             rs.AddNew();
             for (const auto& [name, value] : cols)
                 rs.Fields(name).setValue(value);
-            col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+            col(ct, "DateUpdated").setValue(stamp());
             rs.Update();
         });
         if (r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving Departments"),
-                     uploaded(ct) + QStringLiteral(" [Dept: %1 - %2]").arg(number).arg(desc.trimmed()));
+                     uploaded(ct) + QStringLiteral(" [Dept: %1 - %2]").arg(number).arg(desc.trimmed()),
+                     i + 1 == b.nrecs);
         b.base = int16_t(b.base + ct.recordLength);
     }
     return 0;
@@ -212,13 +234,13 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 }
                 col(ct, "CondoPluSeq").setValue(j);
                 col(ct, "CondoPluNum").setValue(QString::fromLatin1(slot).rightJustified(14, QLatin1Char('0')));
-                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                col(ct, "DateUpdated").setValue(stamp());
                 rs.Update();
             });
             if (r != 0)
                 return r;
         }
-        recvProgress(ct, QStringLiteral("Retrieving Condiment Tables"), uploaded(ct));
+        recvProgress(ct, QStringLiteral("Retrieving Condiment Tables"), uploaded(ct), i + 1 == b.nrecs);
         b.base = int16_t(b.base + ct.recordLength);
     }
     return 0;
@@ -280,8 +302,8 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 for (int32_t j = 1; j <= n; ++j)
                     rs.Fields(QStringLiteral("CodeLevel%1").arg(j))
                         .setValue(QString::fromLatin1(codes.mid(((j - 1) * length) / n0, length / n0)));
-                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
-                recvProgress(ct, command, uploaded(ct));
+                col(ct, "DateUpdated").setValue(stamp());
+                recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
                 rs.Update();
             });
             b.base = int16_t(b.base + ct.recordLength);
@@ -328,8 +350,8 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     return;  // the start of this value never came
                 }
                 if (last) {
-                    col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
-                    recvProgress(ct, command, uploaded(ct));
+                    col(ct, "DateUpdated").setValue(stamp());
+                    recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
                     rs.Update();
                 }
             });
@@ -415,7 +437,7 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     const int16_t r = rvrecv::storeReceived(ct, [&] {
                         col(ct, "FuncText").setValue(text);
                         col(ct, "FuncTextOrg").setValue(text);
-                        col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                        col(ct, "DateUpdated").setValue(stamp());
                         rs.Update();
                     });
                     if (r != 0)
@@ -439,14 +461,14 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     col(ct, "FuncText").setValue(text);
                     col(ct, "FuncTextOrg").setValue(text);
                 }
-                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                col(ct, "DateUpdated").setValue(stamp());
                 rs.Update();
             });
             if (r != 0)
                 return r;
             b.base = int16_t(b.base + ct.recordLength);
         }
-        recvProgress(ct, command, uploaded(ct));
+        recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
     }
     return 0;
 }
@@ -521,7 +543,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 col(ct, "LogoLine").setValue(qlonglong(line));
                 if (!ct.staticString.isEmpty())  // an empty text column may refuse ""
                     col(ct, "LogoText").setValue(ct.staticString);
-                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                col(ct, "DateUpdated").setValue(stamp());
                 rs.Update();
             });
             if (r != 0)
@@ -548,7 +570,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 if (c == W - 1)
                     r = rvrecv::storeReceived(ct, [&] {
                         col(ct, "LogoText").setValue(ConvertDoubleWidthCharacter(ct.staticString, ct.regtype, fromRegister));
-                        col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                        col(ct, "DateUpdated").setValue(stamp());
                         rs.Update();
                     });
             }
@@ -557,7 +579,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             b.base = int16_t(b.base + 2);
             ++b.address;
         }
-        recvProgress(ct, command, uploaded(ct));
+        recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
     }
     return 0;
 }
@@ -575,7 +597,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         col(ct, "RecordNumber").setValue(packet);
         col(ct, "RegType").setValue(ct.regtype);
         col(ct, "Data").setValue(QString::fromLatin1(data));
-        col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+        col(ct, "DateUpdated").setValue(stamp());
         rs.Update();
     });
 }
