@@ -6,6 +6,7 @@
 #include "common/config.h"
 #include "link/fixed_layouts.h"
 #include "link/frm_rv_progress.h"
+#include "link/link_hooks.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"
 #include "receive/data_handlers.h"
@@ -378,6 +379,48 @@ TEST_F(DataHandlers, FunctionTextBytesAcrossPackets)
         EXPECT_EQ(info(), QStringLiteral("24 records up-loaded"));
         EXPECT_EQ(command(), QStringLiteral("Retrieving Function Text"));
     }
+}
+
+TEST_F(DataHandlers, AnItemCutOffByTheEndOfTheReceiveIsNotSaved)
+{
+    // Function text 2, logo line 2 and direct key 2 stop half way.
+    struct Case {
+        int16_t type, handler, table;
+        const char* rowsSql;
+        QByteArray data;
+    } cases[] = {
+        {1040, 12, 214, "SELECT COUNT(*) FROM FuncText", "SUBTOTALCAS"},
+        {1010, 13, 210, "SELECT COUNT(*) FROM tblLogoText", QByteArray("THE SHOP").leftJustified(24 + 5, ' ')},
+        {1010, 11, 213, "SELECT COUNT(*) FROM DirectKey", QByteArray::fromHex("FFFE01001234000056FE00")},
+    };
+    for (const Case& c : cases) {
+        use(c.type);
+        open(QString::fromLatin1(c.rowsSql).section(QLatin1Char(' '), 3, 3), c.handler == 11 ? QStringLiteral("PrimaryKey") : QString());
+        ASSERT_EQ(feed(c.handler, file(c.table, c.data, 7)), 0) << c.handler;
+        rs->CancelUpdate();  // what the request does when the receive ends
+        EXPECT_EQ(rows(QString::fromLatin1(c.rowsSql)), (QList<QVariantList> {{1}})) << c.handler;
+    }
+}
+
+TEST_F(DataHandlers, DepartmentTraceLinesOnlyWithBothSwitches)
+{
+    QStringList lines;
+    const auto saved = rvlink::hooks().traceLine;
+    rvlink::hooks().traceLine = [&lines](const QString& line) { lines.append(line); };
+    use(1370);
+    open(QStringLiteral("tblDepartments"));
+    const QByteArray packet = records({"42C3050F17020312010B0000000100" + textHex("A", 4)});
+    for (const bool log : {false, true})
+        for (const bool trace : {false, true}) {
+            exec(QStringLiteral("DELETE FROM tblDepartments"));
+            commsLogActive = log;
+            commsTraceEnabled = trace;
+            lines.clear();
+            ASSERT_EQ(feed(4, {header(1, 1, {9, 0, 5, 4}), packet}), 0);
+            EXPECT_EQ(lines.contains(QStringLiteral("From Handler, Dept # is 42")), log && trace) << log << trace;
+        }
+    commsLogActive = commsTraceEnabled = false;
+    rvlink::hooks().traceLine = saved;
 }
 
 TEST_F(DataHandlers, FunctionTextBytesThatCannotBeSavedStopAtOnce)

@@ -8,7 +8,11 @@
 #include "database/database_access.h"
 #include "link/fixed_layouts.h"
 #include "link/frm_rv_progress.h"
+#include "common/comms_log.h"
+#include "link/frm_comms_results.h"
+#include "link/job_strings.h"
 #include "link/link_hooks.h"
+#include "link/session_drivers.h"
 #include "receive/data_handlers.h"
 #include "receive/dispatcher.h"
 #include "receive/product_handlers.h"
@@ -16,6 +20,7 @@
 
 #include <QProgressBar>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -349,6 +354,63 @@ TEST_P(DataLinks, ARefusedJobOrAStopKeepsTheOldRows)
         return rvrecv::dispatchReceivePacket(ct, handler, packet, buf);
     };
     EXPECT_FALSE(inTransaction(GetFuncText));
+    EXPECT_EQ(kept(), before);
+    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+}
+
+TEST_P(DataLinks, AFailedSaveOrACutTransferKeepsTheOldRows)
+{
+    // A text of the table that cannot be saved: code 50, the session ends with -4.
+    makeRegister(1040, GetParam());
+    for (int a = 0; a < 600; ++a)
+        store->tables[214][a] = uint8_t('A' + a % 26);
+    oldRows(1040);
+    const QList<int> before = kept();
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(db->handle(),
+                           "CREATE TRIGGER full BEFORE INSERT ON FuncText WHEN NEW.FuncNo = 30 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, &err),
+              SQLITE_OK);
+    commsErrorCode = -1;
+    EXPECT_FALSE(inTransaction(GetFuncText));
+    EXPECT_EQ(commsErrorCode, 50);
+    EXPECT_EQ(GetErrorReason(QString(), false), QStringLiteral("Database Update Failed"));
+    EXPECT_EQ(kept(), before);
+    ASSERT_EQ(sqlite3_exec(db->handle(), "DROP TRIGGER full", nullptr, nullptr, &err), SQLITE_OK);
+    // The session's own result for the refused packet.
+    exec(QStringLiteral("DELETE FROM FuncText WHERE RegisterNumber = ?"), Parameters {regno});
+    {
+        auto rs = db->OpenRecordset(QStringLiteral("FuncText"), platform::dao::dbOpenTable);
+        currentComms.currentRecordset = rs.get();
+        ASSERT_EQ(sqlite3_exec(db->handle(),
+                               "CREATE TRIGGER full BEFORE INSERT ON FuncText WHEN NEW.FuncNo = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                               nullptr, nullptr, &err),
+                  SQLITE_OK);
+        comms_params_init(currentComms, false, 0, -214, false, false, 0, 0);
+        EXPECT_EQ(establishRecvComms(currentComms, 12), -4);
+        if (rs->EditMode() != 0)
+            rs->CancelUpdate();
+        rs->Close();
+        currentComms.currentRecordset = nullptr;
+    }
+
+    // The register falls silent after the first record packet.
+    makeRegister(1040, GetParam());
+    for (int a = 0; a < 600; ++a)
+        store->tables[214][a] = uint8_t('A' + a % 26);
+    oldRows(1040);
+    if (pty)
+        pty->cutAfterFrames("/20-00/D6", 2);
+    else if (GetParam() == commsMws)
+        reg->dropAfterFrames("/20-00/D6", 2);
+    else
+        reg->cutAfterLines("/20-00/D6", 2, false);
+    rvlink::timing().responseSeconds = 1.0;
+    commsErrorCode = -1;
+    EXPECT_FALSE(inTransaction(GetFuncText));
+    EXPECT_NE(commsErrorCode, -1);
     EXPECT_EQ(kept(), before);
     EXPECT_EQ(currentComms.currentRecordset, nullptr);
 }
