@@ -769,6 +769,102 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     return true;
 }
 
+bool decodeDept(int16_t regtype, const ReceivedFields& fl, bool hasFds15, const CodecSettings& s, Columns& out,
+                int64_t& deptNum, QString& description)
+{
+    FS_PROC("RvRecv", "Function decodeDept", faults::fsArgs("regtype", regtype));
+    const RecordCodecFacts& f = recordCodecFacts(regtype);
+    out.clear();
+    int64_t hundredthsPrice = 0;
+    if (!decimal(fl.field[0], deptNum) || !decimal(fl.field[3], hundredthsPrice))
+        return false;
+    description = receivedText(fl.field[4], regtype);
+
+    // The status field at the sender's places: numbers in decimal, KP as two
+    // digits, every other item a byte.
+    const QByteArray& st = fl.field[1];
+    int64_t v[vCount] = {};
+    int at = 0;
+    for (const Item& it : deptItems(f.dept)) {
+        const int w = width(it.enc);
+        const QByteArray part = st.mid(at, w);
+        at += w;
+        switch (it.value) {
+        case vGroup:
+        case vHalo:
+        case vCommission:
+            if (!decimal(part, v[it.value]))
+                return false;
+            break;
+        case vKP: {
+            int64_t hi = 0, lo = 0;
+            if (!decimal(part.left(1), hi) || !decimal(part.mid(1, 1), lo))
+                return false;
+            v[vKP] = hi * 10 + lo;
+            break;
+        }
+        case vZero: break;
+        default: v[it.value] = part.size() == 2 ? std::max(0, scan_hexbyte(part)) : 0; break;
+        }
+    }
+    const bool flagByte = f.dept == DeptGroup::G801;
+    const int64_t program = flagByte ? v[vAmountEntry] : v[vStatus];
+    int64_t group = v[vGroup];
+    if (flagByte)
+        group = (v[vMinus] & 2) ? 10 : 1;
+    const int64_t sics = flagByte ? (v[vMinus] & 1) : (program >> 4) & 3;
+
+    // The end of the status field.
+    int64_t promo = 0, pointsX = 0, flags = 0;
+    if (decoderFacts(regtype).deptPromoTail) {
+        if (!decimal(st.right(2), promo))
+            return false;
+    } else if (hasFds15 && (s.gaming == 1 || s.gaming == 2)) {
+        if (!decimal(st.right(4), pointsX))
+            return false;
+        if (s.gaming == 2 && st.size() >= 6)
+            flags = std::max(0, scan_hexbyte(st.mid(st.size() - 6, 2)));
+    }
+
+    QString display;
+    if (f.dept == DeptGroup::G1370)
+        display = receivedText(fl.field[20], regtype);
+    else if (f.dept != DeptGroup::None)
+        display = description;
+
+    const bool minus = group == 10;
+    put(out, QStringLiteral("DeptNum"), deptNum);
+    if (!description.isEmpty())  // an empty text column may refuse ""
+        put(out, QStringLiteral("DEPTDescription"), description);
+    put(out, QStringLiteral("Price"), price(hundredthsPrice));
+    put(out, QStringLiteral("halo"), v[vHalo]);
+    put(out, QStringLiteral("ProgramSICS"), sics);
+    put(out, QStringLiteral("ProgramAmountEntry"), program & 3);
+    put(out, QStringLiteral("ProgramReceiptType"), (program >> 2) & 1);
+    put(out, QStringLiteral("Program3"), (program >> 3) & 1);
+    put(out, QStringLiteral("ProgramPrintOnClerkReport"), (program >> 6) & 1);
+    put(out, QStringLiteral("PS2PrintOnReceipt"), v[vPS2] & 1);
+    put(out, QStringLiteral("ProgramItemVP"), (program >> 7) & 1);
+    put(out, QStringLiteral("ProgramTax"), v[vTax]);
+    put(out, QStringLiteral("TareTableTareNo"), v[vTare] & 15);
+    put(out, QStringLiteral("TareTableScaleEntry"), (v[vTare] >> 4) & 3);
+    put(out, QStringLiteral("TareTable6to7"), (v[vTare] >> 6) & 3);
+    put(out, QStringLiteral("CommissionNo"), v[vCommission]);
+    put(out, QStringLiteral("KP1"), v[vKP] / 10);
+    put(out, QStringLiteral("KP2"), v[vKP] % 10);
+    put(out, QStringLiteral("PromoGroup"), promo);
+    put(out, QStringLiteral("KeyAttribute"), v[vKeyAttribute] == 0 ? 10 : v[vKeyAttribute]);
+    if (!display.isEmpty())
+        put(out, QStringLiteral("DEPTDispDesc"), display);
+    put(out, QStringLiteral("Discount"), minus);
+    put(out, QStringLiteral("Group"), minus ? int64_t(0) : group);
+    put(out, QStringLiteral("PointsX"), pointsX);
+    put(out, QStringLiteral("GamingAllowAccrue"), (flags & 1) != 0);
+    put(out, QStringLiteral("GamingAllowRedeem"), (flags & 2) != 0);
+    put(out, QStringLiteral("GamingUseMultiplier"), (flags & 4) != 0);
+    return true;
+}
+
 QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, int16_t f1size)
 {
     const auto asDigits = [](const QString& t, int n) {

@@ -74,6 +74,13 @@ bool decodeEan(int16_t regtype, const ReceivedFields& f, Columns& out, QString& 
 bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const CodecSettings& s, const RowReader& row,
                 Record& out);
 
+// The columns of a department row from a received file-1 record: label (the
+// department number), field 1 (the status field, read at the places the
+// sender writes them), 3 (price), 4 (description) and 20 (display text).
+// False (nothing to store) when a number holds anything but decimal digits.
+bool decodeDept(int16_t regtype, const ReceivedFields& f, bool hasFds15, const CodecSettings& s, Columns& out,
+                int64_t& deptNum, QString& description);
+
 // A linked-EAN record: EAN key and the PLU in field 1.
 QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, int16_t f1size);
 

@@ -215,4 +215,37 @@ struct RecordCodecFacts {
 // (groups None, pads 00, one description level, link retrieve file 13).
 const RecordCodecFacts& recordCodecFacts(int16_t code);
 
+// ---- receive decoders and their retrieves (rows in register_types_decoders.cpp) ----
+// A column group of its own: how a type's departments, condiments, direct
+// keys, function texts and logo are asked for and read back.
+
+// How a direct key file comes back.
+enum class DirectKeyRead : uint8_t {
+    None,          // no direct key retrieve (the touch-screen types)
+    ThreePerKey,   // table 213: levels 1, 2 and 3 of a key together, 9 bytes
+    Records179,    // record file 179: the key number, then every level's code
+    LevelByLevel,  // table 213: every key's value of level 1, then level 2, ...
+};
+// Which file, key range and field mask a function text retrieve uses.
+enum class FuncTextRead : uint8_t {
+    None,          // not retrieved
+    File164,       // file 164, no key range, 130 records
+    File162Mask,   // file 162 with the fixed mask "8000"
+    Table214,      // table 214, 8 bytes a text
+    File164Range,  // file 164 with the key range 0001-FFFF, 306 records
+    File162Range,  // file 162 with a key range of its label width
+};
+
+struct DecoderFacts {
+    int16_t code;
+    bool retrievesCondiments = false;  // a condiment retrieve (file 20) is asked of the type
+    bool deptPromoTail = false;        // a received department's status ends in its promotion group
+    DirectKeyRead directKeys = DirectKeyRead::LevelByLevel;
+    int16_t directKeyValueBytes = 3;   // LevelByLevel: bytes of one key's value
+    int16_t directKeysPerLevel = 999;  // LevelByLevel: keys of one level
+    FuncTextRead funcText = FuncTextRead::None;
+};
+// The decoder row of a code; an unknown code gives a row of defaults (code 0).
+const DecoderFacts& decoderFacts(int16_t code);
+
 }  // namespace regtypes

@@ -27,7 +27,8 @@ const char* receiveHandlerName(int16_t number);
 int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf);
 
 // Registers the handlers of this library (layouts, capacities, firmware,
-// status and on-line, counts, free and auto keys, PLU menus, SRV parameters).
+// status and on-line, counts, free and auto keys, PLU menus, SRV parameters,
+// products, departments, condiments, direct keys, function texts and logos).
 void registerBuiltInHandlers();
 
 // A record store of a handler: on a database error the error is kept in

@@ -17,6 +17,7 @@
 #include "receive/dispatcher.h"
 #include "receive/handler_dispatch.h"
 #include "receive/product_handlers.h"
+#include "receive/data_handlers.h"
 
 #include <QDateTime>
 
@@ -363,9 +364,11 @@ int16_t status_handler(comms_t&, int32_t, QByteArray&)
     return 0;
 }
 
-int16_t count_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+namespace {
+
+// The records of a packet counted into total; the layout packet read.
+int16_t countRecords(comms_t& ct, int32_t packet, QByteArray& buf, int32_t& total)
 {
-    FS_PROC("RvRecv", "Function count_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (packet == 0) {
         scan_fds(ct, buf);
         return 0;
@@ -373,22 +376,22 @@ int16_t count_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     int32_t nrecs = 0, address = 0;
     int16_t base = 0;
     getNrecs(ct, buf, nrecs, base, address);
-    countedRecordTotal += nrecs;
+    total += nrecs;
     return 0;
+}
+
+}  // namespace
+
+int16_t count_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function count_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    return countRecords(ct, packet, buf, countedRecordTotal);
 }
 
 int16_t presetTable_handler(comms_t& ct, int16_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function presetTable_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        scan_fds(ct, buf);
-        return 0;
-    }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    ct.packetCount += nrecs;
-    return 0;
+    return countRecords(ct, packet, buf, ct.packetCount);
 }
 
 // ---- free keys, auto keys ----------------------------------------------------
@@ -660,6 +663,7 @@ namespace rvrecv {
 void registerBuiltInHandlers()
 {
     registerProductHandlers();
+    registerDataHandlers();
     registerReceiveHandler(1, fds_handler);
     registerReceiveHandler(10, freekey_handler);
     registerReceiveHandler(19, status_handler);

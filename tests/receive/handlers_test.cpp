@@ -77,9 +77,9 @@ TEST_F(Handlers, DispatcherNumbers)
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 19, 3, buf), 0);
     // Defined, but its handler is not part of this program yet.
     commsErrorCode = -1;
-    EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 4, 0, buf), 1);
+    EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 22, 0, buf), 1);
     EXPECT_EQ(commsErrorCode, 46);
-    EXPECT_TRUE(commsErrorSource.contains(QStringLiteral("dept_handler")));
+    EXPECT_TRUE(commsErrorSource.contains(QStringLiteral("freekey_handler3900")));
     EXPECT_STREQ(rvrecv::receiveHandlerName(37), "suckFdsFile_handler");
 }
 

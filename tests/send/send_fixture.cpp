@@ -63,8 +63,9 @@ void SiteFixture::SetUp()
     for (int i = 1; i <= 10; ++i)
         directKey += QStringLiteral(", CodeLevel%1 TEXT(20)").arg(i);
     exec(directKey + QStringLiteral(", IsPreset BIT, DateUpdated DATETIME)"));
-    exec(QStringLiteral("CREATE TABLE CondimentTables (RegisterNumber TEXT(15), RegType SHORT, CondoTable SHORT, "
-                        "CondoPluSeq SHORT, CondoPluNum TEXT(14), CondoDesc TEXT(40), CondoLink SHORT)"));
+    exec(QStringLiteral(
+        "CREATE TABLE CondimentTables (RegisterNumber TEXT(15), RegType SHORT, CondoTable SHORT, "
+        "CondoPluSeq SHORT, CondoPluNum TEXT(14), CondoDesc TEXT(40), CondoLink SHORT, DateUpdated DATETIME)"));
     exec(QStringLiteral("CREATE TABLE PluMenuPreset (RegisterNumber TEXT(15), RegType SHORT, MenuNumber SHORT, "
                         "MenuPluSeq SHORT, MenuPluNum TEXT(14), MenuDesc TEXT(40), DateUpdated DATETIME)"));
     exec(QStringLiteral("CREATE TABLE FuncText (RegisterNumber TEXT(15), RegType SHORT, FuncNo LONG, "
@@ -101,9 +102,10 @@ void SiteFixture::createProductTables()
     exec(plu);
     QString dept = QStringLiteral("CREATE TABLE tblDepartments (DeptNum SHORT, DEPTDescription TEXT(20), "
                                   "DEPTDispDesc TEXT(20), Price CURRENCY, [Group] SHORT, halo SHORT, Discount BIT");
-    for (const char* c : {"ProgramItemVP", "ProgramPrintOnClerkReport", "ProgramSICS", "Program3", "ProgramReceiptType",
-                          "ProgramAmountEntry", "ProgramTax", "KP1", "KP2", "PS2PrintOnReceipt", "PS21to7",
-                          "CommissionNo", "TareTableTareNo", "TareTableScaleEntry", "KeyAttribute", "PromoGroup"})
+    for (const char* c :
+         {"ProgramItemVP", "ProgramPrintOnClerkReport", "ProgramSICS", "Program3", "ProgramReceiptType",
+          "ProgramAmountEntry", "ProgramTax", "KP1", "KP2", "PS2PrintOnReceipt", "PS21to7", "CommissionNo",
+          "TareTableTareNo", "TareTableScaleEntry", "TareTable6to7", "KeyAttribute", "PromoGroup"})
         dept += QStringLiteral(", %1 SHORT").arg(QString::fromLatin1(c));
     exec(dept +
          QStringLiteral(", PointsX LONG, GamingAllowAccrue BIT, GamingAllowRedeem BIT, GamingUseMultiplier BIT, "

@@ -1,0 +1,76 @@
+// Rows of the receive-decoder column group of the register-type table.
+
+#include "link/register_types.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace regtypes {
+
+namespace {
+
+constexpr bool y = true, n = false;
+constexpr DirectKeyRead dkNone = DirectKeyRead::None, dkThree = DirectKeyRead::ThreePerKey,
+                        dk179 = DirectKeyRead::Records179, dkLevels = DirectKeyRead::LevelByLevel;
+constexpr FuncTextRead ftNone = FuncTextRead::None, ft164 = FuncTextRead::File164,
+                       ft162Mask = FuncTextRead::File162Mask, ft214 = FuncTextRead::Table214,
+                       ft164Range = FuncTextRead::File164Range, ft162Range = FuncTextRead::File162Range;
+
+// code  condiments promoTail directKeys valueBytes keysPerLevel funcText
+// clang-format off
+constexpr DecoderFacts rows[] = {
+    {801,  n, n, dkLevels, 3, 999, ft164},
+    {820,  n, n, dkLevels, 3, 999, ft164},
+    {1010, n, n, dkThree,  3, 999, ft162Mask},
+    {1020, n, n, dkThree,  3, 999, ft162Mask},
+    {1040, n, n, dkLevels, 3, 999, ft214},
+    {1044, n, n, dkLevels, 3, 999, ft214},
+    {1050, n, n, dkLevels, 3, 999, ftNone},
+    {1054, n, n, dkLevels, 3, 999, ft214},
+    {1060, n, n, dkLevels, 3, 120, ft214},
+    {1070, n, n, dkLevels, 3, 120, ft214},
+    {1150, n, n, dkLevels, 2, 999, ft214},
+    {1170, n, n, dkLevels, 3, 160, ft164Range},
+    {1171, n, y, dkLevels, 3, 160, ft164Range},
+    {1200, y, n, dk179,    3, 999, ft162Range},
+    {1201, y, y, dkLevels, 3, 999, ftNone},
+    {1202, y, n, dkLevels, 3, 999, ftNone},
+    {1210, n, n, dkLevels, 3, 160, ft164Range},
+    {1211, n, y, dkLevels, 3, 160, ft164Range},
+    {1300, y, n, dk179,    3, 999, ft162Range},
+    {1301, y, y, dkLevels, 3, 999, ftNone},
+    {1302, y, n, dkLevels, 3, 999, ftNone},
+    {1350, y, n, dk179,    3, 999, ft162Range},
+    {1351, y, y, dk179,    3, 999, ft162Range},
+    {1352, y, n, dk179,    3, 999, ft162Range},
+    {1370, y, n, dk179,    3, 999, ft162Range},
+    {1371, y, y, dk179,    3, 999, ft162Range},
+    {1372, y, n, dkLevels, 3, 999, ftNone},
+    {3900, y, n, dkNone,   3, 999, ft162Range},
+    {3901, y, y, dkNone,   3, 999, ft162Range},
+    {3999, n, y, dkNone,   3, 999, ft162Range},
+};
+// clang-format on
+
+constexpr DecoderFacts unknownRow = {0};
+
+constexpr bool inCodeOrder()
+{
+    for (std::size_t i = 1; i < std::size(rows); ++i)
+        if (rows[i - 1].code >= rows[i].code)
+            return false;
+    return true;
+}
+static_assert(inCodeOrder(), "decoder rows in code order");
+
+}  // namespace
+
+const DecoderFacts& decoderFacts(int16_t code)
+{
+    const auto* end = std::end(rows);
+    const auto* it =
+        std::lower_bound(std::begin(rows), end, code, [](const DecoderFacts& r, int16_t c) { return r.code < c; });
+    return it != end && it->code == code ? *it : unknownRow;
+}
+
+}  // namespace regtypes

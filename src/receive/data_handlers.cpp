@@ -1,0 +1,660 @@
+#include "receive/data_handlers.h"
+
+#include "common/product_records.h"
+#include "common/rv_misc.h"
+#include "faults/fs_guard.h"
+#include "link/fds.h"
+#include "link/fds_layouts.h"
+#include "link/fixed_layouts.h"
+#include "link/frm_rv_progress.h"
+#include "link/job_strings.h"
+#include "link/link_session.h"
+#include "link/packet_counts.h"
+#include "link/record_fields.h"
+#include "link/register_types.h"
+#include "link/session_drivers.h"
+#include "link/veltra_comms.h"
+#include "platform/dao/dao.h"
+#include "receive/dispatcher.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+namespace {
+
+using platform::dao::Parameters;
+using namespace regtypes;
+
+QString regKey(const comms_t& ct)
+{
+    return RNFormat(ct.registerNumber);
+}
+
+// Progress after a record: the bar every time, the window's texts at most
+// every 50 ms and after the last record of a packet (redrawing them per
+// record would cost more than the record).
+void recvProgress(const comms_t& ct, const QString& command, const QString& info, bool lastOfPacket)
+{
+    static QElapsedTimer shown;
+    if (lastOfPacket || !shown.isValid() || shown.elapsed() >= 50) {
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
+        shown.start();
+    }
+    Step_Progress();
+}
+
+// The time rows are stamped with, read from the clock at most every 100 ms:
+// each reading of the local time looks at the time-zone file again.
+QDateTime stamp()
+{
+    static QElapsedTimer age;
+    static QDateTime now;
+    if (!age.isValid() || age.elapsed() >= 100) {
+        now = QDateTime::currentDateTime();
+        age.start();
+    }
+    return now;
+}
+
+QString uploaded(const comms_t& ct)
+{
+    return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded");
+}
+
+platform::dao::Field& col(comms_t& ct, const QString& name)
+{
+    return ct.currentRecordset->Fields(name);
+}
+platform::dao::Field& col(comms_t& ct, const char* name)
+{
+    return col(ct, QString::fromLatin1(name));
+}
+
+QString receivedText(const QByteArray& hex, int16_t regtype)
+{
+    return ConvertDoubleWidthCharacter(QString::fromLatin1(rvlink::hextoasc(hex, true)), regtype, fromRegister);
+}
+
+// A record whose numbers are no digits, or a damaged byte: the retrieve stops
+// like a failed write, and the caller's rollback keeps the old rows.
+int16_t unreadable()
+{
+    lastDbErrorNumber = 0;
+    lastDbErrorText = QStringLiteral("Record not readable");
+    commsErrorCode = 50;
+    return 1;
+}
+
+bool digitsValue(const QByteArray& d, int64_t& v)
+{
+    return products::decimal(d, v);
+}
+
+// The old rows deleted and the target open as the current record set for one
+// session; closed on every way out, a row still pending dropped.
+class Target {
+public:
+    Target(comms_t& ct, const QString& deleteSql, const Parameters& params, const QString& source,
+           const QString& index = {})
+        : ct_(ct)
+    {
+        ct.runDatabase->Execute(deleteSql, platform::dao::dbFailOnError, params);
+        rs_ = ct.runDatabase->OpenRecordset(source, platform::dao::dbOpenTable);
+        if (!index.isEmpty())
+            rs_->Index(index);
+        ct.currentRecordset = rs_.get();
+    }
+    ~Target()
+    {
+        if (rs_ && rs_->isOpen()) {
+            if (rs_->EditMode() != 0)
+                rs_->CancelUpdate();
+            rs_->Close();
+        }
+        ct_.currentRecordset = nullptr;
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+
+private:
+    comms_t& ct_;
+    platform::dao::RecordsetPtr rs_;
+};
+
+Target registerRows(comms_t& ct, const QString& table, const QString& index = {})
+{
+    return Target(ct, QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table), Parameters{regKey(ct)},
+                  table, index);
+}
+
+// A row still in edit when a new one begins (its end never came) is dropped.
+void dropPending(comms_t& ct)
+{
+    if (ct.currentRecordset->EditMode() != 0)
+        ct.currentRecordset->CancelUpdate();
+}
+
+// One byte of an addressed-file block at hex position pos (raw on MWS).
+int32_t byteAt(const comms_t& ct, const QByteArray& buf, int32_t pos)
+{
+    return bufferByte(ct, buf, pos, 1);
+}
+
+QString hexOf(int32_t v)
+{
+    return numToHex(v, 2);
+}
+
+struct Block {
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+};
+Block blockOf(comms_t& ct, const QByteArray& buf)
+{
+    Block b;
+    getNrecs(ct, buf, b.nrecs, b.base, b.address);
+    return b;
+}
+
+}  // namespace
+
+// ---- departments ---------------------------------------------------------------
+
+int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function dept_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const products::CodecSettings settings = products::CodecSettings::current();
+    Block b = blockOf(ct, buf);
+    products::ReceivedFields fields;
+    products::Columns cols;
+    for (int32_t i = 0; i < b.nrecs; ++i) {
+        ++ct.packetCount;
+        for (int16_t k : {0, 1, 3, 4, 20})
+            fields.field[k] = nfld(ct, buf, b.base, k, 0, 0);
+        int64_t number = 0;
+        QString desc;
+        if (!products::decodeDept(ct.regtype, fields, ct.hasFds15, settings, cols, number, desc))
+            return unreadable();
+        if (rvlink::tracing())
+            rvlink::trace(QStringLiteral("From Handler, Dept # is ") + QString::number(number));
+        const int16_t r = rvrecv::storeReceived(ct, [&] {
+            platform::dao::Recordset& rs = *ct.currentRecordset;
+            rs.AddNew();
+            for (const auto& [name, value] : cols)
+                rs.Fields(name).setValue(value);
+            col(ct, "DateUpdated").setValue(stamp());
+            rs.Update();
+        });
+        if (r != 0)
+            return r;
+        recvProgress(ct, QStringLiteral("Retrieving Departments"),
+                     uploaded(ct) + QStringLiteral(" [Dept: %1 - %2]").arg(number).arg(desc.trimmed()),
+                     i + 1 == b.nrecs);
+        b.base = int16_t(b.base + ct.recordLength);
+    }
+    return 0;
+}
+
+bool getDepts(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function getDepts", faults::fsArgs("ct", "<comms_t>"));
+    ct.hasFds15 = GetFDSEntry(ct, 15);
+    if (!GetFDSEntry(ct, 1))
+        return false;  // the caller's code stands
+    Target target(ct, QStringLiteral("Delete * from tblDepartments"), {}, QStringLiteral("tblDepartments"));
+    int32_t rows = fds_file_size(ct, 1);
+    SetProgressBarStartValues(rows);
+    comms_params_init(ct, false, 0, 1, false, false, 1, -1);
+    ct.jobString += QStringLiteral("//");
+    GetFDSEntry(ct, 1);
+    if (recordCodecFacts(ct.regtype).descLevels == DescLevels::ByDisplaySize)
+        add_field_list(ct, {1, 3, 4, 20});
+    else
+        add_field_list(ct, {1, 3, 4});
+    return establishRecvComms(ct, 4, false) == 1;
+}
+
+// ---- condiment tables ------------------------------------------------------------
+
+int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function condiment_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const int16_t D = ct.NumPluDigits;
+    Block b = blockOf(ct, buf);
+    for (int32_t i = 0; i < b.nrecs; ++i) {
+        ++ct.packetCount;
+        const QByteArray plus = nfld(ct, buf, b.base, 1, 0, 0);
+        int64_t table = 0, link = 0;
+        if (!digitsValue(nfld(ct, buf, b.base, 0, 0, 0), table) ||
+            (plus.size() >= 2 && !digitsValue(plus.right(2), link)))
+            return unreadable();
+        const QString desc = receivedText(nfld(ct, buf, b.base, 4, 0, 0), ct.regtype);
+        const int32_t slotCount = D > 0 && plus.size() > 2 ? int32_t(plus.size() - 2) / D : 0;
+        for (int32_t j = 1; j <= slotCount; ++j) {
+            const QByteArray slot = plus.mid((j - 1) * D, D);
+            int64_t unused = 0;
+            if (!digitsValue(slot, unused))
+                return unreadable();
+            const int16_t r = rvrecv::storeReceived(ct, [&] {
+                platform::dao::Recordset& rs = *ct.currentRecordset;
+                rs.AddNew();
+                col(ct, "registerNumber").setValue(regKey(ct));
+                col(ct, "regtype").setValue(ct.regtype);
+                col(ct, "CondoTable").setValue(qlonglong(table));
+                if (j == 1) {
+                    col(ct, "CondoLink").setValue(qlonglong(link));
+                    if (!desc.isEmpty())  // an empty text column may refuse ""
+                        col(ct, "CondoDesc").setValue(desc);
+                }
+                col(ct, "CondoPluSeq").setValue(j);
+                col(ct, "CondoPluNum").setValue(QString::fromLatin1(slot).rightJustified(14, QLatin1Char('0')));
+                col(ct, "DateUpdated").setValue(stamp());
+                rs.Update();
+            });
+            if (r != 0)
+                return r;
+        }
+        recvProgress(ct, QStringLiteral("Retrieving Condiment Tables"), uploaded(ct), i + 1 == b.nrecs);
+        b.base = int16_t(b.base + ct.recordLength);
+    }
+    return 0;
+}
+
+bool GetCondimentFile(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetCondimentFile", faults::fsArgs("ct", "<comms_t>"));
+    if (!decoderFacts(ct.regtype).retrievesCondiments) {
+        commsErrorCode = 30;
+        return false;
+    }
+    if (!GetFDSEntry(ct, 20)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    GetFDSEntry(ct, 17);  // without a PLU layout the condiment layout's label is taken
+    ct.NumPluDigits = int16_t(2 * ct.cachedFds.labelsize);
+    Target target = registerRows(ct, QStringLiteral("CondimentTables"));
+    int32_t rows = 100;
+    SetProgressBarStartValues(rows);
+    comms_params_init(ct, false, 0, 20, false, false, 1, -1);
+    ct.jobString += QStringLiteral("//");
+    GetFDSEntry(ct, 20);  // the mask is built on the condiment layout
+    add_field_list(ct, {1, 4});
+    return establishRecvComms(ct, 17, false) == 1;
+}
+
+// ---- direct keys -------------------------------------------------------------------
+
+int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function directkey_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const DecoderFacts& facts = decoderFacts(ct.regtype);
+    const QString command = QStringLiteral("Retrieving Direct Keys");
+    platform::dao::Recordset& rs = *ct.currentRecordset;
+    Block b = blockOf(ct, buf);
+    for (int32_t i = 0; i < b.nrecs; ++i) {
+        ++ct.packetCount;
+        int16_t r = 0;
+        if (facts.directKeys == DirectKeyRead::Records179) {
+            const QByteArray codes = fld(ct, buf, b.base, 1, 0, ct.fieldLength[1]);
+            const int32_t length = int32_t(codes.size());
+            const int32_t n = ct.NumPluDigits > 0 ? std::min<int32_t>(length / ct.NumPluDigits, 10) : 0;
+            const int32_t key = scan_hexbyte(fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]));
+            if (key < 0)
+                return unreadable();
+            r = rvrecv::storeReceived(ct, [&] {
+                dropPending(ct);
+                rs.AddNew();
+                col(ct, "RegisterNumber").setValue(regKey(ct));
+                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "KeyNumber").setValue(key);
+                const int32_t n0 = ct.NumPluDigits > 0 ? length / ct.NumPluDigits : 0;
+                for (int32_t j = 1; j <= n; ++j)
+                    rs.Fields(QStringLiteral("CodeLevel%1").arg(j))
+                        .setValue(QString::fromLatin1(codes.mid(((j - 1) * length) / n0, length / n0)));
+                col(ct, "DateUpdated").setValue(stamp());
+                recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
+                rs.Update();
+            });
+            b.base = int16_t(b.base + ct.recordLength);
+        } else {
+            const int32_t v = byteAt(ct, buf, b.base);
+            if (v < 0)
+                return unreadable();
+            const bool three = facts.directKeys == DirectKeyRead::ThreePerKey;
+            const int32_t w = three ? 9 : std::max<int16_t>(1, facts.directKeyValueBytes);
+            const int32_t K = std::max<int16_t>(1, facts.directKeysPerLevel);
+            const int32_t e = b.address / w, at = b.address % w;
+            const int32_t level = three ? at / 3 + 1 : e / K + 1;
+            const int32_t key = three ? e + 1 : e % K + 1;
+            const bool last = at == w - 1;
+            r = rvrecv::storeReceived(ct, [&] {
+                if (level > 10)
+                    return;  // no column for it
+                const QString column = QStringLiteral("CodeLevel%1").arg(level);
+                if (at == 0) {
+                    dropPending(ct);
+                    if (!three && level > 1) {
+                        rs.Seek(QStringLiteral("="), {regKey(ct), key});
+                        if (!rs.NoMatch())
+                            rs.Edit();
+                    }
+                    if (rs.EditMode() == 0) {
+                        // Level 1, or a later level whose key has no row yet: a new row.
+                        rs.AddNew();
+                        col(ct, "RegisterNumber").setValue(regKey(ct));
+                        col(ct, "RegType").setValue(ct.regtype);
+                        col(ct, "KeyNumber").setValue(key);
+                        if (three)
+                            for (int j = 4; j <= 10; ++j)
+                                rs.Fields(QStringLiteral("CodeLevel%1").arg(j)).setValue(QStringLiteral("FF0000"));
+                    }
+                    col(ct, column).setValue(hexOf(v));
+                } else if (rs.EditMode() != 0) {
+                    // Layout A begins each level at a multiple of 3 within the key.
+                    if (three && at % 3 == 0)
+                        col(ct, column).setValue(hexOf(v));
+                    else
+                        col(ct, column).setValue(col(ct, column).Value().toString() + hexOf(v));
+                } else {
+                    return;  // the start of this value never came
+                }
+                if (last) {
+                    col(ct, "DateUpdated").setValue(stamp());
+                    recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
+                    rs.Update();
+                }
+            });
+            b.base = int16_t(b.base + 2);
+            ++b.address;
+        }
+        if (r != 0)
+            return r;
+    }
+    return 0;
+}
+
+bool GetDirectKeyTable(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetDirectKeyTable", faults::fsArgs("ct", "<comms_t>"));
+    const DirectKeyRead form = decoderFacts(ct.regtype).directKeys;
+    if (form == DirectKeyRead::None)
+        return false;  // the caller's code stands
+    const bool records = form == DirectKeyRead::Records179;
+    // The codes of file 179 are split by the PLU width: without a PLU layout
+    // the levels could not be told apart.
+    if (!GetFDSEntry(ct, 17) && records) {
+        commsErrorCode = 26;
+        return false;
+    }
+    ct.NumPluDigits = int16_t(2 * ct.cachedFds.labelsize);
+    int16_t r = 0;
+    {
+        Target target = registerRows(ct, QStringLiteral("DirectKey"), QStringLiteral("PrimaryKey"));
+        int32_t rows = GetPacketsToUpload(QStringLiteral("DirectKey"), ct);
+        SetProgressBarStartValues(rows);
+        comms_params_init(ct, false, 0, records ? 179 : -213, false, false, 0, 0);
+        r = establishRecvComms(ct, 11, false);
+    }
+    if (r != 1)
+        return false;
+    ct.runDatabase->Execute(
+        QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
+                       "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
+                       "WHERE (((FreeKey.KeyNumber)<256) AND (FreeKey.RegisterNumber = ?))"),
+        platform::dao::dbFailOnError, Parameters{regKey(ct)});
+    return true;
+}
+
+// ---- function texts ----------------------------------------------------------------
+
+int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function functext_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const bool bytes = decoderFacts(ct.regtype).funcText == FuncTextRead::Table214;
+    const QString command = QStringLiteral("Retrieving Function Text");
+    platform::dao::Recordset& rs = *ct.currentRecordset;
+    Block b = blockOf(ct, buf);
+    for (int32_t i = 0; i < b.nrecs; ++i) {
+        ++ct.packetCount;
+        if (bytes) {
+            const int32_t v = byteAt(ct, buf, b.base);
+            if (v < 0)
+                return unreadable();
+            const int32_t t = b.address / 8, c = b.address % 8;
+            if (c == 0) {
+                const int16_t r = rvrecv::storeReceived(ct, [&] {
+                    dropPending(ct);
+                    rs.AddNew();
+                    col(ct, "RegisterNumber").setValue(regKey(ct));
+                    col(ct, "RegType").setValue(ct.regtype);
+                    col(ct, "FuncNo").setValue(t + 1);
+                });
+                if (r != 0)
+                    return r;
+                ct.staticString.clear();
+            }
+            if (rs.EditMode() != 0) {
+                ct.staticString += QChar(uchar(v));
+                if (c == 7) {
+                    const QString text = ConvertDoubleWidthCharacter(ct.staticString, ct.regtype, fromRegister);
+                    lastDbErrorNumber = 0;
+                    lastDbErrorText.clear();
+                    const int16_t r = rvrecv::storeReceived(ct, [&] {
+                        col(ct, "FuncText").setValue(text);
+                        col(ct, "FuncTextOrg").setValue(text);
+                        col(ct, "DateUpdated").setValue(stamp());
+                        rs.Update();
+                    });
+                    if (r != 0)
+                        return r;  // code 50: the receive ends here
+                }
+            }
+            b.base = int16_t(b.base + 2);
+            ++b.address;
+        } else {
+            const QByteArray number = fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]);
+            const int32_t hi = scan_hexbyte(number.left(2)), lo = scan_hexbyte(number.mid(2, 2));
+            if (hi < 0 || lo < 0)
+                return unreadable();
+            const QString text = receivedText(fld(ct, buf, b.base, 1, 0, ct.fieldLength[1]), ct.regtype);
+            const int16_t r = rvrecv::storeReceived(ct, [&] {
+                rs.AddNew();
+                col(ct, "RegisterNumber").setValue(regKey(ct));
+                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "FuncNo").setValue(256 * hi + lo);
+                if (!text.isEmpty()) {  // an empty text column may refuse ""
+                    col(ct, "FuncText").setValue(text);
+                    col(ct, "FuncTextOrg").setValue(text);
+                }
+                col(ct, "DateUpdated").setValue(stamp());
+                rs.Update();
+            });
+            if (r != 0)
+                return r;
+            b.base = int16_t(b.base + ct.recordLength);
+        }
+        recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
+    }
+    return 0;
+}
+
+bool GetFuncText(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetFuncText", faults::fsArgs("ct", "<comms_t>"));
+    const FuncTextRead form = decoderFacts(ct.regtype).funcText;
+    int16_t file = 0;
+    bool keyRange = false;
+    int32_t rows = 0;
+    switch (form) {
+    case FuncTextRead::None: return false;  // the caller's code stands
+    case FuncTextRead::File164:
+    case FuncTextRead::File164Range:
+        file = 164;
+        keyRange = form == FuncTextRead::File164Range;
+        break;
+    case FuncTextRead::File162Mask:
+    case FuncTextRead::File162Range:
+        file = 162;
+        keyRange = form == FuncTextRead::File162Range;
+        break;
+    case FuncTextRead::Table214: file = -214; break;
+    }
+    if (file > 0 && !GetFDSEntry(ct, file)) {
+        commsErrorCode = 26;
+        return false;
+    }
+    Target target = registerRows(ct, QStringLiteral("FuncText"));
+    rows = form == FuncTextRead::File164Range ? 306 : fds_file_size(ct, int16_t(std::abs(file)));
+    if (rows <= 0)
+        rows = GetPacketsToUpload(QStringLiteral("FunctionText"), ct);
+    SetProgressBarStartValues(rows);
+    comms_params_init(ct, false, 0, file, keyRange, form != FuncTextRead::File162Mask, 1, -1);
+    if (form == FuncTextRead::File162Mask)
+        ct.jobString += QStringLiteral("//8000/");
+    return establishRecvComms(ct, 12, false) == 1;
+}
+
+// ---- receipt logo --------------------------------------------------------------------
+
+int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const SendForms& forms = sendForms(ct.regtype);
+    const bool records = forms.logo == LogoForm::File161;
+    const int32_t W = forms.logoTableWidth;
+    const QString command = QStringLiteral("Retrieving Receipt Logo");
+    platform::dao::Recordset& rs = *ct.currentRecordset;
+    Block b = blockOf(ct, buf);
+    int32_t barMax = b.nrecs;
+    SetProgressBarStartValues(barMax);
+    for (int32_t i = 0; i < b.nrecs; ++i) {
+        ++ct.packetCount;
+        if (records) {
+            int64_t line = 0;
+            if (!digitsValue(fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]), line))
+                return unreadable();
+            ct.staticString = receivedText(fld(ct, buf, b.base, 1, 0, ct.fieldLength[1]), ct.regtype);
+            const int16_t r = rvrecv::storeReceived(ct, [&] {
+                rs.AddNew();
+                col(ct, "RegisterNumber").setValue(regKey(ct));
+                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "LogoLine").setValue(qlonglong(line));
+                if (!ct.staticString.isEmpty())  // an empty text column may refuse ""
+                    col(ct, "LogoText").setValue(ct.staticString);
+                col(ct, "DateUpdated").setValue(stamp());
+                rs.Update();
+            });
+            if (r != 0)
+                return r;
+            b.base = int16_t(b.base + ct.recordLength);
+        } else if (W > 0) {
+            const int32_t v = byteAt(ct, buf, b.base);
+            if (v < 0)
+                return unreadable();
+            const int32_t t = b.address / W, c = b.address % W;
+            int16_t r = 0;
+            if (c == 0) {
+                r = rvrecv::storeReceived(ct, [&] {
+                    dropPending(ct);
+                    rs.AddNew();
+                    col(ct, "RegisterNumber").setValue(regKey(ct));
+                    col(ct, "RegType").setValue(ct.regtype);
+                    col(ct, "LogoLine").setValue(t + 1);
+                });
+                ct.staticString.clear();
+            }
+            if (r == 0 && rs.EditMode() != 0) {
+                ct.staticString += QChar(uchar(v));
+                if (c == W - 1)
+                    r = rvrecv::storeReceived(ct, [&] {
+                        col(ct, "LogoText")
+                            .setValue(ConvertDoubleWidthCharacter(ct.staticString, ct.regtype, fromRegister));
+                        col(ct, "DateUpdated").setValue(stamp());
+                        rs.Update();
+                    });
+            }
+            if (r != 0)
+                return r;
+            b.base = int16_t(b.base + 2);
+            ++b.address;
+        }
+        recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
+    }
+    return 0;
+}
+
+int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    if (!ct.currentRecordset)
+        return unreadable();  // nowhere to keep the packet
+    const QByteArray data = rvlink::rawRecordData(ct) ? buf.toHex().toUpper() : buf;
+    return rvrecv::storeReceived(ct, [&] {
+        platform::dao::Recordset& rs = *ct.currentRecordset;
+        rs.AddNew();
+        col(ct, "RegisterNumber").setValue(regKey(ct));
+        col(ct, "RecordNumber").setValue(packet);
+        col(ct, "RegType").setValue(ct.regtype);
+        col(ct, "Data").setValue(QString::fromLatin1(data));
+        col(ct, "DateUpdated").setValue(stamp());
+        rs.Update();
+    });
+}
+
+bool GetLogo(comms_t& ct)
+{
+    FS_PROC("RvRecv", "Function GetLogo", faults::fsArgs("ct", "<comms_t>"));
+    const SendForms& forms = sendForms(ct.regtype);
+    const bool records = forms.logo == LogoForm::File161;
+    // A type with neither a logo file nor a line width: its bytes could not be
+    // told apart into lines, so nothing is deleted.
+    if (!records && forms.logoTableWidth <= 0) {
+        commsErrorCode = 30;
+        return false;
+    }
+    Target target = registerRows(ct, QStringLiteral("tblLogoText"));
+    int32_t rows = 6;
+    SetProgressBarStartValues(rows);
+    if (records)
+        comms_params_init(ct, false, 0, 161, true, true, 1, -1);
+    else
+        comms_params_init(ct, false, 0, -210, false, false, 0, 0);
+    return establishRecvComms(ct, 13, false) == 1;
+}
+
+// ---- registration ----------------------------------------------------------------------
+
+namespace rvrecv {
+
+void registerDataHandlers()
+{
+    registerReceiveHandler(4, dept_handler);
+    registerReceiveHandler(11, directkey_handler);
+    registerReceiveHandler(12, functext_handler);
+    registerReceiveHandler(13, logo_handler);
+    registerReceiveHandler(17, condiment_handler);
+    registerReceiveHandler(35, graphic_logo_handler);
+}
+
+}  // namespace rvrecv

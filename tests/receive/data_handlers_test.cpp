@@ -1,0 +1,597 @@
+// Department, condiment, direct key, function text and logo handlers driven
+// by recorded packets (no link), on the hex links and on MWS.
+
+#include "send_fixture.h"
+
+#include "common/config.h"
+#include "link/fixed_layouts.h"
+#include "link/frm_rv_progress.h"
+#include "link/link_hooks.h"
+#include "link/register_types.h"
+#include "link/session_drivers.h"
+#include "receive/data_handlers.h"
+#include "receive/dispatcher.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using platform::dao::Parameters;
+
+QByteArray hex2(int v)
+{
+    return QByteArray::number(v & 0xFF, 16).rightJustified(2, '0').toUpper();
+}
+QByteArray hex4(int v)
+{
+    return hex2(v >> 8) + hex2(v);
+}
+QByteArray textHex(const QByteArray& text, int bytes)
+{
+    return text.leftJustified(bytes, '\0').left(bytes).toHex().toUpper();
+}
+
+class DataHandlers : public sendtest::SiteFixture {
+protected:
+    void SetUp() override
+    {
+        SiteFixture::SetUp();
+        // The keys of the site database: the direct key handler seeks on one.
+        exec(QStringLiteral("DROP TABLE DirectKey"));
+        QString directKey =
+            QStringLiteral("CREATE TABLE DirectKey (RegisterNumber TEXT(15), RegType SHORT, KeyNumber LONG");
+        for (int i = 1; i <= 10; ++i)
+            directKey += QStringLiteral(", CodeLevel%1 TEXT(20)").arg(i);
+        exec(directKey +
+             QStringLiteral(", IsPreset BIT, DateUpdated DATETIME, "
+                            "CONSTRAINT PrimaryKey PRIMARY KEY (RegisterNumber, KeyNumber))"));
+        exec(QStringLiteral("DROP TABLE FuncText"));
+        exec(QStringLiteral("CREATE TABLE FuncText (RegisterNumber TEXT(15), RegType SHORT, FuncNo LONG, "
+                            "FuncText TEXT(40), FuncTextOrg TEXT(40), DateUpdated DATETIME, "
+                            "CONSTRAINT PrimaryKey PRIMARY KEY (RegisterNumber, FuncNo))"));
+        comms_t& ct = currentComms;
+        ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
+        ct.regtype = 1300;
+        ct.commsType = commsHttp;
+        ct.runDatabase = db.get();
+    }
+    void TearDown() override
+    {
+        ConfigValues[23] = QVariant();
+        if (rs && rs->isOpen())
+            rs->Close();
+        currentComms.currentRecordset = nullptr;
+        SiteFixture::TearDown();
+    }
+    void open(const QString& table, const QString& index = {})
+    {
+        if (rs && rs->isOpen())
+            rs->Close();
+        rs = db->OpenRecordset(table, platform::dao::dbOpenTable);
+        if (!index.isEmpty())
+            rs->Index(index);
+        currentComms.currentRecordset = rs.get();
+    }
+    void use(int16_t type, int kind = commsHttp)
+    {
+        currentComms.regtype = type;
+        currentComms.commsType = kind;
+        currentComms.packetCount = 0;
+    }
+    bool mws() const { return currentComms.commsType == commsMws; }
+    int16_t feed(int16_t handler, QList<QByteArray> packets)
+    {
+        for (int i = 0; i < packets.size(); ++i)
+            if (const int16_t r = rvlink::handler_dispatch(currentComms, handler, i, packets[i]))
+                return r;
+        return 0;
+    }
+    QList<QVariantList> rows(const QString& sql)
+    {
+        auto q = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot);
+        QList<QVariantList> out;
+        for (; !q->EOF_(); q->MoveNext()) {
+            QVariantList r;
+            for (int i = 0; i < q->Fields().Count(); ++i)
+                r.append(q->Fields(i).Value());
+            out.append(r);
+        }
+        return out;
+    }
+    // A record file's layout packet (the hex form, or MWS bytes).
+    QByteArray header(int file, int label, const QVector<int>& sizes) const
+    {
+        QByteArray h = hex2(file) + "00" + "0064" + "000000" + "0000" + hex2(label);
+        for (int s : sizes)
+            h += hex2(s);
+        return "/HDR1/" + (mws() ? QByteArray::fromHex(h) : h);
+    }
+    QByteArray tableHeader(int table) const
+    {
+        const QByteArray h = "00" + hex2(table) + "0000000000010100";
+        return "/HDR1/" + (mws() ? QByteArray::fromHex(h) : h);
+    }
+    // A record block of hex records.
+    QByteArray records(const QList<QByteArray>& recs) const
+    {
+        const QByteArray all = recs.join();
+        if (mws())
+            return QByteArray::fromHex(hex4(0) + hex4(int(recs.size())) + all);
+        return hex4(0) + hex2(int(recs.size())) + "00" + all;
+    }
+    // A block of an addressed file: bytes from an address, with the count
+    // width of the type (two bytes on MWS).
+    QByteArray bytes(int address, const QByteArray& data) const
+    {
+        if (mws())
+            return QByteArray::fromHex(hex4(address) + hex4(int(data.size()))) + data;
+        const QByteArray count =
+            regtypes::wideAddressedCount(currentComms.regtype) ? hex4(int(data.size())) : hex2(int(data.size()));
+        return hex4(address) + count + "00" + data.toHex().toUpper();
+    }
+    // A whole addressed file in blocks of `per` bytes.
+    QList<QByteArray> file(int table, const QByteArray& data, int per) const
+    {
+        QList<QByteArray> packets{tableHeader(table)};
+        for (int a = 0; a < data.size(); a += per)
+            packets.append(bytes(a, data.mid(a, per)));
+        return packets;
+    }
+    QString info() const { return frmRVProgress::instance().lbInfo->text(); }
+    QString command() const { return frmRVProgress::instance().lbCurCmd->text(); }
+
+    platform::dao::RecordsetPtr rs;
+};
+
+// ---- departments -------------------------------------------------------------
+
+TEST_F(DataHandlers, DepartmentStatusFieldsByType)
+{
+    const QStringList columns = {"ProgramAmountEntry",
+                                 "ProgramReceiptType",
+                                 "Program3",
+                                 "ProgramSICS",
+                                 "ProgramPrintOnClerkReport",
+                                 "ProgramItemVP",
+                                 "TareTableTareNo",
+                                 "TareTableScaleEntry",
+                                 "TareTable6to7",
+                                 "ProgramTax",
+                                 "halo",
+                                 "CommissionNo",
+                                 "[Group]",
+                                 "Discount",
+                                 "KP1",
+                                 "KP2",
+                                 "PS2PrintOnReceipt",
+                                 "KeyAttribute",
+                                 "PromoGroup",
+                                 "PointsX",
+                                 "GamingAllowAccrue",
+                                 "GamingAllowRedeem",
+                                 "GamingUseMultiplier"};
+    struct Case {
+        const char* name;
+        int16_t type;
+        QByteArray status;
+        int gaming;
+        bool fds15;
+        // The columns above, in order; Booleans as 0 and 1.
+        QList<int> expected;
+        // clang-format off
+    } cases[] = {
+        {"1370", 1370, "C3050F17020312010B", 0, false, {3, 0, 0, 0, 1, 1, 5, 0, 0, 15, 17, 2, 3, 0, 1, 2, 1, 11, 0, 0, 0, 0, 0}},
+        {"1370 key attribute 0, tare bits", 1370, "04F60F17020312010000", 0, false,
+         {0, 1, 0, 0, 0, 0, 6, 3, 3, 15, 17, 2, 3, 0, 1, 2, 1, 10, 0, 0, 0, 0, 0}},
+        {"801 minus", 801, "0B00411703", 0, false, {1, 0, 0, 1, 1, 0, 0, 0, 0, 11, 17, 0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 0, 0}},
+        {"801 flag 01", 801, "0B00411701", 0, false, {1, 0, 0, 1, 1, 0, 0, 0, 0, 11, 17, 0, 1, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0}},
+        // Read where the department sender writes them: group, halo, KP, program, tax.
+        {"1150", 1150, "031712C30F00", 0, false, {3, 0, 0, 0, 1, 1, 0, 0, 0, 15, 17, 0, 3, 0, 1, 2, 0, 10, 0, 0, 0, 0, 0}},
+        {"1010 minus", 1010, "1017381F0400", 0, false, {0, 0, 1, 3, 0, 0, 0, 0, 0, 31, 17, 4, 0, 1, 0, 0, 0, 10, 0, 0, 0, 0, 0}},
+        {"1040 group 2", 1040, "0217010200000000", 0, false, {1, 0, 0, 0, 0, 0, 0, 0, 0, 2, 17, 0, 2, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0}},
+        {"1170", 1170, "021734014F0C0925", 0, false, {3, 1, 1, 0, 1, 0, 5, 2, 0, 12, 17, 9, 2, 0, 3, 4, 1, 10, 0, 0, 0, 0, 0}},
+        {"1300 minus", 1300, "0100011702101200000000", 0, false, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 17, 2, 0, 1, 1, 2, 0, 10, 0, 0, 0, 0, 0}},
+        // The end of the field: points and gaming flags by setting 23 and file 15.
+        {"1300 gaming 2", 1300, "01000117020312000000050150", 2, true, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 17, 2, 3, 0, 1, 2, 0, 10, 0, 150, 1, 0, 1}},
+        {"1300 gaming 1", 1300, "01000117020312000000050150", 1, true, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 17, 2, 3, 0, 1, 2, 0, 10, 0, 150, 0, 0, 0}},
+        {"1300 no file 15", 1300, "01000117020312000000050150", 2, false, {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 17, 2, 3, 0, 1, 2, 0, 10, 0, 0, 0, 0, 0}},
+        {"1171 promotion", 1171, "03171200C30F02050007", 2, true, {3, 0, 0, 0, 1, 1, 5, 0, 0, 15, 17, 2, 3, 0, 1, 2, 0, 10, 7, 0, 0, 0, 0}},
+        {"801 even rule", 801, "0B004117030150", 1, true, {1, 0, 0, 1, 1, 0, 0, 0, 0, 11, 17, 0, 0, 1, 0, 0, 0, 10, 0, 150, 0, 0, 0}},
+        // Types in no column: nothing of the status, the end rules all the same.
+        {"1050", 1050, "0317C30F0250", 0, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0}},
+        {"1301 promotion", 1301, "0317C30F0250", 0, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 50, 0, 0, 0, 0}},
+    };
+    // clang-format on
+    for (const int kind : {commsHttp, commsMws}) {
+        for (const Case& c : cases) {
+            exec(QStringLiteral("DELETE FROM tblDepartments"));
+            use(c.type, kind);
+            ConfigValues[23] = c.gaming;
+            currentComms.hasFds15 = c.fds15;
+            open(QStringLiteral("tblDepartments"));
+            const int n = int(c.status.size() / 2);
+            const QByteArray marker = regtypes::registerType(c.type).doubleWidthMarker == 255 ? "\xFF" : "\xFD";
+            const QByteArray rec = "12" + c.status + "0000012345" + textHex("A" + marker + "B  ", 12);
+            ASSERT_EQ(feed(4, {header(1, 1, {n, 0, 5, 12}), records({rec})}), 0) << c.name;
+            const QList<QVariantList> got =
+                rows(QStringLiteral("SELECT DeptNum, Price, DEPTDescription, DEPTDispDesc, %1 "
+                                    "FROM tblDepartments")
+                         .arg(columns.join(QStringLiteral(", "))));
+            ASSERT_EQ(got.size(), 1) << c.name;
+            EXPECT_EQ(got[0][0].toInt(), 12) << c.name;
+            EXPECT_DOUBLE_EQ(got[0][1].toDouble(), 123.45) << c.name;
+            EXPECT_EQ(got[0][2].toString(), QStringLiteral("A^B")) << c.name;
+            // The display text: the description; none on the types of no column,
+            // nor on 1370, which is not asked for field 20.
+            const bool noDisplay = c.type == 1050 || c.type == 1301 || c.type == 1370;
+            EXPECT_EQ(got[0][3].toString(), noDisplay ? QString() : QStringLiteral("A^B")) << c.name;
+            for (int i = 0; i < columns.size(); ++i)
+                EXPECT_EQ(got[0][4 + i].toInt(), c.expected[i])
+                    << c.name << " " << columns[i].toStdString() << " link " << kind;
+        }
+    }
+}
+
+TEST_F(DataHandlers, DepartmentDisplayTextsAndProgress)
+{
+    // 1370: no field 20 asked for, no display text; 3900: field 20.
+    use(1370);
+    open(QStringLiteral("tblDepartments"));
+    const QByteArray status = "C3050F17020312010B";
+    ASSERT_EQ(feed(4,
+                   {header(1, 1, {9, 0, 5, 8}),
+                    records({"01" + status + "0000000100" + textHex("MEAT  ", 8),
+                             "02" + status + "0000000250" + textHex(" FISH ", 8)})}),
+              0);
+    EXPECT_EQ(currentComms.packetCount, 2);
+    EXPECT_EQ(info(), QStringLiteral("2 records up-loaded [Dept: 2 - FISH]"));
+    EXPECT_EQ(command(), QStringLiteral("Retrieving Departments"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT DeptNum, DEPTDescription, DEPTDispDesc FROM tblDepartments ORDER BY DeptNum")),
+        (QList<QVariantList>{{1, "MEAT", QVariant()}, {2, " FISH", QVariant()}}));
+
+    exec(QStringLiteral("DELETE FROM tblDepartments"));
+    use(3900);
+    QVector<int> sizes(20, 0);
+    sizes[0] = 9, sizes[2] = 5, sizes[3] = 8, sizes[19] = 8;
+    ASSERT_EQ(
+        feed(4,
+             {header(1, 1, sizes), records({"07" + status + "0000000100" + textHex("MEAT", 8) + textHex("M\xFF", 8)})}),
+        0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DeptNum, DEPTDescription, DEPTDispDesc FROM tblDepartments")),
+              (QList<QVariantList>{{7, "MEAT", "M^"}}));
+}
+
+TEST_F(DataHandlers, DepartmentsThatCannotBeStoredStopTheReceive)
+{
+    use(1370);
+    exec(QStringLiteral("CREATE UNIQUE INDEX DeptKey ON tblDepartments (DeptNum)"));
+    open(QStringLiteral("tblDepartments"));
+    const QByteArray status = "C3050F17020312010B";
+    struct Case {
+        const char* name;
+        QList<QByteArray> recs;
+    } cases[] = {
+        {"duplicate number",
+         {"05" + status + "0000000100" + textHex("A", 4), "05" + status + "0000000100" + textHex("B", 4)}},
+        {"price not decimal", {"06" + status + "00000001A0" + textHex("A", 4)}},
+        {"halo not decimal", {"07C3050F1A020312010B0000000100" + textHex("A", 4)}},
+    };
+    for (const Case& c : cases) {
+        commsErrorCode = -1;
+        EXPECT_EQ(feed(4, {header(1, 1, {9, 0, 5, 4}), records(c.recs)}), 1) << c.name;
+        EXPECT_EQ(commsErrorCode, 50) << c.name;
+    }
+}
+
+// ---- condiments --------------------------------------------------------------
+
+TEST_F(DataHandlers, CondimentSlotsByPluWidth)
+{
+    struct Case {
+        const char* name;
+        int16_t digits;
+        QByteArray plus;               // slots then the link
+        QList<QVariantList> expected;  // seq, PLU, link, description
+        // clang-format off
+    } cases[] = {
+        {"12 digits", 12, "000000001234" "000000000000" "999999999999" "000000000077" "05",
+         {{1, "00000000001234", 5, "SIDES^"}, {2, "00000000000000", QVariant(), QVariant()},
+          {3, "00999999999999", QVariant(), QVariant()}, {4, "00000000000077", QVariant(), QVariant()}}},
+        {"14 digits", 14, "12345678901234" "00000000000042" "07",
+         {{1, "12345678901234", 7, "SIDES^"}, {2, "00000000000042", QVariant(), QVariant()}}},
+        {"link alone", 12, "05", {}},
+        {"shorter than a slot", 12, "0000012305", {}},
+    };
+    // clang-format on
+    for (const int kind : {commsHttp, commsMws}) {
+        for (const Case& c : cases) {
+            exec(QStringLiteral("DELETE FROM CondimentTables"));
+            use(1300, kind);
+            currentComms.NumPluDigits = c.digits;
+            open(QStringLiteral("CondimentTables"));
+            const int n = int(c.plus.size() / 2);
+            ASSERT_EQ(feed(17, {header(20, 1, {n, 0, 0, 8}), records({"03" + c.plus + textHex("SIDES\xFF  ", 8)})}), 0)
+                << c.name;
+            EXPECT_EQ(rows(QStringLiteral("SELECT CondoPluSeq, CondoPluNum, CondoLink, CondoDesc FROM CondimentTables "
+                                          "WHERE CondoTable = 3 AND RegisterNumber = '000001' AND RegType = 1300 "
+                                          "ORDER BY CondoPluSeq")),
+                      c.expected)
+                << c.name << " link " << kind;
+            EXPECT_EQ(currentComms.packetCount, 1) << c.name;
+            EXPECT_EQ(info(), QStringLiteral("1 records up-loaded")) << c.name;
+        }
+    }
+}
+
+// ---- direct keys -------------------------------------------------------------
+
+TEST_F(DataHandlers, DirectKeysThreeLevelsPerKeyAcrossPackets)
+{
+    for (const int kind : {commsHttp, commsMws}) {
+        exec(QStringLiteral("DELETE FROM DirectKey"));
+        use(1010, kind);
+        open(QStringLiteral("DirectKey"), QStringLiteral("PrimaryKey"));
+        const QByteArray data = QByteArray::fromHex("FFFE01001234000056"
+                                                    "FE0002000777FFFFFF");
+        // Key 2 arrives in two packets, its level 2 split between them.
+        ASSERT_EQ(feed(11, {tableHeader(213), bytes(0, data.left(13)), bytes(13, data.mid(13))}), 0);
+        QString levels;
+        for (int j = 1; j <= 10; ++j)
+            levels += QStringLiteral(", CodeLevel%1").arg(j);
+        const QVariant ff = QStringLiteral("FF0000");
+        EXPECT_EQ(rows(QStringLiteral("SELECT KeyNumber%1 FROM DirectKey ORDER BY KeyNumber").arg(levels)),
+                  (QList<QVariantList>{{1, "FFFE01", "001234", "000056", ff, ff, ff, ff, ff, ff, ff},
+                                       {2, "FE0002", "000777", "FFFFFF", ff, ff, ff, ff, ff, ff, ff}}))
+            << kind;
+        EXPECT_EQ(info(), QStringLiteral("18 records up-loaded"));
+    }
+}
+
+TEST_F(DataHandlers, DirectKeysLevelByLevel)
+{
+    struct Case {
+        int16_t type;
+        int kind;
+        int keys, width;
+    } cases[] = {
+        {1060, commsHttp, 120, 3}, {1060, commsMws, 120, 3}, {1170, commsHttp, 160, 3}, {1150, commsHttp, 999, 2}};
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM DirectKey"));
+        use(c.type, c.kind);
+        open(QStringLiteral("DirectKey"), QStringLiteral("PrimaryKey"));
+        // Level 1 of every key, then level 2 of the first two keys.
+        QByteArray data;
+        for (int k = 1; k <= c.keys; ++k)
+            data += QByteArray::fromHex(QByteArray::number(k).rightJustified(2 * c.width, '0'));
+        data += QByteArray::fromHex(QByteArray("FE0001FE0002").left(4 * c.width).rightJustified(2 * c.width * 2, 'F'));
+        ASSERT_EQ(feed(11, file(213, data, 100)), 0) << c.type;
+        const QList<QVariantList> got = rows(
+            QStringLiteral("SELECT KeyNumber, CodeLevel1, CodeLevel2, CodeLevel3 FROM DirectKey ORDER BY KeyNumber"));
+        ASSERT_EQ(got.size(), c.keys) << c.type;
+        const QString one = QString::number(1).rightJustified(2 * c.width, QLatin1Char('0'));
+        const QByteArray two = QByteArray("FE0001FE0002").left(4 * c.width).rightJustified(4 * c.width, 'F');
+        EXPECT_EQ(got[0], (QVariantList{1, one, QString::fromLatin1(two.left(2 * c.width)), QVariant()}))
+            << c.type << " " << c.kind;
+        EXPECT_EQ(got[1][2].toString(), QString::fromLatin1(two.mid(2 * c.width))) << c.type;
+        EXPECT_TRUE(got[2][2].isNull()) << c.type;
+        EXPECT_EQ(got.last()[1].toString(), QString::number(c.keys).rightJustified(2 * c.width, QLatin1Char('0')))
+            << c.type;
+    }
+}
+
+TEST_F(DataHandlers, DirectKeyRecordsSplitIntoEqualLevels)
+{
+    struct Case {
+        QByteArray codes;
+        QVariant level1, level2;
+    } cases[] = {
+        {"000000001234FE0000000005", "000000001234", "FE0000000005"},
+        {"00000000123400FE0000000005", "0000000012340", "0FE0000000005"},  // 26 characters: two of 13
+    };
+    for (const int kind : {commsHttp, commsMws}) {
+        for (const Case& c : cases) {
+            exec(QStringLiteral("DELETE FROM DirectKey"));
+            use(1370, kind);
+            currentComms.NumPluDigits = 12;
+            open(QStringLiteral("DirectKey"), QStringLiteral("PrimaryKey"));
+            ASSERT_EQ(feed(11, {header(179, 1, {int(c.codes.size() / 2)}), records({"2A" + c.codes})}), 0);
+            EXPECT_EQ(rows(QStringLiteral("SELECT KeyNumber, CodeLevel1, CodeLevel2, CodeLevel3 FROM DirectKey")),
+                      (QList<QVariantList>{{0x2A, c.level1, c.level2, QVariant()}}))
+                << c.codes.constData() << " link " << kind;
+            EXPECT_EQ(info(), QStringLiteral("1 records up-loaded"));
+        }
+    }
+}
+
+// ---- function texts ------------------------------------------------------------
+
+TEST_F(DataHandlers, FunctionTextBytesAcrossPackets)
+{
+    for (const int kind : {commsHttp, commsMws}) {
+        exec(QStringLiteral("DELETE FROM FuncText"));
+        use(1040, kind);
+        open(QStringLiteral("FuncText"));
+        const QByteArray data = "SUBTOTALCASH    " + QByteArray("T\xFDX\0 \0AB", 8);
+        ASSERT_EQ(
+            feed(12, {tableHeader(214), bytes(0, data.left(8)), bytes(8, data.mid(8, 5)), bytes(13, data.mid(13))}), 0);
+        const QList<QVariantList> got =
+            rows(QStringLiteral("SELECT FuncNo, FuncText, FuncTextOrg FROM FuncText ORDER BY FuncNo"));
+        ASSERT_EQ(got.size(), 3) << kind;
+        EXPECT_EQ(got[0], (QVariantList{1, "SUBTOTAL", "SUBTOTAL"}));
+        EXPECT_EQ(got[1], (QVariantList{2, "CASH    ", "CASH    "}));
+        // Every byte is kept: blanks and zero bytes; the marker 253 becomes "^".
+        EXPECT_EQ(got[2][1].toString(), QString::fromLatin1("T^X\0 \0AB", 8));
+        EXPECT_EQ(info(), QStringLiteral("24 records up-loaded"));
+        EXPECT_EQ(command(), QStringLiteral("Retrieving Function Text"));
+    }
+}
+
+TEST_F(DataHandlers, AnItemCutOffByTheEndOfTheReceiveIsNotSaved)
+{
+    // Function text 2, logo line 2 and direct key 2 stop half way.
+    struct Case {
+        int16_t type, handler, table;
+        const char* rowsSql;
+        QByteArray data;
+    } cases[] = {
+        {1040, 12, 214, "SELECT COUNT(*) FROM FuncText", "SUBTOTALCAS"},
+        {1010, 13, 210, "SELECT COUNT(*) FROM tblLogoText", QByteArray("THE SHOP").leftJustified(24 + 5, ' ')},
+        {1010, 11, 213, "SELECT COUNT(*) FROM DirectKey", QByteArray::fromHex("FFFE01001234000056FE00")},
+    };
+    for (const Case& c : cases) {
+        use(c.type);
+        open(QString::fromLatin1(c.rowsSql).section(QLatin1Char(' '), 3, 3),
+             c.handler == 11 ? QStringLiteral("PrimaryKey") : QString());
+        ASSERT_EQ(feed(c.handler, file(c.table, c.data, 7)), 0) << c.handler;
+        rs->CancelUpdate();  // what the request does when the receive ends
+        EXPECT_EQ(rows(QString::fromLatin1(c.rowsSql)), (QList<QVariantList>{{1}})) << c.handler;
+    }
+}
+
+TEST_F(DataHandlers, DepartmentTraceLinesOnlyWithBothSwitches)
+{
+    QStringList lines;
+    const auto saved = rvlink::hooks().traceLine;
+    rvlink::hooks().traceLine = [&lines](const QString& line) { lines.append(line); };
+    use(1370);
+    open(QStringLiteral("tblDepartments"));
+    const QByteArray packet = records({"42C3050F17020312010B0000000100" + textHex("A", 4)});
+    for (const bool log : {false, true})
+        for (const bool trace : {false, true}) {
+            exec(QStringLiteral("DELETE FROM tblDepartments"));
+            commsLogActive = log;
+            commsTraceEnabled = trace;
+            lines.clear();
+            ASSERT_EQ(feed(4, {header(1, 1, {9, 0, 5, 4}), packet}), 0);
+            EXPECT_EQ(lines.contains(QStringLiteral("From Handler, Dept # is 42")), log && trace) << log << trace;
+        }
+    commsLogActive = commsTraceEnabled = false;
+    rvlink::hooks().traceLine = saved;
+}
+
+TEST_F(DataHandlers, FunctionTextBytesThatCannotBeSavedStopAtOnce)
+{
+    use(1150);
+    open(QStringLiteral("FuncText"));
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(db->handle(),
+                           "CREATE TRIGGER full BEFORE INSERT ON FuncText WHEN NEW.FuncNo = 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, &err),
+              SQLITE_OK);
+    commsErrorCode = -1;
+    EXPECT_EQ(feed(12, {tableHeader(214), bytes(0, "FIRST   SECOND  THIRD   ")}), 1);
+    EXPECT_EQ(commsErrorCode, 50);
+    EXPECT_NE(lastDbErrorNumber, 0);
+    EXPECT_FALSE(lastDbErrorText.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT FuncNo FROM FuncText")), (QList<QVariantList>{{1}}));
+    EXPECT_EQ(currentComms.packetCount, 16);  // the third text was never begun
+}
+
+TEST_F(DataHandlers, FunctionTextRecords)
+{
+    struct Case {
+        int16_t type;
+        QByteArray number, text;
+        int funcNo;
+        QString stored;
+        // clang-format off
+    } cases[] = {
+        {1200, "0102", "41420043", 258, "AB"},
+        {1200, "01", "41422020", 256, "AB"},
+        {1200, "0003", "41FF4300", 3, "A^C"},
+        {1010, "0004", "41FD4300", 4, "A^C"},
+        {1010, "0005", "41FF4300", 5, QString::fromLatin1("A\xFF" "C")},
+    };
+    // clang-format on
+    for (const int kind : {commsHttp, commsMws}) {
+        for (const Case& c : cases) {
+            exec(QStringLiteral("DELETE FROM FuncText"));
+            use(c.type, kind);
+            open(QStringLiteral("FuncText"));
+            ASSERT_EQ(feed(12, {header(162, int(c.number.size() / 2), {4}), records({c.number + c.text})}), 0);
+            EXPECT_EQ(rows(QStringLiteral("SELECT FuncNo, FuncText, FuncTextOrg, RegType FROM FuncText")),
+                      (QList<QVariantList>{{c.funcNo, c.stored, c.stored, c.type}}))
+                << c.number.constData() << " link " << kind;
+        }
+    }
+    // The same function twice breaks the table's key: code 50.
+    exec(QStringLiteral("DELETE FROM FuncText"));
+    use(1300);
+    open(QStringLiteral("FuncText"));
+    commsErrorCode = -1;
+    EXPECT_EQ(feed(12, {header(162, 2, {4}), records({"000741000000", "000742000000"})}), 1);
+    EXPECT_EQ(commsErrorCode, 50);
+}
+
+// ---- logos ---------------------------------------------------------------------
+
+TEST_F(DataHandlers, LogoLinesOfTheTableByWidth)
+{
+    struct Case {
+        int16_t type;
+        int kind, width;
+    } cases[] = {
+        {1010, commsHttp, 24}, {1010, commsMws, 24}, {820, commsHttp, 30}, {1150, commsHttp, 21}, {1150, commsMws, 21}};
+    for (const Case& c : cases) {
+        exec(QStringLiteral("DELETE FROM tblLogoText"));
+        use(c.type, c.kind);
+        open(QStringLiteral("tblLogoText"));
+        QByteArray data =
+            QByteArray("THE SHOP").leftJustified(c.width, ' ') + QByteArray("\xFDOPEN").leftJustified(c.width, ' ');
+        ASSERT_EQ(feed(13, file(210, data, 11)), 0) << c.type;
+        EXPECT_EQ(rows(QStringLiteral("SELECT LogoLine, LogoText FROM tblLogoText ORDER BY LogoLine")),
+                  (QList<QVariantList>{{1, QString::fromLatin1(data.left(c.width))},
+                                       {2, QStringLiteral("^") + QString::fromLatin1(data.mid(c.width + 1))}}))
+            << c.type << " " << c.kind;
+        // The bar starts again with each packet's record count.
+        EXPECT_EQ(frmRVProgress::instance().ProgressBar1->maximum(),
+                  int(data.size()) - 11 * ((int(data.size()) - 1) / 11));
+        EXPECT_EQ(command(), QStringLiteral("Retrieving Receipt Logo"));
+    }
+}
+
+TEST_F(DataHandlers, LogoRecords)
+{
+    for (const int kind : {commsHttp, commsMws}) {
+        exec(QStringLiteral("DELETE FROM tblLogoText"));
+        use(1300, kind);
+        open(QStringLiteral("tblLogoText"));
+        ASSERT_EQ(feed(13,
+                       {header(161, 1, {8}),
+                        records({"03"
+                                 "48454C4C4F002020",
+                                 "12"
+                                 "41FF420000000000"}),
+                        records({})}),
+                  0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT LogoLine, LogoText, RegisterNumber FROM tblLogoText ORDER BY LogoLine")),
+                  (QList<QVariantList>{{3, "HELLO", "000001"}, {12, "A^B", "000001"}}))
+            << kind;
+        // The empty packet: nothing written, the bar at 0 of 100.
+        EXPECT_EQ(frmRVProgress::instance().ProgressBar1->maximum(), 100);
+        EXPECT_EQ(frmRVProgress::instance().ProgressBar1->value(), 0);
+        EXPECT_EQ(currentComms.packetCount, 2);
+    }
+}
+
+TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
+{
+    exec(QStringLiteral("CREATE TABLE GraphicPackets (RegisterNumber TEXT(15), RecordNumber LONG, RegType SHORT, "
+                        "Data TEXT(255), DateUpdated DATETIME)"));
+    for (const int kind : {commsHttp, commsMws}) {
+        exec(QStringLiteral("DELETE FROM GraphicPackets"));
+        use(1300, kind);
+        open(QStringLiteral("GraphicPackets"));
+        const QByteArray packet = mws() ? QByteArray::fromHex("00010203FF") : QByteArray("00010203FF");
+        ASSERT_EQ(feed(35, {packet, packet}), 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT RecordNumber, Data FROM GraphicPackets ORDER BY RecordNumber")),
+                  (QList<QVariantList>{{0, "00010203FF"}, {1, "00010203FF"}}));
+    }
+}
+
+}  // namespace
