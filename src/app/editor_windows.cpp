@@ -2,6 +2,7 @@
 
 #include "app/editor_openers.h"
 #include "app/program_services.h"
+#include "app/run_hooks.h"
 #include "editors/editor_hooks.h"
 #include "editors/register_settings_command.h"
 
@@ -15,4 +16,5 @@ void installEditorWindows()
     // Without a modem link there is no line to hang up.
     h.hangupModem = [] {};
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
+    installRunHooks();
 }

@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 
 #include "common/comms_log.h"
+#include "comms_runs/run_services.h"
 #include "common/common_hooks.h"
 #include "common/config.h"
 #include "common/local_names.h"
@@ -103,6 +104,14 @@ void installProgramServices()
     // The sales layer: the main window's information label, until the main
     // window exists, shows nothing.
     sales::hooks().mainInfoLabel = [](const QString&) {};
+
+    // The runs' calls to the main window: nothing until the main window
+    // installs its own (app/run_hooks). The touch-screen functions and the
+    // retrieve requests not built yet stay unregistered.
+    comms_runs::Hooks& runs = comms_runs::hooks();
+    runs.updatePLUCountDisplay = [] {};
+    runs.deleteFilesEnabled = [](bool) {};
+    runs.changeStateCommandButtons = [](const QString&) {};
 
     // The database layer.
     database::Hooks& db = database::hooks();
