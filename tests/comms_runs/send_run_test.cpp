@@ -34,40 +34,57 @@ protected:
 
 TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
 {
-    makeRegister(1300);
-    presetLayouts();
-    plus(3);
-    depts(2);
-    srv(901, "0101");
-    srv(902, "0202");
-    exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RegType, RecordNumber, Data) VALUES (?, 1300, 0, ?)"),
-         Parameters {regno, QStringLiteral("0011223344556677")});
-    tabs.pluOption = 0;
-    tabs.time = tabs.dept = tabs.eanLinks = tabs.allRam = tabs.srv = tabs.touch = true;
-    VeltraSend();
-    const std::vector<Line> want {
-        ok("PLU's & EAN's"),
-        ok("Date & Time"),
-        ok("Departments", "2 records"),
-        failed("PLU Linked EANs", "Not Supported"),
-        ok("All RAM Data", "ECR requires a SRV Reset"),
-        ok("Service Parameters"),
-        failed("Touch Screen Keyboard", "Not Supported"),
-    };
-    EXPECT_EQ(lines(), want);
-    const QList<QByteArray> jobs = reg->jobs();
-    ASSERT_GE(jobs.size(), 5);
-    EXPECT_TRUE(jobs.first().startsWith("/10-")) << jobs.first().constData();
-    EXPECT_TRUE(jobs.contains(QByteArray("/40-00/")) || std::any_of(jobs.begin(), jobs.end(), [](const QByteArray& j) {
-                    return j.startsWith("/40-");
-                }));
-    ASSERT_NE(store->file(17), nullptr);
-    EXPECT_EQ(store->file(17)->rows.size(), 3);
-    ASSERT_NE(store->file(1), nullptr);
-    EXPECT_EQ(store->file(1)->rows.size(), 2);
-    EXPECT_EQ(store->memoryImage.size(), 1);
-    EXPECT_EQ(countRefreshes, 1);
-    EXPECT_EQ(currentComms.runDatabase, nullptr);
+    struct Case {
+        int16_t type;
+        int kind;
+    } cases[] = {{1300, commsHttp}, {1200, commsMws}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        exec(QStringLiteral("DELETE FROM tblDepartments"));
+        countRefreshes = 0;
+        makeRegister(c.type, c.kind);
+        presetLayouts();
+        plus(3);
+        depts(2);
+        srv(901, "0101");
+        srv(902, "0202");
+        exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RegType, RecordNumber, Data) VALUES (?, ?, 0, ?)"),
+             Parameters {regno, c.type, QStringLiteral("0011223344556677")});
+        exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, ?, 1, 258)"),
+             Parameters {regno, c.type});
+        tabs = {};
+        tabs.pluOption = 0;
+        tabs.time = tabs.dept = tabs.eanLinks = tabs.allRam = tabs.srv = tabs.freeKey = tabs.touch = true;
+        VeltraSend();
+        const std::vector<Line> want {
+            ok("PLU's & EAN's"),
+            ok("Date & Time"),
+            ok("Departments", "2 records"),
+            failed("PLU Linked EANs", "Not Supported"),
+            ok("All RAM Data", "ECR requires a SRV Reset"),
+            ok("Service Parameters"),
+            ok("Free Key Table"),
+            failed("Touch Screen Keyboard", "Not Supported"),
+        };
+        EXPECT_EQ(lines(), want);
+        // One job per step that sent, in step order.
+        QList<QByteArray> jobs = reg->jobs();
+        ASSERT_EQ(jobs.size(), 6);
+        for (const QByteArray& j : jobs)
+            EXPECT_TRUE(j.startsWith("/10-") || j.startsWith("/40-")) << j.constData();
+        EXPECT_TRUE(jobs[3].startsWith("/40-")) << jobs[3].constData();
+        ASSERT_NE(store->file(17), nullptr);
+        EXPECT_EQ(store->file(17)->rows.size(), 3);
+        ASSERT_NE(store->file(1), nullptr);
+        EXPECT_EQ(store->file(1)->rows.size(), 2);
+        EXPECT_EQ(store->memoryImage.size(), 1);
+        EXPECT_FALSE(store->tables.value(208).isEmpty());  // date and time
+        EXPECT_EQ(countRefreshes, 1);
+        EXPECT_EQ(currentComms.runDatabase, nullptr);
+    }
 }
 
 TEST_F(SendRun, RefusalsBeforeAnyTraffic)
@@ -235,9 +252,18 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[0].op, QStringLiteral("All RAM Data"));
     EXPECT_EQ(got[1].op, QStringLiteral("Free Key Table"));
-    const bool sent = got[1].word == QLatin1String("Ok");
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")),
-              sent ? 0 : 1);
+    EXPECT_EQ(got[1], ok("Free Key Table"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 0);
+
+    // A failed free-key send keeps the mark.
+    exec(QStringLiteral("UPDATE RegisterParameters SET RegisterKbdCopied = Yes"));
+    reg->addFault(regsim::TcpFault::RefuseJob);
+    VeltraSend();
+    const std::vector<Line> again = lines();
+    ASSERT_GE(again.size(), 5u);
+    EXPECT_EQ(again[again.size() - 2].op, QStringLiteral("Free Key Table"));
+    EXPECT_EQ(again[again.size() - 2].word, QStringLiteral("Failed"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
 }
 
 }  // namespace
