@@ -103,6 +103,10 @@ void buildSite(platform::dao::Database& db)
                            Parameters {rn, t, s});
             }
     }
+    // The layout of the PLU file, which the date-and-time send reads.
+    db.Execute(QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize, "
+                              "F1Size) VALUES (?, 1300, 17, 1, 100, 7, 9)"),
+               Parameters {kRegister});
     mainWorkspace->CommitTrans();
 }
 
@@ -157,7 +161,10 @@ void BM_EntryToFirstJob(benchmark::State& state)
     currentDatabasePath = path;
     buildSite(*db);
     regsim::TcpRegister reg(1300, kRegister, 18310);
-    reg.listenMws();
+    if (!reg.listenMws()) {
+        state.SkipWithError("no MWS listener");
+        return;
+    }
     reg.store().defineFile(17, 100, 7, {9});
     platform::comm::Winsock sock;
     rvlink::connectSocketEvents(&sock);
@@ -180,6 +187,9 @@ void BM_EntryToFirstJob(benchmark::State& state)
         clock.start();
         VeltraSend();
     }
+    if (toJob == 0)
+        state.SkipWithError("the date-and-time job did not reach the register");
+    rawCounts(path);  // once to warm the page cache as the run's own counts did
     const double raw = rawCounts(path);
     state.counters["entry_to_first_job_ms"] = toJob * 1e3;
     state.counters["raw_sqlite_counts_ms"] = raw * 1e3;

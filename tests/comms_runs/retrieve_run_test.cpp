@@ -144,6 +144,20 @@ TEST_F(RetrieveRun, AllFilesStep)
     EXPECT_EQ(dialogs->prompts().size(), 1u);
 }
 
+TEST_F(RetrieveRun, AfterAStopTheSalesAreNotCleared)
+{
+    makeRegister(1300);
+    tabs.sales = 3;
+    tabs.getAutoKeys = true;
+    userAborted = true;
+    VeltraRetrieve();
+    EXPECT_EQ(lines(), (std::vector<Line> {failed("Clear ECR Sales", "User Aborted"),
+                                           failed("Auto Key Table", "User Aborted")}));
+    EXPECT_TRUE(store->reports.isEmpty());
+    EXPECT_TRUE(reg->jobs().isEmpty());
+    EXPECT_EQ(currentComms.runDatabase, nullptr);
+}
+
 TEST_F(RetrieveRun, CancelledSalesDialogReadsUserCancelled)
 {
     makeRegister(1300);

@@ -165,10 +165,14 @@ TEST_F(SendRun, ModifiedRegisterRefreshesItsLayoutsFirst)
 {
     makeRegister(1300);
     presetLayouts();
+    // The firmware identity: file 16, a record per kind (4: the developer version).
+    layout(16, 6, 1, {20});
+    store->file(16)->rows.insert("04", {regsim::textHex("DEV 2.1", 20)});
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterModified = Yes"));
     tabs.time = true;
     VeltraSend();
-    EXPECT_EQ(lines(), (std::vector<Line> {ok("Update FDS"), ok("Date & Time")}));
+    EXPECT_EQ(lines(),
+              (std::vector<Line> {ok("Update FDS"), ok("Get Firmware Version", "DEV 2.1"), ok("Date & Time")}));
     EXPECT_FALSE(IsRegisterModified(regno));
     EXPECT_TRUE(reg->jobs().first().startsWith("/90-"));
 }
