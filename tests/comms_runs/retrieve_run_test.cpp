@@ -8,6 +8,7 @@
 #include "comms_runs/sales_reads.h"
 #include "comms_runs/veltra_retrieve.h"
 #include "common/config.h"
+#include "common/output_files.h"
 #include "link/job_strings.h"
 #include "link/session_drivers.h"
 #include "platform/forms/msgbox.h"
@@ -16,6 +17,7 @@
 #include "sales/sales_state.h"
 
 #include <QDate>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,6 +144,21 @@ TEST_F(RetrieveRun, AllFilesStep)
     VeltraRetrieve();
     EXPECT_EQ(lines(), (std::vector<Line> {failed("All ECR Files", "Not Supported (No FDS)"), ok("Receipt Logo")}));
     EXPECT_EQ(dialogs->prompts().size(), 1u);
+}
+
+TEST_F(RetrieveRun, AFailedDumpLeavesNoDumpFile)
+{
+    ConfigValues[20] = true;
+    makeRegister(1300);
+    store->refused.append("/90-");
+    tabs.suck = true;
+    dialogs->answer(platform::forms::vbOK);
+    VeltraRetrieve();
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0].op, QStringLiteral("All ECR Files"));
+    EXPECT_EQ(lines()[0].word, QStringLiteral("Failed"));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("Suck") + regno + QStringLiteral(".txt"))));
+    EXPECT_EQ(outputStream, nullptr);
 }
 
 TEST_F(RetrieveRun, AfterAStopTheSalesAreNotCleared)
