@@ -3,6 +3,7 @@
 #include "app/count_display.h"
 #include "app/editor_openers.h"
 #include "app/program_services.h"
+#include "app/run_hooks.h"
 #include "editors/editor_hooks.h"
 #include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
@@ -22,4 +23,5 @@ void installEditorWindows()
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    installRunHooks();
 }

@@ -27,10 +27,10 @@ class Winsock;
 class frmMain : public platform::forms::FormInstance<frmMain> {
 public:
     // Public variables, in the original's order; lastRegisterNumberUsed and
-    // configFormDone are the globals of app/program_services.h, which the
-    // lower layers' hooks reach.
+    // configFormDone are the globals of app/program_services.h, and
+    // bUserCancelled the runs' (comms_runs/run_globals.h), which the lower
+    // layers reach.
     bool modemResult = false;
-    bool bUserCancelled = false;
 
     // True while a guarded editor launch (or the copy-data tool) runs.
     bool editorLaunchBusy = false;

@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 
 #include "common/comms_log.h"
+#include "comms_runs/run_services.h"
 #include "common/common_hooks.h"
 #include "common/config.h"
 #include "common/local_names.h"
@@ -18,6 +19,7 @@
 #include "link/veltra_mws.h"
 #include "platform/comm/mscomm.h"
 #include "platform/comm/socket.h"
+#include "receive/data_handlers.h"
 #include "receive/dispatcher.h"
 #include "receive/register_dump.h"
 #include "sales/sales_handlers.h"
@@ -103,6 +105,20 @@ void installProgramServices()
     // The sales layer: the main window's information label, until the main
     // window exists, shows nothing.
     sales::hooks().mainInfoLabel = [](const QString&) {};
+
+    // The runs' calls to the main window: nothing until the main window
+    // installs its own (app/run_hooks). The touch-screen functions are not
+    // built yet and stay unregistered.
+    comms_runs::Hooks& runs = comms_runs::hooks();
+    runs.updatePLUCountDisplay = [] {};
+    runs.deleteFilesEnabled = [](bool) {};
+    runs.changeStateCommandButtons = [](const QString&) {};
+    comms_runs::RetrieveRequests& requests = comms_runs::retrieveRequests();
+    requests.GetLogo = GetLogo;
+    requests.GetFuncText = GetFuncText;
+    requests.GetCondimentFile = GetCondimentFile;
+    requests.GetDirectKeyTable = GetDirectKeyTable;
+    requests.getDepts = getDepts;
 
     // The database layer.
     database::Hooks& db = database::hooks();

@@ -249,3 +249,37 @@ struct DecoderFacts {
 const DecoderFacts& decoderFacts(int16_t code);
 
 }  // namespace regtypes
+
+namespace regtypes {
+
+// ---- the communication runs (column group of their own) ---------------------
+// Rows in register_types_runs.cpp: which data groups the send and retrieve
+// runs refuse or serve for a type, and the files they check. Codes without a
+// row take the defaults of the struct; the family columns go by the type's
+// family (code / 10).
+struct RunFacts {
+    int16_t code;
+    int16_t linkedEanFile = 0;     // file of the linked-EAN send and retrieve; 0: not served
+    bool noSrvParameters = false;  // SRV parameters refused both ways
+    bool noKeyTables = false;      // free and direct key tables refused both ways
+    bool separateEanFile = false;  // EANs in a file 49 of their own (room and "EAN's" lines)
+    bool pluCountCapped = false;   // the PLU send's count comment is capped at file 17 ("(QV-801)")
+    bool keepsLogoWidth = false;   // the logo send keeps the register's logo width (else 0)
+    bool allFiles = false;         // the dump of all files and its restore
+    bool gluBuffer = false;        // the retrieve run hands a GLU read to the reader
+    bool touchScreenRetrieve = false;
+    bool noEanRetrieve = false;       // an EAN retrieve is refused
+    bool zReadClerkQuestion = false;  // a Z read asks whether clerk and cashier sales are cleared
+};
+const RunFacts& runFacts(int16_t code);
+
+struct RunFamilyFacts {
+    int16_t family;
+    bool noCondiments = false;
+    bool noPluMenus = false;
+    bool noTouchScreenSend = false;
+};
+// By family (code / 10); families without a row refuse nothing.
+const RunFamilyFacts& runFamilyFacts(int16_t code);
+
+}  // namespace regtypes

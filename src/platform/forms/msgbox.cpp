@@ -3,6 +3,9 @@
 #include "platform/os.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -134,6 +137,34 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     bool ok = false;
     const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
+}
+
+QString ShowSaveDialog(const SaveFileRequest& request)
+{
+    QString chosen;
+    if (DialogScript* s = DialogScript::active()) {
+        DialogPrompt p{DialogPrompt::SaveFile, request.fileName, request.title, vbOKCancel,
+                       request.filter,         request.initDir};
+        chosen = s->take(p, DialogAnswer{}).text;
+    } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // "(*.CSV) | *.csv" becomes Qt's "(*.CSV) (*.csv)".
+        QString filter;
+        const QStringList parts = request.filter.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            filter += (filter.isEmpty() ? QString() : QStringLiteral(";;")) + parts[i].trimmed() +
+                QStringLiteral(" (") + parts[i + 1].trimmed() + QLatin1Char(')');
+        chosen = QFileDialog::getSaveFileName(nullptr, request.title, QDir(request.initDir).filePath(request.fileName),
+                                              filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    }
+    if (chosen.isEmpty())
+        return QString();
+    if (request.overwritePrompt && QFileInfo::exists(chosen)) {
+        const QString prompt =
+            QFileInfo(chosen).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?");
+        if (MsgBox(prompt, vbYesNo + vbExclamation, request.title) != vbYes)
+            return QString();
+    }
+    return chosen;
 }
 
 // ---- DialogScript -----------------------------------------------------------

@@ -30,13 +30,29 @@ int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title =
 // Shows an input box; returns the text entered, or "" when cancelled.
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 
+// The save-file dialog (the common dialog's ShowSave): title, filter
+// ("(*.CSV) | *.csv"), first folder and proposed file name. Returns the full
+// path chosen, or "" when cancelled. With overwritePrompt, choosing a file
+// that exists asks (Yes/No, title the dialog's) whether to replace it; No
+// counts as Cancel.
+struct SaveFileRequest {
+    QString title;
+    QString filter;
+    QString initDir;
+    QString fileName;
+    bool overwritePrompt = true;
+};
+QString ShowSaveDialog(const SaveFileRequest& request);
+
 // ---- scripted answers -------------------------------------------------------
 
 struct DialogPrompt {
-    enum Kind { Message, Input, Other } kind = Message;
-    QString text;
+    enum Kind { Message, Input, Other, SaveFile } kind = Message;
+    QString text;  // a save dialog: the proposed file name
     QString title;
     int buttons = 0;  // the full buttons argument (buttons + icon + default)
+    QString filter;   // a save dialog: its filter and first folder
+    QString folder;
     int icon() const { return buttons & 0x70; }
     int buttonSet() const { return buttons & 0x0F; }
     int defaultButton() const { return buttons & 0xF00; }
@@ -65,6 +81,8 @@ public:
 
     void answer(int result, const QString& expectText = {}, std::function<void()> whileShown = {});
     void answerInput(const QString& text, const QString& expectText = {});
+    // A save dialog: the full path chosen ("" cancels).
+    void answerSave(const QString& path, const QString& expectText = {}) { answerInput(path, expectText); }
 
     const std::vector<DialogPrompt>& prompts() const { return prompts_; }
     size_t pending() const { return answers_.size(); }

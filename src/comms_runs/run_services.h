@@ -1,0 +1,55 @@
+#pragma once
+// What the runs reach above or beside them: the main window's calls (hooks),
+// and registration points for the touch-screen functions and the retrieve
+// requests that other libraries provide. A registration point left empty
+// makes its step fail with commsErrorCode 46 naming the function, as a
+// missing receive handler does.
+
+#include "link/comms_context.h"
+#include "platform/hooks.h"
+
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace comms_runs {
+
+struct Hooks {
+    // UpdatePLUCountDisplay after products were sent or retrieved.
+    platform::Hook<void()> updatePLUCountDisplay{"comms_runs::hooks().updatePLUCountDisplay"};
+    // mnuDeleteFiles.Enabled while a sales read writes its file.
+    platform::Hook<void(bool enabled)> deleteFilesEnabled{"comms_runs::hooks().deleteFilesEnabled"};
+    // ChangeStateCommandButtons of the main window.
+    platform::Hook<void(const QString& state)> changeStateCommandButtons{
+        "comms_runs::hooks().changeStateCommandButtons"};
+};
+Hooks& hooks();
+
+// The touch-screen keyboard transfers.
+struct TouchScreenFunctions {
+    std::function<bool(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QLabel* pfCaption, QLabel* pfInfo,
+                       QProgressBar* pr)>
+        SendKeyData;
+    std::function<bool(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProgressBar* pr, QLabel* pfInfo)>
+        GetFreeKeyTable3900;
+};
+TouchScreenFunctions& touchScreenFunctions();
+
+// Retrieve requests the retrieve run calls through here: True when the whole
+// file arrived and was stored.
+using RetrieveRequest = std::function<bool(comms_t& ct)>;
+struct RetrieveRequests {
+    RetrieveRequest GetLogo;
+    RetrieveRequest GetFuncText;
+    RetrieveRequest GetCondimentFile;
+    RetrieveRequest GetDirectKeyTable;
+    RetrieveRequest getDepts;
+};
+RetrieveRequests& retrieveRequests();
+
+// Sets the failure of a call to an empty registration point (code 46).
+void noteMissingFunction(const char* name);
+
+}  // namespace comms_runs

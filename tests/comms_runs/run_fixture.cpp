@@ -1,0 +1,212 @@
+#include "run_fixture.h"
+
+#include "app/program_services.h"
+#include "common/common_hooks.h"
+#include "common/comms_setup.h"
+#include "common/config.h"
+#include "common/local_names.h"
+#include "comms_runs/run_services.h"
+#include "database/database_access.h"
+#include "link/frm_comms_results.h"
+#include "link/frm_rv_progress.h"
+#include "link/record_sender.h"
+#include "link/session_drivers.h"
+#include "link/veltra_mws.h"
+
+#include <stdexcept>
+
+namespace runtest {
+
+namespace {
+// Addresses and numbers of their own, apart from those of the other link tests.
+int nextHost = 120;
+}  // namespace
+
+using platform::dao::Parameters;
+
+void RunFixture::SetUp()
+{
+    TempFolders::SetUp();
+    rvlink::timing().tcpConnectSeconds = 5;
+    rvlink::timing().idPauseSeconds = 0.01;
+    rvlink::tcpLinks().closePauseSeconds = 0.005;
+    rvlink::tcpLinks().mwsReplySeconds = 1.5;
+    rvlink::tcpLinks().httpReplySeconds = 1.5;
+    userAborted = false;
+    commsErrorCode = -1;
+    logFileName = QStringLiteral("VeltraLinkLog.Txt");
+    dataDirectory = dataDir();
+    savedConfig = ConfigValues;
+    ConfigValues[20] = false;
+    auto& engine = platform::dao::DBEngine();
+    engine.reset();
+    engine.SystemDB(QString());
+    engine.DefaultUser(QStringLiteral("Admin"));
+    engine.DefaultPassword(QString());
+    mainWorkspace = &engine.Workspaces(0);
+    currentDatabasePath = testsupport::copyBuiltSiteDatabase(dataFile(QStringLiteral("Veltralink.mdb")));
+    db = mainWorkspace->OpenDatabase(currentDatabasePath);
+    TheDatabase = db;
+    rvlink::connectSocketEvents(&sock);
+    common::hooks().mainSerialPort = [this] { return &serial; };
+    common::hooks().mainSocket = [this] { return &sock; };
+    currentComms = comms_t{};
+    CommsParams = CommsParams_t{};
+    setRunTabValues(&tabs);
+    comms_runs::Hooks& h = comms_runs::hooks();
+    h.updatePLUCountDisplay = [this] { ++countRefreshes; };
+    h.deleteFilesEnabled = [this](bool e) { mainWindowCalls << QStringLiteral("deleteFiles %1").arg(e); };
+    h.changeStateCommandButtons = [this](const QString& s) { mainWindowCalls << QStringLiteral("buttons ") + s; };
+    commsRunVerb = QStringLiteral("Sending");
+    frmCommsResult::instance();
+}
+
+void RunFixture::TearDown()
+{
+    setRunTabValues(nullptr);
+    comms_runs::touchScreenFunctions() = {};
+    comms_runs::retrieveRequests() = {};
+    resetFDSSender(currentComms);
+    currentComms = comms_t{};
+    if (serial.PortOpen())
+        serial.setPortOpen(false);
+    platform::comm::setPortDevice(7, QString());
+    rvlink::timing() = rvlink::LinkTiming{};
+    reg.reset();
+    pty.reset();
+    while (mainWorkspace && mainWorkspace->transactionLevel() > 0)
+        mainWorkspace->Rollback();
+    TheDatabase.reset();
+    db->Close();
+    db.reset();
+    mainWorkspace = nullptr;
+    platform::dao::DBEngine().reset();
+    ConfigValues = savedConfig;
+    if (commsResultShown)
+        frmCommsResult::unload();
+    frmRVProgress::unload();
+    installProgramServices();
+    TempFolders::TearDown();
+}
+
+void RunFixture::exec(const QString& sql, const Parameters& params)
+{
+    db->Execute(sql, platform::dao::dbFailOnError, params);
+}
+
+int RunFixture::count(const QString& sql, const Parameters& params)
+{
+    auto rs = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+    const int n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
+    rs->Close();
+    return n;
+}
+
+void RunFixture::makeRegister(int16_t type, int kind, int number)
+{
+    store = std::make_shared<regsim::RecordStore>();
+    if (kind == commsSerial) {
+        if (number == 0)
+            number = nextHost++;
+        regno = QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+        pty = std::make_unique<regsim::PtyRegister>(type, number);
+        pty->useStore(store);
+        ASSERT_TRUE(pty->open());
+        platform::comm::setPortDevice(7, pty->devicePath());
+    } else {
+        regno = QStringLiteral("127.0.0.%1").arg(nextHost++);
+        if (nextHost > 250)
+            nextHost = 120;
+        reg = std::make_unique<regsim::TcpRegister>(type, regno, 80);
+        if (!reg->listenHttp()) {
+            reg = std::make_unique<regsim::TcpRegister>(type, regno, 18000 + nextHost);
+            if (!reg->listenHttp())
+                throw std::runtime_error("no HTTP listener on " + regno.toStdString());
+        }
+        if (!reg->listenMws())
+            throw std::runtime_error("no MWS listener on " + regno.toStdString());
+        reg->shareStore(store);
+        rvlink::tcpLinks().httpPort = reg->httpPort();
+    }
+    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
+                        "RegisterBaudRate, RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
+                        "RegisterLogoWidth, RegisterNetName, RegisterNetPassword, RegisterTransportType, "
+                        "RegisterCommsLog, RegisterModified, RegisterKbdCopied) "
+                        "VALUES (?, ?, 'Till', 7, 9600, 'None', 8, 1, '0', '24', 'admin', 'secret', ?, 'No', No, No)"),
+         Parameters{regno, type, kind == commsMws ? 2 : 1});
+    setCommsParamsForRegno(regno);
+    ASSERT_TRUE(setRvCtFromCommsParams());
+    currentComms.runWorkspace = mainWorkspace;
+    ASSERT_EQ(currentComms.commsType, kind);
+}
+
+void RunFixture::layout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes)
+{
+    QString cols = QStringLiteral("RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize");
+    QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
+    Parameters p{regno, currentComms.regtype, file, int(sizes.size()), records, label};
+    for (int i = 0; i < sizes.size(); ++i) {
+        cols += QStringLiteral(", F%1Size").arg(i + 1);
+        marks += QStringLiteral(", ?");
+        p.append(sizes[i]);
+    }
+    exec(QStringLiteral("DELETE FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"), Parameters{regno, file});
+    exec(QStringLiteral("INSERT INTO FDS (%1) VALUES (%2)").arg(cols, marks), p);
+    store->defineFile(file, records, label, sizes);
+    currentComms.cachedFds = FDSEntry{};
+}
+
+void RunFixture::presetLayouts()
+{
+    regsim::RecordStore preset;
+    regsim::defineProductFiles(preset, currentComms.regtype);
+    for (auto it = preset.files().begin(); it != preset.files().end(); ++it)
+        layout(int16_t(it.key()), it->numRecords, int16_t(it->labelSize), it->sizes);
+}
+
+void RunFixture::plus(int n, int firstCode, bool modified)
+{
+    for (int i = 0; i < n; ++i) {
+        const QString code = QString::number(firstCode + i);
+        exec(
+            QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Price1, DeptNum, Modified, [Delete]) "
+                           "VALUES (?, ?, ?, 1.5, 1, ?, No)"),
+            Parameters{code, code.rightJustified(14, QLatin1Char('0')), QStringLiteral("ITEM %1").arg(code), modified});
+    }
+}
+
+void RunFixture::eans(int n, bool modified)
+{
+    for (int i = 0; i < n; ++i) {
+        const QString code = QStringLiteral("50000000%1").arg(10000 + i);
+        exec(
+            QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Price1, DeptNum, Modified, [Delete]) "
+                           "VALUES (?, ?, ?, 2, 1, ?, No)"),
+            Parameters{code, code.rightJustified(14, QLatin1Char('0')), QStringLiteral("EAN %1").arg(i), modified});
+    }
+}
+
+void RunFixture::depts(int n)
+{
+    for (int i = 1; i <= n; ++i)
+        exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription, Price) VALUES (?, ?, 0)"),
+             Parameters{i, QStringLiteral("DEPT %1").arg(i)});
+}
+
+std::vector<Line> RunFixture::lines() const
+{
+    std::vector<Line> out;
+    if (!commsResultShown)
+        return out;
+    for (const QString& l : frmCommsResult::instance().text().split(QStringLiteral("\r\n"))) {
+        if (l.size() < 69)
+            continue;
+        const QString word = l.mid(59, 10).trimmed();
+        if (word != QLatin1String("Ok") && word != QLatin1String("Failed"))
+            continue;
+        out.push_back({l.mid(28, 30).trimmed(), word, l.mid(70)});
+    }
+    return out;
+}
+
+}  // namespace runtest
