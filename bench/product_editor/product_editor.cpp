@@ -170,12 +170,18 @@ double arrowDown(frmProducts39& f)
     return ms(t);
 }
 
+// SQLite's own work: the data layer's triggers are off on this connection (they
+// call the data layer's functions, which a bare connection lacks, so with them on
+// the statement would fail at once and time nothing).
 double rawUpdate()
 {
     QElapsedTimer t;
     t.start();
     sqlite3* h = rawOpen();
-    sqlite3_exec(h, "UPDATE tblPluRetail SET Modified = -1", nullptr, nullptr, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    if (sqlite3_exec(h, "UPDATE tblPluRetail SET Modified = -1", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_changes(h) != kProducts)
+        std::fprintf(stderr, "product_editor: raw update failed: %s\n", sqlite3_errmsg(h));
     sqlite3_close(h);
     return ms(t);
 }

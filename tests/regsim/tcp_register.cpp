@@ -119,6 +119,9 @@ bool TcpRegister::listenMws()
 
 void TcpRegister::accept(QTcpServer* server, bool http)
 {
+    // Taking a connection is the register's time too (HTTP takes one per request).
+    QElapsedTimer taking;
+    taking.start();
     while (QTcpSocket* s = server->nextPendingConnection()) {
         ++connections_;
         auto c = std::make_unique<Conn>();
@@ -139,6 +142,7 @@ void TcpRegister::accept(QTcpServer* server, bool http)
             serviceNs_ += clock.nsecsElapsed();
         });
     }
+    serviceNs_ += taking.nsecsElapsed();
 }
 
 // ---- HTTP --------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include "platform/dao/internal.h"
 
 #include <QSet>
+#include <algorithm>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -491,31 +492,37 @@ void Connection::writeTriggersNow(const QString& tableName)
     const TableMeta t = *tp;
     dropTriggersOf(t.name);
     const QString q = quoteId(t.name);
-    QStringList conds, msgs;
-    auto add = [&](const QString& cond, int number, const QString& what) {
+    // An insert meets every check; an update meets them only when it sets a column
+    // some check reads (UPDATE OF), so a statement that sets only other columns runs
+    // no per-row check.
+    QStringList conds, msgs, checked;
+    auto add = [&](const QString& cond, int number, const QString& what, const QString& col) {
         conds << cond;
         msgs << QStringLiteral("orv:%1:%2").arg(number).arg(what);
+        if (!checked.contains(col, Qt::CaseInsensitive))
+            checked << col;
     };
     for (const auto& c : t.cols) {
         const QString n = QStringLiteral("NEW.") + quoteId(c.name);
         if (c.required)
-            add(n + QStringLiteral(" IS NULL"), 3314, c.name);
+            add(n + QStringLiteral(" IS NULL"), 3314, c.name, c.name);
         if ((c.type == dbText || c.type == dbMemo) && !c.allowZeroLength)
-            add(n + QStringLiteral(" = ''"), 3315, c.name);
+            add(n + QStringLiteral(" = ''"), 3315, c.name, c.name);
         if (c.type == dbText && c.size > 0)
-            add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name);
+            add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name, c.name);
         if (c.type == dbByte)
-            add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name);
+            add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name, c.name);
         if (c.type == dbInteger)
-            add(n + QStringLiteral(" NOT BETWEEN -32768 AND 32767"), 3349, c.name);
+            add(n + QStringLiteral(" NOT BETWEEN -32768 AND 32767"), 3349, c.name, c.name);
         if (c.type == dbLong && !(c.attributes & dbAutoIncrField))
-            add(n + QStringLiteral(" NOT BETWEEN -2147483648 AND 2147483647"), 3349, c.name);
+            add(n + QStringLiteral(" NOT BETWEEN -2147483648 AND 2147483647"), 3349, c.name, c.name);
     }
     for (const auto& ix : t.indexes)
         if (ix.primary || ix.required)
             for (const auto& f : ix.fields)
                 if (t.column(f) >= 0 && !(t.cols[size_t(t.column(f))].attributes & dbAutoIncrField))
-                    add(QStringLiteral("NEW.") + quoteId(f) + QStringLiteral(" IS NULL"), 3058, ix.name);
+                    add(QStringLiteral("NEW.") + quoteId(f) + QStringLiteral(" IS NULL"), 3058, ix.name,
+                        t.cols[size_t(t.column(f))].name);
     for (const auto& r : relations) {
         if (r.foreignTable.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce))
             continue;
@@ -527,7 +534,11 @@ void Connection::writeTriggersNow(const QString& tableName)
         }
         add(QStringLiteral("(%1) AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
                 .arg(notNull.join(QStringLiteral(" AND ")), quoteId(r.table), match.join(QStringLiteral(" AND "))),
-            3201, r.table);
+            3201, r.table, QString());
+        checked.removeAll(QString());
+        for (int i = 0; i < r.foreignFields.size(); ++i)
+            if (!checked.contains(r.foreignFields[i], Qt::CaseInsensitive))
+                checked << r.foreignFields[i];
     }
     if (!conds.isEmpty()) {
         QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)")
@@ -535,16 +546,21 @@ void Connection::writeTriggersNow(const QString& tableName)
         for (int i = 0; i < conds.size(); ++i)
             body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
         body += QStringLiteral(" END;");
+        QStringList of;
+        for (const auto& c : checked)
+            of << quoteId(c);
         exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
                  .arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN %3 END")
-                 .arg(quoteId(QStringLiteral("orv_bu:") + t.name), q, body));
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %4 ON %2 BEGIN %3 END")
+                 .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":of")), q, body,
+                      of.join(QStringLiteral(", "))));
     }
     // Yes/No is kept as -1/0 whatever a statement wrote; a new row's Yes/No is never Null
     // (No, or the column's default), as the engine had it
-    QStringList boolCols, boolFix, boolNew, boolNewFix;
+    QStringList boolCols, boolFix, boolNew, boolNewFix, boolNames;
     for (const auto& c : t.cols)
         if (c.type == dbBoolean) {
+            boolNames << c.name;
             boolCols << QStringLiteral("NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
             boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN -1 ELSE 0 END")
                            .arg(quoteId(c.name));
@@ -565,10 +581,15 @@ void Connection::writeTriggersNow(const QString& tableName)
                  "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
                  .arg(quoteId(QStringLiteral("orv_yn:INSERT:") + t.name), q, boolNew.join(QStringLiteral(" OR ")),
                       boolNewFix.join(QStringLiteral(", "))));
-        exec(QStringLiteral(
-                 "CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
-                 .arg(quoteId(QStringLiteral("orv_yn:UPDATE:") + t.name), q, boolCols.join(QStringLiteral(" OR ")),
-                      boolFix.join(QStringLiteral(", "))));
+        // an update puts right the Yes/No columns when it sets one of them
+        QStringList of;
+        for (const auto& n : boolNames)
+            of << quoteId(n);
+        exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %5 ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = "
+                            "NEW.rowid; END")
+                 .arg(quoteId(QStringLiteral("orv_yn:UPDATE:") + t.name + QStringLiteral(":of")), q,
+                      boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", ")),
+                      of.join(QStringLiteral(", "))));
     }
     // a default given after the column was made (SQLite keeps the one the column was made
     // with): a new row without a value gets it
@@ -627,8 +648,9 @@ void Connection::writeTriggersNow(const QString& tableName)
     for (const auto& r : relations) {
         if (r.table.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce))
             continue;
-        QStringList matchOld, setNew, changed;
+        QStringList matchOld, setNew, changed, of;
         for (int i = 0; i < r.fields.size() && i < r.foreignFields.size(); ++i) {
+            of << quoteId(r.fields[i]);
             matchOld << quoteId(r.foreignFields[i]) + QStringLiteral(" = OLD.") + quoteId(r.fields[i]);
             setNew << quoteId(r.foreignFields[i]) + QStringLiteral(" = NEW.") + quoteId(r.fields[i]);
             changed << QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(quoteId(r.fields[i]));
@@ -643,15 +665,17 @@ void Connection::writeTriggersNow(const QString& tableName)
                      .arg(quoteId(QStringLiteral("orv_bd:") + t.name + QLatin1Char(':') + r.name), q, fq, where,
                           quoteText(QStringLiteral("orv:3200:") + r.foreignTable)));
         if (r.attributes & dbRelationUpdateCascade)
-            exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 WHEN %6 BEGIN UPDATE %3 SET %5 WHERE %4; END")
+            exec(QStringLiteral(
+                     "CREATE TRIGGER %1 AFTER UPDATE OF %7 ON %2 WHEN %6 BEGIN UPDATE %3 SET %5 WHERE %4; END")
                      .arg(quoteId(QStringLiteral("orv_au:") + t.name + QLatin1Char(':') + r.name), q, fq, where,
-                          setNew.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR "))));
+                          setNew.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR ")),
+                          of.join(QStringLiteral(", "))));
         else
-            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 WHEN %6 BEGIN SELECT CASE WHEN EXISTS (SELECT 1 "
-                                "FROM %3 WHERE %4) THEN RAISE(ABORT, %5) END; END")
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %7 ON %2 WHEN %6 BEGIN SELECT CASE WHEN EXISTS "
+                                "(SELECT 1 FROM %3 WHERE %4) THEN RAISE(ABORT, %5) END; END")
                      .arg(quoteId(QStringLiteral("orv_bu2:") + t.name + QLatin1Char(':') + r.name), q, fq, where,
-                          quoteText(QStringLiteral("orv:3200:") + r.foreignTable),
-                          changed.join(QStringLiteral(" OR "))));
+                          quoteText(QStringLiteral("orv:3200:") + r.foreignTable), changed.join(QStringLiteral(" OR ")),
+                          of.join(QStringLiteral(", "))));
     }
     changedOther();
 }
@@ -1578,6 +1602,128 @@ static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t
     return out;
 }
 
+// An UPDATE of every row of a table that sets columns to single values (parameters
+// or numbers): the checks of its triggers read only the new values of the columns it
+// sets, the same in every row, so they are made here once. True when every value
+// passes them and no other trigger can act on the update: the statement may then run
+// with the triggers off, and does what it did with them. Yes/No values must already
+// be -1, 0 or Null (the triggers would put others right).
+static bool updateChecksHoldForEveryRow(Connection& c, const std::vector<Token>& t, const Parameters& params)
+{
+    auto isOp = [&](size_t i, const char* o) {
+        return i < t.size() && t[i].kind == Token::Op && t[i].text == QLatin1String(o);
+    };
+    auto isName = [&](size_t i) { return i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted); };
+    if (t.size() < 6 || !t[0].upperIs("UPDATE") || !isName(1) || !t[2].upperIs("SET"))
+        return false;
+    const TableMeta* tm = c.table(t[1].text);
+    if (!tm || isMetaTable(tm->name))
+        return false;
+    std::vector<std::pair<const ColumnMeta*, QVariant>> sets;
+    int param = 0;
+    size_t i = 3;
+    for (;;) {
+        if (!isName(i) || !isOp(i + 1, "="))
+            return false;
+        const int col = tm->column(t[i].text);
+        if (col < 0)
+            return false;
+        i += 2;
+        QVariant v;
+        bool negative = false;
+        if (isOp(i, "-")) {
+            negative = true;
+            ++i;
+        }
+        if (i < t.size() && t[i].kind == Token::Param && !negative) {
+            if (param >= params.size())
+                return false;
+            v = params[param++];
+        } else if (i < t.size() && t[i].kind == Token::Number) {
+            bool ok = false;
+            const qlonglong n = t[i].text.toLongLong(&ok);
+            if (!ok)
+                return false;
+            v = negative ? -n : n;
+        } else {
+            return false;
+        }
+        sets.push_back({&tm->cols[size_t(col)], v});
+        ++i;
+        if (i >= t.size() || t[i].kind == Token::End)
+            break;  // no WHERE: every row
+        if (!isOp(i, ","))
+            return false;
+        ++i;
+    }
+    for (const auto& [c0, v] : sets) {
+        const ColumnMeta& m = *c0;
+        if (inRelation(c.relations, tm->name, m.name))
+            return false;
+        qlonglong n = 0;
+        const bool null = isNull(v);
+        if (!null) {
+            switch (v.typeId()) {
+            case QMetaType::Bool: n = v.toBool() ? -1 : 0; break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::UChar: n = v.toLongLong(); break;
+            default: return false;  // texts, reals, dates: stored forms left to the triggers
+            }
+        }
+        if (null) {
+            if (m.required)
+                return false;
+            for (const auto& ix : tm->indexes)
+                if ((ix.primary || ix.required) && ix.fields.contains(m.name, Qt::CaseInsensitive))
+                    return false;
+        }
+        switch (m.type) {
+        case dbBoolean:
+            if (!null && n != 0 && n != -1)
+                return false;
+            break;
+        case dbByte:
+            if (!null && (n < 0 || n > 255))
+                return false;
+            break;
+        case dbInteger:
+            if (!null && (n < -32768 || n > 32767))
+                return false;
+            break;
+        case dbLong:
+            if (!null && !(m.attributes & dbAutoIncrField) && (n < -2147483648LL || n > 2147483647LL))
+                return false;
+            break;
+        case dbCurrency:
+        case dbSingle:
+        case dbDouble: break;
+        default: return false;
+        }
+    }
+    // only the checks and Yes/No fixes made for the table (in their current form,
+    // UPDATE OF the columns they read), and triggers of inserts and deletes
+    sqlite3_stmt* st = c.prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name = ? COLLATE NOCASE"));
+    bindValue(st, 1, tm->name);
+    bool known = true;
+    const QString perColumn = QStringLiteral("orv_bu:") + tm->name + QStringLiteral(":of");
+    const QString perYesNo = QStringLiteral("orv_yn:UPDATE:") + tm->name + QStringLiteral(":of");
+    while (known && sqlite3_step(st) == SQLITE_ROW) {
+        const QString name = str(st, 0);
+        known = name.compare(perColumn, Qt::CaseInsensitive) == 0 || name.compare(perYesNo, Qt::CaseInsensitive) == 0 ||
+            name.startsWith(QLatin1String("orv_bi:")) || name.startsWith(QLatin1String("orv_yn:INSERT:")) ||
+            name.startsWith(QLatin1String("orv_df:")) || name.startsWith(QLatin1String("orv_ai:")) ||
+            name.startsWith(QLatin1String("orv_ad:")) || name.startsWith(QLatin1String("orv_bd:"));
+    }
+    sqlite3_reset(st);
+    return known;
+}
+
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& givenParams, int options)
 {
     std::vector<Token> raw = tokenize(jetSql);
@@ -1617,6 +1763,9 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         else if (kind == QLatin1String("UPDATE"))
             text = QStringLiteral("UPDATE OR IGNORE") + text.mid(6);
     }
+    // A statement whose checks hold for every row runs without the per-row triggers
+    // (turning them off or on makes SQLite prepare its statements again).
+    const bool triggersOff = kind == QLatin1String("UPDATE") && updateChecksHoldForEveryRow(c, t, params);
     sqlite3_stmt* st = c.prepare(text);
     const int want = sqlite3_bind_parameter_count(st);
     if (want > params.size())
@@ -1624,12 +1773,14 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
     for (int i = 0; i < want; ++i)
         bindValue(st, i + 1, params[i]);
     c.strict = strict;
-    const int before = sqlite3_total_changes(c.db);
+    if (triggersOff)
+        sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     const int rc = sqlite3_step(st);
     const int changed = sqlite3_changes(c.db);
     sqlite3_reset(st);
+    if (triggersOff)
+        sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
     c.strict = true;
-    (void)before;
     if (first == QLatin1String("SELECT")) {  // a make-table query made a table without metadata
         c.schemaMayChange = true;
         c.schemaSeen = -1;

@@ -161,6 +161,87 @@ TEST_F(SqlTest, EngineErrorNumbers)
     }
 }
 
+// An UPDATE of every row that sets columns to single values has its checks made
+// once for the statement: each case gives the error, the count and the rows that
+// the same update through the per-row checks (a WHERE clause that every row meets)
+// gives, strict and not.
+struct EveryRowCase {
+    const char* set;
+    QVariantList params;
+};
+
+TEST_F(SqlTest, UpdatesOfEveryRowMeetTheChecksOfTheRowByRowPath)
+{
+    run("CREATE TABLE P (K LONG CONSTRAINT PK PRIMARY KEY)");
+    run("INSERT INTO P VALUES (1)");
+    run("CREATE TABLE T (K LONG CONSTRAINT PK PRIMARY KEY, S SHORT, B BYTE, L LONG, Y YESNO, R LONG NOT NULL, "
+        "C CURRENCY, N TEXT(3), F LONG CONSTRAINT FK REFERENCES P (K))");
+    const EveryRowCase cases[] = {
+        {"Y = ?", {true}},
+        {"Y = ?", {false}},
+        {"Y = 1", {}},
+        {"Y = ?", {5}},
+        {"Y = Null", {}},
+        {"Y = ?", {QVariant()}},
+        {"S = ?", {40000}},
+        {"S = -32768", {}},
+        {"S = -32769", {}},
+        {"S = ?", {QVariant()}},
+        {"B = 256", {}},
+        {"B = 255", {}},
+        {"B = -1", {}},
+        {"L = ?", {3000000000LL}},
+        {"L = ?", {-2147483648LL}},
+        {"R = Null", {}},
+        {"R = ?", {7}},
+        {"K = Null", {}},
+        {"K = 5", {}},
+        {"C = ?", {12}},
+        {"N = ?", {QStringLiteral("abcd")}},
+        {"N = 12", {}},
+        {"F = 2", {}},
+        {"F = 1", {}},
+        {"Y = ?, S = ?", {true, 70000}},
+        {"S = ?, Y = ?", {5, 1}},
+        {"Y = True, B = 7", {}},
+    };
+    auto state = [&] {
+        QStringList rows;
+        auto rs = db->OpenRecordset("SELECT * FROM T ORDER BY R", dbOpenSnapshot);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs->Fields().Count(); ++i)
+                cells << (rs->Fields(i).Value().isNull() ? QStringLiteral("Null") : rs->Fields(i).text());
+            rows << cells.join(QLatin1Char(','));
+        }
+        return rows.join(QLatin1Char(';'));
+    };
+    for (const int rows : {2, 0})
+        for (const auto& c : cases)
+            for (const int options : {int(dbFailOnError), 0}) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1 rows, SET %2, options %3").arg(rows).arg(c.set).arg(options).toStdString());
+                struct Outcome {
+                    int error;
+                    long affected;
+                    QString rows;
+                } outcome[2];
+                for (const int path : {0, 1}) {
+                    run("DELETE FROM T");
+                    for (int r = 1; r <= rows; ++r)
+                        db->Execute("INSERT INTO T (K, S, B, L, Y, R, F) VALUES (?, 1, 1, 1, No, ?, 1)", dbFailOnError,
+                                    {r, 10 * r});
+                    const QString sql = QStringLiteral("UPDATE T SET %1%2").arg(c.set, path ? " WHERE K > 0" : "");
+                    outcome[path].error = errorOf([&] { db->Execute(sql, options, Parameters(c.params)); });
+                    outcome[path].affected = outcome[path].error ? -1 : db->RecordsAffected();
+                    outcome[path].rows = state();
+                }
+                EXPECT_EQ(outcome[0].error, outcome[1].error);
+                EXPECT_EQ(outcome[0].affected, outcome[1].affected);
+                EXPECT_EQ(outcome[0].rows, outcome[1].rows);
+            }
+}
+
 TEST_F(SqlTest, TranslationIsByTokens)
 {
     // text inside literals is left alone
