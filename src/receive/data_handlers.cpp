@@ -25,10 +25,7 @@ namespace {
 using platform::dao::Parameters;
 using namespace regtypes;
 
-QString regKey(const comms_t& ct)
-{
-    return RNFormat(ct.registerNumber);
-}
+using rvrecv::regKey;
 
 // Progress after a record: the bar every time, the window's texts at most
 // every 50 ms and after the last record of a packet (redrawing them per

@@ -2,6 +2,8 @@
 
 #include "faults/fs_guard.h"
 #include "link/fixed_layouts.h"
+#include "link/frm_rv_progress.h"
+#include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 
@@ -86,6 +88,17 @@ int16_t storeReceived(comms_t& ct, const std::function<void()>& store)
         }
         return 1;
     }
+}
+
+QString regKey(const comms_t& ct)
+{
+    return RNFormat(ct.registerNumber);
+}
+
+void recvProgress(const comms_t& ct, const QString& command, const QString& info)
+{
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
+    Step_Progress();
 }
 
 }  // namespace rvrecv

@@ -36,4 +36,9 @@ void registerBuiltInHandlers();
 // edit is cancelled and the result is 1 (the caller rolls back); else 0.
 int16_t storeReceived(comms_t& ct, const std::function<void()>& store);
 
+// The register's number as the site tables key it.
+QString regKey(const comms_t& ct);
+// The progress window's texts for one received record, and a step of its bar.
+void recvProgress(const comms_t& ct, const QString& command, const QString& info);
+
 }  // namespace rvrecv

@@ -29,16 +29,8 @@ namespace {
 using platform::dao::Parameters;
 using namespace regtypes;
 
-QString regKey(const comms_t& ct)
-{
-    return RNFormat(ct.registerNumber);
-}
-
-void recvProgress(const comms_t& ct, const QString& command, const QString& info)
-{
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
-    Step_Progress();
-}
+using rvrecv::recvProgress;
+using rvrecv::regKey;
 
 QString uploaded(const comms_t& ct)
 {

@@ -186,9 +186,12 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }));
 }
 
-int16_t iz_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+namespace {
+// Transaction and hourly sales: one total a record, keyed by field 1 as text
+// or as a decimal number.
+int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, int kind, const QString& caption,
+                         bool decimalKeys)
 {
-    FS_PROC("RvRecv", "Function iz_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (packet == 0) {
         scan_fds(ct, buf, false);
         return 0;
@@ -200,28 +203,24 @@ int16_t iz_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        progress(QStringLiteral("Transaction Sales"));
-        return sales::writeSalesLine(line(ecr, 3, QStringLiteral("0"), text(field(ct, buf, base, 0)), {}, t));
+        progress(caption);
+        const QByteArray key = field(ct, buf, base, 0);
+        return sales::writeSalesLine(
+            line(ecr, kind, QStringLiteral("0"), decimalKeys ? decimalKey(key) : text(key), {}, t));
     }));
+}
+}  // namespace
+
+int16_t iz_handler(comms_t& ct, int32_t packet, QByteArray& buf)
+{
+    FS_PROC("RvRecv", "Function iz_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
+    return singleTotalSales(ct, packet, buf, 3, QStringLiteral("Transaction Sales"), false);
 }
 
 int16_t ih_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function ih_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        scan_fds(ct, buf, false);
-        return 0;
-    }
-    const QString ecr = sales::ecrColumn(ct);
-    PacketProgress progress(ct);
-    return result(eachRecord(ct, buf, [&](int16_t base) {
-        const Total t = readTotal(field(ct, buf, base, 1), 6);
-        SalesTotals[1] += t.amount;
-        if (t.amount == 0 && t.quantity == 0)
-            return true;
-        progress(QStringLiteral("Hourly Sales"));
-        return sales::writeSalesLine(line(ecr, 4, QStringLiteral("0"), decimalKey(field(ct, buf, base, 0)), {}, t));
-    }));
+    return singleTotalSales(ct, packet, buf, 4, QStringLiteral("Hourly Sales"), true);
 }
 
 namespace {
