@@ -87,41 +87,20 @@ bool digitsValue(const QByteArray& d, int64_t& v)
     return products::decimal(d, v);
 }
 
-// The old rows deleted and the target open as the current record set for one
-// session; closed on every way out, a row still pending dropped.
-class Target {
-public:
-    Target(comms_t& ct, const QString& deleteSql, const Parameters& params, const QString& source,
-           const QString& index = {})
-        : ct_(ct)
-    {
-        ct.runDatabase->Execute(deleteSql, platform::dao::dbFailOnError, params);
-        rs_ = ct.runDatabase->OpenRecordset(source, platform::dao::dbOpenTable);
-        if (!index.isEmpty())
-            rs_->Index(index);
-        ct.currentRecordset = rs_.get();
-    }
-    ~Target()
-    {
-        if (rs_ && rs_->isOpen()) {
-            if (rs_->EditMode() != 0)
-                rs_->CancelUpdate();
-            rs_->Close();
-        }
-        ct_.currentRecordset = nullptr;
-    }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
+using Target = rvrecv::ReceiveTarget;
 
-private:
-    comms_t& ct_;
-    platform::dao::RecordsetPtr rs_;
-};
+// The old rows deleted, then the target open for the session.
+Target clearedTarget(comms_t& ct, const QString& deleteSql, const Parameters& params, const QString& source,
+                     const QString& index = {})
+{
+    ct.runDatabase->Execute(deleteSql, platform::dao::dbFailOnError, params);
+    return Target(ct, source, index);
+}
 
 Target registerRows(comms_t& ct, const QString& table, const QString& index = {})
 {
-    return Target(ct, QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table), Parameters{regKey(ct)},
-                  table, index);
+    return clearedTarget(ct, QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
+                         Parameters{regKey(ct)}, table, index);
 }
 
 // A row still in edit when a new one begins (its end never came) is dropped.
@@ -202,7 +181,8 @@ bool getDepts(comms_t& ct)
     ct.hasFds15 = GetFDSEntry(ct, 15);
     if (!GetFDSEntry(ct, 1))
         return false;  // the caller's code stands
-    Target target(ct, QStringLiteral("Delete * from tblDepartments"), {}, QStringLiteral("tblDepartments"));
+    Target target =
+        clearedTarget(ct, QStringLiteral("Delete * from tblDepartments"), {}, QStringLiteral("tblDepartments"));
     int32_t rows = fds_file_size(ct, 1);
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, 1, false, false, 1, -1);

@@ -90,6 +90,24 @@ int16_t storeReceived(comms_t& ct, const std::function<void()>& store)
     }
 }
 
+ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& index) : ct_(ct)
+{
+    rs_ = ct.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
+    if (!index.isEmpty())
+        rs_->Index(index);
+    ct.currentRecordset = rs_.get();
+}
+
+ReceiveTarget::~ReceiveTarget()
+{
+    if (rs_ && rs_->isOpen()) {
+        if (rs_->EditMode() != 0)
+            rs_->CancelUpdate();  // a row begun and not finished is dropped
+        rs_->Close();
+    }
+    ct_.currentRecordset = nullptr;
+}
+
 QString regKey(const comms_t& ct)
 {
     return RNFormat(ct.registerNumber);

@@ -5,6 +5,8 @@
 
 #include "link/comms_context.h"
 
+#include "platform/dao/dao.h"
+
 #include <QByteArray>
 #include <functional>
 
@@ -35,6 +37,20 @@ void registerBuiltInHandlers();
 // lastDbErrorNumber and lastDbErrorText, commsErrorCode becomes 50, a row in
 // edit is cancelled and the result is 1 (the caller rolls back); else 0.
 int16_t storeReceived(comms_t& ct, const std::function<void()>& store);
+
+// The table a retrieve stores into, open as the current record set for one
+// session; closed on every way out, a row still pending dropped.
+class ReceiveTarget {
+public:
+    ReceiveTarget(comms_t& ct, const QString& table, const QString& index = {});
+    ~ReceiveTarget();
+    ReceiveTarget(const ReceiveTarget&) = delete;
+    ReceiveTarget& operator=(const ReceiveTarget&) = delete;
+
+private:
+    comms_t& ct_;
+    platform::dao::RecordsetPtr rs_;
+};
 
 // The register's number as the site tables key it.
 QString regKey(const comms_t& ct);

@@ -28,30 +28,7 @@ using namespace regtypes;
 using rvrecv::recvProgress;
 using rvrecv::regKey;
 
-// The target table open as the current record set for one session.
-class Target {
-public:
-    Target(comms_t& ct, const QString& table) : ct_(ct)
-    {
-        rs_ = ct.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
-        ct.currentRecordset = rs_.get();
-    }
-    ~Target()
-    {
-        if (rs_ && rs_->isOpen()) {
-            if (rs_->EditMode() != 0)
-                rs_->CancelUpdate();  // a row begun and not finished is dropped
-            rs_->Close();
-        }
-        ct_.currentRecordset = nullptr;
-    }
-    Target(const Target&) = delete;
-    Target& operator=(const Target&) = delete;
-
-private:
-    comms_t& ct_;
-    platform::dao::RecordsetPtr rs_;
-};
+using Target = rvrecv::ReceiveTarget;
 
 void execute(comms_t& ct, const QString& sql, const Parameters& params = {})
 {

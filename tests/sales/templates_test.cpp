@@ -37,7 +37,7 @@ TEST(GluTemplates, FieldKinds)
          "1234",
          "d,t,%,u", R"("0003",123456,7890,1234567890,"12345678901234")"},
         {"00031234", "3,a,q,*4,s2", R"("0003",1234,0,0,"00000000","")"},  // past the end
-        {"0003ABCD", " 1 , , 1", R"("0003",AB)"},                         // an empty specification ends
+        {"0003ABCD", " 1 , , 1", R"("0003",AB)"},                         // an empty template field ends the list
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseGLUstring(ct, QString::fromLatin1(c.record), QString::fromLatin1(c.templ)),
