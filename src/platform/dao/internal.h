@@ -130,6 +130,7 @@ struct Connection {
     void writeTriggers(const QString& table);  // deferred: see flushTriggers
     void writeTriggersNow(const QString& table);
     void dropTriggersOf(const QString& table);
+    void setTriggersAside(const QString& table);  // before an ALTER
     void rebuildViews();
 
     template <class F>

@@ -458,6 +458,27 @@ void Connection::dropTriggersOf(const QString& table)
         exec(QStringLiteral("DROP TRIGGER ") + quoteId(n));
 }
 
+// An ALTER makes SQLite parse the whole schema again, every table's checks with it. Inside
+// a transaction the checks of all tables are taken out for it and written again before the
+// next data change or at commit; outside one only the altered table's are.
+void Connection::setTriggersAside(const QString& table)
+{
+    if (savepoints == 0) {
+        dropTriggersOf(table);
+        return;
+    }
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type='trigger' AND "
+                                              "substr(name, 1, 3) = 'orv'"));
+    std::vector<std::pair<QString, QString>> found;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        found.emplace_back(str(st, 0), str(st, 1));
+    sqlite3_reset(st);
+    for (const auto& [name, owner] : found) {
+        exec(QStringLiteral("DROP TRIGGER ") + quoteId(name));
+        pendingTriggers.insert(owner.toLower());
+    }
+}
+
 // Checks the engine makes on every insert and update of the table, as triggers, so that
 // SQL statements meet them too. Failing rows raise in strict mode and are skipped otherwise.
 void Connection::writeTriggers(const QString& tableName)
@@ -794,7 +815,7 @@ void Connection::renameTable(const QString& from, const QString& to)
         fail(3012, QStringLiteral("Object '%1' already exists.").arg(to));
     atomically([&] {
         dropViews(*this);
-        dropTriggersOf(t.name);
+        setTriggersAside(t.name);
         exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteId(t.name), quoteId(to)));
         ensureMetaTables();
         run(*this, QStringLiteral("UPDATE MSysColumns SET TableName = ? WHERE TableName = ?"), {to, t.name});
@@ -840,6 +861,7 @@ void Connection::addColumn(const QString& tableName, const ColumnMeta& c)
     if (t.column(c.name) >= 0)
         fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(c.name));
     atomically([&] {
+        setTriggersAside(t.name);
         ensureMetaTables();
         exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteId(t.name), columnDdl(c, false)));
         if (c.attributes & dbAutoIncrField)
@@ -871,7 +893,7 @@ void Connection::dropColumn(const QString& tableName, const QString& column)
                  .arg(column));
     atomically([&] {
         dropViews(*this);
-        dropTriggersOf(t.name);
+        setTriggersAside(t.name);
         // SQLite-side indexes that the metadata does not know (made elsewhere)
         exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoteId(t.name), quoteId(t.cols[size_t(ci)].name)));
         if (table(QStringLiteral("MSysColumns")))
@@ -894,7 +916,7 @@ void Connection::renameColumn(const QString& tableName, const QString& from, con
         fail(3191, QStringLiteral("Cannot define field more than once. (%1)").arg(to));
     atomically([&] {
         dropViews(*this);
-        dropTriggersOf(t.name);
+        setTriggersAside(t.name);
         const QString old = t.cols[size_t(ci)].name;
         exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(quoteId(t.name), quoteId(old), quoteId(to)));
         ensureMetaTables();

@@ -179,6 +179,16 @@ static int schemaVersionOf(Database& db)
     return v;
 }
 
+static int checkTriggersOf(Database& db)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'", -1, &st, nullptr);
+    sqlite3_step(st);
+    const int n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
 TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
 {
     run("CREATE TABLE T (A LONG, B TEXT(10))");
@@ -217,6 +227,7 @@ TEST_F(SchemaTest, ColumnChangesInATransactionWriteTheChecksOnceAndMeetTheNextIn
 
     ws().BeginTrans();
     before = schemaVersionOf(*db);
+    const int setAside = checkTriggersOf(*db);  // every table's checks, taken out once for the changes
     for (int i = 1; i <= 10; ++i)
         run(QStringLiteral("ALTER TABLE T ADD COLUMN Z%1 SHORT").arg(i));
     TableDef& td = db->TableDefs()("T");
@@ -224,14 +235,15 @@ TEST_F(SchemaTest, ColumnChangesInATransactionWriteTheChecksOnceAndMeetTheNextIn
     f->Required(true);
     td.Fields().Append(f);
     const int ddlOnly = schemaVersionOf(*db) - before;
-    EXPECT_LE(ddlOnly, 11 + 1);  // the columns alone: no checks written yet
+    EXPECT_LE(ddlOnly, 11 + 1 + setAside);  // the columns alone: no checks written yet
     // the next insert meets the checks of every column added
     EXPECT_EQ(errorOf([&] { run("INSERT INTO T (A) VALUES (1)"); }), 3314);
+    EXPECT_EQ(errorOf([&] { run("INSERT INTO Other (K) VALUES (NULL)"); }), 3058);  // other tables' too
     EXPECT_EQ(errorOf([&] { run("INSERT INTO T (A, Name, Z3) VALUES (1, 'abc', 99999)"); }), 3349);
     EXPECT_EQ(errorOf([&] { run("INSERT INTO T (A, Name) VALUES (1, 'abcdef')"); }), 3163);
     run("INSERT INTO T (A, Name, Z10) VALUES (1, 'abc', 5)");
     ws().CommitTrans();
-    EXPECT_LE(schemaVersionOf(*db) - before, 11 + single);
+    EXPECT_LE(schemaVersionOf(*db) - before, 11 + single + 2 * setAside);
 
     // metadata of the table not changed is still all there
     EXPECT_EQ(db->TableDefs()("Other").Indexes().Count(), 1);
