@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 using namespace platform::dao;
@@ -26,16 +27,22 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The peak resident set since the last resetPeakRss (VmHWM), in MB.
-double peakRssMb()
+// A figure of /proc/self/status in MB: VmHWM is the peak resident set since the last
+// resetPeakRss, VmRSS the resident set now.
+double statusMb(const char* key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+double peakRssMb()
+{
+    return statusMb("VmHWM:");
 }
 
 void resetPeakRss()
@@ -108,7 +115,9 @@ void BM_WholeChain(benchmark::State& state)
             fill(*db, int(state.range(0)), 20);
             db->Close();
         }
+        malloc_trim(0);  // the fill's freed heap goes back to the system first
         resetPeakRss();
+        const double startRss = statusMb("VmRSS:");  // the program and its libraries
         const double before = cpuSeconds();
         state.ResumeTiming();
         const UpgradeResult r = upg::runChain(ws, path, updates);
@@ -119,6 +128,8 @@ void BM_WholeChain(benchmark::State& state)
         // Peak RSS of the chain alone (the fill's high-water mark was reset).
         state.counters["chain_cpu_s"] = cpuSeconds() - before;
         state.counters["peak_rss_MB"] = peakRssMb();
+        state.counters["start_rss_MB"] = startRss;
+        state.counters["chain_rss_MB"] = peakRssMb() - startRss;  // what the chain adds
         state.counters["db_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
         DBEngine().reset();
         state.ResumeTiming();
