@@ -12,6 +12,7 @@
 #include "link/frm_rv_progress.h"
 #include "platform/forms/msgbox.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -22,12 +23,15 @@ using runtest::Line;
 
 class SendRun : public runtest::RunFixture {
 protected:
+    // A condiment table of ten slots (a record of file 20 with a PLU label of 7).
     void condimentTable(int table)
     {
-        exec(QStringLiteral(
-                 "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
-                 "CondoDesc, CondoLink) VALUES (?, ?, ?, 1, '00000000000001', 'SAUCE', 0)"),
-             Parameters{regno, currentComms.regtype, table});
+        for (int slot = 1; slot <= 10; ++slot)
+            exec(QStringLiteral(
+                     "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
+                     "CondoDesc, CondoLink) VALUES (?, ?, ?, ?, ?, 'SAUCE', 0)"),
+                 Parameters{regno, currentComms.regtype, table, slot,
+                            QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
     }
     void srv(int job, const char* value)
     {
@@ -72,12 +76,8 @@ TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
         exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, "
                             "CodeLevel3) VALUES (?, ?, 12, '00000000000001', '00000000000002', '00000000000003')"),
              rt);
-        for (int table = 1; table <= 2; ++table)
-            for (int slot = 1; slot <= 10; ++slot)
-                exec(QStringLiteral(
-                         "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
-                         "CondoDesc, CondoLink) VALUES (?, ?, ?, ?, ?, 'SAUCE', 0)"),
-                     Parameters{regno, c.type, table, slot, QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
+        condimentTable(1);
+        condimentTable(2);
         for (int slot = 1; slot <= 10; ++slot)
             exec(QStringLiteral(
                      "INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuPluSeq, MenuPluNum, "
@@ -160,6 +160,10 @@ TEST_F(SendRun, RefusalsBeforeAnyTraffic)
         exec(QStringLiteral("INSERT INTO tblLinkedBarcodes (PluNum, EanNum) VALUES ('00000000000001', ?)"),
              Parameters{QStringLiteral("50000000%1").arg(c.type)});
         condimentTable(1);
+        if (c.withLayout) {  // the type refuses what the layouts would allow
+            layout(178, 5000, 7, {3});
+            layout(20, 99, 1, {71, 0, 0, 12});
+        }
         tabs = {};
         tabs.eanLinks = c.links;
         tabs.condiments = !c.links;
@@ -167,6 +171,12 @@ TEST_F(SendRun, RefusalsBeforeAnyTraffic)
         VeltraSend();
         EXPECT_EQ(lines(), std::vector<Line>{c.want});
         EXPECT_TRUE(reg->jobs().isEmpty());
+        // The step announced itself before it refused.
+        const frmRVProgress& progress = frmRVProgress::instance();
+        EXPECT_EQ(progress.lbCurCmd->text(),
+                  c.links ? QStringLiteral("Sending EAN to PLU Links") : QStringLiteral("Send Condiment Tables"));
+        EXPECT_EQ(progress.lbInfo->text(), QStringLiteral("Establishing WEB Communications . . ."));
+        EXPECT_EQ(progress.windowTitle(), QStringLiteral("Send to ECR ") + regno);
         frmCommsResult::unload();
         frmCommsResult::instance();
     }
@@ -240,17 +250,23 @@ TEST_F(SendRun, An801CountsTheModifiedRecordsUpToItsPluFile)
 
 TEST_F(SendRun, ModifiedRegisterRefreshesItsLayoutsFirst)
 {
+    // Stored: the product layouts only. The register has the files of a
+    // 1300, the firmware identity (file 16) and condiment tables among them.
     makeRegister(1300);
     presetLayouts();
-    // The firmware identity: file 16, a record per kind (4: the developer version).
-    layout(16, 6, 1, {20});
-    store->file(16)->rows.insert("04", {regsim::textHex("DEV 2.1", 20)});
+    regsim::defineProfile(*store, 1300);
+    condimentTable(1);
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterModified = Yes"));
-    tabs.time = true;
+    tabs.time = tabs.condiments = true;
     VeltraSend();
-    EXPECT_EQ(lines(), (std::vector<Line>{ok("Update FDS"), ok("Get Firmware Version", "DEV 2.1"), ok("Date & Time")}));
+    EXPECT_EQ(lines(),
+              (std::vector<Line>{ok("Update FDS"), ok("Get Firmware Version", "DEV 1300"), ok("Date & Time"),
+                                 ok("Condiment Table", "1 tables")}));
     EXPECT_FALSE(IsRegisterModified(regno));
     EXPECT_TRUE(reg->jobs().first().startsWith("/90-"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}),
+              int(regsim::profileFiles(1300).size()));
+    EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
 }
 
 TEST_F(SendRun, FailedLayoutRefreshKeepsTheMarkAndTheStoredLayouts)
