@@ -9,6 +9,7 @@
 #include "comms_runs/veltra_retrieve.h"
 #include "common/config.h"
 #include "common/output_files.h"
+#include "common/reg_records.h"
 #include "link/job_strings.h"
 #include "link/session_drivers.h"
 #include "platform/forms/msgbox.h"
@@ -100,6 +101,69 @@ TEST_F(RetrieveRun, ACondimentStepKeepsTheOldRowsWhenRefusedAndReplacesThemWhenD
     EXPECT_EQ(currentComms.runDatabase, nullptr);
 }
 
+TEST_F(RetrieveRun, TheLayoutRefreshAndTheClearedMarkShareOneTransaction)
+{
+    struct Case {
+        const char* name;
+        bool modified;  // else the box is ticked
+        bool refused;
+        std::vector<Line> want;
+    } cases[] = {
+        {"modified", true, false, {ok("Update FDS"), ok("Get Firmware Version", "DEV 1300")}},
+        {"ticked", false, false, {ok("Update FDS"), ok("Get Firmware Version", "DEV 1300")}},
+        {"refused", true, true, {failed("Update FDS", "")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1300);
+        layout(17, 100, 7, {6});  // stored: one old layout
+        regsim::defineProfile(*store, 1300);
+        if (c.refused)
+            store->refused.append("/90-");
+        exec(QStringLiteral("UPDATE RegisterParameters SET RegisterModified = ? WHERE RegisterNumber = ?"),
+             Parameters{c.modified, regno});
+        tabs = {};
+        tabs.getFds = !c.modified;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        expectLines(c.want);
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}),
+                  c.refused ? 1 : int(regsim::profileFiles(1300).size()));
+        EXPECT_EQ(IsRegisterModified(regno), c.refused);
+        EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
+    }
+}
+
+TEST_F(RetrieveRun, GluReadsOnlyWhereTheGateAndTheReaderServe)
+{
+    struct Case {
+        int16_t type;
+        bool dialog;
+        std::vector<Line> want;
+    } cases[] = {
+        {1350, false, {failed("GLU Buffer", "Not Supported on an RZ-1350")}},
+        // Let through by the run, refused by the reader (code 30).
+        {1200, true, {failed("X Read of GLU Buffer", ""), failed("X Read of GLU Buffer", "Not Supported (No FDS)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        makeRegister(c.type);
+        profileLayouts();
+        tabs = {};
+        tabs.glu = 2;
+        const size_t asked = dialogs->prompts().size();
+        if (c.dialog)
+            dialogs->answerSave(dataFile(QStringLiteral("glu.csv")));
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        expectLines(c.want);
+        EXPECT_EQ(dialogs->prompts().size(), asked + (c.dialog ? 1 : 0));
+        EXPECT_TRUE(jobs().isEmpty());
+    }
+}
+
 TEST_F(RetrieveRun, ReasonsOfFailedRequests)
 {
     makeRegister(1300);
@@ -179,15 +243,7 @@ TEST_F(RetrieveRun, TheDumpOfAllFilesIsKeptOnlyWhole)
         frmCommsResult::unload();
         frmCommsResult::instance();
         VeltraRetrieve();
-        const std::vector<Line> got = lines();
-        ASSERT_EQ(got.size(), c.want.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].op, c.want[i].op);
-            EXPECT_EQ(got[i].word, c.want[i].word);
-            if (!c.want[i].reason.isEmpty()) {
-                EXPECT_EQ(got[i].reason, c.want[i].reason);
-            }
-        }
+        expectLines(c.want);
         const QString dump = dataFile(QStringLiteral("Suck") + regno + QStringLiteral(".txt"));
         EXPECT_EQ(QFile::exists(dump), c.stopAtJob == 0 && !c.refuseLayouts);
         if (QFile::exists(dump)) {
@@ -235,15 +291,7 @@ TEST_F(RetrieveRun, AfterAStopTheSalesAreNotCleared)
         frmCommsResult::unload();
         frmCommsResult::instance();
         VeltraRetrieve();
-        const std::vector<Line> got = lines();
-        ASSERT_EQ(got.size(), c.want.size());
-        for (size_t i = 0; i < got.size(); ++i) {
-            EXPECT_EQ(got[i].op, c.want[i].op);
-            EXPECT_EQ(got[i].word, c.want[i].word);
-            if (!c.want[i].reason.isEmpty()) {
-                EXPECT_EQ(got[i].reason, c.want[i].reason);
-            }
-        }
+        expectLines(c.want);
         EXPECT_TRUE(store->reports.isEmpty());
         EXPECT_EQ(jobs().size(), c.stopAtJob);
         EXPECT_EQ(currentComms.runDatabase, nullptr);

@@ -253,4 +253,17 @@ std::vector<Line> RunFixture::lines() const
     return out;
 }
 
+void RunFixture::expectLines(const std::vector<Line>& want) const
+{
+    const std::vector<Line> got = lines();
+    ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].op, want[i].op) << i;
+        EXPECT_EQ(got[i].word, want[i].word) << i;
+        if (!want[i].reason.isEmpty()) {
+            EXPECT_EQ(got[i].reason, want[i].reason) << i;
+        }
+    }
+}
+
 }  // namespace runtest

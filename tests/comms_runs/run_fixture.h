@@ -129,6 +129,9 @@ protected:
     void depts(int n);
 
     std::vector<Line> lines() const;
+    // The lines as wanted; a wanted line with an empty reason takes any
+    // (a Failed line shows the text of the error code there).
+    void expectLines(const std::vector<Line>& want) const;
     static Line ok(const char* op, const char* reason = "")
     {
         return {QString::fromUtf8(op), QStringLiteral("Ok"), QString::fromUtf8(reason)};

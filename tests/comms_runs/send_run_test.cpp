@@ -248,6 +248,20 @@ TEST_F(SendRun, An801CountsTheModifiedRecordsUpToItsPluFile)
     }
 }
 
+TEST_F(SendRun, APluLayoutWithoutDescriptionLevelsIsReportedAsSuch)
+{
+    // Descriptions of 48 bytes need three or four prices of 3 bytes in field 3.
+    makeRegister(1300);
+    QVector<int> sizes(47, 0);
+    sizes[0] = 24, sizes[2] = 6, sizes[3] = 48;
+    layout(17, 2000, 7, sizes);
+    plus(2);
+    tabs.pluOption = 0;
+    VeltraSend();
+    EXPECT_EQ(lines(), std::vector<Line>{failed("PLU's & EAN's", "PLU file incorrectly setup")});
+    EXPECT_TRUE(jobs().isEmpty());
+}
+
 TEST_F(SendRun, ModifiedRegisterRefreshesItsLayoutsFirst)
 {
     // Stored: the product layouts only. The register has the files of a
