@@ -363,6 +363,38 @@ TEST_F(RetrieveRun, ASalesReadAndAGluReadThroughTheRunSaveWhereTheUserChose)
     EXPECT_EQ(currentComms.runDatabase, nullptr);
 }
 
+TEST_F(RetrieveRun, AFailedClearingOfTheSalesSaysSo)
+{
+    const sales::ClearTiming timing = sales::clearTiming();
+    sales::clearTiming().tryPauseSeconds = 0.01f;
+    sales::clearTiming().pollPauseSeconds = 0.01f;
+    struct Case {
+        const char* name;
+        bool refused;
+    } cases[] = {{"cleared", false}, {"refused", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1040);
+        profileLayouts();
+        if (c.refused)
+            store->refused.append("/32-");
+        tabs = {};
+        tabs.sales = 3;
+        clearIncludesClerks = true;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        // The clearing writes its own lines; the run adds one when it failed.
+        const std::vector<Line> got = lines();
+        const bool runLine =
+            !got.empty() && got.back().op == QLatin1String("Clear ECR Sales") && got.back().word == "Failed";
+        EXPECT_EQ(runLine, c.refused) << ::testing::PrintToString(got);
+        EXPECT_EQ(store->reports.isEmpty(), c.refused);
+        EXPECT_EQ(ProgressCaption, QStringLiteral("Z the register, sales not read - you were warned!"));
+    }
+    sales::clearTiming() = timing;
+}
+
 TEST_F(RetrieveRun, CancelledSalesDialogReadsUserCancelled)
 {
     makeRegister(1300);

@@ -5,7 +5,9 @@
 #include "run_fixture.h"
 
 #include "comms_runs/run_services.h"
+#include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
+#include "common/comms_setup.h"
 #include "common/config.h"
 #include "common/reg_records.h"
 #include "link/comms_context.h"
@@ -452,6 +454,48 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     EXPECT_EQ(again[again.size() - 2].op, QStringLiteral("Free Key Table"));
     EXPECT_EQ(again[again.size() - 2].word, QStringLiteral("Failed"));
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
+
+    // After a Stop the rule still ticks the box; both steps are aborted.
+    tabs = {};
+    tabs.directKey = true;
+    userAborted = true;
+    frmCommsResult::unload();
+    frmCommsResult::instance();
+    VeltraSend();
+    EXPECT_EQ(tabs.freeKeyTicks, 1);
+    EXPECT_EQ(
+        lines(),
+        (std::vector<Line>{failed("Free Key Table", "User Aborted"), failed("Direct Key Table", "User Aborted")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
+}
+
+TEST_F(SendRun, AModemLineKeepsTheSerialPortOpenAfterEitherRun)
+{
+    struct Case {
+        const char* name;
+        void (*run)();
+        bool modem;
+    } cases[] = {
+        {"send", VeltraSend, false},
+        {"send, modem", VeltraSend, true},
+        {"retrieve", VeltraRetrieve, false},
+        {"retrieve, modem", VeltraRetrieve, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1300, commsSerial);
+        profileLayouts();
+        CommsParams.modemConnected = c.modem;
+        tabs = {};
+        tabs.time = true;         // the send
+        tabs.getAutoKeys = true;  // the retrieve
+        c.run();
+        ASSERT_FALSE(jobs().isEmpty());
+        EXPECT_EQ(serial.PortOpen(), c.modem);
+        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        if (serial.PortOpen())
+            serial.setPortOpen(false);
+    }
 }
 
 }  // namespace
