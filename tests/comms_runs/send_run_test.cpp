@@ -426,6 +426,33 @@ TEST_F(SendRun, TheRestoreOfAllFilesAsksFirstAndNeedsTheDump)
     }
 }
 
+TEST_F(SendRun, TheDumpOfARetrieveIsRestoredBySend)
+{
+    ConfigValues[20] = true;
+    makeRegister(1300);
+    profileLayouts();
+    store->file(20)->rows.insert("05", {QByteArray(142, '1'), {}, {}, regsim::textHex("SAUCE", 12)});
+    store->file(162)->rows.insert("000A", {regsim::textHex("TOTAL", 12)});
+    tabs.suck = true;
+    dialogs->answer(platform::forms::vbOK, QStringLiteral("NB. THIS DATA IS NOT EDITABLE!"));
+    VeltraRetrieve();
+    ASSERT_EQ(lines(), std::vector<Line>{ok("All ECR Files")});
+
+    // The register loses the files; the send puts them back from the dump.
+    store->file(20)->rows.clear();
+    store->file(162)->rows.clear();
+    tabs = {};
+    tabs.blow = true;
+    dialogs->answer(platform::forms::vbOK, QStringLiteral("EXCEPT PLUs, EANs and Departments."));
+    frmCommsResult::unload();
+    frmCommsResult::instance();
+    VeltraSend();
+    EXPECT_EQ(lines(), std::vector<Line>{ok("All ECR Files")});
+    EXPECT_EQ(store->file(20)->rows.keys(), QList<QByteArray>{"05"});
+    EXPECT_EQ(store->file(162)->rows.keys(), QList<QByteArray>{"000A"});
+    EXPECT_FALSE(perRecordProgress);
+}
+
 TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
 {
     makeRegister(1300);
