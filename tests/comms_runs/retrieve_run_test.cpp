@@ -9,6 +9,7 @@
 #include "comms_runs/veltra_retrieve.h"
 #include "common/config.h"
 #include "common/output_files.h"
+#include "common/reg_records.h"
 #include "link/job_strings.h"
 #include "link/session_drivers.h"
 #include "platform/forms/msgbox.h"
@@ -100,6 +101,69 @@ TEST_F(RetrieveRun, ACondimentStepKeepsTheOldRowsWhenRefusedAndReplacesThemWhenD
     EXPECT_EQ(currentComms.runDatabase, nullptr);
 }
 
+TEST_F(RetrieveRun, TheLayoutRefreshAndTheClearedMarkShareOneTransaction)
+{
+    struct Case {
+        const char* name;
+        bool modified;  // else the box is ticked
+        bool refused;
+        std::vector<Line> want;
+    } cases[] = {
+        {"modified", true, false, {ok("Update FDS"), ok("Get Firmware Version", "DEV 1300")}},
+        {"ticked", false, false, {ok("Update FDS"), ok("Get Firmware Version", "DEV 1300")}},
+        {"refused", true, true, {failed("Update FDS", "")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1300);
+        layout(17, 100, 7, {6});  // stored: one old layout
+        regsim::defineProfile(*store, 1300);
+        if (c.refused)
+            store->refused.append("/90-");
+        exec(QStringLiteral("UPDATE RegisterParameters SET RegisterModified = ? WHERE RegisterNumber = ?"),
+             Parameters{c.modified, regno});
+        tabs = {};
+        tabs.getFds = !c.modified;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        expectLines(c.want);
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}),
+                  c.refused ? 1 : int(regsim::profileFiles(1300).size()));
+        EXPECT_EQ(IsRegisterModified(regno), c.refused);
+        EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
+    }
+}
+
+TEST_F(RetrieveRun, GluReadsOnlyWhereTheGateAndTheReaderServe)
+{
+    struct Case {
+        int16_t type;
+        bool dialog;
+        std::vector<Line> want;
+    } cases[] = {
+        {1350, false, {failed("GLU Buffer", "Not Supported on an RZ-1350")}},
+        // Let through by the run, refused by the reader (code 30).
+        {1200, true, {failed("X Read of GLU Buffer", ""), failed("X Read of GLU Buffer", "Not Supported (No FDS)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        makeRegister(c.type);
+        profileLayouts();
+        tabs = {};
+        tabs.glu = 2;
+        const size_t asked = dialogs->prompts().size();
+        if (c.dialog)
+            dialogs->answerSave(dataFile(QStringLiteral("glu.csv")));
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        expectLines(c.want);
+        EXPECT_EQ(dialogs->prompts().size(), asked + (c.dialog ? 1 : 0));
+        EXPECT_TRUE(jobs().isEmpty());
+    }
+}
+
 TEST_F(RetrieveRun, ReasonsOfFailedRequests)
 {
     makeRegister(1300);
@@ -147,33 +211,188 @@ TEST_F(RetrieveRun, AllFilesStep)
     EXPECT_EQ(dialogs->prompts().size(), 1u);
 }
 
-TEST_F(RetrieveRun, AFailedDumpLeavesNoDumpFile)
+TEST_F(RetrieveRun, TheDumpOfAllFilesIsKeptOnlyWhole)
 {
     ConfigValues[20] = true;
-    makeRegister(1300);
-    store->refused.append("/90-");
-    tabs.suck = true;
-    dialogs->answer(platform::forms::vbOK);
-    VeltraRetrieve();
-    ASSERT_EQ(lines().size(), 1u);
-    EXPECT_EQ(lines()[0].op, QStringLiteral("All ECR Files"));
-    EXPECT_EQ(lines()[0].word, QStringLiteral("Failed"));
-    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("Suck") + regno + QStringLiteral(".txt"))));
-    EXPECT_EQ(outputStream, nullptr);
+    struct Case {
+        const char* name;
+        bool refuseLayouts;
+        int stopAtJob;  // 0: no Stop
+        std::vector<Line> want;
+    } cases[] = {
+        {"done", false, 0, {ok("All ECR Files")}},
+        {"refused", true, 0, {failed("All ECR Files", "")}},
+        // Stopped at the second file's job: the failure, then the Stop.
+        {"stopped", false, 3, {failed("All ECR Files", ""), failed("All ECR Files", "User Aborted")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1300);
+        profileLayouts();
+        store->file(17)->rows.insert("00000000000001", {"AB"});
+        if (c.refuseLayouts)
+            store->refused.append("/90-");
+        userAborted = false;
+        onJob([&](int k, const QByteArray&) {
+            if (k == c.stopAtJob)
+                userAborted = true;
+        });
+        tabs = {};
+        tabs.suck = true;
+        dialogs->answer(platform::forms::vbOK);
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        expectLines(c.want);
+        const QString dump = dataFile(QStringLiteral("Suck") + regno + QStringLiteral(".txt"));
+        EXPECT_EQ(QFile::exists(dump), c.stopAtJob == 0 && !c.refuseLayouts);
+        if (QFile::exists(dump)) {
+            EXPECT_TRUE(readFile(dump).startsWith("[FDS]")) << readFile(dump).left(40).constData();
+        }
+        EXPECT_EQ(outputStream, nullptr);
+        EXPECT_EQ(currentComms.runDatabase, nullptr);
+    }
 }
 
 TEST_F(RetrieveRun, AfterAStopTheSalesAreNotCleared)
 {
-    makeRegister(1300);
-    tabs.sales = 3;
-    tabs.getAutoKeys = true;
-    userAborted = true;
+    // Stopped before the run, and as a serial 1170 takes the job of its
+    // GLU read: that read fails, the run adds its "User Aborted", and no
+    // later step talks to the register.
+    struct Case {
+        int16_t type;
+        int kind;
+        int stopAtJob;  // 0: stopped before the run
+        std::vector<Line> want;
+    } cases[] = {
+        {1300, commsHttp, 0, {failed("Clear ECR Sales", "User Aborted"), failed("Auto Key Table", "User Aborted")}},
+        {1170,
+         commsSerial,
+         1,
+         {failed("Z Read of GLU Buffer", ""), failed("Z Read of GLU Buffer", "User Aborted"),
+          failed("Clear ECR Sales", "User Aborted"), failed("Auto Key Table", "User Aborted")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        makeRegister(c.type, c.kind);
+        profileLayouts();
+        tabs = {};
+        tabs.sales = 3;
+        tabs.getAutoKeys = true;
+        tabs.glu = c.stopAtJob > 0 ? 1 : 0;
+        if (c.stopAtJob > 0) {
+            dialogs->answerSave(dataFile(QStringLiteral("glu.csv")));
+            onJob([&](int k, const QByteArray&) {
+                if (k == c.stopAtJob)
+                    userAborted = true;
+            });
+        }
+        userAborted = c.stopAtJob == 0;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        expectLines(c.want);
+        EXPECT_TRUE(store->reports.isEmpty());
+        EXPECT_EQ(jobs().size(), c.stopAtJob);
+        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_FALSE(serial.PortOpen());
+    }
+}
+
+TEST_F(RetrieveRun, ASalesReadAndAGluReadThroughTheRunSaveWhereTheUserChose)
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    // An X read of a 1040, register 12: the file under the name chosen, in
+    // the folder chosen.
+    makeRegister(1040, commsSerial, 12);
+    rvlink::timing().responseSeconds = 1.0;
+    const auto sized = [](int count, std::initializer_list<std::pair<int, int>> fields) {
+        QVector<int> v(count, 0);
+        for (auto [k, size] : fields)
+            v[k - 1] = size;
+        return v;
+    };
+    layout(17, 1000, 6, sized(24, {{1, 2}, {4, 12}, {8, 9}, {24, 9}}));
+    layout(1, 100, 2, sized(8, {{4, 12}, {8, 9}}));
+    layout(33, 10, 2, sized(8, {{8, 8}}));
+    layout(97, 24, 2, sized(8, {{8, 8}}));
+    QVector<QByteArray> item(24);
+    item[0] = "0000";
+    item[3] = regsim::textHex("ABC", 12);
+    item[7] = regsim::packedTotal(12345, 2);
+    item[23] = regsim::packedTotal(0, 0);
+    store->addSale(17, regsim::bcdKey(12345, 6), item);
+    store->sales[1] = {};
+    store->sales[33] = {};
+    store->sales[97] = {};
+    tabs.sales = 0;
+    dialogs->answerSave(dataFile(QStringLiteral("friday.csv")));
     VeltraRetrieve();
-    EXPECT_EQ(lines(),
-              (std::vector<Line>{failed("Clear ECR Sales", "User Aborted"), failed("Auto Key Table", "User Aborted")}));
-    EXPECT_TRUE(store->reports.isEmpty());
-    EXPECT_TRUE(reg->jobs().isEmpty());
+    ASSERT_FALSE(dialogs->prompts().empty());
+    EXPECT_EQ(dialogs->prompts().back().text, day + QStringLiteral("R000012X.CSV"));
+    std::vector<Line> got = lines();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), ok("X Read to File", "FRIDAY.CSV"));
+    for (const Line& l : got)
+        EXPECT_EQ(l.word, QStringLiteral("Ok")) << l.op.toStdString();
+    EXPECT_TRUE(readFile(dataFile(QStringLiteral("friday.csv"))).contains(",12345,\"ABC\",2,123.45,"))
+        << readFile(dataFile(QStringLiteral("friday.csv"))).constData();
+    EXPECT_EQ(ProgressCaption, QStringLiteral("X read and save to file FRIDAY.CSV"));
+    EXPECT_TRUE(store->reports.isEmpty());  // an X read clears nothing
+    EXPECT_EQ(mainWindowCalls, (QStringList{QStringLiteral("deleteFiles 0"), QStringLiteral("deleteFiles 1")}));
+
+    // A Z read of a 1170's GLU buffer, saved from another folder: written in
+    // the working folder under the chosen name in upper case, then cleared.
+    exec(QStringLiteral("DELETE FROM RegisterParameters"));
+    makeRegister(1170, commsSerial, 12);
+    profileLayouts();
+    store->addSale(145, "001234", {QByteArray("0005000000125000000000100C").leftJustified(56, '0')});
+    store->reportFiles = {{"0180", {145}}};
+    tabs = {};
+    tabs.glu = 1;
+    frmCommsResult::unload();
+    frmCommsResult::instance();
+    dialogs->answerSave(programFile(QStringLiteral("glu.csv")));
+    VeltraRetrieve();
+    EXPECT_EQ(dialogs->prompts().back().text, day + QStringLiteral("R000012ZGLU.CSV"));
+    EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("GLU Sales"));
+    EXPECT_EQ(lines(), (std::vector<Line>{ok("Z Read of GLU Buffer", "GLU.CSV"), ok("Clear GLU Buffer")}));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("GLU.CSV"))), QByteArray("001234,\"0005\",1.25,0.01,0,0,0\r\n"));
+    EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("glu.csv"))));
+    EXPECT_TRUE(store->sales.value(145).value(0).records.isEmpty());
     EXPECT_EQ(currentComms.runDatabase, nullptr);
+}
+
+TEST_F(RetrieveRun, AFailedClearingOfTheSalesSaysSo)
+{
+    const sales::ClearTiming timing = sales::clearTiming();
+    sales::clearTiming().tryPauseSeconds = 0.01f;
+    sales::clearTiming().pollPauseSeconds = 0.01f;
+    struct Case {
+        const char* name;
+        bool refused;
+    } cases[] = {{"cleared", false}, {"refused", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1040);
+        profileLayouts();
+        if (c.refused)
+            store->refused.append("/32-");
+        tabs = {};
+        tabs.sales = 3;
+        clearIncludesClerks = true;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        // The clearing writes its own lines; the run adds one when it failed.
+        const std::vector<Line> got = lines();
+        const bool runLine =
+            !got.empty() && got.back().op == QLatin1String("Clear ECR Sales") && got.back().word == "Failed";
+        EXPECT_EQ(runLine, c.refused) << ::testing::PrintToString(got);
+        EXPECT_EQ(store->reports.isEmpty(), c.refused);
+        EXPECT_EQ(ProgressCaption, QStringLiteral("Z the register, sales not read - you were warned!"));
+    }
+    sales::clearTiming() = timing;
 }
 
 TEST_F(RetrieveRun, CancelledSalesDialogReadsUserCancelled)
@@ -219,8 +438,9 @@ TEST_F(RetrieveRun, SalesAndGluDialogsProposeTheirNamesAndAskTheClerkQuestionWhe
         EXPECT_EQ(save.title, QStringLiteral("Save Sales"));
         EXPECT_EQ(save.filter, QStringLiteral("(*.CSV) | *.csv"));
         EXPECT_EQ(save.folder, dataDir());
-        if (c.asks)
+        if (c.asks) {
             EXPECT_EQ(dialogs->prompts()[before].title, QStringLiteral("Z Read Options"));
+        }
         EXPECT_EQ(clearIncludesClerks, c.choice == 1);
     }
 

@@ -105,6 +105,9 @@ int RunFixture::count(const QString& sql, const Parameters& params)
 void RunFixture::makeRegister(int16_t type, int kind, int number)
 {
     store = std::make_shared<regsim::RecordStore>();
+    // One register at a time: the one of an earlier call goes.
+    reg.reset();
+    pty.reset();
     if (kind == commsSerial) {
         if (number == 0)
             number = nextHost++;
@@ -164,6 +167,47 @@ void RunFixture::presetLayouts()
         layout(int16_t(it.key()), it->numRecords, int16_t(it->labelSize), it->sizes);
 }
 
+void RunFixture::profileLayouts()
+{
+    for (const regsim::FileLayout& f : regsim::profileFiles(currentComms.regtype))
+        layout(int16_t(f.file), f.records, int16_t(f.label), f.sizes);
+    regsim::defineProfile(*store, currentComms.regtype);
+}
+
+QList<QByteArray> RunFixture::jobs() const
+{
+    return pty ? pty->jobs() : reg->jobs();
+}
+
+QList<QByteArray> RunFixture::received() const
+{
+    return pty ? pty->received() : reg->received();
+}
+
+QList<int> RunFixture::sentFiles() const
+{
+    QList<int> out;
+    for (const QByteArray& p : received()) {
+        if (!p.startsWith("/HDR1/"))
+            continue;
+        const int file = regsim::hexByte(p, 7);
+        const int number = file != 0 ? file : -regsim::hexByte(p, 9);
+        if (out.isEmpty() || out.last() != number)
+            out.append(number);
+    }
+    return out;
+}
+
+void RunFixture::onJob(const std::function<void(int, const QByteArray&)>& f)
+{
+    auto count = std::make_shared<int>(0);
+    const auto call = [f, count](const QByteArray& job) { f(++*count, job); };
+    if (pty)
+        QObject::connect(pty.get(), &regsim::PtyRegister::jobReceived, call);
+    else
+        QObject::connect(reg.get(), &regsim::TcpRegister::jobReceived, call);
+}
+
 void RunFixture::plus(int n, int firstCode, bool modified)
 {
     for (int i = 0; i < n; ++i) {
@@ -207,6 +251,19 @@ std::vector<Line> RunFixture::lines() const
         out.push_back({l.mid(28, 30).trimmed(), word, l.mid(70)});
     }
     return out;
+}
+
+void RunFixture::expectLines(const std::vector<Line>& want) const
+{
+    const std::vector<Line> got = lines();
+    ASSERT_EQ(got.size(), want.size()) << ::testing::PrintToString(got);
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].op, want[i].op) << i;
+        EXPECT_EQ(got[i].word, want[i].word) << i;
+        if (!want[i].reason.isEmpty()) {
+            EXPECT_EQ(got[i].reason, want[i].reason) << i;
+        }
+    }
 }
 
 }  // namespace runtest

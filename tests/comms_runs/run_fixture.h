@@ -15,12 +15,14 @@
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
 #include "regsim.h"
+#include "regsim_profiles.h"
 #include "tcp_register.h"
 
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -109,6 +111,17 @@ protected:
     void layout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes);
     // The product, department, link and TCP/IP files of the type, both sides.
     void presetLayouts();
+    // Every file of the type's emulated profile, both sides.
+    void profileLayouts();
+    // What the register took, on whichever link it has.
+    QList<QByteArray> jobs() const;
+    QList<QByteArray> received() const;
+    // The file numbers (tables negative) of the layout headers the register
+    // took, a run of the same number once.
+    QList<int> sentFiles() const;
+    // Calls f with the number (from 1) and text of each job as the register
+    // takes it, before it answers.
+    void onJob(const std::function<void(int, const QByteArray&)>& f);
     void exec(const QString& sql, const platform::dao::Parameters& params = {});
     int count(const QString& sql, const platform::dao::Parameters& params = {});
     void plus(int n, int firstCode = 1, bool modified = false);
@@ -116,6 +129,9 @@ protected:
     void depts(int n);
 
     std::vector<Line> lines() const;
+    // The lines as wanted; a wanted line with an empty reason takes any
+    // (a Failed line shows the text of the error code there).
+    void expectLines(const std::vector<Line>& want) const;
     static Line ok(const char* op, const char* reason = "")
     {
         return {QString::fromUtf8(op), QStringLiteral("Ok"), QString::fromUtf8(reason)};

@@ -5,11 +5,17 @@
 #include "run_fixture.h"
 
 #include "comms_runs/run_services.h"
+#include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
+#include "common/comms_setup.h"
 #include "common/config.h"
 #include "common/reg_records.h"
 #include "link/comms_context.h"
+#include "link/frm_rv_progress.h"
+#include "platform/forms/msgbox.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,12 +25,15 @@ using runtest::Line;
 
 class SendRun : public runtest::RunFixture {
 protected:
+    // A condiment table of ten slots (a record of file 20 with a PLU label of 7).
     void condimentTable(int table)
     {
-        exec(QStringLiteral(
-                 "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
-                 "CondoDesc, CondoLink) VALUES (?, ?, ?, 1, '00000000000001', 'SAUCE', 0)"),
-             Parameters{regno, currentComms.regtype, table});
+        for (int slot = 1; slot <= 10; ++slot)
+            exec(QStringLiteral(
+                     "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
+                     "CondoDesc, CondoLink) VALUES (?, ?, ?, ?, ?, 'SAUCE', 0)"),
+                 Parameters{regno, currentComms.regtype, table, slot,
+                            QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
     }
     void srv(int job, const char* value)
     {
@@ -39,6 +48,7 @@ TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
         int16_t type;
         int kind;
     } cases[] = {{1300, commsHttp}, {1200, commsMws}};
+    ConfigValues[20] = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         frmCommsResult::unload();
@@ -47,42 +57,87 @@ TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
         exec(QStringLiteral("DELETE FROM tblDepartments"));
         countRefreshes = 0;
         makeRegister(c.type, c.kind);
-        presetLayouts();
+        profileLayouts();
         plus(3);
-        depts(2);
-        srv(901, "0101");
-        srv(902, "0202");
+        depts(3);
+        const Parameters rt{regno, c.type};
+        exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                            "VALUES (?, ?, 1, 'OPEN 24H')"),
+             rt);
+        exec(QStringLiteral(
+                 "INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, ?, 10, 'TOTAL')"),
+             rt);
         exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RegType, RecordNumber, Data) VALUES (?, ?, 0, ?)"),
              Parameters{regno, c.type, QStringLiteral("0011223344556677")});
+        srv(901, "0101");
+        srv(902, "0202");
+        exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) VALUES (?, ?, 7, 258)"),
+             rt);
         exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, ?, 1, 258)"),
-             Parameters{regno, c.type});
+             rt);
+        exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, "
+                            "CodeLevel3) VALUES (?, ?, 12, '00000000000001', '00000000000002', '00000000000003')"),
+             rt);
+        condimentTable(1);
+        condimentTable(2);
+        for (int slot = 1; slot <= 10; ++slot)
+            exec(QStringLiteral(
+                     "INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuPluSeq, MenuPluNum, "
+                     "MenuDesc) VALUES (?, ?, 3, ?, ?, 'DRINKS')"),
+                 Parameters{regno, c.type, slot, QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
+        exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber) VALUES (?)"), Parameters{regno});
+        exec(QStringLiteral("INSERT INTO FreeKey3900 (RegisterNumber, RegType) VALUES (?, ?)"), rt);
         tabs = {};
         tabs.pluOption = 0;
-        tabs.time = tabs.dept = tabs.eanLinks = tabs.allRam = tabs.srv = tabs.freeKey = tabs.touch = true;
+        tabs.time = tabs.logo = tabs.dept = tabs.eanLinks = tabs.funcText = tabs.allRam = tabs.srv = tabs.autoKeys =
+            tabs.freeKey = tabs.directKey = tabs.condiments = tabs.menus = tabs.touch = tabs.tcp = tabs.blow = true;
+        // The Stop button while each job goes out: off only for the memory image.
+        QStringList stopOff;
+        onJob([&](int, const QByteArray& job) {
+            if (!frmRVProgress::instance().cmdStopComms->isEnabled())
+                stopOff << QString::fromLatin1(job);
+        });
+        dialogs->answer(platform::forms::vbOK, QStringLiteral("EXCEPT PLUs, EANs and Departments."));
         VeltraSend();
         const std::vector<Line> want{
             ok("PLU's & EAN's"),
             ok("Date & Time"),
-            ok("Departments", "2 records"),
+            ok("Receipt Logo"),
+            ok("Departments", "3 records"),
             failed("PLU Linked EANs", "Not Supported"),
+            ok("Function Text"),
             ok("All RAM Data", "ECR requires a SRV Reset"),
             ok("Service Parameters"),
+            ok("Auto Key Table"),
             ok("Free Key Table"),
+            ok("Direct Key Table"),
+            ok("Condiment Table", "2 tables"),
+            ok("PLU Menu Presets", "1 menus"),
             failed("Touch Screen Keyboard", "Not Supported"),
+            ok("TCP/IP Configuration"),
+            failed("All ECR Files", "No data to send"),
         };
         EXPECT_EQ(lines(), want);
-        // One job per step that sent, in step order.
-        QList<QByteArray> jobs = reg->jobs();
-        ASSERT_EQ(jobs.size(), 6);
-        for (const QByteArray& j : jobs)
-            EXPECT_TRUE(j.startsWith("/10-") || j.startsWith("/40-")) << j.constData();
-        EXPECT_TRUE(jobs[3].startsWith("/40-")) << jobs[3].constData();
-        ASSERT_NE(store->file(17), nullptr);
+        // The layouts the register took, in step order (tables negative):
+        // products, date and time, logo, departments, function texts, SRV
+        // parameters, auto keys, free keys, direct keys, condiments, menus,
+        // TCP/IP; the memory image goes without a layout.
+        EXPECT_EQ(sentFiles(), (QList<int>{17, -208, 161, 1, 162, -193, 181, -195, 179, 20, 171, 15}));
+        EXPECT_EQ(stopOff, QStringList{QStringLiteral("/40-00/")});
+        EXPECT_TRUE(frmRVProgress::instance().cmdStopComms->isEnabled());
         EXPECT_EQ(store->file(17)->rows.size(), 3);
-        ASSERT_NE(store->file(1), nullptr);
-        EXPECT_EQ(store->file(1)->rows.size(), 2);
+        EXPECT_EQ(store->file(1)->rows.size(), 3);
+        EXPECT_EQ(store->file(161)->rows.size(), 1);
+        EXPECT_EQ(store->file(162)->rows.size(), 1);
+        EXPECT_EQ(store->file(181)->rows.size(), 1);
+        EXPECT_EQ(store->file(179)->rows.keys(), QList<QByteArray>{"0C"});
+        EXPECT_EQ(store->file(20)->rows.keys(), (QList<QByteArray>{"01", "02"}));
+        EXPECT_EQ(store->file(171)->rows.keys(), QList<QByteArray>{"03"});
+        EXPECT_EQ(store->file(15)->rows.size(), 20);
         EXPECT_EQ(store->memoryImage.size(), 1);
-        EXPECT_FALSE(store->tables.value(208).isEmpty());  // date and time
+        EXPECT_EQ(store->tables.value(193).size(), 4);  // two SRV values of two bytes
+        EXPECT_EQ(store->tables.value(195).size(), 2);  // one free key
+        EXPECT_FALSE(store->tables.value(208).isEmpty());
         EXPECT_EQ(countRefreshes, 1);
         EXPECT_EQ(currentComms.runDatabase, nullptr);
     }
@@ -107,6 +162,10 @@ TEST_F(SendRun, RefusalsBeforeAnyTraffic)
         exec(QStringLiteral("INSERT INTO tblLinkedBarcodes (PluNum, EanNum) VALUES ('00000000000001', ?)"),
              Parameters{QStringLiteral("50000000%1").arg(c.type)});
         condimentTable(1);
+        if (c.withLayout) {  // the type refuses what the layouts would allow
+            layout(178, 5000, 7, {3});
+            layout(20, 99, 1, {71, 0, 0, 12});
+        }
         tabs = {};
         tabs.eanLinks = c.links;
         tabs.condiments = !c.links;
@@ -114,6 +173,12 @@ TEST_F(SendRun, RefusalsBeforeAnyTraffic)
         VeltraSend();
         EXPECT_EQ(lines(), std::vector<Line>{c.want});
         EXPECT_TRUE(reg->jobs().isEmpty());
+        // The step announced itself before it refused.
+        const frmRVProgress& progress = frmRVProgress::instance();
+        EXPECT_EQ(progress.lbCurCmd->text(),
+                  c.links ? QStringLiteral("Sending EAN to PLU Links") : QStringLiteral("Send Condiment Tables"));
+        EXPECT_EQ(progress.lbInfo->text(), QStringLiteral("Establishing WEB Communications . . ."));
+        EXPECT_EQ(progress.windowTitle(), QStringLiteral("Send to ECR ") + regno);
         frmCommsResult::unload();
         frmCommsResult::instance();
     }
@@ -162,19 +227,62 @@ TEST_F(SendRun, SeparateEanFileWithoutEansSaysSoBeforeTheSend)
     EXPECT_EQ(lines(), (std::vector<Line>{failed("EAN's", "No data to send"), ok("PLU's & EAN's")}));
 }
 
+TEST_F(SendRun, An801CountsTheModifiedRecordsUpToItsPluFile)
+{
+    struct Case {
+        int32_t records;
+        const char* comment;
+    } cases[] = {{100, "7 records"}, {5, "5 records (QV-801)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        makeRegister(801, commsSerial);
+        layout(17, c.records, 2, {2, 0, 3, 12});
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        plus(5, 1, true);
+        plus(3, 100, false);  // not modified: not counted
+        eans(2, true);
+        tabs = {};
+        tabs.pluOption = 1;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraSend();
+        EXPECT_EQ(lines(), std::vector<Line>{ok("Modified PLU's & EAN's", c.comment)});
+    }
+}
+
+TEST_F(SendRun, APluLayoutWithoutDescriptionLevelsIsReportedAsSuch)
+{
+    // Descriptions of 48 bytes need three or four prices of 3 bytes in field 3.
+    makeRegister(1300);
+    QVector<int> sizes(47, 0);
+    sizes[0] = 24, sizes[2] = 6, sizes[3] = 48;
+    layout(17, 2000, 7, sizes);
+    plus(2);
+    tabs.pluOption = 0;
+    VeltraSend();
+    EXPECT_EQ(lines(), std::vector<Line>{failed("PLU's & EAN's", "PLU file incorrectly setup")});
+    EXPECT_TRUE(jobs().isEmpty());
+}
+
 TEST_F(SendRun, ModifiedRegisterRefreshesItsLayoutsFirst)
 {
+    // Stored: the product layouts only. The register has the files of a
+    // 1300, the firmware identity (file 16) and condiment tables among them.
     makeRegister(1300);
     presetLayouts();
-    // The firmware identity: file 16, a record per kind (4: the developer version).
-    layout(16, 6, 1, {20});
-    store->file(16)->rows.insert("04", {regsim::textHex("DEV 2.1", 20)});
+    regsim::defineProfile(*store, 1300);
+    condimentTable(1);
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterModified = Yes"));
-    tabs.time = true;
+    tabs.time = tabs.condiments = true;
     VeltraSend();
-    EXPECT_EQ(lines(), (std::vector<Line>{ok("Update FDS"), ok("Get Firmware Version", "DEV 2.1"), ok("Date & Time")}));
+    EXPECT_EQ(lines(),
+              (std::vector<Line>{ok("Update FDS"), ok("Get Firmware Version", "DEV 1300"), ok("Date & Time"),
+                                 ok("Condiment Table", "1 tables")}));
     EXPECT_FALSE(IsRegisterModified(regno));
     EXPECT_TRUE(reg->jobs().first().startsWith("/90-"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}),
+              int(regsim::profileFiles(1300).size()));
+    EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
 }
 
 TEST_F(SendRun, FailedLayoutRefreshKeepsTheMarkAndTheStoredLayouts)
@@ -201,22 +309,58 @@ TEST_F(SendRun, FailedLayoutRefreshKeepsTheMarkAndTheStoredLayouts)
 
 TEST_F(SendRun, StopDuringAStepAbortsItAndEveryLaterTickedStep)
 {
-    makeRegister(1300);
-    presetLayouts();
-    depts(3);
-    srv(901, "0101");
-    tabs.time = tabs.dept = tabs.srv = true;
-    int records = 0;
-    QObject::connect(reg.get(), &regsim::TcpRegister::packetReceived, [&](int index) {
-        if (index == 1 && ++records == 2)  // the first record packet of the second job
-            userAborted = true;
-    });
-    VeltraSend();
-    EXPECT_EQ(lines(),
-              (std::vector<Line>{ok("Date & Time"), failed("Departments", "User Aborted"),
-                                 failed("Service Parameters", "User Aborted")}));
-    EXPECT_EQ(currentComms.runDatabase, nullptr);
-    EXPECT_FALSE(serial.PortOpen());
+    // Stop pressed as the register takes the k-th job (date and time,
+    // departments, SRV parameters: one job each), or at the first record
+    // packet of the second job.
+    struct Case {
+        int kind;
+        int stopAtJob;  // 0: at a record packet
+        std::vector<Line> want;
+    } cases[] = {
+        {commsSerial,
+         2,
+         {ok("Date & Time"), failed("Departments", "User Aborted"), failed("Service Parameters", "User Aborted")}},
+        {commsMws,
+         1,
+         {failed("Date & Time", "User Aborted"), failed("Departments", "User Aborted"),
+          failed("Service Parameters", "User Aborted")}},
+        {commsHttp,
+         3,
+         {ok("Date & Time"), ok("Departments", "3 records"), failed("Service Parameters", "User Aborted")}},
+        {commsHttp,
+         0,
+         {ok("Date & Time"), failed("Departments", "User Aborted"), failed("Service Parameters", "User Aborted")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind * 10 + c.stopAtJob);
+        makeRegister(1300, c.kind);
+        presetLayouts();
+        exec(QStringLiteral("DELETE FROM tblDepartments"));
+        depts(3);
+        srv(901, "0101");
+        tabs = {};
+        tabs.time = tabs.dept = tabs.srv = true;
+        userAborted = false;
+        int records = 0;
+        if (c.stopAtJob > 0)
+            onJob([&](int k, const QByteArray&) {
+                if (k == c.stopAtJob)
+                    userAborted = true;
+            });
+        else
+            QObject::connect(reg.get(), &regsim::TcpRegister::packetReceived, [&](int index) {
+                if (index == 1 && ++records == 2)  // the first record packet of the second job
+                    userAborted = true;
+            });
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraSend();
+        EXPECT_EQ(lines(), c.want);
+        // No job after the Stop.
+        EXPECT_EQ(jobs().size(), c.stopAtJob > 0 ? c.stopAtJob : 2) << jobs().join(" ").constData();
+        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_FALSE(serial.PortOpen());
+    }
 }
 
 TEST_F(SendRun, TouchScreenGoesToTheRegisteredSenderOnlyWhereServed)
@@ -240,6 +384,73 @@ TEST_F(SendRun, TouchScreenGoesToTheRegisteredSenderOnlyWhereServed)
     EXPECT_EQ(lines(),
               (std::vector<Line>{ok("Touch Screen Keyboard", "ECR requires a SRV Reset"),
                                  failed("Touch Screen Keyboard", "Not Supported")}));
+}
+
+TEST_F(SendRun, TheRestoreOfAllFilesAsksFirstAndNeedsTheDump)
+{
+    struct Case {
+        const char* name;
+        bool setting20;
+        int16_t type;
+        int answer;  // 0: no question
+        std::vector<Line> want;
+    } cases[] = {
+        {"setting off", false, 1170, 0, {}},
+        {"no dump of the type", true, 1171, 0, {failed("All ECR Files", "Not Supported (No FDS)")}},
+        {"no dump file", true, 1170, platform::forms::vbOK, {failed("All ECR Files", "No data to send")}},
+        {"cancelled", true, 1300, platform::forms::vbCancel, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigValues[20] = c.setting20;
+        makeRegister(c.type);
+        tabs = {};
+        tabs.blow = true;
+        userAborted = false;
+        const size_t asked = dialogs->prompts().size();
+        if (c.answer != 0)
+            dialogs->answer(c.answer, QStringLiteral("MUST MATCH the File Structure of the source register."));
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraSend();
+        EXPECT_EQ(lines(), c.want);
+        EXPECT_EQ(dialogs->prompts().size(), asked + (c.answer != 0 ? 1 : 0));
+        if (c.answer != 0) {
+            EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Please be aware . . ."));
+            EXPECT_EQ(dialogs->prompts().back().defaultButton(), platform::forms::vbDefaultButton2);
+        }
+        EXPECT_EQ(userAborted, c.answer == platform::forms::vbCancel);
+        EXPECT_FALSE(perRecordProgress);
+        EXPECT_TRUE(jobs().isEmpty());
+        EXPECT_EQ(currentComms.runDatabase, nullptr);
+    }
+}
+
+TEST_F(SendRun, TheDumpOfARetrieveIsRestoredBySend)
+{
+    ConfigValues[20] = true;
+    makeRegister(1300);
+    profileLayouts();
+    store->file(20)->rows.insert("05", {QByteArray(142, '1'), {}, {}, regsim::textHex("SAUCE", 12)});
+    store->file(162)->rows.insert("000A", {regsim::textHex("TOTAL", 12)});
+    tabs.suck = true;
+    dialogs->answer(platform::forms::vbOK, QStringLiteral("NB. THIS DATA IS NOT EDITABLE!"));
+    VeltraRetrieve();
+    ASSERT_EQ(lines(), std::vector<Line>{ok("All ECR Files")});
+
+    // The register loses the files; the send puts them back from the dump.
+    store->file(20)->rows.clear();
+    store->file(162)->rows.clear();
+    tabs = {};
+    tabs.blow = true;
+    dialogs->answer(platform::forms::vbOK, QStringLiteral("EXCEPT PLUs, EANs and Departments."));
+    frmCommsResult::unload();
+    frmCommsResult::instance();
+    VeltraSend();
+    EXPECT_EQ(lines(), std::vector<Line>{ok("All ECR Files")});
+    EXPECT_EQ(store->file(20)->rows.keys(), QList<QByteArray>{"05"});
+    EXPECT_EQ(store->file(162)->rows.keys(), QList<QByteArray>{"000A"});
+    EXPECT_FALSE(perRecordProgress);
 }
 
 TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
@@ -270,6 +481,48 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     EXPECT_EQ(again[again.size() - 2].op, QStringLiteral("Free Key Table"));
     EXPECT_EQ(again[again.size() - 2].word, QStringLiteral("Failed"));
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
+
+    // After a Stop the rule still ticks the box; both steps are aborted.
+    tabs = {};
+    tabs.directKey = true;
+    userAborted = true;
+    frmCommsResult::unload();
+    frmCommsResult::instance();
+    VeltraSend();
+    EXPECT_EQ(tabs.freeKeyTicks, 1);
+    EXPECT_EQ(
+        lines(),
+        (std::vector<Line>{failed("Free Key Table", "User Aborted"), failed("Direct Key Table", "User Aborted")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
+}
+
+TEST_F(SendRun, AModemLineKeepsTheSerialPortOpenAfterEitherRun)
+{
+    struct Case {
+        const char* name;
+        void (*run)();
+        bool modem;
+    } cases[] = {
+        {"send", VeltraSend, false},
+        {"send, modem", VeltraSend, true},
+        {"retrieve", VeltraRetrieve, false},
+        {"retrieve, modem", VeltraRetrieve, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1300, commsSerial);
+        profileLayouts();
+        CommsParams.modemConnected = c.modem;
+        tabs = {};
+        tabs.time = true;         // the send
+        tabs.getAutoKeys = true;  // the retrieve
+        c.run();
+        ASSERT_FALSE(jobs().isEmpty());
+        EXPECT_EQ(serial.PortOpen(), c.modem);
+        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        if (serial.PortOpen())
+            serial.setPortOpen(false);
+    }
 }
 
 }  // namespace

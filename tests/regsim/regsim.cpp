@@ -297,6 +297,8 @@ void PtyRegister::process()
                 if (state_ == State::ReceiveData && store_ && currentJob_.startsWith("/10-") &&
                     received_.size() > sendStart_)
                     store_->write(received_.at(sendStart_), received_.mid(sendStart_ + 1), packetChars(type_) == 990);
+                if (state_ == State::ReceiveData && store_ && currentJob_.startsWith("/40-"))
+                    store_->memoryImage = received_.mid(sendStart_);
                 state_ = State::Idle;
                 emit transferEnded();
                 break;
@@ -458,7 +460,7 @@ void PtyRegister::startJob(const QByteArray& job)
             return refuse();
         outgoing_ = layouts_.isEmpty() && store_ ? store_->layouts() : layouts_;
     } else if (kind == "50") {
-        outgoing_ = ramImage_;
+        outgoing_ = ramImage_.isEmpty() && store_ ? store_->memoryImage : ramImage_;
     } else if (kind == "20" || kind == "21") {
         const int file = fields.size() > 2 && fields[2].size() == 2
             ? hexValue(fields[2].at(0)) * 16 + hexValue(fields[2].at(1))

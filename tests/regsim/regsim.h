@@ -60,11 +60,13 @@ public:
     // Packet texts of one register file (its "/HDR1/" layout first, then record
     // blocks), sent for "/20-" and "/21-" jobs naming that file.
     void setFile(int fileNumber, const QList<QByteArray>& packets);
-    // Layout packets sent for "/90-00/", memory image for "/50-00/".
+    // Layout packets sent for "/90-00/", memory image for "/50-00/" (without
+    // them: the store's layouts and the image a "/40-00/" send left there).
     void setLayouts(const QList<QByteArray>& packets) { layouts_ = packets; }
     void setMemoryImage(const QList<QByteArray>& packets) { ramImage_ = packets; }
-    // A record store the register writes on send jobs and answers "/20-" jobs
-    // from (files without canned packets), shared with a TCP/IP register.
+    // A record store the register writes on send jobs ("/10-" records and
+    // tables, the "/40-" memory image) and answers "/20-" jobs from (files
+    // without canned packets), shared with a TCP/IP register.
     void useStore(std::shared_ptr<RecordStore> store) { store_ = std::move(store); }
     // Refuses (answers EOT to) every job whose text begins with prefix.
     void refuseJobs(const QByteArray& prefix) { refused_.append(prefix); }

@@ -4,12 +4,14 @@
 // "MWS <address>:49152") once it is ready and runs until it is terminated.
 //
 //   regsim --type 1020 --number 1 [--baud 9600] [--file F:PATH] [--synthetic F:COUNT:LEN]
-//          [--layouts PATH] [--refuse PREFIX]
-//   regsim --type 1300 --tcp 127.0.0.5 [--http-port 80] [--realm USER:PASSWORD]
+//          [--layouts PATH] [--refuse PREFIX] [--profile]
+//   regsim --type 1300 --tcp 127.0.0.5 [--http-port 80] [--realm USER:PASSWORD] [--profile]
+// --profile gives the register the files and layouts of its type (regsim_profiles).
 // A PATH names a text file with one packet text per line. Only loopback
 // addresses (127.x.x.x) are accepted for --tcp.
 
 #include "regsim.h"
+#include "regsim_profiles.h"
 #include "tcp_register.h"
 
 #include <QHostAddress>
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
     p.addOption({"tcp", "Answer HTTP and MWS on this loopback address instead of a pseudo-terminal.", "address"});
     p.addOption({"http-port", "Port of the HTTP interface.", "port", "80"});
     p.addOption({"realm", "HTTP realm user and password (USER:PASSWORD).", "spec"});
+    p.addOption({"profile", "Files and layouts of the register type."});
     p.process(app);
 
     if (p.isSet("tcp")) {
@@ -65,6 +68,8 @@ int main(int argc, char** argv)
             const int colon = int(spec.indexOf(':'));
             tcp.setRealm(spec.left(colon), colon < 0 ? QString() : spec.mid(colon + 1));
         }
+        if (p.isSet("profile"))
+            regsim::defineProfile(tcp.store(), tcp.type());
         if (!tcp.listenHttp() || !tcp.listenMws()) {
             std::fprintf(stderr, "regsim: cannot listen on %s\n", qPrintable(address));
             return 1;
@@ -80,6 +85,11 @@ int main(int argc, char** argv)
         return 1;
     }
     reg.setBaud(p.value("baud").toInt());
+    if (p.isSet("profile")) {
+        auto store = std::make_shared<regsim::RecordStore>();
+        regsim::defineProfile(*store, reg.type());
+        reg.useStore(store);
+    }
     for (const QString& spec : p.values("file")) {
         const int colon = int(spec.indexOf(':'));
         reg.setFile(spec.left(colon).toInt(), readPackets(spec.mid(colon + 1)));

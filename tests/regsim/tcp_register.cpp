@@ -166,6 +166,7 @@ void TcpRegister::onHttp(Conn& c)
         c.job = q >= 0 ? line.mid(q + 4, sp - q - 4) : QByteArray();
         jobs_.append(c.job);
         store_->noteJob(c.job);
+        emit jobReceived(c.job);
         const qsizetype a = c.head.indexOf("Authorization: Basic ");
         if (a >= 0) {
             const qsizetype from = a + 21;
@@ -391,6 +392,7 @@ void TcpRegister::onMws(Conn& c)
         if ((code & 63) == 0 && !(code & 128)) {  // job
             jobs_.append(text);
             store_->noteJob(text);
+            emit jobReceived(text);
             if (takeFault(TcpFault::Silent))
                 continue;
             if (takeFault(TcpFault::Drop)) {

@@ -96,6 +96,9 @@ public:
     qint64 serviceNs() const { return serviceNs_; }
 
 signals:
+    // A job taken on either interface, before it is answered (its text as
+    // jobs() lists it). A test presses Stop at the k-th job here.
+    void jobReceived(const QByteArray& job);
     // A packet of a send job taken: 0 is the layout header, k the k-th record
     // packet. A test presses Stop here.
     void packetReceived(int index);

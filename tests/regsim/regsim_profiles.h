@@ -1,0 +1,37 @@
+#pragma once
+// What a register of one type holds as it leaves the factory: the record files
+// it has with their layouts (its "/90-00/" answer) and its firmware identity
+// (file 16). The emulator keeps its own table of types: it plays the
+// registers and must not learn them from the program it tests.
+
+#include <QList>
+#include <QVector>
+
+namespace regsim {
+
+class RecordStore;
+
+struct FileLayout {
+    int file = 0;
+    int records = 0;
+    int label = 0;
+    QVector<int> sizes;  // field 1..n byte sizes
+};
+
+// The record files of a type, ascending by number: those of
+// defineProductFiles (17, 1, 15, 49, 13 or 178) and, by the type's row, the
+// firmware identity 16, EANs 49, condiments 20, the GLU buffer 145, the logo
+// file 161, function texts 162 or 164, PLU menus 171, links 13 or 178, direct
+// keys 179 and auto keys 181. Types the table does not know get the product
+// files only.
+QList<FileLayout> profileFiles(int type);
+
+// Defines every file of the type's profile in the store, and in file 16 the
+// firmware records: kind 1 the model ("TYPE 1300"), kind 4 the developer
+// version ("DEV 1300").
+void defineProfile(RecordStore& store, int type);
+
+// The developer version the profile's file 16 reports.
+QByteArray profileDeveloperVersion(int type);
+
+}  // namespace regsim
