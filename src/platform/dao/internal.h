@@ -238,10 +238,20 @@ struct RecordsetData {
     std::vector<qint64> rowids;
     std::vector<uint8_t> flags;  // 1 deleted, 2 added
     long deletedCount = 0;
-    std::vector<bool> lastMask;  // dirty fields of the last insert, and its text
-    QString lastInsert;
-    sqlite3_stmt* lastInsertStmt = nullptr;  // its cached statement, valid while the cache epoch holds
-    int lastInsertEpoch = -1;
+    // The statements Update made, by the fields they write: rows saved one after another
+    // mostly write the same fields, so each is made once and bound again.
+    struct Writer {
+        bool insert = false;
+        std::vector<bool> mask;
+        QString sql;
+        sqlite3_stmt* stmt = nullptr;  // valid while the cache epoch holds
+        int epoch = -1;
+    };
+    std::vector<Writer> writers;
+    // AddNew's starting values (defaults, Yes/No as No), made once per load
+    bool addMade = false;
+    std::vector<QVariant> addStore;
+    std::vector<bool> addDirty;
     long cur = -1;  // -1 BOF, size EOF
     long reached = 0;
     bool noMatch = false;
@@ -249,6 +259,7 @@ struct RecordsetData {
     std::vector<QVariant> buffer;  // edit buffer, values as read
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
     std::vector<bool> dirty;
+    std::vector<bool> unread;  // buffer entries still to be made from store (when read back)
     long lastModified = -1;
     QString index;
 
