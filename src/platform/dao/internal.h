@@ -56,6 +56,8 @@ int typeFromDeclared(const QString& declared, int* size);
 
 // ---- connection -------------------------------------------------------------
 struct WorkspaceState;
+struct SelectPlan;
+struct ExecPlan;
 
 struct Connection {
     sqlite3* db = nullptr;
@@ -86,6 +88,9 @@ struct Connection {
     std::map<QString, TableMeta> tables;  // key: lower-case name
     std::vector<RelationMeta> relations;
     std::vector<std::pair<QString, QString>> queries;  // name, SQL
+    // Statement texts translated once (the translation does not depend on the schema)
+    QHash<QString, std::shared_ptr<SelectPlan>> selectPlans;
+    QHash<QString, std::shared_ptr<ExecPlan>> execPlans;
 
     ~Connection();
     void close();
@@ -191,6 +196,20 @@ QString render(const std::vector<Token>& tokens);  // SQLite text
 // Translates a statement; sets kind to the leading keyword in upper case.
 QString translate(const QString& jetSql, QString* kind);
 std::vector<Token> translateTokens(std::vector<Token> tokens, QString* kind);
+// A select as OpenRecordset runs it (see selectPlan in recordset.cpp).
+struct SelectPlan {
+    QString text;         // the translated statement
+    bool simple = false;  // one table (by the name below) and no parameters in the select list
+    QString table;
+    QString simpleText, keysSql, fetchSql;  // with the rowid; the keys; one row by rowid
+};
+// An action statement as Execute runs it.
+struct ExecPlan {
+    std::vector<Token> raw;     // as given
+    std::vector<Token> tokens;  // translated
+    QString first, kind;
+    QString strictText, lenientText;  // dbFailOnError; rows that break a rule left out
+};
 // Runs a statement (DDL through the schema functions). Returns rows changed.
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options);
 

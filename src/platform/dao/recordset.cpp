@@ -205,6 +205,50 @@ static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString*
     return i >= t.size() || t[i].upperIs("WHERE") || t[i].upperIs("ORDER") || t[i].upperIs("LIMIT");
 }
 
+// What a select's text becomes, read once per text: the translated statement and, for a
+// select of one table, the statements of its keys and of one row by rowid.
+static const SelectPlan& selectPlan(Connection& c, const QString& sql)
+{
+    auto it = c.selectPlans.constFind(sql);
+    if (it != c.selectPlans.constEnd())
+        return *it.value();
+    auto plan = std::make_shared<SelectPlan>();
+    QString kind;
+    std::vector<Token> t = translateTokens(tokenize(sql), &kind);
+    if (kind != QLatin1String("SELECT") && kind != QLatin1String("TRANSFORM"))
+        fail(3219, QStringLiteral("Invalid operation."));
+    plan->text = render(t);
+    QString tname, qual;
+    size_t fromAt = 0, end = 0;
+    if (isSimpleSelect(t, &tname, &qual, &fromAt, &end)) {
+        bool listParams = false;  // parameters in the select list: the keys alone cannot be read
+        for (size_t k = 0; k < fromAt; ++k)
+            listParams = listParams || t[k].kind == Token::Param;
+        if (!listParams) {
+            plan->simple = true;
+            plan->table = tname;
+            Token q;
+            q.kind = Token::Op;
+            q.text = quoteId(qual) + QStringLiteral(".rowid AS orv_rowid_,");
+            t.insert(t.begin() + 1, q);
+            ++fromAt;
+            ++end;
+            std::vector<Token> keys(t.begin() + long(fromAt), t.end());
+            Token sel;
+            sel.kind = Token::Op;
+            sel.text = QStringLiteral("SELECT %1.rowid").arg(quoteId(qual));
+            keys.insert(keys.begin(), sel);
+            plan->keysSql = render(keys);
+            plan->fetchSql = render(std::vector<Token>(t.begin(), t.begin() + long(end))) +
+                QStringLiteral(" WHERE %1.rowid = ?").arg(quoteId(qual));
+            plan->simpleText = render(t);
+        }
+    }
+    if (c.selectPlans.size() >= 200)
+        c.selectPlans.clear();
+    return *c.selectPlans.insert(sql, plan).value();
+}
+
 void RecordsetData::load()
 {
     conn->loadSchema();
@@ -240,42 +284,20 @@ void RecordsetData::load()
         fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoteId(base->name));
         rowidCol = 0;
     } else {
-        QString kind;
-        std::vector<Token> t = translateTokens(tokenize(sql), &kind);
-        if (kind != QLatin1String("SELECT") && kind != QLatin1String("TRANSFORM"))
-            fail(3219, QStringLiteral("Invalid operation."));
-        QString tname, qual;
-        size_t fromAt = 0, end = 0;
-        bool listParams = false;  // parameters in the select list: the keys alone cannot be read
-        if (isSimpleSelect(t, &tname, &qual, &fromAt, &end))
-            for (size_t k = 0; k < fromAt; ++k)
-                listParams = listParams || t[k].kind == Token::Param;
-        if (isSimpleSelect(t, &tname, &qual, &fromAt, &end) && !listParams && conn->table(tname)) {
+        const SelectPlan& plan = selectPlan(*conn, sql);
+        if (plan.simple && conn->table(plan.table)) {
             // one table: the set holds the rowids and reads a row when it is visited
-            base = conn->table(tname);
+            base = conn->table(plan.table);
             table = base->name;
-            Token q;
-            q.kind = Token::Op;
-            q.text = quoteId(qual) + QStringLiteral(".rowid AS orv_rowid_,");
-            t.insert(t.begin() + 1, q);
-            ++fromAt;
-            ++end;
             rowidCol = 0;
-            std::vector<Token> keys(t.begin() + long(fromAt), t.end());
-            Token sel;
-            sel.kind = Token::Op;
-            sel.text = QStringLiteral("SELECT %1.rowid").arg(quoteId(qual));
-            keys.insert(keys.begin(), sel);
-            keysSql = render(keys);
-            fetchSql = render(std::vector<Token>(t.begin(), t.begin() + long(end))) +
-                QStringLiteral(" WHERE %1.rowid = ?").arg(quoteId(qual));
-            if (!updatable)
-                table = base->name;
+            keysSql = plan.keysSql;
+            fetchSql = plan.fetchSql;
+            text = plan.simpleText;
         } else {
             updatable = false;
             table.clear();
+            text = plan.text;
         }
-        text = render(t);
     }
     sqlite3_stmt* st = conn->prepare(text);
     const int want = sqlite3_bind_parameter_count(st);

@@ -1726,43 +1726,59 @@ static bool updateChecksHoldForEveryRow(Connection& c, const std::vector<Token>&
 
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& givenParams, int options)
 {
-    std::vector<Token> raw = tokenize(jetSql);
-    while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";"))
-        raw.pop_back();
-    if (raw.empty())
-        fail(3075, QStringLiteral("Invalid SQL statement."));
-    const QString first = raw[0].kind == Token::Ident ? raw[0].text.toUpper() : QString();
-    if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER")) {
+    std::shared_ptr<ExecPlan> plan = c.execPlans.value(jetSql);
+    if (plan) {
         requireWritable(c);
-        return ddl(c, raw, jetSql);
-    }
-    if (first == QLatin1String("SELECT")) {
-        // a make-table query is the only select Execute takes
-        bool into = false;
-        for (const auto& k : raw)
-            into = into || k.upperIs("INTO");
-        if (!into)
-            fail(3065, QStringLiteral("Cannot execute a select query."));
-    }
-    if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE") &&
-        first != QLatin1String("SELECT"))
-        fail(3129,
-             QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
-    requireWritable(c);
-    c.quiesce();
-    c.flushTriggers();
-    const Parameters params = datesForTextColumns(c, raw, givenParams);
-    QString kind;
-    std::vector<Token> t = translateTokens(raw, &kind);
-    const bool strict = options & dbFailOnError;
-    QString text = render(t);
-    if (!strict) {
+        c.quiesce();
+        c.flushTriggers();
+    } else {
+        std::vector<Token> raw = tokenize(jetSql);
+        while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";"))
+            raw.pop_back();
+        if (raw.empty())
+            fail(3075, QStringLiteral("Invalid SQL statement."));
+        const QString first = raw[0].kind == Token::Ident ? raw[0].text.toUpper() : QString();
+        if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER")) {
+            requireWritable(c);
+            return ddl(c, raw, jetSql);
+        }
+        if (first == QLatin1String("SELECT")) {
+            // a make-table query is the only select Execute takes
+            bool into = false;
+            for (const auto& k : raw)
+                into = into || k.upperIs("INTO");
+            if (!into)
+                fail(3065, QStringLiteral("Cannot execute a select query."));
+        }
+        if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE") &&
+            first != QLatin1String("SELECT"))
+            fail(3129,
+                 QStringLiteral(
+                     "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
+        requireWritable(c);
+        c.quiesce();
+        c.flushTriggers();
+        // the translation depends on the text alone: it is made once per text
+        plan = std::make_shared<ExecPlan>();
+        plan->first = first;
+        plan->tokens = translateTokens(raw, &plan->kind);
+        plan->raw = std::move(raw);
+        plan->strictText = plan->lenientText = render(plan->tokens);
         // rows that break a rule are left out; the rest go in
-        if (kind == QLatin1String("INSERT"))
-            text = QStringLiteral("INSERT OR IGNORE") + text.mid(6);
-        else if (kind == QLatin1String("UPDATE"))
-            text = QStringLiteral("UPDATE OR IGNORE") + text.mid(6);
+        if (plan->kind == QLatin1String("INSERT"))
+            plan->lenientText = QStringLiteral("INSERT OR IGNORE") + plan->strictText.mid(6);
+        else if (plan->kind == QLatin1String("UPDATE"))
+            plan->lenientText = QStringLiteral("UPDATE OR IGNORE") + plan->strictText.mid(6);
+        if (c.execPlans.size() >= 200)
+            c.execPlans.clear();
+        c.execPlans.insert(jetSql, plan);
     }
+    const QString& first = plan->first;
+    const QString& kind = plan->kind;
+    const std::vector<Token>& t = plan->tokens;
+    const Parameters params = datesForTextColumns(c, plan->raw, givenParams);
+    const bool strict = options & dbFailOnError;
+    const QString& text = strict ? plan->strictText : plan->lenientText;
     // A statement whose checks hold for every row runs without the per-row triggers
     // (turning them off or on makes SQLite prepare its statements again).
     const bool triggersOff = kind == QLatin1String("UPDATE") && updateChecksHoldForEveryRow(c, t, params);
