@@ -99,6 +99,18 @@ struct Connection {
     void exec(const QString& sql);              // raises on failure
     void execRaw(const char* sql);
     int schemaVersion();
+    // The schema version, read again only when it may have moved: while this connection
+    // holds a read lock, no other commit came in since the last reading (the pager's data
+    // version says so) and this connection ran nothing that can change the schema.
+    int knownSchemaVersion();
+    bool versionKnown = false;
+    int knownVersion = -1;
+    unsigned knownData = 0;
+    void mayChangeSchema()
+    {
+        schemaMayChange = true;
+        versionKnown = false;
+    }
     void loadSchema(bool force = false);
     void reloadTable(const QString& lowerName);
     void changed(const QString& table);  // this connection changed the table's definition
@@ -165,7 +177,7 @@ void Connection::atomically(F&& f)
     } catch (...) {
         --ddlDepth;
         sqlite3_exec(db, "ROLLBACK TO orv_ddl; RELEASE orv_ddl", nullptr, nullptr, nullptr);
-        schemaMayChange = true;
+        mayChangeSchema();
         schemaSeen = -1;
         throw;
     }

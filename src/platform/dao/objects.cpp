@@ -745,7 +745,7 @@ struct TableDef::Impl {
             return;
         if (!conn->db)
             fail(3420);
-        const int v = conn->schemaVersion();
+        const int v = conn->knownSchemaVersion();
         if (v == builtAt)
             return;
         const TableMeta& t = conn->requireTable(name);
@@ -770,7 +770,7 @@ struct TableDef::Impl {
         indexes.items_.clear();
         for (const auto& ix : t.indexes)
             indexes.items_.push_back(indexFromMeta(ix));
-        builtAt = conn->schemaVersion();
+        builtAt = conn->knownSchemaVersion();
     }
     void hook()
     {
@@ -917,7 +917,7 @@ RecordsetPtr TableDef::OpenRecordset(int type, int options)
 Collection<TableDef>& Database::TableDefs()
 {
     Connection& c = connOf(*d);
-    const int v = c.schemaVersion();
+    const int v = c.knownSchemaVersion();
     if (v != d->tabledefsAt) {
         c.loadSchema();
         auto previous = std::move(d->tabledefs.items_);
@@ -934,7 +934,7 @@ Collection<TableDef>& Database::TableDefs()
             }
             d->tabledefs.items_.push_back(td);
         }
-        d->tabledefsAt = c.schemaVersion();
+        d->tabledefsAt = c.knownSchemaVersion();
         auto conn = d->conn;
         Database::Impl* self = d.get();
         d->tabledefs.onAppend = [conn, self](const TableDefPtr& td) {

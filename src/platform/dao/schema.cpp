@@ -38,6 +38,7 @@ void Connection::close()
         sqlite3_finalize(st);
     cache.clear();
     ++cacheEpoch;
+    versionKnown = false;
     sqlite3_finalize(versionStmt);
     versionStmt = nullptr;
     if (db) {
@@ -107,7 +108,7 @@ void Connection::trim()
 void Connection::execRaw(const char* sql)
 {
     char* err = nullptr;
-    schemaMayChange = true;
+    mayChangeSchema();
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK)
@@ -117,6 +118,22 @@ void Connection::execRaw(const char* sql)
 void Connection::exec(const QString& sql)
 {
     execRaw(sql.toUtf8().constData());
+}
+
+int Connection::knownSchemaVersion()
+{
+    if (versionKnown && db && sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE) {
+        unsigned data = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &data);
+        if (data == knownData)
+            return knownVersion;
+    }
+    knownVersion = schemaVersion();
+    knownData = 0;
+    if (db)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &knownData);
+    versionKnown = knownVersion >= 0;
+    return knownVersion;
 }
 
 int Connection::schemaVersion()
@@ -306,7 +323,7 @@ void Connection::reloadTable(const QString& lowerName)
 
 void Connection::loadSchema(bool force)
 {
-    const int v = schemaVersion();
+    const int v = knownSchemaVersion();
     const bool stale = !staleTables.empty() || staleMeta;
     if (!force && v == schemaSeen && !stale)
         return;
@@ -370,7 +387,7 @@ void Connection::loadSchema(bool force)
     }
     loadRelationsAndQueries(*this, present.contains(QStringLiteral("msysrelationships")),
                             present.contains(QStringLiteral("msysqueries")));
-    schemaSeen = schemaVersion();
+    schemaSeen = knownSchemaVersion();
 }
 
 const TableMeta* Connection::table(const QString& name)
@@ -705,6 +722,7 @@ void Connection::rebuildViews()
         if (kind != QLatin1String("SELECT") || tables.count(name.toLower()))
             continue;
         const QString ddl = QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(name), t);
+        mayChangeSchema();
         sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);  // a broken query stays stored
     }
     changedOther();
@@ -1798,7 +1816,7 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
     c.strict = true;
     if (first == QLatin1String("SELECT")) {  // a make-table query made a table without metadata
-        c.schemaMayChange = true;
+        c.mayChangeSchema();
         c.schemaSeen = -1;
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
