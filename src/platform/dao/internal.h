@@ -291,6 +291,7 @@ struct RecordsetData {
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
     std::vector<bool> dirty;
     std::vector<bool> unread;  // buffer entries still to be made from store (when read back)
+    bool addShape = false;     // the buffers were last filled by AddNew: only dirty fields hold values
     long lastModified = -1;
     QString index;
 

@@ -201,8 +201,27 @@ static bool writableDatabase(const QString& path)
     return ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
 }
 
+// A statement that can change the schema (or take back a change) was made on the
+// connection, by this layer or through its handle: the schema version is read again and
+// the kept statements are checked before their next use.
+static int watchSchema(void* conn, int action, const char*, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: break;
+    default: static_cast<Connection*>(conn)->mayChangeSchema();
+    }
+    return SQLITE_OK;
+}
+
 static void configure(Connection& c)
 {
+    sqlite3_set_authorizer(c.db, watchSchema, &c);
     sqlite3_busy_timeout(c.db, busyTimeoutMs);
     sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF;", nullptr,
                  nullptr, nullptr);

@@ -207,11 +207,11 @@ static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString*
 
 // What a select's text becomes, read once per text: the translated statement and, for a
 // select of one table, the statements of its keys and of one row by rowid.
-static const SelectPlan& selectPlan(Connection& c, const QString& sql)
+static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString& sql)
 {
     auto it = c.selectPlans.constFind(sql);
     if (it != c.selectPlans.constEnd())
-        return *it.value();
+        return it.value();
     auto plan = std::make_shared<SelectPlan>();
     QString kind;
     std::vector<Token> t = translateTokens(tokenize(sql), &kind);
@@ -246,7 +246,8 @@ static const SelectPlan& selectPlan(Connection& c, const QString& sql)
     }
     if (c.selectPlans.size() >= 200)
         c.selectPlans.clear();
-    return *c.selectPlans.insert(sql, plan).value();
+    c.selectPlans.insert(sql, plan);
+    return plan;
 }
 
 void RecordsetData::load()
@@ -284,7 +285,8 @@ void RecordsetData::load()
         fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoteId(base->name));
         rowidCol = 0;
     } else {
-        const SelectPlan& plan = selectPlan(*conn, sql);
+        const std::shared_ptr<const SelectPlan> held = selectPlan(*conn, sql);
+        const SelectPlan& plan = *held;
         if (plan.simple && conn->table(plan.table)) {
             // one table: the set holds the rowids and reads a row when it is visited
             base = conn->table(plan.table);
@@ -1080,6 +1082,7 @@ void Recordset::Edit()
     d->store.assign(size_t(d->width), QVariant());
     d->dirty.assign(size_t(d->width), false);
     d->unread.assign(size_t(d->width), false);
+    d->addShape = false;
     d->editMode = dbEditInProgress;
 }
 
@@ -1109,8 +1112,18 @@ void Recordset::AddNew()
         }
         r.addMade = true;
     }
-    r.buffer.assign(size_t(r.width), QVariant());
-    r.store = r.addStore;
+    if (r.addShape && r.store.size() == size_t(r.width) && r.buffer.size() == size_t(r.width)) {
+        // after an added row only its dirty fields hold values (AddNew's own among them)
+        for (size_t f = 0; f < size_t(r.width); ++f)
+            if (r.dirty[f]) {
+                r.store[f] = r.addStore[f];
+                r.buffer[f] = QVariant();
+            }
+    } else {
+        r.buffer.assign(size_t(r.width), QVariant());
+        r.store = r.addStore;
+    }
+    r.addShape = true;
     r.dirty = r.addDirty;
     r.unread = r.addDirty;  // the defaults' read forms are made when read
     r.editMode = dbEditAdd;
@@ -1138,8 +1151,9 @@ sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<int>& w
             break;
         }
     if (w && w->stmt && w->epoch == c.cacheEpoch) {
-        sqlite3_reset(w->stmt);
-        sqlite3_clear_bindings(w->stmt);
+        // every parameter is bound again below
+        if (sqlite3_stmt_busy(w->stmt))
+            sqlite3_reset(w->stmt);
         return w->stmt;
     }
     if (!w) {
