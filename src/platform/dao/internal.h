@@ -56,6 +56,8 @@ int typeFromDeclared(const QString& declared, int* size);
 
 // ---- connection -------------------------------------------------------------
 struct WorkspaceState;
+struct SelectPlan;
+struct ExecPlan;
 
 struct Connection {
     sqlite3* db = nullptr;
@@ -86,6 +88,9 @@ struct Connection {
     std::map<QString, TableMeta> tables;  // key: lower-case name
     std::vector<RelationMeta> relations;
     std::vector<std::pair<QString, QString>> queries;  // name, SQL
+    // Statement texts translated once (the translation does not depend on the schema)
+    QHash<QString, std::shared_ptr<SelectPlan>> selectPlans;
+    QHash<QString, std::shared_ptr<ExecPlan>> execPlans;
 
     ~Connection();
     void close();
@@ -94,6 +99,18 @@ struct Connection {
     void exec(const QString& sql);              // raises on failure
     void execRaw(const char* sql);
     int schemaVersion();
+    // The schema version, read again only when it may have moved: while this connection
+    // holds a read lock, no other commit came in since the last reading (the pager's data
+    // version says so) and this connection ran nothing that can change the schema.
+    int knownSchemaVersion();
+    bool versionKnown = false;
+    int knownVersion = -1;
+    unsigned knownData = 0;
+    void mayChangeSchema()
+    {
+        schemaMayChange = true;
+        versionKnown = false;
+    }
     void loadSchema(bool force = false);
     void reloadTable(const QString& lowerName);
     void changed(const QString& table);  // this connection changed the table's definition
@@ -161,7 +178,7 @@ void Connection::atomically(F&& f)
     } catch (...) {
         --ddlDepth;
         sqlite3_exec(db, "ROLLBACK TO orv_ddl; RELEASE orv_ddl", nullptr, nullptr, nullptr);
-        schemaMayChange = true;
+        mayChangeSchema();
         schemaSeen = -1;
         throw;
     }
@@ -192,6 +209,20 @@ QString render(const std::vector<Token>& tokens);  // SQLite text
 // Translates a statement; sets kind to the leading keyword in upper case.
 QString translate(const QString& jetSql, QString* kind);
 std::vector<Token> translateTokens(std::vector<Token> tokens, QString* kind);
+// A select as OpenRecordset runs it (see selectPlan in recordset.cpp).
+struct SelectPlan {
+    QString text;         // the translated statement
+    bool simple = false;  // one table (by the name below) and no parameters in the select list
+    QString table;
+    QString simpleText, keysSql, fetchSql;  // with the rowid; the keys; one row by rowid
+};
+// An action statement as Execute runs it.
+struct ExecPlan {
+    std::vector<Token> raw;     // as given
+    std::vector<Token> tokens;  // translated
+    QString first, kind;
+    QString strictText, lenientText;  // dbFailOnError; rows that break a rule left out
+};
 // Runs a statement (DDL through the schema functions). Returns rows changed.
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options);
 
@@ -239,10 +270,20 @@ struct RecordsetData {
     std::vector<qint64> rowids;
     std::vector<uint8_t> flags;  // 1 deleted, 2 added
     long deletedCount = 0;
-    std::vector<bool> lastMask;  // dirty fields of the last insert, and its text
-    QString lastInsert;
-    sqlite3_stmt* lastInsertStmt = nullptr;  // its cached statement, valid while the cache epoch holds
-    int lastInsertEpoch = -1;
+    // The statements Update made, by the fields they write: rows saved one after another
+    // mostly write the same fields, so each is made once and bound again.
+    struct Writer {
+        bool insert = false;
+        std::vector<bool> mask;
+        QString sql;
+        sqlite3_stmt* stmt = nullptr;  // valid while the cache epoch holds
+        int epoch = -1;
+    };
+    std::vector<Writer> writers;
+    // AddNew's starting values (defaults, Yes/No as No), made once per load
+    bool addMade = false;
+    std::vector<QVariant> addStore;
+    std::vector<bool> addDirty;
     long cur = -1;  // -1 BOF, size EOF
     long reached = 0;
     bool noMatch = false;
@@ -250,6 +291,8 @@ struct RecordsetData {
     std::vector<QVariant> buffer;  // edit buffer, values as read
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
     std::vector<bool> dirty;
+    std::vector<bool> unread;  // buffer entries still to be made from store (when read back)
+    bool addShape = false;     // the buffers were last filled by AddNew: only dirty fields hold values
     long lastModified = -1;
     QString index;
 

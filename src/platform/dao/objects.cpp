@@ -201,8 +201,27 @@ static bool writableDatabase(const QString& path)
     return ::access(file.constData(), W_OK) == 0 && ::access(folder.constData(), W_OK) == 0;
 }
 
+// A statement that can change the schema (or take back a change) was made on the
+// connection, by this layer or through its handle: the schema version is read again and
+// the kept statements are checked before their next use.
+static int watchSchema(void* conn, int action, const char*, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: break;
+    default: static_cast<Connection*>(conn)->mayChangeSchema();
+    }
+    return SQLITE_OK;
+}
+
 static void configure(Connection& c)
 {
+    sqlite3_set_authorizer(c.db, watchSchema, &c);
     sqlite3_busy_timeout(c.db, busyTimeoutMs);
     sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF;", nullptr,
                  nullptr, nullptr);
@@ -745,7 +764,7 @@ struct TableDef::Impl {
             return;
         if (!conn->db)
             fail(3420);
-        const int v = conn->schemaVersion();
+        const int v = conn->knownSchemaVersion();
         if (v == builtAt)
             return;
         const TableMeta& t = conn->requireTable(name);
@@ -770,7 +789,7 @@ struct TableDef::Impl {
         indexes.items_.clear();
         for (const auto& ix : t.indexes)
             indexes.items_.push_back(indexFromMeta(ix));
-        builtAt = conn->schemaVersion();
+        builtAt = conn->knownSchemaVersion();
     }
     void hook()
     {
@@ -917,7 +936,7 @@ RecordsetPtr TableDef::OpenRecordset(int type, int options)
 Collection<TableDef>& Database::TableDefs()
 {
     Connection& c = connOf(*d);
-    const int v = c.schemaVersion();
+    const int v = c.knownSchemaVersion();
     if (v != d->tabledefsAt) {
         c.loadSchema();
         auto previous = std::move(d->tabledefs.items_);
@@ -934,7 +953,7 @@ Collection<TableDef>& Database::TableDefs()
             }
             d->tabledefs.items_.push_back(td);
         }
-        d->tabledefsAt = c.schemaVersion();
+        d->tabledefsAt = c.knownSchemaVersion();
         auto conn = d->conn;
         Database::Impl* self = d.get();
         d->tabledefs.onAppend = [conn, self](const TableDefPtr& td) {

@@ -205,6 +205,51 @@ static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString*
     return i >= t.size() || t[i].upperIs("WHERE") || t[i].upperIs("ORDER") || t[i].upperIs("LIMIT");
 }
 
+// What a select's text becomes, read once per text: the translated statement and, for a
+// select of one table, the statements of its keys and of one row by rowid.
+static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString& sql)
+{
+    auto it = c.selectPlans.constFind(sql);
+    if (it != c.selectPlans.constEnd())
+        return it.value();
+    auto plan = std::make_shared<SelectPlan>();
+    QString kind;
+    std::vector<Token> t = translateTokens(tokenize(sql), &kind);
+    if (kind != QLatin1String("SELECT") && kind != QLatin1String("TRANSFORM"))
+        fail(3219, QStringLiteral("Invalid operation."));
+    plan->text = render(t);
+    QString tname, qual;
+    size_t fromAt = 0, end = 0;
+    if (isSimpleSelect(t, &tname, &qual, &fromAt, &end)) {
+        bool listParams = false;  // parameters in the select list: the keys alone cannot be read
+        for (size_t k = 0; k < fromAt; ++k)
+            listParams = listParams || t[k].kind == Token::Param;
+        if (!listParams) {
+            plan->simple = true;
+            plan->table = tname;
+            Token q;
+            q.kind = Token::Op;
+            q.text = quoteId(qual) + QStringLiteral(".rowid AS orv_rowid_,");
+            t.insert(t.begin() + 1, q);
+            ++fromAt;
+            ++end;
+            std::vector<Token> keys(t.begin() + long(fromAt), t.end());
+            Token sel;
+            sel.kind = Token::Op;
+            sel.text = QStringLiteral("SELECT %1.rowid").arg(quoteId(qual));
+            keys.insert(keys.begin(), sel);
+            plan->keysSql = render(keys);
+            plan->fetchSql = render(std::vector<Token>(t.begin(), t.begin() + long(end))) +
+                QStringLiteral(" WHERE %1.rowid = ?").arg(quoteId(qual));
+            plan->simpleText = render(t);
+        }
+    }
+    if (c.selectPlans.size() >= 200)
+        c.selectPlans.clear();
+    c.selectPlans.insert(sql, plan);
+    return plan;
+}
+
 void RecordsetData::load()
 {
     conn->loadSchema();
@@ -219,8 +264,8 @@ void RecordsetData::load()
     rowids.clear();
     flags.clear();
     deletedCount = 0;
-    lastMask.clear();
-    lastInsertStmt = nullptr;
+    writers.clear();
+    addMade = false;
     cols.clear();
     resultCol.clear();
     baseCol.clear();
@@ -240,42 +285,21 @@ void RecordsetData::load()
         fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoteId(base->name));
         rowidCol = 0;
     } else {
-        QString kind;
-        std::vector<Token> t = translateTokens(tokenize(sql), &kind);
-        if (kind != QLatin1String("SELECT") && kind != QLatin1String("TRANSFORM"))
-            fail(3219, QStringLiteral("Invalid operation."));
-        QString tname, qual;
-        size_t fromAt = 0, end = 0;
-        bool listParams = false;  // parameters in the select list: the keys alone cannot be read
-        if (isSimpleSelect(t, &tname, &qual, &fromAt, &end))
-            for (size_t k = 0; k < fromAt; ++k)
-                listParams = listParams || t[k].kind == Token::Param;
-        if (isSimpleSelect(t, &tname, &qual, &fromAt, &end) && !listParams && conn->table(tname)) {
+        const std::shared_ptr<const SelectPlan> held = selectPlan(*conn, sql);
+        const SelectPlan& plan = *held;
+        if (plan.simple && conn->table(plan.table)) {
             // one table: the set holds the rowids and reads a row when it is visited
-            base = conn->table(tname);
+            base = conn->table(plan.table);
             table = base->name;
-            Token q;
-            q.kind = Token::Op;
-            q.text = quoteId(qual) + QStringLiteral(".rowid AS orv_rowid_,");
-            t.insert(t.begin() + 1, q);
-            ++fromAt;
-            ++end;
             rowidCol = 0;
-            std::vector<Token> keys(t.begin() + long(fromAt), t.end());
-            Token sel;
-            sel.kind = Token::Op;
-            sel.text = QStringLiteral("SELECT %1.rowid").arg(quoteId(qual));
-            keys.insert(keys.begin(), sel);
-            keysSql = render(keys);
-            fetchSql = render(std::vector<Token>(t.begin(), t.begin() + long(end))) +
-                QStringLiteral(" WHERE %1.rowid = ?").arg(quoteId(qual));
-            if (!updatable)
-                table = base->name;
+            keysSql = plan.keysSql;
+            fetchSql = plan.fetchSql;
+            text = plan.simpleText;
         } else {
             updatable = false;
             table.clear();
+            text = plan.text;
         }
-        text = render(t);
     }
     sqlite3_stmt* st = conn->prepare(text);
     const int want = sqlite3_bind_parameter_count(st);
@@ -632,7 +656,12 @@ QVariant Field::Value() const
         fail(3219, QStringLiteral("Invalid operation."));
     if (r->editMode != dbEditNone) {
         r->checkOpen();
-        return r->buffer[size_t(d->col)];
+        const size_t f = size_t(d->col);
+        if (r->unread[f]) {
+            r->buffer[f] = readForm(r->store[f], d->meta.type);
+            r->unread[f] = false;
+        }
+        return r->buffer[f];
     }
     r->requireCurrent();
     return r->cell(r->cur, d->col);
@@ -648,11 +677,17 @@ void Field::setValue(const QVariant& value)
         fail(3020);
     if (r->baseCol[size_t(d->col)].isEmpty() || (d->meta.attributes & dbAutoIncrField))
         fail(3164, QStringLiteral("Field cannot be updated."));
-    const QVariant stored =
-        d->meta.type == 0 ? storageForm(value) : convertForColumn(value, d->meta.type, d->meta.size, d->meta.name);
-    r->store[size_t(d->col)] = stored;
-    r->buffer[size_t(d->col)] = d->meta.type == 0 ? value : readForm(stored, d->meta.type);
-    r->dirty[size_t(d->col)] = true;
+    const size_t f = size_t(d->col);
+    if (d->meta.type == 0) {
+        r->store[f] = storageForm(value);
+        r->buffer[f] = value;
+        r->unread[f] = false;
+    } else {
+        // the value as it will be stored; its read form is made only when it is read back
+        r->store[f] = convertForColumn(value, d->meta.type, d->meta.size, d->meta.name);
+        r->unread[f] = true;
+    }
+    r->dirty[f] = true;
 }
 
 Currency Field::currencyValue() const
@@ -1046,6 +1081,8 @@ void Recordset::Edit()
         d->buffer[size_t(f)] = d->cell(d->cur, f);
     d->store.assign(size_t(d->width), QVariant());
     d->dirty.assign(size_t(d->width), false);
+    d->unread.assign(size_t(d->width), false);
+    d->addShape = false;
     d->editMode = dbEditInProgress;
 }
 
@@ -1053,26 +1090,43 @@ void Recordset::AddNew()
 {
     d->checkOpen();
     requireUpdatable(*d);
-    d->buffer.assign(size_t(d->width), QVariant());
-    d->store.assign(size_t(d->width), QVariant());
-    d->dirty.assign(size_t(d->width), false);
-    for (int f = 0; f < d->width; ++f) {
-        const ColumnMeta& m = d->cols[size_t(f)];
-        if (isNull(m.defaultValue) && m.type == dbBoolean && !d->baseCol[size_t(f)].isEmpty()) {
-            // a Yes/No column without a default starts as No, as the engine had it
-            d->store[size_t(f)] = QVariant(0);
-            d->buffer[size_t(f)] = QVariant(false);
-            d->dirty[size_t(f)] = true;
-        } else if (!isNull(m.defaultValue) && !d->baseCol[size_t(f)].isEmpty()) {
-            try {
-                d->store[size_t(f)] = convertForColumn(m.defaultValue, m.type, m.size, m.name);
-                d->buffer[size_t(f)] = readForm(d->store[size_t(f)], m.type);
-                d->dirty[size_t(f)] = true;
-            } catch (const RuntimeError&) {
+    RecordsetData& r = *d;
+    if (!r.addMade) {
+        r.addStore.assign(size_t(r.width), QVariant());
+        r.addDirty.assign(size_t(r.width), false);
+        for (int f = 0; f < r.width; ++f) {
+            const ColumnMeta& m = r.cols[size_t(f)];
+            if (r.baseCol[size_t(f)].isEmpty())
+                continue;
+            if (isNull(m.defaultValue) && m.type == dbBoolean) {
+                // a Yes/No column without a default starts as No, as the engine had it
+                r.addStore[size_t(f)] = QVariant(0);
+                r.addDirty[size_t(f)] = true;
+            } else if (!isNull(m.defaultValue)) {
+                try {
+                    r.addStore[size_t(f)] = convertForColumn(m.defaultValue, m.type, m.size, m.name);
+                    r.addDirty[size_t(f)] = true;
+                } catch (const RuntimeError&) {
+                }
             }
         }
+        r.addMade = true;
     }
-    d->editMode = dbEditAdd;
+    if (r.addShape && r.store.size() == size_t(r.width) && r.buffer.size() == size_t(r.width)) {
+        // after an added row only its dirty fields hold values (AddNew's own among them)
+        for (size_t f = 0; f < size_t(r.width); ++f)
+            if (r.dirty[f]) {
+                r.store[f] = r.addStore[f];
+                r.buffer[f] = QVariant();
+            }
+    } else {
+        r.buffer.assign(size_t(r.width), QVariant());
+        r.store = r.addStore;
+    }
+    r.addShape = true;
+    r.dirty = r.addDirty;
+    r.unread = r.addDirty;  // the defaults' read forms are made when read
+    r.editMode = dbEditAdd;
 }
 
 void Recordset::CancelUpdate()
@@ -1082,6 +1136,59 @@ void Recordset::CancelUpdate()
         fail(3020);
     d->cancelEdit();
 }
+
+namespace {
+
+// The statement that writes the dirty fields of the edit buffer: an UPDATE by rowid or an
+// INSERT, made once per set of fields and kept while the connection's cache holds it.
+sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<int>& which)
+{
+    Connection& c = *r.conn;
+    RecordsetData::Writer* w = nullptr;
+    for (auto& k : r.writers)
+        if (k.insert == insert && k.mask == r.dirty) {
+            w = &k;
+            break;
+        }
+    if (w && w->stmt && w->epoch == c.cacheEpoch) {
+        // every parameter is bound again below
+        if (sqlite3_stmt_busy(w->stmt))
+            sqlite3_reset(w->stmt);
+        return w->stmt;
+    }
+    if (!w) {
+        if (r.writers.size() >= 16)
+            r.writers.erase(r.writers.begin());
+        RecordsetData::Writer k;
+        k.insert = insert;
+        k.mask = r.dirty;
+        QStringList names;
+        for (int f : which)
+            names << quoteId(r.baseCol[size_t(f)]);
+        if (!insert) {
+            k.sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(r.table));
+            for (int i = 0; i < names.size(); ++i)
+                k.sql += (i ? QStringLiteral(", ") : QString()) + names[i] + QStringLiteral(" = ?");
+            k.sql += QStringLiteral(" WHERE rowid = ?");
+        } else if (which.empty()) {
+            k.sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(r.table));
+        } else {
+            k.sql =
+                QStringLiteral("INSERT INTO %1 (%2) VALUES (").arg(quoteId(r.table), names.join(QStringLiteral(", ")));
+            for (size_t i = 0; i < which.size(); ++i)
+                k.sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            k.sql += QLatin1Char(')');
+        }
+        r.writers.push_back(std::move(k));
+        w = &r.writers.back();
+    }
+    w->stmt = nullptr;
+    w->stmt = c.prepare(w->sql);
+    w->epoch = c.cacheEpoch;
+    return w->stmt;
+}
+
+}  // namespace
 
 void Recordset::Update()
 {
@@ -1093,23 +1200,13 @@ void Recordset::Update()
     c.quiesce();
     c.flushTriggers();
     std::vector<int> which;
+    which.reserve(size_t(r.width));
     for (int f = 0; f < r.width; ++f)
         if (r.dirty[size_t(f)])
             which.push_back(f);
-    auto columnNames = [&] {
-        QStringList names;
-        for (int f : which)
-            names << quoteId(r.baseCol[size_t(f)]);
-        return names;
-    };
     if (r.editMode == dbEditInProgress) {
-        const QStringList names = columnNames();
         if (!which.empty()) {
-            QString sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(r.table));
-            for (int k = 0; k < names.size(); ++k)
-                sql += (k ? QStringLiteral(", ") : QString()) + names[k] + QStringLiteral(" = ?");
-            sql += QStringLiteral(" WHERE rowid = ?");
-            sqlite3_stmt* st = c.prepare(sql);
+            sqlite3_stmt* st = writerFor(r, false, which);
             int i = 1;
             for (int f : which)
                 bindValue(st, i++, r.store[size_t(f)]);
@@ -1122,8 +1219,11 @@ void Recordset::Update()
             if (sqlite3_changes(c.db) == 0)
                 fail(3167, QStringLiteral("Record is deleted."));
             if (r.cur < r.held)
-                for (int f : which)
+                for (int f : which) {
+                    if (r.unread[size_t(f)])
+                        r.buffer[size_t(f)] = readForm(r.store[size_t(f)], r.cols[size_t(f)].type);
                     r.cells[size_t(r.cur) * size_t(r.width) + size_t(f)] = r.buffer[size_t(f)];
+                }
             else if (r.cur == r.cachedRow)
                 r.cachedRow = -1;  // read again from the table
         }
@@ -1131,32 +1231,7 @@ void Recordset::Update()
         r.editMode = dbEditNone;
         return;
     }
-    QString sql;
-    sqlite3_stmt* st = nullptr;
-    if (r.dirty == r.lastMask && !r.lastInsert.isEmpty()) {
-        sql = r.lastInsert;
-        if (r.lastInsertStmt && r.lastInsertEpoch == c.cacheEpoch) {
-            // the same columns as the last insert: its statement, without hashing the text again
-            st = r.lastInsertStmt;
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-        }
-    } else if (which.empty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteId(r.table));
-    } else {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (")
-                  .arg(quoteId(r.table), columnNames().join(QStringLiteral(", ")));
-        for (size_t k = 0; k < which.size(); ++k)
-            sql += k ? QStringLiteral(", ?") : QStringLiteral("?");
-        sql += QLatin1Char(')');
-    }
-    r.lastMask = r.dirty;
-    r.lastInsert = sql;
-    if (!st) {
-        st = c.prepare(sql);
-        r.lastInsertStmt = st;
-        r.lastInsertEpoch = c.cacheEpoch;
-    }
+    sqlite3_stmt* st = writerFor(r, true, which);
     int i = 1;
     for (int f : which)
         bindValue(st, i++, r.store[size_t(f)]);

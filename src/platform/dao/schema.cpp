@@ -38,6 +38,7 @@ void Connection::close()
         sqlite3_finalize(st);
     cache.clear();
     ++cacheEpoch;
+    versionKnown = false;
     sqlite3_finalize(versionStmt);
     versionStmt = nullptr;
     if (db) {
@@ -107,7 +108,7 @@ void Connection::trim()
 void Connection::execRaw(const char* sql)
 {
     char* err = nullptr;
-    schemaMayChange = true;
+    mayChangeSchema();
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK)
@@ -117,6 +118,22 @@ void Connection::execRaw(const char* sql)
 void Connection::exec(const QString& sql)
 {
     execRaw(sql.toUtf8().constData());
+}
+
+int Connection::knownSchemaVersion()
+{
+    if (versionKnown && db && sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE) {
+        unsigned data = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &data);
+        if (data == knownData)
+            return knownVersion;
+    }
+    knownVersion = schemaVersion();
+    knownData = 0;
+    if (db)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &knownData);
+    versionKnown = knownVersion >= 0;
+    return knownVersion;
 }
 
 int Connection::schemaVersion()
@@ -306,7 +323,7 @@ void Connection::reloadTable(const QString& lowerName)
 
 void Connection::loadSchema(bool force)
 {
-    const int v = schemaVersion();
+    const int v = knownSchemaVersion();
     const bool stale = !staleTables.empty() || staleMeta;
     if (!force && v == schemaSeen && !stale)
         return;
@@ -370,7 +387,7 @@ void Connection::loadSchema(bool force)
     }
     loadRelationsAndQueries(*this, present.contains(QStringLiteral("msysrelationships")),
                             present.contains(QStringLiteral("msysqueries")));
-    schemaSeen = schemaVersion();
+    schemaSeen = knownSchemaVersion();
 }
 
 const TableMeta* Connection::table(const QString& name)
@@ -726,6 +743,7 @@ void Connection::rebuildViews()
         if (kind != QLatin1String("SELECT") || tables.count(name.toLower()))
             continue;
         const QString ddl = QStringLiteral("CREATE VIEW %1 AS %2").arg(quoteId(name), t);
+        mayChangeSchema();
         sqlite3_exec(db, ddl.toUtf8().constData(), nullptr, nullptr, nullptr);  // a broken query stays stored
     }
     changedOther();
@@ -1748,43 +1766,59 @@ static bool updateChecksHoldForEveryRow(Connection& c, const std::vector<Token>&
 
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& givenParams, int options)
 {
-    std::vector<Token> raw = tokenize(jetSql);
-    while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";"))
-        raw.pop_back();
-    if (raw.empty())
-        fail(3075, QStringLiteral("Invalid SQL statement."));
-    const QString first = raw[0].kind == Token::Ident ? raw[0].text.toUpper() : QString();
-    if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER")) {
+    std::shared_ptr<ExecPlan> plan = c.execPlans.value(jetSql);
+    if (plan) {
         requireWritable(c);
-        return ddl(c, raw, jetSql);
-    }
-    if (first == QLatin1String("SELECT")) {
-        // a make-table query is the only select Execute takes
-        bool into = false;
-        for (const auto& k : raw)
-            into = into || k.upperIs("INTO");
-        if (!into)
-            fail(3065, QStringLiteral("Cannot execute a select query."));
-    }
-    if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE") &&
-        first != QLatin1String("SELECT"))
-        fail(3129,
-             QStringLiteral("Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
-    requireWritable(c);
-    c.quiesce();
-    c.flushTriggers();
-    const Parameters params = datesForTextColumns(c, raw, givenParams);
-    QString kind;
-    std::vector<Token> t = translateTokens(raw, &kind);
-    const bool strict = options & dbFailOnError;
-    QString text = render(t);
-    if (!strict) {
+        c.quiesce();
+        c.flushTriggers();
+    } else {
+        std::vector<Token> raw = tokenize(jetSql);
+        while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";"))
+            raw.pop_back();
+        if (raw.empty())
+            fail(3075, QStringLiteral("Invalid SQL statement."));
+        const QString first = raw[0].kind == Token::Ident ? raw[0].text.toUpper() : QString();
+        if (first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER")) {
+            requireWritable(c);
+            return ddl(c, raw, jetSql);
+        }
+        if (first == QLatin1String("SELECT")) {
+            // a make-table query is the only select Execute takes
+            bool into = false;
+            for (const auto& k : raw)
+                into = into || k.upperIs("INTO");
+            if (!into)
+                fail(3065, QStringLiteral("Cannot execute a select query."));
+        }
+        if (first != QLatin1String("INSERT") && first != QLatin1String("UPDATE") && first != QLatin1String("DELETE") &&
+            first != QLatin1String("SELECT"))
+            fail(3129,
+                 QStringLiteral(
+                     "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."));
+        requireWritable(c);
+        c.quiesce();
+        c.flushTriggers();
+        // the translation depends on the text alone: it is made once per text
+        plan = std::make_shared<ExecPlan>();
+        plan->first = first;
+        plan->tokens = translateTokens(raw, &plan->kind);
+        plan->raw = std::move(raw);
+        plan->strictText = plan->lenientText = render(plan->tokens);
         // rows that break a rule are left out; the rest go in
-        if (kind == QLatin1String("INSERT"))
-            text = QStringLiteral("INSERT OR IGNORE") + text.mid(6);
-        else if (kind == QLatin1String("UPDATE"))
-            text = QStringLiteral("UPDATE OR IGNORE") + text.mid(6);
+        if (plan->kind == QLatin1String("INSERT"))
+            plan->lenientText = QStringLiteral("INSERT OR IGNORE") + plan->strictText.mid(6);
+        else if (plan->kind == QLatin1String("UPDATE"))
+            plan->lenientText = QStringLiteral("UPDATE OR IGNORE") + plan->strictText.mid(6);
+        if (c.execPlans.size() >= 200)
+            c.execPlans.clear();
+        c.execPlans.insert(jetSql, plan);
     }
+    const QString& first = plan->first;
+    const QString& kind = plan->kind;
+    const std::vector<Token>& t = plan->tokens;
+    const Parameters params = datesForTextColumns(c, plan->raw, givenParams);
+    const bool strict = options & dbFailOnError;
+    const QString& text = strict ? plan->strictText : plan->lenientText;
     // A statement whose checks hold for every row runs without the per-row triggers
     // (turning them off or on makes SQLite prepare its statements again).
     const bool triggersOff = kind == QLatin1String("UPDATE") && updateChecksHoldForEveryRow(c, t, params);
@@ -1804,7 +1838,7 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
     c.strict = true;
     if (first == QLatin1String("SELECT")) {  // a make-table query made a table without metadata
-        c.schemaMayChange = true;
+        c.mayChangeSchema();
         c.schemaSeen = -1;
     }
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {

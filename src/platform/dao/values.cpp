@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform::dao {
@@ -277,8 +278,32 @@ namespace detail {
 
 QString dateToStorage(const QDateTime& dt)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const int y = d.year();
+    if (!d.isValid() || !t.isValid() || y < 0 || y > 9999)
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // "yyyy-MM-dd HH:mm:ss" without the locale's formatter
+    char16_t out[19];
+    auto put = [&out](int at, int v, int digits) {
+        for (int i = digits - 1; i >= 0; --i, v /= 10)
+            out[at + i] = char16_t(u'0' + v % 10);
+    };
+    put(0, y, 4);
+    out[4] = u'-';
+    put(5, d.month(), 2);
+    out[7] = u'-';
+    put(8, d.day(), 2);
+    out[10] = u' ';
+    put(11, t.hour(), 2);
+    out[13] = u':';
+    put(14, t.minute(), 2);
+    out[16] = u':';
+    put(17, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(out), 19);
 }
+
+static QDateTime parseStoredDate(const char* t, int len);
 
 static int num(const char* p, int n)
 {
@@ -292,6 +317,24 @@ static int num(const char* p, int n)
 }
 
 QDateTime dateFromStorage(const char* t, int len)
+{
+    // Rows mostly carry the same few stamps, and making a local time looks up the zone:
+    // the last text read and its value are kept.
+    thread_local char lastText[24];
+    thread_local int lastLen = -1;
+    thread_local QDateTime lastValue;
+    if (len == lastLen && std::memcmp(t, lastText, size_t(len)) == 0)
+        return lastValue;
+    QDateTime v = parseStoredDate(t, len);
+    if (len <= int(sizeof lastText)) {
+        std::memcpy(lastText, t, size_t(len));
+        lastLen = len;
+        lastValue = v;
+    }
+    return v;
+}
+
+static QDateTime parseStoredDate(const char* t, int len)
 {
     if (len >= 10 && t[4] == '-' && t[7] == '-') {
         QDate d(num(t, 4), num(t + 5, 2), num(t + 8, 2));

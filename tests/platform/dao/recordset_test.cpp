@@ -350,6 +350,69 @@ TEST_F(RecordsetTest, NewRowsGetDefaultsAndTextDatesOnEveryPath)
     EXPECT_EQ(dateText(QDateTime(QDate(1899, 12, 30), QTime(13, 0))), QStringLiteral("13:00:00"));
 }
 
+// Rows saved one after another with different fields, begun and dropped, through one set:
+// each row holds what was set for it and the defaults, nothing of the row before.
+TEST_F(RecordsetTest, RowsOfOneSetWithDifferentFieldsKeepNothingOfTheRowBefore)
+{
+    run("CREATE TABLE R (N LONG, T TEXT(10), D DATETIME, B YESNO, C CURRENCY, Q SHORT DEFAULT 5)");
+    auto rs = db->OpenRecordset("R", dbOpenTable);
+    const QDateTime when(QDate(2026, 3, 4), QTime(9, 5, 7));
+    rs->AddNew();
+    rs->Fields("N").setValue(1);
+    rs->Fields("T").setValue("one");
+    rs->Fields("D").setValue("2026-03-04 09:05:07");
+    rs->Fields("B").setValue(5);
+    rs->Fields("C").setValue("12.34567");
+    // read back before the row is saved: the forms a saved row reads in
+    EXPECT_EQ(rs->Fields("D").Value(), QVariant(when));
+    EXPECT_EQ(rs->Fields("B").Value(), QVariant(true));
+    EXPECT_EQ(rs->Fields("C").Value(), QVariant(12.3457));
+    EXPECT_EQ(rs->Fields("Q").Value().toInt(), 5);
+    EXPECT_EQ(rs->Fields("T").Value(), QVariant(QStringLiteral("one")));
+    rs->Update();
+    rs->AddNew();
+    rs->Fields("N").setValue(2);
+    EXPECT_TRUE(isNull(rs->Fields("T").Value()));
+    rs->Update();
+    rs->AddNew();  // dropped: its values go with it
+    rs->Fields("N").setValue(99);
+    rs->Fields("T").setValue("dropped");
+    rs->Fields("Q").setValue(7);
+    rs->CancelUpdate();
+    rs->AddNew();
+    EXPECT_TRUE(isNull(rs->Fields("T").Value()));
+    EXPECT_EQ(rs->Fields("Q").Value().toInt(), 5);
+    rs->Fields("N").setValue(3);
+    rs->Fields("D").setValue(when.addDays(1));
+    rs->Update();
+    rs->MoveFirst();
+    rs->Edit();  // an edit fills the buffer from the row ...
+    rs->Fields("T").setValue("first");
+    rs->Update();
+    rs->AddNew();  // ... and the next new row starts empty all the same
+    EXPECT_TRUE(isNull(rs->Fields("N").Value()));
+    EXPECT_TRUE(isNull(rs->Fields("D").Value()));
+    EXPECT_EQ(rs->Fields("B").Value(), QVariant(false));
+    rs->Fields("N").setValue(4);
+    rs->Update();
+    rs->Close();
+
+    auto rows = db->OpenRecordset("SELECT * FROM R ORDER BY N", dbOpenSnapshot);
+    const char* expected[] = {"1|first|2026-03-04T09:05:07|true|12.3457|5", "2|||false||5",
+                              "3||2026-03-05T09:05:07|false||5", "4|||false||5"};
+    for (const char* row : expected) {
+        ASSERT_FALSE(rows->EOF_());
+        QStringList got;
+        for (const auto& f : rows->Fields()) {
+            const QVariant v = f->Value();
+            got << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString());
+        }
+        EXPECT_EQ(got.join('|'), QLatin1String(row));
+        rows->MoveNext();
+    }
+    EXPECT_TRUE(rows->EOF_());
+}
+
 // ---- sets that read rows as they are visited -------------------------------------------
 TEST_F(RecordsetTest, RecordCountIsRowsVisitedUntilMoveLast)
 {

@@ -213,6 +213,17 @@ TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
     sqlite3_exec(db->handle(), "ALTER TABLE T ADD COLUMN D TEXT", nullptr, nullptr, nullptr);
     EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
     EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 3);
+    // ... and inside a transaction, where the connection holds its read lock, and after a
+    // roll-back takes the change back
+    ws().BeginTrans();
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(db->handle(), "ALTER TABLE T ADD COLUMN E TEXT", nullptr, nullptr, &err), SQLITE_OK) << err;
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 4);
+    EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 4);
+    ws().Rollback();
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
+    EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 3);
 }
 
 TEST_F(SchemaTest, ColumnChangesInATransactionWriteTheChecksOnceAndMeetTheNextInsert)

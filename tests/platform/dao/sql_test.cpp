@@ -115,6 +115,26 @@ TEST_F(SqlTest, ActionFormsRunOnRealTables)
     EXPECT_EQ(errorOf([&] { run("DROP TABLE Cnt"); }), 3376);
 }
 
+// One text run again and again, with and without dbFailOnError and across a change of the
+// table: each run is the statement as that run asks for it.
+TEST_F(SqlTest, TheSameTextRunAgainKeepsEachRunsOwnRules)
+{
+    const QString insert = QStringLiteral("INSERT INTO FreeKey (RegisterNumber, KeyValue) VALUES (?, ?)");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        db->Execute(insert, 0, {QStringLiteral("TOOLONG"), 1});  // left out
+        EXPECT_EQ(db->RecordsAffected(), 0);
+        EXPECT_EQ(errorOf([&] { db->Execute(insert, dbFailOnError, {QStringLiteral("TOOLONG"), 1}); }), 3163);
+        db->Execute(insert, dbFailOnError, {QStringLiteral("0002"), 2});
+        EXPECT_EQ(db->RecordsAffected(), 1);
+        run("ALTER TABLE FreeKey ADD COLUMN Extra TEXT(5)");  // the next round meets the changed table
+        run("ALTER TABLE FreeKey DROP COLUMN Extra");
+    }
+    EXPECT_EQ(column("SELECT KeyValue FROM FreeKey WHERE RegisterNumber = '0002'", "KeyValue").join(','), "2,2");
+    db->Execute(insert, 0, {QDate(2026, 3, 4), 3});  // a date into a Text column: too long in the short form
+    EXPECT_EQ(db->RecordsAffected(), 0);
+}
+
 TEST_F(SqlTest, ParametersKeepOutsideTextOutOfTheStatement)
 {
     const QString evil = QStringLiteral("x' OR '1'='1");
