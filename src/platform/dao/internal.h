@@ -113,10 +113,11 @@ struct Connection {
     }
     void loadSchema(bool force = false);
     void reloadTable(const QString& lowerName);
-    void changed(const QString& table);  // this connection changed the table's definition
-    void changedMeta();                  // ... relations or stored queries
-    void changedOther();                 // ... triggers, views, physical indexes only
-    void flushTriggers();                // writes the triggers still pending
+    void changed(const QString& table);           // this connection changed the table's definition
+    void changedMeta();                           // ... relations or stored queries
+    void changedOther();                          // ... triggers, views, physical indexes only
+    void flushTriggers();                         // writes the triggers still pending
+    void flushTriggersFor(const QString& table);  // of the table and the tables related to it
     // Record sets that hold a running statement on this connection; before a change they
     // read what they still need and let their statements go.
     std::vector<RecordsetData*> live;

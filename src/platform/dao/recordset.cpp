@@ -1198,7 +1198,7 @@ void Recordset::Update()
         fail(3020);
     Connection& c = *r.conn;
     c.quiesce();
-    c.flushTriggers();
+    c.flushTriggersFor(r.table);
     std::vector<int> which;
     which.reserve(size_t(r.width));
     for (int f = 0; f < r.width; ++f)
@@ -1263,7 +1263,7 @@ void Recordset::Delete()
     d->cancelEdit();
     Connection& c = *d->conn;
     c.quiesce();
-    c.flushTriggers();
+    c.flushTriggersFor(d->table);
     sqlite3_stmt* st = c.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(d->table)));
     sqlite3_bind_int64(st, 1, d->rowids[size_t(d->cur)]);
     c.strict = true;

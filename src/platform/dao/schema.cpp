@@ -522,6 +522,38 @@ void Connection::flushTriggers()
     flushing = false;
 }
 
+// Before a record set changes a row of one table: that table's checks, and those of every
+// table a relation joins to it (their triggers run inside its own), the others left pending.
+void Connection::flushTriggersFor(const QString& tableName)
+{
+    if (flushing || pendingTriggers.empty())
+        return;
+    std::set<QString> reach{tableName.toLower()};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& r : relations) {
+            const QString a = r.table.toLower(), b = r.foreignTable.toLower();
+            if (reach.count(a) != reach.count(b)) {
+                reach.insert(a);
+                reach.insert(b);
+                grew = true;
+            }
+        }
+    }
+    flushing = true;
+    try {
+        for (const auto& name : reach)
+            if (pendingTriggers.count(name)) {
+                writeTriggersNow(name);
+                pendingTriggers.erase(name);
+            }
+    } catch (...) {
+        flushing = false;
+        throw;
+    }
+    flushing = false;
+}
+
 void Connection::writeTriggersNow(const QString& tableName)
 {
     const TableMeta* tp = table(tableName);
