@@ -8,6 +8,7 @@
 #include "editors/editor_hooks.h"
 #include "link/comms_context.h"
 #include "link/frm_comms_results.h"
+#include "link/frm_rv_progress.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
@@ -197,6 +198,20 @@ void CommandFixture::chooseCancel()
 {
     modals->onModal(QStringLiteral("frmRegSelect"),
                     [](platform::forms::Form& form) { static_cast<frmRegSelect&>(form).btCancel->click(); });
+}
+
+std::unique_ptr<QTimer> CommandFixture::onceDuringRun(std::function<void()> f)
+{
+    auto timer = std::make_unique<QTimer>();
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, f] {
+        if (!frmRVProgress::loaded() || !frmRVProgress::instance().isVisible())
+            return;
+        t->stop();
+        f();
+    });
+    t->start(5);
+    return timer;
 }
 
 std::vector<Line> CommandFixture::lines() const

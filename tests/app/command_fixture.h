@@ -13,6 +13,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -68,6 +70,10 @@ protected:
     // marked, then the action button.
     void choose(std::vector<int> rows = {});
     void chooseCancel();
+
+    // Calls f once, at the first moment a register's run shows the progress
+    // window (the run's waits let the timer in).
+    std::unique_ptr<QTimer> onceDuringRun(std::function<void()> f);
 
     std::vector<Line> lines() const;
     // The lines of one register (its number as the results window shows it).

@@ -164,8 +164,7 @@ TEST_F(Questions, RamImageWarningCancelledUnticksItAndRetrievesTheRest)
     main().optCallingSales(3).setValue(true);  // no clear-sales question with the RAM image ticked
     bool tickedDuringRun = true;
     dialogs->answer(vbCancel, QStringLiteral("NB. THIS DATA IS NOT EDITABLE!"));
-    QObject::connect(r.tcp.get(), &regsim::TcpRegister::packetReceived,
-                     [&](int) { tickedDuringRun = main().chkGetAllRamData->Value() == vbChecked; });
+    auto watch = onceDuringRun([&] { tickedDuringRun = main().chkGetAllRamData->Value() == vbChecked; });
     choose();
     main().cmdRetrieve->click();
     ASSERT_GE(dialogs->prompts().size(), 1u);
@@ -186,10 +185,8 @@ TEST_F(Questions, RamImageWarningCancelledUnticksItAndRetrievesTheRest)
 
 TEST_F(Questions, ClearSalesQuestionSetsTheClerkChoiceOrCallsNoSales)
 {
-    Emulated& r = tcpRegister(QStringLiteral("127.0.0.2"), 1);
+    tcpRegister(QStringLiteral("127.0.0.2"), 1);
     int16_t salesDuringRun = -1;
-    QObject::connect(r.tcp.get(), &regsim::TcpRegister::packetReceived,
-                     [&](int) { salesDuringRun = main().tabValues().optCallingSales(); });
     struct Case {
         int answer;
         bool before, after;
@@ -204,6 +201,7 @@ TEST_F(Questions, ClearSalesQuestionSetsTheClerkChoiceOrCallsNoSales)
         dialogs->answer(c.answer, QStringLiteral("You have asked to Clear the ECR Sales without saving to a file. "));
         const size_t before = dialogs->prompts().size();
         choose();
+        auto watch = onceDuringRun([&] { salesDuringRun = main().tabValues().optCallingSales(); });
         main().cmdRetrieve->click();
         ASSERT_GT(dialogs->prompts().size(), before);
         const DialogPrompt& q = dialogs->prompts()[before];
@@ -225,10 +223,10 @@ protected:
         CommsParams.modemConnected = true;
         CommsParams.connectedNumber = QStringLiteral("5551234");
         currentComms.registerNumber = CommsParams.registerNumber;
+        StartTiming();
         connectTime = QDateTime::currentDateTime().addSecs(-secondsAgo);
         main().fraModemStatus->setVisible(true);
         main().menu(QStringLiteral("mnuHangupModem"))->setEnabled(true);
-        StartTiming();
     }
 };
 
@@ -359,10 +357,13 @@ TEST_F(Hangup, DuringARunItStopsTheRunWithoutEnablingTheCommands)
     EXPECT_TRUE(pressed);
     EXPECT_FALSE(sendEnabledAfter);
     EXPECT_FALSE(retrieveEnabledAfter);
-    bool aborted = false;
-    for (const Line& l : linesOf(r.number))
-        aborted = aborted || (l.op == QLatin1String("Departments") && l.reason == QLatin1String("User Aborted"));
-    EXPECT_TRUE(aborted);
+    // The step under way stops; the cleared choices leave nothing after it.
+    const std::vector<Line> got = linesOf(r.number);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(
+        got.back(),
+        (Line{r.number, QStringLiteral("Date & Time"), QStringLiteral("Failed"), QStringLiteral("User Aborted")}));
+    EXPECT_EQ(main().chkSendDept->Value(), vbUnchecked);
     EXPECT_TRUE(main().cmdSend->isEnabled());  // the frame's own re-enabling
     EXPECT_TRUE(main().cmdRetrieve->isEnabled());
 }

@@ -139,7 +139,9 @@ TEST_F(Commands, RetrieveBringsTheRegistersDataBackIntoTheSiteDatabase)
     ASSERT_TRUE(departments().isEmpty());
 
     main().chkGetDepartments->setValue(vbChecked);
-    main().optGluBuffer(2).setValue(true);
+    main().optGluBuffer(2).setValue(true);  // an X read of each GLU buffer, its save dialog cancelled
+    for (int i = 0; i < 3; ++i)
+        dialogs->answerSave(QString(), QStringLiteral("XGLU.CSV"));
     choose();
     main().cmdRetrieve->click();
     ASSERT_TRUE(commsResultShown);
@@ -149,8 +151,14 @@ TEST_F(Commands, RetrieveBringsTheRegistersDataBackIntoTheSiteDatabase)
         const std::vector<Line> got = linesOf(r->number);
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got[0], ok(r->number, "Comms Test"));
-        EXPECT_EQ(got[1].op, QStringLiteral("Departments"));
-        EXPECT_EQ(got[1].word, QStringLiteral("Ok"));
+        int departmentLines = 0;
+        for (const Line& l : got) {
+            if (l.op != QLatin1String("Departments"))
+                continue;
+            ++departmentLines;
+            EXPECT_EQ(l.word, QStringLiteral("Ok"));
+        }
+        EXPECT_EQ(departmentLines, 1);
     }
     EXPECT_EQ(lines().back(), own("", "Finished"));
     EXPECT_EQ(departments(), (QStringList{"DEPT 1", "DEPT 2"}));
@@ -173,13 +181,13 @@ TEST_F(Commands, ResultsWindowClosesByItselfOnlyWhenNothingFailed)
     main().cmdSend->click();
     EXPECT_FALSE(commsResultShown);
 
-    registers[1]->tcp->refuseFile(1);
+    plainRegister(QStringLiteral("127.0.0.61"));  // its comms test fails
     main().chkSendDept->setValue(vbChecked);
     choose();
     main().cmdSend->click();
     ASSERT_TRUE(commsResultShown);
     EXPECT_EQ(lines().back(), own("", "Finished"));
-    EXPECT_EQ(linesOf(QStringLiteral("127.0.0.3")).back().word, QStringLiteral("Failed"));
+    EXPECT_EQ(linesOf(QStringLiteral("127.0.0.61")).back().word, QStringLiteral("Failed"));
 }
 
 TEST_F(Commands, CancelledSelectionClosesTheEarlierResultsAndKeepsTheTicks)
@@ -241,8 +249,10 @@ TEST_F(Commands, StopInTheFirstRegisterStillRunsTheSecond)
     main().chkSendDept->setValue(vbChecked);
     int packets = 0;
     QObject::connect(first.tcp.get(), &regsim::TcpRegister::packetReceived, [&](int index) {
-        if (index == 1 && ++packets == 1)  // the first record packet of the first register
+        if (index == 1 && ++packets == 1) {  // the first record packet of the first register
+            dialogs->answer(vbOK, QStringLiteral("Please confirm you wish to stop this data transfer."));
             frmRVProgress::instance().cmdStopComms->click();
+        }
     });
     choose();
     main().cmdSend->click();
@@ -302,7 +312,7 @@ TEST_F(Commands, AFailedDialEndsTheCommandWithoutItsClosingSteps)
     main().chkGetlogo->setValue(vbChecked);
     choose({2});
     main().cmdRetrieve->click();
-    EXPECT_FALSE(logFileOpen);
+    EXPECT_EQ(dialled, (QStringList{"5551234", "5551234"}));
     EXPECT_TRUE(main().optCallingSales(0).Value());
     EXPECT_EQ(main().chkGetlogo->Value(), vbChecked);
 }
@@ -330,13 +340,13 @@ TEST_F(Commands, OneLogHeaderPerCommandAtTheFirstLoggingRegister)
 
 TEST_F(Commands, AResultsWindowTheUserClosedIsNotReopened)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    tcpRegister(QStringLiteral("127.0.0.3"), 2);
-    registers[1]->tcp->refuseFile(1);
+    Emulated& r = tcpRegister(QStringLiteral("127.0.0.2"), 1);
+    plainRegister(QStringLiteral("127.0.0.61"));  // its comms test fails after the window was closed
     depts(1);
+    main().chkSendTime->setValue(vbChecked);
     main().chkSendDept->setValue(vbChecked);
     bool closed = false;
-    QObject::connect(registers[0]->tcp.get(), &regsim::TcpRegister::packetReceived, [&](int) {
+    QObject::connect(r.tcp.get(), &regsim::TcpRegister::packetReceived, [&](int) {
         if (!closed && commsResultShown) {
             closed = true;
             frmCommsResult::instance().btClose->click();
