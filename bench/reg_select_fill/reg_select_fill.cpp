@@ -51,7 +51,10 @@ void makeDatabase(const QString& path)
             sqlite3_bind_null(st, 2);
         else
             sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, modem.constData(), int(modem.size()), SQLITE_TRANSIENT);
+        if (modem.isEmpty())
+            sqlite3_bind_null(st, 3);
+        else
+            sqlite3_bind_text(st, 3, modem.constData(), int(modem.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 4, i % 2 ? 1300 : 3900);
         sqlite3_step(st);
         sqlite3_reset(st);

@@ -15,6 +15,7 @@
 
 #include <QFont>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 using namespace platform::forms;
@@ -166,7 +167,10 @@ void frmRegSelect::Form_Load()
     FS_PROC("frmRegSelect", "Sub Form_Load");
     setCaption(commsRunTitle);
     btCommand->setCaption(commsRunName);
-    vsFgRegisters->setFixedSize(vsFgRegisters->width(), twipsToPixels(25 * vsFgRegisters->RowHeight(0) + 50));
+    // 25 header rows and a little; never down over the message line under it
+    // (this platform's rows are taller than the window was laid out for).
+    const int gridTwips = std::min(25 * vsFgRegisters->RowHeight(0) + 50, 6240 - 120 - 60);
+    vsFgRegisters->setFixedSize(vsFgRegisters->width(), twipsToPixels(gridTwips));
     vsFgRegisters->setTextMatrix(
         0, 3, keyboardConversionMode ? QStringLiteral("Keyboard State") : QStringLiteral("Modem Number"));
     populateGrid();

@@ -63,8 +63,8 @@ protected:
 
 TEST_F(Questions, CalveraConfirmationOutcomes)
 {
-    plainRegister(QStringLiteral("127.0.0.61"));
-    calvera(QStringLiteral("127.0.0.61"), true);
+    plainRegister(QStringLiteral("127.0.0.111"));
+    calvera(QStringLiteral("127.0.0.111"), true);
     setCalveraDraw([] { return 0.5; });  // 500000
     struct Case {
         int answer;
@@ -120,8 +120,8 @@ TEST_F(Questions, CalveraConfirmationOutcomes)
 
 TEST_F(Questions, TheDrawIsAWholeNumberInRange)
 {
-    plainRegister(QStringLiteral("127.0.0.61"));
-    calvera(QStringLiteral("127.0.0.61"), true);
+    plainRegister(QStringLiteral("127.0.0.111"));
+    calvera(QStringLiteral("127.0.0.111"), true);
     for (double r : {0.0, 0.9999999999}) {
         setCalveraDraw([r] { return r; });
         dialogs->answer(vbNo);
@@ -139,17 +139,17 @@ TEST_F(Questions, TheDrawIsAWholeNumberInRange)
 
 TEST_F(Questions, CalveraIsAskedOnceAndOnlyWithAStoredTcpIpLayout)
 {
-    plainRegister(QStringLiteral("127.0.0.61"));
-    plainRegister(QStringLiteral("127.0.0.62"));
-    plainRegister(QStringLiteral("127.0.0.63"));
-    calvera(QStringLiteral("127.0.0.61"), false);  // no layout of file 15: does not qualify
+    plainRegister(QStringLiteral("127.0.0.111"));
+    plainRegister(QStringLiteral("127.0.0.112"));
+    plainRegister(QStringLiteral("127.0.0.113"));
+    calvera(QStringLiteral("127.0.0.111"), false);  // no layout of file 15: does not qualify
     // Nothing qualifies: no question, no line.
     sendTcpConfig();
     EXPECT_TRUE(calveraLines().empty());
     EXPECT_FALSE(calvTransChangeAllowed);
     // Two qualifying Calvera registers: one question.
-    calvera(QStringLiteral("127.0.0.62"), true);
-    calvera(QStringLiteral("127.0.0.63"), true);
+    calvera(QStringLiteral("127.0.0.112"), true);
+    calvera(QStringLiteral("127.0.0.113"), true);
     dialogs->answer(vbNo);
     sendTcpConfig();
     EXPECT_EQ(calveraLines(), (std::vector<Line>{own(kCalveraLine, "Changes not allowed")}));

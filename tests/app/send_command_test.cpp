@@ -181,13 +181,13 @@ TEST_F(Commands, ResultsWindowClosesByItselfOnlyWhenNothingFailed)
     main().cmdSend->click();
     EXPECT_FALSE(commsResultShown);
 
-    plainRegister(QStringLiteral("127.0.0.61"));  // its comms test fails
+    plainRegister(QStringLiteral("127.0.0.111"));  // its comms test fails
     main().chkSendDept->setValue(vbChecked);
     choose();
     main().cmdSend->click();
     ASSERT_TRUE(commsResultShown);
     EXPECT_EQ(lines().back(), own("", "Finished"));
-    EXPECT_EQ(linesOf(QStringLiteral("127.0.0.61")).back().word, QStringLiteral("Failed"));
+    EXPECT_EQ(linesOf(QStringLiteral("127.0.0.111")).back().word, QStringLiteral("Failed"));
 }
 
 TEST_F(Commands, CancelledSelectionClosesTheEarlierResultsAndKeepsTheTicks)
@@ -341,7 +341,7 @@ TEST_F(Commands, OneLogHeaderPerCommandAtTheFirstLoggingRegister)
 TEST_F(Commands, AResultsWindowTheUserClosedIsNotReopened)
 {
     Emulated& r = tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    plainRegister(QStringLiteral("127.0.0.61"));  // its comms test fails after the window was closed
+    plainRegister(QStringLiteral("127.0.0.111"));  // its comms test fails after the window was closed
     depts(1);
     main().chkSendTime->setValue(vbChecked);
     main().chkSendDept->setValue(vbChecked);
