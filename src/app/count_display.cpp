@@ -3,6 +3,7 @@
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "common/local_names.h"
+#include "common/null_safe.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/fds.h"
@@ -17,10 +18,9 @@
 using namespace platform::forms;
 using namespace platform::dao;
 
-namespace {
+QDateTime connectTime;
 
-// The connection's start, for the timer's tick.
-QDateTime g_connectStart;
+namespace {
 
 int32_t countOf(const QString& sql)
 {
@@ -117,7 +117,7 @@ bool NoRegistersExist()
 void StartTiming()
 {
     FS_PROC("DatabaseTools", "Sub StartTiming");
-    g_connectStart = QDateTime::currentDateTime();
+    connectTime = QDateTime::currentDateTime();
     frmMain::instance().Timer1->setEnabled(true);
 }
 
@@ -127,4 +127,17 @@ void StopTiming()
     frmMain& f = frmMain::instance();
     f.Timer1->setEnabled(false);
     f.lblModemStatus->setCaption(QStringLiteral("Hanging Up"));
+}
+
+bool isCalveraGamingConfig(const QString& reg_Num)
+{
+    FS_PROC("DatabaseTools", "Function isCalveraGamingConfig", faults::fsArgs("reg_Num", reg_Num));
+    RecordsetPtr rs =
+        TheDatabase->OpenRecordset(QStringLiteral("SELECT GamingInterface FROM tblTcpConfig WHERE RegisterNumber = ?"),
+                                   dbOpenSnapshot, Parameters{reg_Num});
+    double n = 0;
+    const bool calvera =
+        !rs->EOF_() && isNumericValue(rs->Fields(QStringLiteral("GamingInterface")).Value(), &n) && n == 2;
+    rs->Close();
+    return calvera;
 }

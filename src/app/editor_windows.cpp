@@ -2,6 +2,7 @@
 
 #include "app/count_display.h"
 #include "app/editor_openers.h"
+#include "app/frm_main.h"
 #include "app/program_services.h"
 #include "app/run_hooks.h"
 #include "editors/editor_hooks.h"
@@ -17,8 +18,11 @@ void installEditorWindows()
     // No modem link yet: a register with a telephone number cannot be dialled,
     // so its test does not run (as after a failed dial).
     h.dialRegister = [](const QString&) { return false; };
-    // Without a modem link there is no line to hang up.
-    h.hangupModem = [] {};
+    // The register's own hang-up after the comms test.
+    h.hangupModem = [] {
+        if (frmMain::loaded())
+            frmMain::instance().registerHangup();
+    };
     h.updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),

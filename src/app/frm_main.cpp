@@ -113,6 +113,7 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
         l->setStyleSheet(QStringLiteral("background: red; color: white;"));
     cmdHangupModem = new CommandButton(fraModemStatus, QStringLiteral("cmdHangupModem"), QStringLiteral("&Hangup"));
     cmdHangupModem->setToolTip(QStringLiteral("Stop Comms and hangup the modem."));
+    cmdHangupModem->Click = [this] { cmdHangupModem_Click(); };
     placeTwips(cmdHangupModem, 120, 1320, 1575, 375);
 
     Frame3 = frame(fraMainForm, QStringLiteral("Frame3"), QStringLiteral("Edit Database ["), 120, 6120, 11520, 1815);
@@ -126,6 +127,9 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
     lbInfo = new Label(fraMainForm, QStringLiteral("lbInfo"));
     lbInfo->setVisible(false);
     Timer1 = new Timer(this, QStringLiteral("Timer1"));
+    Timer1->Tick = [this] { Timer1_Timer(); };
+    cmdSend->Click = [this] { CmdSend_Click(); };
+    cmdRetrieve->Click = [this] { cmdRetrieve_Click(); };
     MSComm1 = new platform::comm::MSComm(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
     Winsock1 = new platform::comm::Winsock(this);
@@ -293,7 +297,9 @@ void frmMain::buildMenus()
     keep(tools->add(QStringLiteral("mnuViewStoredData"), QStringLiteral("View Currency of Stored Data")))->Click =
         op("mnuViewStoredData");
     keep(tools->add(QStringLiteral("q"), QStringLiteral("-")));
-    keep(tools->add(QStringLiteral("mnuHangupModem"), QStringLiteral("&Hangup Modem")))->Click = op("mnuHangupModem");
+    keep(tools->add(QStringLiteral("mnuHangupModem"), QStringLiteral("&Hangup Modem")))->Click = [this] {
+        mnuHangupModem_Click();
+    };
 
     MenuItem* help = keep(addMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help")));
     keep(help->add(QStringLiteral("mnuH_About"), QStringLiteral("&About...")))->Click = [this] { mnuH_About_Click(); };

@@ -31,6 +31,9 @@ public:
     // bUserCancelled the runs' (comms_runs/run_globals.h), which the lower
     // layers reach.
     bool modemResult = false;
+    // The confirmation number of the gaming-server question last drawn: a
+    // whole number from 1 to 999999.
+    float calvConfirmNumber = 0;
 
     // True while a guarded editor launch (or the copy-data tool) runs.
     bool editorLaunchBusy = false;
@@ -157,6 +160,26 @@ public:
     // The tab values the communication runs read (registered while the window exists).
     RunTabValues& tabValues();
 
+    // SEND and RETRIEVE (frm_main_runs.cpp): the register selection, the
+    // pre-run question, the per-register loop and the closing steps.
+    void CmdSend_Click();
+    void cmdRetrieve_Click();
+    // The frame of one register's send or retrieve run, for the register
+    // CommsParams and currentComms describe.
+    void SendToRegisters();
+    void GetFromRegisters();
+    // The Hangup button and menu item: end the modem line, clear every send
+    // and retrieve choice and stop the run.
+    void cmdHangupModem_Click();
+    void mnuHangupModem_Click();
+    // The hang-up a register's hang-up flag asks for after its run (also the
+    // ECR's command's): as the button, but the choices and userAborted stay.
+    void registerHangup();
+    void handleModemHangup(platform::forms::Label* lab, bool force_Hangup);
+    void Timer1_Timer();
+    // True from the first register of a SEND or RETRIEVE to its closing steps.
+    bool commandRunning() const { return commandRunning_; }
+
     bool configurationMode() const { return configurationMode_; }
     // True once the load or the shut-down has ended the program.
     bool loadEnded() const { return loadEnded_; }
@@ -215,8 +238,17 @@ private:
     void guardedLaunch(const QString& formName, const std::function<bool()>& test, const std::function<void()>& refuse,
                        bool busyAfterTest, bool refreshCounts);
 
+    // The per-register loop; false when a failed dial ended the command.
+    bool registerLoop(void (frmMain::*runStep)());
+    void calveraConfirmation();
+    void retrievePreRunQuestion();
+    void openResultsWindow(const QString& verb);
+    void hangup(bool byUser);
+
     class TabValues;
     std::unique_ptr<TabValues> tabValues_;
+    bool commandRunning_ = false;
+    bool frameRunning_ = false;
     std::vector<platform::forms::MenuItem*> allMenus_;
     bool configurationMode_ = false;
     bool loadEnded_ = false;
@@ -226,6 +258,14 @@ private:
 // Index of the selected "Send PLU && EAN Options" item; 3 (none) at start.
 // Only the send tab's rules write it; it always equals the selected item.
 extern int16_t pluSendOption;
+
+// The number shown as the destination of the modem connection.
+extern QString modemStatusNumber;
+
+// The draw behind the gaming-server confirmation number: uniform in [0, 1),
+// from a generator seeded from the clock at each draw. Tests set their own
+// (an empty function restores the clock-seeded one).
+void setCalveraDraw(std::function<double()> draw);
 
 // Shows the main window (maximised); its load runs inside.
 void showMainWindow();

@@ -3,6 +3,8 @@
 QString commsRunTitle;
 QString commsRunName;
 bool registerSelectionMade = false;
+std::vector<SelectedRegister> selectedRegisters;
+bool keyboardConversionMode = false;
 
 bool calvTransChangeAllowed = false;
 bool clearIncludesClerks = false;

@@ -10,6 +10,19 @@ extern QString commsRunName;
 extern bool registerSelectionMade;
 
 #include <cstdint>
+#include <vector>
+
+// One register chosen in the register selection window.
+struct SelectedRegister {
+    QString RegisterNumber;  // as stored in RegisterParameters
+    int16_t RegType = 0;
+};
+// The registers chosen for a run or a memory-image export, in the order of the
+// selection grid.
+extern std::vector<SelectedRegister> selectedRegisters;
+// The register selection lists only the touch-screen keyboards that can be
+// converted to the gaming attribute set while this is set.
+extern bool keyboardConversionMode;
 
 // ---- state of the main window the runs share -------------------------------
 // The current SEND may let the TCP/IP sender change the gaming server's

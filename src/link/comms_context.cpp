@@ -9,6 +9,7 @@
 comms_t currentComms;
 bool userAborted = false;
 bool modemAborted = false;
+bool hangupRequested = false;
 int32_t commsErrorCode = 0;
 int32_t commsErrorNumber = 0;
 QString commsErrorSource;

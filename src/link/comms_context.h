@@ -119,6 +119,7 @@ struct comms_t {
 extern comms_t currentComms;
 extern bool userAborted;          // the user or a run asked to stop
 extern bool modemAborted;         // Stop through ModemStopComms: ends every Wait
+extern bool hangupRequested;      // the Hangup was pressed; an unanswered modem wait reports it
 extern int32_t commsErrorCode;    // code of the last communication failure
 extern int32_t commsErrorNumber;  // run-time error number behind code 46
 extern QString commsErrorSource;  // step of that error

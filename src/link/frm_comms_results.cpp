@@ -73,7 +73,9 @@ void RefreshCommsResult(const QString& ecr, const QString& operation, bool Resul
     }
     const QString line =
         commsResultLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation, word, fail_reason);
-    frmCommsResult::instance().appendText(line + QStringLiteral("\r\n"));
+    // A window the user closed stays closed: a failure is still seen and logged.
+    if (commsResultShown)
+        frmCommsResult::instance().appendText(line + QStringLiteral("\r\n"));
     if (registerLogEnabled)
         rvlink::hooks().commsLogLine(commsRunVerb + QStringLiteral(": ") + platform::vb::LTrim(line));
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include <QString>
+#include <vector>
 
 namespace regtypes {
 
@@ -134,11 +135,16 @@ struct EditorFacts {
     int16_t code;
     bool convertsToTcpip = false;  // "Change to TCP/IP" accepts the type
     bool retypeTarget = false;     // "Change RegType" accepts the code as a new type
+    // The type's standard touch-screen keyboard can be converted to the gaming
+    // attribute set (the register selection's keyboard conversion mode).
+    bool keyboardToGaming = false;
 };
 // The editors row of a code; an unknown code gives a row of defaults (code 0).
 const EditorFacts& editorFacts(int16_t code);
 bool convertsToTcpip(int16_t code);
 bool isRetypeTarget(int16_t code);
+// The codes whose keyboards can be converted to the gaming attribute set, ascending.
+std::vector<int16_t> keyboardToGamingTypes();
 
 // ---- sales reads, Z clearing and GLU buffers (column group of their own) ----
 

@@ -12,7 +12,7 @@ namespace {
 // Ascending by code.
 // clang-format off
 constexpr EditorFacts editorTable[] = {
-    // code  to TCP/IP  retype target
+    // code  to TCP/IP  retype target  keyboard to gaming
     {801, false, true},
     {820, false, true},
     {1010, false, true},
@@ -34,7 +34,7 @@ constexpr EditorFacts editorTable[] = {
     {1352, false, true},
     {1370, true, true},
     {1371, false, true},
-    {3900, true, true},
+    {3900, true, true, true},
     {3901, false, true},
     {3999, true, true},
 };
@@ -59,6 +59,14 @@ bool convertsToTcpip(int16_t code)
 bool isRetypeTarget(int16_t code)
 {
     return editorFacts(code).retypeTarget;
+}
+std::vector<int16_t> keyboardToGamingTypes()
+{
+    std::vector<int16_t> codes;
+    for (const EditorFacts& t : editorTable)
+        if (t.keyboardToGaming)
+            codes.push_back(t.code);
+    return codes;
 }
 
 }  // namespace regtypes

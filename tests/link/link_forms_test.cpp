@@ -100,18 +100,20 @@ TEST_F(LinkFormsTest, ResultReasons)
     }
 }
 
-TEST_F(LinkFormsTest, SuccessWithoutWindowIsNotRecordedButFailureLoadsIt)
+// A window the user closed is not re-created hidden by a later failure: the
+// failure is still seen (and logged), and its reason filled in.
+TEST_F(LinkFormsTest, WithoutWindowNeitherSuccessNorFailureLoadsIt)
 {
     QString reason;
     RefreshCommsResult(QStringLiteral("5"), QStringLiteral("Send"), true, reason);
     EXPECT_FALSE(frmCommsResult::loaded());
+    EXPECT_FALSE(commsErrorSeen);
     commsErrorCode = 41;
     RefreshCommsResult(QStringLiteral("5"), QStringLiteral("Send"), false, reason);
-    ASSERT_TRUE(frmCommsResult::loaded());
-    EXPECT_FALSE(frmCommsResult::instance().isVisible());
-    EXPECT_TRUE(frmCommsResult::instance().text().endsWith(QStringLiteral("TCP/IP Socket timed out\r\n")));
+    EXPECT_FALSE(frmCommsResult::loaded());
+    EXPECT_TRUE(commsErrorSeen);
+    EXPECT_EQ(reason, QStringLiteral("TCP/IP Socket timed out"));
     commsRunVerb = QStringLiteral("Export");
-    frmCommsResult::unload();
     rvlink::hooks().logFileName = [] { return QStringLiteral("VeltraLinkLog.Txt"); };
     EXPECT_EQ(frmCommsResult::instance().lblCommsResultInfo->text(),
               QStringLiteral(

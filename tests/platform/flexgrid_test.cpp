@@ -117,6 +117,29 @@ TEST_F(GridTest, CellsHeadingRowAndThirtyTwoBitRows)
     EXPECT_EQ(grid.Redraw(), 2);
     EXPECT_TRUE(grid.updatesEnabled());
 
+    // With redrawing off, the cells change at once but the view hears of them
+    // (and takes the selection) once, when redrawing is back on.
+    int notices = 0;
+    const auto counter = QObject::connect(grid.model(), &QAbstractItemModel::dataChanged,
+                                          [&](const QModelIndex& from, const QModelIndex& to) {
+                                              ++notices;
+                                              EXPECT_EQ(from.row(), 0);
+                                              EXPECT_EQ(to.row(), 2);
+                                              EXPECT_EQ(to.column(), 1);
+                                          });
+    grid.setRedraw(FlexGrid::flexRDNone);
+    for (int r = 1; r <= 3; ++r)
+        grid.setCellFontBold(r, 0, true);
+    grid.setTextMatrix(2, 1, QStringLiteral("changed"));
+    grid.Select(3, 0, 3, 1);
+    EXPECT_EQ(grid.TextMatrix(2, 1), QStringLiteral("changed"));
+    EXPECT_EQ(grid.Row(), 3);
+    EXPECT_EQ(notices, 0);
+    grid.setRedraw(FlexGrid::flexRDDirect);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(grid.selectionModel()->isSelected(grid.model()->index(2, 1)));
+    QObject::disconnect(counter);
+
     // rows above 32,767
     grid.setRows(40001);
     grid.setTextMatrix(40000, 0, QStringLiteral("last"));

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -295,6 +296,20 @@ public:
         changed(r, c);
     }
 
+    // While redrawing is off, cell changes are gathered and told in one
+    // notice when it comes back on.
+    void hold(bool on)
+    {
+        held_ = on;
+        if (on || heldLast_ < 0)
+            return;
+        const int first = heldFirst_, last = std::min(heldLast_, rows() - 1);
+        heldFirst_ = INT_MAX;
+        heldLast_ = -1;
+        if (first <= last && cols_ > 0)
+            emit dataChanged(index(first - 1, 0), index(last - 1, cols_ - 1));
+    }
+
     // ---- binding ----
     void bind(DataControl* data)
     {
@@ -410,10 +425,14 @@ private:
 
     void changed(int r, int c)
     {
-        if (r == 0)
+        if (r == 0) {
             emit headerDataChanged(Qt::Horizontal, c, c);
-        else
+        } else if (held_) {
+            heldFirst_ = std::min(heldFirst_, r);
+            heldLast_ = std::max(heldLast_, r);
+        } else {
             emit dataChanged(index(r - 1, c), index(r - 1, c));
+        }
     }
 
     QString boundText(int r, int c) const
@@ -473,6 +492,8 @@ private:
     }
 
     FlexGrid* g_;
+    bool held_ = false;
+    int heldFirst_ = INT_MAX, heldLast_ = -1;
     int cols_ = 2;
     std::vector<Line> lines_;  // unbound: every row; bound: the heading
     bool bound_ = false;
@@ -811,6 +832,11 @@ void FlexGrid::syncSelection()
     QItemSelectionModel* sm = selectionModel();
     if (!sm)
         return;
+    // With redrawing off the view's selection follows once, when it comes back on.
+    if (redraw_ == flexRDNone) {
+        selectionPending_ = true;
+        return;
+    }
     const int rows = Rows(), cols = Cols();
     if (rows <= 1 || cols <= 0 || row_ < 1) {
         sm->clearSelection();
@@ -851,6 +877,11 @@ void FlexGrid::setRowFontBold(int row, bool bold)
 void FlexGrid::setRedraw(int redraw)
 {
     redraw_ = redraw;
+    model_->hold(redraw == flexRDNone);
+    if (redraw != flexRDNone && selectionPending_) {
+        selectionPending_ = false;
+        syncSelection();
+    }
     setUpdatesEnabled(redraw != flexRDNone);
     if (redraw != flexRDNone) {
         viewport()->update();

@@ -170,6 +170,7 @@ private:
     int selectionMode_ = flexSelectionFree;
     int highLight_ = flexHighlightAlways;
     int redraw_ = flexRDDirect;
+    bool selectionPending_ = false;  // the view's selection to follow when redrawing is back on
     int scrollBars_ = flexScrollBarBoth;
     int mouseRow_ = -1, mouseCol_ = -1;
     int explorerBar_ = flexExNone;
