@@ -633,7 +633,7 @@ TEST(CodecTable, EveryTypeWritesTheBytesItWroteBeforeTheEncoderRework)
     };
     // clang-format off
     const Want wants[] = {
-{801, "b35df1c54fd7977e", "fed6839797305845", "6cfebcff2528c24f"},
+    {801, "b35df1c54fd7977e", "fed6839797305845", "6cfebcff2528c24f"},
     {820, "b35df1c54fd7977e", "fed6839797305845", "bce4be5c06737501"},
     {1010, "84cfddeb1a66f64c", "fed6839797305845", "dda37b3573771afa"},
     {1020, "84cfddeb1a66f64c", "fed6839797305845", "dda37b3573771afa"},
