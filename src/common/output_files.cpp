@@ -98,6 +98,29 @@ bool writeOutputLine(const QString& line)
     return true;
 }
 
+bool writeOutputLine(const QByteArray& line)
+{
+    FS_PROC("OutputFiles", "Function writeOutputLine", faults::fsArgs("line", line));
+    if (!outputStream)
+        return false;
+    if (outputFailed)
+        return false;
+    QByteArray bytes;
+    bytes.reserve(line.size() + 2);
+    bytes += line;
+    // Codes 80-9F stand for control characters, which the code page may lack.
+    for (char& c : bytes) {
+        const uint8_t b = uint8_t(c);
+        if (b >= 0x80 && b <= 0x9F)
+            c = char(platform::os::unicodeToCp1252(char16_t(b)));
+    }
+    bytes += "\r\n";
+    errno = 0;
+    if (outputStream->write(bytes) != bytes.size() || outputStream->error() != QFileDevice::NoError)
+        return reportOutputFailure(*outputStream);
+    return true;
+}
+
 bool isFileReadOnly(const QString& filespec)
 {
     FS_PROC("OutputFiles", "Function isFileReadOnly", faults::fsArgs("filespec", filespec));

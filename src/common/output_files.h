@@ -19,6 +19,10 @@ bool closeOutputFile();
 // it cannot: the first failure of a file shows a message and sets commsErrorCode
 // 47; the file then takes no more lines.
 bool writeOutputLine(const QString& line);
+// The same for a line of single bytes, each standing for the character of that
+// code (as QString::fromLatin1 reads them); the line may hold several lines
+// joined by CR LF.
+bool writeOutputLine(const QByteArray& line);
 
 bool isFileReadOnly(const QString& filespec);
 void ClearReadOnlyFlag(const QString& filespec);

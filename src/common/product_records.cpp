@@ -6,9 +6,12 @@
 #include "faults/fs_guard.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
+#include "platform/os.h"
 
 #include <cmath>
 #include <initializer_list>
+#include <memory>
+#include <utility>
 
 namespace products {
 
@@ -138,32 +141,90 @@ int width(Enc e)
     return e == Enc::D2 ? 4 : 2;
 }
 
+// ---- columns read on send -----------------------------------------------------
+
+// Every column an encoder reads, in its reader slot.
+#define SEVEN(X, name) X(name##1) X(name##2) X(name##3) X(name##4) X(name##5) X(name##6) X(name##7)
+// clang-format off
+#define SEND_COLUMNS(X)                                                                                   \
+    X(Code) X(DeptNum) X(BaseQty) X(ProgramPrintOnClerkReport) X(ProgramPriceShift) X(Program3to4)        \
+    X(ProgramAmountEntry) X(ProgramTax) X(CommissionNo) X(MixMatchTableNo) X(KP1) X(KP2)                  \
+    X(PS2PrintOnReceipt) X(PS21to7) X(TareTableTareNo) X(TareTableScaleEntry) X(GroupNumber) X(PintQty)   \
+    X(CondimentProgram) X(CondimentTableNo) X(LinkSetType) X(LinkSetTableNo) X(PromotionTableNo)          \
+    X(HourlyGroup1) X(HourlyGroup2) X(HourlyGroup3) X(KeyAttribute) X(HappyHour) X(PromoGroup) X(PointsX) \
+    X(GamingAllowAccrue) X(GamingAllowRedeem) X(GamingUseMultiplier)                                      \
+    SEVEN(X, RecipeTableNo) SEVEN(X, Price) SEVEN(X, PintPrice) SEVEN(X, Points) SEVEN(X, Description)    \
+    SEVEN(X, DisplayDesc)                                                                                 \
+    X(Discount) X(Group) X(halo) X(ProgramReceiptType) X(Program3) X(ProgramSICS) X(ProgramItemVP)        \
+    X(Price) X(DEPTDescription) X(DEPTDispDesc)
+// clang-format on
+#define SEND_COLUMN_ENUM(name) c##name,
+enum C : uint8_t { SEND_COLUMNS(SEND_COLUMN_ENUM) cCount };
+#undef SEND_COLUMN_ENUM
+static_assert(cCount <= RowReader::kSlots, "a reader slot for every column read on send");
+
+const QString& columnName(C c)
+{
+#define SEND_COLUMN_NAME(name) QStringLiteral(#name),
+    static const QString names[cCount] = {SEND_COLUMNS(SEND_COLUMN_NAME)};
+#undef SEND_COLUMN_NAME
+    return names[c];
+}
+
+// The k-th (from 1) of seven numbered columns.
+C nth(C first, int k)
+{
+    return C(first + k - 1);
+}
+
+QVariant get(const RowReader& row, C c)
+{
+    return row.value(c, columnName(c));
+}
+
 // ---- encodings ----------------------------------------------------------------
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 // Decimal digits, the low-order ones kept; no sign.
+void appendDigits(QString& out, int64_t v, int n)
+{
+    uint64_t u = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    QChar* d = out.data() + at;
+    for (int i = n - 1; i >= 0; --i) {
+        d[i] = QLatin1Char(char('0' + u % 10));
+        u /= 10;
+    }
+}
 QString digits(int64_t v, int n)
 {
-    if (v < 0)
-        v = -v;
-    QString s = QString::number(v).rightJustified(n, QLatin1Char('0'));
-    return s.right(n);
+    QString s;
+    appendDigits(s, v, n);
+    return s;
 }
-QString hexByte(int64_t v)
+void appendHexByte(QString& out, int64_t v)
 {
-    return QString::number(uint8_t(v & 0xFF), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    const uint8_t b = uint8_t(v & 0xFF);
+    out += QLatin1Char(kHexDigits[b >> 4]);
+    out += QLatin1Char(kHexDigits[b & 15]);
 }
 
-QString encodeItem(const Item& it, const int64_t* vals)
+void appendItem(QString& out, const Item& it, const int64_t* vals)
 {
     const int64_t v = vals[it.value];
     switch (it.enc) {
-    case Enc::D1: return digits(v, 2);
-    case Enc::D2: return digits(v, 4);
-    case Enc::H1: return hexByte(v);
-    case Enc::NN: return digits(vals[vKP] / 10 % 10, 1) + digits(vals[vKP] % 10, 1);
+    case Enc::D1: appendDigits(out, v, 2); return;
+    case Enc::D2: appendDigits(out, v, 4); return;
+    case Enc::H1: appendHexByte(out, v); return;
+    case Enc::NN:
+        appendDigits(out, vals[vKP] / 10 % 10, 1);
+        appendDigits(out, vals[vKP] % 10, 1);
+        return;
     case Enc::Z: break;
     }
-    return QStringLiteral("00");
+    out += QLatin1String("00");
 }
 
 void padTo(QString& hex, int bytes)
@@ -172,35 +233,76 @@ void padTo(QString& hex, int bytes)
         hex += QString(2 * bytes - hex.size(), QLatin1Char('0'));
 }
 
+// Integers as they are; every other value as its text read as a number (Null
+// and texts that are no whole number read 0).
+bool isInteger(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return !v.isNull();
+    default: return false;
+    }
+}
+
 // An amount in hundredths: halves to even, no sign.
 int64_t hundredths(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return 0;
     bool ok = false;
-    const double d = NullSafeNum(v).toDouble(&ok);
+    double d = 0;
+    if (isInteger(v) || (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble()))) {
+        d = v.toDouble(&ok);  // what its text would read as
+    } else {
+        d = NullSafeNum(v).toDouble(&ok);
+    }
     return ok ? int64_t(std::fabs(std::nearbyint(d * 100.0))) : 0;
 }
 
-int64_t num(const RowReader& row, const QString& column)
+int64_t num(const RowReader& row, C c)
 {
-    return NullSafeNum(row(column)).toLongLong();
+    const QVariant v = get(row, c);
+    if (isInteger(v))
+        return v.toLongLong();
+    return NullSafeNum(v).toLongLong();
 }
-bool yes(const RowReader& row, const QString& column)
+bool yes(const RowReader& row, C c)
 {
-    return NullSafeBoolean(row(column));
+    return NullSafeBoolean(get(row, c));
 }
-QString text(const RowReader& row, const QString& column)
+QString text(const RowReader& row, C c)
 {
-    const QVariant v = row(column);
+    const QVariant v = get(row, c);
     return v.isNull() || !v.isValid() ? QString() : v.toString();
 }
 
+// A text as the register takes it: the double-width marker for "^" and either
+// marker, each character a code-page-1252 byte in hex, cut or padded to the size.
 QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t pad)
 {
     if (bytes <= 0)
         return {};
-    return StrToHex(ConvertDoubleWidthCharacter(t, regtype, toRegister), bytes, hexByte(pad));
+    const int m = regtypes::registerType(regtype).doubleWidthMarker;
+    const char16_t marker = platform::os::cp1252ToUnicode(uint8_t(m));
+    const char16_t other = platform::os::cp1252ToUnicode(uint8_t(m == 255 ? 253 : 255));
+    const uint8_t markerByte = platform::os::unicodeToCp1252(marker);
+    const qsizetype n = std::min<qsizetype>(t.size(), bytes);
+    QString out(2 * qsizetype(bytes), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t.at(i).unicode();
+        const uint8_t b = c == u'^' || c == marker || c == other ? markerByte : platform::os::unicodeToCp1252(c);
+        *d++ = QLatin1Char(kHexDigits[b >> 4]);
+        *d++ = QLatin1Char(kHexDigits[b & 15]);
+    }
+    for (qsizetype i = n; i < bytes; ++i) {
+        *d++ = QLatin1Char(kHexDigits[pad >> 4]);
+        *d++ = QLatin1Char(kHexDigits[pad & 15]);
+    }
+    return out;
 }
 
 int16_t gamingTail(bool hasFds15, const CodecSettings& s)
@@ -212,20 +314,17 @@ int16_t gamingTail(bool hasFds15, const CodecSettings& s)
 
 int64_t gamingFlags(const RowReader& row)
 {
-    return (yes(row, QStringLiteral("GamingAllowAccrue")) ? 1 : 0) +
-        (yes(row, QStringLiteral("GamingAllowRedeem")) ? 2 : 0) +
-        (yes(row, QStringLiteral("GamingUseMultiplier")) ? 4 : 0);
+    return (yes(row, cGamingAllowAccrue) ? 1 : 0) + (yes(row, cGamingAllowRedeem) ? 2 : 0) +
+        (yes(row, cGamingUseMultiplier) ? 4 : 0);
 }
 
-QString gamingBytes(bool hasFds15, const CodecSettings& s, const RowReader& row)
+void appendGamingBytes(QString& out, bool hasFds15, const CodecSettings& s, const RowReader& row)
 {
     const int16_t t = gamingTail(hasFds15, s);
-    const QString points = digits(num(row, QStringLiteral("PointsX")), 4);
-    if (t == 2)
-        return points;
     if (t == 3)
-        return hexByte(gamingFlags(row)) + points;
-    return {};
+        appendHexByte(out, gamingFlags(row));
+    if (t == 2 || t == 3)
+        appendDigits(out, num(row, cPointsX), 4);
 }
 
 QString col(const char* name, int k)
@@ -257,35 +356,35 @@ void put(Columns& out, const QString& c, const QString& v)
 void pluValues(int16_t regtype, const RowReader& row, int64_t* v)
 {
     const RecordCodecFacts& f = recordCodecFacts(regtype);
-    const int64_t ae = num(row, QStringLiteral("ProgramAmountEntry"));
+    const int64_t ae = num(row, cProgramAmountEntry);
     if (f.pluFixedAmountEntry)
         v[vProgram] = ae == 1 ? 0 : 1;
     else
         // Program3to4 sits in bits 3-4, where the column's name and the decoder put it.
-        v[vProgram] = num(row, QStringLiteral("ProgramPrintOnClerkReport")) * 128 +
-            num(row, QStringLiteral("ProgramPriceShift")) * 32 + num(row, QStringLiteral("Program3to4")) * 8 + ae;
-    v[vDept] = num(row, QStringLiteral("DeptNum"));
-    v[vBase] = num(row, QStringLiteral("BaseQty"));
-    v[vTax] = num(row, QStringLiteral("ProgramTax"));
-    v[vCommission] = num(row, QStringLiteral("CommissionNo"));
-    v[vMixMatch] = num(row, QStringLiteral("MixMatchTableNo"));
-    v[vKP] = (num(row, QStringLiteral("KP1")) % 10) * 10 + num(row, QStringLiteral("KP2")) % 10;
-    v[vPrint] = num(row, QStringLiteral("PS2PrintOnReceipt")) + num(row, QStringLiteral("PS21to7")) * 2;
-    v[vTare] = num(row, QStringLiteral("TareTableTareNo")) + num(row, QStringLiteral("TareTableScaleEntry")) * 16;
-    v[vGroup] = num(row, QStringLiteral("GroupNumber"));
-    v[vPint] = num(row, QStringLiteral("PintQty"));
-    v[vCondProg] = num(row, QStringLiteral("CondimentProgram"));
-    v[vCondTable] = num(row, QStringLiteral("CondimentTableNo"));
-    v[vLinkSet] = num(row, QStringLiteral("LinkSetType"));
-    v[vLinkSetTable] = num(row, QStringLiteral("LinkSetTableNo"));
-    v[vPromotion] = num(row, QStringLiteral("PromotionTableNo"));
+        v[vProgram] = num(row, cProgramPrintOnClerkReport) * 128 + num(row, cProgramPriceShift) * 32 +
+            num(row, cProgram3to4) * 8 + ae;
+    v[vDept] = num(row, cDeptNum);
+    v[vBase] = num(row, cBaseQty);
+    v[vTax] = num(row, cProgramTax);
+    v[vCommission] = num(row, cCommissionNo);
+    v[vMixMatch] = num(row, cMixMatchTableNo);
+    v[vKP] = (num(row, cKP1) % 10) * 10 + num(row, cKP2) % 10;
+    v[vPrint] = num(row, cPS2PrintOnReceipt) + num(row, cPS21to7) * 2;
+    v[vTare] = num(row, cTareTableTareNo) + num(row, cTareTableScaleEntry) * 16;
+    v[vGroup] = num(row, cGroupNumber);
+    v[vPint] = num(row, cPintQty);
+    v[vCondProg] = num(row, cCondimentProgram);
+    v[vCondTable] = num(row, cCondimentTableNo);
+    v[vLinkSet] = num(row, cLinkSetType);
+    v[vLinkSetTable] = num(row, cLinkSetTableNo);
+    v[vPromotion] = num(row, cPromotionTableNo);
     for (int k = 0; k < 7; ++k)
-        v[vRecipe1 + k] = num(row, col("RecipeTableNo", k + 1));
+        v[vRecipe1 + k] = num(row, nth(cRecipeTableNo1, k + 1));
     for (int k = 0; k < 3; ++k)
-        v[vHourly1 + k] = num(row, col("HourlyGroup", k + 1));
-    const int64_t key = num(row, QStringLiteral("KeyAttribute"));
+        v[vHourly1 + k] = num(row, C(cHourlyGroup1 + k));
+    const int64_t key = num(row, cKeyAttribute);
     v[vKeyColour] = key == 0 ? 14 : key;
-    v[vHappy] = num(row, QStringLiteral("HappyHour"));
+    v[vHappy] = num(row, cHappyHour);
     v[vZero] = 0;
 }
 
@@ -307,9 +406,35 @@ CodecSettings CodecSettings::current()
     return s;
 }
 
+RowReader::RowReader(Resolve resolve, Read read) : resolve_(std::move(resolve)), read_(std::move(read))
+{
+    handles_.fill(-2);
+}
+
+QVariant RowReader::operator()(const QString& column) const
+{
+    const int h = resolve_(column);
+    return h >= 0 ? read_(h) : QVariant();
+}
+
+QVariant RowReader::value(int slot, const QString& column) const
+{
+    int& h = handles_[size_t(slot)];
+    if (h == -2)
+        h = resolve_(column);
+    return h >= 0 ? read_(h) : QVariant();
+}
+
 RowReader hashReader(const QHash<QString, QVariant>& row)
 {
-    return [row](const QString& c) { return row.value(c); };
+    auto names = std::make_shared<QHash<QString, int>>();
+    auto values = std::make_shared<std::vector<QVariant>>();
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        names->insert(it.key(), int(values->size()));
+        values->push_back(it.value());
+    }
+    return RowReader([names](const QString& c) { return names->value(c, -1); },
+                     [values](int h) { return (*values)[size_t(h)]; });
 }
 
 bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLevels& out)
@@ -360,66 +485,33 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     int64_t v[vCount] = {};
     pluValues(regtype, row, v);
 
-    const QString key = formattedCode(regtype, text(row, QStringLiteral("Code")), file, s);
-    out.text = key.rightJustified(2 * layout.labelsize, QLatin1Char('0')).right(2 * layout.labelsize);
+    // The key is the only part a row's text reaches unconverted: the rest is
+    // upper-case hex already.
+    const QString key = formattedCode(regtype, text(row, cCode), file, s);
+    out.text = key.rightJustified(2 * layout.labelsize, QLatin1Char('0')).right(2 * layout.labelsize).toUpper();
     out.sizes = dataSize_t{};
+    out.text.reserve(out.text.size() +
+                     2 *
+                         (size(layout, 1) + size(layout, 3) + size(layout, 4) + size(layout, 7) + size(layout, 20) +
+                          size(layout, 47)));
 
     // Field 1: the group, zeros up to the room left for the tail, the tail.
     QString f1;
     for (const Item& it : items)
-        f1 += encodeItem(it, v);
+        appendItem(f1, it, v);
     const int16_t n = ean ? 1 : levels.levels;
     if (!ean && f.happyHour && levels.secondGeneration)
-        f1 += hexByte(v[vHappy]);
+        appendHexByte(f1, v[vHappy]);
     QString tail;
     if (f.smartCard)
-        tail += digits(num(row, QStringLiteral("PromoGroup")), 2);
-    tail += gamingBytes(hasFds15, s, row);
+        appendDigits(tail, num(row, cPromoGroup), 2);
+    appendGamingBytes(tail, hasFds15, s, row);
     const int16_t f1size = size(layout, 1);
     if (!ean)
         fixField1Length(f1, int16_t(f1size - tail.size() / 2));
     f1 += tail;
     if (ean)
         padTo(f1, f1size);  // keeps the fields after it where the layout has them
-
-    QString f3;
-    for (int k = 1; k <= std::min(7, size(layout, 3) / 3); ++k)
-        f3 += digits(hundredths(row(col("Price", k))), 6);
-    padTo(f3, size(layout, 3));
-
-    QString desc1 = text(row, QStringLiteral("Description1"));
-    if (s.trimDesc15)
-        desc1 = desc1.left(15);
-    const uint8_t pad = ean ? 0 : f.pluTextPad;
-    const int16_t f4 = size(layout, 4);
-    QString f4text;
-    for (int j = 1; j <= n; ++j) {
-        const QString d = j == 1 ? desc1 : text(row, col("Description", j));
-        f4text += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(f4 / n), pad);
-    }
-    padTo(f4text, f4);
-
-    QString f7;
-    for (int k = 1; k <= std::min(7, size(layout, 7) / 3); ++k)
-        f7 += digits(hundredths(row(col("PintPrice", k))), 6);
-    padTo(f7, size(layout, 7));
-
-    const bool display = !ean && f.descLevels == DescLevels::ByDisplaySize;
-    QString f20;
-    if (display) {
-        for (int j = 1; j <= n; ++j) {
-            const QString d = text(row, col("DisplayDesc", j));
-            f20 += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(size(layout, 20) / n), pad);
-        }
-        padTo(f20, size(layout, 20));
-    }
-
-    QString f47;
-    if (f.smartCard) {
-        for (int k = 1; k <= std::min(7, size(layout, 47) / 2); ++k)
-            f47 += digits(num(row, col("Points", k)), 4);
-        padTo(f47, size(layout, 47));
-    }
 
     const auto add = [&](int field, const QString& hex) {
         if (size(layout, field) <= 0)
@@ -428,14 +520,49 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
         out.text += hex;
     };
     add(1, f1);
+
+    QString f3;
+    for (int k = 1; k <= std::min(7, size(layout, 3) / 3); ++k)
+        appendDigits(f3, hundredths(get(row, nth(cPrice1, k))), 6);
+    padTo(f3, size(layout, 3));
     add(3, f3);
+
+    QString desc1 = text(row, cDescription1);
+    if (s.trimDesc15)
+        desc1 = desc1.left(15);
+    const uint8_t pad = ean ? 0 : f.pluTextPad;
+    const int16_t f4 = size(layout, 4);
+    QString f4text;
+    for (int j = 1; j <= n; ++j) {
+        const QString d = j == 1 ? desc1 : text(row, nth(cDescription1, j));
+        f4text += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(f4 / n), pad);
+    }
+    padTo(f4text, f4);
     add(4, f4text);
+
+    QString f7;
+    for (int k = 1; k <= std::min(7, size(layout, 7) / 3); ++k)
+        appendDigits(f7, hundredths(get(row, nth(cPintPrice1, k))), 6);
+    padTo(f7, size(layout, 7));
     add(7, f7);
-    if (display)
+
+    if (!ean && f.descLevels == DescLevels::ByDisplaySize) {
+        QString f20;
+        for (int j = 1; j <= n; ++j) {
+            const QString d = text(row, nth(cDisplayDesc1, j));
+            f20 += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(size(layout, 20) / n), pad);
+        }
+        padTo(f20, size(layout, 20));
         add(20, f20);
-    if (f.smartCard)
+    }
+
+    if (f.smartCard) {
+        QString f47;
+        for (int k = 1; k <= std::min(7, size(layout, 47) / 2); ++k)
+            appendDigits(f47, num(row, nth(cPoints1, k)), 4);
+        padTo(f47, size(layout, 47));
         add(47, f47);
-    out.text = out.text.toUpper();
+    }
     return true;
 }
 
@@ -718,38 +845,37 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     if (items.size() == 0)
         return false;
     int64_t v[vCount] = {};
-    const bool minus = yes(row, QStringLiteral("Discount"));
-    v[vGroup] = minus ? 10 : num(row, QStringLiteral("Group"));
+    const bool minus = yes(row, cDiscount);
+    v[vGroup] = minus ? 10 : num(row, cGroup);
     v[vMinus] = v[vGroup] == 10 ? 2 : 0;
-    v[vHalo] = f.deptFixedHalo >= 0 ? f.deptFixedHalo : num(row, QStringLiteral("halo"));
-    v[vAmountEntry] = num(row, QStringLiteral("ProgramAmountEntry"));
-    v[vStatus] = v[vAmountEntry] + 4 * num(row, QStringLiteral("ProgramReceiptType")) +
-        8 * num(row, QStringLiteral("Program3")) + 16 * num(row, QStringLiteral("ProgramSICS")) +
-        64 * num(row, QStringLiteral("ProgramPrintOnClerkReport")) + 128 * num(row, QStringLiteral("ProgramItemVP"));
+    v[vHalo] = f.deptFixedHalo >= 0 ? f.deptFixedHalo : num(row, chalo);
+    v[vAmountEntry] = num(row, cProgramAmountEntry);
+    v[vStatus] = v[vAmountEntry] + 4 * num(row, cProgramReceiptType) + 8 * num(row, cProgram3) +
+        16 * num(row, cProgramSICS) + 64 * num(row, cProgramPrintOnClerkReport) + 128 * num(row, cProgramItemVP);
     v[vAmountEntry] &= 3;
-    v[vTax] = num(row, QStringLiteral("ProgramTax"));
-    v[vKP] = (num(row, QStringLiteral("KP1")) % 10) * 10 + num(row, QStringLiteral("KP2")) % 10;
-    v[vPS2] = num(row, QStringLiteral("PS2PrintOnReceipt")) + 2 * num(row, QStringLiteral("PS21to7"));
-    v[vCommission] = num(row, QStringLiteral("CommissionNo"));
-    v[vTare] = num(row, QStringLiteral("TareTableTareNo")) + 16 * num(row, QStringLiteral("TareTableScaleEntry"));
-    const int64_t key = num(row, QStringLiteral("KeyAttribute"));
+    v[vTax] = num(row, cProgramTax);
+    v[vKP] = (num(row, cKP1) % 10) * 10 + num(row, cKP2) % 10;
+    v[vPS2] = num(row, cPS2PrintOnReceipt) + 2 * num(row, cPS21to7);
+    v[vCommission] = num(row, cCommissionNo);
+    v[vTare] = num(row, cTareTableTareNo) + 16 * num(row, cTareTableScaleEntry);
+    const int64_t key = num(row, cKeyAttribute);
     v[vKeyAttribute] = key == 0 ? 11 : key;
 
-    out.text = digits(num(row, QStringLiteral("DeptNum")), 2 * std::max<int16_t>(1, layout.labelsize));
+    out.text = digits(num(row, cDeptNum), 2 * std::max<int16_t>(1, layout.labelsize));
     out.sizes = dataSize_t{};
     QString f1;
     for (const Item& it : items)
-        f1 += encodeItem(it, v);
+        appendItem(f1, it, v);
     QString tail;
     if (f.deptPromoByte)
-        tail = digits(num(row, QStringLiteral("PromoGroup")), 2);
+        appendDigits(tail, num(row, cPromoGroup), 2);
     else
-        tail = gamingBytes(hasFds15, s, row);
+        appendGamingBytes(tail, hasFds15, s, row);
     fixField1Length(f1, int16_t(size(layout, 1) - tail.size() / 2));
     f1 += tail;
-    const QString price = digits(hundredths(row(QStringLiteral("Price"))), 6);
-    const QString desc = text(row, QStringLiteral("DEPTDescription"));
-    QString display = text(row, QStringLiteral("DEPTDispDesc"));
+    const QString price = digits(hundredths(get(row, cPrice)), 6);
+    const QString desc = text(row, cDEPTDescription);
+    QString display = text(row, cDEPTDispDesc);
     if (display.isEmpty())
         display = desc;
     const auto add = [&](int field, const QString& hex) {
@@ -765,7 +891,6 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     add(4, registerText(desc, regtype, size(layout, 4), f.deptTextPad));
     if (f.descLevels == DescLevels::ByDisplaySize)
         add(20, registerText(display, regtype, size(layout, 20), f.deptTextPad));
-    out.text = out.text.toUpper();
     return true;
 }
 

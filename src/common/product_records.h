@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,8 +28,28 @@ struct CodecSettings {
 };
 
 // A row read on send: the column's value, an invalid QVariant for a column the
-// row lacks (read as Null).
-using RowReader = std::function<QVariant(const QString& column)>;
+// row lacks (read as Null). A reader turns a column name into a handle (-1 for
+// a column the row lacks) and reads the current row by handle; the encoders
+// keep the handles of the columns they read in numbered slots, so the rows of
+// a record set are read without looking their names up again.
+class RowReader {
+public:
+    using Resolve = std::function<int(const QString& column)>;
+    using Read = std::function<QVariant(int handle)>;
+    static constexpr int kSlots = 96;
+
+    RowReader(Resolve resolve, Read read);
+    // By name, looked up on every call.
+    QVariant operator()(const QString& column) const;
+    // By slot: the name is looked up on the slot's first use only, so a slot
+    // stands for one column for the reader's life.
+    QVariant value(int slot, const QString& column) const;
+
+private:
+    Resolve resolve_;
+    Read read_;
+    mutable std::array<int, kSlots> handles_;
+};
 RowReader hashReader(const QHash<QString, QVariant>& row);
 // Columns to set on receive, in order.
 using Columns = std::vector<std::pair<QString, QVariant>>;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -62,6 +63,58 @@ QString hexAt(const comms_t& ct, const QByteArray& buf, int32_t pos)
 int16_t put(const QString& line)
 {
     return writeOutputLine(line) ? 0 : 1;
+}
+int16_t put(const QByteArray& line)
+{
+    return writeOutputLine(line) ? 0 : 1;
+}
+
+// The part of a text of size bytes that QByteArray::mid(pos, len) takes:
+// pos and len set to it (len 0: nothing).
+void midRange(qsizetype size, qsizetype& pos, qsizetype& len)
+{
+    if (pos > size) {
+        len = 0;
+        return;
+    }
+    if (pos < 0) {
+        if (len < 0 || len + pos >= size) {
+            pos = 0;
+            len = size;
+            return;
+        }
+        if (len + pos <= 0) {
+            len = 0;
+            return;
+        }
+        len += pos;
+        pos = 0;
+    } else if (size_t(len) > size_t(size - pos)) {
+        len = size - pos;
+    }
+    len = std::max<qsizetype>(len, 0);
+}
+
+// Appends text.mid(pos, len).
+void appendMid(QByteArray& out, const QByteArray& text, qsizetype pos, qsizetype len)
+{
+    midRange(text.size(), pos, len);
+    if (len > 0)
+        out.append(text.constData() + pos, len);
+}
+
+// Sets out to buf.mid(pos, n).toHex().toUpper().
+void setHex(QByteArray& out, const QByteArray& buf, qsizetype pos, qsizetype n)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    midRange(buf.size(), pos, n);
+    out.resize(2 * n);
+    char* d = out.data();
+    const auto* b = reinterpret_cast<const uint8_t*>(buf.constData() + pos);
+    for (qsizetype i = 0; i < n; ++i) {
+        *d++ = digits[b[i] >> 4];
+        *d++ = digits[b[i] & 15];
+    }
 }
 
 // The dump file under a temporary name beside it: created in place of
@@ -238,26 +291,33 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const QByteArray flags =
         QByteArray(",") + QByteArray::number(ct.rxHdrFlagA) + ',' + QByteArray::number(ct.rxHdrFlagB) + ",1";
     // The packet's record lines go to the file in one write.
+    const bool raw = rvlink::rawRecordData(ct);
     QByteArray lines;
+    lines.reserve(qsizetype(nrecs) * (ct.recordLength + ct.fieldCount + flags.size() + 12));
+    QByteArray record;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         // The record as hex text once (an MWS record arrives as bytes), then
         // its fields by the layout's offsets, as fld reads them one by one.
-        const QByteArray record = rvlink::rawRecordData(ct)
-            ? buf.mid((base - 1) / 2, ct.recordLength / 2).toHex().toUpper()
-            : buf.mid(base - 1, ct.recordLength);
+        if (raw)
+            setHex(record, buf, (base - 1) / 2, ct.recordLength / 2);
+        else
+            record = buf.mid(base - 1, ct.recordLength);
         if (i > 0)
             lines += "\r\n";
-        lines += QByteArray::number(address) + flags;
-        for (int16_t f = 0; f < ct.fieldCount; ++f)
-            lines += ',' + record.mid(ct.fieldOffset[size_t(f)], ct.fieldLength[size_t(f)]);
+        lines += QByteArray::number(address);
+        lines += flags;
+        for (int16_t f = 0; f < ct.fieldCount; ++f) {
+            lines += ',';
+            appendMid(lines, record, ct.fieldOffset[size_t(f)], ct.fieldLength[size_t(f)]);
+        }
         Step_Progress();
         // The address steps by the record length in hex characters, as the
         // register's own dump tool always wrote it.
         base = int16_t(base + ct.recordLength);
         address += ct.recordLength;
     }
-    if (put(QString::fromLatin1(lines)) != 0)
+    if (put(lines) != 0)
         return 1;
     // The window shows the count once the packet's records are in (it is
     // painted between packets only).
@@ -280,8 +340,7 @@ int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         getNrecs(ct, buf, nrecs, base, address);
         const QByteArray data =
             rvlink::rawRecordData(ct) ? buf.mid((base - 1) / 2).toHex().toUpper() : buf.mid(base - 1);
-        r = put(QString::number(address) + QStringLiteral(",0,0,") + QString::number(nrecs) + QLatin1Char(',') +
-                QString::fromLatin1(data));
+        r = put(QByteArray::number(address) + ",0,0," + QByteArray::number(nrecs) + ',' + data);
     }
     if (r != 0)
         return r;

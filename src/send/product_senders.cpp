@@ -14,6 +14,7 @@
 #include "platform/dao/dao.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -67,9 +68,11 @@ public:
         return *it >= 0 ? rs_->Fields(*it).Value() : QVariant();
     }
     QString text(const QString& name) const { return NullSafeStr(value(name)).toString(); }
+    // The rows' reader: names looked up once per reader, values of the current row.
     products::RowReader reader() const
     {
-        return [this](const QString& c) { return value(c); };
+        return products::RowReader([this](const QString& c) { return names_.value(c.toLower(), -1); },
+                                   [this](int h) { return rs_->Fields(h).Value(); });
     }
 
     int32_t total = 0;
@@ -104,9 +107,22 @@ void clearModified(comms_t& ct, const QStringList& codes)
     if (ws)
         ws->BeginTrans();
     try {
-        for (const QString& code : codes)
-            ct.runDatabase->Execute(QStringLiteral("UPDATE tblPluRetail SET Modified = No WHERE Code = ?"),
-                                    platform::dao::dbFailOnError, Parameters{code});
+        // Some hundred codes a statement.
+        constexpr qsizetype chunk = 400;
+        for (qsizetype at = 0; at < codes.size(); at += chunk) {
+            const qsizetype n = std::min(chunk, codes.size() - at);
+            QString marks = QStringLiteral("?");
+            marks.reserve(2 * n);
+            for (qsizetype i = 1; i < n; ++i)
+                marks += QLatin1String(",?");
+            Parameters p;
+            p.reserve(n);
+            for (qsizetype i = 0; i < n; ++i)
+                p.append(codes[at + i]);
+            ct.runDatabase->Execute(
+                QStringLiteral("UPDATE tblPluRetail SET Modified = No WHERE Code IN (") + marks + QLatin1Char(')'),
+                platform::dao::dbFailOnError, p);
+        }
     } catch (...) {
         if (ws)
             ws->Rollback();
@@ -233,9 +249,10 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
     const int16_t labelsize = fds_label_size(ct, 1);
     int16_t r = 1;
     int32_t n = 0;
+    const products::RowReader row = rows.reader();
     for (; !rows.eof(); rows.next()) {
         products::Record rec;
-        if (!products::encodeDept(ct.regtype, layout, ct.hasFds15, settings, rows.reader(), rec)) {
+        if (!products::encodeDept(ct.regtype, layout, ct.hasFds15, settings, row, rec)) {
             r = 0;
             break;
         }
@@ -326,10 +343,11 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     // The passwords travel only inside their records: no trace shows them.
     rvlink::addTraceSecret(ct.realmPassword);
     int32_t sent = 0;
+    const products::RowReader row = rows.reader();
     for (; !rows.eof(); rows.next()) {
         rvlink::addTraceSecret(rows.text(QStringLiteral("ISPPassword")));
         for (int32_t kind = 1; kind <= N; ++kind) {
-            const QString record = tcpconfig::recordText(kind, S, rows.reader(), id, allowCalvTransChange);
+            const QString record = tcpconfig::recordText(kind, S, row, id, allowCalvTransChange);
             if (hand(ct, 1, 15, N, L, sizes, record) != 1)
                 return false;
         }

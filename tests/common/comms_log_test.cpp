@@ -138,6 +138,25 @@ TEST_F(OutputFiles, CreateReplacesAndReportsFailures)
     EXPECT_EQ(dialogs->prompts().back().icon(), 0);
 }
 
+TEST_F(OutputFiles, ALineOfBytesIsWrittenAsTheSameLineAsText)
+{
+    QByteArray all;
+    for (int b = 1; b < 256; ++b)
+        all += char(b);
+    for (const char* name : {"text.csv", "bytes.csv"}) {
+        OutputFileName = QString::fromLatin1(name);
+        ASSERT_TRUE(createOutputFile());
+        if (QByteArray(name) == "text.csv")
+            EXPECT_TRUE(writeOutputLine(QString::fromLatin1(all)));
+        else
+            EXPECT_TRUE(writeOutputLine(all));
+        EXPECT_TRUE(closeOutputFile());
+    }
+    const QByteArray text = readFile(dataFile(QStringLiteral("text.csv")));
+    EXPECT_EQ(text.size(), 257);
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("bytes.csv"))), text);
+}
+
 TEST_F(OutputFiles, ReadOnlyAttribute)
 {
     const QString f = writeFile(dataFile(QStringLiteral("a.txt")), "x");

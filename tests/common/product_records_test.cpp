@@ -4,9 +4,12 @@
 #include "common/product_records.h"
 #include "common/tcp_config_records.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -507,6 +510,172 @@ TEST(TcpConfigRecord, KindsAndReadBack)
     // Hex beyond the 32-bit columns and digits that are none store nothing.
     EXPECT_TRUE(tcpconfig::decodeRecord(13, QByteArray("FFFFFFFF")).empty());
     EXPECT_TRUE(tcpconfig::decodeRecord(2, QByteArray("0A")).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- every type of the codec table, against the bytes the encoders wrote before their rework ----
+
+// Rows of every value kind a record set hands the encoders: numbers as integers,
+// texts and doubles, Null, texts with the double-width marker, characters of
+// code page 1252 and outside it, over-long texts, negative and rounded amounts.
+std::vector<Row> variedRows()
+{
+    Row a = fullRow();
+    a["Description1"] = QString::fromUtf8("Caf\xC3\xA9 ^ \xE2\x82\xAC \xE4\xB8\xAD and a text longer than any field");
+    a["DisplayDesc2"] = QStringLiteral("^^");
+    a["Price2"] = 12.345;
+    a["Price3"] = 9999.995;
+    a["PintPrice1"] = -2.5;
+    a["PS21to7"] = 5;
+    Row b = {{"Code", "4012345678901"},
+             {"DeptNum", "12"},
+             {"BaseQty", " 7 "},
+             {"ProgramAmountEntry", 2.0},
+             {"ProgramTax", QVariant()},
+             {"KP1", qlonglong(123)},
+             {"KP2", "x"},
+             {"KeyAttribute", 0},
+             {"Price1", "3.5"},
+             {"Price2", 1234567.891},
+             {"Description1", ""},
+             {"Description2", "Second"},
+             {"Points1", -77},
+             {"PromoGroup", true},
+             {"GamingAllowRedeem", "True"},
+             {"PointsX", 99999},
+             {"HappyHour", 300},
+             // departments
+             {"Discount", false},
+             {"Group", 4},
+             {"halo", "45"},
+             {"Price", 12.5},
+             {"ProgramReceiptType", 1},
+             {"Program3", 1},
+             {"ProgramSICS", 3},
+             {"ProgramItemVP", 1},
+             {"DEPTDescription", QString::fromUtf8("Fleisch ^\xC3\xA4")},
+             {"DEPTDispDesc", ""}};
+    Row c = {{"Code", "00123456"}, {"DeptNum", 7}, {"Discount", true}, {"Price", -3.5}};
+    Row d = {{"Code", "12345678"}, {"DEPTDispDesc", "Disp"}, {"DeptNum", 123}, {"KeyAttribute", 300}};
+    return {a, b, c, d};
+}
+
+std::vector<FDSEntry> variedLayouts()
+{
+    return {layoutOf(7, {{1, 36}, {3, 9}, {4, 48}, {7, 6}, {20, 48}, {47, 6}}),
+            layoutOf(7, {{1, 37}, {3, 12}, {4, 41}, {20, 32}, {47, 4}}),
+            layoutOf(7, {{1, 24}, {3, 9}, {4, 24}}),
+            layoutOf(3, {{1, 11}, {3, 6}, {4, 16}, {7, 3}}),
+            layoutOf(2, {{1, 3}, {3, 3}, {4, 12}}),
+            layoutOf(1, {{1, 12}, {3, 3}, {4, 6}, {20, 5}})};
+}
+
+std::vector<products::CodecSettings> variedSettings()
+{
+    std::vector<products::CodecSettings> out(4);
+    out[1].gaming = 1;
+    out[1].trimDesc15 = true;
+    out[2].gaming = 2;
+    out[2].skipBarcodeFormat = true;
+    out[3].gaming = 2;
+    return out;
+}
+
+// One digest per type and record kind over every layout, row, setting and
+// file 15 presence.
+QByteArray codecDigest(int16_t type, int kind)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    const std::vector<Row> rows = variedRows();
+    const std::vector<FDSEntry> layouts = variedLayouts();
+    const std::vector<products::CodecSettings> settings = variedSettings();
+    for (size_t l = 0; l < layouts.size(); ++l)
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t s = 0; s < settings.size(); ++s)
+                for (const bool fds15 : {false, true}) {
+                    products::Record rec;
+                    bool ok = false;
+                    QString line = QStringLiteral("%1|%2|%3|%4|").arg(l).arg(r).arg(s).arg(fds15);
+                    if (kind == 2) {
+                        ok = products::encodeDept(type, layouts[l], fds15, settings[s], products::hashReader(rows[r]),
+                                                  rec);
+                    } else {
+                        products::DescriptionLevels levels;
+                        if (!products::pluDescriptionLevels(type, layouts[l], levels)) {
+                            h.addData((line + QStringLiteral("no levels\n")).toUtf8());
+                            continue;
+                        }
+                        line += QStringLiteral("%1,%2|").arg(levels.levels).arg(levels.secondGeneration);
+                        ok = products::encodePlu(type, kind == 0 ? 17 : 49, layouts[l], levels, fds15, settings[s],
+                                                 products::hashReader(rows[r]), rec);
+                    }
+                    line += ok ? rec.text : QStringLiteral("false");
+                    for (int k = 0; ok && k < 79; ++k)
+                        if (rec.sizes[size_t(k)] != 0)
+                            line += QStringLiteral(" %1:%2").arg(k + 1).arg(rec.sizes[size_t(k)]);
+                    h.addData((line + QLatin1Char('\n')).toUtf8());
+                }
+    return h.result().toHex().left(16);
+}
+
+TEST(CodecTable, EveryTypeWritesTheBytesItWroteBeforeTheEncoderRework)
+{
+    // Digests of PLU (file 17), EAN (file 49) and department records, taken
+    // from the encoders as they stood before the column-handle rework.
+    struct Want {
+        int16_t type;
+        const char* plu;
+        const char* ean;
+        const char* dept;
+    };
+    // clang-format off
+    const Want wants[] = {
+    {801, "b35df1c54fd7977e", "fed6839797305845", "6cfebcff2528c24f"},
+    {820, "b35df1c54fd7977e", "fed6839797305845", "bce4be5c06737501"},
+    {1010, "84cfddeb1a66f64c", "fed6839797305845", "dda37b3573771afa"},
+    {1020, "84cfddeb1a66f64c", "fed6839797305845", "dda37b3573771afa"},
+    {1040, "f4d2dea5742f2d84", "fed6839797305845", "b50342641bfdd324"},
+    {1044, "f4d2dea5742f2d84", "185cc73ac43e1c46", "ae1ac571876b6dde"},
+    {1050, "fed6839797305845", "fed6839797305845", "a8ab3363275bcd90"},
+    {1054, "f4d2dea5742f2d84", "185cc73ac43e1c46", "ae1ac571876b6dde"},
+    {1060, "f4d2dea5742f2d84", "fed6839797305845", "b50342641bfdd324"},
+    {1070, "f4d2dea5742f2d84", "fed6839797305845", "b50342641bfdd324"},
+    {1150, "e1c583f17689ecd4", "fed6839797305845", "2a043cb78b2990f1"},
+    {1170, "6eab03315d414717", "7e35ef1f705d173a", "c05c450122d64245"},
+    {1171, "f87b59eff7884b18", "114a5a783f6ba4e1", "a38aa87162d2c1ed"},
+    {1200, "453cb52243734e53", "1751741075466de9", "6e2cada11fabcfad"},
+    {1201, "fed6839797305845", "fed6839797305845", "a8ab3363275bcd90"},
+    {1202, "fed6839797305845", "fed6839797305845", "a8ab3363275bcd90"},
+    {1210, "6eab03315d414717", "7e35ef1f705d173a", "c05c450122d64245"},
+    {1211, "f87b59eff7884b18", "114a5a783f6ba4e1", "a38aa87162d2c1ed"},
+    {1300, "453cb52243734e53", "1751741075466de9", "6e2cada11fabcfad"},
+    {1301, "fed6839797305845", "fed6839797305845", "a8ab3363275bcd90"},
+    {1302, "fed6839797305845", "fed6839797305845", "a8ab3363275bcd90"},
+    {1350, "59976db250b4ae84", "fed6839797305845", "b30912d2423a72b5"},
+    {1351, "ae3fecb4715868aa", "fed6839797305845", "d8407f060e052198"},
+    {1352, "59976db250b4ae84", "fed6839797305845", "b30912d2423a72b5"},
+    {1370, "631b79ec319a4672", "1751741075466de9", "8de955d36b8d71f3"},
+    {1371, "11c7314fe804418b", "1751741075466de9", "f0925f5afc00fe28"},
+    {1372, "fed6839797305845", "fed6839797305845", "a8ab3363275bcd90"},
+    {3900, "8895424554de0a75", "1499385b1634202c", "a1ac593fc5cd1536"},
+    {3901, "6ce6e1233b77d274", "1499385b1634202c", "1a99c351260c4fce"},
+    {3999, "8895424554de0a75", "1499385b1634202c", "1a99c351260c4fce"},
+    {0, "fed6839797305845", "fed6839797305845", "a8ab3363275bcd90"},
+    };
+    // clang-format on
+    const bool print = qEnvironmentVariableIsSet("ORV_PRINT_CODEC_DIGESTS");
+    for (const Want& w : wants) {
+        const QByteArray plu = codecDigest(w.type, 0), ean = codecDigest(w.type, 1), dept = codecDigest(w.type, 2);
+        if (print)
+            std::printf("    {%d, \"%s\", \"%s\", \"%s\"},\n", w.type, plu.constData(), ean.constData(),
+                        dept.constData());
+        EXPECT_EQ(plu, QByteArray(w.plu)) << "PLU records of " << w.type;
+        EXPECT_EQ(ean, QByteArray(w.ean)) << "EAN records of " << w.type;
+        EXPECT_EQ(dept, QByteArray(w.dept)) << "department records of " << w.type;
+    }
 }
 
 }  // namespace
