@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 
 #include <QHash>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -53,6 +54,76 @@ struct RelationMeta {
 int defaultSize(int type);
 QString sqliteType(int type, int size);
 int typeFromDeclared(const QString& declared, int* size);
+
+// A record set's keys in its order: 32 bits each while every rowid fits, 64 after.
+class RowIds {
+public:
+    size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
+    qint64 operator[](size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
+    void push_back(qint64 id)
+    {
+        if (wide_.empty() && id >= INT32_MIN && id <= INT32_MAX) {
+            narrow_.push_back(int32_t(id));
+            return;
+        }
+        if (wide_.empty()) {
+            wide_.assign(narrow_.begin(), narrow_.end());
+            std::vector<int32_t>().swap(narrow_);
+        }
+        wide_.push_back(id);
+    }
+    void reserve(size_t n) { wide_.empty() ? narrow_.reserve(n) : wide_.reserve(n); }
+    void shrink_to_fit()
+    {
+        narrow_.shrink_to_fit();
+        wide_.shrink_to_fit();
+    }
+    void swap(RowIds& other)
+    {
+        narrow_.swap(other.narrow_);
+        wide_.swap(other.wide_);
+    }
+    void release() { RowIds().swap(*this); }
+    void clear()
+    {
+        narrow_.clear();
+        wide_.clear();
+    }
+
+private:
+    std::vector<int32_t> narrow_;
+    std::vector<qint64> wide_;  // in use once a rowid does not fit 32 bits
+};
+
+// Per row of a set: 1 deleted, 2 added. Held only once a row has a flag.
+class RowFlags {
+public:
+    uint8_t operator[](size_t i) const { return v_.empty() ? 0 : v_[i]; }
+    void set(size_t i, uint8_t bit)
+    {
+        if (v_.empty())
+            v_.assign(n_, 0);
+        v_[i] |= bit;
+    }
+    void push_back(uint8_t f)
+    {
+        ++n_;
+        if (f != 0 && v_.empty())
+            v_.assign(n_ - 1, 0);
+        if (!v_.empty())
+            v_.push_back(f);
+    }
+    void assign(size_t n)
+    {
+        n_ = n;
+        std::vector<uint8_t>().swap(v_);
+    }
+    void clear() { assign(0); }
+
+private:
+    size_t n_ = 0;
+    std::vector<uint8_t> v_;
+};
 
 // ---- connection -------------------------------------------------------------
 struct WorkspaceState;
@@ -268,8 +339,8 @@ struct RecordsetData {
     mutable int fetchEpoch = -1;
     std::unordered_map<qint64, long> posOf;  // rowid -> position, built when a bookmark is used
     bool orderStale = false;                 // rows added to an indexed table-type set wait for the next move
-    std::vector<qint64> rowids;
-    std::vector<uint8_t> flags;  // 1 deleted, 2 added
+    RowIds rowids;
+    RowFlags flags;
     long deletedCount = 0;
     // The statements Update made, by the fields they write: rows saved one after another
     // mostly write the same fields, so each is made once and bound again.

@@ -431,7 +431,7 @@ void RecordsetData::readKeys()
         fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
     for (int i = 0; i < want; ++i)
         bindValue(st, i + 1, storageForm(params[i]));
-    std::vector<qint64> ids;
+    RowIds ids;
     ids.reserve(rowids.size());
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -441,7 +441,7 @@ void RecordsetData::readKeys()
         failSqlite(conn->db, rc, sql);
     ids.shrink_to_fit();  // a large set holds its keys without the growth's spare room
     rowids.swap(ids);
-    flags.assign(rowids.size(), 0);
+    flags.assign(rowids.size());
     deletedCount = 0;
     posOf.clear();
     cachedRow = -1;
@@ -1271,7 +1271,7 @@ void Recordset::Delete()
     sqlite3_reset(st);
     if (rc != SQLITE_DONE)
         failSqlite(c.db, rc);
-    d->flags[size_t(d->cur)] |= 1;
+    d->flags.set(size_t(d->cur), 1);
     ++d->deletedCount;
 }
 
@@ -1344,8 +1344,8 @@ void Recordset::Close()
     std::vector<QVariant>().swap(d->cachedCells);
     d->held = 0;
     d->cachedRow = -1;
-    std::vector<qint64>().swap(d->rowids);
-    std::vector<uint8_t>().swap(d->flags);
+    d->rowids.release();
+    d->flags.clear();
     d->conn.reset();
 }
 

@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include <sqlite3.h>
+
 namespace daotest {
 namespace {
 
@@ -104,6 +106,35 @@ TEST_F(RecordsetTest, AbsolutePositionSkipsDeletedRows)
     EXPECT_EQ(rs->AbsolutePosition(), 1);
     EXPECT_EQ(errorOf([&] { rs->AbsolutePosition(2); }), 3001);
     EXPECT_EQ(errorOf([&] { rs->AbsolutePosition(-1); }), 3001);
+}
+
+TEST_F(RecordsetTest, RowsBeyondThirtyTwoBitKeysAreReadEditedAndAdded)
+{
+    // a row whose rowid does not fit 32 bits, between the others in the set's order
+    sqlite3_exec(db->handle(), "INSERT INTO Plu (rowid, PLUNo, Descr) VALUES (5000000000, 15, 'Far')", nullptr,
+                 nullptr, nullptr);
+    auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo", dbOpenDynaset);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("Descr").Value().toString(), "Far");
+    rs->Edit();
+    rs->Fields("Descr").setValue("Edited");
+    rs->Update();
+    const QByteArray far = rs->Bookmark();
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 20);
+    rs->AddNew();  // SQLite gives it a rowid after the largest
+    rs->Fields("PLUNo").setValue(99);
+    rs->Update();
+    rs->Bookmark(rs->LastModified());
+    EXPECT_EQ(rs->Fields("PLUNo").Value().toInt(), 99);
+    rs->Bookmark(far);
+    EXPECT_EQ(rs->Fields("Descr").Value().toString(), "Edited");
+    rs->Delete();
+    auto check = db->OpenRecordset("SELECT PLUNo FROM Plu ORDER BY PLUNo", dbOpenSnapshot);
+    check->MoveLast();
+    EXPECT_EQ(check->RecordCount(), 4);  // 10, 20, 30, 99
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 4);  // the deleted row no longer counted
 }
 
 TEST_F(RecordsetTest, EditAndDeleteOneOfTwoIdenticalRows)
