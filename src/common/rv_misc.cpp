@@ -10,6 +10,7 @@
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
 
@@ -283,6 +284,19 @@ int32_t decodePSfield(const QString& s)
     if (!toInt32HalfEven(s.left(s.size() - 1), n))
         return 0;
     return (sign == QLatin1Char('D') || sign == QLatin1Char('B')) ? -n : n;
+}
+
+// ---- row stamps -------------------------------------------------------------
+
+QDateTime rowStamp()
+{
+    static QElapsedTimer age;
+    static QDateTime now;
+    if (!age.isValid() || age.elapsed() >= 100) {
+        now = QDateTime::currentDateTime();
+        age.start();
+    }
+    return now;
 }
 
 // ---- IPv4 addresses ---------------------------------------------------------
