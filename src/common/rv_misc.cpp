@@ -10,8 +10,10 @@
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
+#include <limits>
 
 // ---- text, number and file-name helpers -------------------------------------
 
@@ -261,6 +263,26 @@ void fixField1Length(QString& fld, int16_t flen)
 
 // ---- signed numbers received ------------------------------------------------
 
+namespace {
+// The number of a text of digits only (as the general conversion would give it),
+// without going through a double; false for any other text.
+bool digitsToInt32(QStringView s, int32_t& out)
+{
+    if (s.isEmpty() || s.size() > 18)
+        return false;
+    int64_t v = 0;
+    for (const QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    if (v > std::numeric_limits<int32_t>::max())
+        return false;
+    out = int32_t(v);
+    return true;
+}
+}  // namespace
+
 int32_t scan_signed(const QString& s)
 {
     FS_PROC("RvMisc", "Function scan_signed", faults::fsArgs("s", s));
@@ -268,7 +290,8 @@ int32_t scan_signed(const QString& s)
         return 0;
     const bool negative = s.endsWith(QLatin1Char('D'));
     int32_t n = 0;
-    if (!toInt32HalfEven(s.left(s.size() - 1), n))
+    const QStringView digits = QStringView(s).left(s.size() - 1);
+    if (!digitsToInt32(digits, n) && !toInt32HalfEven(digits.toString(), n))
         return 0;
     return negative ? -n : n;
 }
@@ -280,9 +303,23 @@ int32_t decodePSfield(const QString& s)
         return 0;
     const QChar sign = s.back().toUpper();
     int32_t n = 0;
-    if (!toInt32HalfEven(s.left(s.size() - 1), n))
+    const QStringView digits = QStringView(s).left(s.size() - 1);
+    if (!digitsToInt32(digits, n) && !toInt32HalfEven(digits.toString(), n))
         return 0;
     return (sign == QLatin1Char('D') || sign == QLatin1Char('B')) ? -n : n;
+}
+
+// ---- row stamps -------------------------------------------------------------
+
+QDateTime rowStamp()
+{
+    static QElapsedTimer age;
+    static QDateTime now;
+    if (!age.isValid() || age.elapsed() >= 100) {
+        now = QDateTime::currentDateTime();
+        age.start();
+    }
+    return now;
 }
 
 // ---- IPv4 addresses ---------------------------------------------------------

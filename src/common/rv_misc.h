@@ -3,6 +3,7 @@
 
 #include "link/comms_context.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -54,6 +55,11 @@ constexpr direction_t toRegister = 1;
 int doubleWidthMarker(int16_t regtype);
 QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction_t direction);
 void fixField1Length(QString& fld, int16_t flen);
+
+// ---- row stamps -------------------------------------------------------------
+// The time received rows are stamped with, read from the clock at most every
+// 100 ms: each reading of the local time looks at the time-zone file again.
+QDateTime rowStamp();
 
 // ---- signed numbers received ------------------------------------------------
 int32_t scan_signed(const QString& s);

@@ -5,21 +5,14 @@
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 
+#include <algorithm>
+
 namespace {
 
 // MWS: the byte a hex position stands for (0-based index into buf).
 qsizetype binIndex(int32_t offset, int32_t base)
 {
     return qsizetype(base) + (offset - base) / 2 - 1;
-}
-
-QByteArray hexPair(int v)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    QByteArray out(2, '0');
-    out[0] = digits[(v >> 4) & 15];
-    out[1] = digits[v & 15];
-    return out;
 }
 
 QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t foffset, int16_t flength,
@@ -29,16 +22,25 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
         return QByteArray();
     if (!rvlink::rawRecordData(ct))
         return buf.mid(qsizetype(base) + foffset + offset - 1, flen);
-    // The record's first byte, then the field's bytes as hex.
+    // The record's first byte, then the wanted characters of the field's bytes as hex.
     const qsizetype first = (base - 1) / 2 + foffset / 2;
-    if (first < 0)
+    if (first < 0 || offset < 0 || first >= buf.size())
         return QByteArray();
-    const QByteArray bytes = buf.mid(first, flength / 2);
-    QByteArray hex;
-    hex.reserve(bytes.size() * 2);
-    for (const char c : bytes)
-        hex += hexPair(uint8_t(c));
-    return offset < 0 ? QByteArray() : hex.mid(offset, flen);
+    const qsizetype avail = buf.size() - first, want = flength / 2;
+    const qsizetype chars = 2 * (want < 0 ? avail : std::min(want, avail));
+    if (offset >= chars)
+        return QByteArray();
+    const qsizetype n = std::min<qsizetype>(flen, chars - offset);
+    static const char digits[] = "0123456789ABCDEF";
+    QByteArray hex(n, Qt::Uninitialized);
+    const char* in = buf.constData() + first;
+    char* out = hex.data();
+    for (qsizetype j = 0; j < n; ++j) {
+        const qsizetype p = offset + j;
+        const uint8_t b = uint8_t(in[p / 2]);
+        out[j] = digits[(p & 1) ? (b & 15) : (b >> 4)];
+    }
+    return hex;
 }
 
 }  // namespace

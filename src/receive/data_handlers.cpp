@@ -40,19 +40,6 @@ void recvProgress(const comms_t& ct, const QString& command, const QString& info
     Step_Progress();
 }
 
-// The time rows are stamped with, read from the clock at most every 100 ms:
-// each reading of the local time looks at the time-zone file again.
-QDateTime stamp()
-{
-    static QElapsedTimer age;
-    static QDateTime now;
-    if (!age.isValid() || age.elapsed() >= 100) {
-        now = QDateTime::currentDateTime();
-        age.start();
-    }
-    return now;
-}
-
 QString uploaded(const comms_t& ct)
 {
     return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded");
@@ -162,7 +149,7 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             rs.AddNew();
             for (const auto& [name, value] : cols)
                 rs.Fields(name).setValue(value);
-            col(ct, "DateUpdated").setValue(stamp());
+            col(ct, "DateUpdated").setValue(rowStamp());
             rs.Update();
         });
         if (r != 0)
@@ -233,7 +220,7 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 }
                 col(ct, "CondoPluSeq").setValue(j);
                 col(ct, "CondoPluNum").setValue(QString::fromLatin1(slot).rightJustified(14, QLatin1Char('0')));
-                col(ct, "DateUpdated").setValue(stamp());
+                col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             if (r != 0)
@@ -301,7 +288,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 for (int32_t j = 1; j <= n; ++j)
                     rs.Fields(QStringLiteral("CodeLevel%1").arg(j))
                         .setValue(QString::fromLatin1(codes.mid(((j - 1) * length) / n0, length / n0)));
-                col(ct, "DateUpdated").setValue(stamp());
+                col(ct, "DateUpdated").setValue(rowStamp());
                 recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
                 rs.Update();
             });
@@ -349,7 +336,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     return;  // the start of this value never came
                 }
                 if (last) {
-                    col(ct, "DateUpdated").setValue(stamp());
+                    col(ct, "DateUpdated").setValue(rowStamp());
                     recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
                     rs.Update();
                 }
@@ -436,7 +423,7 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     const int16_t r = rvrecv::storeReceived(ct, [&] {
                         col(ct, "FuncText").setValue(text);
                         col(ct, "FuncTextOrg").setValue(text);
-                        col(ct, "DateUpdated").setValue(stamp());
+                        col(ct, "DateUpdated").setValue(rowStamp());
                         rs.Update();
                     });
                     if (r != 0)
@@ -460,7 +447,7 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     col(ct, "FuncText").setValue(text);
                     col(ct, "FuncTextOrg").setValue(text);
                 }
-                col(ct, "DateUpdated").setValue(stamp());
+                col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             if (r != 0)
@@ -539,7 +526,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 col(ct, "LogoLine").setValue(qlonglong(line));
                 if (!ct.staticString.isEmpty())  // an empty text column may refuse ""
                     col(ct, "LogoText").setValue(ct.staticString);
-                col(ct, "DateUpdated").setValue(stamp());
+                col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             if (r != 0)
@@ -567,7 +554,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     r = rvrecv::storeReceived(ct, [&] {
                         col(ct, "LogoText")
                             .setValue(ConvertDoubleWidthCharacter(ct.staticString, ct.regtype, fromRegister));
-                        col(ct, "DateUpdated").setValue(stamp());
+                        col(ct, "DateUpdated").setValue(rowStamp());
                         rs.Update();
                     });
             }
@@ -594,7 +581,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         col(ct, "RecordNumber").setValue(packet);
         col(ct, "RegType").setValue(ct.regtype);
         col(ct, "Data").setValue(QString::fromLatin1(data));
-        col(ct, "DateUpdated").setValue(stamp());
+        col(ct, "DateUpdated").setValue(rowStamp());
         rs.Update();
     });
 }

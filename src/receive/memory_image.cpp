@@ -1,5 +1,6 @@
 #include "receive/memory_image.h"
 
+#include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/frm_rv_progress.h"
 #include "link/link_session.h"
@@ -54,7 +55,7 @@ int16_t allram_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         rs.Fields(QStringLiteral("RecordNumber")).setValue(packet);
         rs.Fields(QStringLiteral("RegType")).setValue(ct.regtype);
         rs.Fields(QStringLiteral("Data")).setValue(QString::fromLatin1(text));
-        rs.Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+        rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
         rs.Update();
     });
     if (r != 0)

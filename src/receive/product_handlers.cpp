@@ -58,7 +58,7 @@ int16_t addRow(comms_t& ct, const products::Columns& cols)
         platform::dao::Recordset& rs = *ct.currentRecordset;
         rs.AddNew();
         setColumns(ct, cols);
-        rs.Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+        rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
         rs.Update();
     });
 }
@@ -316,7 +316,7 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             continue;  // no kind-1 record has begun a row
         } else if (kind == 20) {
             r = rvrecv::storeReceived(ct, [&] {
-                rs.Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+                rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
                 rs.Update();
             });
             if (r == 0)

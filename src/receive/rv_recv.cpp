@@ -135,7 +135,7 @@ int16_t fds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         col(ct, "LabelSize").setValue(byteAt(25));
         for (int32_t i = 0; i < n; ++i)
             rs.Fields(QStringLiteral("F%1Size").arg(i + 1)).setValue(byteAt(27 + 2 * i));
-        col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+        col(ct, "DateUpdated").setValue(rowStamp());
         rs.Update();
     });
     if (r != 0)
@@ -223,7 +223,7 @@ int16_t get820FDS(comms_t& ct)
         rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct));
         if (templ->Fields(QStringLiteral("FileNumber")).Value().toInt() == 1)
             rs.Fields(QStringLiteral("NumRecords")).setValue(MaxDeptCount820);
-        rs.Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+        rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
         rs.Update();
         templ->MoveNext();
     }
@@ -329,7 +329,7 @@ bool getRomVersionInfo(comms_t& ct)
     comms_params_init(ct, false, 0, 16, false, false, 0, 0);
     if (establishRecvComms(ct, 36, false) != 1)
         return false;  // the edit is cancelled: no received text reaches the row
-    rs->Fields(QStringLiteral("DateUpdated")).setValue(QDateTime::currentDateTime());
+    rs->Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
     rs->Update();
     return true;
 }
@@ -413,7 +413,7 @@ int16_t freekey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             } else if (rs.EditMode() != 0) {
                 // The low half of a key begun in this packet or the one before.
                 col(ct, "KeyValue").setValue(col(ct, "KeyValue").Value().toInt() + (lowFirst ? v * 256 : v));
-                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             }
         });
@@ -479,7 +479,7 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                             .setValue(withLayouts ? scan_hexbyte(fld(ct, buf, base, 1, int16_t(100 + 2 * (j - 1)), 2))
                                                   : 0);
                 }
-                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             base = int16_t(base + ct.recordLength);
@@ -503,7 +503,7 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 sksn.setValue(before + (high ? v * 256 : v));
                 rs.Fields(QStringLiteral("Layout%1").arg(k)).setValue(0);
                 if (b == 49) {
-                    col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                    col(ct, "DateUpdated").setValue(rowStamp());
                     rs.Update();
                 }
             });
@@ -565,7 +565,7 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     col(ct, "MenuDesc").setValue(desc);
                 col(ct, "MenuPluSeq").setValue(j);
                 col(ct, "MenuPluNum").setValue(stored);
-                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             if (r != 0)
@@ -626,7 +626,7 @@ int16_t SRVparm_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 ct.staticInt2 = v * 256;  // the high byte, until the low byte comes
             } else if (rs.EditMode() != 0) {
                 col(ct, "SRVvalue").setValue(numToHex(ct.staticInt2 + v, 4));
-                col(ct, "DateUpdated").setValue(QDateTime::currentDateTime());
+                col(ct, "DateUpdated").setValue(rowStamp());
                 recvProgress(ct, QStringLiteral("Retrieving SRV Parameters"), uploaded(ct));
                 rs.Update();
             }

@@ -94,12 +94,36 @@ QString decimalKey(const QByteArray& key)
 QString line(const QString& ecr, int type, const QString& level, const QString& item, const QString& desc,
              const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
 {
-    QString out = sales::salesDateText(SalesDate);
-    out += QLatin1Char(',') + ecr + QLatin1Char(',') + QString::number(type) + QLatin1Char(',') + level +
-        QLatin1Char(',') + item + QLatin1Char(',');
-    out += quoted ? QLatin1Char('"') + desc + QLatin1Char('"') : desc;
-    for (const Total* t : {&t1, &t2, &t3})
-        out += QLatin1Char(',') + QString::number(t->quantity) + QLatin1Char(',') + moneyText(t->amount);
+    // The date's text changes only with the date: formed again only then.
+    static QDate shownDate;
+    static QString dateText;
+    if (dateText.isNull() || SalesDate != shownDate) {
+        shownDate = SalesDate;
+        dateText = sales::salesDateText(SalesDate);
+    }
+    QString out;
+    out.reserve(dateText.size() + ecr.size() + level.size() + item.size() + desc.size() + 80);
+    out += dateText;
+    out += QLatin1Char(',');
+    out += ecr;
+    out += QLatin1Char(',');
+    out += QString::number(type);
+    out += QLatin1Char(',');
+    out += level;
+    out += QLatin1Char(',');
+    out += item;
+    out += QLatin1Char(',');
+    if (quoted)
+        out += QLatin1Char('"');
+    out += desc;
+    if (quoted)
+        out += QLatin1Char('"');
+    for (const Total* t : {&t1, &t2, &t3}) {
+        out += QLatin1Char(',');
+        out += QString::number(t->quantity);
+        out += QLatin1Char(',');
+        out += moneyText(t->amount);
+    }
     return out;
 }
 

@@ -67,15 +67,23 @@ QString moneyText(int64_t v)
 {
     const bool negative = v < 0;
     const uint64_t m = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-    QString out = QString::number(m / 10000);
+    QString out;
+    if (negative && m != 0)
+        out += QLatin1Char('-');
+    out += QString::number(m / 10000);
     uint64_t frac = m % 10000;
     if (frac != 0) {
-        QString f = QStringLiteral("%1").arg(qulonglong(frac), 4, 10, QLatin1Char('0'));
-        while (f.endsWith(QLatin1Char('0')))
-            f.chop(1);
-        out += QLatin1Char('.') + f;
+        // Four digits, less the trailing zeros.
+        char f[4];
+        for (int i = 3; i >= 0; --i, frac /= 10)
+            f[i] = char('0' + frac % 10);
+        qsizetype n = 4;
+        while (f[n - 1] == '0')
+            --n;
+        out += QLatin1Char('.');
+        out += QLatin1StringView(f, n);
     }
-    return negative && (m != 0) ? QLatin1Char('-') + out : out;
+    return out;
 }
 
 QString hundredthsText(int64_t hundredths)

@@ -192,6 +192,25 @@ TEST(FieldEncodings, SignedFields)
     EXPECT_EQ(decodePSfield("000001234D"), -1234);
     EXPECT_EQ(decodePSfield("000001234b"), -1234);
     EXPECT_EQ(decodePSfield("00000X12C"), 0);
+    // Plain digits and the texts the general number conversion takes give the same numbers.
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"C", 0},
+                 {"2147483647C", 2147483647},
+                 {"2147483648C", 0},
+                 {"000000000000000001D", -1},
+                 {" 123 C", 123},
+                 {"2.5C", 2},
+                 {"3.5D", -4},
+                 {"+7C", 7},
+                 {"-7C", -7},
+                 {"1e3C", 1000},
+                 {"12345678901234567890C", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(scan_signed(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_EQ(decodePSfield(QString::fromLatin1(c.text)), c.value) << c.text;
+    }
 }
 
 TEST(FieldEncodings, Ipv4)
