@@ -239,6 +239,8 @@ private:
                        bool busyAfterTest, bool refreshCounts);
 
     // The per-register loop; false when a failed dial ended the command.
+    bool runCommand(const QString& title, const QString& name, const QString& verb, void (frmMain::*question)(),
+                    void (frmMain::*runStep)());
     bool registerLoop(void (frmMain::*runStep)());
     void calveraConfirmation();
     void retrievePreRunQuestion();

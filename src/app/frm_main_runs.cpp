@@ -112,11 +112,14 @@ void frmMain::openResultsWindow(const QString& verb)
     results.Show(vbModeless, this);
 }
 
-void frmMain::CmdSend_Click()
+// The part SEND and RETRIEVE share: the selection, the results window, the command's own
+// question, the loop and its closing lines. False when the command ended before the loop
+// finished (no selection, or a failed dial), so the tabs keep their ticks.
+bool frmMain::runCommand(const QString& title, const QString& name, const QString& verb, void (frmMain::*question)(),
+                         void (frmMain::*runStep)())
 {
-    FS_PROC("frmMain", "Sub CmdSend_Click");
-    commsRunTitle = QStringLiteral("Send Data to Register");
-    commsRunName = QStringLiteral("Send");
+    commsRunTitle = title;
+    commsRunName = name;
     registerSelectionMade = false;
     commsErrorSeen = false;
     userAborted = false;
@@ -126,43 +129,34 @@ void frmMain::CmdSend_Click()
     frmRegSelect::instance().Show(vbModal, this);
     setMousePointer(vbDefault);
     if (!registerSelectionMade)
-        return;
-    openResultsWindow(QStringLiteral("Sending"));
-    calveraConfirmation();
+        return false;
+    openResultsWindow(verb);
+    (this->*question)();
     CloseTheLogFile();
-    if (!registerLoop(&frmMain::SendToRegisters))
-        return;
+    if (!registerLoop(runStep))
+        return false;
     CloseTheLogFile();
     commandLine(QString(), QStringLiteral("Finished"));
     if (setting(33) && !commsErrorSeen && commsResultShown)
         frmCommsResult::unload();
+    return true;
+}
+
+void frmMain::CmdSend_Click()
+{
+    FS_PROC("frmMain", "Sub CmdSend_Click");
+    if (!runCommand(QStringLiteral("Send Data to Register"), QStringLiteral("Send"), QStringLiteral("Sending"),
+                    &frmMain::calveraConfirmation, &frmMain::SendToRegisters))
+        return;
     ChangeValueSendChkBoxes(QStringLiteral("0"), true, true);
 }
 
 void frmMain::cmdRetrieve_Click()
 {
     FS_PROC("frmMain", "Sub cmdRetrieve_Click");
-    commsRunTitle = QStringLiteral("Get Data from Register");
-    commsRunName = QStringLiteral("Get");
-    registerSelectionMade = false;
-    commsErrorSeen = false;
-    userAborted = false;
-    if (commsResultShown)
-        frmCommsResult::unload();
-    setMousePointer(vbHourglass);
-    frmRegSelect::instance().Show(vbModal, this);
-    setMousePointer(vbDefault);
-    if (!registerSelectionMade)
+    if (!runCommand(QStringLiteral("Get Data from Register"), QStringLiteral("Get"), QStringLiteral("Retrieving"),
+                    &frmMain::retrievePreRunQuestion, &frmMain::GetFromRegisters))
         return;
-    openResultsWindow(QStringLiteral("Retrieving"));
-    retrievePreRunQuestion();
-    CloseTheLogFile();
-    if (!registerLoop(&frmMain::GetFromRegisters))
-        return;
-    CloseTheLogFile();
-    commandLine(QString(), QStringLiteral("Finished"));
-    if (setting(33) && !commsErrorSeen && commsResultShown)
-        frmCommsResult::unload();
     ChangeValueGetChkBoxes(QStringLiteral("0"), true, true);
     optGetAllRegisterData(2).setValue(true);
     optCallingSales(2).setValue(true);
