@@ -189,6 +189,7 @@ struct Connection {
     void changedOther();                          // ... triggers, views, physical indexes only
     void flushTriggers();                         // writes the triggers still pending
     void flushTriggersFor(const QString& table);  // of the table and the tables related to it
+    void writePendingTriggers(const std::set<QString>* only);
     // Record sets that hold a running statement on this connection; before a change they
     // read what they still need and let their statements go.
     std::vector<RecordsetData*> live;

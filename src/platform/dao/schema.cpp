@@ -506,20 +506,7 @@ void Connection::writeTriggers(const QString& tableName)
 
 void Connection::flushTriggers()
 {
-    if (flushing || pendingTriggers.empty())
-        return;
-    flushing = true;
-    try {
-        while (!pendingTriggers.empty()) {
-            const QString name = *pendingTriggers.begin();
-            writeTriggersNow(name);
-            pendingTriggers.erase(name);
-        }
-    } catch (...) {
-        flushing = false;
-        throw;
-    }
-    flushing = false;
+    writePendingTriggers(nullptr);
 }
 
 // Before a record set changes a row of one table: that table's checks, and those of every
@@ -540,13 +527,26 @@ void Connection::flushTriggersFor(const QString& tableName)
             }
         }
     }
+    writePendingTriggers(&reach);
+}
+
+// Writes the pending tables' triggers, of the given tables only when `only` is set.
+void Connection::writePendingTriggers(const std::set<QString>* only)
+{
+    if (flushing || pendingTriggers.empty())
+        return;
     flushing = true;
     try {
-        for (const auto& name : reach)
-            if (pendingTriggers.count(name)) {
-                writeTriggersNow(name);
-                pendingTriggers.erase(name);
-            }
+        for (;;) {
+            auto it = pendingTriggers.begin();
+            while (it != pendingTriggers.end() && only && !only->count(*it))
+                ++it;
+            if (it == pendingTriggers.end())
+                break;
+            const QString name = *it;
+            writeTriggersNow(name);
+            pendingTriggers.erase(name);
+        }
     } catch (...) {
         flushing = false;
         throw;
