@@ -168,6 +168,7 @@ public:
     // CommsParams and currentComms describe.
     void SendToRegisters();
     void GetFromRegisters();
+    void registerFrame(void (*run)(), bool buttonsFirst, platform::forms::CommandButton* tickAll);
     // The Hangup button and menu item: end the modem line, clear every send
     // and retrieve choice and stop the run.
     void cmdHangupModem_Click();

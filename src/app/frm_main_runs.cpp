@@ -198,27 +198,20 @@ bool frmMain::registerLoop(void (frmMain::*runStep)())
 void frmMain::SendToRegisters()
 {
     FS_PROC("frmMain", "Sub SendToRegisters");
-    userAborted = false;
-    modemAborted = false;
-    {
-        Raised inFrame(frameRunning_);
-        ChangeControlState(QStringLiteral("False"));
-        ChangeStateCommandButtons(QStringLiteral("False"));
-        ShowProgressForm(false);
-        if (CommsTest(false))
-            VeltraSend();
-        ResetProgressForm(true);
-    }
-    ChangeStateCommandButtons(QStringLiteral("True"));
-    ChangeControlState(QStringLiteral("True"));
-    cmdClearSend->setCaption(kTickAll);
-    if (CommsParams.modemHangup)
-        registerHangup();
+    registerFrame(&VeltraSend, true, cmdClearSend);
 }
 
 void frmMain::GetFromRegisters()
 {
     FS_PROC("frmMain", "Sub GetFromRegisters");
+    registerFrame(&VeltraRetrieve, false, cmdClearGet);
+}
+
+// One register's run inside the window's state: controls off, progress window up, the
+// comms test first. SEND turns the command buttons back on before the other controls,
+// RETRIEVE after them.
+void frmMain::registerFrame(void (*run)(), bool buttonsFirst, CommandButton* tickAll)
+{
     userAborted = false;
     modemAborted = false;
     {
@@ -227,12 +220,17 @@ void frmMain::GetFromRegisters()
         ChangeStateCommandButtons(QStringLiteral("False"));
         ShowProgressForm(false);
         if (CommsTest(false))
-            VeltraRetrieve();
+            run();
         ResetProgressForm(true);
     }
-    ChangeControlState(QStringLiteral("True"));
-    ChangeStateCommandButtons(QStringLiteral("True"));
-    cmdClearGet->setCaption(kTickAll);
+    if (buttonsFirst) {
+        ChangeStateCommandButtons(QStringLiteral("True"));
+        ChangeControlState(QStringLiteral("True"));
+    } else {
+        ChangeControlState(QStringLiteral("True"));
+        ChangeStateCommandButtons(QStringLiteral("True"));
+    }
+    tickAll->setCaption(kTickAll);
     if (CommsParams.modemHangup)
         registerHangup();
 }
