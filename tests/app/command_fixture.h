@@ -36,6 +36,14 @@ inline void PrintTo(const Line& l, std::ostream* os)
     *os << "{" << l.ecr.toStdString() << " | " << l.op.toStdString() << " | " << l.word.toStdString() << " | "
         << l.reason.toStdString() << "}";
 }
+inline Line ok(const QString& ecr, const char* op, const char* reason = "")
+{
+    return {ecr, QString::fromUtf8(op), QStringLiteral("Ok"), QString::fromUtf8(reason)};
+}
+inline Line failed(const QString& ecr, const char* op, const char* reason = "")
+{
+    return {ecr, QString::fromUtf8(op), QStringLiteral("Failed"), QString::fromUtf8(reason)};
+}
 
 // An emulated register and its row.
 struct Emulated {

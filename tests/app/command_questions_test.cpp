@@ -22,14 +22,11 @@
 namespace {
 
 using cmdtest::Emulated;
+using cmdtest::failed;
 using cmdtest::Line;
+using cmdtest::ok;
 using platform::dao::Parameters;
 using namespace platform::forms;
-
-Line ok(const QString& ecr, const char* op, const char* reason = "")
-{
-    return {ecr, QString::fromUtf8(op), QStringLiteral("Ok"), QString::fromUtf8(reason)};
-}
 
 const char* const kCalveraLine = "Calvera Transaction ID's";
 

@@ -29,18 +29,11 @@
 namespace {
 
 using cmdtest::Emulated;
+using cmdtest::failed;
 using cmdtest::Line;
+using cmdtest::ok;
 using platform::dao::Parameters;
 using namespace platform::forms;
-
-Line ok(const QString& ecr, const char* op, const char* reason = "")
-{
-    return {ecr, QString::fromUtf8(op), QStringLiteral("Ok"), QString::fromUtf8(reason)};
-}
-Line failed(const QString& ecr, const char* op, const char* reason = "")
-{
-    return {ecr, QString::fromUtf8(op), QStringLiteral("Failed"), QString::fromUtf8(reason)};
-}
 
 class Commands : public cmdtest::CommandFixture {
 protected:
