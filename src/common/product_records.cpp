@@ -395,6 +395,15 @@ int16_t size(const FDSEntry& l, int field)
     return field >= 1 && field <= l.numfields && field < 80 ? l.fieldSizeByNumber[field] : 0;
 }
 
+// A field's hex appended to a record, when the layout has the field.
+void addField(Record& out, const FDSEntry& layout, int field, const QString& hex)
+{
+    if (size(layout, field) <= 0)
+        return;
+    out.sizes[field - 1] = size(layout, field);
+    out.text += hex;
+}
+
 }  // namespace
 
 CodecSettings CodecSettings::current()
@@ -513,12 +522,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     if (ean)
         padTo(f1, f1size);  // keeps the fields after it where the layout has them
 
-    const auto add = [&](int field, const QString& hex) {
-        if (size(layout, field) <= 0)
-            return;
-        out.sizes[field - 1] = size(layout, field);
-        out.text += hex;
-    };
+    const auto add = [&](int field, const QString& hex) { addField(out, layout, field, hex); };
     add(1, f1);
 
     QString f3;
@@ -878,12 +882,7 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     QString display = text(row, cDEPTDispDesc);
     if (display.isEmpty())
         display = desc;
-    const auto add = [&](int field, const QString& hex) {
-        if (size(layout, field) <= 0)
-            return;
-        out.sizes[field - 1] = size(layout, field);
-        out.text += hex;
-    };
+    const auto add = [&](int field, const QString& hex) { addField(out, layout, field, hex); };
     add(1, f1);
     QString p3 = price;
     padTo(p3, size(layout, 3));
