@@ -261,10 +261,16 @@ void frmRegSelect::condEnableActionButton()
 
 void frmRegSelect::unselectAll()
 {
+    markAllRows(clearRow);
+}
+
+// Every row selected or cleared, drawn once.
+void frmRegSelect::markAllRows(selectState how)
+{
     FlexGrid* g = vsFgRegisters;
     g->setRedraw(FlexGrid::flexRDNone);
     for (int r = 1; r < g->Rows(); ++r)
-        setRowSelect(g, int16_t(r), clearRow);
+        setRowSelect(g, int16_t(r), how);
     g->setRedraw(FlexGrid::flexRDDirect);
     condEnableActionButton();
 }
@@ -272,12 +278,7 @@ void frmRegSelect::unselectAll()
 void frmRegSelect::btnSelectAll_Click()
 {
     FS_PROC("frmRegSelect", "Sub btnSelectAll_Click");
-    FlexGrid* g = vsFgRegisters;
-    g->setRedraw(FlexGrid::flexRDNone);
-    for (int r = 1; r < g->Rows(); ++r)
-        setRowSelect(g, int16_t(r), selectRow);
-    g->setRedraw(FlexGrid::flexRDDirect);
-    condEnableActionButton();
+    markAllRows(selectRow);
 }
 
 void frmRegSelect::btnUnselectAll_Click()

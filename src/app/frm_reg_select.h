@@ -42,6 +42,7 @@ private:
     void populateGrid();
     void setRowSelect(platform::forms::FlexGrid* g, int16_t r, selectState s);
     void unselectAll();
+    void markAllRows(selectState how);
     void condEnableActionButton();
     int markedRows() const;
 };
