@@ -1,18 +1,25 @@
 // 10,000 products sent "ALL" to an emulated 1370 over MWS and HTTP on loopback
 // and retrieved back in one transaction, against the same number of records of
-// the same byte size handed straight to the record sender (what
-// link_throughput measures): program time per record of each, their ratio,
+// the same byte size handed straight to the record sender, and the same
+// packets received by a handler that only walks their records (what
+// link_throughput measures): program time per record of each, their ratios,
 // and the peak memory growth of the retrieve against the hex text received.
 //
 //   plu_round_trip [--records=10000]
 
 #include "app/program_services.h"
+#include "common/product_records.h"
 #include "database/database_access.h"
 #include "link/comms_context.h"
+#include "link/fds.h"
+#include "link/link_hooks.h"
+#include "link/record_fields.h"
 #include "link/record_sender.h"
+#include "link/session_drivers.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
+#include "receive/dispatcher.h"
 #include "receive/product_handlers.h"
 #include "send/product_senders.h"
 #include "tcp_register.h"
@@ -23,7 +30,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <sqlite3.h>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -116,17 +126,6 @@ std::unique_ptr<Site> open(int kind)
     return s;
 }
 
-void close(std::unique_ptr<Site>& s)
-{
-    currentComms = comms_t{};
-    TheDatabase.reset();
-    mainWorkspace = nullptr;
-    s->db->Close();
-    s->db.reset();
-    platform::dao::DBEngine().reset();
-    s.reset();
-}
-
 // The same number of records of the PLU record's byte size, straight to the record sender.
 double rawSendSeconds(Site& s, int recordChars)
 {
@@ -147,6 +146,209 @@ double rawSendSeconds(Site& s, int recordChars)
     if (flushFDS(currentComms) != 1)
         return -1;
     return clock.nsecsElapsed() / 1e9;
+}
+
+// The retrieve's packets again (its job), each record's label taken and nothing
+// stored; -1 unless every record came.
+double rawReceiveSeconds(const QString& job)
+{
+    int32_t got = 0;
+    rvlink::hooks().handlerDispatch = [&got](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (packet == 0) {
+            scan_fds(ct, buf);
+            return 0;
+        }
+        int32_t n = 0, a = 0;
+        int16_t base = 0;
+        getNrecs(ct, buf, n, base, a);
+        for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
+            got += nfld(ct, buf, base, 0, 0, -1).isEmpty() ? 0 : 1;
+        return 0;
+    };
+    currentComms.jobString = job;
+    QElapsedTimer clock;
+    clock.start();
+    const int16_t r = establishRecvComms(currentComms, 3, false);
+    const double s = clock.nsecsElapsed() / 1e9;
+    rvlink::hooks().handlerDispatch = rvrecv::dispatchReceivePacket;
+    return r == 1 && got == records ? s : -1;
+}
+
+// The columns the 1370's PLU encoder reads, as it asks for them.
+QStringList encoderColumns(comms_t& ct)
+{
+    GetFDSEntry(ct, 17);
+    const FDSEntry layout = ct.cachedFds;
+    products::DescriptionLevels levels;
+    products::pluDescriptionLevels(ct.regtype, layout, levels);
+    QStringList names{QStringLiteral("Code"), QStringLiteral("Description1")};
+    const products::RowReader reader(
+        [&names](const QString& c) {
+            if (!names.contains(c, Qt::CaseInsensitive))
+                names << c;
+            return -1;
+        },
+        [](int) { return QVariant(); });
+    products::Record rec;
+    products::encodePlu(ct.regtype, 17, layout, levels, ct.hasFds15, products::CodecSettings::current(), reader, rec);
+    return names;
+}
+
+// The floors: what SQLite alone costs for the same rows, through the bare C API
+// on the site's file (one prepared statement each, one transaction).
+struct Floors {
+    double sendS = -1;      // the encoder's columns of every row read, then Modified cleared row by row
+    double retrieveS = -1;  // every received row inserted again into the emptied table
+};
+
+bool run(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Floors measureFloors(const QString& path, const QStringList& sendColumns)
+{
+    Floors f;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return f;
+    }
+    // The table's checks call the engine's strictness flag: strict.
+    sqlite3_create_function_v2(
+        db, "orv_strict", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 1); }, nullptr, nullptr, nullptr);
+    // Columns the table has, of those the encoder reads.
+    QStringList present;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('tblPluRetail')", -1, &st, nullptr);
+        QStringList all;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            all << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const QString& c : sendColumns)
+            for (const QString& a : all)
+                if (a.compare(c, Qt::CaseInsensitive) == 0)
+                    present << QLatin1Char('"') + a + QLatin1Char('"');
+    }
+    run(db, "UPDATE tblPluRetail SET Modified = -1");
+    QElapsedTimer clock;
+    {
+        const QByteArray select = QStringLiteral("SELECT %1 FROM tblPluRetail WHERE \"Delete\" = 0")
+                                      .arg(present.join(QLatin1Char(',')))
+                                      .toUtf8();
+        sqlite3_stmt* sel = nullptr;
+        sqlite3_stmt* upd = nullptr;
+        clock.start();
+        run(db, "BEGIN");
+        sqlite3_prepare_v2(db, select.constData(), -1, &sel, nullptr);
+        sqlite3_prepare_v2(db, "UPDATE tblPluRetail SET Modified = 0 WHERE Code = ?", -1, &upd, nullptr);
+        std::vector<std::string> codes;
+        codes.reserve(size_t(records));
+        const int n = sqlite3_column_count(sel);
+        int64_t touch = 0;
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(sel, 0)));
+            for (int i = 1; i < n; ++i) {
+                switch (sqlite3_column_type(sel, i)) {
+                case SQLITE_INTEGER: touch += sqlite3_column_int64(sel, i); break;
+                case SQLITE_FLOAT: touch += int64_t(sqlite3_column_double(sel, i)); break;
+                case SQLITE_TEXT: touch += sqlite3_column_bytes(sel, i); break;
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(sel);
+        bool ok = true;
+        for (const std::string& c : codes) {
+            sqlite3_bind_text(upd, 1, c.data(), int(c.size()), SQLITE_STATIC);
+            ok = sqlite3_step(upd) == SQLITE_DONE && ok;
+            sqlite3_reset(upd);
+        }
+        sqlite3_finalize(upd);
+        ok = run(db, "COMMIT") && ok;
+        benchmark::DoNotOptimize(touch);
+        if (ok && codes.size() == size_t(records))
+            f.sendS = clock.nsecsElapsed() / 1e9;
+    }
+    {
+        // The rows as received, held apart; then the table emptied (not timed).
+        struct Cell {
+            int type = SQLITE_NULL;
+            int64_t i = 0;
+            double d = 0;
+            std::string t;
+        };
+        sqlite3_stmt* all = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM tblPluRetail", -1, &all, nullptr);
+        const int n = sqlite3_column_count(all);
+        QStringList names, marks;
+        for (int i = 0; i < n; ++i) {
+            names << QLatin1Char('"') + QString::fromUtf8(sqlite3_column_name(all, i)) + QLatin1Char('"');
+            marks << QStringLiteral("?");
+        }
+        std::vector<std::vector<Cell>> rows;
+        while (sqlite3_step(all) == SQLITE_ROW) {
+            std::vector<Cell> r(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                Cell& c = r[size_t(i)];
+                c.type = sqlite3_column_type(all, i);
+                if (c.type == SQLITE_INTEGER)
+                    c.i = sqlite3_column_int64(all, i);
+                else if (c.type == SQLITE_FLOAT)
+                    c.d = sqlite3_column_double(all, i);
+                else if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
+                    c.t.assign(static_cast<const char*>(sqlite3_column_blob(all, i)),
+                               size_t(sqlite3_column_bytes(all, i)));
+            }
+            rows.push_back(std::move(r));
+        }
+        sqlite3_finalize(all);
+        run(db, "DELETE FROM tblPluRetail");
+        const QByteArray insert = QStringLiteral("INSERT INTO tblPluRetail (%1) VALUES (%2)")
+                                      .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                      .toUtf8();
+        sqlite3_stmt* ins = nullptr;
+        clock.start();
+        run(db, "BEGIN");
+        sqlite3_prepare_v2(db, insert.constData(), -1, &ins, nullptr);
+        bool ok = true;
+        for (const auto& r : rows) {
+            for (int i = 0; i < n; ++i) {
+                const Cell& c = r[size_t(i)];
+                switch (c.type) {
+                case SQLITE_INTEGER: sqlite3_bind_int64(ins, i + 1, c.i); break;
+                case SQLITE_FLOAT: sqlite3_bind_double(ins, i + 1, c.d); break;
+                case SQLITE_TEXT: sqlite3_bind_text(ins, i + 1, c.t.data(), int(c.t.size()), SQLITE_STATIC); break;
+                case SQLITE_BLOB: sqlite3_bind_blob(ins, i + 1, c.t.data(), int(c.t.size()), SQLITE_STATIC); break;
+                default: sqlite3_bind_null(ins, i + 1); break;
+                }
+            }
+            ok = sqlite3_step(ins) == SQLITE_DONE && ok;
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+        ok = run(db, "COMMIT") && ok;
+        if (ok && rows.size() == size_t(records))
+            f.retrieveS = clock.nsecsElapsed() / 1e9;
+    }
+    sqlite3_close(db);
+    return f;
+}
+
+// Closes the site's database; the floors are measured on its file before it goes.
+Floors close(std::unique_ptr<Site>& s, const QStringList& sendColumns)
+{
+    currentComms = comms_t{};
+    TheDatabase.reset();
+    mainWorkspace = nullptr;
+    s->db->Close();
+    s->db.reset();
+    platform::dao::DBEngine().reset();
+    const Floors f = measureFloors(s->dir.filePath(QStringLiteral("site.mdb")), sendColumns);
+    s.reset();
+    return f;
 }
 
 long peakKb()
@@ -205,6 +407,14 @@ void BM_PluRoundTrip(benchmark::State& state)
             state.SkipWithError("retrieve failed");
             break;
         }
+        const QStringList sendColumns = encoderColumns(currentComms);
+        const qint64 rawRecvService0 = site->reg->serviceNs();
+        const double rawRecvWall = rawReceiveSeconds(currentComms.jobString);
+        const double rawRecvS = rawRecvWall - (site->reg->serviceNs() - rawRecvService0) / 1e9;
+        if (rawRecvWall < 0) {
+            state.SkipWithError("raw receive failed");
+            break;
+        }
         const qint64 rawService0 = site->reg->serviceNs();
         const double rawS = rawSendSeconds(*site, recordChars) - (site->reg->serviceNs() - rawService0) / 1e9;
         const double hexKb = double(records) * recordChars / 1024.0;
@@ -213,10 +423,17 @@ void BM_PluRoundTrip(benchmark::State& state)
         state.counters["retrieve_us_per_record"] = recvS * 1e6 / records;
         state.counters["raw_send_us_per_record"] = rawS * 1e6 / records;
         state.counters["send_vs_raw"] = rawS > 0 ? sendS / rawS : 0;
+        state.counters["raw_receive_us_per_record"] = rawRecvS * 1e6 / records;
+        state.counters["retrieve_vs_raw"] = rawRecvS > 0 ? recvS / rawRecvS : 0;
         state.counters["retrieve_rss_growth_kb"] = double(growthKb);
         state.counters["hex_received_kb"] = hexKb;
         state.counters["rss_growth_vs_hex"] = hexKb > 0 ? growthKb / hexKb : 0;
-        close(site);
+        const Floors floors = close(site, sendColumns);
+        state.counters["floor_send_us_per_record"] = floors.sendS * 1e6 / records;
+        state.counters["floor_send_vs_raw"] = rawS > 0 && floors.sendS > 0 ? floors.sendS / rawS : 0;
+        state.counters["floor_retrieve_us_per_record"] = floors.retrieveS * 1e6 / records;
+        state.counters["floor_retrieve_vs_raw"] =
+            rawRecvS > 0 && floors.retrieveS > 0 ? floors.retrieveS / rawRecvS : 0;
     }
 }
 
