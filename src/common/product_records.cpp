@@ -8,7 +8,9 @@
 #include "link/veltra_comms.h"
 #include "platform/os.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -171,6 +173,21 @@ const QString& columnName(C c)
     return names[c];
 }
 
+}  // namespace
+
+const QStringList& sendColumns()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (int c = 0; c < cCount; ++c)
+            n << columnName(C(c));
+        return n;
+    }();
+    return names;
+}
+
+namespace {
+
 // The k-th (from 1) of seven numbered columns.
 C nth(C first, int k)
 {
@@ -265,6 +282,8 @@ int64_t hundredths(const QVariant& v)
 int64_t num(const RowReader& row, C c)
 {
     const QVariant v = get(row, c);
+    if (v.isNull() || !v.isValid())
+        return 0;  // what NullSafeNum makes of Null
     if (isInteger(v))
         return v.toLongLong();
     return NullSafeNum(v).toLongLong();
@@ -327,8 +346,24 @@ void appendGamingBytes(QString& out, bool hasFds15, const CodecSettings& s, cons
         appendDigits(out, num(row, cPointsX), 4);
 }
 
+// The k-th (from 1) of a numbered column: the names of the seven-level
+// columns are made once, not for every received row.
 QString col(const char* name, int k)
 {
+    static const char* const bases[] = {"RecipeTableNo", "HourlyGroup", "Price",      "PintPrice",
+                                        "Points",        "Description", "DisplayDesc"};
+    constexpr int nBases = int(sizeof(bases) / sizeof(bases[0]));
+    static const auto names = [] {
+        std::array<std::array<QString, 8>, nBases> n;
+        for (int b = 0; b < nBases; ++b)
+            for (int j = 1; j <= 7; ++j)
+                n[size_t(b)][size_t(j)] = QString::fromLatin1(bases[b]) + QString::number(j);
+        return n;
+    }();
+    if (k >= 1 && k <= 7)
+        for (int b = 0; b < nBases; ++b)
+            if (std::strcmp(bases[b], name) == 0)
+                return names[size_t(b)][size_t(k)];
     return QString::fromLatin1(name) + QString::number(k);
 }
 

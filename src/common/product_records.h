@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <cstdint>
@@ -51,6 +52,8 @@ private:
     mutable std::array<int, kSlots> handles_;
 };
 RowReader hashReader(const QHash<QString, QVariant>& row);
+// Every column an encoder reads of a row (PLU, EAN and department records).
+const QStringList& sendColumns();
 // Columns to set on receive, in order.
 using Columns = std::vector<std::pair<QString, QVariant>>;
 

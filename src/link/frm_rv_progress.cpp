@@ -8,6 +8,7 @@
 #include "platform/os.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -134,6 +135,15 @@ void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const
     f.setWindowTitle(pfCaption);
     f.cmdStopComms->setVisible(display_btn);
     f.shpRegisterDetected->setVisible(display_led);
+}
+
+bool progressTextDue(bool last)
+{
+    static QElapsedTimer shown;
+    if (!last && shown.isValid() && shown.elapsed() < 50)
+        return false;
+    shown.start();
+    return true;
 }
 
 void SetProgressBarStartValues(int32_t& rows_Max)

@@ -49,6 +49,9 @@ extern bool perRecordProgress;
 void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo,
                     bool display_btn = true, bool display_led = true);
 void SetProgressBarStartValues(int32_t& rows_Max);
+// Whether the per-record texts are due: always for the last record, else at
+// most every 50 ms (redrawing them per record would cost more than the record).
+bool progressTextDue(bool last);
 void Step_Progress(ProgressBarState& pBar);
 void Step_Progress();  // the window's own bar
 void ResetProgressForm(bool unload_form = true);

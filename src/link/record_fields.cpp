@@ -119,7 +119,7 @@ QByteArray hextoasc(const QByteArray& str, bool trimspaces)
     QByteArray out;
     out.reserve(str.size() / 2);
     for (qsizetype i = 0; i + 1 < str.size(); i += 2) {
-        const int32_t v = scan_hexbyte(str.mid(i, 2));
+        const int32_t v = hexPairValue(str.constData() + i);
         if (v == 0)
             break;
         out += char(v);

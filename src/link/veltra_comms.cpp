@@ -85,6 +85,11 @@ int32_t scan_hexbyte(const QByteArray& cp)
     return scanHexBytes(cp.constData(), cp.size());
 }
 
+int32_t hexPairValue(const char* p)
+{
+    return scanHexBytes(p, 2);
+}
+
 int32_t scan_hexbyte(const char* cp)
 {
     FS_PROC("VeltraComms", "Function scan_hexbyte", faults::fsArgs("cp", cp));

@@ -18,7 +18,6 @@
 #include "receive/dispatcher.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -27,17 +26,9 @@ using namespace regtypes;
 
 using rvrecv::regKey;
 
-// Progress after a record: the bar every time, the window's texts at most
-// every 50 ms and after the last record of a packet (redrawing them per
-// record would cost more than the record).
 void recvProgress(const comms_t& ct, const QString& command, const QString& info, bool lastOfPacket)
 {
-    static QElapsedTimer shown;
-    if (lastOfPacket || !shown.isValid() || shown.elapsed() >= 50) {
-        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
-        shown.start();
-    }
-    Step_Progress();
+    rvrecv::recvProgress(ct, command, lastOfPacket, [&info] { return info; });
 }
 
 QString uploaded(const comms_t& ct)

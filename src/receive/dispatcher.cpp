@@ -119,4 +119,11 @@ void recvProgress(const comms_t& ct, const QString& command, const QString& info
     Step_Progress();
 }
 
+void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const std::function<QString()>& info)
+{
+    if (progressTextDue(lastOfPacket))
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info(), true, true);
+    Step_Progress();
+}
+
 }  // namespace rvrecv

@@ -56,5 +56,9 @@ private:
 QString regKey(const comms_t& ct);
 // The progress window's texts for one received record, and a step of its bar.
 void recvProgress(const comms_t& ct, const QString& command, const QString& info);
+// The same after a record of a packet: the bar every time, the texts (info is
+// asked for them only then) at most every 50 ms and after the packet's last
+// record; redrawing them per record would cost more than the record.
+void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const std::function<QString()>& info);
 
 }  // namespace rvrecv

@@ -63,6 +63,15 @@ int16_t addRow(comms_t& ct, const products::Columns& cols)
     });
 }
 
+// The first description of a row to store, trimmed (empty when it has none).
+QString description1(const products::Columns& cols)
+{
+    for (const auto& [name, value] : cols)
+        if (name == QLatin1String("Description1"))
+            return value.toString().trimmed();
+    return {};
+}
+
 }  // namespace
 
 // ---- PLUs ----------------------------------------------------------------------
@@ -134,12 +143,11 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14);
         if (const int16_t r = addRow(ct, cols); r != 0)
             return r;
-        QString desc;
-        for (const auto& [name, value] : cols)
-            if (name == QLatin1String("Description1"))
-                desc = value.toString().trimmed();
-        recvProgress(ct, QStringLiteral("Retrieving PLUs"),
-                     QStringLiteral("%1 records up-loaded [PLU: %2 - %3]").arg(ct.packetCount).arg(code14, desc));
+        recvProgress(ct, QStringLiteral("Retrieving PLUs"), i + 1 == nrecs, [&] {
+            return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
+                .arg(ct.packetCount)
+                .arg(code14, description1(cols));
+        });
         base = int16_t(base + ct.recordLength);
     }
     return 0;
@@ -193,12 +201,11 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return unreadable();
         if (const int16_t r = addRow(ct, cols); r != 0)
             return r;
-        QString desc;
-        for (const auto& [name, value] : cols)
-            if (name == QLatin1String("Description1"))
-                desc = value.toString().trimmed();
-        recvProgress(ct, QStringLiteral("Retrieving EANs"),
-                     QStringLiteral("%1 records up-loaded [EAN: %2 - %3]").arg(ct.packetCount).arg(code14, desc));
+        recvProgress(ct, QStringLiteral("Retrieving EANs"), i + 1 == nrecs, [&] {
+            return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")
+                .arg(ct.packetCount)
+                .arg(code14, description1(cols));
+        });
         base = int16_t(base + ct.recordLength);
     }
     return 0;

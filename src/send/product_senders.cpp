@@ -98,6 +98,19 @@ int32_t count(comms_t& ct, const QString& sql, const Parameters& params)
     return n;
 }
 
+// The select list of a table's columns an encoder reads: a row is read
+// without the columns no record takes (a column the table lacks reads as Null
+// either way).
+QString encoderColumns(comms_t& ct, const QString& table)
+{
+    QStringList list;
+    if (const auto td = ct.runDatabase->TableDefs().find(table))
+        for (const auto& f : td->Fields())
+            if (products::sendColumns().contains(f->Name(), Qt::CaseInsensitive))
+                list << QLatin1Char('[') + f->Name() + QLatin1Char(']');
+    return list.isEmpty() ? QStringLiteral("*") : list.join(QStringLiteral(", "));
+}
+
 // Clears Modified on the rows a flushed pass delivered, in one transaction.
 void clearModified(comms_t& ct, const QStringList& codes)
 {
@@ -167,7 +180,8 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                 Parameters{pluDigits})
         : 0;
     GetFDSEntry(ct, 17);
-    Rows rows(ct, QStringLiteral("SELECT * from tblPluRetail") + where);
+    Rows rows(ct, QStringLiteral("SELECT ") + encoderColumns(ct, QStringLiteral("tblPluRetail")) +
+                      QStringLiteral(" from tblPluRetail") + where);
     const int16_t sendtype = modifiedOnly || facts.pluFixedAmountEntry ? 0 : 1;
     const products::CodecSettings settings = products::CodecSettings::current();
     const products::RowReader row = rows.reader();
@@ -180,6 +194,24 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
         const FDSEntry layout = ct.cachedFds;
         QStringList delivered;
         int32_t n = 0;
+        const QString command = file == 17 ? QStringLiteral("Sending PLUs") : QStringLiteral("Sending EANs");
+        const QString kind = file == 17 ? QStringLiteral("PLU") : QStringLiteral("EAN");
+        // The texts of the last record handed over, shown when due and at the end.
+        QString shownKey, shownDesc;
+        int32_t shownAt = 0;
+        const auto show = [&] {
+            UpdateProgress(caption(ct), command,
+                           QStringLiteral("Record %1 of %2 records [%3: %4 - %5]")
+                               .arg(n)
+                               .arg(passCount)
+                               .arg(kind, (QStringLiteral("0000000000000") + shownKey).right(14), shownDesc),
+                           true, true);
+            shownAt = n;
+        };
+        const auto showPending = [&] {
+            if (passCount != 0 && n != shownAt)
+                show();
+        };
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString code = rows.text(QStringLiteral("Code"));
             if ((code.size() <= pluDigits) != (file == 17))
@@ -191,26 +223,27 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             if (limit != 0 && digits.toLongLong() > limit)
                 continue;
             products::Record rec;
-            if (!products::encodePlu(ct.regtype, file, layout, levels, ct.hasFds15, settings, row, rec))
+            if (!products::encodePlu(ct.regtype, file, layout, levels, ct.hasFds15, settings, row, rec)) {
+                showPending();
                 return -100;  // no record layout for the type
+            }
             const int16_t r = hand(ct, sendtype, file, maxrecno, labelsize, rec.sizes, rec.text);
-            if (r != 1)
+            if (r != 1) {
+                showPending();
                 return r;
+            }
             ++n;
-            if (passCount != 0)
-                UpdateProgress(caption(ct),
-                               file == 17 ? QStringLiteral("Sending PLUs") : QStringLiteral("Sending EANs"),
-                               QStringLiteral("Record %1 of %2 records [%3: %4 - %5]")
-                                   .arg(n)
-                                   .arg(passCount)
-                                   .arg(file == 17 ? QStringLiteral("PLU") : QStringLiteral("EAN"),
-                                        (QStringLiteral("0000000000000") + key).right(14),
-                                        rows.text(QStringLiteral("Description1")).trimmed()),
-                               true, true);
+            if (passCount != 0) {
+                shownKey = key;
+                shownDesc = rows.text(QStringLiteral("Description1")).trimmed();
+                if (progressTextDue(n == passCount))
+                    show();
+            }
             Step_Progress();
             if (!DontClearModifiedFlag)
                 delivered.append(code);
         }
+        showPending();
         const int16_t r = flushFDS(ct);
         // Only rows the register was seen to take lose their mark.
         if (r == 1 && !DontClearModifiedFlag)

@@ -118,7 +118,9 @@ void RecordsetData::setCurrent(long r)
 void RecordsetData::fetchRow(long r) const
 {
     cachedRow = -1;
-    cachedCells.assign(size_t(width), QVariant());
+    // every cell is written below: the row's value, or Null when it cannot be read
+    cachedCells.resize(size_t(width));
+    bool read = false;
     if (conn && conn->db && !fetchSql.isEmpty()) {
         sqlite3_stmt* q = nullptr;
         if (fetchStmt && fetchEpoch == conn->cacheEpoch && !conn->schemaMayChange) {
@@ -128,6 +130,7 @@ void RecordsetData::fetchRow(long r) const
             try {
                 q = conn->prepare(fetchSql);
             } catch (const RuntimeError&) {
+                cachedCells.assign(size_t(width), QVariant());
                 return;  // the table changed under the set: the row reads as Null
             }
             fetchStmt = q;
@@ -135,11 +138,15 @@ void RecordsetData::fetchRow(long r) const
         }
         conn->holdRead();
         sqlite3_bind_int64(q, 1, rowids[size_t(r)]);
-        if (sqlite3_step(q) == SQLITE_ROW)
+        if (sqlite3_step(q) == SQLITE_ROW) {
             for (int f = 0; f < width; ++f)
                 cachedCells[size_t(f)] = readValue(q, resultCol[size_t(f)], cols[size_t(f)].type);
+            read = true;
+        }
         sqlite3_reset(q);
     }
+    if (!read)
+        cachedCells.assign(size_t(width), QVariant());
     cachedRow = r;
 }
 
