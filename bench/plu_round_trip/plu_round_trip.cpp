@@ -4,6 +4,9 @@
 // packets received by a handler that only walks their records (what
 // link_throughput measures): program time per record of each, their ratios,
 // and the peak memory growth of the retrieve against the hex text received.
+// The floors are SQLite's own part alone (bare C API, same file, same rows):
+// the encoder's columns read and Modified cleared for the send, the received
+// rows inserted for the retrieve.
 //
 //   plu_round_trip [--records=10000]
 
@@ -429,11 +432,16 @@ void BM_PluRoundTrip(benchmark::State& state)
         state.counters["hex_received_kb"] = hexKb;
         state.counters["rss_growth_vs_hex"] = hexKb > 0 ? growthKb / hexKb : 0;
         const Floors floors = close(site, sendColumns);
+        // The program's time holds the link's work and SQLite's: their sum over
+        // the link's alone is the least each ratio can be.
         state.counters["floor_send_us_per_record"] = floors.sendS * 1e6 / records;
         state.counters["floor_send_vs_raw"] = rawS > 0 && floors.sendS > 0 ? floors.sendS / rawS : 0;
+        state.counters["least_send_vs_raw"] = rawS > 0 && floors.sendS > 0 ? (rawS + floors.sendS) / rawS : 0;
         state.counters["floor_retrieve_us_per_record"] = floors.retrieveS * 1e6 / records;
         state.counters["floor_retrieve_vs_raw"] =
             rawRecvS > 0 && floors.retrieveS > 0 ? floors.retrieveS / rawRecvS : 0;
+        state.counters["least_retrieve_vs_raw"] =
+            rawRecvS > 0 && floors.retrieveS > 0 ? (rawRecvS + floors.retrieveS) / rawRecvS : 0;
     }
 }
 

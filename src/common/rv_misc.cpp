@@ -217,7 +217,7 @@ QString hextoasc(const QString& str, bool trimspaces)
         return {};
     QString out;
     for (qsizetype i = 0; i + 1 < str.size(); i += 2) {
-        const int32_t b = scan_hexbyte(str.mid(i, 2));
+        const int32_t b = hexPairValue(str.constData() + i);
         if (b == 0)
             break;
         if (b > 0)

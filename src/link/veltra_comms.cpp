@@ -90,6 +90,11 @@ int32_t hexPairValue(const char* p)
     return scanHexBytes(p, 2);
 }
 
+int32_t hexPairValue(const QChar* p)
+{
+    return hexByteOf(p[0].unicode(), p[1].unicode());
+}
+
 int32_t scan_hexbyte(const char* cp)
 {
     FS_PROC("VeltraComms", "Function scan_hexbyte", faults::fsArgs("cp", cp));

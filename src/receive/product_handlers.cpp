@@ -35,11 +35,34 @@ void execute(comms_t& ct, const QString& sql, const Parameters& params = {})
     ct.runDatabase->Execute(sql, platform::dao::dbFailOnError, params);
 }
 
-void setColumns(comms_t& ct, const products::Columns& cols)
+// The fields of the columns to set, by their place in the list: the rows of a
+// packet mostly set the same columns in the same order, so each name is looked
+// up once per packet.
+class FieldsOf {
+public:
+    platform::dao::Field& at(platform::dao::Recordset& rs, size_t i, const QString& name)
+    {
+        if (i >= fields_.size())
+            fields_.resize(i + 1);
+        auto& [known, field] = fields_[i];
+        if (!field || known != name) {
+            field = &rs.Fields(name);
+            known = name;
+        }
+        return *field;
+    }
+
+private:
+    std::vector<std::pair<QString, platform::dao::Field*>> fields_;
+};
+
+void setColumns(comms_t& ct, const products::Columns& cols, FieldsOf* fields = nullptr)
 {
     platform::dao::Recordset& rs = *ct.currentRecordset;
-    for (const auto& [name, value] : cols)
-        rs.Fields(name).setValue(value);
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const auto& [name, value] = cols[i];
+        (fields ? fields->at(rs, i, name) : rs.Fields(name)).setValue(value);
+    }
 }
 
 // A record that cannot be stored as received (digits that are none) stops
@@ -52,12 +75,12 @@ int16_t unreadable()
     return 1;
 }
 
-int16_t addRow(comms_t& ct, const products::Columns& cols)
+int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsOf* fields = nullptr)
 {
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.currentRecordset;
         rs.AddNew();
-        setColumns(ct, cols);
+        setColumns(ct, cols, fields);
         rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
         rs.Update();
     });
@@ -132,6 +155,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     getNrecs(ct, buf, nrecs, base, address);
     products::ReceivedFields fields;
     products::Columns cols;
+    FieldsOf fieldsOf;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         for (int16_t k : {0, 1, 3, 4, 7, 20, 47})
@@ -141,7 +165,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return unreadable();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14);
-        if (const int16_t r = addRow(ct, cols); r != 0)
+        if (const int16_t r = addRow(ct, cols, &fieldsOf); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving PLUs"), i + 1 == nrecs, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
@@ -190,6 +214,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     getNrecs(ct, buf, nrecs, base, address);
     products::ReceivedFields fields;
     products::Columns cols;
+    FieldsOf fieldsOf;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         // Fields by their place in the reply: label, 1, 3, 4, the points field.
@@ -199,7 +224,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         QString code14;
         if (!products::decodeEan(ct.regtype, fields, cols, code14))
             return unreadable();
-        if (const int16_t r = addRow(ct, cols); r != 0)
+        if (const int16_t r = addRow(ct, cols, &fieldsOf); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving EANs"), i + 1 == nrecs, [&] {
             return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")

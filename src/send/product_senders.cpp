@@ -180,8 +180,9 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                 Parameters{pluDigits})
         : 0;
     GetFDSEntry(ct, 17);
-    Rows rows(ct, QStringLiteral("SELECT ") + encoderColumns(ct, QStringLiteral("tblPluRetail")) +
-                      QStringLiteral(" from tblPluRetail") + where);
+    Rows rows(ct,
+              QStringLiteral("SELECT ") + encoderColumns(ct, QStringLiteral("tblPluRetail")) +
+                  QStringLiteral(" from tblPluRetail") + where);
     const int16_t sendtype = modifiedOnly || facts.pluFixedAmountEntry ? 0 : 1;
     const products::CodecSettings settings = products::CodecSettings::current();
     const products::RowReader row = rows.reader();

@@ -155,6 +155,7 @@ TEST(FieldEncodings, HexTexts)
     EXPECT_EQ(hextoasc("414"), "");
     EXPECT_EQ(hextoasc(""), "");
     EXPECT_EQ(hextoasc("2041"), " A");
+    EXPECT_EQ(hextoasc("41zz4a42"), "AB");  // pairs that are no upper-case hex are left out
     // Every byte but 0 survives a round trip.
     QString all;
     for (int c = 1; c < 256; ++c)

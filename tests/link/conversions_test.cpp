@@ -8,6 +8,7 @@
 #include "link/veltra_comms.h"
 
 #include <QVariant>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +25,12 @@ TEST(HexText, ScanHexByte)
     for (const auto& c : cases) {
         EXPECT_EQ(scan_hexbyte(QString::fromLatin1(c.text)), c.value) << c.text;
         EXPECT_EQ(scan_hexbyte(QByteArray(c.text)), c.value) << c.text;
+        // The pair readers of the decoders' loops read two characters as scan_hexbyte does.
+        if (std::strlen(c.text) >= 2) {
+            const QString t = QString::fromLatin1(c.text);
+            EXPECT_EQ(hexPairValue(c.text), c.value) << c.text;
+            EXPECT_EQ(hexPairValue(t.constData()), c.value) << c.text;
+        }
     }
 }
 
