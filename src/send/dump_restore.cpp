@@ -16,6 +16,7 @@
 #include "common/csv.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -39,10 +40,22 @@ public:
     {
         if (file_.atEnd())
             return false;
-        QByteArray bytes = file_.readLine();
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        line = platform::os::fromCp1252(bytes);
+        // Into one buffer kept from line to line: readLine() without a limit
+        // would allocate a large buffer for every line.
+        qsizetype size = 0;
+        for (;;) {
+            if (bytes_.size() - size < 2)
+                bytes_.resize(std::max<qsizetype>(256, bytes_.size() * 2));
+            const qint64 got = file_.readLine(bytes_.data() + size, bytes_.size() - size);
+            if (got <= 0)
+                break;
+            size += qsizetype(got);
+            if (bytes_[size - 1] == '\n' || file_.atEnd())
+                break;
+        }
+        while (size > 0 && (bytes_[size - 1] == '\n' || bytes_[size - 1] == '\r'))
+            --size;
+        line = platform::os::fromCp1252(QByteArray::fromRawData(bytes_.constData(), size));
         ++number;
         return true;
     }
@@ -51,6 +64,7 @@ public:
 
 private:
     QFile file_;
+    QByteArray bytes_;
 };
 
 bool csvNumber(int i, int32_t& out)
@@ -216,10 +230,16 @@ bool blow_Veltra_register(comms_t& ct)
             }
         }
         bool nextHeader = false;
+        // The per-line texts: "Sending File <hex> [Line <n> of <total>]" and
+        // "Record <n> of <total> records", from parts made once a section.
+        const QString sending = QStringLiteral("Sending File ") + hex;
+        const QString phasePart = sending + QStringLiteral(" [Line ");
+        const QString ofTotal = QStringLiteral(" of ") + QString::number(total);
+        const QString ofTotalRecords = ofTotal + QStringLiteral(" records");
         while (lines.next(line)) {
-            CommsPhase = QStringLiteral("Sending File %1 [Line %2 of %3]").arg(hex).arg(lines.number).arg(total);
-            UpdateProgress(caption, QStringLiteral("Sending File ") + hex,
-                           QStringLiteral("Record %1 of %2 records").arg(lines.number).arg(total), true, true);
+            const QString n = QString::number(lines.number);
+            CommsPhase = phasePart + n + ofTotal + QLatin1Char(']');
+            UpdateProgress(caption, sending, QStringLiteral("Record ") + n + ofTotalRecords, true, true);
             Step_Progress();
             if (rvlink::tracing())
                 rvlink::trace(QStringLiteral("Send: ") + CommsPhase);
