@@ -65,3 +65,33 @@ bool ScanCSV(const QString& line)
         ++CsvFieldCount;
     return true;
 }
+
+bool splitPlainCsv(QByteArrayView line, PlainCsvLine& out)
+{
+    for (const char c : line)
+        if (c == '"' || uint8_t(c) > 127)
+            return false;
+    out.count = 0;
+    out.ok = true;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != ',')
+            continue;
+        if (out.count == 256) {
+            out.ok = false;  // a 257th field
+            return true;
+        }
+        out.fields[size_t(out.count++)] = line.sliced(start, i - start);
+        start = i + 1;
+    }
+    if (line.isEmpty())
+        out.count = 0;
+    return true;
+}
+
+bool plainCsvInt(QByteArrayView field, int32_t& out)
+{
+    bool ok = false;
+    out = QByteArray::fromRawData(field.data(), field.size()).trimmed().toInt(&ok);
+    return ok;
+}

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 QString OutputFileName;
@@ -107,9 +108,18 @@ bool writeOutputLine(const QByteArray& line)
         return false;
     // Codes 80-9F stand for control characters, which the code page may lack.
     const auto control = [](char c) { return uint8_t(uint8_t(c) - 0x80) < 0x20; };
+    // Eight bytes at a time while they are all below 80.
     bool anyControl = false;
-    for (const char c : line)
-        anyControl |= control(c);
+    qsizetype i = 0;
+    for (; i + 8 <= line.size() && !anyControl; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, line.constData() + i, 8);
+        if (w & 0x8080808080808080u)
+            for (int k = 0; k < 8; ++k)
+                anyControl |= control(line[i + k]);
+    }
+    for (; i < line.size(); ++i)
+        anyControl |= control(line[i]);
     errno = 0;
     if (anyControl) {
         QByteArray bytes;

@@ -15,6 +15,7 @@
 #include "send/rv_send.h"
 #include "common/csv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 
@@ -38,6 +39,19 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     bool next(QString& line)
     {
+        QByteArrayView bytes;
+        if (!next(bytes))
+            return false;
+        line = text(bytes);
+        return true;
+    }
+    static QString text(QByteArrayView bytes)
+    {
+        return platform::os::fromCp1252(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    }
+    // The line's bytes, valid until the next line is read.
+    bool next(QByteArrayView& line)
+    {
         if (file_.atEnd())
             return false;
         // Into one buffer kept from line to line: readLine() without a limit
@@ -55,7 +69,7 @@ public:
         }
         while (size > 0 && (bytes_[size - 1] == '\n' || bytes_[size - 1] == '\r'))
             --size;
-        line = platform::os::fromCp1252(QByteArray::fromRawData(bytes_.constData(), size));
+        line = QByteArrayView(bytes_.constData(), size);
         ++number;
         return true;
     }
@@ -98,6 +112,35 @@ bool layoutLine(const QString& line, FDSEntry& e)
         e.fieldSize[size_t(i)] = int16_t(size);
         e.fieldSizeByNumber[size_t(i) + 1] = int16_t(size);
     }
+    return true;
+}
+
+// A record line of a section: address, flag A, flag B, count, then the record's
+// hex text in one or more fields. False for a line that cannot be used.
+struct RecordLine {
+    int32_t address = 0, flagA = 0, flagB = 0, count = 0;
+    QByteArray data;
+    PlainCsvLine plain;  // kept from line to line
+};
+bool recordLine(QByteArrayView bytes, RecordLine& out)
+{
+    out.data.clear();
+    PlainCsvLine& plain = out.plain;
+    if (splitPlainCsv(bytes, plain)) {
+        // Most lines: ASCII without quotes, read without making texts.
+        if (!plain.ok || plain.count < 5 || !plainCsvInt(plain.fields[0], out.address) ||
+            !plainCsvInt(plain.fields[1], out.flagA) || !plainCsvInt(plain.fields[2], out.flagB) ||
+            !plainCsvInt(plain.fields[3], out.count))
+            return false;
+        for (int i = 4; i < plain.count; ++i)
+            out.data.append(plain.fields[size_t(i)]);
+        return true;
+    }
+    if (!ScanCSV(DumpLines::text(bytes)) || CsvFieldCount < 5 || !csvNumber(0, out.address) ||
+        !csvNumber(1, out.flagA) || !csvNumber(2, out.flagB) || !csvNumber(3, out.count))
+        return false;
+    for (int i = 4; i < CsvFieldCount; ++i)
+        out.data += CsvFields[size_t(i)].toString().toLatin1();
     return true;
 }
 
@@ -236,42 +279,57 @@ bool blow_Veltra_register(comms_t& ct)
         const QString phasePart = sending + QStringLiteral(" [Line ");
         const QString ofTotal = QStringLiteral(" of ") + QString::number(total);
         const QString ofTotalRecords = ofTotal + QStringLiteral(" records");
-        while (lines.next(line)) {
-            const QString n = QString::number(lines.number);
-            CommsPhase = phasePart + n + ofTotal + QLatin1Char(']');
+        // The window is painted between packets only, and its bar repaints
+        // itself as it moves: it is brought up to date at most every 20 ms and
+        // when a section or the restore ends.
+        QString n;
+        int32_t unshownSteps = 0;
+        QElapsedTimer shown;
+        const auto showProgress = [&] {
             UpdateProgress(caption, sending, QStringLiteral("Record ") + n + ofTotalRecords, true, true);
-            Step_Progress();
+            Step_Progress(unshownSteps);
+            unshownSteps = 0;
+            shown.start();
+        };
+        QByteArrayView bytes;
+        RecordLine rec;
+        while (lines.next(bytes)) {
+            n = QString::number(lines.number);
+            CommsPhase = phasePart + n + ofTotal + QLatin1Char(']');
+            ++unshownSteps;
+            const bool isHeader = bytes.startsWith('[');
+            if (isHeader || !shown.isValid() || shown.hasExpired(20))
+                showProgress();
             if (rvlink::tracing())
                 rvlink::trace(QStringLiteral("Send: ") + CommsPhase);
-            if (line.startsWith(QLatin1Char('['))) {
+            if (isHeader) {
+                line = DumpLines::text(bytes);
                 r = flushFDS(ct);
                 nextHeader = true;
                 break;
             }
             if (sec.skipped)
                 continue;
-            int32_t address = 0, flagA = 0, flagB = 0, count = 0;
-            if (!ScanCSV(line) || CsvFieldCount < 5 || !csvNumber(0, address) || !csvNumber(1, flagA) ||
-                !csvNumber(2, flagB) || !csvNumber(3, count)) {
-                commsErrorCode = 28;
-                return false;
-            }
-            QByteArray data;
-            for (int i = 4; i < CsvFieldCount; ++i)
-                data += CsvFields[size_t(i)].toString().toLatin1();
             // Raw field texts go out unchanged: a line that is not hex pairs
             // would put wrong bytes into the register.
-            if (!isHexText(data)) {
+            if (!recordLine(bytes, rec) || !isHexText(rec.data)) {
+                showProgress();
                 commsErrorCode = 28;
                 return false;
             }
-            if (flagB < 2)
-                r = sendFDSRecord(ct, 0, sec.fileNumber, sec.maxRecord, sec.labelSize, sec.sizes, data, address, count);
+            if (rec.flagB < 2)
+                r = sendFDSRecord(ct, 0, sec.fileNumber, sec.maxRecord, sec.labelSize, sec.sizes, rec.data, rec.address,
+                                  rec.count);
             else
-                r = sendBlockFDSRecord(ct, 0, sec.fileNumber, sec.sizes, int16_t(flagA), int16_t(flagB), data, count);
-            if (r != 1)
+                r = sendBlockFDSRecord(ct, 0, sec.fileNumber, sec.sizes, int16_t(rec.flagA), int16_t(rec.flagB),
+                                       rec.data, rec.count);
+            if (r != 1) {
+                showProgress();
                 return false;
+            }
         }
+        if (unshownSteps > 0)
+            showProgress();
         if (!nextHeader)
             r = flushFDS(ct);
         // A section whose transfer did not end well fails the restore, even
