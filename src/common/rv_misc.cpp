@@ -12,8 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // ---- text, number and file-name helpers -------------------------------------
@@ -56,7 +56,9 @@ int32_t countLinesInStream(const QString& path)
     char block[65536];
     char last = '\n';
     for (qint64 got; (got = f.read(block, sizeof block)) > 0;) {
-        n += int32_t(std::count(block, block + got, '\n'));
+        for (const char* p = block; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(got - (p - block)))));
+             ++p)
+            ++n;
         last = block[got - 1];
     }
     return last == '\n' ? n : n + 1;

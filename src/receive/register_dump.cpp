@@ -288,6 +288,9 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const bool raw = rvlink::rawRecordData(ct);
     QByteArray lines;
     qsizetype used = 0;
+    lines.resize(
+        qsizetype(nrecs) *
+        (2 + 11 + flags.size() + qsizetype(std::max<int>(0, ct.fieldCount)) * (1 + std::max<int>(0, ct.recordLength))));
     QByteArray record;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
