@@ -7,13 +7,16 @@
 //   dump_restore [--records=500]   (records per file)
 
 #include "app/program_services.h"
+#include "common/comms_setup.h"
 #include "common/output_files.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
+#include "link/frm_rv_progress.h"
 #include "link/link_hooks.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
+#include "link/veltra_comms.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
 #include "receive/register_dump.h"
@@ -135,6 +138,16 @@ int16_t rawSend()
     return 1;
 }
 
+// What the retrieve and send runs do before they call the dump or the
+// restore: the progress window (built at its first use) shows the step.
+void runProgress(const QString& caption, const QString& step)
+{
+    UpdateProgress(
+        caption + RNFormat(currentComms.registerNumber), step,
+        QStringLiteral("Establishing ") + GetCommsType(currentComms) + QStringLiteral(" Communications . . ."), true,
+        true);
+}
+
 double seconds(const std::function<bool()>& f, bool& ok)
 {
     QElapsedTimer clock;
@@ -159,6 +172,7 @@ void BM_DumpRestore(benchmark::State& state)
         useRegister(source, sock);
         const QString file = dir.filePath(QStringLiteral("Suck.txt"));
         OutputFileName = file;
+        runProgress(QStringLiteral("Retrieve from ECR "), QStringLiteral("Retrieving All ECR Files"));
         const double dump = seconds([] { return suck_Veltra_register(currentComms); }, ok);
         if (!ok)
             state.SkipWithError("dump failed");
@@ -172,6 +186,7 @@ void BM_DumpRestore(benchmark::State& state)
         const Register target = makeRegister(false);
         useRegister(target, sock);
         OutputFileName = file;
+        runProgress(QStringLiteral("Send to ECR "), QStringLiteral("Send All ECR Files"));
         const double restore = seconds([] { return blow_Veltra_register(currentComms); }, ok);
         if (!ok)
             state.SkipWithError("restore failed");

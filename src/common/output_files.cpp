@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 QString OutputFileName;
@@ -105,18 +106,35 @@ bool writeOutputLine(const QByteArray& line)
         return false;
     if (outputFailed)
         return false;
-    QByteArray bytes;
-    bytes.reserve(line.size() + 2);
-    bytes += line;
     // Codes 80-9F stand for control characters, which the code page may lack.
-    for (char& c : bytes) {
-        const uint8_t b = uint8_t(c);
-        if (b >= 0x80 && b <= 0x9F)
-            c = char(platform::os::unicodeToCp1252(char16_t(b)));
+    const auto control = [](char c) { return uint8_t(uint8_t(c) - 0x80) < 0x20; };
+    // Eight bytes at a time while they are all below 80.
+    bool anyControl = false;
+    qsizetype i = 0;
+    for (; i + 8 <= line.size() && !anyControl; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, line.constData() + i, 8);
+        if (w & 0x8080808080808080u)
+            for (int k = 0; k < 8; ++k)
+                anyControl |= control(line[i + k]);
     }
-    bytes += "\r\n";
+    for (; i < line.size(); ++i)
+        anyControl |= control(line[i]);
     errno = 0;
-    if (outputStream->write(bytes) != bytes.size() || outputStream->error() != QFileDevice::NoError)
+    if (anyControl) {
+        QByteArray bytes;
+        bytes.reserve(line.size() + 2);
+        bytes += line;
+        for (char& c : bytes)
+            if (control(c))
+                c = char(platform::os::unicodeToCp1252(char16_t(uint8_t(c))));
+        bytes += "\r\n";
+        if (outputStream->write(bytes) != bytes.size() || outputStream->error() != QFileDevice::NoError)
+            return reportOutputFailure(*outputStream);
+        return true;
+    }
+    if (outputStream->write(line) != line.size() || outputStream->write("\r\n", 2) != 2 ||
+        outputStream->error() != QFileDevice::NoError)
         return reportOutputFailure(*outputStream);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // ---- text, number and file-name helpers -------------------------------------
@@ -49,12 +50,18 @@ int32_t countLinesInStream(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         platform::raise(53, {}, QStringLiteral("RvMisc"));
+    // The lines readLine would return: one per line end, and the last one
+    // without an end.
     int32_t n = 0;
-    while (!f.atEnd()) {
-        f.readLine();
-        ++n;
+    char block[65536];
+    char last = '\n';
+    for (qint64 got; (got = f.read(block, sizeof block)) > 0;) {
+        for (const char* p = block; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(got - (p - block)))));
+             ++p)
+            ++n;
+        last = block[got - 1];
     }
-    return n;
+    return last == '\n' ? n : n + 1;
 }
 
 QString GetFileBaseName(const QString& FileName, bool IncludePath)

@@ -175,6 +175,15 @@ void Step_Progress()
     f.showBar();
 }
 
+void Step_Progress(int32_t count)
+{
+    FS_PROC("Progress", "Sub Step_Progress", faults::fsArgs("count", count));
+    frmRVProgress& f = frmRVProgress::instance();
+    for (int32_t i = 0; i < count; ++i)
+        Step_Progress(f.bar);
+    f.showBar();
+}
+
 void ResetProgressForm(bool unload_form)
 {
     FS_PROC("Progress", "Sub ResetProgressForm", faults::fsArgs("unload_form", unload_form));

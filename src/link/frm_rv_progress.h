@@ -54,6 +54,9 @@ void SetProgressBarStartValues(int32_t& rows_Max);
 bool progressTextDue(bool last);
 void Step_Progress(ProgressBarState& pBar);
 void Step_Progress();  // the window's own bar
+// Steps the window's bar count times and shows it once: for steps taken
+// between two paints (the window is painted between packets only).
+void Step_Progress(int32_t count);
 void ResetProgressForm(bool unload_form = true);
 void ShowProgressForm(int16_t show_modal);
 // The result of a communications test: lamp green and "Comms OK" for 1, red

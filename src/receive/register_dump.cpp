@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -93,14 +94,6 @@ void midRange(qsizetype size, qsizetype& pos, qsizetype& len)
         len = size - pos;
     }
     len = std::max<qsizetype>(len, 0);
-}
-
-// Appends text.mid(pos, len).
-void appendMid(QByteArray& out, const QByteArray& text, qsizetype pos, qsizetype len)
-{
-    midRange(text.size(), pos, len);
-    if (len > 0)
-        out.append(text.constData() + pos, len);
 }
 
 // Sets out to buf.mid(pos, n).toHex().toUpper().
@@ -290,10 +283,14 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     const QByteArray flags =
         QByteArray(",") + QByteArray::number(ct.rxHdrFlagA) + ',' + QByteArray::number(ct.rxHdrFlagB) + ",1";
-    // The packet's record lines go to the file in one write.
+    // The packet's record lines go to the file in one write, written in place
+    // into a buffer made large enough before each record.
     const bool raw = rvlink::rawRecordData(ct);
     QByteArray lines;
-    lines.reserve(qsizetype(nrecs) * (ct.recordLength + ct.fieldCount + flags.size() + 12));
+    qsizetype used = 0;
+    lines.resize(
+        qsizetype(nrecs) *
+        (2 + 11 + flags.size() + qsizetype(std::max<int>(0, ct.fieldCount)) * (1 + std::max<int>(0, ct.recordLength))));
     QByteArray record;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
@@ -303,20 +300,31 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             setHex(record, buf, (base - 1) / 2, ct.recordLength / 2);
         else
             record = buf.mid(base - 1, ct.recordLength);
-        if (i > 0)
-            lines += "\r\n";
-        lines += QByteArray::number(address);
-        lines += flags;
-        for (int16_t f = 0; f < ct.fieldCount; ++f) {
-            lines += ',';
-            appendMid(lines, record, ct.fieldOffset[size_t(f)], ct.fieldLength[size_t(f)]);
+        const qsizetype need = 2 + 11 + flags.size() + qsizetype(ct.fieldCount) * (1 + record.size());
+        if (lines.size() - used < need)
+            lines.resize(std::max(2 * lines.size(), used + need));
+        char* d = lines.data() + used;
+        if (i > 0) {
+            *d++ = '\r';
+            *d++ = '\n';
         }
-        Step_Progress();
+        d = std::to_chars(d, d + 11, address).ptr;
+        d = std::copy_n(flags.constData(), flags.size(), d);
+        for (int16_t f = 0; f < ct.fieldCount; ++f) {
+            *d++ = ',';
+            qsizetype pos = ct.fieldOffset[size_t(f)], len = ct.fieldLength[size_t(f)];
+            midRange(record.size(), pos, len);
+            if (len > 0)
+                d = std::copy_n(record.constData() + pos, len, d);
+        }
+        used = d - lines.constData();
         // The address steps by the record length in hex characters, as the
         // register's own dump tool always wrote it.
         base = int16_t(base + ct.recordLength);
         address += ct.recordLength;
     }
+    lines.resize(used);
+    Step_Progress(nrecs);
     if (put(lines) != 0)
         return 1;
     // The window shows the count once the packet's records are in (it is

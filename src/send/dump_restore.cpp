@@ -15,7 +15,9 @@
 #include "send/rv_send.h"
 #include "common/csv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -37,12 +39,37 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     bool next(QString& line)
     {
+        QByteArrayView bytes;
+        if (!next(bytes))
+            return false;
+        line = text(bytes);
+        return true;
+    }
+    static QString text(QByteArrayView bytes)
+    {
+        return platform::os::fromCp1252(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    }
+    // The line's bytes, valid until the next line is read.
+    bool next(QByteArrayView& line)
+    {
         if (file_.atEnd())
             return false;
-        QByteArray bytes = file_.readLine();
-        while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-            bytes.chop(1);
-        line = platform::os::fromCp1252(bytes);
+        // Into one buffer kept from line to line: readLine() without a limit
+        // would allocate a large buffer for every line.
+        qsizetype size = 0;
+        for (;;) {
+            if (bytes_.size() - size < 2)
+                bytes_.resize(std::max<qsizetype>(256, bytes_.size() * 2));
+            const qint64 got = file_.readLine(bytes_.data() + size, bytes_.size() - size);
+            if (got <= 0)
+                break;
+            size += qsizetype(got);
+            if (bytes_[size - 1] == '\n' || file_.atEnd())
+                break;
+        }
+        while (size > 0 && (bytes_[size - 1] == '\n' || bytes_[size - 1] == '\r'))
+            --size;
+        line = QByteArrayView(bytes_.constData(), size);
         ++number;
         return true;
     }
@@ -51,6 +78,7 @@ public:
 
 private:
     QFile file_;
+    QByteArray bytes_;
 };
 
 bool csvNumber(int i, int32_t& out)
@@ -84,6 +112,35 @@ bool layoutLine(const QString& line, FDSEntry& e)
         e.fieldSize[size_t(i)] = int16_t(size);
         e.fieldSizeByNumber[size_t(i) + 1] = int16_t(size);
     }
+    return true;
+}
+
+// A record line of a section: address, flag A, flag B, count, then the record's
+// hex text in one or more fields. False for a line that cannot be used.
+struct RecordLine {
+    int32_t address = 0, flagA = 0, flagB = 0, count = 0;
+    QByteArray data;
+    PlainCsvLine plain;  // kept from line to line
+};
+bool recordLine(QByteArrayView bytes, RecordLine& out)
+{
+    out.data.clear();
+    PlainCsvLine& plain = out.plain;
+    if (splitPlainCsv(bytes, plain)) {
+        // Most lines: ASCII without quotes, read without making texts.
+        if (!plain.ok || plain.count < 5 || !plainCsvInt(plain.fields[0], out.address) ||
+            !plainCsvInt(plain.fields[1], out.flagA) || !plainCsvInt(plain.fields[2], out.flagB) ||
+            !plainCsvInt(plain.fields[3], out.count))
+            return false;
+        for (int i = 4; i < plain.count; ++i)
+            out.data.append(plain.fields[size_t(i)]);
+        return true;
+    }
+    if (!ScanCSV(DumpLines::text(bytes)) || CsvFieldCount < 5 || !csvNumber(0, out.address) ||
+        !csvNumber(1, out.flagA) || !csvNumber(2, out.flagB) || !csvNumber(3, out.count))
+        return false;
+    for (int i = 4; i < CsvFieldCount; ++i)
+        out.data += CsvFields[size_t(i)].toString().toLatin1();
     return true;
 }
 
@@ -216,42 +273,63 @@ bool blow_Veltra_register(comms_t& ct)
             }
         }
         bool nextHeader = false;
-        while (lines.next(line)) {
-            CommsPhase = QStringLiteral("Sending File %1 [Line %2 of %3]").arg(hex).arg(lines.number).arg(total);
-            UpdateProgress(caption, QStringLiteral("Sending File ") + hex,
-                           QStringLiteral("Record %1 of %2 records").arg(lines.number).arg(total), true, true);
-            Step_Progress();
+        // The per-line texts: "Sending File <hex> [Line <n> of <total>]" and
+        // "Record <n> of <total> records", from parts made once a section.
+        const QString sending = QStringLiteral("Sending File ") + hex;
+        const QString phasePart = sending + QStringLiteral(" [Line ");
+        const QString ofTotal = QStringLiteral(" of ") + QString::number(total);
+        const QString ofTotalRecords = ofTotal + QStringLiteral(" records");
+        // The window is painted between packets only, and its bar repaints
+        // itself as it moves: it is brought up to date at most every 20 ms and
+        // when a section or the restore ends.
+        QString n;
+        int32_t unshownSteps = 0;
+        QElapsedTimer shown;
+        const auto showProgress = [&] {
+            UpdateProgress(caption, sending, QStringLiteral("Record ") + n + ofTotalRecords, true, true);
+            Step_Progress(unshownSteps);
+            unshownSteps = 0;
+            shown.start();
+        };
+        QByteArrayView bytes;
+        RecordLine rec;
+        while (lines.next(bytes)) {
+            n = QString::number(lines.number);
+            CommsPhase = phasePart + n + ofTotal + QLatin1Char(']');
+            ++unshownSteps;
+            const bool isHeader = bytes.startsWith('[');
+            if (isHeader || !shown.isValid() || shown.hasExpired(20))
+                showProgress();
             if (rvlink::tracing())
                 rvlink::trace(QStringLiteral("Send: ") + CommsPhase);
-            if (line.startsWith(QLatin1Char('['))) {
+            if (isHeader) {
+                line = DumpLines::text(bytes);
                 r = flushFDS(ct);
                 nextHeader = true;
                 break;
             }
             if (sec.skipped)
                 continue;
-            int32_t address = 0, flagA = 0, flagB = 0, count = 0;
-            if (!ScanCSV(line) || CsvFieldCount < 5 || !csvNumber(0, address) || !csvNumber(1, flagA) ||
-                !csvNumber(2, flagB) || !csvNumber(3, count)) {
-                commsErrorCode = 28;
-                return false;
-            }
-            QByteArray data;
-            for (int i = 4; i < CsvFieldCount; ++i)
-                data += CsvFields[size_t(i)].toString().toLatin1();
             // Raw field texts go out unchanged: a line that is not hex pairs
             // would put wrong bytes into the register.
-            if (!isHexText(data)) {
+            if (!recordLine(bytes, rec) || !isHexText(rec.data)) {
+                showProgress();
                 commsErrorCode = 28;
                 return false;
             }
-            if (flagB < 2)
-                r = sendFDSRecord(ct, 0, sec.fileNumber, sec.maxRecord, sec.labelSize, sec.sizes, data, address, count);
+            if (rec.flagB < 2)
+                r = sendFDSRecord(ct, 0, sec.fileNumber, sec.maxRecord, sec.labelSize, sec.sizes, rec.data, rec.address,
+                                  rec.count);
             else
-                r = sendBlockFDSRecord(ct, 0, sec.fileNumber, sec.sizes, int16_t(flagA), int16_t(flagB), data, count);
-            if (r != 1)
+                r = sendBlockFDSRecord(ct, 0, sec.fileNumber, sec.sizes, int16_t(rec.flagA), int16_t(rec.flagB),
+                                       rec.data, rec.count);
+            if (r != 1) {
+                showProgress();
                 return false;
+            }
         }
+        if (unshownSteps > 0)
+            showProgress();
         if (!nextHeader)
             r = flushFDS(ct);
         // A section whose transfer did not end well fails the restore, even

@@ -155,6 +155,25 @@ TEST_F(OutputFiles, ALineOfBytesIsWrittenAsTheSameLineAsText)
     const QByteArray text = readFile(dataFile(QStringLiteral("text.csv")));
     EXPECT_EQ(text.size(), 257);
     EXPECT_EQ(readFile(dataFile(QStringLiteral("bytes.csv"))), text);
+
+    // A code 80-9F after bytes above 9F, at the end, or alone.
+    for (const QByteArray& line : {QByteArray("\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"
+                                              "abcdefg\x9F"
+                                              "12345678"),
+                                   QByteArray("abcdefgh"
+                                              "abc\x85"),
+                                   QByteArray("\x80"), QByteArray("\xA0\xFF")}) {
+        OutputFileName = QStringLiteral("text.csv");
+        ASSERT_TRUE(createOutputFile());
+        EXPECT_TRUE(writeOutputLine(QString::fromLatin1(line)));
+        EXPECT_TRUE(closeOutputFile());
+        OutputFileName = QStringLiteral("bytes.csv");
+        ASSERT_TRUE(createOutputFile());
+        EXPECT_TRUE(writeOutputLine(line));
+        EXPECT_TRUE(closeOutputFile());
+        EXPECT_EQ(readFile(dataFile(QStringLiteral("bytes.csv"))), readFile(dataFile(QStringLiteral("text.csv"))))
+            << line.toHex().toStdString();
+    }
 }
 
 TEST_F(OutputFiles, ReadOnlyAttribute)

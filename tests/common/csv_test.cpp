@@ -60,4 +60,57 @@ TEST(ScanCsv, HoldsAtMost256Fields)
     EXPECT_FALSE(CsvFields[255].isValid());
 }
 
+// The plain split and number reading stand in for ScanCSV and the text
+// number for every line they accept: both read each line here alike.
+TEST(PlainCsv, ReadsAsScanCsvAndTextNumbers)
+{
+    QStringList many;
+    for (int i = 0; i < 256; ++i)
+        many << QString::number(i);
+    const QByteArray full = many.join(QLatin1Char(',')).toLatin1();
+    const QByteArray lines[] = {"",
+                                ",",
+                                ",,",
+                                "a",
+                                "a,",
+                                ",a",
+                                "0,1,1,1,00FF",
+                                " 12 ,+3,-4,\t5\t,AB,CD,",
+                                "1,2,3",
+                                "x,,y",
+                                "1 2,3",
+                                full,
+                                full + ",256",
+                                full + ",",
+                                "a\"b",
+                                "\"a\",1",
+                                "\xA0"
+                                "1,2",
+                                "1,\xE9"};
+    for (const QByteArray& line : lines) {
+        PlainCsvLine plain;
+        const bool accepted = splitPlainCsv(line, plain);
+        EXPECT_EQ(accepted, !line.contains('"') && !line.contains('\xA0') && !line.contains('\xE9')) << line.data();
+        if (!accepted)
+            continue;
+        EXPECT_EQ(plain.ok, ScanCSV(QString::fromLatin1(line))) << line.data();
+        EXPECT_EQ(plain.count, CsvFieldCount) << line.data();
+        for (int i = 0; i < plain.count; ++i) {
+            const QByteArrayView f = plain.fields[size_t(i)];
+            EXPECT_EQ(f.isEmpty(), !CsvFields[size_t(i)].isValid()) << line.data() << " field " << i;
+            EXPECT_EQ(QString::fromLatin1(f), CsvFields[size_t(i)].toString()) << line.data() << " field " << i;
+        }
+    }
+
+    const char* numbers[] = {"",     " ",   "0",   "12",  " 12 ",  "+3",         "-4",         "\t5\r",       "1 2",
+                             "0x1F", "1e3", "1.0", "1,0", "00012", "2147483647", "2147483648", "-2147483648", "A"};
+    for (const char* text : numbers) {
+        bool textOk = false;
+        const int fromText = QString::fromLatin1(text).trimmed().toInt(&textOk);
+        int32_t plainValue = 0;
+        EXPECT_EQ(plainCsvInt(QByteArrayView(text), plainValue), textOk) << text;
+        EXPECT_EQ(plainValue, fromText) << text;
+    }
+}
+
 }  // namespace

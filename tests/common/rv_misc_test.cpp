@@ -59,7 +59,11 @@ class LineCount : public testsupport::TempFolders {};
 
 TEST_F(LineCount, CountsEveryLine)
 {
-    const std::pair<QByteArray, int> cases[] = {{"", 0}, {"a\r\nb", 2}, {"a\r\nb\r\n", 2}, {"\r\n\r\n", 2}};
+    const std::pair<QByteArray, int> cases[] = {{"", 0},
+                                                {"a\r\nb", 2},
+                                                {"a\r\nb\r\n", 2},
+                                                {"\r\n\r\n", 2},
+                                                {QByteArray(70000, 'a') + "\nb\n" + QByteArray(70000, 'c'), 3}};
     for (const auto& [content, n] : cases) {
         const QString p = writeFile(dataFile(QStringLiteral("lines.txt")), content);
         EXPECT_EQ(countLinesInStream(p), n) << content.toStdString();
