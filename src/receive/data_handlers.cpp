@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <optional>
 
 namespace {
 
@@ -69,7 +70,7 @@ int16_t unreadable()
     return 1;
 }
 
-bool digitsValue(const QByteArray& d, int64_t& v)
+bool digitsValue(QByteArrayView d, int64_t& v)
 {
     return products::decimal(d, v);
 }
@@ -193,35 +194,51 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const int16_t D = ct.NumPluDigits;
     Block b = blockOf(ct, buf);
+    // One prepared insert for the packet's rows, made at the first row.
+    std::optional<platform::dao::RowAppender> rows;
+    enum { kReg, kType, kTable, kLink, kDesc, kSeq, kPlu, kStamp };
+    QByteArray plu;
     for (int32_t i = 0; i < b.nrecs; ++i) {
         ++ct.packetCount;
         const QByteArray plus = nfld(ct, buf, b.base, 1, 0, 0);
         int64_t table = 0, link = 0;
         if (!digitsValue(nfld(ct, buf, b.base, 0, 0, 0), table) ||
-            (plus.size() >= 2 && !digitsValue(plus.right(2), link)))
+            (plus.size() >= 2 && !digitsValue(QByteArrayView(plus).last(2), link)))
             return unreadable();
         const QString desc = receivedText(nfld(ct, buf, b.base, 4, 0, 0), ct.regtype);
         const int32_t slotCount = D > 0 && plus.size() > 2 ? int32_t(plus.size() - 2) / D : 0;
         for (int32_t j = 1; j <= slotCount; ++j) {
-            const QByteArray slot = plus.mid((j - 1) * D, D);
+            const QByteArrayView slot = QByteArrayView(plus).sliced((j - 1) * D, D);
             int64_t unused = 0;
             if (!digitsValue(slot, unused))
                 return unreadable();
             const int16_t r = rvrecv::storeReceived(ct, [&] {
-                platform::dao::Recordset& rs = *ct.currentRecordset;
-                rs.AddNew();
-                col(ct, "registerNumber").setValue(regKey(ct));
-                col(ct, "regtype").setValue(ct.regtype);
-                col(ct, "CondoTable").setValue(qlonglong(table));
-                if (j == 1) {
-                    col(ct, "CondoLink").setValue(qlonglong(link));
-                    if (!desc.isEmpty())  // an empty text column may refuse ""
-                        col(ct, "CondoDesc").setValue(desc);
+                if (!rows) {
+                    rows.emplace(
+                        *ct.currentRecordset,
+                        std::initializer_list<const char*>{"registerNumber", "regtype", "CondoTable", "CondoLink",
+                                                           "CondoDesc", "CondoPluSeq", "CondoPluNum", "DateUpdated"});
+                    rows->setText(kReg, regKey(ct));
+                    rows->setInt(kType, ct.regtype);
                 }
-                col(ct, "CondoPluSeq").setValue(j);
-                col(ct, "CondoPluNum").setValue(QString::fromLatin1(slot).rightJustified(14, QLatin1Char('0')));
-                col(ct, "DateUpdated").setValue(rowStamp());
-                rs.Update();
+                if (j == 1) {
+                    rows->setInt(kTable, table);
+                    rows->setInt(kLink, link);
+                    if (!desc.isEmpty())  // an empty text column may refuse ""
+                        rows->setText(kDesc, desc);
+                    else
+                        rows->unset(kDesc);
+                } else if (j == 2) {
+                    rows->unset(kLink);
+                    rows->unset(kDesc);
+                }
+                rows->setInt(kSeq, j);
+                // the code of the slot, zeros in front up to 14 digits
+                plu.fill('0', std::max<qsizetype>(0, 14 - slot.size()));
+                plu.append(slot);
+                rows->setLatin1(kPlu, plu);
+                rows->setDate(kStamp, rowStamp());
+                rows->add();
             });
             if (r != 0)
                 return r;
