@@ -11,7 +11,8 @@
 // insert, one transaction. floor_ms is that insert alone; ratio is
 // (accept-only + floor) / accept-only, the least a decoding receive can take
 // against accept-only while the packets must still come in and SQLite must
-// still store the rows.
+// still store the rows. no_triggers_ms is the same insert with the
+// connection's triggers off, for comparison (the column checks not run).
 //
 //   receive_decode
 
@@ -228,12 +229,17 @@ void run(benchmark::State& state, int16_t type, Case what, int rows)
         const double accepted = transfer(site, type, false);
         r = open(type);
         double s = what == Case::Accepted ? accepted : transfer(site, type, true);
-        double floor = 0;
+        double floor = 0, bare = 0;
         if (what == Case::Floor && s >= 0) {
             const char* table = type == 1300 ? "CondimentTables" : "DirectKey";
             std::string insert;
             const std::vector<Row> stored = storedRows(site.db->handle(), table, insert);
             floor = stored.size() == size_t(rows) ? bareInsert(site.db->handle(), table, stored, insert) : -1;
+            // For comparison only: the same insert with the connection's triggers off (the
+            // file's column checks not run), which no writer of a site database may do.
+            sqlite3_db_config(site.db->handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+            bare = floor < 0 ? -1 : bareInsert(site.db->handle(), table, stored, insert);
+            sqlite3_db_config(site.db->handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
             s = floor < 0 ? -1 : accepted + floor;
         }
         if (s < 0 || accepted < 0) {
@@ -244,8 +250,11 @@ void run(benchmark::State& state, int16_t type, Case what, int rows)
         state.counters["accept_only_ms"] = accepted * 1e3;
         state.counters["ratio"] = s / accepted;
         state.counters["rows_per_s"] = rows / s;
-        if (what == Case::Floor)
+        if (what == Case::Floor) {
             state.counters["floor_ms"] = floor * 1e3;
+            state.counters["no_triggers_ms"] = bare * 1e3;
+            state.counters["no_triggers_ratio"] = (accepted + bare) / accepted;
+        }
     }
 }
 
