@@ -285,6 +285,26 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const QString command = QStringLiteral("Retrieving Direct Keys");
     platform::dao::Recordset& rs = *ct.currentRecordset;
     Block b = blockOf(ct, buf);
+    // The columns and the register's key of the packet, each looked up when first used.
+    platform::dao::Field *regCol = nullptr, *typeCol = nullptr, *keyCol = nullptr, *stampCol = nullptr;
+    platform::dao::Field* levelCols[10] = {};
+    auto named = [&](platform::dao::Field*& f, const char* name) -> platform::dao::Field& {
+        if (!f)
+            f = &col(ct, name);
+        return *f;
+    };
+    auto levelColumn = [&](int32_t level) -> platform::dao::Field& {
+        platform::dao::Field*& f = levelCols[level - 1];
+        if (!f)
+            f = &rs.Fields(QStringLiteral("CodeLevel%1").arg(level));
+        return *f;
+    };
+    std::optional<QString> regNumber;
+    auto packetKey = [&]() -> const QString& {
+        if (!regNumber)
+            regNumber = regKey(ct);
+        return *regNumber;
+    };
     for (int32_t i = 0; i < b.nrecs; ++i) {
         ++ct.packetCount;
         int16_t r = 0;
@@ -324,36 +344,36 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             r = rvrecv::storeReceived(ct, [&] {
                 if (level > 10)
                     return;  // no column for it
-                const QString column = QStringLiteral("CodeLevel%1").arg(level);
+                auto column = [&]() -> platform::dao::Field& { return levelColumn(level); };
                 if (at == 0) {
                     dropPending(ct);
                     if (!three && level > 1) {
-                        rs.Seek(QStringLiteral("="), {regKey(ct), key});
+                        rs.Seek(QStringLiteral("="), {packetKey(), key});
                         if (!rs.NoMatch())
                             rs.Edit();
                     }
                     if (rs.EditMode() == 0) {
                         // Level 1, or a later level whose key has no row yet: a new row.
                         rs.AddNew();
-                        col(ct, "RegisterNumber").setValue(regKey(ct));
-                        col(ct, "RegType").setValue(ct.regtype);
-                        col(ct, "KeyNumber").setValue(key);
+                        named(regCol, "RegisterNumber").setValue(packetKey());
+                        named(typeCol, "RegType").setValue(ct.regtype);
+                        named(keyCol, "KeyNumber").setValue(key);
                         if (three)
                             for (int j = 4; j <= 10; ++j)
-                                rs.Fields(QStringLiteral("CodeLevel%1").arg(j)).setValue(QStringLiteral("FF0000"));
+                                levelColumn(j).setValue(QStringLiteral("FF0000"));
                     }
-                    col(ct, column).setValue(hexOf(v));
+                    column().setValue(hexOf(v));
                 } else if (rs.EditMode() != 0) {
                     // Layout A begins each level at a multiple of 3 within the key.
                     if (three && at % 3 == 0)
-                        col(ct, column).setValue(hexOf(v));
+                        column().setValue(hexOf(v));
                     else
-                        col(ct, column).setValue(col(ct, column).Value().toString() + hexOf(v));
+                        column().setValue(column().Value().toString() + hexOf(v));
                 } else {
                     return;  // the start of this value never came
                 }
                 if (last) {
-                    col(ct, "DateUpdated").setValue(rowStamp());
+                    named(stampCol, "DateUpdated").setValue(rowStamp());
                     recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
                     rs.Update();
                 }
