@@ -5,6 +5,15 @@
 // into a site database inside one transaction. Reports the wall time of both
 // and the ratio decoded / accepted.
 //
+// The floor cases store the rows the decoders stored, read back from the
+// table, once more into the same table of the same site database (its indexes
+// and triggers as they stand) with the bare sqlite3 calls: one prepared
+// insert, one transaction. floor_ms is that insert alone; ratio is
+// (accept-only + floor) / accept-only, the least a decoding receive can take
+// against accept-only while the packets must still come in and SQLite must
+// still store the rows. no_triggers_ms is the same insert with the
+// connection's triggers off, for comparison (the column checks not run).
+//
 //   receive_decode
 
 #include "app/program_services.h"
@@ -15,12 +24,16 @@
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
+#include "platform/forms/fonts.h"
 #include "tcp_register.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -130,14 +143,105 @@ double transfer(Site& site, int16_t type, bool decode)
     return r == 1 ? s : -1;
 }
 
-void run(benchmark::State& state, int16_t type, bool decode, int rows)
+// One stored row as SQLite holds it: per column its storage class and value.
+struct Cell {
+    int type = SQLITE_NULL;
+    sqlite3_int64 i = 0;
+    double f = 0;
+    std::string bytes;
+};
+using Row = std::vector<Cell>;
+
+// The table's rows in the order they were stored, and the insert that writes
+// them back (every column).
+std::vector<Row> storedRows(sqlite3* db, const char* table, std::string& insert)
+{
+    std::vector<Row> rows;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, (std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid").c_str(), -1, &st, nullptr);
+    const int n = sqlite3_column_count(st);
+    insert = std::string("INSERT INTO \"") + table + "\" (";
+    for (int c = 0; c < n; ++c)
+        insert += std::string(c ? ", \"" : "\"") + sqlite3_column_name(st, c) + "\"";
+    insert += ") VALUES (";
+    for (int c = 0; c < n; ++c)
+        insert += c ? ", ?" : "?";
+    insert += ")";
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Row row(static_cast<size_t>(n));
+        for (int c = 0; c < n; ++c) {
+            Cell& cell = row[size_t(c)];
+            cell.type = sqlite3_column_type(st, c);
+            if (cell.type == SQLITE_INTEGER)
+                cell.i = sqlite3_column_int64(st, c);
+            else if (cell.type == SQLITE_FLOAT)
+                cell.f = sqlite3_column_double(st, c);
+            else if (cell.type != SQLITE_NULL)
+                cell.bytes.assign(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                  size_t(sqlite3_column_bytes(st, c)));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The rows stored again with the bare sqlite3 calls; seconds, or -1 on failure.
+double bareInsert(sqlite3* db, const char* table, const std::vector<Row>& rows, const std::string& insert)
+{
+    sqlite3_exec(db, (std::string("DELETE FROM \"") + table + "\"").c_str(), nullptr, nullptr, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (size_t r = 0; ok && r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const Cell& cell = rows[r][c];
+            const int at = int(c) + 1;
+            if (cell.type == SQLITE_INTEGER)
+                sqlite3_bind_int64(st, at, cell.i);
+            else if (cell.type == SQLITE_FLOAT)
+                sqlite3_bind_double(st, at, cell.f);
+            else if (cell.type == SQLITE_TEXT)
+                sqlite3_bind_text(st, at, cell.bytes.data(), int(cell.bytes.size()), SQLITE_STATIC);
+            else if (cell.type == SQLITE_BLOB)
+                sqlite3_bind_blob(st, at, cell.bytes.data(), int(cell.bytes.size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_null(st, at);
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    ok = sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    const double s = clock.nsecsElapsed() / 1e9;
+    return ok ? s : -1;
+}
+
+enum class Case { Accepted, Decoded, Floor };
+
+void run(benchmark::State& state, int16_t type, Case what, int rows)
 {
     for (auto _ : state) {
         Site site;
         Reg r = open(type);
         const double accepted = transfer(site, type, false);
         r = open(type);
-        const double s = decode ? transfer(site, type, true) : accepted;
+        double s = what == Case::Accepted ? accepted : transfer(site, type, true);
+        double floor = 0, bare = 0;
+        if (what == Case::Floor && s >= 0) {
+            const char* table = type == 1300 ? "CondimentTables" : "DirectKey";
+            std::string insert;
+            const std::vector<Row> stored = storedRows(site.db->handle(), table, insert);
+            floor = stored.size() == size_t(rows) ? bareInsert(site.db->handle(), table, stored, insert) : -1;
+            // For comparison only: the same insert with the connection's triggers off (the
+            // file's column checks not run), which no writer of a site database may do.
+            sqlite3_db_config(site.db->handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+            bare = floor < 0 ? -1 : bareInsert(site.db->handle(), table, stored, insert);
+            sqlite3_db_config(site.db->handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+            s = floor < 0 ? -1 : accepted + floor;
+        }
         if (s < 0 || accepted < 0) {
             state.SkipWithError("transfer failed");
             break;
@@ -146,38 +250,56 @@ void run(benchmark::State& state, int16_t type, bool decode, int rows)
         state.counters["accept_only_ms"] = accepted * 1e3;
         state.counters["ratio"] = s / accepted;
         state.counters["rows_per_s"] = rows / s;
+        if (what == Case::Floor) {
+            state.counters["floor_ms"] = floor * 1e3;
+            state.counters["no_triggers_ms"] = bare * 1e3;
+            state.counters["no_triggers_ratio"] = (accepted + bare) / accepted;
+        }
     }
 }
 
 void BM_CondimentsIntoHandler19(benchmark::State& st)
 {
-    run(st, 1300, false, 999 * 30);
+    run(st, 1300, Case::Accepted, 999 * 30);
 }
 void BM_CondimentsDecoded(benchmark::State& st)
 {
-    run(st, 1300, true, 999 * 30);
+    run(st, 1300, Case::Decoded, 999 * 30);
+}
+void BM_CondimentsFloor(benchmark::State& st)
+{
+    run(st, 1300, Case::Floor, 999 * 30);
 }
 void BM_DirectKeysIntoHandler19(benchmark::State& st)
 {
-    run(st, 1040, false, 999);
+    run(st, 1040, Case::Accepted, 999);
 }
 void BM_DirectKeysDecoded(benchmark::State& st)
 {
-    run(st, 1040, true, 999);
+    run(st, 1040, Case::Decoded, 999);
+}
+void BM_DirectKeysFloor(benchmark::State& st)
+{
+    run(st, 1040, Case::Floor, 999);
 }
 
 }  // namespace
 
 BENCHMARK(BM_CondimentsIntoHandler19)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CondimentsDecoded)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CondimentsFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectKeysIntoHandler19)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectKeysDecoded)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectKeysFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installProgramServices();
+    // In the program the main window has made the font mapping at start-up, before any
+    // retrieve shows its progress window.
+    platform::forms::installFontMapping();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

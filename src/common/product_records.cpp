@@ -607,7 +607,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 
 // ---- decoding -------------------------------------------------------------------
 
-bool decimal(const QByteArray& d, int64_t& value)
+bool decimal(QByteArrayView d, int64_t& value)
 {
     value = 0;
     for (const char c : d) {

@@ -110,7 +110,7 @@ QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, in
 
 // Helpers shared with the handlers.
 // Digits read as a decimal number; false when a character is no digit.
-bool decimal(const QByteArray& digits, int64_t& value);
+bool decimal(QByteArrayView digits, int64_t& value);
 // The 14-digit code of a received label.
 QString code14OfLabel(const QByteArray& label);
 

@@ -18,6 +18,7 @@
 #include "receive/dispatcher.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace {
 
@@ -60,7 +61,7 @@ int16_t unreadable()
     return 1;
 }
 
-bool digitsValue(const QByteArray& d, int64_t& v)
+bool digitsValue(QByteArrayView d, int64_t& v)
 {
     return products::decimal(d, v);
 }
@@ -184,35 +185,51 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const int16_t D = ct.NumPluDigits;
     Block b = blockOf(ct, buf);
+    // One prepared insert for the packet's rows, made at the first row.
+    std::optional<platform::dao::RowAppender> rows;
+    enum { kReg, kType, kTable, kLink, kDesc, kSeq, kPlu, kStamp };
+    QByteArray plu;
     for (int32_t i = 0; i < b.nrecs; ++i) {
         ++ct.packetCount;
         const QByteArray plus = nfld(ct, buf, b.base, 1, 0, 0);
         int64_t table = 0, link = 0;
         if (!digitsValue(nfld(ct, buf, b.base, 0, 0, 0), table) ||
-            (plus.size() >= 2 && !digitsValue(plus.right(2), link)))
+            (plus.size() >= 2 && !digitsValue(QByteArrayView(plus).last(2), link)))
             return unreadable();
         const QString desc = receivedText(nfld(ct, buf, b.base, 4, 0, 0), ct.regtype);
         const int32_t slotCount = D > 0 && plus.size() > 2 ? int32_t(plus.size() - 2) / D : 0;
         for (int32_t j = 1; j <= slotCount; ++j) {
-            const QByteArray slot = plus.mid((j - 1) * D, D);
+            const QByteArrayView slot = QByteArrayView(plus).sliced((j - 1) * D, D);
             int64_t unused = 0;
             if (!digitsValue(slot, unused))
                 return unreadable();
             const int16_t r = rvrecv::storeReceived(ct, [&] {
-                platform::dao::Recordset& rs = *ct.currentRecordset;
-                rs.AddNew();
-                col(ct, "registerNumber").setValue(regKey(ct));
-                col(ct, "regtype").setValue(ct.regtype);
-                col(ct, "CondoTable").setValue(qlonglong(table));
-                if (j == 1) {
-                    col(ct, "CondoLink").setValue(qlonglong(link));
-                    if (!desc.isEmpty())  // an empty text column may refuse ""
-                        col(ct, "CondoDesc").setValue(desc);
+                if (!rows) {
+                    rows.emplace(
+                        *ct.currentRecordset,
+                        std::initializer_list<const char*>{"registerNumber", "regtype", "CondoTable", "CondoLink",
+                                                           "CondoDesc", "CondoPluSeq", "CondoPluNum", "DateUpdated"});
+                    rows->setText(kReg, regKey(ct));
+                    rows->setInt(kType, ct.regtype);
                 }
-                col(ct, "CondoPluSeq").setValue(j);
-                col(ct, "CondoPluNum").setValue(QString::fromLatin1(slot).rightJustified(14, QLatin1Char('0')));
-                col(ct, "DateUpdated").setValue(rowStamp());
-                rs.Update();
+                if (j == 1) {
+                    rows->setInt(kTable, table);
+                    rows->setInt(kLink, link);
+                    if (!desc.isEmpty())  // an empty text column may refuse ""
+                        rows->setText(kDesc, desc);
+                    else
+                        rows->unset(kDesc);
+                } else if (j == 2) {
+                    rows->unset(kLink);
+                    rows->unset(kDesc);
+                }
+                rows->setInt(kSeq, j);
+                // the code of the slot, zeros in front up to 14 digits
+                plu.fill('0', std::max<qsizetype>(0, 14 - slot.size()));
+                plu.append(slot);
+                rows->setLatin1(kPlu, plu);
+                rows->setDate(kStamp, rowStamp());
+                rows->add();
             });
             if (r != 0)
                 return r;
@@ -259,6 +276,26 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const QString command = QStringLiteral("Retrieving Direct Keys");
     platform::dao::Recordset& rs = *ct.currentRecordset;
     Block b = blockOf(ct, buf);
+    // The columns and the register's key of the packet, each looked up when first used.
+    platform::dao::Field *regCol = nullptr, *typeCol = nullptr, *keyCol = nullptr, *stampCol = nullptr;
+    platform::dao::Field* levelCols[10] = {};
+    auto named = [&](platform::dao::Field*& f, const char* name) -> platform::dao::Field& {
+        if (!f)
+            f = &col(ct, name);
+        return *f;
+    };
+    auto levelColumn = [&](int32_t level) -> platform::dao::Field& {
+        platform::dao::Field*& f = levelCols[level - 1];
+        if (!f)
+            f = &rs.Fields(QStringLiteral("CodeLevel%1").arg(level));
+        return *f;
+    };
+    std::optional<QString> regNumber;
+    auto packetKey = [&]() -> const QString& {
+        if (!regNumber)
+            regNumber = regKey(ct);
+        return *regNumber;
+    };
     for (int32_t i = 0; i < b.nrecs; ++i) {
         ++ct.packetCount;
         int16_t r = 0;
@@ -298,36 +335,36 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             r = rvrecv::storeReceived(ct, [&] {
                 if (level > 10)
                     return;  // no column for it
-                const QString column = QStringLiteral("CodeLevel%1").arg(level);
+                auto column = [&]() -> platform::dao::Field& { return levelColumn(level); };
                 if (at == 0) {
                     dropPending(ct);
                     if (!three && level > 1) {
-                        rs.Seek(QStringLiteral("="), {regKey(ct), key});
+                        rs.Seek(QStringLiteral("="), {packetKey(), key});
                         if (!rs.NoMatch())
                             rs.Edit();
                     }
                     if (rs.EditMode() == 0) {
                         // Level 1, or a later level whose key has no row yet: a new row.
                         rs.AddNew();
-                        col(ct, "RegisterNumber").setValue(regKey(ct));
-                        col(ct, "RegType").setValue(ct.regtype);
-                        col(ct, "KeyNumber").setValue(key);
+                        named(regCol, "RegisterNumber").setValue(packetKey());
+                        named(typeCol, "RegType").setValue(ct.regtype);
+                        named(keyCol, "KeyNumber").setValue(key);
                         if (three)
                             for (int j = 4; j <= 10; ++j)
-                                rs.Fields(QStringLiteral("CodeLevel%1").arg(j)).setValue(QStringLiteral("FF0000"));
+                                levelColumn(j).setValue(QStringLiteral("FF0000"));
                     }
-                    col(ct, column).setValue(hexOf(v));
+                    column().setValue(hexOf(v));
                 } else if (rs.EditMode() != 0) {
                     // Layout A begins each level at a multiple of 3 within the key.
                     if (three && at % 3 == 0)
-                        col(ct, column).setValue(hexOf(v));
+                        column().setValue(hexOf(v));
                     else
-                        col(ct, column).setValue(col(ct, column).Value().toString() + hexOf(v));
+                        column().setValue(column().Value().toString() + hexOf(v));
                 } else {
                     return;  // the start of this value never came
                 }
                 if (last) {
-                    col(ct, "DateUpdated").setValue(rowStamp());
+                    named(stampCol, "DateUpdated").setValue(rowStamp());
                     recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
                     rs.Update();
                 }

@@ -70,24 +70,19 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
     return h(ct, packet, buf);
 }
 
-int16_t storeReceived(comms_t& ct, const std::function<void()>& store)
+int16_t storeFailed(comms_t& ct, const platform::RuntimeError& e)
 {
+    platform::noteError(e);
+    lastDbErrorNumber = e.number();
+    lastDbErrorText = e.description();
+    commsErrorCode = 50;
     try {
-        store();
-        return 0;
-    } catch (const platform::RuntimeError& e) {
-        platform::noteError(e);
-        lastDbErrorNumber = e.number();
-        lastDbErrorText = e.description();
-        commsErrorCode = 50;
-        try {
-            if (ct.currentRecordset && ct.currentRecordset->EditMode() != 0)
-                ct.currentRecordset->CancelUpdate();
-        } catch (const platform::RuntimeError& e2) {
-            platform::noteError(e2);
-        }
-        return 1;
+        if (ct.currentRecordset && ct.currentRecordset->EditMode() != 0)
+            ct.currentRecordset->CancelUpdate();
+    } catch (const platform::RuntimeError& e2) {
+        platform::noteError(e2);
     }
+    return 1;
 }
 
 ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& index) : ct_(ct)

@@ -6,6 +6,7 @@
 #include "link/comms_context.h"
 
 #include "platform/dao/dao.h"
+#include "platform/errors.h"
 
 #include <QByteArray>
 #include <functional>
@@ -36,7 +37,10 @@ void registerBuiltInHandlers();
 // A record store of a handler: on a database error the error is kept in
 // lastDbErrorNumber and lastDbErrorText, commsErrorCode becomes 50, a row in
 // edit is cancelled and the result is 1 (the caller rolls back); else 0.
-int16_t storeReceived(comms_t& ct, const std::function<void()>& store);
+template <class Store>
+int16_t storeReceived(comms_t& ct, Store&& store);
+// The error of a failed store kept as storeReceived says; 1.
+int16_t storeFailed(comms_t& ct, const platform::RuntimeError& e);
 
 // The table a retrieve stores into, open as the current record set for one
 // session; closed on every way out, a row still pending dropped.
@@ -60,5 +64,16 @@ void recvProgress(const comms_t& ct, const QString& command, const QString& info
 // asked for them only then) at most every 50 ms and after the packet's last
 // record; redrawing them per record would cost more than the record.
 void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const std::function<QString()>& info);
+
+template <class Store>
+int16_t storeReceived(comms_t& ct, Store&& store)
+{
+    try {
+        store();
+        return 0;
+    } catch (const platform::RuntimeError& e) {
+        return storeFailed(ct, e);
+    }
+}
 
 }  // namespace rvrecv

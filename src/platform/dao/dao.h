@@ -30,6 +30,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -418,6 +419,37 @@ public:
     bool isOpen() const;
 
     std::unique_ptr<detail::RecordsetData> d;
+};
+
+// ---- RowAppender -------------------------------------------------------------
+// Rows added to an updatable record set through one prepared insert, without the edit
+// buffer: the fields are named once and each row's values are given by their position in
+// that list. A row is stored as AddNew, setValue on the given fields and Update store it
+// (the same conversions and errors, raised where setValue raises them; AddNew's starting
+// values for the fields not given; the same statement), and the set holds it afterwards
+// as a row Update added. A value stays for the next rows until it is set again or unset.
+// The set's own edit buffer is not touched. The set must stay open while this is used.
+//
+//   RowAppender add(*rs, {"RegisterNumber", "KeyNumber"});
+//   add.setText(0, reg);
+//   for (int k = 1; k <= n; ++k) { add.setInt(1, k); add.add(); }
+class RowAppender {
+public:
+    RowAppender(Recordset& rs, std::initializer_list<const char*> fields);
+    ~RowAppender();
+    RowAppender(const RowAppender&) = delete;
+    RowAppender& operator=(const RowAppender&) = delete;
+    void set(int slot, const QVariant& value);  // as Field::setValue
+    void setNull(int slot);
+    void setInt(int slot, qint64 value);
+    void setText(int slot, const QString& text);
+    void setLatin1(int slot, QByteArrayView text);  // one character a byte
+    void setDate(int slot, const QDateTime& value);
+    void unset(int slot);  // not given: AddNew's starting value, or left out
+    void add();            // writes the row; Update's errors
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 
 // ---- Database ---------------------------------------------------------------

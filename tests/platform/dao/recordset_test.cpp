@@ -111,8 +111,8 @@ TEST_F(RecordsetTest, AbsolutePositionSkipsDeletedRows)
 TEST_F(RecordsetTest, RowsBeyondThirtyTwoBitKeysAreReadEditedAndAdded)
 {
     // a row whose rowid does not fit 32 bits, between the others in the set's order
-    sqlite3_exec(db->handle(), "INSERT INTO Plu (rowid, PLUNo, Descr) VALUES (5000000000, 15, 'Far')", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(db->handle(), "INSERT INTO Plu (rowid, PLUNo, Descr) VALUES (5000000000, 15, 'Far')", nullptr, nullptr,
+                 nullptr);
     auto rs = db->OpenRecordset("SELECT * FROM Plu ORDER BY PLUNo", dbOpenDynaset);
     rs->MoveNext();
     EXPECT_EQ(rs->Fields("Descr").Value().toString(), "Far");
@@ -552,6 +552,125 @@ TEST_F(RecordsetTest, SeekFindsThroughTheIndexInEitherDirection)
     EXPECT_EQ(rs->Fields("Num").Value().toInt(), 3);
     rs->Seek("<", QVariant(4));  // ... and the last one above it
     EXPECT_EQ(rs->Fields("Num").Value().toInt(), 5);
+}
+
+// The rows of a table as SQLite holds them: per column its storage class and value.
+QStringList storedRows(sqlite3* h, const char* table)
+{
+    QStringList rows;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, (std::string("SELECT * FROM ") + table + " ORDER BY rowid").c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList cells;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            cells << QStringLiteral("%1:%2")
+                         .arg(sqlite3_column_type(st, c))
+                         .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// Rows given to a RowAppender are stored as AddNew, setValue and Update store them: the
+// same conversions and errors, the same starting values for the fields not given. Each
+// row goes through both into two tables made alike; the stored rows and the errors agree.
+TEST_F(RecordsetTest, AppendedRowsAreStoredAsAddNewAndUpdateStoreThem)
+{
+    for (const char* t : {"A", "B"})
+        run(QStringLiteral("CREATE TABLE %1 (Reg TEXT(6), Num SHORT, Big LONG, Small BYTE, Stamp DATETIME, "
+                           "Flag YESNO, Shown YESNO DEFAULT True, Qty SHORT DEFAULT 5, Note MEMO, Price CURRENCY, "
+                           "Ratio DOUBLE, CONSTRAINT PK PRIMARY KEY (Reg, Num))")
+                .arg(QLatin1String(t)));
+    db->TableDefs()("B").Fields()("Big").DefaultValue(QVariant(7));
+    db->TableDefs()("A").Fields()("Big").DefaultValue(QVariant(7));
+    const QDateTime stamp(QDate(2026, 3, 4), QTime(9, 5, 7));
+    using Given = std::vector<std::pair<int, QVariant>>;  // slot, value
+    const char* names[] = {"Reg", "Num", "Big", "Small", "Stamp", "Flag", "Qty", "Note", "Price", "Ratio"};
+    struct Case {
+        const char* what;
+        Given given;
+    };
+    const Case cases[] = {
+        {"every kind",
+         {{0, "R1"},
+          {1, 1},
+          {2, 70000},
+          {3, 255},
+          {4, stamp},
+          {5, true},
+          {6, -3},
+          {7, "long note"},
+          {8, 1.25},
+          {9, 0.5}}},
+        {"only the key: the starting values", {{0, "R1"}, {1, 2}}},
+        {"numbers as text, text as a number", {{0, 123}, {1, "3"}, {2, " 12 "}, {4, "2026-05-06 07:08:09"}}},
+        {"a date into text, text of Latin-1", {{0, QByteArray("\xe9t\xe9")}, {1, 4}, {7, stamp}}},
+        {"Null where a value may be", {{0, "R1"}, {1, 5}, {2, QVariant()}, {4, QVariant()}, {6, QVariant()}}},
+        {"text too long", {{0, "R1234567"}, {1, 6}}},
+        {"Latin-1 too long", {{0, QByteArray("ABCDEFG")}, {1, 6}}},
+        {"Integer out of range", {{0, "R1"}, {1, 40000}}},
+        {"Byte out of range", {{0, "R1"}, {1, 7}, {3, -1}}},
+        {"not a number", {{0, "R1"}, {1, "x"}}},
+        {"not a date", {{0, "R1"}, {1, 8}, {4, QDateTime()}}},
+        {"a key twice", {{0, "R1"}, {1, 1}}},
+        {"a key field Null", {{0, QVariant()}, {1, 9}}},
+        {"after the errors", {{0, "R2"}, {1, 1}, {5, false}}},
+    };
+    auto a = db->OpenRecordset("A", dbOpenTable);
+    auto b = db->OpenRecordset("B", dbOpenTable);
+    b->Index("PK");
+    RowAppender add(*b, {"Reg", "Num", "Big", "Small", "Stamp", "Flag", "Qty", "Note", "Price", "Ratio"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int old = errorOf([&] {
+            a->AddNew();
+            for (const auto& [slot, v] : c.given)
+                a->Fields(QLatin1String(names[slot]))
+                    .setValue(v.typeId() == QMetaType::QByteArray ? QVariant(QString::fromLatin1(v.toByteArray())) : v);
+            a->Update();
+        });
+        if (old != 0 && a->EditMode() != dbEditNone)
+            a->CancelUpdate();
+        for (int s = 0; s < 10; ++s)
+            add.unset(s);
+        const int appended = errorOf([&] {
+            for (const auto& [slot, v] : c.given) {
+                switch (v.typeId()) {
+                case QMetaType::Int: add.setInt(slot, v.toInt()); break;
+                case QMetaType::QString: add.setText(slot, v.toString()); break;
+                case QMetaType::QByteArray: add.setLatin1(slot, v.toByteArray()); break;
+                case QMetaType::QDateTime: add.setDate(slot, v.toDateTime()); break;
+                default: isNull(v) ? add.setNull(slot) : add.set(slot, v);
+                }
+            }
+            add.add();
+        });
+        EXPECT_EQ(appended, old);
+        EXPECT_EQ(storedRows(db->handle(), "B"), storedRows(db->handle(), "A"));
+    }
+    EXPECT_EQ(storedRows(db->handle(), "A").size(), 6);
+    // The set holds the added rows as Update adds them: counted, found, read back.
+    EXPECT_EQ(b->RecordCount(), a->RecordCount());
+    b->Seek("=", {QStringLiteral("R2"), 1});
+    ASSERT_FALSE(b->NoMatch());
+    EXPECT_EQ(b->Fields("Qty").Value().toInt(), 5);
+    EXPECT_EQ(b->Fields("Shown").Value(), QVariant(true));
+    // A value stays for the next rows until it is set again or unset.
+    add.setInt(1, 10);
+    add.add();
+    add.unset(5);
+    add.setInt(1, 11);
+    add.add();
+    auto rs = db->OpenRecordset("SELECT Reg, Flag FROM B WHERE Num >= 10 ORDER BY Num", dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields("Reg").Value().toString(), QStringLiteral("R2"));
+    EXPECT_EQ(rs->Fields("Flag").Value(), QVariant(false));
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("Reg").Value().toString(), QStringLiteral("R2"));
+    // a field that is not in the set, and a closed set
+    EXPECT_EQ(errorOf([&] { RowAppender bad(*b, {"Missing"}); }), 3265);
+    b->Close();
+    EXPECT_EQ(errorOf([&] { add.add(); }), 3420);
 }
 
 }  // namespace
