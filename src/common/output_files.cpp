@@ -91,9 +91,16 @@ bool writeOutputLine(const QString& line)
         return false;
     if (outputFailed)
         return false;
-    const QByteArray bytes = platform::os::toCp1252(line) + "\r\n";
+    return writeOutputText(platform::os::toCp1252(line) + "\r\n");
+}
+
+bool writeOutputText(QByteArrayView bytes)
+{
+    if (!outputStream || outputFailed)
+        return false;
     errno = 0;
-    if (outputStream->write(bytes) != bytes.size() || outputStream->error() != QFileDevice::NoError)
+    if (outputStream->write(bytes.data(), bytes.size()) != bytes.size() ||
+        outputStream->error() != QFileDevice::NoError)
         return reportOutputFailure(*outputStream);
     return true;
 }
@@ -115,10 +122,7 @@ bool writeOutputLine(const QByteArray& line)
             c = char(platform::os::unicodeToCp1252(char16_t(b)));
     }
     bytes += "\r\n";
-    errno = 0;
-    if (outputStream->write(bytes) != bytes.size() || outputStream->error() != QFileDevice::NoError)
-        return reportOutputFailure(*outputStream);
-    return true;
+    return writeOutputText(bytes);
 }
 
 bool isFileReadOnly(const QString& filespec)

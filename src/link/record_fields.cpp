@@ -15,6 +15,33 @@ qsizetype binIndex(int32_t offset, int32_t base)
     return qsizetype(base) + (offset - base) / 2 - 1;
 }
 
+// MWS: where a field's wanted hex characters start (first byte, count), or
+// false when none are there.
+bool rawSpan(const QByteArray& buf, int16_t base, int16_t foffset, int16_t flength, int16_t offset, int16_t flen,
+             qsizetype& first, qsizetype& n)
+{
+    // The record's first byte, then the wanted characters of the field's bytes as hex.
+    first = (base - 1) / 2 + foffset / 2;
+    if (first < 0 || offset < 0 || first >= buf.size())
+        return false;
+    const qsizetype avail = buf.size() - first, want = flength / 2;
+    const qsizetype chars = 2 * (want < 0 ? avail : std::min(want, avail));
+    if (offset >= chars)
+        return false;
+    n = std::min<qsizetype>(flen, chars - offset);
+    return true;
+}
+
+void hexChars(const char* in, qsizetype offset, qsizetype n, char* out)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    for (qsizetype j = 0; j < n; ++j) {
+        const qsizetype p = offset + j;
+        const uint8_t b = uint8_t(in[p / 2]);
+        out[j] = digits[(p & 1) ? (b & 15) : (b >> 4)];
+    }
+}
+
 QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t foffset, int16_t flength,
                  int16_t offset, int16_t flen)
 {
@@ -22,24 +49,11 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
         return QByteArray();
     if (!rvlink::rawRecordData(ct))
         return buf.mid(qsizetype(base) + foffset + offset - 1, flen);
-    // The record's first byte, then the wanted characters of the field's bytes as hex.
-    const qsizetype first = (base - 1) / 2 + foffset / 2;
-    if (first < 0 || offset < 0 || first >= buf.size())
+    qsizetype first = 0, n = 0;
+    if (!rawSpan(buf, base, foffset, flength, offset, flen, first, n))
         return QByteArray();
-    const qsizetype avail = buf.size() - first, want = flength / 2;
-    const qsizetype chars = 2 * (want < 0 ? avail : std::min(want, avail));
-    if (offset >= chars)
-        return QByteArray();
-    const qsizetype n = std::min<qsizetype>(flen, chars - offset);
-    static const char digits[] = "0123456789ABCDEF";
     QByteArray hex(n, Qt::Uninitialized);
-    const char* in = buf.constData() + first;
-    char* out = hex.data();
-    for (qsizetype j = 0; j < n; ++j) {
-        const qsizetype p = offset + j;
-        const uint8_t b = uint8_t(in[p / 2]);
-        out[j] = digits[(p & 1) ? (b & 15) : (b >> 4)];
-    }
+    hexChars(buf.constData() + first, offset, n, hex.data());
     return hex;
 }
 
@@ -77,6 +91,23 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
     if (fldno < 0 || fldno > 79)
         return QByteArray();
     return slice(ct, buf, base, ct.fieldOffset[fldno], ct.fieldLength[fldno], offset, flen);
+}
+
+QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
+{
+    if (fldno < 0 || fldno > 79)
+        return {};
+    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
+    if (flength <= 0)
+        return {};
+    if (!rvlink::rawRecordData(ct))
+        return midView(buf, qsizetype(base) + foffset - 1, flength);
+    qsizetype first = 0, n = 0;
+    if (!rawSpan(buf, base, foffset, flength, 0, flength, first, n))
+        return {};
+    scratch.resize(n);
+    hexChars(buf.constData() + first, 0, n, scratch.data());
+    return QByteArrayView(scratch.constData(), n);
 }
 
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)

@@ -5,6 +5,7 @@
 #include "common/null_safe.h"
 #include "common/output_files.h"
 #include "faults/fs_guard.h"
+#include "platform/os.h"
 
 QString ReportModeLetter = QStringLiteral("X");
 QString ProgressCaption;
@@ -20,13 +21,6 @@ void ResetClerkList()
     ClerkList.assign(1, 0);
 }
 
-namespace {
-QString entryKey(const QString& customer, const QString& kind, const QString& item)
-{
-    // The three texts joined by a character no register text holds.
-    return customer + QChar(0x1F) + kind + QChar(0x1F) + item;
-}
-}  // namespace
 
 void CustomerTotals::reset()
 {
@@ -35,15 +29,20 @@ void CustomerTotals::reset()
     blankUnused_ = true;
 }
 
-CustomerSalesEntry& CustomerTotals::entry(const QString& customer, const QString& kind, const QString& item,
+CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString& kind, QByteArrayView item,
                                           const QString& dateText)
 {
     if (entries_.empty())
         reset();
-    const QString key = entryKey(customer, kind, item);
-    const auto it = index_.constFind(key);
-    if (it != index_.constEnd())
-        return entries_[size_t(it.value())];
+    probe_.assign(customer.data(), size_t(customer.size()));
+    probe_ += '\x1F';
+    for (const QChar c : kind)
+        probe_ += char(c.unicode() < 0x100 ? c.unicode() : '?');
+    probe_ += '\x1F';
+    probe_.append(item.data(), size_t(item.size()));
+    const auto it = index_.find(probe_);
+    if (it != index_.end())
+        return entries_[size_t(it->second)];
     int32_t at;
     if (blankUnused_) {
         // The blank entry 0 becomes the first.
@@ -53,37 +52,85 @@ CustomerSalesEntry& CustomerTotals::entry(const QString& customer, const QString
         entries_.emplace_back();
         at = int32_t(entries_.size()) - 1;
     }
+    // The entries of one customer share its text.
+    const CustomerSalesEntry* previous = at > 0 ? &entries_[size_t(at) - 1] : nullptr;
+    const QString who = previous && QLatin1StringView(customer.data(), customer.size()) == previous->customerNumber
+        ? previous->customerNumber
+        : QString::fromLatin1(customer.data(), customer.size());
     CustomerSalesEntry& e = entries_[size_t(at)];
-    e = CustomerSalesEntry{customer, kind, item, 0, 0, {}};
+    e = CustomerSalesEntry{who, kind, QString::fromLatin1(item.data(), item.size()), 0, 0, {}};
     if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("F0"))
         e.dateText = dateText;
-    index_.insert(key, at);
+    index_.emplace(probe_, at);
     return e;
 }
 
 namespace sales {
 
-QString moneyText(int64_t v)
+namespace {
+// Decimal digits of m, ending at end; returns where they start.
+char* digitsBefore(char* end, uint64_t m)
+{
+    do {
+        *--end = char('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    return end;
+}
+}  // namespace
+
+LineBytes& LineBytes::addLatin1(QByteArrayView text)
+{
+    for (const char c : text) {
+        const uint8_t b = uint8_t(c);
+        // Codes 80-9F stand for control characters, which the code page may lack.
+        b_.push_back(b >= 0x80 && b <= 0x9F ? char(platform::os::unicodeToCp1252(char16_t(b))) : c);
+    }
+    return *this;
+}
+
+LineBytes& LineBytes::number(int64_t v)
+{
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = digitsBefore(end, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
+    if (v < 0)
+        *--p = '-';
+    b_.append(p, size_t(end - p));
+    return *this;
+}
+
+LineBytes& LineBytes::money(int64_t v)
 {
     const bool negative = v < 0;
     const uint64_t m = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-    QString out;
-    if (negative && m != 0)
-        out += QLatin1Char('-');
-    out += QString::number(m / 10000);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
     uint64_t frac = m % 10000;
     if (frac != 0) {
         // Four digits, less the trailing zeros.
-        char f[4];
-        for (int i = 3; i >= 0; --i, frac /= 10)
-            f[i] = char('0' + frac % 10);
-        qsizetype n = 4;
-        while (f[n - 1] == '0')
+        int n = 4;
+        while (frac % 10 == 0) {
+            frac /= 10;
             --n;
-        out += QLatin1Char('.');
-        out += QLatin1StringView(f, n);
+        }
+        for (int i = 0; i < n; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = '.';
     }
-    return out;
+    p = digitsBefore(p, m / 10000);
+    if (negative && m != 0)
+        *--p = '-';
+    b_.append(p, size_t(end - p));
+    return *this;
+}
+
+QString moneyText(int64_t v)
+{
+    LineBytes b;
+    b.money(v);
+    return QString::fromLatin1(b.bytes().data(), b.bytes().size());
 }
 
 QString hundredthsText(int64_t hundredths)
@@ -130,6 +177,19 @@ bool writeSalesLine(const QString& line, bool traced)
         return false;
     if (traced && commsTraceEnabled && commsLogActive)
         logTrace(QStringLiteral("Sales:  ") + line);
+    return true;
+}
+
+bool writeSalesLine(QByteArrayView line, bool traced)
+{
+    // One write for the line and its end.
+    thread_local std::string out;
+    out.assign(line.data(), size_t(line.size()));
+    out += "\r\n";
+    if (!writeOutputText(QByteArrayView(out.data(), qsizetype(out.size()))))
+        return false;
+    if (traced && commsTraceEnabled && commsLogActive)
+        logTrace(QStringLiteral("Sales:  ") + platform::os::fromCp1252(line.toByteArray()));
     return true;
 }
 

@@ -6,9 +6,11 @@
 #include "platform/hooks.h"
 
 #include <QDate>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // ---- set by the retrieve runs ------------------------------------------------
@@ -37,8 +39,9 @@ class CustomerTotals {
 public:
     // One blank entry, as the read starts.
     void reset();
-    // The entry of a key, created (with dateText) when there is none.
-    CustomerSalesEntry& entry(const QString& customer, const QString& kind, const QString& item,
+    // The entry of a key (texts of single bytes, as QString::fromLatin1 reads
+    // them), created (with dateText) when there is none.
+    CustomerSalesEntry& entry(QByteArrayView customer, const QString& kind, QByteArrayView item,
                               const QString& dateText);
     const std::vector<CustomerSalesEntry>& entries() const { return entries_; }
     // The index of the last entry the handler created (-1: none yet).
@@ -46,7 +49,9 @@ public:
 
 private:
     std::vector<CustomerSalesEntry> entries_;
-    QHash<QString, int32_t> index_;
+    // Keyed by the three texts joined by a character no register text holds.
+    std::unordered_map<std::string, int32_t> index_;
+    std::string probe_;  // the key being looked up (its buffer kept)
     bool blankUnused_ = true;  // entry 0 is the blank entry nothing has claimed
 };
 extern CustomerTotals CustomerSalesTotals;
@@ -61,6 +66,32 @@ namespace sales {
 // Money in ten-thousandths as the files write a currency value: "-" when
 // negative, "." and at most four decimals, no trailing zeros (12.5, -3, 0).
 QString moneyText(int64_t tenThousandths);
+// A sales line formed in place, in the file's code page.
+class LineBytes {
+public:
+    void clear() { b_.clear(); }
+    // Bytes already in the code page.
+    LineBytes& add(QByteArrayView bytes)
+    {
+        b_.append(bytes.data(), size_t(bytes.size()));
+        return *this;
+    }
+    LineBytes& add(char c)
+    {
+        b_.push_back(c);
+        return *this;
+    }
+    // Single bytes standing for the characters of their codes (QString::fromLatin1).
+    LineBytes& addLatin1(QByteArrayView text);
+    LineBytes& number(int64_t v);
+    // moneyText's form.
+    LineBytes& money(int64_t tenThousandths);
+    QByteArrayView bytes() const { return QByteArrayView(b_.data(), qsizetype(b_.size())); }
+
+private:
+    std::string b_;
+};
+
 // Hundredths as a decimal number without trailing zeros (150 -> 1.5).
 QString hundredthsText(int64_t hundredths);
 // "$#,##0.00" of a currency value.
@@ -73,6 +104,8 @@ QString ecrColumn(const comms_t& ct);
 // Writes a sales line to the sales file and, while tracing, "Sales:  " + line
 // to the comms log. False when the file takes no more lines.
 bool writeSalesLine(const QString& line, bool traced = true);
+// The same for a line in the file's code page (without its line end).
+bool writeSalesLine(QByteArrayView line, bool traced = true);
 
 struct Hooks {
     // The main window's information label (VuskProgressLabel).
