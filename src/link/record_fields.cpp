@@ -6,6 +6,7 @@
 #include "link/veltra_comms.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +31,12 @@ bool rawSpan(const QByteArray& buf, int16_t base, int16_t foffset, int16_t fleng
         return false;
     n = std::min<qsizetype>(flen, chars - offset);
     return true;
+}
+
+// A hex digit's value (upper case only, as scan_hexbyte reads them), or -1.
+int hexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
 void hexChars(const char* in, qsizetype offset, qsizetype n, char* out)
@@ -108,6 +115,35 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
     scratch.resize(n);
     hexChars(buf.constData() + first, 0, n, scratch.data());
     return QByteArrayView(scratch.constData(), n);
+}
+
+QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
+{
+    if (!rvlink::rawRecordData(ct)) {
+        const QByteArrayView hex = fldView(ct, buf, base, fldno, scratch);
+        if (hex.isEmpty() || hex.size() % 2 != 0)
+            return {};
+        // The view is into buf here: scratch takes the bytes.
+        scratch.clear();
+        for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+            const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+            const int v = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+            if (v == 0)
+                break;
+            scratch.append(char(v));
+        }
+        return QByteArrayView(scratch.constData(), scratch.size());
+    }
+    if (fldno < 0 || fldno > 79)
+        return {};
+    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
+    qsizetype first = 0, n = 0;
+    if (flength <= 0 || !rawSpan(buf, base, foffset, flength, 0, flength, first, n))
+        return {};
+    // The hex of whole bytes (n is even here) decodes to the bytes themselves.
+    const char* p = buf.constData() + first;
+    const void* zero = std::memchr(p, 0, size_t(n / 2));
+    return QByteArrayView(p, zero ? static_cast<const char*>(zero) - p : n / 2);
 }
 
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)

@@ -28,6 +28,9 @@ using FieldScratch = QVarLengthArray<char, 128>;
 // The whole field fldno (fld with offset 0 and the field's length) without a
 // copy: into buf on the hex links, into scratch on MWS (valid until its next use).
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);
+// hextoasc(field fldno, no trimming) as a view: into buf on MWS, into scratch
+// on the hex links.
+QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);
 // The same by field number; flen 0 or less means the whole field.
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen);
 // Header of a record block: first address, record count, position of the first record.

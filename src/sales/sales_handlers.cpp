@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <array>
-#include <cstdio>
 
 #include "common/comms_log.h"
 #include "common/config.h"
@@ -83,31 +82,23 @@ struct Fields {
     {
         return fldView(ct, buf, base, int16_t(k), scratch[slot]);
     }
+    // Its hex pairs as characters (fldText).
+    QByteArrayView text(int16_t base, int k, int slot = 0)
+    {
+        return fldText(ct, buf, base, int16_t(k), scratch[slot]);
+    }
 };
 
-// hextoasc of a field with the double-width marker shown as "^", in the file's
-// code page.
-QByteArrayView description(QByteArrayView hex, int marker, FieldScratch& out)
+// A description field's text (trailing blanks trimmed) with the double-width
+// marker shown as "^", in the file's code page.
+QByteArrayView description(QByteArrayView text, int marker, FieldScratch& out)
 {
-    out.clear();
-    if (hex.isEmpty() || hex.size() % 2 != 0)
-        return {};
-    const auto nibble = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
-    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
-        const int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
-        const int v = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-        if (v == 0)
-            break;
-        out.append(char(v));
-    }
-    qsizetype n = out.size();
-    while (n > 0 && out[n - 1] == ' ')
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == ' ')
         --n;
+    out.resize(n);
     for (qsizetype i = 0; i < n; ++i)
-        if (uint8_t(out[i]) == uint8_t(marker))
-            out[i] = '^';
+        out[i] = uint8_t(text[i]) == uint8_t(marker) ? '^' : text[i];
     return QByteArrayView(out.constData(), n);
 }
 
@@ -123,17 +114,13 @@ QByteArrayView withoutLeadingZeros(QByteArrayView s)
 // The progress window shows the count of the last record that gave a line,
 // after a packet's records, with the text the last of them would have shown.
 struct PacketProgress {
-    explicit PacketProgress(const comms_t& c) : ct(c) {}
+    PacketProgress(const comms_t& c, const QString& kind) : ct(c), what(kind) {}
     PacketProgress(const PacketProgress&) = delete;
     PacketProgress& operator=(const PacketProgress&) = delete;
     const comms_t& ct;
-    QString what;
+    const QString what;
     int32_t count = -1;
-    void operator()(const QString& kind)
-    {
-        what = kind;
-        count = ct.packetCount;
-    }
+    void operator()() { count = ct.packetCount; }
     ~PacketProgress()
     {
         // At most every 50 ms: redrawing the window per packet costs more
@@ -155,9 +142,10 @@ QString uploaded(const QString& what, const comms_t& ct)
         QStringLiteral(" records up-loaded]");
 }
 
-// The columns every sales line of a packet shares, in the file's code page.
+// The columns every sales line of a packet shares (date, ECR, type and
+// level), in the file's code page.
 struct LineStart {
-    explicit LineStart(const QString& ecrText) : ecr(platform::os::toCp1252(ecrText))
+    LineStart(const QString& ecrText, int type, int level)
     {
         // The date's text changes only with the date: formed again only then.
         static QDate shownDate;
@@ -166,20 +154,21 @@ struct LineStart {
             shownDate = SalesDate;
             shownText = platform::os::toCp1252(sales::salesDateText(SalesDate));
         }
-        date = shownText;
+        sales::LineBytes b;
+        b.add(shownText).add(',').add(platform::os::toCp1252(ecrText)).add(',').number(type).add(',').number(level);
+        columns = b.bytes().toByteArray();
     }
-    QByteArray date, ecr;
+    QByteArray columns;
 };
 
-// A sales line: date, ECR, type, level, item, description and three totals.
-// The item is a text of single bytes (QString::fromLatin1), the description
-// in the code page already.
-void formLine(sales::LineBytes& out, const LineStart& start, int type, int level, QByteArrayView item,
-              QByteArrayView desc, const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
+// A sales line: the shared columns, item, description and three totals. The
+// item is a text of single bytes (QString::fromLatin1), the description in
+// the code page already.
+void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
+              const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
 {
-    out.clear();
-    out.add(start.date).add(',').add(start.ecr).add(',').number(type).add(',').number(level).add(',');
-    out.addLatin1(item).add(',');
+    out.beginLine();
+    out.add(start.columns).add(',').addLatin1(item).add(',');
     if (quoted)
         out.add('"');
     out.add(desc);
@@ -187,17 +176,18 @@ void formLine(sales::LineBytes& out, const LineStart& start, int type, int level
         out.add('"');
     for (const Total* t : {&t1, &t2, &t3})
         out.add(',').number(t->quantity).add(',').money(t->amount);
+    out.endLine();
 }
 
 // A decimal key as its number, other text as it stands.
-QByteArrayView decimalKey(QByteArrayView key, char (&digits)[24])
+QByteArrayView decimalKey(QByteArrayView key, sales::LineBytes& digits)
 {
     bool ok = false;
     const qlonglong v = key.toLongLong(&ok);
     if (!ok)
         return key;
-    const int n = std::snprintf(digits, sizeof digits, "%lld", v);
-    return QByteArrayView(digits, n);
+    digits.clear();
+    return digits.number(v).bytes();
 }
 
 // Walks the records of a data packet.
@@ -236,19 +226,18 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    const LineStart start(sales::ecrColumn(ct));
+    const LineStart start(sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
     const bool noDesc = regtypes::salesFacts(ct.regtype).noItemDescription;
     const bool times1000 = NullSafeBoolean(getConfig(38));
     const int marker = doubleWidthMarker(ct.regtype);
     const int first = noDesc ? 1 : 2;
-    const QString info = EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales");
-    PacketProgress progress(ct);
+    PacketProgress progress(ct, EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
     Fields f(ct, buf);
     FieldScratch descText;
     sales::LineBytes out;
-    return result(eachRecord(ct, buf, [&](int16_t base) {
+    eachRecord(ct, buf, [&](int16_t base) {
         const QByteArrayView item = withoutLeadingZeros(f(base, 0));
-        const QByteArrayView desc = noDesc ? QByteArrayView() : description(f(base, 1, 1), marker, descText);
+        const QByteArrayView desc = noDesc ? QByteArrayView() : description(f.text(base, 1, 1), marker, descText);
         Total t[3];
         for (int k = 0; k < 3; ++k) {
             if (k == 0 || ct.fieldLength[first + k] >= 1)
@@ -257,10 +246,11 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (times1000)
                 t[k].quantity *= 1000;
         }
-        progress(info);
-        formLine(out, start, 1, ct.rxHdrFlagA, item, desc, t[0], t[1], t[2]);
-        return sales::writeSalesLine(out.bytes());
-    }));
+        progress();
+        formLine(out, start, item, desc, t[0], t[1], t[2]);
+        return true;
+    });
+    return result(out.write());
 }
 
 int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -270,23 +260,23 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    const LineStart start(sales::ecrColumn(ct));
+    const LineStart start(sales::ecrColumn(ct), 2, 0);
     const int marker = doubleWidthMarker(ct.regtype);
-    PacketProgress progress(ct);
+    PacketProgress progress(ct, QStringLiteral("Department Sales"));
     Fields f(ct, buf);
     FieldScratch descText;
-    sales::LineBytes out;
-    return result(eachRecord(ct, buf, [&](int16_t base) {
+    sales::LineBytes out, digits;
+    eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 2), 8);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        const QByteArrayView desc = description(f(base, 1, 1), marker, descText);
-        progress(QStringLiteral("Department Sales"));
-        char digits[24];
-        formLine(out, start, 2, 0, decimalKey(f(base, 0, 2), digits), desc, t);
-        return sales::writeSalesLine(out.bytes());
-    }));
+        const QByteArrayView desc = description(f.text(base, 1, 1), marker, descText);
+        progress();
+        formLine(out, start, decimalKey(f(base, 0, 2), digits), desc, t);
+        return true;
+    });
+    return result(out.write());
 }
 
 namespace {
@@ -299,21 +289,21 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, int kind,
         scan_fds(ct, buf, false);
         return 0;
     }
-    const LineStart start(sales::ecrColumn(ct));
-    PacketProgress progress(ct);
+    const LineStart start(sales::ecrColumn(ct), kind, 0);
+    PacketProgress progress(ct, caption);
     Fields f(ct, buf);
-    sales::LineBytes out;
-    return result(eachRecord(ct, buf, [&](int16_t base) {
+    sales::LineBytes out, digits;
+    eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        progress(caption);
+        progress();
         const QByteArrayView key = f(base, 0, 1);
-        char digits[24];
-        formLine(out, start, kind, 0, decimalKeys ? decimalKey(key, digits) : key, {}, t);
-        return sales::writeSalesLine(out.bytes());
-    }));
+        formLine(out, start, decimalKeys ? decimalKey(key, digits) : key, {}, t);
+        return true;
+    });
+    return result(out.write());
 }
 }  // namespace
 
@@ -346,19 +336,20 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         takeClerkHeader(ct, buf);
         return 0;
     }
-    const LineStart start(sales::ecrColumn(ct));
-    PacketProgress progress(ct);
+    const LineStart start(sales::ecrColumn(ct), ClerkSalesType, ct.staticInt1);
+    PacketProgress progress(ct, QStringLiteral("Clerk/Cashier Sales"));
     Fields f(ct, buf);
     sales::LineBytes out;
-    return result(eachRecord(ct, buf, [&](int16_t base) {
+    eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        progress(QStringLiteral("Clerk/Cashier Sales"));
-        formLine(out, start, ClerkSalesType, ct.staticInt1, f(base, 0, 1), {}, t);
-        return sales::writeSalesLine(out.bytes());
-    }));
+        progress();
+        formLine(out, start, f(base, 0, 1), {}, t);
+        return true;
+    });
+    return result(out.write());
 }
 
 int16_t clerkpreset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -393,17 +384,18 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         takeClerkHeader(ct, buf);
         return 0;
     }
-    const LineStart start(ct.registerNumber);
+    const LineStart start(ct.registerNumber, ClerkSalesType, ct.staticInt1);
     Fields f(ct, buf);
     sales::LineBytes out;
-    return result(eachRecord(ct, buf, [&](int16_t base) {
+    eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 1), 6);
         if (t.amount == 0 && t.quantity == 0)
             return true;
         sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct));
-        formLine(out, start, ClerkSalesType, ct.staticInt1, withoutLeadingZeros(f(base, 0, 1)), {}, t);
-        return sales::writeSalesLine(out.bytes());
-    }));
+        formLine(out, start, withoutLeadingZeros(f(base, 0, 1)), {}, t);
+        return true;
+    });
+    return result(out.write());
 }
 
 // ---- customer sales ------------------------------------------------------------
@@ -532,7 +524,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
-    PacketProgress progress(ct);
+    PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     Fields f(ct, buf);
     std::array<char, 16> date{};
     eachRecord(ct, buf, [&](int16_t base) {
@@ -556,7 +548,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         ct.staticInt2 = CustomerSalesTotals.lastIndex();
         e.quantity += r.quantity;
         e.amount += r.amount * 100;  // hundredths to ten-thousandths
-        progress(QStringLiteral("Customer Sales"));
+        progress();
         return true;
     });
     return 0;

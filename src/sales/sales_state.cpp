@@ -81,11 +81,13 @@ char* digitsBefore(char* end, uint64_t m)
 
 LineBytes& LineBytes::addLatin1(QByteArrayView text)
 {
+    char* p = room(size_t(text.size()));
     for (const char c : text) {
         const uint8_t b = uint8_t(c);
         // Codes 80-9F stand for control characters, which the code page may lack.
-        b_.push_back(b >= 0x80 && b <= 0x9F ? char(platform::os::unicodeToCp1252(char16_t(b))) : c);
+        *p++ = b >= 0x80 && b <= 0x9F ? char(platform::os::unicodeToCp1252(char16_t(b))) : c;
     }
+    n_ += size_t(text.size());
     return *this;
 }
 
@@ -96,8 +98,7 @@ LineBytes& LineBytes::number(int64_t v)
     char* p = digitsBefore(end, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
     if (v < 0)
         *--p = '-';
-    b_.append(p, size_t(end - p));
-    return *this;
+    return add(QByteArrayView(p, end - p));
 }
 
 LineBytes& LineBytes::money(int64_t v)
@@ -122,8 +123,22 @@ LineBytes& LineBytes::money(int64_t v)
     p = digitsBefore(p, m / 10000);
     if (negative && m != 0)
         *--p = '-';
-    b_.append(p, size_t(end - p));
-    return *this;
+    return add(QByteArrayView(p, end - p));
+}
+
+void LineBytes::endLine(bool traced)
+{
+    if (traced && commsTraceEnabled && commsLogActive)
+        logTrace(QStringLiteral("Sales:  ") +
+                 platform::os::fromCp1252(QByteArray(b_.data() + line_, qsizetype(n_ - line_))));
+    add("\r\n");
+}
+
+bool LineBytes::write()
+{
+    const bool ok = n_ == 0 || writeOutputText(bytes());
+    clear();
+    return ok;
 }
 
 QString moneyText(int64_t v)
@@ -177,19 +192,6 @@ bool writeSalesLine(const QString& line, bool traced)
         return false;
     if (traced && commsTraceEnabled && commsLogActive)
         logTrace(QStringLiteral("Sales:  ") + line);
-    return true;
-}
-
-bool writeSalesLine(QByteArrayView line, bool traced)
-{
-    // One write for the line and its end.
-    thread_local std::string out;
-    out.assign(line.data(), size_t(line.size()));
-    out += "\r\n";
-    if (!writeOutputText(QByteArrayView(out.data(), qsizetype(out.size()))))
-        return false;
-    if (traced && commsTraceEnabled && commsLogActive)
-        logTrace(QStringLiteral("Sales:  ") + platform::os::fromCp1252(line.toByteArray()));
     return true;
 }
 

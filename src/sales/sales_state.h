@@ -8,7 +8,9 @@
 #include <QDate>
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,19 +68,23 @@ namespace sales {
 // Money in ten-thousandths as the files write a currency value: "-" when
 // negative, "." and at most four decimals, no trailing zeros (12.5, -3, 0).
 QString moneyText(int64_t tenThousandths);
-// A sales line formed in place, in the file's code page.
+// Sales lines formed in place, in the file's code page, and written to the
+// sales file together.
 class LineBytes {
 public:
-    void clear() { b_.clear(); }
+    void clear() { n_ = 0; }
     // Bytes already in the code page.
     LineBytes& add(QByteArrayView bytes)
     {
-        b_.append(bytes.data(), size_t(bytes.size()));
+        char* p = room(size_t(bytes.size()));
+        std::memcpy(p, bytes.data(), size_t(bytes.size()));
+        n_ += size_t(bytes.size());
         return *this;
     }
     LineBytes& add(char c)
     {
-        b_.push_back(c);
+        *room(1) = c;
+        ++n_;
         return *this;
     }
     // Single bytes standing for the characters of their codes (QString::fromLatin1).
@@ -86,10 +92,25 @@ public:
     LineBytes& number(int64_t v);
     // moneyText's form.
     LineBytes& money(int64_t tenThousandths);
-    QByteArrayView bytes() const { return QByteArrayView(b_.data(), qsizetype(b_.size())); }
+    QByteArrayView bytes() const { return QByteArrayView(b_.data(), qsizetype(n_)); }
+
+    // A line begins where the bytes end now.
+    void beginLine() { line_ = n_; }
+    // Ends the line begun last with CR LF; traced as writeSalesLine traces.
+    void endLine(bool traced = true);
+    // Writes the lines to the sales file and clears them; False when the file
+    // takes no more lines.
+    bool write();
 
 private:
-    std::string b_;
+    char* room(size_t k)
+    {
+        if (n_ + k > b_.size())
+            b_.resize(std::max(2 * b_.size(), n_ + k + 256));
+        return b_.data() + n_;
+    }
+    std::vector<char> b_;
+    size_t n_ = 0, line_ = 0;
 };
 
 // Hundredths as a decimal number without trailing zeros (150 -> 1.5).
@@ -104,8 +125,6 @@ QString ecrColumn(const comms_t& ct);
 // Writes a sales line to the sales file and, while tracing, "Sales:  " + line
 // to the comms log. False when the file takes no more lines.
 bool writeSalesLine(const QString& line, bool traced = true);
-// The same for a line in the file's code page (without its line end).
-bool writeSalesLine(QByteArrayView line, bool traced = true);
 
 struct Hooks {
     // The main window's information label (VuskProgressLabel).
