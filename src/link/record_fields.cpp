@@ -39,8 +39,31 @@ int hexDigit(char c)
     return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
+// The two hex digits of each byte value.
+struct HexPairs {
+    char pair[256][2];
+    constexpr HexPairs() : pair{}
+    {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            pair[b][0] = digits[b >> 4];
+            pair[b][1] = digits[b & 15];
+        }
+    }
+};
+constexpr HexPairs hexPairs;
+
 void hexChars(const char* in, qsizetype offset, qsizetype n, char* out)
 {
+    if (offset == 0) {
+        // Whole bytes: two digits at a time.
+        const qsizetype whole = n / 2;
+        for (qsizetype j = 0; j < whole; ++j)
+            std::memcpy(out + 2 * j, hexPairs.pair[uint8_t(in[j])], 2);
+        if (n & 1)
+            out[n - 1] = hexPairs.pair[uint8_t(in[whole])][0];
+        return;
+    }
     static const char digits[] = "0123456789ABCDEF";
     for (qsizetype j = 0; j < n; ++j) {
         const qsizetype p = offset + j;
@@ -112,7 +135,8 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
     qsizetype first = 0, n = 0;
     if (!rawSpan(buf, base, foffset, flength, 0, flength, first, n))
         return {};
-    scratch.resize(n);
+    if (scratch.size() < n)
+        scratch.resize(n);
     hexChars(buf.constData() + first, 0, n, scratch.data());
     return QByteArrayView(scratch.constData(), n);
 }

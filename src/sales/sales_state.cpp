@@ -22,27 +22,67 @@ void ResetClerkList()
 }
 
 
+namespace {
+// FNV-1a over the three texts, each ended by a character no register text holds.
+uint64_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView item)
+{
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (const char c : customer)
+        mix(uint8_t(c));
+    mix(0x1F);
+    for (const QChar c : kind)
+        mix(uint8_t(c.unicode()));
+    mix(0x1F);
+    for (const char c : item)
+        mix(uint8_t(c));
+    return h;
+}
+
+QLatin1StringView latin1(QByteArrayView v)
+{
+    return QLatin1StringView(v.data(), v.size());
+}
+}  // namespace
+
 void CustomerTotals::reset()
 {
     entries_.assign(1, CustomerSalesEntry{});
-    index_.clear();
+    slots_.assign(1024, Slot{});
+    used_ = 0;
     blankUnused_ = true;
+}
+
+void CustomerTotals::grow()
+{
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.at < 0)
+            continue;
+        size_t i = size_t(s.hash) & mask;
+        while (slots_[i].at >= 0)
+            i = (i + 1) & mask;
+        slots_[i] = s;
+    }
 }
 
 CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString& kind, QByteArrayView item,
                                           const QString& dateText)
 {
-    if (entries_.empty())
+    if (entries_.empty() || slots_.empty())
         reset();
-    probe_.assign(customer.data(), size_t(customer.size()));
-    probe_ += '\x1F';
-    for (const QChar c : kind)
-        probe_ += char(c.unicode() < 0x100 ? c.unicode() : '?');
-    probe_ += '\x1F';
-    probe_.append(item.data(), size_t(item.size()));
-    const auto it = index_.find(probe_);
-    if (it != index_.end())
-        return entries_[size_t(it->second)];
+    const uint64_t hash = keyHash(customer, kind, item);
+    const size_t mask = slots_.size() - 1;
+    size_t i = size_t(hash) & mask;
+    for (; slots_[i].at >= 0; i = (i + 1) & mask) {
+        if (slots_[i].hash != hash)
+            continue;
+        CustomerSalesEntry& e = entries_[size_t(slots_[i].at)];
+        if (e.customerNumber == latin1(customer) && e.kind == kind && e.itemNumber == latin1(item))
+            return e;
+    }
     int32_t at;
     if (blankUnused_) {
         // The blank entry 0 becomes the first.
@@ -54,15 +94,18 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
     }
     // The entries of one customer share its text.
     const CustomerSalesEntry* previous = at > 0 ? &entries_[size_t(at) - 1] : nullptr;
-    const QString who = previous && QLatin1StringView(customer.data(), customer.size()) == previous->customerNumber
+    const QString who = previous && latin1(customer) == previous->customerNumber
         ? previous->customerNumber
         : QString::fromLatin1(customer.data(), customer.size());
     CustomerSalesEntry& e = entries_[size_t(at)];
     e = CustomerSalesEntry{who, kind, QString::fromLatin1(item.data(), item.size()), 0, 0, {}};
     if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("F0"))
         e.dateText = dateText;
-    index_.emplace(probe_, at);
-    return e;
+    slots_[i] = Slot{hash, at};
+    // At most half the slots in use.
+    if (2 * ++used_ > slots_.size())
+        grow();
+    return entries_[size_t(at)];
 }
 
 namespace sales {
@@ -91,8 +134,21 @@ LineBytes& LineBytes::addLatin1(QByteArrayView text)
     return *this;
 }
 
+void LineBytes::grow(size_t k)
+{
+    // A packet's lines fit at first.
+    const size_t capacity = std::max({2 * capacity_, n_ + k, size_t(8192)});
+    std::unique_ptr<char[]> b(new char[capacity]);
+    if (n_ != 0)
+        std::memcpy(b.get(), b_.get(), n_);
+    b_ = std::move(b);
+    capacity_ = capacity;
+}
+
 LineBytes& LineBytes::number(int64_t v)
 {
+    if (v == 0)
+        return add('0');
     char buf[24];
     char* end = buf + sizeof buf;
     char* p = digitsBefore(end, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
@@ -103,6 +159,8 @@ LineBytes& LineBytes::number(int64_t v)
 
 LineBytes& LineBytes::money(int64_t v)
 {
+    if (v == 0)
+        return add('0');
     const bool negative = v < 0;
     const uint64_t m = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
     char buf[32];
@@ -130,7 +188,7 @@ void LineBytes::endLine(bool traced)
 {
     if (traced && commsTraceEnabled && commsLogActive)
         logTrace(QStringLiteral("Sales:  ") +
-                 platform::os::fromCp1252(QByteArray(b_.data() + line_, qsizetype(n_ - line_))));
+                 platform::os::fromCp1252(QByteArray(b_.get() + line_, qsizetype(n_ - line_))));
     add("\r\n");
 }
 

@@ -11,8 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 // ---- set by the retrieve runs ------------------------------------------------
@@ -50,10 +49,15 @@ public:
     int32_t lastIndex() const { return int32_t(entries_.size()) - 1 - (blankUnused_ ? 1 : 0); }
 
 private:
+    // An open-addressed index on the key's hash; the entry itself holds the key.
+    struct Slot {
+        uint64_t hash = 0;
+        int32_t at = -1;  // -1: free
+    };
+    void grow();
     std::vector<CustomerSalesEntry> entries_;
-    // Keyed by the three texts joined by a character no register text holds.
-    std::unordered_map<std::string, int32_t> index_;
-    std::string probe_;  // the key being looked up (its buffer kept)
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
     bool blankUnused_ = true;  // entry 0 is the blank entry nothing has claimed
 };
 extern CustomerTotals CustomerSalesTotals;
@@ -76,6 +80,8 @@ public:
     // Bytes already in the code page.
     LineBytes& add(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return *this;
         char* p = room(size_t(bytes.size()));
         std::memcpy(p, bytes.data(), size_t(bytes.size()));
         n_ += size_t(bytes.size());
@@ -92,7 +98,7 @@ public:
     LineBytes& number(int64_t v);
     // moneyText's form.
     LineBytes& money(int64_t tenThousandths);
-    QByteArrayView bytes() const { return QByteArrayView(b_.data(), qsizetype(n_)); }
+    QByteArrayView bytes() const { return QByteArrayView(b_.get(), qsizetype(n_)); }
 
     // A line begins where the bytes end now.
     void beginLine() { line_ = n_; }
@@ -105,12 +111,13 @@ public:
 private:
     char* room(size_t k)
     {
-        if (n_ + k > b_.size())
-            b_.resize(std::max(2 * b_.size(), n_ + k + 256));
-        return b_.data() + n_;
+        if (n_ + k > capacity_)
+            grow(k);
+        return b_.get() + n_;
     }
-    std::vector<char> b_;
-    size_t n_ = 0, line_ = 0;
+    void grow(size_t k);
+    std::unique_ptr<char[]> b_;
+    size_t capacity_ = 0, n_ = 0, line_ = 0;
 };
 
 // Hundredths as a decimal number without trailing zeros (150 -> 1.5).
