@@ -83,10 +83,7 @@ struct Fields {
         return fldView(ct, buf, base, int16_t(k), scratch[slot]);
     }
     // Its hex pairs as characters (fldText).
-    QByteArrayView text(int16_t base, int k, int slot = 0)
-    {
-        return fldText(ct, buf, base, int16_t(k), scratch[slot]);
-    }
+    QByteArrayView text(int16_t base, int k, int slot = 0) { return fldText(ct, buf, base, int16_t(k), scratch[slot]); }
 };
 
 // A description field's text (trailing blanks trimmed) with the double-width
@@ -164,8 +161,8 @@ struct LineStart {
 // A sales line: the shared columns, item, description and three totals. The
 // item is a text of single bytes (QString::fromLatin1), the description in
 // the code page already.
-void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
-              const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
+void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc, const Total& t1,
+              const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
 {
     out.beginLine();
     out.add(start.columns).add(',').addLatin1(item).add(',');

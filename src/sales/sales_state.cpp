@@ -21,7 +21,6 @@ void ResetClerkList()
     ClerkList.assign(1, 0);
 }
 
-
 namespace {
 // FNV-1a over the three texts, each ended by a character no register text holds.
 uint64_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView item)
