@@ -10,6 +10,7 @@
 #include "app/program_services.h"
 #include "common/output_files.h"
 #include "link/comms_context.h"
+#include "link/frm_rv_progress.h"
 #include "link/job_strings.h"
 #include "link/session_drivers.h"
 #include "link/veltra_mws.h"
@@ -178,6 +179,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installProgramServices();
+    // The main window makes the progress window as it loads, before any read.
+    frmRVProgress::instance();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
