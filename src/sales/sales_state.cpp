@@ -23,7 +23,7 @@ void ResetClerkList()
 
 namespace {
 // FNV-1a over the three texts, each ended by a character no register text holds.
-uint64_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView item)
+uint32_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView item)
 {
     uint64_t h = 14695981039346656037ull;
     const auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
@@ -35,7 +35,7 @@ uint64_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView it
     mix(0x1F);
     for (const char c : item)
         mix(uint8_t(c));
-    return h;
+    return uint32_t(h ^ (h >> 32));
 }
 
 QLatin1StringView latin1(QByteArrayView v)
@@ -46,7 +46,8 @@ QLatin1StringView latin1(QByteArrayView v)
 
 void CustomerTotals::reset()
 {
-    entries_.assign(1, CustomerSalesEntry{});
+    entries_.clear();
+    entries_.emplace_back();
     slots_.assign(1024, Slot{});
     used_ = 0;
     blankUnused_ = true;
@@ -72,7 +73,7 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
 {
     if (entries_.empty() || slots_.empty())
         reset();
-    const uint64_t hash = keyHash(customer, kind, item);
+    const uint32_t hash = keyHash(customer, kind, item);
     const size_t mask = slots_.size() - 1;
     size_t i = size_t(hash) & mask;
     for (; slots_[i].at >= 0; i = (i + 1) & mask) {
@@ -101,8 +102,8 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
     if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("F0"))
         e.dateText = dateText;
     slots_[i] = Slot{hash, at};
-    // At most half the slots in use.
-    if (2 * ++used_ > slots_.size())
+    // At most three slots in four in use.
+    if (4 * ++used_ > 3 * slots_.size())
         grow();
     return entries_[size_t(at)];
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -44,18 +45,19 @@ public:
     // them), created (with dateText) when there is none.
     CustomerSalesEntry& entry(QByteArrayView customer, const QString& kind, QByteArrayView item,
                               const QString& dateText);
-    const std::vector<CustomerSalesEntry>& entries() const { return entries_; }
+    const std::deque<CustomerSalesEntry>& entries() const { return entries_; }
     // The index of the last entry the handler created (-1: none yet).
     int32_t lastIndex() const { return int32_t(entries_.size()) - 1 - (blankUnused_ ? 1 : 0); }
 
 private:
     // An open-addressed index on the key's hash; the entry itself holds the key.
     struct Slot {
-        uint64_t hash = 0;
+        uint32_t hash = 0;
         int32_t at = -1;  // -1: free
     };
     void grow();
-    std::vector<CustomerSalesEntry> entries_;
+    // Entries stay where they are made (no moves as the read grows).
+    std::deque<CustomerSalesEntry> entries_;
     std::vector<Slot> slots_;
     size_t used_ = 0;
     bool blankUnused_ = true;  // entry 0 is the blank entry nothing has claimed
