@@ -10,6 +10,7 @@
 #include "app/program_services.h"
 #include "common/output_files.h"
 #include "link/comms_context.h"
+#include "link/frm_rv_progress.h"
 #include "link/job_strings.h"
 #include "link/session_drivers.h"
 #include "link/veltra_mws.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -71,6 +73,9 @@ void customers(regsim::RecordStore& s, int count, int items)
     }
 }
 
+// The process's CPU time of the last section (steadier than the clock on a busy machine).
+double lastCpuSeconds = 0;
+
 double section(int16_t file, int16_t handler)
 {
     comms_params_init(currentComms, false, 2, file, false, false, 0, 0);
@@ -78,9 +83,13 @@ double section(int16_t file, int16_t handler)
         currentComms.jobString = QStringLiteral("/20-00/5F/");
     CustomerSalesTotals.reset();
     QElapsedTimer clock;
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
     clock.start();
     const int16_t r = establishRecvComms(currentComms, handler, false, true);
     const double s = clock.nsecsElapsed() / 1e9;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    lastCpuSeconds = double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) / 1e9;
     return r == 1 ? s : -1;
 }
 
@@ -101,6 +110,7 @@ void run(benchmark::State& state, int16_t file, int16_t handler, int records, in
         }
         state.counters["records_per_s"] = records / s;
         state.counters["us_per_record"] = s * 1e6 / records;
+        state.counters["cpu_us_per_record"] = lastCpuSeconds * 1e6 / records;
         if (file == 95)
             state.counters["entries"] = double(CustomerSalesTotals.entries().size());
     }
@@ -149,6 +159,7 @@ void BM_CustomersFewEntries(benchmark::State& st)
         closeOutputFile();
         st.counters["records_per_s"] = 20000 / t;
         st.counters["us_per_record"] = t * 1e6 / 20000;
+        st.counters["cpu_us_per_record"] = lastCpuSeconds * 1e6 / 20000;
         st.counters["entries"] = double(CustomerSalesTotals.entries().size());
     }
 }
@@ -168,6 +179,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installProgramServices();
+    // The main window makes the progress window as it loads, before any read.
+    frmRVProgress::instance();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

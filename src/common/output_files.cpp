@@ -92,9 +92,16 @@ bool writeOutputLine(const QString& line)
         return false;
     if (outputFailed)
         return false;
-    const QByteArray bytes = platform::os::toCp1252(line) + "\r\n";
+    return writeOutputText(platform::os::toCp1252(line) + "\r\n");
+}
+
+bool writeOutputText(QByteArrayView bytes)
+{
+    if (!outputStream || outputFailed)
+        return false;
     errno = 0;
-    if (outputStream->write(bytes) != bytes.size() || outputStream->error() != QFileDevice::NoError)
+    if (outputStream->write(bytes.data(), bytes.size()) != bytes.size() ||
+        outputStream->error() != QFileDevice::NoError)
         return reportOutputFailure(*outputStream);
     return true;
 }
@@ -120,7 +127,6 @@ bool writeOutputLine(const QByteArray& line)
     }
     for (; i < line.size(); ++i)
         anyControl |= control(line[i]);
-    errno = 0;
     if (anyControl) {
         QByteArray bytes;
         bytes.reserve(line.size() + 2);
@@ -129,14 +135,9 @@ bool writeOutputLine(const QByteArray& line)
             if (control(c))
                 c = char(platform::os::unicodeToCp1252(char16_t(uint8_t(c))));
         bytes += "\r\n";
-        if (outputStream->write(bytes) != bytes.size() || outputStream->error() != QFileDevice::NoError)
-            return reportOutputFailure(*outputStream);
-        return true;
+        return writeOutputText(bytes);
     }
-    if (outputStream->write(line) != line.size() || outputStream->write("\r\n", 2) != 2 ||
-        outputStream->error() != QFileDevice::NoError)
-        return reportOutputFailure(*outputStream);
-    return true;
+    return writeOutputText(line) && writeOutputText(QByteArrayView("\r\n", 2));
 }
 
 bool isFileReadOnly(const QString& filespec)

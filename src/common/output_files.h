@@ -3,6 +3,7 @@
 // attribute of files (module OutputFiles).
 
 #include <QFile>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -23,6 +24,8 @@ bool writeOutputLine(const QString& line);
 // code (as QString::fromLatin1 reads them); the line may hold several lines
 // joined by CR LF.
 bool writeOutputLine(const QByteArray& line);
+// The same for text already in the file's code page, line ends included.
+bool writeOutputText(QByteArrayView bytes);
 
 bool isFileReadOnly(const QString& filespec);
 void ClearReadOnlyFlag(const QString& filespec);

@@ -6,6 +6,7 @@
 #include "link/veltra_comms.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +16,62 @@ qsizetype binIndex(int32_t offset, int32_t base)
     return qsizetype(base) + (offset - base) / 2 - 1;
 }
 
+// MWS: where a field's wanted hex characters start (first byte, count), or
+// false when none are there.
+bool rawSpan(const QByteArray& buf, int16_t base, int16_t foffset, int16_t flength, int16_t offset, int16_t flen,
+             qsizetype& first, qsizetype& n)
+{
+    // The record's first byte, then the wanted characters of the field's bytes as hex.
+    first = (base - 1) / 2 + foffset / 2;
+    if (first < 0 || offset < 0 || first >= buf.size())
+        return false;
+    const qsizetype avail = buf.size() - first, want = flength / 2;
+    const qsizetype chars = 2 * (want < 0 ? avail : std::min(want, avail));
+    if (offset >= chars)
+        return false;
+    n = std::min<qsizetype>(flen, chars - offset);
+    return true;
+}
+
+// A hex digit's value (upper case only, as scan_hexbyte reads them), or -1.
+int hexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// The two hex digits of each byte value.
+struct HexPairs {
+    char pair[256][2];
+    constexpr HexPairs() : pair{}
+    {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            pair[b][0] = digits[b >> 4];
+            pair[b][1] = digits[b & 15];
+        }
+    }
+};
+constexpr HexPairs hexPairs;
+
+void hexChars(const char* in, qsizetype offset, qsizetype n, char* out)
+{
+    if (offset == 0) {
+        // Whole bytes: two digits at a time.
+        const qsizetype whole = n / 2;
+        for (qsizetype j = 0; j < whole; ++j)
+            std::memcpy(out + 2 * j, hexPairs.pair[uint8_t(in[j])], 2);
+        if (n & 1)
+            out[n - 1] = hexPairs.pair[uint8_t(in[whole])][0];
+        return;
+    }
+    static const char digits[] = "0123456789ABCDEF";
+    for (qsizetype j = 0; j < n; ++j) {
+        const qsizetype p = offset + j;
+        const uint8_t b = uint8_t(in[p / 2]);
+        out[j] = digits[(p & 1) ? (b & 15) : (b >> 4)];
+    }
+}
+
 QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t foffset, int16_t flength,
                  int16_t offset, int16_t flen)
 {
@@ -22,24 +79,11 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
         return QByteArray();
     if (!rvlink::rawRecordData(ct))
         return buf.mid(qsizetype(base) + foffset + offset - 1, flen);
-    // The record's first byte, then the wanted characters of the field's bytes as hex.
-    const qsizetype first = (base - 1) / 2 + foffset / 2;
-    if (first < 0 || offset < 0 || first >= buf.size())
+    qsizetype first = 0, n = 0;
+    if (!rawSpan(buf, base, foffset, flength, offset, flen, first, n))
         return QByteArray();
-    const qsizetype avail = buf.size() - first, want = flength / 2;
-    const qsizetype chars = 2 * (want < 0 ? avail : std::min(want, avail));
-    if (offset >= chars)
-        return QByteArray();
-    const qsizetype n = std::min<qsizetype>(flen, chars - offset);
-    static const char digits[] = "0123456789ABCDEF";
     QByteArray hex(n, Qt::Uninitialized);
-    const char* in = buf.constData() + first;
-    char* out = hex.data();
-    for (qsizetype j = 0; j < n; ++j) {
-        const qsizetype p = offset + j;
-        const uint8_t b = uint8_t(in[p / 2]);
-        out[j] = digits[(p & 1) ? (b & 15) : (b >> 4)];
-    }
+    hexChars(buf.constData() + first, offset, n, hex.data());
     return hex;
 }
 
@@ -77,6 +121,53 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
     if (fldno < 0 || fldno > 79)
         return QByteArray();
     return slice(ct, buf, base, ct.fieldOffset[fldno], ct.fieldLength[fldno], offset, flen);
+}
+
+QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
+{
+    if (fldno < 0 || fldno > 79)
+        return {};
+    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
+    if (flength <= 0)
+        return {};
+    if (!rvlink::rawRecordData(ct))
+        return midView(buf, qsizetype(base) + foffset - 1, flength);
+    qsizetype first = 0, n = 0;
+    if (!rawSpan(buf, base, foffset, flength, 0, flength, first, n))
+        return {};
+    if (scratch.size() < n)
+        scratch.resize(n);
+    hexChars(buf.constData() + first, 0, n, scratch.data());
+    return QByteArrayView(scratch.constData(), n);
+}
+
+QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
+{
+    if (!rvlink::rawRecordData(ct)) {
+        const QByteArrayView hex = fldView(ct, buf, base, fldno, scratch);
+        if (hex.isEmpty() || hex.size() % 2 != 0)
+            return {};
+        // The view is into buf here: scratch takes the bytes.
+        scratch.clear();
+        for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+            const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
+            const int v = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+            if (v == 0)
+                break;
+            scratch.append(char(v));
+        }
+        return QByteArrayView(scratch.constData(), scratch.size());
+    }
+    if (fldno < 0 || fldno > 79)
+        return {};
+    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
+    qsizetype first = 0, n = 0;
+    if (flength <= 0 || !rawSpan(buf, base, foffset, flength, 0, flength, first, n))
+        return {};
+    // The hex of whole bytes (n is even here) decodes to the bytes themselves.
+    const char* p = buf.constData() + first;
+    const void* zero = std::memchr(p, 0, size_t(n / 2));
+    return QByteArrayView(p, zero ? static_cast<const char*>(zero) - p : n / 2);
 }
 
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)

@@ -6,6 +6,8 @@
 #include "link/comms_context.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QVarLengthArray>
 
 // Byte at hex position offset (1-based): 0..255, or -1 for a damaged hex pair.
 int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base);
@@ -13,6 +15,22 @@ int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int
 QByteArray bufferChar(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base);
 // Slice of the field with compact index fldno of the record at base.
 QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen);
+// QByteArray::mid's cut of a view.
+inline QByteArrayView midView(QByteArrayView v, qsizetype pos, qsizetype n = -1)
+{
+    using QtPrivate::QContainerImplHelper;
+    return QContainerImplHelper::mid(v.size(), &pos, &n) == QContainerImplHelper::Null
+        ? QByteArrayView()
+        : QByteArrayView(v.data() + pos, n);
+}
+// Where fldView forms a field's hex characters on MWS.
+using FieldScratch = QVarLengthArray<char, 128>;
+// The whole field fldno (fld with offset 0 and the field's length) without a
+// copy: into buf on the hex links, into scratch on MWS (valid until its next use).
+QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);
+// hextoasc(field fldno, no trimming) as a view: into buf on MWS, into scratch
+// on the hex links.
+QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);
 // The same by field number; flen 0 or less means the whole field.
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen);
 // Header of a record block: first address, record count, position of the first record.

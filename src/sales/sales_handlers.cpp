@@ -1,6 +1,7 @@
 #include "sales/sales_handlers.h"
 
 #include <QElapsedTimer>
+#include <array>
 
 #include "common/comms_log.h"
 #include "common/config.h"
@@ -19,21 +20,42 @@
 
 namespace {
 
-using sales::moneyText;
-
 // A packed total: amount (nine digits and a sign) then quantity (digits and a sign).
 struct Total {
     int64_t amount = 0;  // ten-thousandths
     int64_t quantity = 0;
 };
 
-Total readTotal(const QByteArray& field, int qtyChars)
+// scan_signed of a text of single bytes, without a string where it is plain
+// digits and a sign.
+int64_t scanSigned(QByteArrayView f)
+{
+    if (f.isEmpty())
+        return 0;
+    const QByteArrayView digits = f.first(f.size() - 1);
+    if (!digits.isEmpty() && digits.size() <= 9) {
+        int32_t v = 0;
+        bool plain = true;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') {
+                plain = false;
+                break;
+            }
+            v = v * 10 + (c - '0');
+        }
+        if (plain)
+            return f.back() == 'D' ? -v : v;
+    }
+    return scan_signed(QString::fromLatin1(f.data(), f.size()));
+}
+
+Total readTotal(QByteArrayView field, int qtyChars)
 {
     Total t;
     if (field.isEmpty())
         return t;
-    t.amount = int64_t(scan_signed(QString::fromLatin1(field.left(10)))) * 100;
-    t.quantity = scan_signed(QString::fromLatin1(field.mid(10, qtyChars)));
+    t.amount = scanSigned(field.first(std::min<qsizetype>(10, field.size()))) * 100;
+    t.quantity = scanSigned(midView(field, 10, qtyChars));
     return t;
 }
 
@@ -44,25 +66,58 @@ QByteArray field(const comms_t& ct, const QByteArray& buf, int16_t base, int k)
     return fld(ct, buf, base, int16_t(k), 0, ct.fieldLength[k]);
 }
 
-QString text(const QByteArray& latin)
+QString text(QByteArrayView latin)
 {
-    return QString::fromLatin1(latin);
+    return QString::fromLatin1(latin.data(), latin.size());
+}
+
+// One record's fields, read without copies.
+struct Fields {
+    Fields(const comms_t& c, const QByteArray& b) : ct(c), buf(b) {}
+    const comms_t& ct;
+    const QByteArray& buf;
+    FieldScratch scratch[3];
+    // Field k of the record at base; at most three are held at once.
+    QByteArrayView operator()(int16_t base, int k, int slot = 0)
+    {
+        return fldView(ct, buf, base, int16_t(k), scratch[slot]);
+    }
+    // Its hex pairs as characters (fldText).
+    QByteArrayView text(int16_t base, int k, int slot = 0) { return fldText(ct, buf, base, int16_t(k), scratch[slot]); }
+};
+
+// A description field's text (trailing blanks trimmed) with the double-width
+// marker shown as "^", in the file's code page.
+QByteArrayView description(QByteArrayView text, int marker, FieldScratch& out)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    out.resize(n);
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = uint8_t(text[i]) == uint8_t(marker) ? '^' : text[i];
+    return QByteArrayView(out.constData(), n);
+}
+
+// removeLeadingZeros of a text.
+QByteArrayView withoutLeadingZeros(QByteArrayView s)
+{
+    qsizetype n = 0;
+    while (n < s.size() && s[n] == '0')
+        ++n;
+    return n == s.size() ? QByteArrayView("0") : s.sliced(n);
 }
 
 // The progress window shows the count of the last record that gave a line,
 // after a packet's records, with the text the last of them would have shown.
 struct PacketProgress {
-    explicit PacketProgress(const comms_t& c) : ct(c) {}
+    PacketProgress(const comms_t& c, const QString& kind) : ct(c), what(kind) {}
     PacketProgress(const PacketProgress&) = delete;
     PacketProgress& operator=(const PacketProgress&) = delete;
     const comms_t& ct;
-    QString what;
+    const QString what;
     int32_t count = -1;
-    void operator()(const QString& kind)
-    {
-        what = kind;
-        count = ct.packetCount;
-    }
+    void operator()() { count = ct.packetCount; }
     ~PacketProgress()
     {
         // At most every 50 ms: redrawing the window per packet costs more
@@ -84,47 +139,52 @@ QString uploaded(const QString& what, const comms_t& ct)
         QStringLiteral(" records up-loaded]");
 }
 
-QString decimalKey(const QByteArray& key)
+// The columns every sales line of a packet shares (date, ECR, type and
+// level), in the file's code page.
+struct LineStart {
+    LineStart(const QString& ecrText, int type, int level)
+    {
+        // The date's text changes only with the date: formed again only then.
+        static QDate shownDate;
+        static QByteArray shownText;
+        if (shownText.isNull() || SalesDate != shownDate) {
+            shownDate = SalesDate;
+            shownText = platform::os::toCp1252(sales::salesDateText(SalesDate));
+        }
+        sales::LineBytes b;
+        b.add(shownText).add(',').add(platform::os::toCp1252(ecrText)).add(',').number(type).add(',').number(level);
+        columns = b.bytes().toByteArray();
+    }
+    QByteArray columns;
+};
+
+// A sales line: the shared columns, item, description and three totals. The
+// item is a text of single bytes (QString::fromLatin1), the description in
+// the code page already.
+void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc, const Total& t1,
+              const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
+{
+    out.beginLine();
+    out.add(start.columns).add(',').addLatin1(item).add(',');
+    if (quoted)
+        out.add('"');
+    out.add(desc);
+    if (quoted)
+        out.add('"');
+    for (const Total* t : {&t1, &t2, &t3})
+        out.add(',').number(t->quantity).add(',').money(t->amount);
+    out.endLine();
+}
+
+// A decimal key as its number, other text as it stands.
+QByteArrayView decimalKey(QByteArrayView key, sales::LineBytes& digits)
 {
     bool ok = false;
     const qlonglong v = key.toLongLong(&ok);
-    return ok ? QString::number(v) : text(key);
-}
-
-QString line(const QString& ecr, int type, const QString& level, const QString& item, const QString& desc,
-             const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
-{
-    // The date's text changes only with the date: formed again only then.
-    static QDate shownDate;
-    static QString dateText;
-    if (dateText.isNull() || SalesDate != shownDate) {
-        shownDate = SalesDate;
-        dateText = sales::salesDateText(SalesDate);
-    }
-    QString out;
-    out.reserve(dateText.size() + ecr.size() + level.size() + item.size() + desc.size() + 80);
-    out += dateText;
-    out += QLatin1Char(',');
-    out += ecr;
-    out += QLatin1Char(',');
-    out += QString::number(type);
-    out += QLatin1Char(',');
-    out += level;
-    out += QLatin1Char(',');
-    out += item;
-    out += QLatin1Char(',');
-    if (quoted)
-        out += QLatin1Char('"');
-    out += desc;
-    if (quoted)
-        out += QLatin1Char('"');
-    for (const Total* t : {&t1, &t2, &t3}) {
-        out += QLatin1Char(',');
-        out += QString::number(t->quantity);
-        out += QLatin1Char(',');
-        out += moneyText(t->amount);
-    }
-    return out;
+    if (!ok)
+        return key;
+    digits.clear();
+    return digits.number(v).bytes();
 }
 
 // Walks the records of a data packet.
@@ -163,30 +223,31 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    const QString ecr = sales::ecrColumn(ct);
+    const LineStart start(sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
     const bool noDesc = regtypes::salesFacts(ct.regtype).noItemDescription;
     const bool times1000 = NullSafeBoolean(getConfig(38));
+    const int marker = doubleWidthMarker(ct.regtype);
     const int first = noDesc ? 1 : 2;
-    const QString level = QString::number(ct.rxHdrFlagA);
-    const QString info = EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales");
-    PacketProgress progress(ct);
-    return result(eachRecord(ct, buf, [&](int16_t base) {
-        const QString item = removeLeadingZeros(text(field(ct, buf, base, 0)));
-        QString desc;
-        if (!noDesc)
-            desc = ConvertDoubleWidthCharacter(
-                platform::os::fromCp1252(rvlink::hextoasc(field(ct, buf, base, 1), true)), ct.regtype, fromRegister);
+    PacketProgress progress(ct, EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
+    Fields f(ct, buf);
+    FieldScratch descText;
+    sales::LineBytes out;
+    eachRecord(ct, buf, [&](int16_t base) {
+        const QByteArrayView item = withoutLeadingZeros(f(base, 0));
+        const QByteArrayView desc = noDesc ? QByteArrayView() : description(f.text(base, 1, 1), marker, descText);
         Total t[3];
         for (int k = 0; k < 3; ++k) {
             if (k == 0 || ct.fieldLength[first + k] >= 1)
-                t[k] = readTotal(field(ct, buf, base, first + k), 8);
+                t[k] = readTotal(f(base, first + k, 2), 8);
             SalesTotals[size_t(k + 1)] += t[k].amount;
             if (times1000)
                 t[k].quantity *= 1000;
         }
-        progress(info);
-        return sales::writeSalesLine(line(ecr, 1, level, item, desc, t[0], t[1], t[2]));
-    }));
+        progress();
+        formLine(out, start, item, desc, t[0], t[1], t[2]);
+        return true;
+    });
+    return result(out.write());
 }
 
 int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -196,18 +257,23 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    const QString ecr = sales::ecrColumn(ct);
-    PacketProgress progress(ct);
-    return result(eachRecord(ct, buf, [&](int16_t base) {
-        const Total t = readTotal(field(ct, buf, base, 2), 8);
+    const LineStart start(sales::ecrColumn(ct), 2, 0);
+    const int marker = doubleWidthMarker(ct.regtype);
+    PacketProgress progress(ct, QStringLiteral("Department Sales"));
+    Fields f(ct, buf);
+    FieldScratch descText;
+    sales::LineBytes out, digits;
+    eachRecord(ct, buf, [&](int16_t base) {
+        const Total t = readTotal(f(base, 2), 8);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        const QString desc = ConvertDoubleWidthCharacter(
-            platform::os::fromCp1252(rvlink::hextoasc(field(ct, buf, base, 1), true)), ct.regtype, fromRegister);
-        progress(QStringLiteral("Department Sales"));
-        return sales::writeSalesLine(line(ecr, 2, QStringLiteral("0"), decimalKey(field(ct, buf, base, 0)), desc, t));
-    }));
+        const QByteArrayView desc = description(f.text(base, 1, 1), marker, descText);
+        progress();
+        formLine(out, start, decimalKey(f(base, 0, 2), digits), desc, t);
+        return true;
+    });
+    return result(out.write());
 }
 
 namespace {
@@ -220,18 +286,21 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, int kind,
         scan_fds(ct, buf, false);
         return 0;
     }
-    const QString ecr = sales::ecrColumn(ct);
-    PacketProgress progress(ct);
-    return result(eachRecord(ct, buf, [&](int16_t base) {
-        const Total t = readTotal(field(ct, buf, base, 1), 6);
+    const LineStart start(sales::ecrColumn(ct), kind, 0);
+    PacketProgress progress(ct, caption);
+    Fields f(ct, buf);
+    sales::LineBytes out, digits;
+    eachRecord(ct, buf, [&](int16_t base) {
+        const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        progress(caption);
-        const QByteArray key = field(ct, buf, base, 0);
-        return sales::writeSalesLine(
-            line(ecr, kind, QStringLiteral("0"), decimalKeys ? decimalKey(key) : text(key), {}, t));
-    }));
+        progress();
+        const QByteArrayView key = f(base, 0, 1);
+        formLine(out, start, decimalKeys ? decimalKey(key, digits) : key, {}, t);
+        return true;
+    });
+    return result(out.write());
 }
 }  // namespace
 
@@ -264,17 +333,20 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         takeClerkHeader(ct, buf);
         return 0;
     }
-    const QString ecr = sales::ecrColumn(ct);
-    const QString clerk = QString::number(ct.staticInt1);
-    PacketProgress progress(ct);
-    return result(eachRecord(ct, buf, [&](int16_t base) {
-        const Total t = readTotal(field(ct, buf, base, 1), 6);
+    const LineStart start(sales::ecrColumn(ct), ClerkSalesType, ct.staticInt1);
+    PacketProgress progress(ct, QStringLiteral("Clerk/Cashier Sales"));
+    Fields f(ct, buf);
+    sales::LineBytes out;
+    eachRecord(ct, buf, [&](int16_t base) {
+        const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        progress(QStringLiteral("Clerk/Cashier Sales"));
-        return sales::writeSalesLine(line(ecr, ClerkSalesType, clerk, text(field(ct, buf, base, 0)), {}, t));
-    }));
+        progress();
+        formLine(out, start, f(base, 0, 1), {}, t);
+        return true;
+    });
+    return result(out.write());
 }
 
 int16_t clerkpreset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -309,89 +381,130 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         takeClerkHeader(ct, buf);
         return 0;
     }
-    const QString clerk = QString::number(ct.staticInt1);
-    return result(eachRecord(ct, buf, [&](int16_t base) {
-        const Total t = readTotal(field(ct, buf, base, 1), 6);
+    const LineStart start(ct.registerNumber, ClerkSalesType, ct.staticInt1);
+    Fields f(ct, buf);
+    sales::LineBytes out;
+    eachRecord(ct, buf, [&](int16_t base) {
+        const Total t = readTotal(f(base, 1), 6);
         if (t.amount == 0 && t.quantity == 0)
             return true;
         sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct));
-        return sales::writeSalesLine(
-            line(ct.registerNumber, ClerkSalesType, clerk, removeLeadingZeros(text(field(ct, buf, base, 0))), {}, t));
-    }));
+        formLine(out, start, withoutLeadingZeros(f(base, 0, 1)), {}, t);
+        return true;
+    });
+    return result(out.write());
 }
 
 // ---- customer sales ------------------------------------------------------------
 
 namespace {
 
-QString chars(const QByteArray& f, int from, int to)
+// Characters from..to (1-based) of a field.
+QByteArrayView charsOf(QByteArrayView f, int from, int to)
 {
-    return from > f.size() ? QString() : text(f.mid(from - 1, to - from + 1));
+    return from > f.size() ? QByteArrayView() : midView(f, from - 1, to - from + 1);
 }
 
-int64_t number(const QByteArray& f, int from, int to)
+QString chars(const QByteArray& f, int from, int to)
 {
-    return scan_signed(chars(f, from, to));
+    return text(charsOf(f, from, to));
+}
+
+int64_t number(QByteArrayView f, int from, int to)
+{
+    return scanSigned(charsOf(f, from, to));
+}
+
+// The kinds of customer record, each one shared text.
+struct Kinds {
+    QString one = QStringLiteral("1"), two = QStringLiteral("2"), zero = QStringLiteral("0");
+    QString f0 = QStringLiteral("F0"), f1 = QStringLiteral("F1"), f2 = QStringLiteral("F2");
+};
+const Kinds& kinds()
+{
+    static const Kinds k;
+    return k;
 }
 
 struct CustomerRecord {
-    QString kind, item;
+    const QString* kind = nullptr;
+    QByteArrayView item;
     int64_t quantity = 0, amount = 0;  // hundredths of each
 };
 
-bool decode1170(int32_t n, const QByteArray& f, CustomerRecord& r)
+// A date item: the three parts of head..head+5 in reverse order, joined by
+// "/" with `century` before the year.
+QByteArrayView dateItem(QByteArrayView f, QByteArrayView century, std::array<char, 16>& out)
 {
+    qsizetype n = 0;
+    const auto put = [&](QByteArrayView part) {
+        for (const char c : part)
+            out[size_t(n++)] = c;
+    };
+    put(charsOf(f, 7, 8));
+    out[size_t(n++)] = '/';
+    put(charsOf(f, 5, 6));
+    out[size_t(n++)] = '/';
+    put(century);
+    put(charsOf(f, 3, 4));
+    return QByteArrayView(out.data(), n);
+}
+
+bool decode1170(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char, 16>& date)
+{
+    const Kinds& k = kinds();
     if (n <= 4)
         return false;
     if (n == 5) {
-        r = {QStringLiteral("1"), {}, 0, number(f, 21, 30)};
+        r = {&k.one, {}, 0, number(f, 21, 30)};
         return true;
     }
     if (n == 6) {
-        r = {QStringLiteral("2"), {}, 0, 0};
+        r = {&k.two, {}, 0, 0};
         return true;
     }
-    const QString head = chars(f, 1, 2);
+    const QByteArrayView head = charsOf(f, 1, 2);
     r.quantity = number(f, 27, 34);
     r.amount = number(f, 17, 26);
-    if (head == QLatin1String("F0")) {
-        r.kind = head;
-        r.item = chars(f, 7, 8) + QLatin1Char('/') + chars(f, 5, 6) + QLatin1Char('/') + chars(f, 3, 4);
-    } else if (head == QLatin1String("F1")) {
-        r.kind = head;
-        r.item = chars(f, 3, 4);
-    } else if (head == QLatin1String("F2")) {
-        r.kind = head;
-        r.item = chars(f, 3, 8);
+    if (head == "F0") {
+        r.kind = &k.f0;
+        r.item = dateItem(f, {}, date);
+    } else if (head == "F1") {
+        r.kind = &k.f1;
+        r.item = charsOf(f, 3, 4);
+    } else if (head == "F2") {
+        r.kind = &k.f2;
+        r.item = charsOf(f, 3, 8);
     } else {
-        r.kind = QStringLiteral("0");
-        r.item = chars(f, 1, 14);
+        r.kind = &k.zero;
+        r.item = charsOf(f, 1, 14);
     }
     return true;
 }
 
-bool decode1300(int32_t n, const QByteArray& f, CustomerRecord& r)
+bool decode1300(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char, 16>& date)
 {
+    const Kinds& k = kinds();
     if (n == 1) {
-        r = {QStringLiteral("1"), {}, number(f, 3, 12), number(f, 13, 22)};
+        r = {&k.one, {}, number(f, 3, 12), number(f, 13, 22)};
         return true;
     }
     if (n == 2) {
-        r = {QStringLiteral("2"), {}, number(f, 31, 34), number(f, 3, 12)};
+        r = {&k.two, {}, number(f, 31, 34), number(f, 3, 12)};
         return true;
     }
-    const QString head = chars(f, 1, 2);
+    const QByteArrayView head = charsOf(f, 1, 2);
     r.quantity = number(f, 29, 35);
     r.amount = number(f, 19, 28);
-    if (head == QLatin1String("F0")) {
-        r.kind = head;
-        r.item = chars(f, 7, 8) + QLatin1Char('/') + chars(f, 5, 6) + QStringLiteral("/20") + chars(f, 3, 4);
-    } else if (head == QLatin1String("F1")) {
-        r.kind = head;
-        r.item = chars(f, 3, 4);
+    if (head == "F0") {
+        r.kind = &k.f0;
+        r.item = dateItem(f, "20", date);
+    } else if (head == "F1") {
+        r.kind = &k.f1;
+        r.item = charsOf(f, 3, 4);
     } else {
-        r.item = chars(f, 1, 14);
-        r.kind = removeLeadingZeros(r.item).size() > 5 ? QStringLiteral("0") : QStringLiteral("F2");
+        r.item = charsOf(f, 1, 14);
+        r.kind = withoutLeadingZeros(r.item).size() > 5 ? &k.zero : &k.f2;
     }
     return true;
 }
@@ -408,29 +521,31 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
-    PacketProgress progress(ct);
+    PacketProgress progress(ct, QStringLiteral("Customer Sales"));
+    Fields f(ct, buf);
+    std::array<char, 16> date{};
     eachRecord(ct, buf, [&](int16_t base) {
-        const QString key = text(field(ct, buf, base, 0));
-        if (key != ct.staticString) {
-            ct.staticString = key;
+        const QByteArrayView key = f(base, 0);
+        if (QLatin1StringView(key.data(), key.size()) != ct.staticString) {
+            ct.staticString = text(key);
             ct.staticInt1 = 1;
         } else {
             ++ct.staticInt1;
         }
-        const QByteArray data = field(ct, buf, base, 1);
+        const QByteArrayView data = f(base, 1, 1);
         CustomerRecord r;
-        const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r)
-            : form == regtypes::CustomerForm::Form1300                ? decode1300(ct.staticInt1, data, r)
+        const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r, date)
+            : form == regtypes::CustomerForm::Form1300                ? decode1300(ct.staticInt1, data, r, date)
                                                                       : false;
         if (!decoded)
             return true;
-        if (r.kind == QLatin1String("F0"))
-            customerDateText = r.item;
-        CustomerSalesEntry& e = CustomerSalesTotals.entry(key, r.kind, r.item, customerDateText);
+        if (r.kind == &kinds().f0)
+            customerDateText = text(r.item);
+        CustomerSalesEntry& e = CustomerSalesTotals.entry(key, *r.kind, r.item, customerDateText);
         ct.staticInt2 = CustomerSalesTotals.lastIndex();
         e.quantity += r.quantity;
         e.amount += r.amount * 100;  // hundredths to ten-thousandths
-        progress(QStringLiteral("Customer Sales"));
+        progress();
         return true;
     });
     return 0;

@@ -5,6 +5,7 @@
 #include "common/null_safe.h"
 #include "common/output_files.h"
 #include "faults/fs_guard.h"
+#include "platform/os.h"
 
 QString ReportModeLetter = QStringLiteral("X");
 QString ProgressCaption;
@@ -21,29 +22,67 @@ void ResetClerkList()
 }
 
 namespace {
-QString entryKey(const QString& customer, const QString& kind, const QString& item)
+// FNV-1a over the three texts, each ended by a character no register text holds.
+uint32_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView item)
 {
-    // The three texts joined by a character no register text holds.
-    return customer + QChar(0x1F) + kind + QChar(0x1F) + item;
+    uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
+    for (const char c : customer)
+        mix(uint8_t(c));
+    mix(0x1F);
+    for (const QChar c : kind)
+        mix(uint8_t(c.unicode()));
+    mix(0x1F);
+    for (const char c : item)
+        mix(uint8_t(c));
+    return uint32_t(h ^ (h >> 32));
+}
+
+QLatin1StringView latin1(QByteArrayView v)
+{
+    return QLatin1StringView(v.data(), v.size());
 }
 }  // namespace
 
 void CustomerTotals::reset()
 {
-    entries_.assign(1, CustomerSalesEntry{});
-    index_.clear();
+    entries_.clear();
+    entries_.emplace_back();
+    slots_.assign(1024, Slot{});
+    used_ = 0;
     blankUnused_ = true;
 }
 
-CustomerSalesEntry& CustomerTotals::entry(const QString& customer, const QString& kind, const QString& item,
+void CustomerTotals::grow()
+{
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.at < 0)
+            continue;
+        size_t i = size_t(s.hash) & mask;
+        while (slots_[i].at >= 0)
+            i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString& kind, QByteArrayView item,
                                           const QString& dateText)
 {
-    if (entries_.empty())
+    if (entries_.empty() || slots_.empty())
         reset();
-    const QString key = entryKey(customer, kind, item);
-    const auto it = index_.constFind(key);
-    if (it != index_.constEnd())
-        return entries_[size_t(it.value())];
+    const uint32_t hash = keyHash(customer, kind, item);
+    const size_t mask = slots_.size() - 1;
+    size_t i = size_t(hash) & mask;
+    for (; slots_[i].at >= 0; i = (i + 1) & mask) {
+        if (slots_[i].hash != hash)
+            continue;
+        CustomerSalesEntry& e = entries_[size_t(slots_[i].at)];
+        if (e.customerNumber == latin1(customer) && e.kind == kind && e.itemNumber == latin1(item))
+            return e;
+    }
     int32_t at;
     if (blankUnused_) {
         // The blank entry 0 becomes the first.
@@ -53,37 +92,118 @@ CustomerSalesEntry& CustomerTotals::entry(const QString& customer, const QString
         entries_.emplace_back();
         at = int32_t(entries_.size()) - 1;
     }
+    // The entries of one customer share its text.
+    const CustomerSalesEntry* previous = at > 0 ? &entries_[size_t(at) - 1] : nullptr;
+    const QString who = previous && latin1(customer) == previous->customerNumber
+        ? previous->customerNumber
+        : QString::fromLatin1(customer.data(), customer.size());
     CustomerSalesEntry& e = entries_[size_t(at)];
-    e = CustomerSalesEntry{customer, kind, item, 0, 0, {}};
+    e = CustomerSalesEntry{who, kind, QString::fromLatin1(item.data(), item.size()), 0, 0, {}};
     if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("F0"))
         e.dateText = dateText;
-    index_.insert(key, at);
-    return e;
+    slots_[i] = Slot{hash, at};
+    // At most three slots in four in use.
+    if (4 * ++used_ > 3 * slots_.size())
+        grow();
+    return entries_[size_t(at)];
 }
 
 namespace sales {
 
-QString moneyText(int64_t v)
+namespace {
+// Decimal digits of m, ending at end; returns where they start.
+char* digitsBefore(char* end, uint64_t m)
 {
+    do {
+        *--end = char('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    return end;
+}
+}  // namespace
+
+LineBytes& LineBytes::addLatin1(QByteArrayView text)
+{
+    char* p = room(size_t(text.size()));
+    for (const char c : text) {
+        const uint8_t b = uint8_t(c);
+        // Codes 80-9F stand for control characters, which the code page may lack.
+        *p++ = b >= 0x80 && b <= 0x9F ? char(platform::os::unicodeToCp1252(char16_t(b))) : c;
+    }
+    n_ += size_t(text.size());
+    return *this;
+}
+
+void LineBytes::grow(size_t k)
+{
+    // A packet's lines fit at first.
+    const size_t capacity = std::max({2 * capacity_, n_ + k, size_t(8192)});
+    std::unique_ptr<char[]> b(new char[capacity]);
+    if (n_ != 0)
+        std::memcpy(b.get(), b_.get(), n_);
+    b_ = std::move(b);
+    capacity_ = capacity;
+}
+
+LineBytes& LineBytes::number(int64_t v)
+{
+    if (v == 0)
+        return add('0');
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = digitsBefore(end, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
+    if (v < 0)
+        *--p = '-';
+    return add(QByteArrayView(p, end - p));
+}
+
+LineBytes& LineBytes::money(int64_t v)
+{
+    if (v == 0)
+        return add('0');
     const bool negative = v < 0;
     const uint64_t m = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-    QString out;
-    if (negative && m != 0)
-        out += QLatin1Char('-');
-    out += QString::number(m / 10000);
+    char buf[32];
+    char* end = buf + sizeof buf;
+    char* p = end;
     uint64_t frac = m % 10000;
     if (frac != 0) {
         // Four digits, less the trailing zeros.
-        char f[4];
-        for (int i = 3; i >= 0; --i, frac /= 10)
-            f[i] = char('0' + frac % 10);
-        qsizetype n = 4;
-        while (f[n - 1] == '0')
+        int n = 4;
+        while (frac % 10 == 0) {
+            frac /= 10;
             --n;
-        out += QLatin1Char('.');
-        out += QLatin1StringView(f, n);
+        }
+        for (int i = 0; i < n; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = '.';
     }
-    return out;
+    p = digitsBefore(p, m / 10000);
+    if (negative && m != 0)
+        *--p = '-';
+    return add(QByteArrayView(p, end - p));
+}
+
+void LineBytes::endLine(bool traced)
+{
+    if (traced && commsTraceEnabled && commsLogActive)
+        logTrace(QStringLiteral("Sales:  ") +
+                 platform::os::fromCp1252(QByteArray(b_.get() + line_, qsizetype(n_ - line_))));
+    add("\r\n");
+}
+
+bool LineBytes::write()
+{
+    const bool ok = n_ == 0 || writeOutputText(bytes());
+    clear();
+    return ok;
+}
+
+QString moneyText(int64_t v)
+{
+    LineBytes b;
+    b.money(v);
+    return QString::fromLatin1(b.bytes().data(), b.bytes().size());
 }
 
 QString hundredthsText(int64_t hundredths)

@@ -6,9 +6,13 @@
 #include "platform/hooks.h"
 
 #include <QDate>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 // ---- set by the retrieve runs ------------------------------------------------
@@ -37,16 +41,25 @@ class CustomerTotals {
 public:
     // One blank entry, as the read starts.
     void reset();
-    // The entry of a key, created (with dateText) when there is none.
-    CustomerSalesEntry& entry(const QString& customer, const QString& kind, const QString& item,
+    // The entry of a key (texts of single bytes, as QString::fromLatin1 reads
+    // them), created (with dateText) when there is none.
+    CustomerSalesEntry& entry(QByteArrayView customer, const QString& kind, QByteArrayView item,
                               const QString& dateText);
-    const std::vector<CustomerSalesEntry>& entries() const { return entries_; }
+    const std::deque<CustomerSalesEntry>& entries() const { return entries_; }
     // The index of the last entry the handler created (-1: none yet).
     int32_t lastIndex() const { return int32_t(entries_.size()) - 1 - (blankUnused_ ? 1 : 0); }
 
 private:
-    std::vector<CustomerSalesEntry> entries_;
-    QHash<QString, int32_t> index_;
+    // An open-addressed index on the key's hash; the entry itself holds the key.
+    struct Slot {
+        uint32_t hash = 0;
+        int32_t at = -1;  // -1: free
+    };
+    void grow();
+    // Entries stay where they are made (no moves as the read grows).
+    std::deque<CustomerSalesEntry> entries_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
     bool blankUnused_ = true;  // entry 0 is the blank entry nothing has claimed
 };
 extern CustomerTotals CustomerSalesTotals;
@@ -61,6 +74,54 @@ namespace sales {
 // Money in ten-thousandths as the files write a currency value: "-" when
 // negative, "." and at most four decimals, no trailing zeros (12.5, -3, 0).
 QString moneyText(int64_t tenThousandths);
+// Sales lines formed in place, in the file's code page, and written to the
+// sales file together.
+class LineBytes {
+public:
+    void clear() { n_ = 0; }
+    // Bytes already in the code page.
+    LineBytes& add(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return *this;
+        char* p = room(size_t(bytes.size()));
+        std::memcpy(p, bytes.data(), size_t(bytes.size()));
+        n_ += size_t(bytes.size());
+        return *this;
+    }
+    LineBytes& add(char c)
+    {
+        *room(1) = c;
+        ++n_;
+        return *this;
+    }
+    // Single bytes standing for the characters of their codes (QString::fromLatin1).
+    LineBytes& addLatin1(QByteArrayView text);
+    LineBytes& number(int64_t v);
+    // moneyText's form.
+    LineBytes& money(int64_t tenThousandths);
+    QByteArrayView bytes() const { return QByteArrayView(b_.get(), qsizetype(n_)); }
+
+    // A line begins where the bytes end now.
+    void beginLine() { line_ = n_; }
+    // Ends the line begun last with CR LF; traced as writeSalesLine traces.
+    void endLine(bool traced = true);
+    // Writes the lines to the sales file and clears them; False when the file
+    // takes no more lines.
+    bool write();
+
+private:
+    char* room(size_t k)
+    {
+        if (n_ + k > capacity_)
+            grow(k);
+        return b_.get() + n_;
+    }
+    void grow(size_t k);
+    std::unique_ptr<char[]> b_;
+    size_t capacity_ = 0, n_ = 0, line_ = 0;
+};
+
 // Hundredths as a decimal number without trailing zeros (150 -> 1.5).
 QString hundredthsText(int64_t hundredths);
 // "$#,##0.00" of a currency value.

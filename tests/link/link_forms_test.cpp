@@ -300,6 +300,35 @@ TEST(RecordFields, BlocksOnBothEncodings)
     EXPECT_EQ(bufferLen(hex, QByteArray(10, 'x')), 10);
 }
 
+// The view forms of a field read what the copying forms read, on both links,
+// for whole, odd, short, cut-off and empty fields and bases.
+TEST(RecordFields, ViewsReadAsTheCopiesDo)
+{
+    comms_t hex, mws;
+    mws.commsType = commsMws;
+    struct Layout {
+        int16_t offset, length;
+    };
+    const Layout layouts[] = {{0, 6}, {6, 2}, {2, 5}, {0, 0}, {4, 40}, {0, -2}, {8, 3}};
+    const QByteArray raw("\x41\x42\x00\x20\xFD\x8A\x9F\x30\x20\x20", 10);
+    const QByteArray hexText = raw.toHex().toUpper() + "4G00";  // a damaged pair too
+    for (const int16_t base : {1, 3, 9, 41}) {
+        for (const Layout& l : layouts) {
+            for (comms_t* ct : {&hex, &mws}) {
+                ct->fieldOffset[0] = l.offset;
+                ct->fieldLength[0] = l.length;
+                const QByteArray& buf = ct == &mws ? raw : hexText;
+                const QByteArray copy = fld(*ct, buf, base, 0, 0, l.length);
+                FieldScratch scratch;
+                SCOPED_TRACE(testing::Message() << (ct == &mws ? "MWS" : "hex") << " base " << base << " field "
+                                                << l.offset << "/" << l.length);
+                EXPECT_EQ(fldView(*ct, buf, base, 0, scratch).toByteArray(), copy);
+                EXPECT_EQ(fldText(*ct, buf, base, 0, scratch).toByteArray(), rvlink::hextoasc(copy, false));
+            }
+        }
+    }
+}
+
 TEST(RecordSender, HeaderTextsAndBlockCounter)
 {
     comms_t ct;
