@@ -1218,6 +1218,17 @@ void noteAdded(RecordsetData& r, qint64 rowid)
         r.orderStale = true;
 }
 
+// Runs a bound insert and lets the row join the set.
+void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st)
+{
+    c.strict = true;
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        failSqlite(c.db, rc);
+    noteAdded(r, sqlite3_last_insert_rowid(c.db));
+}
+
 }  // namespace
 
 void Recordset::Update()
@@ -1265,12 +1276,7 @@ void Recordset::Update()
     int i = 1;
     for (int f : which)
         bindValue(st, i++, r.store[size_t(f)]);
-    c.strict = true;
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        failSqlite(c.db, rc);
-    noteAdded(r, sqlite3_last_insert_rowid(c.db));
+    stepInsert(c, r, st);
     r.editMode = dbEditNone;
 }
 
@@ -1562,12 +1568,7 @@ void RowAppender::add()
             bindValue(st, i, v->stored);
         ++i;
     }
-    c.strict = true;
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE)
-        failSqlite(c.db, rc);
-    noteAdded(r, sqlite3_last_insert_rowid(c.db));
+    stepInsert(c, r, st);
 }
 
 }  // namespace platform::dao
