@@ -526,7 +526,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     std::array<char, 16> date{};
     eachRecord(ct, buf, [&](int16_t base) {
         const QByteArrayView key = f(base, 0);
-        if (QLatin1StringView(key.data(), key.size()) != ct.staticString) {
+        if (!sales::sameText(key, ct.staticString)) {
             ct.staticString = text(key);
             ct.staticInt1 = 1;
         } else {

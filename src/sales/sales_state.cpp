@@ -37,11 +37,6 @@ uint32_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView it
         mix(uint8_t(c));
     return uint32_t(h ^ (h >> 32));
 }
-
-QLatin1StringView latin1(QByteArrayView v)
-{
-    return QLatin1StringView(v.data(), v.size());
-}
 }  // namespace
 
 void CustomerTotals::reset()
@@ -80,7 +75,9 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
         if (slots_[i].hash != hash)
             continue;
         CustomerSalesEntry& e = entries_[size_t(slots_[i].at)];
-        if (e.customerNumber == latin1(customer) && e.kind == kind && e.itemNumber == latin1(item))
+        // The kinds are mostly the handler's shared texts: the same data is the same text.
+        if (sales::sameText(item, e.itemNumber) && sales::sameText(customer, e.customerNumber) &&
+            (e.kind.isSharedWith(kind) || e.kind == kind))
             return e;
     }
     int32_t at;
@@ -94,12 +91,21 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
     }
     // The entries of one customer share its text.
     const CustomerSalesEntry* previous = at > 0 ? &entries_[size_t(at) - 1] : nullptr;
-    const QString who = previous && latin1(customer) == previous->customerNumber
+    CustomerSalesEntry& e = entries_[size_t(at)];
+    e.customerNumber = previous && sales::sameText(customer, previous->customerNumber)
         ? previous->customerNumber
         : QString::fromLatin1(customer.data(), customer.size());
-    CustomerSalesEntry& e = entries_[size_t(at)];
-    e = CustomerSalesEntry{who, kind, QString::fromLatin1(item.data(), item.size()), 0, 0, {}};
-    if (kind != QLatin1String("1") && kind != QLatin1String("2") && kind != QLatin1String("F0"))
+    e.kind = kind;
+    e.itemNumber = QString::fromLatin1(item.data(), item.size());
+    e.quantity = 0;
+    e.amount = 0;
+    // Kinds "1", "2" and "F0" carry no purchase date.
+    const qsizetype kn = kind.size();
+    const bool undated =
+        (kn == 1 && (kind[0] == u'1' || kind[0] == u'2')) || (kn == 2 && kind[0] == u'F' && kind[1] == u'0');
+    if (undated)
+        e.dateText.clear();
+    else
         e.dateText = dateText;
     slots_[i] = Slot{hash, at};
     // At most three slots in four in use.

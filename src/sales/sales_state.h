@@ -37,6 +37,21 @@ struct CustomerSalesEntry {
 
 // The customer totals of the current read: entries in first-arrival order,
 // found again through an index on (customer, kind, item).
+namespace sales {
+// True when the single bytes of latin1 (as QString::fromLatin1 reads them)
+// are the text s: an inline compare for short keys.
+inline bool sameText(QByteArrayView latin1, const QString& s)
+{
+    if (latin1.size() != s.size())
+        return false;
+    const QChar* u = s.constData();
+    for (qsizetype i = 0; i < latin1.size(); ++i)
+        if (u[i].unicode() != uint8_t(latin1[i]))
+            return false;
+    return true;
+}
+}  // namespace sales
+
 class CustomerTotals {
 public:
     // One blank entry, as the read starts.

@@ -315,6 +315,27 @@ TEST_F(Handlers, SalesLinesAreTracedOnlyWithLogAndTraceOn)
     EXPECT_FALSE(log.contains(QStringLiteral(",4,0,14,")));
 }
 
+TEST(SalesFormats, SameTextAgreesWithLatin1Compare)
+{
+    const QByteArray high("\xE9\xFF\x80", 3);
+    const QList<std::pair<QByteArray, QString>> cases{
+        {"", QString()},
+        {"", QStringLiteral("1")},
+        {"1", QString()},
+        {"00000001", QStringLiteral("00000001")},
+        {"00000001", QStringLiteral("00000002")},
+        {"0000000", QStringLiteral("00000001")},
+        {"000000011", QStringLiteral("00000001")},
+        {high, QString::fromLatin1(high)},
+        {high, QStringView(u"\u00E9\u00FF\u0180").toString()},  // 0x80 is not U+0180
+        {"e", QStringView(u"\u0165").toString()},               // nor 'e' U+0165 (low byte 0x65)
+        {"F0", QStringLiteral("F0")},
+        {"F0", QStringLiteral("f0")},
+    };
+    for (const auto& [bytes, s] : cases)
+        EXPECT_EQ(sales::sameText(bytes, s), QString::fromLatin1(bytes) == s) << bytes.toHex().constData();
+}
+
 TEST(SalesFormats, MoneyAndDatesWhateverTheLocale)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
