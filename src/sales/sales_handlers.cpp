@@ -28,24 +28,24 @@ struct Total {
 
 // scan_signed of a text of single bytes, without a string where it is plain
 // digits and a sign.
-int64_t scanSigned(QByteArrayView f)
+inline int64_t scanSigned(QByteArrayView f)
 {
+    const qsizetype n = f.size() - 1;  // the digits before the sign
+    if (n >= 1 && n <= 9) {
+        const char* p = f.data();
+        uint32_t v = 0;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const uint32_t d = uint32_t(uint8_t(p[i])) - uint32_t('0');
+            if (d > 9)
+                break;
+            v = v * 10 + d;
+        }
+        if (i == n)
+            return p[n] == 'D' ? -int64_t(v) : int64_t(v);
+    }
     if (f.isEmpty())
         return 0;
-    const QByteArrayView digits = f.first(f.size() - 1);
-    if (!digits.isEmpty() && digits.size() <= 9) {
-        int32_t v = 0;
-        bool plain = true;
-        for (const char c : digits) {
-            if (c < '0' || c > '9') {
-                plain = false;
-                break;
-            }
-            v = v * 10 + (c - '0');
-        }
-        if (plain)
-            return f.back() == 'D' ? -v : v;
-    }
     return scan_signed(QString::fromLatin1(f.data(), f.size()));
 }
 
@@ -100,12 +100,13 @@ QByteArrayView description(QByteArrayView text, int marker, FieldScratch& out)
 }
 
 // removeLeadingZeros of a text.
-QByteArrayView withoutLeadingZeros(QByteArrayView s)
+inline QByteArrayView withoutLeadingZeros(QByteArrayView s)
 {
-    qsizetype n = 0;
-    while (n < s.size() && s[n] == '0')
-        ++n;
-    return n == s.size() ? QByteArrayView("0") : s.sliced(n);
+    const char* p = s.data();
+    const char* const end = p + s.size();
+    while (p != end && *p == '0')
+        ++p;
+    return p == end ? QByteArrayView("0", 1) : QByteArrayView(p, end);
 }
 
 // The progress window shows the count of the last record that gave a line,
@@ -399,10 +400,18 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 
 namespace {
 
-// Characters from..to (1-based) of a field.
-QByteArrayView charsOf(QByteArrayView f, int from, int to)
+// Characters from..to (1-based, from <= to) of a field.
+inline QByteArrayView charsOf(QByteArrayView f, int from, int to)
 {
-    return from > f.size() ? QByteArrayView() : midView(f, from - 1, to - from + 1);
+    if (from > f.size())
+        return {};
+    return QByteArrayView(f.data() + (from - 1), std::min<qsizetype>(to - from + 1, f.size() - (from - 1)));
+}
+
+// A two-character field head.
+inline bool isHead(QByteArrayView head, char a, char b)
+{
+    return head.size() == 2 && head[0] == a && head[1] == b;
 }
 
 QString chars(const QByteArray& f, int from, int to)
@@ -420,10 +429,10 @@ struct Kinds {
     QString one = QStringLiteral("1"), two = QStringLiteral("2"), zero = QStringLiteral("0");
     QString f0 = QStringLiteral("F0"), f1 = QStringLiteral("F1"), f2 = QStringLiteral("F2");
 };
-const Kinds& kinds()
+const Kinds kindTexts;
+inline const Kinds& kinds()
 {
-    static const Kinds k;
-    return k;
+    return kindTexts;
 }
 
 struct CustomerRecord {
@@ -466,13 +475,13 @@ bool decode1170(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char,
     const QByteArrayView head = charsOf(f, 1, 2);
     r.quantity = number(f, 27, 34);
     r.amount = number(f, 17, 26);
-    if (head == "F0") {
+    if (isHead(head, 'F', '0')) {
         r.kind = &k.f0;
         r.item = dateItem(f, {}, date);
-    } else if (head == "F1") {
+    } else if (isHead(head, 'F', '1')) {
         r.kind = &k.f1;
         r.item = charsOf(f, 3, 4);
-    } else if (head == "F2") {
+    } else if (isHead(head, 'F', '2')) {
         r.kind = &k.f2;
         r.item = charsOf(f, 3, 8);
     } else {
@@ -496,10 +505,10 @@ bool decode1300(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char,
     const QByteArrayView head = charsOf(f, 1, 2);
     r.quantity = number(f, 29, 35);
     r.amount = number(f, 19, 28);
-    if (head == "F0") {
+    if (isHead(head, 'F', '0')) {
         r.kind = &k.f0;
         r.item = dateItem(f, "20", date);
-    } else if (head == "F1") {
+    } else if (isHead(head, 'F', '1')) {
         r.kind = &k.f1;
         r.item = charsOf(f, 3, 4);
     } else {
