@@ -6,6 +6,7 @@
 #include "link/veltra_comms.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -53,13 +54,41 @@ struct HexPairs {
 };
 constexpr HexPairs hexPairs;
 
+// The same pairs as 16-bit words that store as the two characters.
+struct HexWords {
+    uint16_t word[256];
+    constexpr HexWords() : word{}
+    {
+        for (int b = 0; b < 256; ++b) {
+            const uint16_t hi = uint8_t(hexPairs.pair[b][0]), lo = uint8_t(hexPairs.pair[b][1]);
+            word[b] = std::endian::native == std::endian::little ? uint16_t(hi | lo << 8) : uint16_t(hi << 8 | lo);
+        }
+    }
+};
+constexpr HexWords hexWords;
+
+// The hex characters of bytes whole bytes (2 * bytes characters).
+inline void hexBytes(const char* in, qsizetype bytes, char* out)
+{
+    const auto* u = reinterpret_cast<const uint8_t*>(in);
+    qsizetype j = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; j + 4 <= bytes; j += 4) {
+            const uint64_t v = uint64_t(hexWords.word[u[j]]) | uint64_t(hexWords.word[u[j + 1]]) << 16 |
+                uint64_t(hexWords.word[u[j + 2]]) << 32 | uint64_t(hexWords.word[u[j + 3]]) << 48;
+            std::memcpy(out + 2 * j, &v, 8);
+        }
+    }
+    for (; j < bytes; ++j)
+        std::memcpy(out + 2 * j, &hexWords.word[u[j]], 2);
+}
+
 void hexChars(const char* in, qsizetype offset, qsizetype n, char* out)
 {
     if (offset == 0) {
         // Whole bytes: two digits at a time.
         const qsizetype whole = n / 2;
-        for (qsizetype j = 0; j < whole; ++j)
-            std::memcpy(out + 2 * j, hexPairs.pair[uint8_t(in[j])], 2);
+        hexBytes(in, whole, out);
         if (n & 1)
             out[n - 1] = hexPairs.pair[uint8_t(in[whole])][0];
         return;
@@ -132,12 +161,17 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
         return {};
     if (!rvlink::rawRecordData(ct))
         return midView(buf, qsizetype(base) + foffset - 1, flength);
-    qsizetype first = 0, n = 0;
-    if (!rawSpan(buf, base, foffset, flength, 0, flength, first, n))
+    // rawSpan's cut of the whole field: the hex of whole bytes only.
+    const qsizetype first = (base - 1) / 2 + foffset / 2;
+    if (first < 0 || first >= buf.size())
         return {};
+    const qsizetype bytes = std::min<qsizetype>(flength / 2, buf.size() - first);
+    if (bytes == 0)
+        return {};
+    const qsizetype n = 2 * bytes;
     if (scratch.size() < n)
         scratch.resize(n);
-    hexChars(buf.constData() + first, 0, n, scratch.data());
+    hexBytes(buf.constData() + first, bytes, scratch.data());
     return QByteArrayView(scratch.constData(), n);
 }
 

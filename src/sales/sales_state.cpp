@@ -22,21 +22,38 @@ void ResetClerkList()
 }
 
 namespace {
-// FNV-1a over the three texts, each ended by a character no register text holds.
+// A multiply-mix over the three texts eight bytes at a time, their lengths
+// keeping them apart.
 uint32_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView item)
 {
-    uint64_t h = 14695981039346656037ull;
-    const auto mix = [&h](uint8_t b) { h = (h ^ b) * 1099511628211ull; };
-    for (const char c : customer)
-        mix(uint8_t(c));
-    mix(0x1F);
+    uint64_t h =
+        0x9E3779B97F4A7C15ull ^ uint64_t(customer.size()) ^ uint64_t(kind.size()) << 16 ^ uint64_t(item.size()) << 32;
+    const auto mix = [&h](uint64_t w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    };
+    const auto bytes = [&mix](QByteArrayView v) {
+        const char* p = v.data();
+        qsizetype n = v.size();
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        if (n > 0) {
+            uint64_t w = 0;
+            for (; n > 0; --n)
+                w = w << 8 | uint8_t(*p++);
+            mix(w);
+        }
+    };
+    bytes(customer);
     for (const QChar c : kind)
-        mix(uint8_t(c.unicode()));
-    mix(0x1F);
-    for (const char c : item)
-        mix(uint8_t(c));
-    return uint32_t(h ^ (h >> 32));
+        mix(c.unicode());
+    bytes(item);
+    return uint32_t(h);
 }
+
 }  // namespace
 
 void CustomerTotals::reset()
