@@ -133,18 +133,6 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
 
 namespace sales {
 
-namespace {
-// Decimal digits of m, ending at end; returns where they start.
-char* digitsBefore(char* end, uint64_t m)
-{
-    do {
-        *--end = char('0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    return end;
-}
-}  // namespace
-
 LineBytes& LineBytes::addLatin1(QByteArrayView text)
 {
     char* p = room(size_t(text.size()));
@@ -166,45 +154,6 @@ void LineBytes::grow(size_t k)
         std::memcpy(b.get(), b_.get(), n_);
     b_ = std::move(b);
     capacity_ = capacity;
-}
-
-LineBytes& LineBytes::number(int64_t v)
-{
-    if (v == 0)
-        return add('0');
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = digitsBefore(end, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
-    if (v < 0)
-        *--p = '-';
-    return add(QByteArrayView(p, end - p));
-}
-
-LineBytes& LineBytes::money(int64_t v)
-{
-    if (v == 0)
-        return add('0');
-    const bool negative = v < 0;
-    const uint64_t m = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-    char buf[32];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    uint64_t frac = m % 10000;
-    if (frac != 0) {
-        // Four digits, less the trailing zeros.
-        int n = 4;
-        while (frac % 10 == 0) {
-            frac /= 10;
-            --n;
-        }
-        for (int i = 0; i < n; ++i, frac /= 10)
-            *--p = char('0' + frac % 10);
-        *--p = '.';
-    }
-    p = digitsBefore(p, m / 10000);
-    if (negative && m != 0)
-        *--p = '-';
-    return add(QByteArrayView(p, end - p));
 }
 
 void LineBytes::endLine(bool traced)

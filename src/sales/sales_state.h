@@ -89,6 +89,30 @@ namespace sales {
 // Money in ten-thousandths as the files write a currency value: "-" when
 // negative, "." and at most four decimals, no trailing zeros (12.5, -3, 0).
 QString moneyText(int64_t tenThousandths);
+namespace detail {
+// The two digits of 0..99.
+inline constexpr char twoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+// Decimal digits of m, ending at end; returns where they start.
+inline char* digitsBefore(char* end, uint64_t m)
+{
+    while (m >= 100) {
+        const unsigned r = unsigned(m % 100);
+        m /= 100;
+        end -= 2;
+        std::memcpy(end, twoDigits + 2 * r, 2);
+    }
+    if (m >= 10) {
+        end -= 2;
+        std::memcpy(end, twoDigits + 2 * m, 2);
+    } else {
+        *--end = char('0' + m);
+    }
+    return end;
+}
+}  // namespace detail
+
 // Sales lines formed in place, in the file's code page, and written to the
 // sales file together.
 class LineBytes {
@@ -112,9 +136,45 @@ public:
     }
     // Single bytes standing for the characters of their codes (QString::fromLatin1).
     LineBytes& addLatin1(QByteArrayView text);
-    LineBytes& number(int64_t v);
+    LineBytes& number(int64_t v)
+    {
+        if (v == 0)
+            return add('0');
+        char buf[24];
+        char* end = buf + sizeof buf;
+        char* p = detail::digitsBefore(end, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
+        if (v < 0)
+            *--p = '-';
+        return add(QByteArrayView(p, end - p));
+    }
     // moneyText's form.
-    LineBytes& money(int64_t tenThousandths);
+    LineBytes& money(int64_t tenThousandths)
+    {
+        const int64_t v = tenThousandths;
+        if (v == 0)
+            return add('0');
+        const bool negative = v < 0;
+        const uint64_t m = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+        char buf[32];
+        char* end = buf + sizeof buf;
+        char* p = end;
+        uint64_t frac = m % 10000;
+        if (frac != 0) {
+            // Four digits, less the trailing zeros.
+            int n = 4;
+            while (frac % 10 == 0) {
+                frac /= 10;
+                --n;
+            }
+            for (int i = 0; i < n; ++i, frac /= 10)
+                *--p = char('0' + frac % 10);
+            *--p = '.';
+        }
+        p = detail::digitsBefore(p, m / 10000);
+        if (negative && m != 0)
+            *--p = '-';
+        return add(QByteArrayView(p, end - p));
+    }
     QByteArrayView bytes() const { return QByteArrayView(b_.get(), qsizetype(n_)); }
 
     // A line begins where the bytes end now.

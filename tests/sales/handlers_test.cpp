@@ -11,6 +11,7 @@
 #include "sales/sales_handlers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -334,6 +335,37 @@ TEST(SalesFormats, SameTextAgreesWithLatin1Compare)
     };
     for (const auto& [bytes, s] : cases)
         EXPECT_EQ(sales::sameText(bytes, s), QString::fromLatin1(bytes) == s) << bytes.toHex().constData();
+}
+
+TEST(SalesFormats, LineNumbersAsDecimalText)
+{
+    const int64_t values[] = {0,
+                              1,
+                              9,
+                              10,
+                              99,
+                              100,
+                              101,
+                              999,
+                              1000,
+                              12345,
+                              100000,
+                              -1,
+                              -10,
+                              -100,
+                              -98765,
+                              1234567890123,
+                              std::numeric_limits<int64_t>::max(),
+                              std::numeric_limits<int64_t>::min()};
+    for (const int64_t v : values) {
+        sales::LineBytes b;
+        b.number(v);
+        EXPECT_EQ(b.bytes().toByteArray(), QByteArray::number(qlonglong(v)));
+    }
+    const std::pair<int64_t, const char*> money[] = {{100, "0.01"},   {990000, "99"},        {1000000, "100"},
+                                                     {-1, "-0.0001"}, {1234567, "123.4567"}, {-10100, "-1.01"}};
+    for (const auto& [v, text] : money)
+        EXPECT_EQ(sales::moneyText(v), QLatin1StringView(text)) << v;
 }
 
 TEST(SalesFormats, MoneyAndDatesWhateverTheLocale)
