@@ -54,6 +54,11 @@ uint32_t keyHash(QByteArrayView customer, const QString& kind, QByteArrayView it
     return uint32_t(h);
 }
 
+uint32_t itemHash(QByteArrayView item)
+{
+    return keyHash({}, QString(), item);
+}
+
 }  // namespace
 
 void CustomerTotals::reset()
@@ -62,28 +67,48 @@ void CustomerTotals::reset()
     entries_.emplace_back();
     slots_.assign(1024, Slot{});
     used_ = 0;
+    itemSlots_.assign(256, Slot{});
+    itemsUsed_ = 0;
     blankUnused_ = true;
 }
 
-void CustomerTotals::grow()
+void CustomerTotals::grow(std::vector<Slot>& table)
 {
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
+    std::vector<Slot> old(2 * table.size());
+    old.swap(table);
+    const size_t mask = table.size() - 1;
     for (const Slot& s : old) {
         if (s.at < 0)
             continue;
         size_t i = size_t(s.hash) & mask;
-        while (slots_[i].at >= 0)
+        while (table[i].at >= 0)
             i = (i + 1) & mask;
-        slots_[i] = s;
+        table[i] = s;
     }
+}
+
+QString CustomerTotals::itemText(QByteArrayView item, int32_t at)
+{
+    const uint32_t hash = itemHash(item);
+    const size_t mask = itemSlots_.size() - 1;
+    size_t i = size_t(hash) & mask;
+    for (; itemSlots_[i].at >= 0; i = (i + 1) & mask) {
+        if (itemSlots_[i].hash != hash)
+            continue;
+        const QString& known = entries_[size_t(itemSlots_[i].at)].itemNumber;
+        if (sales::sameText(item, known))
+            return known;
+    }
+    itemSlots_[i] = Slot{hash, at};
+    if (4 * ++itemsUsed_ > 3 * itemSlots_.size())
+        grow(itemSlots_);
+    return QString::fromLatin1(item.data(), item.size());
 }
 
 CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString& kind, QByteArrayView item,
                                           const QString& dateText)
 {
-    if (entries_.empty() || slots_.empty())
+    if (entries_.empty() || slots_.empty() || itemSlots_.empty())
         reset();
     const uint32_t hash = keyHash(customer, kind, item);
     const size_t mask = slots_.size() - 1;
@@ -113,7 +138,7 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
         ? previous->customerNumber
         : QString::fromLatin1(customer.data(), customer.size());
     e.kind = kind;
-    e.itemNumber = QString::fromLatin1(item.data(), item.size());
+    e.itemNumber = itemText(item, at);
     e.quantity = 0;
     e.amount = 0;
     // Kinds "1", "2" and "F0" carry no purchase date.
@@ -127,7 +152,7 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
     slots_[i] = Slot{hash, at};
     // At most three slots in four in use.
     if (4 * ++used_ > 3 * slots_.size())
-        grow();
+        grow(slots_);
     return entries_[size_t(at)];
 }
 

@@ -70,11 +70,16 @@ private:
         uint32_t hash = 0;
         int32_t at = -1;  // -1: free
     };
-    void grow();
+    static void grow(std::vector<Slot>& table);
+    // The item text of a new entry at: shared with an earlier entry of the same item.
+    QString itemText(QByteArrayView item, int32_t at);
     // Entries stay where they are made (no moves as the read grows).
     std::deque<CustomerSalesEntry> entries_;
     std::vector<Slot> slots_;
     size_t used_ = 0;
+    // An index on the item alone, to the first entry of each item.
+    std::vector<Slot> itemSlots_;
+    size_t itemsUsed_ = 0;
     bool blankUnused_ = true;  // entry 0 is the blank entry nothing has claimed
 };
 extern CustomerTotals CustomerSalesTotals;
