@@ -180,6 +180,21 @@ void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item
 // A decimal key as its number, other text as it stands.
 QByteArrayView decimalKey(QByteArrayView key, sales::LineBytes& digits)
 {
+    // Plain digits (at most 18, no sign or blanks) read as toLongLong reads them.
+    if (!key.isEmpty() && key.size() <= 18) {
+        int64_t v = 0;
+        qsizetype i = 0;
+        for (; i < key.size(); ++i) {
+            const uint32_t d = uint32_t(uint8_t(key[i])) - uint32_t('0');
+            if (d > 9)
+                break;
+            v = v * 10 + d;
+        }
+        if (i == key.size()) {
+            digits.clear();
+            return digits.number(v).bytes();
+        }
+    }
     bool ok = false;
     const qlonglong v = key.toLongLong(&ok);
     if (!ok)
