@@ -1,6 +1,5 @@
 #include "sales/sales_handlers.h"
 
-#include <QElapsedTimer>
 #include <array>
 
 #include "common/comms_log.h"
@@ -121,11 +120,8 @@ struct PacketProgress {
     void operator()() { count = ct.packetCount; }
     ~PacketProgress()
     {
-        // At most every 50 ms: redrawing the window per packet costs more
-        // than the packet's records.
-        static QElapsedTimer shown;
-        if (count >= 0 && (!shown.isValid() || shown.elapsed() >= 50 || count <= 1)) {
-            shown.start();
+        // Redrawing the window per packet costs more than the packet's records.
+        if (count >= 0 && progressTextDue(count <= 1)) {
             UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
                            QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count) +
                                QStringLiteral(" records up-loaded]"),
