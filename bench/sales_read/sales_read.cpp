@@ -3,7 +3,8 @@
 // 10,000 entries, each through its sales handler into the sales file and,
 // for comparison, the same transfer into handler 0 (nothing decoded). The
 // customer cost per record is also compared with a read of the same size
-// that forms only three entries.
+// that forms only three entries. Each case runs five times; the medians are
+// the figures (a single run swings with the machine, the first most).
 //
 //   sales_read
 
@@ -78,6 +79,9 @@ double lastCpuSeconds = 0;
 
 double section(int16_t file, int16_t handler)
 {
+    // The read shows the section it is about to search for, as the sales run does.
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + currentComms.registerNumber, ProgressCaption,
+                   QStringLiteral("Searching for sales . . ."), true, true);
     comms_params_init(currentComms, false, 2, file, false, false, 0, 0);
     if (file == 95)
         currentComms.jobString = QStringLiteral("/20-00/5F/");
@@ -166,13 +170,29 @@ void BM_CustomersFewEntries(benchmark::State& st)
 
 }  // namespace
 
-BENCHMARK(BM_Plu)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PluIntoHandler0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Departments)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DepartmentsIntoHandler0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Customers10000Entries)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CustomersIntoHandler0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CustomersFewEntries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plu)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluIntoHandler0)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Departments)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DepartmentsIntoHandler0)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Customers10000Entries)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomersIntoHandler0)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomersFewEntries)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
