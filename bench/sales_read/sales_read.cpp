@@ -168,6 +168,22 @@ void BM_CustomersFewEntries(benchmark::State& st)
     }
 }
 
+// One untimed read of each kind, so that no case pays for the process's
+// first use of memory and files the program has long made by the time it reads.
+void warmUp()
+{
+    QTemporaryDir dir;
+    for (const auto& [file, handler] : {std::pair<int16_t, int16_t>{17, 5}, {1, 6}, {95, 16}}) {
+        Reg r = open();
+        if (file == 95)
+            customers(r.reg->store(), 1000, 8);
+        OutputFileName = dir.filePath(QStringLiteral("sales.csv"));
+        createOutputFile();
+        section(file, handler);
+        closeOutputFile();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_Plu)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
@@ -202,6 +218,7 @@ int main(int argc, char** argv)
     // The main window makes the progress window as it loads, before any read.
     frmRVProgress::instance();
     benchmark::Initialize(&argc, argv);
+    warmUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -67,8 +67,9 @@ struct HexWords {
 };
 constexpr HexWords hexWords;
 
-// The hex characters of bytes whole bytes (2 * bytes characters).
-inline void hexBytes(const char* in, qsizetype bytes, char* out)
+}  // namespace
+
+void hexOfBytes(const char* in, qsizetype bytes, char* out)
 {
     const auto* u = reinterpret_cast<const uint8_t*>(in);
     qsizetype j = 0;
@@ -83,12 +84,14 @@ inline void hexBytes(const char* in, qsizetype bytes, char* out)
         std::memcpy(out + 2 * j, &hexWords.word[u[j]], 2);
 }
 
+namespace {
+
 void hexChars(const char* in, qsizetype offset, qsizetype n, char* out)
 {
     if (offset == 0) {
         // Whole bytes: two digits at a time.
         const qsizetype whole = n / 2;
-        hexBytes(in, whole, out);
+        hexOfBytes(in, whole, out);
         if (n & 1)
             out[n - 1] = hexPairs.pair[uint8_t(in[whole])][0];
         return;
@@ -154,25 +157,7 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
 
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
 {
-    if (fldno < 0 || fldno > 79)
-        return {};
-    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
-    if (flength <= 0)
-        return {};
-    if (!rvlink::rawRecordData(ct))
-        return midView(buf, qsizetype(base) + foffset - 1, flength);
-    // rawSpan's cut of the whole field: the hex of whole bytes only.
-    const qsizetype first = (base - 1) / 2 + foffset / 2;
-    if (first < 0 || first >= buf.size())
-        return {};
-    const qsizetype bytes = std::min<qsizetype>(flength / 2, buf.size() - first);
-    if (bytes == 0)
-        return {};
-    const qsizetype n = 2 * bytes;
-    if (scratch.size() < n)
-        scratch.resize(n);
-    hexBytes(buf.constData() + first, bytes, scratch.data());
-    return QByteArrayView(scratch.constData(), n);
+    return BlockFields(ct, buf).view(base, fldno, scratch);
 }
 
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)

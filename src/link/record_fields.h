@@ -4,10 +4,12 @@
 // positions on every link and always get hex text back for a field.
 
 #include "link/comms_context.h"
+#include "link/link_session.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QVarLengthArray>
+#include <algorithm>
 
 // Byte at hex position offset (1-based): 0..255, or -1 for a damaged hex pair.
 int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base);
@@ -31,6 +33,47 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
 // hextoasc(field fldno, no trimming) as a view: into buf on MWS, into scratch
 // on the hex links.
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);
+// The hex characters of bytes whole bytes at out (2 * bytes characters).
+void hexOfBytes(const char* in, qsizetype bytes, char* out);
+// The fields of one received block, read as fldView and fldText read them,
+// with the block's form asked of the link once.
+class BlockFields {
+public:
+    BlockFields(const comms_t& ct, const QByteArray& buf) : ct_(ct), buf_(buf), raw_(rvlink::rawRecordData(ct)) {}
+    // fldView.
+    QByteArrayView view(int16_t base, int16_t fldno, FieldScratch& scratch) const
+    {
+        if (fldno < 0 || fldno > 79)
+            return {};
+        const int16_t foffset = ct_.fieldOffset[fldno], flength = ct_.fieldLength[fldno];
+        if (flength <= 0)
+            return {};
+        if (!raw_)
+            return midView(buf_, qsizetype(base) + foffset - 1, flength);
+        // The hex of the field's whole bytes only.
+        const qsizetype first = (base - 1) / 2 + foffset / 2;
+        if (first < 0 || first >= buf_.size())
+            return {};
+        const qsizetype bytes = std::min<qsizetype>(flength / 2, buf_.size() - first);
+        if (bytes == 0)
+            return {};
+        const qsizetype n = 2 * bytes;
+        if (scratch.size() < n)
+            scratch.resize(n);
+        hexOfBytes(buf_.constData() + first, bytes, scratch.data());
+        return QByteArrayView(scratch.constData(), n);
+    }
+    // fldText.
+    QByteArrayView text(int16_t base, int16_t fldno, FieldScratch& scratch) const
+    {
+        return fldText(ct_, buf_, base, fldno, scratch);
+    }
+
+private:
+    const comms_t& ct_;
+    const QByteArray& buf_;
+    const bool raw_;
+};
 // The same by field number; flen 0 or less means the whole field.
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen);
 // Header of a record block: first address, record count, position of the first record.

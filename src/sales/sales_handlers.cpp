@@ -1,6 +1,8 @@
 #include "sales/sales_handlers.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "common/comms_log.h"
 #include "common/config.h"
@@ -25,23 +27,57 @@ struct Total {
     int64_t quantity = 0;
 };
 
+// Eight ASCII digits as their number, or -1 when one is not a digit (the
+// bytes read as one little-endian word: the first digit in the low byte).
+inline int64_t eightDigits(uint64_t w)
+{
+    if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+        0x3333333333333333ull)
+        return -1;
+    w -= 0x3030303030303030ull;
+    w = w * 10 + (w >> 8);
+    w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    return int64_t(uint32_t(w));
+}
+
+// The plain digits p[0..n) as their number, or -1 when one is not a digit.
+inline int64_t plainDigits(const char* p, qsizetype n)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t w = 0;
+        if (n == 9) {
+            std::memcpy(&w, p, 8);
+            const int64_t high = eightDigits(w);
+            const uint32_t d = uint32_t(uint8_t(p[8])) - uint32_t('0');
+            return high < 0 || d > 9 ? -1 : high * 10 + d;
+        }
+        if (n == 7) {
+            // The seven digits and the byte after them, shifted behind a "0".
+            std::memcpy(&w, p, 8);
+            return eightDigits(w << 8 | uint64_t('0'));
+        }
+    }
+    uint32_t v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint32_t d = uint32_t(uint8_t(p[i])) - uint32_t('0');
+        if (d > 9)
+            return -1;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
 // scan_signed of a text of single bytes, without a string where it is plain
 // digits and a sign.
 inline int64_t scanSigned(QByteArrayView f)
 {
     const qsizetype n = f.size() - 1;  // the digits before the sign
     if (n >= 1 && n <= 9) {
-        const char* p = f.data();
-        uint32_t v = 0;
-        qsizetype i = 0;
-        for (; i < n; ++i) {
-            const uint32_t d = uint32_t(uint8_t(p[i])) - uint32_t('0');
-            if (d > 9)
-                break;
-            v = v * 10 + d;
-        }
-        if (i == n)
-            return p[n] == 'D' ? -int64_t(v) : int64_t(v);
+        const int64_t v = plainDigits(f.data(), n);
+        if (v >= 0)
+            return f[n] == 'D' ? -v : v;
     }
     if (f.isEmpty())
         return 0;
@@ -72,17 +108,13 @@ QString text(QByteArrayView latin)
 
 // One record's fields, read without copies.
 struct Fields {
-    Fields(const comms_t& c, const QByteArray& b) : ct(c), buf(b) {}
-    const comms_t& ct;
-    const QByteArray& buf;
+    Fields(const comms_t& c, const QByteArray& b) : block(c, b) {}
+    const BlockFields block;
     FieldScratch scratch[3];
     // Field k of the record at base; at most three are held at once.
-    QByteArrayView operator()(int16_t base, int k, int slot = 0)
-    {
-        return fldView(ct, buf, base, int16_t(k), scratch[slot]);
-    }
+    QByteArrayView operator()(int16_t base, int k, int slot = 0) { return block.view(base, int16_t(k), scratch[slot]); }
     // Its hex pairs as characters (fldText).
-    QByteArrayView text(int16_t base, int k, int slot = 0) { return fldText(ct, buf, base, int16_t(k), scratch[slot]); }
+    QByteArrayView text(int16_t base, int k, int slot = 0) { return block.text(base, int16_t(k), scratch[slot]); }
 };
 
 // A description field's text (trailing blanks trimmed) with the double-width
@@ -103,6 +135,11 @@ inline QByteArrayView withoutLeadingZeros(QByteArrayView s)
 {
     const char* p = s.data();
     const char* const end = p + s.size();
+    for (uint64_t w; end - p >= 8; p += 8) {
+        std::memcpy(&w, p, 8);
+        if (w != 0x3030303030303030ull)
+            break;
+    }
     while (p != end && *p == '0')
         ++p;
     return p == end ? QByteArrayView("0", 1) : QByteArrayView(p, end);
@@ -136,9 +173,10 @@ QString uploaded(const QString& what, const comms_t& ct)
         QStringLiteral(" records up-loaded]");
 }
 
-// The columns every sales line of a packet shares (date, ECR, type and
+// The columns every sales line of a block shares (date, ECR, type and
 // level), in the file's code page.
 struct LineStart {
+    LineStart() = default;
     LineStart(const QString& ecrText, int type, int level)
     {
         // The date's text changes only with the date: formed again only then.
@@ -155,21 +193,63 @@ struct LineStart {
     QByteArray columns;
 };
 
+// What the data packets of a sales block share, read once at the block's
+// header (and at the first data packet when no header came before it).
+struct BlockFacts {
+    void form(const comms_t& ct, const QString& ecrText, int type, int level)
+    {
+        start = LineStart(ecrText, type, level);
+        noDescription = regtypes::salesFacts(ct.regtype).noItemDescription;
+        times1000 = NullSafeBoolean(getConfig(38));
+        marker = doubleWidthMarker(ct.regtype);
+        formed = true;
+    }
+    LineStart start;
+    bool noDescription = false;
+    bool times1000 = false;  // setting 38
+    int marker = 0;          // the double-width marker
+    bool formed = false;
+};
+
+// A packet's lines, formed in one kept buffer.
+sales::LineBytes& packetLines()
+{
+    static sales::LineBytes lines;
+    lines.clear();
+    return lines;
+}
+
 // A sales line: the shared columns, item, description and three totals. The
 // item is a text of single bytes (QString::fromLatin1), the description in
 // the code page already.
 void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc, const Total& t1,
               const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
 {
+    using namespace sales::detail;
     out.beginLine();
-    out.add(start.columns).add(',').addLatin1(item).add(',');
+    const size_t most = size_t(start.columns.size() + item.size() + desc.size()) + 4 + 3 * (2 + 2 * numberRoom);
+    char* p = out.space(most);
+    p = putBytes(p, start.columns.constData(), size_t(start.columns.size()));
+    *p++ = ',';
+    p = putLatin1(p, item);
+    *p++ = ',';
     if (quoted)
-        out.add('"');
-    out.add(desc);
+        *p++ = '"';
+    p = putBytes(p, desc.data(), size_t(desc.size()));
     if (quoted)
-        out.add('"');
-    for (const Total* t : {&t1, &t2, &t3})
-        out.add(',').number(t->quantity).add(',').money(t->amount);
+        *p++ = '"';
+    for (const Total* t : {&t1, &t2, &t3}) {
+        if (t->quantity == 0 && t->amount == 0) {
+            std::memcpy(p, ",0,0", 4);
+            p += 4;
+            continue;
+        }
+        *p++ = ',';
+        p = putNumber(p, t->quantity);
+        *p++ = ',';
+        p = putMoney(p, t->amount);
+    }
+    out.done(p);
     out.endLine();
 }
 
@@ -231,19 +311,22 @@ int16_t result(bool ok)
 int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function is_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (isHeader(buf)) {
+    static BlockFacts block;
+    const bool header = isHeader(buf);
+    if (header)
         scan_fds(ct, buf, false);
+    if (header || !block.formed)
+        block.form(ct, sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
+    if (header)
         return 0;
-    }
-    const LineStart start(sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
-    const bool noDesc = regtypes::salesFacts(ct.regtype).noItemDescription;
-    const bool times1000 = NullSafeBoolean(getConfig(38));
-    const int marker = doubleWidthMarker(ct.regtype);
+    const LineStart& start = block.start;
+    const bool noDesc = block.noDescription, times1000 = block.times1000;
+    const int marker = block.marker;
     const int first = noDesc ? 1 : 2;
     PacketProgress progress(ct, EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
     Fields f(ct, buf);
     FieldScratch descText;
-    sales::LineBytes out;
+    sales::LineBytes& out = packetLines();
     eachRecord(ct, buf, [&](int16_t base) {
         const QByteArrayView item = withoutLeadingZeros(f(base, 0));
         const QByteArrayView desc = noDesc ? QByteArrayView() : description(f.text(base, 1, 1), marker, descText);
@@ -265,16 +348,20 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function id_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
+    static BlockFacts block;
+    if (packet == 0)
         scan_fds(ct, buf, false);
+    if (packet == 0 || !block.formed)
+        block.form(ct, sales::ecrColumn(ct), 2, 0);
+    if (packet == 0)
         return 0;
-    }
-    const LineStart start(sales::ecrColumn(ct), 2, 0);
-    const int marker = doubleWidthMarker(ct.regtype);
+    const LineStart& start = block.start;
+    const int marker = block.marker;
     PacketProgress progress(ct, QStringLiteral("Department Sales"));
     Fields f(ct, buf);
     FieldScratch descText;
-    sales::LineBytes out, digits;
+    sales::LineBytes& out = packetLines();
+    sales::LineBytes digits;
     eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 2), 8);
         SalesTotals[1] += t.amount;
@@ -291,17 +378,20 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 namespace {
 // Transaction and hourly sales: one total a record, keyed by field 1 as text
 // or as a decimal number.
-int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, int kind, const QString& caption,
-                         bool decimalKeys)
+int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, BlockFacts& block, int kind,
+                         const QString& caption, bool decimalKeys)
 {
-    if (packet == 0) {
+    if (packet == 0)
         scan_fds(ct, buf, false);
+    if (packet == 0 || !block.formed)
+        block.form(ct, sales::ecrColumn(ct), kind, 0);
+    if (packet == 0)
         return 0;
-    }
-    const LineStart start(sales::ecrColumn(ct), kind, 0);
+    const LineStart& start = block.start;
     PacketProgress progress(ct, caption);
     Fields f(ct, buf);
-    sales::LineBytes out, digits;
+    sales::LineBytes& out = packetLines();
+    sales::LineBytes digits;
     eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
@@ -319,13 +409,15 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, int kind,
 int16_t iz_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function iz_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    return singleTotalSales(ct, packet, buf, 3, QStringLiteral("Transaction Sales"), false);
+    static BlockFacts block;
+    return singleTotalSales(ct, packet, buf, block, 3, QStringLiteral("Transaction Sales"), false);
 }
 
 int16_t ih_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function ih_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    return singleTotalSales(ct, packet, buf, 4, QStringLiteral("Hourly Sales"), true);
+    static BlockFacts block;
+    return singleTotalSales(ct, packet, buf, block, 4, QStringLiteral("Hourly Sales"), true);
 }
 
 namespace {
@@ -341,14 +433,18 @@ void takeClerkHeader(comms_t& ct, const QByteArray& buf)
 int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function iw_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (isHeader(buf)) {
+    static BlockFacts block;
+    const bool header = isHeader(buf);
+    if (header)
         takeClerkHeader(ct, buf);
+    if (header || !block.formed)
+        block.form(ct, sales::ecrColumn(ct), ClerkSalesType, ct.staticInt1);
+    if (header)
         return 0;
-    }
-    const LineStart start(sales::ecrColumn(ct), ClerkSalesType, ct.staticInt1);
+    const LineStart& start = block.start;
     PacketProgress progress(ct, QStringLiteral("Clerk/Cashier Sales"));
     Fields f(ct, buf);
-    sales::LineBytes out;
+    sales::LineBytes& out = packetLines();
     eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;

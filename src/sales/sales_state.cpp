@@ -158,17 +158,16 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
 
 namespace sales {
 
-LineBytes& LineBytes::addLatin1(QByteArrayView text)
+namespace detail {
+void latin1ControlsToCp1252(char* p, size_t n)
 {
-    char* p = room(size_t(text.size()));
-    for (const char c : text) {
-        const uint8_t b = uint8_t(c);
-        // Codes 80-9F stand for control characters, which the code page may lack.
-        *p++ = b >= 0x80 && b <= 0x9F ? char(platform::os::unicodeToCp1252(char16_t(b))) : c;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t b = uint8_t(p[i]);
+        if (b >= 0x80 && b <= 0x9F)
+            p[i] = char(platform::os::unicodeToCp1252(char16_t(b)));
     }
-    n_ += size_t(text.size());
-    return *this;
 }
+}  // namespace detail
 
 void LineBytes::grow(size_t k)
 {
@@ -181,12 +180,15 @@ void LineBytes::grow(size_t k)
     capacity_ = capacity;
 }
 
-void LineBytes::endLine(bool traced)
+bool LineBytes::tracing()
 {
-    if (traced && commsTraceEnabled && commsLogActive)
-        logTrace(QStringLiteral("Sales:  ") +
-                 platform::os::fromCp1252(QByteArray(b_.get() + line_, qsizetype(n_ - line_))));
-    add("\r\n");
+    return commsTraceEnabled && commsLogActive;
+}
+
+void LineBytes::trace() const
+{
+    logTrace(QStringLiteral("Sales:  ") +
+             platform::os::fromCp1252(QByteArray(b_.get() + line_, qsizetype(n_ - line_))));
 }
 
 bool LineBytes::write()

@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <cstring>
@@ -99,22 +100,121 @@ namespace detail {
 inline constexpr char twoDigits[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                     "8081828384858687888990919293949596979899";
-// Decimal digits of m, ending at end; returns where they start.
-inline char* digitsBefore(char* end, uint64_t m)
+// The count of decimal digits of m (1 for 0).
+inline int decimalDigits(uint64_t m)
 {
+    static constexpr uint64_t pow10[20] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull,
+                                           1000000000000000000ull,
+                                           10000000000000000000ull};
+    const uint64_t x = m | 1;                             // the same count, and 1 for 0
+    const int t = (int(std::bit_width(x)) * 1233) >> 12;  // about log10 of x
+    return t - (x < pow10[t] ? 1 : 0) + 1;
+}
+// The decimal digits of m written at p; returns where they end.
+inline char* putDigits(char* p, uint64_t m)
+{
+    char* const end = p + decimalDigits(m);
+    char* q = end;
     while (m >= 100) {
         const unsigned r = unsigned(m % 100);
         m /= 100;
-        end -= 2;
-        std::memcpy(end, twoDigits + 2 * r, 2);
+        q -= 2;
+        std::memcpy(q, twoDigits + 2 * r, 2);
     }
-    if (m >= 10) {
-        end -= 2;
-        std::memcpy(end, twoDigits + 2 * m, 2);
-    } else {
-        *--end = char('0' + m);
-    }
+    if (m >= 10)
+        std::memcpy(q - 2, twoDigits + 2 * m, 2);
+    else
+        q[-1] = char('0' + m);
     return end;
+}
+// The most bytes putNumber and putMoney write.
+constexpr size_t numberRoom = 24;
+// A whole number as text ("-" when negative) at p; returns its end.
+inline char* putNumber(char* p, int64_t v)
+{
+    if (v < 0) {
+        *p++ = '-';
+        return putDigits(p, uint64_t(0) - uint64_t(v));
+    }
+    return putDigits(p, uint64_t(v));
+}
+// moneyText's form at p; returns its end.
+inline char* putMoney(char* p, int64_t tenThousandths)
+{
+    const int64_t v = tenThousandths;
+    if (v == 0) {
+        *p = '0';
+        return p + 1;
+    }
+    uint64_t m = uint64_t(v);
+    if (v < 0) {
+        *p++ = '-';
+        m = uint64_t(0) - m;
+    }
+    p = putDigits(p, m / 10000);
+    const unsigned frac = unsigned(m % 10000);
+    if (frac != 0) {
+        // Four decimals, less the trailing zeros.
+        *p = '.';
+        std::memcpy(p + 1, twoDigits + 2 * (frac / 100), 2);
+        std::memcpy(p + 3, twoDigits + 2 * (frac % 100), 2);
+        p += frac % 10 != 0 ? 5 : frac % 100 != 0 ? 4 : frac % 1000 != 0 ? 3 : 2;
+    }
+    return p;
+}
+// The n bytes at s written at p; returns the end.
+inline char* putBytes(char* p, const char* s, size_t n)
+{
+    // Two overlapping pieces: no call for the short texts of a line.
+    if (n >= 8 && n <= 16) {
+        uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(p, &a, 8);
+        std::memcpy(p + n - 8, &b, 8);
+    } else if (n > 16 && n <= 32) {
+        char a[16], b[16];
+        std::memcpy(a, s, 16);
+        std::memcpy(b, s + n - 16, 16);
+        std::memcpy(p, a, 16);
+        std::memcpy(p + n - 16, b, 16);
+    } else if (n != 0) {
+        std::memcpy(p, s, n);
+    }
+    return p + n;
+}
+// Codes 80-9F of the n bytes at p in the code page (they stand for control
+// characters, which it may lack).
+void latin1ControlsToCp1252(char* p, size_t n);
+// Single bytes standing for the characters of their codes, at p in the code
+// page; returns the end.
+inline char* putLatin1(char* p, QByteArrayView text)
+{
+    const size_t n = size_t(text.size());
+    putBytes(p, text.data(), n);
+    uint8_t high = 0;
+    for (size_t i = 0; i < n; ++i)
+        high |= uint8_t(text[qsizetype(i)]);
+    if (high & 0x80)
+        latin1ControlsToCp1252(p, n);
+    return p + n;
 }
 }  // namespace detail
 
@@ -140,52 +240,40 @@ public:
         return *this;
     }
     // Single bytes standing for the characters of their codes (QString::fromLatin1).
-    LineBytes& addLatin1(QByteArrayView text);
-    LineBytes& number(int64_t v)
+    LineBytes& addLatin1(QByteArrayView text)
     {
-        if (v == 0)
-            return add('0');
-        char buf[24];
-        char* end = buf + sizeof buf;
-        char* p = detail::digitsBefore(end, v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v));
-        if (v < 0)
-            *--p = '-';
-        return add(QByteArrayView(p, end - p));
+        char* p = room(size_t(text.size()));
+        return done(detail::putLatin1(p, text));
     }
+    LineBytes& number(int64_t v) { return done(detail::putNumber(room(detail::numberRoom), v)); }
     // moneyText's form.
     LineBytes& money(int64_t tenThousandths)
     {
-        const int64_t v = tenThousandths;
-        if (v == 0)
-            return add('0');
-        const bool negative = v < 0;
-        const uint64_t m = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
-        char buf[32];
-        char* end = buf + sizeof buf;
-        char* p = end;
-        uint64_t frac = m % 10000;
-        if (frac != 0) {
-            // Four digits, less the trailing zeros.
-            int n = 4;
-            while (frac % 10 == 0) {
-                frac /= 10;
-                --n;
-            }
-            for (int i = 0; i < n; ++i, frac /= 10)
-                *--p = char('0' + frac % 10);
-            *--p = '.';
-        }
-        p = detail::digitsBefore(p, m / 10000);
-        if (negative && m != 0)
-            *--p = '-';
-        return add(QByteArrayView(p, end - p));
+        return done(detail::putMoney(room(detail::numberRoom), tenThousandths));
     }
     QByteArrayView bytes() const { return QByteArrayView(b_.get(), qsizetype(n_)); }
+
+    // Room for k bytes at the end, written through the pointer; done() takes
+    // where the writing ended.
+    char* space(size_t k) { return room(k); }
+    LineBytes& done(char* end)
+    {
+        n_ = size_t(end - b_.get());
+        return *this;
+    }
 
     // A line begins where the bytes end now.
     void beginLine() { line_ = n_; }
     // Ends the line begun last with CR LF; traced as writeSalesLine traces.
-    void endLine(bool traced = true);
+    void endLine(bool traced = true)
+    {
+        if (traced && tracing())
+            trace();
+        char* p = room(2);
+        p[0] = '\r';
+        p[1] = '\n';
+        n_ += 2;
+    }
     // Writes the lines to the sales file and clears them; False when the file
     // takes no more lines.
     bool write();
@@ -198,6 +286,8 @@ private:
         return b_.get() + n_;
     }
     void grow(size_t k);
+    static bool tracing();
+    void trace() const;
     std::unique_ptr<char[]> b_;
     size_t capacity_ = 0, n_ = 0, line_ = 0;
 };

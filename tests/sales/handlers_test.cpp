@@ -6,6 +6,7 @@
 #include "common/comms_log.h"
 #include "common/local_names.h"
 #include "common/output_files.h"
+#include "common/rv_misc.h"
 #include "link/fds_layouts.h"
 #include "link/session_drivers.h"
 #include "sales/sales_handlers.h"
@@ -106,6 +107,27 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
     ConfigValues[38] = false;
     EXPECT_EQ(feed(5, {header(17, 1, 6, {9}), block({bcdKey(55, 6) + "000001000C0000001C"})}),
               QStringList{R"(25/03/2024,000012,1,1,55,"",1,10,0,0,0,0)"});
+}
+
+TEST_F(Handlers, TotalsThatAreNotPlainDigitsReadAsScanSignedReadsThem)
+{
+    // Amount (ten characters), then quantity (eight), as a hex link may bring them.
+    const std::pair<QByteArray, QByteArray> totals[] = {
+        {"00000A345C", "0000002C"}, {"/000012345", "000000:C"}, {"00001234 C", " 000002D"}, {"000012345F", "0000002F"},
+        {"999999999D", "9999999D"}, {"0000:2345C", "0/00002C"}, {"000000000C", "00000000"}, {"12345678AD", "1234567A"},
+    };
+    ConfigValues[26] = 0;
+    ConfigValues[38] = false;
+    for (const auto& [amount, quantity] : totals) {
+        SCOPED_TRACE((amount + quantity).toStdString());
+        const QString line = QStringLiteral(R"(25/03/2024,000012,1,1,1,"X",%1,%2,0,0,0,0)")
+                                 .arg(scan_signed(QString::fromLatin1(quantity)))
+                                 .arg(sales::moneyText(int64_t(scan_signed(QString::fromLatin1(amount))) * 100));
+        EXPECT_EQ(feed(5,
+                       {header(17, 1, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9, 0, 9}),
+                        block({pluRecord(1, "X", amount + quantity)})}),
+                  QStringList{line});
+    }
 }
 
 TEST_F(Handlers, PluBlocksCarryTheirOwnLevelAndTotalsAddUp)
@@ -362,8 +384,17 @@ TEST(SalesFormats, LineNumbersAsDecimalText)
         b.number(v);
         EXPECT_EQ(b.bytes().toByteArray(), QByteArray::number(qlonglong(v)));
     }
-    const std::pair<int64_t, const char*> money[] = {{100, "0.01"},   {990000, "99"},        {1000000, "100"},
-                                                     {-1, "-0.0001"}, {1234567, "123.4567"}, {-10100, "-1.01"}};
+    const std::pair<int64_t, const char*> money[] = {{100, "0.01"},
+                                                     {990000, "99"},
+                                                     {1000000, "100"},
+                                                     {-1, "-0.0001"},
+                                                     {1234567, "123.4567"},
+                                                     {-10100, "-1.01"},
+                                                     {5000, "0.5"},
+                                                     {12340, "1.234"},
+                                                     {-99999, "-9.9999"},
+                                                     {std::numeric_limits<int64_t>::max(), "922337203685477.5807"},
+                                                     {std::numeric_limits<int64_t>::min(), "-922337203685477.5808"}};
     for (const auto& [v, text] : money)
         EXPECT_EQ(sales::moneyText(v), QLatin1StringView(text)) << v;
 }
