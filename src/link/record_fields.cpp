@@ -74,10 +74,19 @@ void hexOfBytes(const char* in, qsizetype bytes, char* out)
     const auto* u = reinterpret_cast<const uint8_t*>(in);
     qsizetype j = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        for (; j + 4 <= bytes; j += 4) {
-            const uint64_t v = uint64_t(hexWords.word[u[j]]) | uint64_t(hexWords.word[u[j + 1]]) << 16 |
-                uint64_t(hexWords.word[u[j + 2]]) << 32 | uint64_t(hexWords.word[u[j + 3]]) << 48;
-            std::memcpy(out + 2 * j, &v, 8);
+        // Four bytes at a time; the last four again where bytes is no multiple
+        // of four (the characters written twice are the same).
+        const auto four = [&](qsizetype at) {
+            const uint64_t v = uint64_t(hexWords.word[u[at]]) | uint64_t(hexWords.word[u[at + 1]]) << 16 |
+                uint64_t(hexWords.word[u[at + 2]]) << 32 | uint64_t(hexWords.word[u[at + 3]]) << 48;
+            std::memcpy(out + 2 * at, &v, 8);
+        };
+        if (bytes >= 4) {
+            for (; j + 4 <= bytes; j += 4)
+                four(j);
+            if (j < bytes)
+                four(bytes - 4);
+            return;
         }
     }
     for (; j < bytes; ++j)
@@ -157,7 +166,31 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
 
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
 {
-    return BlockFields(ct, buf).view(base, fldno, scratch);
+    if (fldno < 0 || fldno > 79)
+        return {};
+    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
+    if (flength <= 0)
+        return {};
+    if (!rvlink::rawRecordData(ct))
+        return midView(buf, qsizetype(base) + foffset - 1, flength);
+    // rawSpan's cut of the whole field: the hex of whole bytes only.
+    const qsizetype first = (base - 1) / 2 + foffset / 2;
+    if (first < 0 || first >= buf.size())
+        return {};
+    const qsizetype bytes = std::min<qsizetype>(flength / 2, buf.size() - first);
+    if (bytes == 0)
+        return {};
+    const qsizetype n = 2 * bytes;
+    if (scratch.size() < n)
+        scratch.resize(n);
+    hexOfBytes(buf.constData() + first, bytes, scratch.data());
+    return QByteArrayView(scratch.constData(), n);
+}
+
+void BlockFields::formHex() const
+{
+    hex_.reset(new char[size_t(2 * buf_.size())]);
+    hexOfBytes(buf_.constData(), buf_.size(), hex_.get());
 }
 
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)

@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <memory>
 
 // Byte at hex position offset (1-based): 0..255, or -1 for a damaged hex pair.
 int32_t bufferByte(const comms_t& ct, const QByteArray& buf, int32_t offset, int32_t base);
@@ -36,12 +37,13 @@ QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, i
 // The hex characters of bytes whole bytes at out (2 * bytes characters).
 void hexOfBytes(const char* in, qsizetype bytes, char* out);
 // The fields of one received block, read as fldView and fldText read them,
-// with the block's form asked of the link once.
+// with the block's form asked of the link once. On MWS the hex of the whole
+// block is formed at the first field read, and fields are cut from it.
 class BlockFields {
 public:
     BlockFields(const comms_t& ct, const QByteArray& buf) : ct_(ct), buf_(buf), raw_(rvlink::rawRecordData(ct)) {}
-    // fldView.
-    QByteArrayView view(int16_t base, int16_t fldno, FieldScratch& scratch) const
+    // fldView (valid while the block lives).
+    QByteArrayView view(int16_t base, int16_t fldno) const
     {
         if (fldno < 0 || fldno > 79)
             return {};
@@ -57,22 +59,36 @@ public:
         const qsizetype bytes = std::min<qsizetype>(flength / 2, buf_.size() - first);
         if (bytes == 0)
             return {};
-        const qsizetype n = 2 * bytes;
-        if (scratch.size() < n)
-            scratch.resize(n);
-        hexOfBytes(buf_.constData() + first, bytes, scratch.data());
-        return QByteArrayView(scratch.constData(), n);
+        if (!hex_)
+            formHex();
+        return QByteArrayView(hex_.get() + 2 * first, 2 * bytes);
     }
-    // fldText.
+    // fldText (valid while the block lives, or scratch is next used).
     QByteArrayView text(int16_t base, int16_t fldno, FieldScratch& scratch) const
     {
-        return fldText(ct_, buf_, base, fldno, scratch);
+        if (!raw_ || fldno < 0 || fldno > 79)
+            return fldText(ct_, buf_, base, fldno, scratch);
+        const int16_t foffset = ct_.fieldOffset[fldno], flength = ct_.fieldLength[fldno];
+        if (flength <= 0)
+            return {};
+        // The field's whole bytes up to the first 00.
+        const qsizetype first = (base - 1) / 2 + foffset / 2;
+        if (first < 0 || first >= buf_.size())
+            return {};
+        const qsizetype chars = std::min<qsizetype>(flength, 2 * std::min<qsizetype>(flength / 2, buf_.size() - first));
+        const char* const p = buf_.constData() + first;
+        qsizetype n = 0;
+        while (n < chars / 2 && p[n] != 0)
+            ++n;
+        return QByteArrayView(p, n);
     }
 
 private:
+    void formHex() const;
     const comms_t& ct_;
     const QByteArray& buf_;
     const bool raw_;
+    mutable std::unique_ptr<char[]> hex_;
 };
 // The same by field number; flen 0 or less means the whole field.
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen);

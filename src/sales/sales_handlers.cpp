@@ -71,7 +71,7 @@ inline int64_t plainDigits(const char* p, qsizetype n)
 
 // scan_signed of a text of single bytes, without a string where it is plain
 // digits and a sign.
-inline int64_t scanSigned(QByteArrayView f)
+Q_ALWAYS_INLINE int64_t scanSigned(QByteArrayView f)
 {
     const qsizetype n = f.size() - 1;  // the digits before the sign
     if (n >= 1 && n <= 9) {
@@ -89,8 +89,10 @@ Total readTotal(QByteArrayView field, int qtyChars)
     Total t;
     if (field.isEmpty())
         return t;
-    t.amount = scanSigned(field.first(std::min<qsizetype>(10, field.size()))) * 100;
-    t.quantity = scanSigned(midView(field, 10, qtyChars));
+    const qsizetype size = field.size();
+    t.amount = scanSigned(QByteArrayView(field.data(), std::min<qsizetype>(10, size))) * 100;
+    if (size > 10)
+        t.quantity = scanSigned(QByteArrayView(field.data() + 10, std::min<qsizetype>(qtyChars, size - 10)));
     return t;
 }
 
@@ -111,8 +113,8 @@ struct Fields {
     Fields(const comms_t& c, const QByteArray& b) : block(c, b) {}
     const BlockFields block;
     FieldScratch scratch[3];
-    // Field k of the record at base; at most three are held at once.
-    QByteArrayView operator()(int16_t base, int k, int slot = 0) { return block.view(base, int16_t(k), scratch[slot]); }
+    // Field k of the record at base (valid for the whole packet).
+    QByteArrayView operator()(int16_t base, int k, int = 0) const { return block.view(base, int16_t(k)); }
     // Its hex pairs as characters (fldText).
     QByteArrayView text(int16_t base, int k, int slot = 0) { return block.text(base, int16_t(k), scratch[slot]); }
 };
@@ -254,8 +256,14 @@ void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item
 }
 
 // A decimal key as its number, other text as it stands.
-QByteArrayView decimalKey(QByteArrayView key, sales::LineBytes& digits)
+// Where decimalKey writes a number's text.
+using KeyDigits = std::array<char, sales::detail::numberRoom>;
+
+QByteArrayView decimalKey(QByteArrayView key, KeyDigits& digits)
 {
+    const auto text = [&digits](int64_t v) {
+        return QByteArrayView(digits.data(), sales::detail::putNumber(digits.data(), v));
+    };
     // Plain digits (at most 18, no sign or blanks) read as toLongLong reads them.
     if (!key.isEmpty() && key.size() <= 18) {
         int64_t v = 0;
@@ -266,17 +274,14 @@ QByteArrayView decimalKey(QByteArrayView key, sales::LineBytes& digits)
                 break;
             v = v * 10 + d;
         }
-        if (i == key.size()) {
-            digits.clear();
-            return digits.number(v).bytes();
-        }
+        if (i == key.size())
+            return text(v);
     }
     bool ok = false;
     const qlonglong v = key.toLongLong(&ok);
     if (!ok)
         return key;
-    digits.clear();
-    return digits.number(v).bytes();
+    return text(v);
 }
 
 // Walks the records of a data packet.
@@ -323,6 +328,8 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const bool noDesc = block.noDescription, times1000 = block.times1000;
     const int marker = block.marker;
     const int first = noDesc ? 1 : 2;
+    // The first total is always read; the others where the layout has them.
+    const bool hasTotal[3] = {true, ct.fieldLength[first + 1] >= 1, ct.fieldLength[first + 2] >= 1};
     PacketProgress progress(ct, EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
     Fields f(ct, buf);
     FieldScratch descText;
@@ -332,7 +339,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QByteArrayView desc = noDesc ? QByteArrayView() : description(f.text(base, 1, 1), marker, descText);
         Total t[3];
         for (int k = 0; k < 3; ++k) {
-            if (k == 0 || ct.fieldLength[first + k] >= 1)
+            if (hasTotal[k])
                 t[k] = readTotal(f(base, first + k, 2), 8);
             SalesTotals[size_t(k + 1)] += t[k].amount;
             if (times1000)
@@ -361,7 +368,7 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     Fields f(ct, buf);
     FieldScratch descText;
     sales::LineBytes& out = packetLines();
-    sales::LineBytes digits;
+    KeyDigits digits;
     eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 2), 8);
         SalesTotals[1] += t.amount;
@@ -391,7 +398,7 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, BlockFact
     PacketProgress progress(ct, caption);
     Fields f(ct, buf);
     sales::LineBytes& out = packetLines();
-    sales::LineBytes digits;
+    KeyDigits digits;
     eachRecord(ct, buf, [&](int16_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;

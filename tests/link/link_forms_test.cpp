@@ -300,8 +300,9 @@ TEST(RecordFields, BlocksOnBothEncodings)
     EXPECT_EQ(bufferLen(hex, QByteArray(10, 'x')), 10);
 }
 
-// The view forms of a field read what the copying forms read, on both links,
-// for whole, odd, short, cut-off and empty fields and bases.
+// The view forms of a field (alone and through a block's reader) read what
+// the copying forms read, on both links, for whole, odd, short, cut-off and
+// empty fields and bases (3 to 10 bytes).
 TEST(RecordFields, ViewsReadAsTheCopiesDo)
 {
     comms_t hex, mws;
@@ -309,7 +310,7 @@ TEST(RecordFields, ViewsReadAsTheCopiesDo)
     struct Layout {
         int16_t offset, length;
     };
-    const Layout layouts[] = {{0, 6}, {6, 2}, {2, 5}, {0, 0}, {4, 40}, {0, -2}, {8, 3}};
+    const Layout layouts[] = {{0, 6}, {6, 2}, {2, 5}, {0, 0}, {4, 40}, {0, -2}, {8, 3}, {0, 10}, {2, 12}, {0, 18}};
     const QByteArray raw("\x41\x42\x00\x20\xFD\x8A\x9F\x30\x20\x20", 10);
     const QByteArray hexText = raw.toHex().toUpper() + "4G00";  // a damaged pair too
     for (const int16_t base : {1, 3, 9, 41}) {
@@ -324,6 +325,9 @@ TEST(RecordFields, ViewsReadAsTheCopiesDo)
                                                 << l.offset << "/" << l.length);
                 EXPECT_EQ(fldView(*ct, buf, base, 0, scratch).toByteArray(), copy);
                 EXPECT_EQ(fldText(*ct, buf, base, 0, scratch).toByteArray(), rvlink::hextoasc(copy, false));
+                const BlockFields block(*ct, buf);
+                EXPECT_EQ(block.view(base, 0).toByteArray(), copy);
+                EXPECT_EQ(block.text(base, 0, scratch).toByteArray(), rvlink::hextoasc(copy, false));
             }
         }
     }
