@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -73,6 +76,20 @@ void hexOfBytes(const char* in, qsizetype bytes, char* out)
 {
     const auto* u = reinterpret_cast<const uint8_t*>(in);
     qsizetype j = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each nibble to its digit, 0-9 then A-F.
+    const __m128i low4 = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9), zero = _mm_set1_epi8('0'),
+                  gap = _mm_set1_epi8('A' - '0' - 10);
+    const auto digits = [&](__m128i n) {
+        return _mm_add_epi8(_mm_add_epi8(n, zero), _mm_and_si128(_mm_cmpgt_epi8(n, nine), gap));
+    };
+    for (; j + 16 <= bytes; j += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+        const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low4), lo = _mm_and_si128(x, low4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), digits(_mm_unpacklo_epi8(hi, lo)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j + 16), digits(_mm_unpackhi_epi8(hi, lo)));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Four bytes at a time; the last four again where bytes is no multiple
         // of four (the characters written twice are the same).

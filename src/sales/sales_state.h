@@ -195,6 +195,16 @@ inline char* putBytes(char* p, const char* s, size_t n)
         std::memcpy(b, s + n - 16, 16);
         std::memcpy(p, a, 16);
         std::memcpy(p + n - 16, b, 16);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(p, &a, 4);
+        std::memcpy(p + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+        p[0] = s[0];
+        p[n / 2] = s[n / 2];
+        p[n - 1] = s[n - 1];
     } else if (n != 0) {
         std::memcpy(p, s, n);
     }

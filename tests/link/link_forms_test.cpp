@@ -333,6 +333,25 @@ TEST(RecordFields, ViewsReadAsTheCopiesDo)
     }
 }
 
+// Every byte value, at every length and starting point of a 40-byte run.
+TEST(RecordFields, HexOfBytesIsUpperCaseHex)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 296; ++i)
+        bytes += char((i * 37 + 11) & 0xFF);
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = char(b);
+    for (qsizetype at : {0, 3, 250})
+        for (qsizetype n = 0; n <= 40; ++n) {
+            QByteArray out(2 * n, '?');
+            hexOfBytes(bytes.constData() + at, n, out.data());
+            EXPECT_EQ(out, bytes.mid(at, n).toHex().toUpper()) << at << " " << n;
+        }
+    QByteArray all(512, '?');
+    hexOfBytes(bytes.constData(), 256, all.data());
+    EXPECT_EQ(all, bytes.left(256).toHex().toUpper());
+}
+
 TEST(RecordSender, HeaderTextsAndBlockCounter)
 {
     comms_t ct;
