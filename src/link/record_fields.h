@@ -43,7 +43,7 @@ class BlockFields {
 public:
     BlockFields(const comms_t& ct, const QByteArray& buf) : ct_(ct), buf_(buf), raw_(rvlink::rawRecordData(ct)) {}
     // fldView (valid while the block lives).
-    QByteArrayView view(int16_t base, int16_t fldno) const
+    Q_ALWAYS_INLINE QByteArrayView view(int16_t base, int16_t fldno) const
     {
         if (fldno < 0 || fldno > 79)
             return {};

@@ -84,7 +84,7 @@ Q_ALWAYS_INLINE int64_t scanSigned(QByteArrayView f)
     return scan_signed(QString::fromLatin1(f.data(), f.size()));
 }
 
-Total readTotal(QByteArrayView field, int qtyChars)
+Q_ALWAYS_INLINE Total readTotal(QByteArrayView field, int qtyChars)
 {
     Total t;
     if (field.isEmpty())
@@ -114,7 +114,10 @@ struct Fields {
     const BlockFields block;
     FieldScratch scratch[3];
     // Field k of the record at base (valid for the whole packet).
-    QByteArrayView operator()(int16_t base, int k, int = 0) const { return block.view(base, int16_t(k)); }
+    Q_ALWAYS_INLINE QByteArrayView operator()(int16_t base, int k, int = 0) const
+    {
+        return block.view(base, int16_t(k));
+    }
     // Its hex pairs as characters (fldText).
     QByteArrayView text(int16_t base, int k, int slot = 0) { return block.text(base, int16_t(k), scratch[slot]); }
 };
