@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -67,11 +70,36 @@ struct HexWords {
 };
 constexpr HexWords hexWords;
 
+#if defined(__SSE2__)
+// The hex characters of the bytes of x's low half (all of it with whole).
+inline void hexVector(__m128i x, char* out, bool whole)
+{
+    const __m128i four = _mm_set1_epi8(0x0F);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), four), lo = _mm_and_si128(x, four);
+    const auto chars = [](__m128i d) {
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(9)), _mm_set1_epi8('A' - '0' - 10));
+        return _mm_add_epi8(_mm_add_epi8(d, _mm_set1_epi8('0')), letter);
+    };
+    // Each byte's high digit first.
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), chars(_mm_unpacklo_epi8(hi, lo)));
+    if (whole)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), chars(_mm_unpackhi_epi8(hi, lo)));
+}
+#endif
+
 // The hex characters of bytes whole bytes (2 * bytes characters).
 inline void hexBytes(const char* in, qsizetype bytes, char* out)
 {
     const auto* u = reinterpret_cast<const uint8_t*>(in);
     qsizetype j = 0;
+#if defined(__SSE2__)
+    for (; j + 16 <= bytes; j += 16)
+        hexVector(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + j)), out + 2 * j, true);
+    if (j + 8 <= bytes) {
+        hexVector(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + j)), out + 2 * j, false);
+        j += 8;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; j + 4 <= bytes; j += 4) {
             const uint64_t v = uint64_t(hexWords.word[u[j]]) | uint64_t(hexWords.word[u[j + 1]]) << 16 |
@@ -152,14 +180,16 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
     return slice(ct, buf, base, ct.fieldOffset[fldno], ct.fieldLength[fldno], offset, flen);
 }
 
-QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
+namespace {
+[[gnu::always_inline]] inline QByteArrayView fieldView(const comms_t& ct, const QByteArray& buf, bool raw, int16_t base,
+                                                       int16_t fldno, FieldScratch& scratch)
 {
     if (fldno < 0 || fldno > 79)
         return {};
     const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
     if (flength <= 0)
         return {};
-    if (!rvlink::rawRecordData(ct))
+    if (!raw)
         return midView(buf, qsizetype(base) + foffset - 1, flength);
     // rawSpan's cut of the whole field: the hex of whole bytes only.
     const qsizetype first = (base - 1) / 2 + foffset / 2;
@@ -173,6 +203,22 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
         scratch.resize(n);
     hexBytes(buf.constData() + first, bytes, scratch.data());
     return QByteArrayView(scratch.constData(), n);
+}
+}  // namespace
+
+QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
+{
+    return fieldView(ct, buf, rvlink::rawRecordData(ct), base, fldno, scratch);
+}
+
+RecordFields::RecordFields(const comms_t& ct, const QByteArray& buf)
+    : ct_(ct), buf_(buf), raw_(rvlink::rawRecordData(ct))
+{
+}
+
+QByteArrayView RecordFields::view(int16_t base, int16_t fldno, FieldScratch& scratch) const
+{
+    return fieldView(ct_, buf_, raw_, base, fldno, scratch);
 }
 
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)

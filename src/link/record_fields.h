@@ -28,6 +28,18 @@ using FieldScratch = QVarLengthArray<char, 128>;
 // The whole field fldno (fld with offset 0 and the field's length) without a
 // copy: into buf on the hex links, into scratch on MWS (valid until its next use).
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);
+// The fields of one packet's records as fldView reads them, with the link's
+// form of record data looked up once.
+class RecordFields {
+public:
+    RecordFields(const comms_t& ct, const QByteArray& buf);
+    QByteArrayView view(int16_t base, int16_t fldno, FieldScratch& scratch) const;
+
+private:
+    const comms_t& ct_;
+    const QByteArray& buf_;
+    bool raw_;
+};
 // hextoasc(field fldno, no trimming) as a view: into buf on MWS, into scratch
 // on the hex links.
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);

@@ -430,9 +430,45 @@ QString chars(const QByteArray& f, int from, int to)
     return text(charsOf(f, from, to));
 }
 
+// The value of eight digit characters (the first the highest), or false
+// when one is not a digit.
+inline bool eightDigits(uint64_t w, uint32_t& v)
+{
+    if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+        0x3333333333333333ull)
+        return false;
+    w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    v = uint32_t((w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
+    return true;
+}
+
+// scanSigned's plain form (one to nine digits, then the sign) eight digits at a time.
 int64_t number(QByteArrayView f, int from, int to)
 {
-    return scanSigned(charsOf(f, from, to));
+    const QByteArrayView s = charsOf(f, from, to);
+    const qsizetype n = s.size() - 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 1 && n <= 9) {
+            const char* p = s.data();
+            uint32_t high = 0;
+            if (n == 9) {
+                high = uint32_t(uint8_t(*p++)) - uint32_t('0');
+                if (high > 9)
+                    return scanSigned(s);
+            }
+            const size_t k = size_t(std::min<qsizetype>(n, 8));
+            // Fewer than eight digits: "0" before them.
+            const uint64_t w =
+                k == 8 ? sales::wordOf(p, 8) : sales::wordOf(p, k) << (8 * (8 - k)) | 0x3030303030303030ull >> (8 * k);
+            uint32_t v = 0;
+            if (eightDigits(w, v)) {
+                const int64_t value = int64_t(high) * 100000000 + v;
+                return s[n] == 'D' ? -value : value;
+            }
+        }
+    }
+    return scanSigned(s);
 }
 
 // The kinds of customer record, each one shared text.
@@ -542,17 +578,23 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
-    Fields f(ct, buf);
+    const RecordFields fields(ct, buf);
+    // The keys of two records in turn: the last one's stays readable.
+    FieldScratch keys[2], dataScratch;
+    QByteArrayView lastKey;
+    bool lastKeyShown = false;  // lastKey is ct.staticString's text
     std::array<char, 16> date{};
     eachRecord(ct, buf, [&](int16_t base) {
-        const QByteArrayView key = f(base, 0);
-        if (!sales::sameText(key, ct.staticString)) {
+        const QByteArrayView key = fields.view(base, 0, keys[ct.packetCount & 1]);
+        if (lastKeyShown ? sales::sameBytes(key, lastKey) : sales::sameText(key, ct.staticString)) {
+            ++ct.staticInt1;
+        } else {
             ct.staticString = text(key);
             ct.staticInt1 = 1;
-        } else {
-            ++ct.staticInt1;
         }
-        const QByteArrayView data = f(base, 1, 1);
+        lastKey = key;
+        lastKeyShown = true;
+        const QByteArrayView data = fields.view(base, 1, dataScratch);
         CustomerRecord r;
         const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r, date)
             : form == regtypes::CustomerForm::Form1300                ? decode1300(ct.staticInt1, data, r, date)

@@ -329,6 +329,34 @@ TEST(RecordFields, ViewsReadAsTheCopiesDo)
     }
 }
 
+// Raw bytes read as hex text: every byte value, fields of 1 to 40 bytes from
+// several starts (the long ones converted many bytes at a time), by fldView
+// and by a packet's RecordFields on both links.
+TEST(RecordFields, RawBytesReadAsUpperCaseHex)
+{
+    comms_t hex, mws;
+    mws.commsType = commsMws;
+    QByteArray raw;
+    for (int i = 0; i < 300; ++i)
+        raw.append(char(i * 7 % 256));
+    const QByteArray hexText = raw.toHex().toUpper();
+    for (const int16_t start : {0, 1, 5, 17, 250}) {
+        for (int16_t bytes = 1; bytes <= 40; ++bytes) {
+            const QByteArray want = raw.mid(start, bytes).toHex().toUpper();
+            for (comms_t* ct : {&hex, &mws}) {
+                ct->fieldOffset[0] = int16_t(2 * start);
+                ct->fieldLength[0] = int16_t(2 * bytes);
+                const QByteArray& buf = ct == &mws ? raw : hexText;
+                SCOPED_TRACE(testing::Message()
+                             << (ct == &mws ? "MWS" : "hex") << " start " << start << " bytes " << bytes);
+                FieldScratch scratch;
+                EXPECT_EQ(fldView(*ct, buf, 1, 0, scratch).toByteArray(), want);
+                EXPECT_EQ(RecordFields(*ct, buf).view(1, 0, scratch).toByteArray(), want);
+            }
+        }
+    }
+}
+
 TEST(RecordSender, HeaderTextsAndBlockCounter)
 {
     comms_t ct;
