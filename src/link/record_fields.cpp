@@ -88,7 +88,7 @@ inline void hexVector(__m128i x, char* out, bool whole)
 #endif
 
 // The hex characters of bytes whole bytes (2 * bytes characters).
-inline void hexBytes(const char* in, qsizetype bytes, char* out)
+[[gnu::always_inline]] inline void hexBytes(const char* in, qsizetype bytes, char* out)
 {
     const auto* u = reinterpret_cast<const uint8_t*>(in);
     qsizetype j = 0;

@@ -127,12 +127,6 @@ int32_t CustomerTotals::customerNumber(QByteArrayView customer)
     const size_t size = size_t(customer.size()), words = wordsOf(size);
     KeyWords key(words);
     putWords(key.data(), customer.data(), size);
-    // A customer's records mostly come together.
-    if (lastCustomer_ >= 0) {
-        const KeyAt c = customers_[size_t(lastCustomer_)];
-        if (c.size == size && sameWords(key.data(), customerWords_.data() + c.word, words))
-            return lastCustomer_;
-    }
     const uint32_t hash = wordsHash(key.data(), words) ^ uint32_t(size);
     const size_t mask = customerSlots_.size() - 1;
     size_t i = size_t(hash) & mask;
@@ -155,9 +149,6 @@ int32_t CustomerTotals::customerNumber(QByteArrayView customer)
 int32_t CustomerTotals::kindNumber(const QString& kind)
 {
     // The kinds are a few shared texts.
-    if (lastKind_ >= 0 && kinds_[size_t(lastKind_)].constData() == kind.constData() &&
-        kinds_[size_t(lastKind_)].size() == kind.size())
-        return lastKind_;
     for (size_t k = 0; k < kinds_.size(); ++k)
         if (kinds_[k].constData() == kind.constData() && kinds_[k].size() == kind.size())
             return lastKind_ = int32_t(k);
@@ -193,7 +184,19 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
     // The key in keyWords_'s form.
     const size_t itemSize = size_t(item.size()), words = 1 + wordsOf(itemSize);
     KeyWords key(words);
-    key[0] = uint64_t(uint32_t(customerNumber(customer))) | uint64_t(uint32_t(kindNumber(kind))) << 32;
+    // A customer's records mostly come together, and most have one kind.
+    bool sameCustomer = false;
+    if (lastCustomer_ >= 0) {
+        const KeyAt c = customers_[size_t(lastCustomer_)];
+        sameCustomer = c.size == size_t(customer.size()) &&
+            sales::sameBytes(customer,
+                             QByteArrayView(reinterpret_cast<const char*>(customerWords_.data() + c.word),
+                                            customer.size()));
+    }
+    const bool sameKind = lastKind_ >= 0 && kinds_[size_t(lastKind_)].constData() == kind.constData() &&
+        kinds_[size_t(lastKind_)].size() == kind.size();
+    key[0] = uint64_t(uint32_t(sameCustomer ? lastCustomer_ : customerNumber(customer))) |
+        uint64_t(uint32_t(sameKind ? lastKind_ : kindNumber(kind))) << 32;
     putWords(key.data() + 1, item.data(), itemSize);
 
     const uint32_t hash = wordsHash(key.data(), words) ^ uint32_t(itemSize);
@@ -222,13 +225,12 @@ CustomerSalesEntry& CustomerTotals::add(const uint64_t* key, size_t words, uint3
     keyWords_.insert(keyWords_.end(), key, key + words);
     const int32_t customer = int32_t(uint32_t(key[0]));
     const QString& kind = kinds_[size_t(key[0] >> 32)];
-    CustomerSalesEntry e{customerTexts_[size_t(customer)],    kind, std::move(itemNumber), 0, 0,
-                         undated(kind) ? QString() : dateText};
+    const QString date = undated(kind) ? QString() : dateText;
     // The blank entry 0 becomes the first.
     if (at == 0)
-        entries_[0] = std::move(e);
+        entries_[0] = CustomerSalesEntry{customerTexts_[size_t(customer)], kind, std::move(itemNumber), 0, 0, date};
     else
-        entries_.push_back(std::move(e));
+        entries_.emplace_back(customerTexts_[size_t(customer)], kind, std::move(itemNumber), 0, 0, date);
     entryAt_.push_back(&entries_.back());
     // At most three slots in four in use.
     if (4 * keys_.size() > 3 * slots_.size())
