@@ -538,6 +538,20 @@ bool decode1170(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char,
     return true;
 }
 
+// withoutLeadingZeros(s).size() > 5: a character before the last five is not "0".
+inline bool longerThanFiveDigits(QByteArrayView s)
+{
+    const qsizetype m = s.size() - 5;
+    qsizetype i = 0;
+    for (; i + 8 <= m; i += 8)
+        if (sales::wordOf(s.data() + i, 8) != 0x3030303030303030ull)
+            return true;
+    for (; i < m; ++i)
+        if (s[i] != '0')
+            return true;
+    return false;
+}
+
 bool decode1300(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char, 16>& date)
 {
     const Kinds& k = kinds();
@@ -560,7 +574,7 @@ bool decode1300(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char,
         r.item = charsOf(f, 3, 4);
     } else {
         r.item = charsOf(f, 1, 14);
-        r.kind = withoutLeadingZeros(r.item).size() > 5 ? &k.zero : &k.f2;
+        r.kind = longerThanFiveDigits(r.item) ? &k.zero : &k.f2;
     }
     return true;
 }

@@ -261,6 +261,41 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     EXPECT_EQ(currentComms.staticInt2, -1);
 }
 
+// A 1300 item record is kind "0" with more than five digits after its
+// leading zeros, "F2" otherwise.
+TEST_F(Handlers, CustomerItemKindByItsDigits)
+{
+    currentComms.regtype = 1300;
+    const struct {
+        QByteArray item;
+        const char* kind;
+    } cases[] = {
+        {"00000000123456", "0"}, {"00000000012345", "F2"}, {"00000000000000", "F2"}, {"10000000000000", "0"},
+        {"00000000100000", "0"}, {"00000000099999", "F2"}, {"0000000A000000", "0"},  {"000000000A0000", "F2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item.constData());
+        CustomerSalesTotals.reset();
+        feed(16,
+             {header(95, 1, 4, {18}),
+              block({cust1300("00000001",
+                              "00"
+                              "000000150C"
+                              "000002500C"),
+                     cust1300("00000001",
+                              "00"
+                              "000000100C"),
+                     cust1300("00000001",
+                              c.item +
+                                  "0000"
+                                  "000000199C"
+                                  "000100C")})});
+        ASSERT_EQ(CustomerSalesTotals.entries().size(), 3u);
+        EXPECT_EQ(CustomerSalesTotals.entries()[2].kind, QString::fromLatin1(c.kind));
+        EXPECT_EQ(CustomerSalesTotals.entries()[2].itemNumber, QString::fromLatin1(c.item));
+    }
+}
+
 TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
 {
     currentComms.regtype = 1300;
