@@ -94,7 +94,6 @@ void CustomerTotals::reset()
     entries_.emplace_back();
     keyWords_.clear();
     keys_.clear();
-    entryAt_.clear();
     slots_.assign(1024, Slot{});
     itemSlots_.assign(256, Slot{});
     itemsUsed_ = 0;
@@ -166,9 +165,9 @@ QString CustomerTotals::itemText(const uint64_t* item, size_t words, uint32_t si
     size_t i = size_t(hash) & mask;
     for (; itemSlots_[i].at >= 0; i = (i + 1) & mask) {
         const Slot s = itemSlots_[i];
-        const KeyAt k = keys_[size_t(s.at)];
+        const EntryKey& k = keys_[size_t(s.at)];
         if (s.hash == hash && k.size == size && sameWords(item, keyWords_.data() + k.word + 1, words))
-            return entryAt_[size_t(s.at)]->itemNumber;
+            return k.entry->itemNumber;
     }
     itemSlots_[i] = Slot{hash, at};
     if (4 * ++itemsUsed_ > 3 * itemSlots_.size())
@@ -206,9 +205,9 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
         const Slot s = slots_[i];
         if (s.hash != hash)
             continue;
-        const KeyAt k = keys_[size_t(s.at)];
+        const EntryKey& k = keys_[size_t(s.at)];
         if (k.size == itemSize && sameWords(key.data(), keyWords_.data() + k.word, words))
-            return *entryAt_[size_t(s.at)];
+            return *k.entry;
     }
     return add(key.data(), words, uint32_t(itemSize), i, hash, item, dateText);
 }
@@ -221,8 +220,9 @@ CustomerSalesEntry& CustomerTotals::add(const uint64_t* key, size_t words, uint3
     QString itemNumber = itemText(key + 1, words - 1, itemSize, at);
     if (itemNumber.isNull())
         itemNumber = QString::fromLatin1(item.data(), item.size());
-    keys_.push_back(KeyAt{uint32_t(keyWords_.size()), itemSize});
-    keyWords_.insert(keyWords_.end(), key, key + words);
+    const uint32_t word = uint32_t(keyWords_.size());
+    for (size_t w = 0; w < words; ++w)
+        keyWords_.push_back(key[w]);
     const int32_t customer = int32_t(uint32_t(key[0]));
     const QString& kind = kinds_[size_t(key[0] >> 32)];
     const QString date = undated(kind) ? QString() : dateText;
@@ -231,7 +231,7 @@ CustomerSalesEntry& CustomerTotals::add(const uint64_t* key, size_t words, uint3
         entries_[0] = CustomerSalesEntry{customerTexts_[size_t(customer)], kind, std::move(itemNumber), 0, 0, date};
     else
         entries_.emplace_back(customerTexts_[size_t(customer)], kind, std::move(itemNumber), 0, 0, date);
-    entryAt_.push_back(&entries_.back());
+    keys_.push_back(EntryKey{word, itemSize, &entries_.back()});
     // At most three slots in four in use.
     if (4 * keys_.size() > 3 * slots_.size())
         grow(slots_);

@@ -108,6 +108,12 @@ private:
         uint32_t word;
         uint32_t size;
     };
+    // An entry, its key's first word in keyWords_ and its item's size.
+    struct EntryKey {
+        uint32_t word;
+        uint32_t size;
+        CustomerSalesEntry* entry;
+    };
     static void grow(std::vector<Slot>& table);
     // The number of the customer (its bytes as single-byte text).
     int32_t customerNumber(QByteArrayView customer);
@@ -121,8 +127,7 @@ private:
     // The keys of the entries, by entry: a word of the customer's and the
     // kind's numbers, then the item's bytes zero-padded to whole words.
     std::vector<uint64_t> keyWords_;
-    std::vector<KeyAt> keys_;
-    std::vector<CustomerSalesEntry*> entryAt_;
+    std::vector<EntryKey> keys_;
     std::vector<Slot> slots_;
     // An index on the item alone, to the first entry of each item.
     std::vector<Slot> itemSlots_;
