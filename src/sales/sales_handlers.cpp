@@ -599,33 +599,34 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     bool lastKeyShown = false;  // lastKey is ct.staticString's text
     std::array<char, 16> date{};
     // A record's work stays in the packet's loop.
-    eachRecord(
-        ct, buf, [&](int16_t base) __attribute__((always_inline)) {
-            const QByteArrayView key = fields.view(base, 0, keys[ct.packetCount & 1]);
-            if (lastKeyShown ? sales::sameBytes(key, lastKey) : sales::sameText(key, ct.staticString)) {
-                ++ct.staticInt1;
-            } else {
-                ct.staticString = text(key);
-                ct.staticInt1 = 1;
-            }
-            lastKey = key;
-            lastKeyShown = true;
-            const QByteArrayView data = fields.view(base, 1, dataScratch);
-            CustomerRecord r;
-            const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r, date)
-                : form == regtypes::CustomerForm::Form1300                ? decode1300(ct.staticInt1, data, r, date)
-                                                                          : false;
-            if (!decoded)
-                return true;
-            if (r.kind == &kinds().f0)
-                customerDateText = text(r.item);
-            CustomerSalesEntry& e = CustomerSalesTotals.entry(key, *r.kind, r.item, customerDateText);
-            ct.staticInt2 = CustomerSalesTotals.lastIndex();
-            e.quantity += r.quantity;
-            e.amount += r.amount * 100;  // hundredths to ten-thousandths
-            progress();
+    const auto take = [&](int16_t base) __attribute__((always_inline))
+    {
+        const QByteArrayView key = fields.view(base, 0, keys[ct.packetCount & 1]);
+        if (lastKeyShown ? sales::sameBytes(key, lastKey) : sales::sameText(key, ct.staticString)) {
+            ++ct.staticInt1;
+        } else {
+            ct.staticString = text(key);
+            ct.staticInt1 = 1;
+        }
+        lastKey = key;
+        lastKeyShown = true;
+        const QByteArrayView data = fields.view(base, 1, dataScratch);
+        CustomerRecord r;
+        const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r, date)
+            : form == regtypes::CustomerForm::Form1300                ? decode1300(ct.staticInt1, data, r, date)
+                                                                      : false;
+        if (!decoded)
             return true;
-        });
+        if (r.kind == &kinds().f0)
+            customerDateText = text(r.item);
+        CustomerSalesEntry& e = CustomerSalesTotals.entry(key, *r.kind, r.item, customerDateText);
+        ct.staticInt2 = CustomerSalesTotals.lastIndex();
+        e.quantity += r.quantity;
+        e.amount += r.amount * 100;  // hundredths to ten-thousandths
+        progress();
+        return true;
+    };
+    eachRecord(ct, buf, take);
     return 0;
 }
 
