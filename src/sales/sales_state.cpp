@@ -108,7 +108,8 @@ void CustomerTotals::reset()
 
 void CustomerTotals::grow(std::vector<Slot>& table)
 {
-    std::vector<Slot> old(2 * table.size());
+    // Four times the slots: fewer moves as a large read grows.
+    std::vector<Slot> old(4 * table.size());
     old.swap(table);
     const size_t mask = table.size() - 1;
     for (const Slot& s : old) {
@@ -225,12 +226,13 @@ CustomerSalesEntry& CustomerTotals::add(const uint64_t* key, size_t words, uint3
         keyWords_.push_back(key[w]);
     const int32_t customer = int32_t(uint32_t(key[0]));
     const QString& kind = kinds_[size_t(key[0] >> 32)];
-    const QString date = undated(kind) ? QString() : dateText;
+    QString date = undated(kind) ? QString() : dateText;
     // The blank entry 0 becomes the first.
     if (at == 0)
-        entries_[0] = CustomerSalesEntry{customerTexts_[size_t(customer)], kind, std::move(itemNumber), 0, 0, date};
+        entries_[0] =
+            CustomerSalesEntry{customerTexts_[size_t(customer)], kind, std::move(itemNumber), 0, 0, std::move(date)};
     else
-        entries_.emplace_back(customerTexts_[size_t(customer)], kind, std::move(itemNumber), 0, 0, date);
+        entries_.emplace_back(customerTexts_[size_t(customer)], kind, std::move(itemNumber), 0, 0, std::move(date));
     keys_.push_back(EntryKey{word, itemSize, &entries_.back()});
     // At most three slots in four in use.
     if (4 * keys_.size() > 3 * slots_.size())
