@@ -181,27 +181,41 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
 }
 
 namespace {
+// Where the data of field fldno of the record at base are in buf: on the hex
+// links its characters, on MWS its whole bytes (rawSpan's cut); false for none.
+[[gnu::always_inline]] inline bool fieldData(const comms_t& ct, const QByteArray& buf, bool raw, int16_t base,
+                                             int16_t fldno, QByteArrayView& data)
+{
+    if (fldno < 0 || fldno > 79)
+        return false;
+    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
+    if (flength <= 0)
+        return false;
+    if (!raw) {
+        data = midView(buf, qsizetype(base) + foffset - 1, flength);
+        return true;
+    }
+    const qsizetype first = (base - 1) / 2 + foffset / 2;
+    if (first < 0 || first >= buf.size())
+        return false;
+    const qsizetype bytes = std::min<qsizetype>(flength / 2, buf.size() - first);
+    data = QByteArrayView(buf.constData() + first, bytes);
+    return bytes != 0;
+}
+
 [[gnu::always_inline]] inline QByteArrayView fieldView(const comms_t& ct, const QByteArray& buf, bool raw, int16_t base,
                                                        int16_t fldno, FieldScratch& scratch)
 {
-    if (fldno < 0 || fldno > 79)
-        return {};
-    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
-    if (flength <= 0)
+    QByteArrayView data;
+    if (!fieldData(ct, buf, raw, base, fldno, data))
         return {};
     if (!raw)
-        return midView(buf, qsizetype(base) + foffset - 1, flength);
-    // rawSpan's cut of the whole field: the hex of whole bytes only.
-    const qsizetype first = (base - 1) / 2 + foffset / 2;
-    if (first < 0 || first >= buf.size())
-        return {};
-    const qsizetype bytes = std::min<qsizetype>(flength / 2, buf.size() - first);
-    if (bytes == 0)
-        return {};
-    const qsizetype n = 2 * bytes;
+        return data;
+    // The hex of the whole bytes.
+    const qsizetype n = 2 * data.size();
     if (scratch.size() < n)
         scratch.resize(n);
-    hexBytes(buf.constData() + first, bytes, scratch.data());
+    hexBytes(data.data(), data.size(), scratch.data());
     return QByteArrayView(scratch.constData(), n);
 }
 }  // namespace
@@ -219,6 +233,15 @@ RecordFields::RecordFields(const comms_t& ct, const QByteArray& buf)
 QByteArrayView RecordFields::view(int16_t base, int16_t fldno, FieldScratch& scratch) const
 {
     return fieldView(ct_, buf_, raw_, base, fldno, scratch);
+}
+
+bool RecordFields::same(int16_t base, int16_t other, int16_t fldno) const
+{
+    QByteArrayView a, b;
+    const bool hasA = fieldData(ct_, buf_, raw_, base, fldno, a), hasB = fieldData(ct_, buf_, raw_, other, fldno, b);
+    if (!hasA || !hasB)
+        return hasA == hasB;
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
 }
 
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)

@@ -34,6 +34,8 @@ class RecordFields {
 public:
     RecordFields(const comms_t& ct, const QByteArray& buf);
     QByteArrayView view(int16_t base, int16_t fldno, FieldScratch& scratch) const;
+    // True when view reads the same text for the records at base and other.
+    bool same(int16_t base, int16_t other, int16_t fldno) const;
 
 private:
     const comms_t& ct_;

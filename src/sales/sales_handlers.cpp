@@ -593,23 +593,27 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     const RecordFields fields(ct, buf);
-    // The keys of two records in turn: the last one's stays readable.
-    FieldScratch keys[2], dataScratch;
+    FieldScratch keyScratch, dataScratch;
+    // The key of the record at lastBase, ct.staticString's text (none at first).
     QByteArrayView lastKey;
-    bool lastKeyShown = false;  // lastKey is ct.staticString's text
+    int16_t lastBase = -1;
     std::array<char, 16> date{};
     // A record's work stays in the packet's loop.
     const auto take = [&](int16_t base) __attribute__((always_inline))
     {
-        const QByteArrayView key = fields.view(base, 0, keys[ct.packetCount & 1]);
-        if (lastKeyShown ? sales::sameBytes(key, lastKey) : sales::sameText(key, ct.staticString)) {
+        // A customer's records mostly come together: the key is formed again only when it changes.
+        bool sameKey = lastBase >= 0 && fields.same(base, lastBase, 0);
+        const QByteArrayView key = sameKey ? lastKey : fields.view(base, 0, keyScratch);
+        if (lastBase < 0)
+            sameKey = sales::sameText(key, ct.staticString);
+        if (sameKey) {
             ++ct.staticInt1;
         } else {
             ct.staticString = text(key);
             ct.staticInt1 = 1;
         }
         lastKey = key;
-        lastKeyShown = true;
+        lastBase = base;
         const QByteArrayView data = fields.view(base, 1, dataScratch);
         CustomerRecord r;
         const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r, date)

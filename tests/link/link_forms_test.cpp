@@ -357,6 +357,41 @@ TEST(RecordFields, RawBytesReadAsUpperCaseHex)
     }
 }
 
+// Two records of a packet hold the same field exactly when their views read
+// the same text: equal records, one byte apart, one cut off by the end.
+TEST(RecordFields, SameFieldOfTwoRecords)
+{
+    comms_t hex, mws;
+    mws.commsType = commsMws;
+    const QByteArray a("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    QByteArray c = a;
+    c[7] = '\x09';
+    const QByteArray raw = a + a + c + a.left(5);
+    const QByteArray hexText = raw.toHex().toUpper();
+    const struct {
+        int16_t offset, length;
+        int first, second;
+        bool same;
+    } cases[] = {
+        {0, 16, 0, 1, true},  {0, 16, 0, 2, false}, {0, 16, 0, 3, false}, {0, 16, 3, 3, true},
+        {14, 2, 0, 2, false}, {0, 14, 0, 2, true},  {0, 10, 0, 3, true},  {0, 0, 0, 2, true},
+    };
+    for (const auto& t : cases) {
+        for (comms_t* ct : {&hex, &mws}) {
+            ct->fieldOffset[0] = t.offset;
+            ct->fieldLength[0] = t.length;
+            const QByteArray& buf = ct == &mws ? raw : hexText;
+            SCOPED_TRACE(testing::Message() << (ct == &mws ? "MWS" : "hex") << " field " << t.offset << "/" << t.length
+                                            << " records " << t.first << ", " << t.second);
+            const RecordFields fields(*ct, buf);
+            const auto base = [](int record) { return int16_t(1 + 16 * record); };
+            EXPECT_EQ(fields.same(base(t.first), base(t.second), 0), t.same);
+            FieldScratch one, two;
+            EXPECT_EQ(fields.view(base(t.first), 0, one) == fields.view(base(t.second), 0, two), t.same);
+        }
+    }
+}
+
 TEST(RecordSender, HeaderTextsAndBlockCounter)
 {
     comms_t ct;
