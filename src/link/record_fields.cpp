@@ -203,6 +203,34 @@ namespace {
     return bytes != 0;
 }
 
+// The same bytes: an inline compare for short fields.
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = a.size();
+    if (b.size() != n)
+        return false;
+    const char *p = a.data(), *q = b.data();
+    const auto differ = [&](qsizetype at, size_t k) {
+        uint64_t x = 0, y = 0;
+        std::memcpy(&x, p + at, k);
+        std::memcpy(&y, q + at, k);
+        return x != y;
+    };
+    if (n >= 8) {
+        for (qsizetype i = 0; i + 8 <= n; i += 8)
+            if (differ(i, 8))
+                return false;
+        // The last eight (overlapping the ones before).
+        return !differ(n - 8, 8);
+    }
+    if (n >= 4)
+        return !differ(0, 4) && !differ(n - 4, 4);
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] != q[i])
+            return false;
+    return true;
+}
+
 [[gnu::always_inline]] inline QByteArrayView fieldView(const comms_t& ct, const QByteArray& buf, bool raw, int16_t base,
                                                        int16_t fldno, FieldScratch& scratch)
 {
@@ -241,7 +269,7 @@ bool RecordFields::same(int16_t base, int16_t other, int16_t fldno) const
     const bool hasA = fieldData(ct_, buf_, raw_, base, fldno, a), hasB = fieldData(ct_, buf_, raw_, other, fldno, b);
     if (!hasA || !hasB)
         return hasA == hasB;
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+    return sameBytes(a, b);
 }
 
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)

@@ -373,8 +373,8 @@ TEST(RecordFields, SameFieldOfTwoRecords)
         int first, second;
         bool same;
     } cases[] = {
-        {0, 16, 0, 1, true},  {0, 16, 0, 2, false}, {0, 16, 0, 3, false}, {0, 16, 3, 3, true},
-        {14, 2, 0, 2, false}, {0, 14, 0, 2, true},  {0, 10, 0, 3, true},  {0, 0, 0, 2, true},
+        {0, 16, 0, 1, true}, {0, 16, 0, 2, false}, {0, 16, 0, 3, false}, {0, 16, 3, 3, true}, {14, 2, 0, 2, false},
+        {0, 14, 0, 2, true}, {0, 10, 0, 3, true},  {0, 0, 0, 2, true},   {8, 8, 0, 2, false}, {8, 8, 0, 1, true},
     };
     for (const auto& t : cases) {
         for (comms_t* ct : {&hex, &mws}) {
