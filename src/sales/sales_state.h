@@ -87,6 +87,10 @@ inline bool sameBytes(QByteArrayView a, QByteArrayView b)
 
 class CustomerTotals {
 public:
+    CustomerTotals() = default;
+    // The index holds the entries' places.
+    CustomerTotals(const CustomerTotals&) = delete;
+    CustomerTotals& operator=(const CustomerTotals&) = delete;
     // One blank entry, as the read starts.
     void reset();
     // The entry of a key (texts of single bytes, as QString::fromLatin1 reads
@@ -103,7 +107,7 @@ private:
         uint32_t hash = 0;
         int32_t at = -1;  // -1: free
     };
-    // A key's words (from its first word in an arena) and its last part's size.
+    // A customer's words (from its first word in customerWords_) and its size in bytes.
     struct KeyAt {
         uint32_t word;
         uint32_t size;
