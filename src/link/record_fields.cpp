@@ -77,17 +77,23 @@ void hexOfBytes(const char* in, qsizetype bytes, char* out)
     const auto* u = reinterpret_cast<const uint8_t*>(in);
     qsizetype j = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: each nibble to its digit, 0-9 then A-F.
+    // Sixteen bytes at a time (then eight): each nibble to its digit, 0-9 then A-F.
     const __m128i low4 = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9), zero = _mm_set1_epi8('0'),
                   gap = _mm_set1_epi8('A' - '0' - 10);
     const auto digits = [&](__m128i n) {
         return _mm_add_epi8(_mm_add_epi8(n, zero), _mm_and_si128(_mm_cmpgt_epi8(n, nine), gap));
     };
-    for (; j + 16 <= bytes; j += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j));
+    const auto hexOf = [&](__m128i x, char* to, bool sixteen) {
         const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low4), lo = _mm_and_si128(x, low4);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j), digits(_mm_unpacklo_epi8(hi, lo)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * j + 16), digits(_mm_unpackhi_epi8(hi, lo)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), digits(_mm_unpacklo_epi8(hi, lo)));
+        if (sixteen)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), digits(_mm_unpackhi_epi8(hi, lo)));
+    };
+    for (; j + 16 <= bytes; j += 16)
+        hexOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + j)), out + 2 * j, true);
+    if (j + 8 <= bytes) {
+        hexOf(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + j)), out + 2 * j, false);
+        j += 8;
     }
 #endif
     if constexpr (std::endian::native == std::endian::little) {

@@ -536,9 +536,45 @@ QString chars(const QByteArray& f, int from, int to)
     return text(charsOf(f, from, to));
 }
 
-int64_t number(QByteArrayView f, int from, int to)
+// The value of eight digit characters (the first the highest), or false
+// when one is not a digit.
+inline bool eightDigits(uint64_t w, uint32_t& v)
 {
-    return scanSigned(charsOf(f, from, to));
+    if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
+        0x3333333333333333ull)
+        return false;
+    w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+    w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+    v = uint32_t((w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
+    return true;
+}
+
+// scanSigned's plain form (one to nine digits, then the sign) eight digits at a time.
+[[gnu::always_inline]] inline int64_t number(QByteArrayView f, int from, int to)
+{
+    const QByteArrayView s = charsOf(f, from, to);
+    const qsizetype n = s.size() - 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 1 && n <= 9) {
+            const char* p = s.data();
+            uint32_t high = 0;
+            if (n == 9) {
+                high = uint32_t(uint8_t(*p++)) - uint32_t('0');
+                if (high > 9)
+                    return scanSigned(s);
+            }
+            const size_t k = size_t(std::min<qsizetype>(n, 8));
+            // Fewer than eight digits: "0" before them.
+            const uint64_t w =
+                k == 8 ? sales::wordOf(p, 8) : sales::wordOf(p, k) << (8 * (8 - k)) | 0x3030303030303030ull >> (8 * k);
+            uint32_t v = 0;
+            if (eightDigits(w, v)) {
+                const int64_t value = int64_t(high) * 100000000 + v;
+                return s[n] == 'D' ? -value : value;
+            }
+        }
+    }
+    return scanSigned(s);
 }
 
 // The kinds of customer record, each one shared text.
@@ -608,6 +644,20 @@ bool decode1170(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char,
     return true;
 }
 
+// withoutLeadingZeros(s).size() > 5: a character before the last five is not "0".
+inline bool longerThanFiveDigits(QByteArrayView s)
+{
+    const qsizetype m = s.size() - 5;
+    qsizetype i = 0;
+    for (; i + 8 <= m; i += 8)
+        if (sales::wordOf(s.data() + i, 8) != 0x3030303030303030ull)
+            return true;
+    for (; i < m; ++i)
+        if (s[i] != '0')
+            return true;
+    return false;
+}
+
 bool decode1300(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char, 16>& date)
 {
     const Kinds& k = kinds();
@@ -630,7 +680,7 @@ bool decode1300(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char,
         r.item = charsOf(f, 3, 4);
     } else {
         r.item = charsOf(f, 1, 14);
-        r.kind = withoutLeadingZeros(r.item).size() > 5 ? &k.zero : &k.f2;
+        r.kind = longerThanFiveDigits(r.item) ? &k.zero : &k.f2;
     }
     return true;
 }
@@ -648,17 +698,26 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
-    Fields f(ct, buf);
+    const Fields f(ct, buf);
+    // The key of the last record (ct.staticString's text); none at first.
+    QByteArrayView lastKey;
+    bool first = true;
     std::array<char, 16> date{};
-    eachRecord(ct, buf, [&](int16_t base) {
+    // A record's work stays in the packet's loop.
+    const auto take = [&](int16_t base) __attribute__((always_inline))
+    {
+        // A customer's records mostly come together.
         const QByteArrayView key = f(base, 0);
-        if (!sales::sameText(key, ct.staticString)) {
+        const bool sameKey = first ? sales::sameText(key, ct.staticString) : sales::sameBytes(key, lastKey);
+        if (sameKey) {
+            ++ct.staticInt1;
+        } else {
             ct.staticString = text(key);
             ct.staticInt1 = 1;
-        } else {
-            ++ct.staticInt1;
         }
-        const QByteArrayView data = f(base, 1, 1);
+        lastKey = key;
+        first = false;
+        const QByteArrayView data = f(base, 1);
         CustomerRecord r;
         const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r, date)
             : form == regtypes::CustomerForm::Form1300                ? decode1300(ct.staticInt1, data, r, date)
@@ -673,7 +732,8 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         e.amount += r.amount * 100;  // hundredths to ten-thousandths
         progress();
         return true;
-    });
+    };
+    eachRecord(ct, buf, take);
     return 0;
 }
 

@@ -51,10 +51,46 @@ inline bool sameText(QByteArrayView latin1, const QString& s)
             return false;
     return true;
 }
+// Up to eight bytes of p in the bytes of a word from its lowest (the rest zero).
+inline uint64_t wordOf(const char* p, size_t n)
+{
+    uint64_t w = 0;
+    if (n >= 8) {
+        std::memcpy(&w, p, 8);
+    } else if constexpr (std::endian::native != std::endian::little) {
+        std::memcpy(&w, p, n);
+    } else if (n >= 4) {
+        // Two reads of four that overlap where n < 8.
+        uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        w = uint64_t(lo) | uint64_t(hi) << (8 * (n - 4));
+    } else if (n > 0) {
+        w = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << (8 * (n / 2)) |
+            uint64_t(uint8_t(p[n - 1])) << (8 * (n - 1));
+    }
+    return w;
+}
+// The same bytes (an inline compare for short views).
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    const size_t n = size_t(a.size());
+    if (size_t(b.size()) != n)
+        return false;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (wordOf(a.data() + i, 8) != wordOf(b.data() + i, 8))
+            return false;
+    return i == n || wordOf(a.data() + i, n - i) == wordOf(b.data() + i, n - i);
+}
 }  // namespace sales
 
 class CustomerTotals {
 public:
+    CustomerTotals() = default;
+    // The index holds the entries' places.
+    CustomerTotals(const CustomerTotals&) = delete;
+    CustomerTotals& operator=(const CustomerTotals&) = delete;
     // One blank entry, as the read starts.
     void reset();
     // The entry of a key (texts of single bytes, as QString::fromLatin1 reads
@@ -63,25 +99,51 @@ public:
                               const QString& dateText);
     const std::deque<CustomerSalesEntry>& entries() const { return entries_; }
     // The index of the last entry the handler created (-1: none yet).
-    int32_t lastIndex() const { return int32_t(entries_.size()) - 1 - (blankUnused_ ? 1 : 0); }
+    int32_t lastIndex() const { return int32_t(keys_.size()) - 1; }
 
 private:
-    // An open-addressed index on the key's hash; the entry itself holds the key.
+    // An open-addressed index on a key's hash.
     struct Slot {
         uint32_t hash = 0;
         int32_t at = -1;  // -1: free
     };
+    // A customer's words (from its first word in customerWords_) and its size in bytes.
+    struct KeyAt {
+        uint32_t word;
+        uint32_t size;
+    };
+    // An entry, its key's first word in keyWords_ and its item's size.
+    struct EntryKey {
+        uint32_t word;
+        uint32_t size;
+        CustomerSalesEntry* entry;
+    };
     static void grow(std::vector<Slot>& table);
+    // The number of the customer (its bytes as single-byte text).
+    int32_t customerNumber(QByteArrayView customer);
+    int32_t kindNumber(const QString& kind);
     // The item text of a new entry at: shared with an earlier entry of the same item.
-    QString itemText(QByteArrayView item, int32_t at);
+    QString itemText(const uint64_t* item, size_t words, uint32_t size, int32_t at);
+    CustomerSalesEntry& add(const uint64_t* key, size_t words, uint32_t itemSize, size_t slot, uint32_t hash,
+                            QByteArrayView item, const QString& dateText);
     // Entries stay where they are made (no moves as the read grows).
     std::deque<CustomerSalesEntry> entries_;
+    // The keys of the entries, by entry: a word of the customer's and the
+    // kind's numbers, then the item's bytes zero-padded to whole words.
+    std::vector<uint64_t> keyWords_;
+    std::vector<EntryKey> keys_;
     std::vector<Slot> slots_;
-    size_t used_ = 0;
     // An index on the item alone, to the first entry of each item.
     std::vector<Slot> itemSlots_;
     size_t itemsUsed_ = 0;
-    bool blankUnused_ = true;  // entry 0 is the blank entry nothing has claimed
+    // The customers and kinds met, by number; those of the last entry.
+    std::vector<uint64_t> customerWords_;
+    std::vector<KeyAt> customers_;
+    std::vector<QString> customerTexts_;
+    std::vector<Slot> customerSlots_;
+    std::vector<QString> kinds_;
+    int32_t lastKind_ = -1;
+    int32_t lastCustomer_ = -1;
 };
 extern CustomerTotals CustomerSalesTotals;
 // The purchase date of the customer records that follow a date record; kept

@@ -333,23 +333,32 @@ TEST(RecordFields, ViewsReadAsTheCopiesDo)
     }
 }
 
-// Every byte value, at every length and starting point of a 40-byte run.
-TEST(RecordFields, HexOfBytesIsUpperCaseHex)
+// Raw bytes read as hex text: every byte value, fields of 1 to 40 bytes from
+// several starts (the long ones converted many bytes at a time), by fldView
+// and by a block's reader on both links.
+TEST(RecordFields, RawBytesReadAsUpperCaseHex)
 {
-    QByteArray bytes;
-    for (int i = 0; i < 296; ++i)
-        bytes += char((i * 37 + 11) & 0xFF);
-    for (int b = 0; b < 256; ++b)
-        bytes[b] = char(b);
-    for (qsizetype at : {0, 3, 250})
-        for (qsizetype n = 0; n <= 40; ++n) {
-            QByteArray out(2 * n, '?');
-            hexOfBytes(bytes.constData() + at, n, out.data());
-            EXPECT_EQ(out, bytes.mid(at, n).toHex().toUpper()) << at << " " << n;
+    comms_t hex, mws;
+    mws.commsType = commsMws;
+    QByteArray raw;
+    for (int i = 0; i < 300; ++i)
+        raw.append(char(i * 7 % 256));
+    const QByteArray hexText = raw.toHex().toUpper();
+    for (const int16_t start : {0, 1, 5, 17, 250}) {
+        for (int16_t bytes = 1; bytes <= 40; ++bytes) {
+            const QByteArray want = raw.mid(start, bytes).toHex().toUpper();
+            for (comms_t* ct : {&hex, &mws}) {
+                ct->fieldOffset[0] = int16_t(2 * start);
+                ct->fieldLength[0] = int16_t(2 * bytes);
+                const QByteArray& buf = ct == &mws ? raw : hexText;
+                SCOPED_TRACE(testing::Message()
+                             << (ct == &mws ? "MWS" : "hex") << " start " << start << " bytes " << bytes);
+                FieldScratch scratch;
+                EXPECT_EQ(fldView(*ct, buf, 1, 0, scratch).toByteArray(), want);
+                EXPECT_EQ(BlockFields(*ct, buf).view(1, 0).toByteArray(), want);
+            }
         }
-    QByteArray all(512, '?');
-    hexOfBytes(bytes.constData(), 256, all.data());
-    EXPECT_EQ(all, bytes.left(256).toHex().toUpper());
+    }
 }
 
 TEST(RecordSender, HeaderTextsAndBlockCounter)

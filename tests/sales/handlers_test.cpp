@@ -283,6 +283,41 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     EXPECT_EQ(currentComms.staticInt2, -1);
 }
 
+// A 1300 item record is kind "0" with more than five digits after its
+// leading zeros, "F2" otherwise.
+TEST_F(Handlers, CustomerItemKindByItsDigits)
+{
+    currentComms.regtype = 1300;
+    const struct {
+        QByteArray item;
+        const char* kind;
+    } cases[] = {
+        {"00000000123456", "0"}, {"00000000012345", "F2"}, {"00000000000000", "F2"}, {"10000000000000", "0"},
+        {"00000000100000", "0"}, {"00000000099999", "F2"}, {"0000000A000000", "0"},  {"000000000A0000", "F2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item.constData());
+        CustomerSalesTotals.reset();
+        feed(16,
+             {header(95, 1, 4, {18}),
+              block({cust1300("00000001",
+                              "00"
+                              "000000150C"
+                              "000002500C"),
+                     cust1300("00000001",
+                              "00"
+                              "000000100C"),
+                     cust1300("00000001",
+                              c.item +
+                                  "0000"
+                                  "000000199C"
+                                  "000100C")})});
+        ASSERT_EQ(CustomerSalesTotals.entries().size(), 3u);
+        EXPECT_EQ(CustomerSalesTotals.entries()[2].kind, QString::fromLatin1(c.kind));
+        EXPECT_EQ(CustomerSalesTotals.entries()[2].itemNumber, QString::fromLatin1(c.item));
+    }
+}
+
 TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
 {
     currentComms.regtype = 1300;
@@ -306,6 +341,60 @@ TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
     EXPECT_EQ(e[1].kind, QStringLiteral("2"));
     EXPECT_EQ(e[1000].customerNumber, QStringLiteral("00000002"));
     EXPECT_EQ(e[1999].itemNumber, QStringLiteral("00000000000999"));
+}
+
+// Keys the totals must keep apart (where one part ends and the next begins,
+// trailing zero bytes, bytes 80-FF, thousands a byte apart) are each one
+// entry, found again by equal texts in other strings, in first-arrival order.
+TEST(CustomerTotalsIndex, KeysApartAndFoundAgainInArrivalOrder)
+{
+    struct Key {
+        QByteArray customer;
+        QString kind;
+        QByteArray item;
+    };
+    const QString zero = QStringLiteral("0"), f = QStringLiteral("F"), f0 = QStringLiteral("F0");
+    std::vector<Key> keys = {
+        {"A", zero, "B"},
+        {"AB", zero, ""},
+        {"", zero, "AB"},
+        {"AB", zero, QByteArray("\0", 1)},
+        {"AB", zero, QByteArray("\0\0", 2)},
+        {QByteArray("AB\0", 3), zero, ""},
+        {"A", f, "0B"},
+        {"A", f0, "B"},
+        {"\x80\xFF", zero, "\xE9"},
+        {"\x80\xFE", zero, "\xE9"},
+        {"\x80\xFF", zero, "\xE9\x9F"},
+        {"ABCDEFGH", zero, "12345678"},
+        {"ABCDEFGH", zero, "123456789"},
+        {"ABCDEFGHI", zero, "12345678"},
+    };
+    for (int i = 0; i < 3000; ++i)
+        keys.push_back({i % 2 ? "00000001" : "00000002", zero,
+                        QByteArray::number(i / 2).rightJustified(14, '0') + char(0x80 + i % 3)});
+    const QString date = QStringLiteral("01/02/2024");
+    CustomerTotals totals;
+    totals.reset();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        totals.entry(keys[i].customer, keys[i].kind, keys[i].item, date).quantity += 1;
+        ASSERT_EQ(totals.lastIndex(), int32_t(i));
+    }
+    // Again, backwards, with kinds of the same text in strings of their own.
+    for (size_t i = keys.size(); i-- > 0;)
+        totals.entry(keys[i].customer, QString(keys[i].kind.constData(), keys[i].kind.size()), keys[i].item, date)
+            .quantity += 10;
+    ASSERT_EQ(totals.lastIndex(), int32_t(keys.size()) - 1);
+    const auto& e = totals.entries();
+    ASSERT_EQ(e.size(), keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e[i].customerNumber, QString::fromLatin1(keys[i].customer));
+        EXPECT_EQ(e[i].kind, keys[i].kind);
+        EXPECT_EQ(e[i].itemNumber, QString::fromLatin1(keys[i].item));
+        EXPECT_EQ(e[i].quantity, 11);
+        EXPECT_EQ(e[i].dateText, keys[i].kind == f0 ? QString() : date);
+    }
 }
 
 TEST_F(Handlers, LayoutHeadersOfSalesReadsStoreNoLayout)
