@@ -227,8 +227,8 @@ sales::LineBytes& packetLines()
 // A sales line: the shared columns, item, description and three totals. The
 // item is a text of single bytes (QString::fromLatin1), the description in
 // the code page already.
-void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc, const Total& t1,
-              const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
+Q_ALWAYS_INLINE void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
+                              const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
 {
     using namespace sales::detail;
     out.beginLine();
@@ -333,6 +333,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const int first = noDesc ? 1 : 2;
     // The first total is always read; the others where the layout has them.
     const bool hasTotal[3] = {true, ct.fieldLength[first + 1] >= 1, ct.fieldLength[first + 2] >= 1};
+    int64_t sums[3] = {};  // the packet's amounts, added to the read's totals after it
     PacketProgress progress(ct, EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
     Fields f(ct, buf);
     FieldScratch descText;
@@ -343,8 +344,8 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         Total t[3];
         for (int k = 0; k < 3; ++k) {
             if (hasTotal[k])
-                t[k] = readTotal(f(base, first + k, 2), 8);
-            SalesTotals[size_t(k + 1)] += t[k].amount;
+                t[k] = readTotal(f(base, first + k), 8);
+            sums[k] += t[k].amount;
             if (times1000)
                 t[k].quantity *= 1000;
         }
@@ -352,6 +353,8 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         formLine(out, start, item, desc, t[0], t[1], t[2]);
         return true;
     });
+    for (int k = 0; k < 3; ++k)
+        SalesTotals[size_t(k + 1)] += sums[k];
     return result(out.write());
 }
 
