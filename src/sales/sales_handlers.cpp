@@ -29,7 +29,7 @@ struct Total {
 
 // Eight ASCII digits as their number, or -1 when one is not a digit (the
 // bytes read as one little-endian word: the first digit in the low byte).
-inline int64_t eightDigits(uint64_t w)
+Q_ALWAYS_INLINE int64_t eightDigits(uint64_t w)
 {
     if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
         0x3333333333333333ull)
@@ -43,7 +43,7 @@ inline int64_t eightDigits(uint64_t w)
 }
 
 // The plain digits p[0..n) as their number, or -1 when one is not a digit.
-inline int64_t plainDigits(const char* p, qsizetype n)
+Q_ALWAYS_INLINE int64_t plainDigits(const char* p, qsizetype n)
 {
     if constexpr (std::endian::native == std::endian::little) {
         uint64_t w = 0;
@@ -194,8 +194,21 @@ struct LineStart {
         sales::LineBytes b;
         b.add(shownText).add(',').add(platform::os::toCp1252(ecrText)).add(',').number(type).add(',').number(level);
         columns = b.bytes().toByteArray();
+        // Short columns are also kept padded to 32 bytes, copied whole.
+        if (columns.size() <= qsizetype(padded.size()))
+            std::memcpy(padded.data(), columns.constData(), size_t(columns.size()));
+    }
+    // The columns at p (where 32 bytes are free); returns their end.
+    char* put(char* p) const
+    {
+        const size_t n = size_t(columns.size());
+        if (n > padded.size())
+            return sales::detail::putBytes(p, columns.constData(), n);
+        std::memcpy(p, padded.data(), padded.size());
+        return p + n;
     }
     QByteArray columns;
+    std::array<char, 32> padded{};
 };
 
 // What the data packets of a sales block share, read once at the block's
@@ -227,6 +240,19 @@ sales::LineBytes& packetLines()
 // A sales line: the shared columns, item, description and three totals. The
 // item is a text of single bytes (QString::fromLatin1), the description in
 // the code page already.
+// A total's quantity and money columns at p; returns their end.
+Q_ALWAYS_INLINE char* putTotal(char* p, const Total& t)
+{
+    if (t.quantity == 0 && t.amount == 0) {
+        std::memcpy(p, ",0,0", 4);
+        return p + 4;
+    }
+    *p++ = ',';
+    p = sales::detail::putNumber(p, t.quantity);
+    *p++ = ',';
+    return sales::detail::putMoney(p, t.amount);
+}
+
 Q_ALWAYS_INLINE void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
                               const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
 {
@@ -234,7 +260,7 @@ Q_ALWAYS_INLINE void formLine(sales::LineBytes& out, const LineStart& start, QBy
     out.beginLine();
     const size_t most = size_t(start.columns.size() + item.size() + desc.size()) + 4 + 3 * (2 + 2 * numberRoom);
     char* p = out.space(most);
-    p = putBytes(p, start.columns.constData(), size_t(start.columns.size()));
+    p = start.put(p);
     *p++ = ',';
     p = putLatin1(p, item);
     *p++ = ',';
@@ -243,17 +269,9 @@ Q_ALWAYS_INLINE void formLine(sales::LineBytes& out, const LineStart& start, QBy
     p = putBytes(p, desc.data(), size_t(desc.size()));
     if (quoted)
         *p++ = '"';
-    for (const Total* t : {&t1, &t2, &t3}) {
-        if (t->quantity == 0 && t->amount == 0) {
-            std::memcpy(p, ",0,0", 4);
-            p += 4;
-            continue;
-        }
-        *p++ = ',';
-        p = putNumber(p, t->quantity);
-        *p++ = ',';
-        p = putMoney(p, t->amount);
-    }
+    p = putTotal(p, t1);
+    p = putTotal(p, t2);
+    p = putTotal(p, t3);
     out.done(p);
     out.endLine();
 }

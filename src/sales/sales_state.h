@@ -237,7 +237,13 @@ inline char* putMoney(char* p, int64_t tenThousandths)
         *p = '.';
         std::memcpy(p + 1, twoDigits + 2 * (frac / 100), 2);
         std::memcpy(p + 3, twoDigits + 2 * (frac % 100), 2);
-        p += frac % 10 != 0 ? 5 : frac % 100 != 0 ? 4 : frac % 1000 != 0 ? 3 : 2;
+        uint32_t w;
+        std::memcpy(&w, p + 1, 4);
+        w ^= 0x30303030u;  // a zero byte for each "0"
+        // The last digit is the word's highest byte on little-endian machines.
+        const int zeros =
+            std::endian::native == std::endian::little ? std::countl_zero(w) / 8 : std::countr_zero(w) / 8;
+        p += 5 - zeros;
     }
     return p;
 }
@@ -280,11 +286,29 @@ void latin1ControlsToCp1252(char* p, size_t n);
 inline char* putLatin1(char* p, QByteArrayView text)
 {
     const size_t n = size_t(text.size());
-    putBytes(p, text.data(), n);
-    uint8_t high = 0;
-    for (size_t i = 0; i < n; ++i)
-        high |= uint8_t(text[qsizetype(i)]);
-    if (high & 0x80)
+    const char* s = text.data();
+    putBytes(p, s, n);
+    // The bytes looked at a word at a time where they fill one.
+    uint64_t high = 0;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            high |= w;
+        }
+        uint64_t w;
+        std::memcpy(&w, s + n - 8, 8);
+        high |= w;
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        high = a | b;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            high |= uint8_t(s[i]);
+    }
+    if (high & 0x8080808080808080ull)
         latin1ControlsToCp1252(p, n);
     return p + n;
 }

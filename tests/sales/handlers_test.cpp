@@ -9,6 +9,7 @@
 #include "common/rv_misc.h"
 #include "link/fds_layouts.h"
 #include "link/session_drivers.h"
+#include "platform/os.h"
 #include "sales/sales_handlers.h"
 
 #include <gtest/gtest.h>
@@ -486,6 +487,25 @@ TEST(SalesFormats, LineNumbersAsDecimalText)
                                                      {std::numeric_limits<int64_t>::min(), "-922337203685477.5808"}};
     for (const auto& [v, text] : money)
         EXPECT_EQ(sales::moneyText(v), QLatin1StringView(text)) << v;
+}
+
+// Single-byte texts in the file's code page, as the text of their characters
+// would be: every length to 20, codes 80-9F and A0-FF anywhere.
+TEST(SalesFormats, Latin1TextsInTheCodePage)
+{
+    for (int n = 0; n <= 20; ++n) {
+        for (int at = 0; at < std::max(n, 1); ++at) {
+            for (const char high : {'\x80', '\x81', '\x9F', '\xA0', '\xE9', '\xFF'}) {
+                QByteArray text = QByteArray("0123456789ABCDEFGHIJ").left(n);
+                if (n > 0)
+                    text[at] = high;
+                sales::LineBytes b;
+                b.addLatin1(text);
+                EXPECT_EQ(b.bytes().toByteArray(), platform::os::toCp1252(QString::fromLatin1(text)))
+                    << n << " " << at << " " << int(uint8_t(high));
+            }
+        }
+    }
 }
 
 TEST(SalesFormats, MoneyAndDatesWhateverTheLocale)
