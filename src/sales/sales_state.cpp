@@ -264,11 +264,6 @@ void LineBytes::grow(size_t k)
     capacity_ = capacity;
 }
 
-bool LineBytes::tracing()
-{
-    return commsTraceEnabled && commsLogActive;
-}
-
 void LineBytes::trace() const
 {
     logTrace(QStringLiteral("Sales:  ") +

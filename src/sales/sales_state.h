@@ -363,7 +363,7 @@ public:
     // Ends the line begun last with CR LF; traced as writeSalesLine traces.
     void endLine(bool traced = true)
     {
-        if (traced && tracing())
+        if (traced && commsTraceEnabled && commsLogActive)
             trace();
         char* p = room(2);
         p[0] = '\r';
@@ -382,7 +382,6 @@ private:
         return b_.get() + n_;
     }
     void grow(size_t k);
-    static bool tracing();
     void trace() const;
     std::unique_ptr<char[]> b_;
     size_t capacity_ = 0, n_ = 0, line_ = 0;
