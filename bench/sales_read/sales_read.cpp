@@ -186,29 +186,16 @@ void warmUp()
 
 }  // namespace
 
-BENCHMARK(BM_Plu)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PluIntoHandler0)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Departments)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DepartmentsIntoHandler0)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Customers10000Entries)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CustomersIntoHandler0)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CustomersFewEntries)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+// Five runs a case; the medians are the figures.
+#define SALES_CASE(f) \
+    BENCHMARK(f)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+SALES_CASE(BM_Plu);
+SALES_CASE(BM_PluIntoHandler0);
+SALES_CASE(BM_Departments);
+SALES_CASE(BM_DepartmentsIntoHandler0);
+SALES_CASE(BM_Customers10000Entries);
+SALES_CASE(BM_CustomersIntoHandler0);
+SALES_CASE(BM_CustomersFewEntries);
 
 int main(int argc, char** argv)
 {

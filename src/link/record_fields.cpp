@@ -189,24 +189,15 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
 
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
 {
-    if (fldno < 0 || fldno > 79)
-        return {};
-    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
-    if (flength <= 0)
-        return {};
-    if (!rvlink::rawRecordData(ct))
-        return midView(buf, qsizetype(base) + foffset - 1, flength);
-    // rawSpan's cut of the whole field: the hex of whole bytes only.
-    const qsizetype first = (base - 1) / 2 + foffset / 2;
-    if (first < 0 || first >= buf.size())
-        return {};
-    const qsizetype bytes = std::min<qsizetype>(flength / 2, buf.size() - first);
-    if (bytes == 0)
-        return {};
-    const qsizetype n = 2 * bytes;
+    const bool raw = rvlink::rawRecordData(ct);
+    const QByteArrayView data = fieldData(ct, buf, raw, base, fldno);
+    if (!raw || data.isEmpty())
+        return data;
+    // The hex of the whole bytes.
+    const qsizetype n = 2 * data.size();
     if (scratch.size() < n)
         scratch.resize(n);
-    hexOfBytes(buf.constData() + first, bytes, scratch.data());
+    hexOfBytes(data.data(), data.size(), scratch.data());
     return QByteArrayView(scratch.constData(), n);
 }
 
@@ -233,16 +224,7 @@ QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, i
         }
         return QByteArrayView(scratch.constData(), scratch.size());
     }
-    if (fldno < 0 || fldno > 79)
-        return {};
-    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
-    qsizetype first = 0, n = 0;
-    if (flength <= 0 || !rawSpan(buf, base, foffset, flength, 0, flength, first, n))
-        return {};
-    // The hex of whole bytes (n is even here) decodes to the bytes themselves.
-    const char* p = buf.constData() + first;
-    const void* zero = std::memchr(p, 0, size_t(n / 2));
-    return QByteArrayView(p, zero ? static_cast<const char*>(zero) - p : n / 2);
+    return bytesBeforeZero(fieldData(ct, buf, true, base, fldno));
 }
 
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)

@@ -36,6 +36,31 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);
 // The hex characters of bytes whole bytes at out (2 * bytes characters).
 void hexOfBytes(const char* in, qsizetype bytes, char* out);
+// Field fldno of the record at base as the link holds it: its hex characters
+// on the hex links, its whole bytes on MWS (rawSpan's cut); empty for none.
+Q_ALWAYS_INLINE QByteArrayView fieldData(const comms_t& ct, const QByteArray& buf, bool raw, int16_t base,
+                                         int16_t fldno)
+{
+    if (fldno < 0 || fldno > 79)
+        return {};
+    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
+    if (flength <= 0)
+        return {};
+    if (!raw)
+        return midView(buf, qsizetype(base) + foffset - 1, flength);
+    const qsizetype first = (base - 1) / 2 + foffset / 2;
+    if (first < 0 || first >= buf.size())
+        return {};
+    return QByteArrayView(buf.constData() + first, std::min<qsizetype>(flength / 2, buf.size() - first));
+}
+// MWS: a field's text, its bytes up to the first 00 (hextoasc of their hex).
+inline QByteArrayView bytesBeforeZero(QByteArrayView data)
+{
+    qsizetype n = 0;
+    while (n < data.size() && data[n] != 0)
+        ++n;
+    return data.first(n);
+}
 // The fields of one received block, read as fldView and fldText read them,
 // with the block's form asked of the link once. On MWS the hex of the whole
 // block is formed at the first field read, and fields are cut from it.
@@ -45,42 +70,19 @@ public:
     // fldView (valid while the block lives).
     Q_ALWAYS_INLINE QByteArrayView view(int16_t base, int16_t fldno) const
     {
-        if (fldno < 0 || fldno > 79)
-            return {};
-        const int16_t foffset = ct_.fieldOffset[fldno], flength = ct_.fieldLength[fldno];
-        if (flength <= 0)
-            return {};
-        if (!raw_)
-            return midView(buf_, qsizetype(base) + foffset - 1, flength);
-        // The hex of the field's whole bytes only.
-        const qsizetype first = (base - 1) / 2 + foffset / 2;
-        if (first < 0 || first >= buf_.size())
-            return {};
-        const qsizetype bytes = std::min<qsizetype>(flength / 2, buf_.size() - first);
-        if (bytes == 0)
-            return {};
+        const QByteArrayView data = fieldData(ct_, buf_, raw_, base, fldno);
+        if (!raw_ || data.isEmpty())
+            return data;
         if (!hex_)
             formHex();
-        return QByteArrayView(hex_.get() + 2 * first, 2 * bytes);
+        return QByteArrayView(hex_.get() + 2 * (data.data() - buf_.constData()), 2 * data.size());
     }
     // fldText (valid while the block lives, or scratch is next used).
     QByteArrayView text(int16_t base, int16_t fldno, FieldScratch& scratch) const
     {
-        if (!raw_ || fldno < 0 || fldno > 79)
+        if (!raw_)
             return fldText(ct_, buf_, base, fldno, scratch);
-        const int16_t foffset = ct_.fieldOffset[fldno], flength = ct_.fieldLength[fldno];
-        if (flength <= 0)
-            return {};
-        // The field's whole bytes up to the first 00.
-        const qsizetype first = (base - 1) / 2 + foffset / 2;
-        if (first < 0 || first >= buf_.size())
-            return {};
-        const qsizetype chars = std::min<qsizetype>(flength, 2 * std::min<qsizetype>(flength / 2, buf_.size() - first));
-        const char* const p = buf_.constData() + first;
-        qsizetype n = 0;
-        while (n < chars / 2 && p[n] != 0)
-            ++n;
-        return QByteArrayView(p, n);
+        return bytesBeforeZero(fieldData(ct_, buf_, raw_, base, fldno));
     }
 
 private:
