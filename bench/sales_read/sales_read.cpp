@@ -3,8 +3,9 @@
 // 10,000 entries, each through its sales handler into the sales file and,
 // for comparison, the same transfer into handler 0 (nothing decoded). The
 // customer cost per record is also compared with a read of the same size
-// that forms only three entries. Each case runs five times; the medians are
-// the figures (a single run swings with the machine, the first most).
+// that forms only three entries. A read and its baseline run in turns, seven
+// times each; the medians are the figures (a single run swings with the
+// machine, and a run of one side after the other sees it change).
 //
 //   sales_read
 
@@ -23,7 +24,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,75 +102,93 @@ double section(int16_t file, int16_t handler)
     return r == 1 ? s : -1;
 }
 
-void run(benchmark::State& state, int16_t file, int16_t handler, int records, int customerItems = 0)
+// One timed section into handler from a fresh register whose store `fill`
+// makes: microseconds per record, or -1 when the transfer failed.
+double timedSection(int16_t file, int16_t handler, int records, const std::function<void(regsim::RecordStore&)>& fill)
 {
-    QTemporaryDir dir;
+    static QTemporaryDir dir;
+    Reg r = open();
+    if (fill)
+        fill(r.reg->store());
+    OutputFileName = dir.filePath(QStringLiteral("sales.csv"));
+    createOutputFile();
+    const double s = section(file, handler);
+    closeOutputFile();
+    return s < 0 ? -1 : s * 1e6 / records;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A read against its baseline, run in turns (so both see the machine alike):
+// the medians of seven runs each and their ratio.
+void compare(benchmark::State& state, const std::function<double()>& read, const std::function<double()>& baseline,
+             const char* baselineName)
+{
     for (auto _ : state) {
-        Reg r = open();
-        if (customerItems)
-            customers(r.reg->store(), records / 20, customerItems);
-        OutputFileName = dir.filePath(QStringLiteral("sales.csv"));
-        createOutputFile();
-        const double s = section(file, handler);
-        closeOutputFile();
-        if (s < 0) {
-            state.SkipWithError("transfer failed");
-            break;
+        std::vector<double> a, b;
+        size_t entries = 0;  // the customer entries the read formed
+        for (int turn = 0; turn < 7; ++turn) {
+            a.push_back(read());
+            entries = CustomerSalesTotals.entries().size();
+            b.push_back(baseline());
+            if (a.back() < 0 || b.back() < 0) {
+                state.SkipWithError("transfer failed");
+                return;
+            }
         }
-        state.counters["records_per_s"] = records / s;
-        state.counters["us_per_record"] = s * 1e6 / records;
-        state.counters["cpu_us_per_record"] = lastCpuSeconds * 1e6 / records;
-        if (file == 95)
-            state.counters["entries"] = double(CustomerSalesTotals.entries().size());
+        const double ma = median(a), mb = median(b);
+        state.counters["us_per_record"] = ma;
+        state.counters[std::string(baselineName) + "_us_per_record"] = mb;
+        state.counters["records_per_s_vs_" + std::string(baselineName)] = mb / ma;
+        if (std::string(baselineName) == "few_entries")
+            state.counters["cost_per_record_vs_few_entries"] = ma / mb;
+        if (entries > 1)
+            state.counters["entries"] = double(entries);
     }
+}
+
+// Customers of 20 records each over 8 item codes: 10,000 entries.
+void manyCustomers(regsim::RecordStore& s)
+{
+    customers(s, 1000, 8);
+}
+
+// One customer of 20,000 records: three entries.
+void oneCustomer(regsim::RecordStore& s)
+{
+    s.defineFile(95, 1000, 4, {18});
+    const QByteArray key = regsim::bcdKey(1, 4);
+    s.addSale(95, key, {QByteArray("00000000150C000002500C").leftJustified(36, '0')});
+    s.addSale(95, key, {QByteArray("00000000100C").leftJustified(36, '0')});
+    for (int i = 0; i < 19998; ++i)
+        s.addSale(95, key, {regsim::bcdKey(100000, 7) + "0000" + "000000199C" + "000100C"});
 }
 
 void BM_Plu(benchmark::State& st)
 {
-    run(st, 17, 5, 20000);
-}
-void BM_PluIntoHandler0(benchmark::State& st)
-{
-    run(st, 17, 0, 20000);
+    compare(
+        st, [] { return timedSection(17, 5, 20000, {}); }, [] { return timedSection(17, 0, 20000, {}); }, "handler0");
 }
 void BM_Departments(benchmark::State& st)
 {
-    run(st, 1, 6, 2000);
-}
-void BM_DepartmentsIntoHandler0(benchmark::State& st)
-{
-    run(st, 1, 0, 2000);
+    compare(
+        st, [] { return timedSection(1, 6, 2000, {}); }, [] { return timedSection(1, 0, 2000, {}); }, "handler0");
 }
 void BM_Customers10000Entries(benchmark::State& st)
 {
-    run(st, 95, 16, 20000, 8);
+    compare(
+        st, [] { return timedSection(95, 16, 20000, manyCustomers); },
+        [] { return timedSection(95, 0, 20000, manyCustomers); }, "handler0");
 }
-void BM_CustomersIntoHandler0(benchmark::State& st)
+void BM_Customers10000EntriesAgainstFew(benchmark::State& st)
 {
-    run(st, 95, 0, 20000, 8);
-}
-void BM_CustomersFewEntries(benchmark::State& st)
-{
-    // One customer of 20,000 records: three entries.
-    QTemporaryDir dir;
-    for (auto _ : st) {
-        Reg r = open();
-        regsim::RecordStore& s = r.reg->store();
-        s.defineFile(95, 1000, 4, {18});
-        const QByteArray key = regsim::bcdKey(1, 4);
-        s.addSale(95, key, {QByteArray("00000000150C000002500C").leftJustified(36, '0')});
-        s.addSale(95, key, {QByteArray("00000000100C").leftJustified(36, '0')});
-        for (int i = 0; i < 19998; ++i)
-            s.addSale(95, key, {regsim::bcdKey(100000, 7) + "0000" + "000000199C" + "000100C"});
-        OutputFileName = dir.filePath(QStringLiteral("sales.csv"));
-        createOutputFile();
-        const double t = section(95, 16);
-        closeOutputFile();
-        st.counters["records_per_s"] = 20000 / t;
-        st.counters["us_per_record"] = t * 1e6 / 20000;
-        st.counters["cpu_us_per_record"] = lastCpuSeconds * 1e6 / 20000;
-        st.counters["entries"] = double(CustomerSalesTotals.entries().size());
-    }
+    compare(
+        st, [] { return timedSection(95, 16, 20000, manyCustomers); },
+        [] { return timedSection(95, 16, 20000, oneCustomer); }, "few_entries");
 }
 
 // One untimed read of each kind, so that no case pays for the process's
@@ -186,16 +209,10 @@ void warmUp()
 
 }  // namespace
 
-// Five runs a case; the medians are the figures.
-#define SALES_CASE(f) \
-    BENCHMARK(f)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
-SALES_CASE(BM_Plu);
-SALES_CASE(BM_PluIntoHandler0);
-SALES_CASE(BM_Departments);
-SALES_CASE(BM_DepartmentsIntoHandler0);
-SALES_CASE(BM_Customers10000Entries);
-SALES_CASE(BM_CustomersIntoHandler0);
-SALES_CASE(BM_CustomersFewEntries);
+BENCHMARK(BM_Plu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Departments)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Customers10000Entries)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Customers10000EntriesAgainstFew)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
