@@ -212,7 +212,7 @@ struct LineStart {
 };
 
 // What the data packets of a sales block share, read once at the block's
-// header (and at the first data packet when no header came before it).
+// header (and at a transfer's first packet when that is no header).
 struct BlockFacts {
     void form(const comms_t& ct, const QString& ecrText, int type, int level)
     {
@@ -341,7 +341,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const bool header = isHeader(buf);
     if (header)
         scan_fds(ct, buf, false);
-    if (header || !block.formed)
+    if (header || packet == 0 || !block.formed)
         block.form(ct, sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
     if (header)
         return 0;
@@ -468,7 +468,7 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const bool header = isHeader(buf);
     if (header)
         takeClerkHeader(ct, buf);
-    if (header || !block.formed)
+    if (header || packet == 0 || !block.formed)
         block.form(ct, sales::ecrColumn(ct), ClerkSalesType, ct.staticInt1);
     if (header)
         return 0;

@@ -110,6 +110,25 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
               QStringList{R"(25/03/2024,000012,1,1,55,"",1,10,0,0,0,0)"});
 }
 
+// What a block's lines share is read again for every transfer, with or
+// without a header before its records.
+TEST_F(Handlers, EachTransferTakesItsOwnRegisterAndSettings)
+{
+    const QByteArray record = pluRecord(12345, "ABC", "000012345C0000002C");
+    const QByteArray layout = header(17, 1, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9, 0, 9});
+    ConfigValues[26] = 0;
+    ConfigValues[38] = false;
+    EXPECT_EQ(feed(5, {layout, block({record})}), QStringList{R"(25/03/2024,000012,1,1,12345,"ABC",2,123.45,0,0,0,0)"});
+    currentComms.registerNumber = QStringLiteral("000034");
+    ConfigValues[38] = true;
+    EXPECT_EQ(feed(5, {block({record})}), QStringList{R"(25/03/2024,000034,1,1,12345,"ABC",2000,123.45,0,0,0,0)"});
+    EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
+              QStringList{R"(25/03/2024,000034,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
+    currentComms.registerNumber = QStringLiteral("000056");
+    EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
+              QStringList{R"(25/03/2024,000056,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
+}
+
 TEST_F(Handlers, TotalsThatAreNotPlainDigitsReadAsScanSignedReadsThem)
 {
     // Amount (ten characters), then quantity (eight), as a hex link may bring them.
