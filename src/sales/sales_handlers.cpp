@@ -46,17 +46,19 @@ Q_ALWAYS_INLINE int64_t eightDigits(uint64_t w)
 Q_ALWAYS_INLINE int64_t plainDigits(const char* p, qsizetype n)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        uint64_t w = 0;
-        if (n == 9) {
-            std::memcpy(&w, p, 8);
-            const int64_t high = eightDigits(w);
-            const uint32_t d = uint32_t(uint8_t(p[8])) - uint32_t('0');
-            return high < 0 || d > 9 ? -1 : high * 10 + d;
-        }
-        if (n == 7) {
-            // The seven digits and the byte after them, shifted behind a "0".
-            std::memcpy(&w, p, 8);
-            return eightDigits(w << 8 | uint64_t('0'));
+        if (n >= 1 && n <= 9) {
+            uint32_t high = 0;
+            if (n == 9) {
+                high = uint32_t(uint8_t(*p++)) - uint32_t('0');
+                if (high > 9)
+                    return -1;
+            }
+            // Eight digits at a time; fewer with "0" before them.
+            const size_t k = size_t(std::min<qsizetype>(n, 8));
+            const uint64_t w =
+                k == 8 ? sales::wordOf(p, 8) : sales::wordOf(p, k) << (8 * (8 - k)) | 0x3030303030303030ull >> (8 * k);
+            const int64_t low = eightDigits(w);
+            return low < 0 ? -1 : int64_t(high) * 100000000 + low;
         }
     }
     uint32_t v = 0;
@@ -112,14 +114,11 @@ QString text(QByteArrayView latin)
 struct Fields {
     Fields(const comms_t& c, const QByteArray& b) : block(c, b) {}
     const BlockFields block;
-    FieldScratch scratch[3];
+    FieldScratch scratch;
     // Field k of the record at base (valid for the whole packet).
-    Q_ALWAYS_INLINE QByteArrayView operator()(int16_t base, int k, int = 0) const
-    {
-        return block.view(base, int16_t(k));
-    }
-    // Its hex pairs as characters (fldText).
-    QByteArrayView text(int16_t base, int k, int slot = 0) { return block.text(base, int16_t(k), scratch[slot]); }
+    Q_ALWAYS_INLINE QByteArrayView operator()(int16_t base, int k) const { return block.view(base, int16_t(k)); }
+    // Its hex pairs as characters (fldText), valid until the next text.
+    QByteArrayView text(int16_t base, int k) { return block.text(base, int16_t(k), scratch); }
 };
 
 // A description field's text (trailing blanks trimmed) with the double-width
@@ -237,9 +236,6 @@ sales::LineBytes& packetLines()
     return lines;
 }
 
-// A sales line: the shared columns, item, description and three totals. The
-// item is a text of single bytes (QString::fromLatin1), the description in
-// the code page already.
 // A total's quantity and money columns at p; returns their end.
 Q_ALWAYS_INLINE char* putTotal(char* p, const Total& t)
 {
@@ -253,6 +249,9 @@ Q_ALWAYS_INLINE char* putTotal(char* p, const Total& t)
     return sales::detail::putMoney(p, t.amount);
 }
 
+// A sales line: the shared columns, item, description and three totals. The
+// item is a text of single bytes (QString::fromLatin1), the description in
+// the code page already.
 Q_ALWAYS_INLINE void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
                               const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
 {
@@ -276,10 +275,10 @@ Q_ALWAYS_INLINE void formLine(sales::LineBytes& out, const LineStart& start, QBy
     out.endLine();
 }
 
-// A decimal key as its number, other text as it stands.
 // Where decimalKey writes a number's text.
 using KeyDigits = std::array<char, sales::detail::numberRoom>;
 
+// A decimal key as its number, other text as it stands.
 QByteArrayView decimalKey(QByteArrayView key, KeyDigits& digits)
 {
     const auto text = [&digits](int64_t v) {
@@ -358,7 +357,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     sales::LineBytes& out = packetLines();
     eachRecord(ct, buf, [&](int16_t base) {
         const QByteArrayView item = withoutLeadingZeros(f(base, 0));
-        const QByteArrayView desc = noDesc ? QByteArrayView() : description(f.text(base, 1, 1), marker, descText);
+        const QByteArrayView desc = noDesc ? QByteArrayView() : description(f.text(base, 1), marker, descText);
         Total t[3];
         for (int k = 0; k < 3; ++k) {
             if (hasTotal[k])
@@ -398,9 +397,9 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        const QByteArrayView desc = description(f.text(base, 1, 1), marker, descText);
+        const QByteArrayView desc = description(f.text(base, 1), marker, descText);
         progress();
-        formLine(out, start, decimalKey(f(base, 0, 2), digits), desc, t);
+        formLine(out, start, decimalKey(f(base, 0), digits), desc, t);
         return true;
     });
     return result(out.write());
@@ -429,7 +428,7 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, BlockFact
         if (t.amount == 0 && t.quantity == 0)
             return true;
         progress();
-        const QByteArrayView key = f(base, 0, 1);
+        const QByteArrayView key = f(base, 0);
         formLine(out, start, decimalKeys ? decimalKey(key, digits) : key, {}, t);
         return true;
     });
@@ -482,7 +481,7 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (t.amount == 0 && t.quantity == 0)
             return true;
         progress();
-        formLine(out, start, f(base, 0, 1), {}, t);
+        formLine(out, start, f(base, 0), {}, t);
         return true;
     });
     return result(out.write());
@@ -528,7 +527,7 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (t.amount == 0 && t.quantity == 0)
             return true;
         sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct));
-        formLine(out, start, withoutLeadingZeros(f(base, 0, 1)), {}, t);
+        formLine(out, start, withoutLeadingZeros(f(base, 0)), {}, t);
         return true;
     });
     return result(out.write());
@@ -557,45 +556,9 @@ QString chars(const QByteArray& f, int from, int to)
     return text(charsOf(f, from, to));
 }
 
-// The value of eight digit characters (the first the highest), or false
-// when one is not a digit.
-inline bool eightDigits(uint64_t w, uint32_t& v)
+Q_ALWAYS_INLINE int64_t number(QByteArrayView f, int from, int to)
 {
-    if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
-        0x3333333333333333ull)
-        return false;
-    w = (w & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
-    w = (w & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
-    v = uint32_t((w & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32);
-    return true;
-}
-
-// scanSigned's plain form (one to nine digits, then the sign) eight digits at a time.
-[[gnu::always_inline]] inline int64_t number(QByteArrayView f, int from, int to)
-{
-    const QByteArrayView s = charsOf(f, from, to);
-    const qsizetype n = s.size() - 1;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (n >= 1 && n <= 9) {
-            const char* p = s.data();
-            uint32_t high = 0;
-            if (n == 9) {
-                high = uint32_t(uint8_t(*p++)) - uint32_t('0');
-                if (high > 9)
-                    return scanSigned(s);
-            }
-            const size_t k = size_t(std::min<qsizetype>(n, 8));
-            // Fewer than eight digits: "0" before them.
-            const uint64_t w =
-                k == 8 ? sales::wordOf(p, 8) : sales::wordOf(p, k) << (8 * (8 - k)) | 0x3030303030303030ull >> (8 * k);
-            uint32_t v = 0;
-            if (eightDigits(w, v)) {
-                const int64_t value = int64_t(high) * 100000000 + v;
-                return s[n] == 'D' ? -value : value;
-            }
-        }
-    }
-    return scanSigned(s);
+    return scanSigned(charsOf(f, from, to));
 }
 
 // The kinds of customer record, each one shared text.
