@@ -21,6 +21,7 @@
 #include "platform/comm/socket.h"
 #include "receive/register_dump.h"
 #include "send/dump_restore.h"
+#include "labels_only.h"
 #include "tcp_register.h"
 
 #include <QApplication>
@@ -80,18 +81,7 @@ void useRegister(const Register& r, platform::comm::Winsock& sock)
 int16_t rawReceive()
 {
     int32_t got = 0;
-    rvlink::hooks().handlerDispatch = [&got](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
-        if (packet == 0 || buf.startsWith("/HDR1/")) {
-            scan_fds(ct, buf);
-            return 0;
-        }
-        int32_t n = 0, a = 0;
-        int16_t base = 0;
-        getNrecs(ct, buf, n, base, a);
-        for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
-            got += nfld(ct, buf, base, 0, 0, -1).isEmpty() ? 0 : 1;
-        return 0;
-    };
+    benchsupport::takeLabelsOnly(got);
     currentComms.jobString = QStringLiteral("/90-00/");
     if (establishRecvComms(currentComms, 7, true) != 1)
         return 0;

@@ -25,6 +25,7 @@
 #include "receive/dispatcher.h"
 #include "receive/product_handlers.h"
 #include "send/product_senders.h"
+#include "labels_only.h"
 #include "tcp_register.h"
 
 #include <QApplication>
@@ -156,18 +157,7 @@ double rawSendSeconds(Site& s, int recordChars)
 double rawReceiveSeconds(const QString& job)
 {
     int32_t got = 0;
-    rvlink::hooks().handlerDispatch = [&got](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
-        if (packet == 0) {
-            scan_fds(ct, buf);
-            return 0;
-        }
-        int32_t n = 0, a = 0;
-        int16_t base = 0;
-        getNrecs(ct, buf, n, base, a);
-        for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
-            got += nfld(ct, buf, base, 0, 0, -1).isEmpty() ? 0 : 1;
-        return 0;
-    };
+    benchsupport::takeLabelsOnly(got);
     currentComms.jobString = job;
     QElapsedTimer clock;
     clock.start();
