@@ -5,6 +5,7 @@
 //
 //   link_throughput [--records=5000] [--trips=500]
 
+#include "app/program_services.h"
 #include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
@@ -14,9 +15,10 @@
 #include "link/link_session.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
+#include "labels_only.h"
 #include "tcp_register.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -109,18 +111,7 @@ void BM_Retrieve(benchmark::State& state)
         Link l = open(kind);
         sendAll();
         int32_t got = 0;
-        rvlink::hooks().handlerDispatch = [&got](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
-            if (packet == 0) {
-                scan_fds(ct, buf);
-                return 0;
-            }
-            int32_t n = 0, a = 0;
-            int16_t base = 0;
-            getNrecs(ct, buf, n, base, a);
-            for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
-                got += nfld(ct, buf, base, 0, 0, -1).isEmpty() ? 0 : 1;
-            return 0;
-        };
+        benchsupport::takeLabelsOnly(got);
         currentComms.jobString = QStringLiteral("/20-00/11/");
         state.ResumeTiming();
         QElapsedTimer clock;
@@ -176,7 +167,10 @@ BENCHMARK(BM_RoundTrip)->Arg(commsMws)->Arg(commsHttp)->Iterations(1)->Unit(benc
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The hooks the program installs (settings, FDS rows, traces) as it starts.
+    installProgramServices();
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--records=", 10) == 0)
             records = std::atoi(argv[i] + 10);
