@@ -364,6 +364,49 @@ TEST_F(FormBase, MenusKeptForPopupsOnlyShowNoMenuBar)
     f.Unload();
 }
 
+// Refuses to open: its Form_Load unloads it, before it is ever shown.
+class frmRefusing : public FormInstance<frmRefusing> {
+public:
+    frmRefusing() : FormInstance(QStringLiteral("frmRefusing")) {}
+    static inline bool refuse = true;
+    static inline int loads = 0;
+
+protected:
+    void Form_Load() override
+    {
+        ++loads;
+        if (refuse)
+            Unload();
+    }
+};
+
+TEST_F(FormBase, FormLoadThatUnloadsLeavesNoInstanceAndShowDoesNothing)
+{
+    frmRefusing::loads = 0;
+    frmRefusing::refuse = true;
+    QPointer<frmRefusing> refused(&frmRefusing::instance());
+    EXPECT_FALSE(frmRefusing::loaded());
+    ASSERT_TRUE(refused);  // deleted only at the next turn of the event loop
+    refused->Show();
+    refused->Show(vbModal);  // no modal window: the script sees none
+    EXPECT_FALSE(refused->isVisible());
+    EXPECT_EQ(frmRefusing::loads, 1);
+    EXPECT_FALSE(frmRefusing::loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(refused);
+
+    // The next use is a fresh form, loaded once.
+    frmRefusing::refuse = false;
+    frmRefusing& f = frmRefusing::instance();
+    EXPECT_NE(&f, refused.data());
+    f.Show();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(frmRefusing::loads, 2);
+    EXPECT_TRUE(frmRefusing::loaded());
+    frmRefusing::unload();
+    EXPECT_FALSE(frmRefusing::loaded());
+}
+
 TEST_F(FormBase, ControlsByPrefixArraysAndTabOrder)
 {
     frmProbe& f = frmProbe::instance();

@@ -40,7 +40,7 @@ Form::~Form()
 
 void Form::Load()
 {
-    if (loaded_)
+    if (loaded_ || unloading_)
         return;
     loaded_ = true;
     Form_Load();

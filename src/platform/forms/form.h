@@ -36,7 +36,7 @@ public:
     explicit Form(const QString& name);
     ~Form() override;
 
-    // Runs Form_Load once, before the first show.
+    // Runs Form_Load once, before the first show; never again once unloaded.
     void Load();
     bool isLoaded() const { return loaded_; }
     // Shows the form; vbModal returns only when the form is hidden or unloaded.
@@ -152,13 +152,16 @@ public:
         if (the_ == this)
             the_ = nullptr;
     }
+    // A Form_Load that unloads the form leaves instance() returning that
+    // unloaded form (deleted at the next event-loop turn); its Show does nothing.
     static F& instance()
     {
-        if (!the_) {
-            the_ = new F();
-            the_->Load();
-        }
-        return *the_;
+        if (the_)
+            return *the_;
+        F* f = new F();
+        the_ = f;
+        f->Load();
+        return *f;
     }
     static bool loaded() { return the_ != nullptr; }
     static void unload()
