@@ -60,6 +60,26 @@ TEST_F(Controls, NestedClickChainsSetFromCode)
     EXPECT_THROW(a->setValue(3), platform::RuntimeError);
 }
 
+TEST_F(Controls, EffectivelyEnabledNeedsShownAndEnabledContainers)
+{
+    auto* frame = new QFrame(area());
+    auto* inFrame = new TextBox(frame, "txtInFrame");
+    auto* alone = new TextBox(area(), "txtAlone");
+    EXPECT_FALSE(isEffectivelyEnabled(alone));  // the form is not shown yet
+    frmCtl::instance().show();
+    EXPECT_TRUE(isEffectivelyEnabled(alone));
+    EXPECT_TRUE(isEffectivelyEnabled(inFrame));
+    frame->setEnabled(false);
+    EXPECT_TRUE(Enabled(inFrame));  // its own Enabled is kept...
+    EXPECT_FALSE(isEffectivelyEnabled(inFrame));  // ...but it cannot take the focus
+    frame->setEnabled(true);
+    frame->hide();
+    EXPECT_FALSE(isEffectivelyEnabled(inFrame));
+    alone->setEnabled(false);
+    EXPECT_FALSE(isEffectivelyEnabled(alone));
+    EXPECT_FALSE(isEffectivelyEnabled(nullptr));
+}
+
 TEST_F(Controls, OptionGroupsTheLayerOwnsAndDeselectingAll)
 {
     OptionButton* opt[3];
