@@ -60,6 +60,24 @@ TEST_F(Controls, NestedClickChainsSetFromCode)
     EXPECT_THROW(a->setValue(3), platform::RuntimeError);
 }
 
+TEST_F(Controls, CheckBoxUserClickComesOnlyFromTheUser)
+{
+    auto* chk = new CheckBox(area(), "chkMinus", "Minus");
+    chk->setGeometry(0, 0, 80, 20);
+    QStringList log;
+    chk->Click = [&] { log << QStringLiteral("Click %1").arg(chk->Value()); };
+    chk->UserClick = [&] { log << QStringLiteral("UserClick %1").arg(chk->Value()); };
+    chk->setValue(vbChecked);
+    chk->setValue(vbGrayed);
+    EXPECT_EQ(log, (QStringList{"Click 1", "Click 2"}));
+    log.clear();
+    frmCtl::instance().show();
+    chk->setFocus();
+    QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(5, chk->height() / 2));
+    QTest::keyClick(chk, Qt::Key_Space);
+    EXPECT_EQ(log, (QStringList{"Click 0", "UserClick 0", "Click 1", "UserClick 1"}));
+}
+
 TEST_F(Controls, EffectivelyEnabledNeedsShownAndEnabledContainers)
 {
     auto* frame = new QFrame(area());
