@@ -236,6 +236,12 @@ struct WorkspaceState {
     std::shared_ptr<Connection> open(const QString& path, bool exclusive, bool readOnly);
 };
 
+bool isMetaTable(const QString& name);  // "MSys..."
+QString str(sqlite3_stmt* st, int i);   // a text column of a row (Null: a null string)
+void requireWritable(Connection& c);    // 3027 on a read-only database
+// The column takes part in a relation of the table's, on either side.
+bool inRelation(const std::vector<RelationMeta>& rels, const QString& table, const QString& col);
+
 template <class F>
 void Connection::atomically(F&& f)
 {
@@ -298,6 +304,8 @@ struct ExecPlan {
 };
 // Runs a statement (DDL through the schema functions). Returns rows changed.
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options);
+// CREATE, DROP and ALTER statements, run through the schema functions. Returns rows changed.
+long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql);
 
 // ---- records ----------------------------------------------------------------
 struct FieldData {
