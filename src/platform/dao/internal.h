@@ -399,6 +399,15 @@ struct RecordsetData {
     long find(const QString& criteria, const Parameters& params, long from, int step);
 };
 
+// Shared by Recordset and RowAppender (recordset.cpp).
+QVariant storageForm(const QVariant& v);  // a parameter or value as the engine stores it
+void requireUpdatable(RecordsetData& r);  // 3027
+void makeAddStart(RecordsetData& r);      // AddNew's starting values, once per load
+// The statement that writes the dirty fields of the edit buffer (an UPDATE by rowid or an INSERT).
+sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& mask, const std::vector<int>& which);
+// Runs a bound insert and lets the row join the set.
+void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st);
+
 }  // namespace platform::dao::detail
 
 namespace platform::dao {
