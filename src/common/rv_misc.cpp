@@ -3,12 +3,12 @@
 #include "common/config.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds_layouts.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/os.h"
-#include "platform/vb_runtime.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -220,19 +220,7 @@ QString hextoasc(const QString& str, bool trimspaces)
 {
     // The hex pairs may carry a password: the trace shows their length only.
     FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("Len(str)", str.size(), "trimspaces", trimspaces));
-    if (str.isEmpty() || str.size() % 2 != 0)
-        return {};
-    QString out;
-    for (qsizetype i = 0; i + 1 < str.size(); i += 2) {
-        const int32_t b = hexPairValue(str.constData() + i);
-        if (b == 0)
-            break;
-        if (b > 0)
-            out += QChar(platform::os::cp1252ToUnicode(uint8_t(b)));
-    }
-    if (trimspaces)
-        out = platform::vb::RTrim(out);
-    return out;
+    return platform::os::fromCp1252(bytecodes::hexText(str.toLatin1(), trimspaces));
 }
 
 int doubleWidthMarker(int16_t regtype)

@@ -1,6 +1,7 @@
 #include "link/record_fields.h"
 
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/link_session.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr char hexDigits[] = "0123456789ABCDEF";
 
 // MWS: the byte a hex position stands for (0-based index into buf).
 qsizetype binIndex(int32_t offset, int32_t base)
@@ -32,22 +31,6 @@ bool rawSpan(const QByteArray& buf, int16_t base, int16_t foffset, int16_t fleng
         return false;
     n = std::min<qsizetype>(flen, chars - offset);
     return true;
-}
-
-// A hex digit's value (upper case only, as scan_hexbyte reads them), or -1.
-int hexDigit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
-
-// The hex characters offset .. offset + n of the bytes at in.
-void hexChars(const char* in, qsizetype offset, qsizetype n, char* out)
-{
-    for (qsizetype j = 0; j < n; ++j) {
-        const qsizetype p = offset + j;
-        const uint8_t b = uint8_t(in[p / 2]);
-        out[j] = hexDigits[(p & 1) ? (b & 15) : (b >> 4)];
-    }
 }
 
 // QByteArray::mid(pos, n) of a view, for n >= 0.
@@ -91,17 +74,8 @@ QByteArrayView bytesBeforeZero(QByteArrayView data)
 // Hex link: hextoasc of a field's hex pairs (no trimming) into out.
 QByteArrayView pairsText(QByteArrayView hex, FieldScratch& out)
 {
-    out.clear();
-    if (hex.isEmpty() || hex.size() % 2 != 0)
-        return {};
-    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
-        const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
-        const int v = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-        if (v == 0)
-            break;
-        out.append(char(v));
-    }
-    return QByteArrayView(out.constData(), out.size());
+    out.resize(hex.size() / 2);
+    return QByteArrayView(out.constData(), bytecodes::hexTextBytes(hex, out.data()));
 }
 
 QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t foffset, int16_t flength,
@@ -115,7 +89,7 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
     if (!rawSpan(buf, base, foffset, flength, offset, flen, first, n))
         return QByteArray();
     QByteArray hex(n, Qt::Uninitialized);
-    hexChars(buf.constData() + first, offset, n, hex.data());
+    bytecodes::hexCharsOf(buf.constData() + first, offset, n, hex.data());
     return hex;
 }
 
@@ -163,7 +137,7 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
         return data;
     // The hex of the whole bytes.
     scratch.resize(2 * data.size());
-    hexChars(data.data(), 0, scratch.size(), scratch.data());
+    bytecodes::hexCharsOf(data.data(), 0, scratch.size(), scratch.data());
     return QByteArrayView(scratch.constData(), scratch.size());
 }
 
@@ -179,7 +153,7 @@ BlockFields::BlockFields(const comms_t& ct, const QByteArray& buf)
 {
     if (raw_) {
         hex_.resize(2 * buf.size());
-        hexChars(buf.constData(), 0, hex_.size(), hex_.data());
+        bytecodes::hexCharsOf(buf.constData(), 0, hex_.size(), hex_.data());
     }
 }
 
@@ -232,19 +206,6 @@ void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t&
 namespace rvlink {
 QByteArray hextoasc(const QByteArray& str, bool trimspaces)
 {
-    if (str.isEmpty() || str.size() % 2 != 0)
-        return QByteArray();
-    QByteArray out;
-    out.reserve(str.size() / 2);
-    for (qsizetype i = 0; i + 1 < str.size(); i += 2) {
-        const int32_t v = hexPairValue(str.constData() + i);
-        if (v == 0)
-            break;
-        out += char(v);
-    }
-    if (trimspaces)
-        while (out.endsWith(' '))
-            out.chop(1);
-    return out;
+    return bytecodes::hexText(str, trimspaces);
 }
 }  // namespace rvlink
