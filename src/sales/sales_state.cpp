@@ -7,6 +7,11 @@
 #include "faults/fs_guard.h"
 #include "platform/os.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+
 QString ReportModeLetter = QStringLiteral("X");
 QString ProgressCaption;
 QDate SalesDate;
@@ -22,6 +27,19 @@ void ResetClerkList()
 }
 
 namespace {
+// Up to eight bytes of p in the bytes of a word from its lowest (the rest zero).
+inline uint64_t wordOf(const char* p, size_t n)
+{
+    uint64_t w = 0;
+    std::memcpy(&w, p, std::min<size_t>(n, 8));
+    return w;
+}
+// The same bytes.
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a == b;
+}
+
 // One multiply a word; the high bits are folded down at the end (the index
 // takes the low ones).
 inline uint64_t mix(uint64_t h, uint64_t w)
@@ -47,7 +65,7 @@ uint32_t wordsHash(const uint64_t* w, size_t n)
 inline uint64_t* putWords(uint64_t* out, const char* in, size_t n)
 {
     for (size_t i = 0; i < n; i += 8)
-        *out++ = sales::wordOf(in + i, std::min<size_t>(8, n - i));
+        *out++ = wordOf(in + i, std::min<size_t>(8, n - i));
     return out;
 }
 
@@ -189,7 +207,7 @@ CustomerSalesEntry& CustomerTotals::entry(QByteArrayView customer, const QString
     if (lastCustomer_ >= 0) {
         const KeyAt c = customers_[size_t(lastCustomer_)];
         sameCustomer = c.size == size_t(customer.size()) &&
-            sales::sameBytes(customer,
+            sameBytes(customer,
                              QByteArrayView(reinterpret_cast<const char*>(customerWords_.data() + c.word),
                                             customer.size()));
     }
@@ -242,37 +260,53 @@ CustomerSalesEntry& CustomerTotals::add(const uint64_t* key, size_t words, uint3
 
 namespace sales {
 
-namespace detail {
-void latin1ControlsToCp1252(char* p, size_t n)
+LineBytes& LineBytes::addLatin1(QByteArrayView text)
 {
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = uint8_t(p[i]);
-        if (b >= 0x80 && b <= 0x9F)
-            p[i] = char(platform::os::unicodeToCp1252(char16_t(b)));
+    for (const char c : text) {
+        const uint8_t b = uint8_t(c);
+        // Codes 80-9F stand for control characters, which the code page may lack.
+        b_.append(b >= 0x80 && b <= 0x9F ? char(platform::os::unicodeToCp1252(char16_t(b))) : c);
     }
-}
-}  // namespace detail
-
-void LineBytes::grow(size_t k)
-{
-    // A packet's lines fit at first.
-    const size_t capacity = std::max({2 * capacity_, n_ + k, size_t(8192)});
-    std::unique_ptr<char[]> b(new char[capacity]);
-    if (n_ != 0)
-        std::memcpy(b.get(), b_.get(), n_);
-    b_ = std::move(b);
-    capacity_ = capacity;
+    return *this;
 }
 
-void LineBytes::trace() const
+LineBytes& LineBytes::number(int64_t v)
 {
-    logTrace(QStringLiteral("Sales:  ") +
-             platform::os::fromCp1252(QByteArray(b_.get() + line_, qsizetype(n_ - line_))));
+    char text[24];
+    const char* end = std::to_chars(text, text + sizeof text, v).ptr;
+    return add(QByteArrayView(text, end - text));
+}
+
+LineBytes& LineBytes::money(int64_t v)
+{
+    const bool negative = v < 0;
+    const uint64_t m = negative ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+    if (negative)
+        add('-');
+    number(int64_t(m / 10000));
+    if (uint64_t frac = m % 10000; frac != 0) {
+        // Four decimals, less the trailing zeros.
+        char digits[4];
+        for (int i = 3; i >= 0; --i, frac /= 10)
+            digits[i] = char('0' + frac % 10);
+        qsizetype n = 4;
+        while (digits[n - 1] == '0')
+            --n;
+        add('.').add(QByteArrayView(digits, n));
+    }
+    return *this;
+}
+
+void LineBytes::endLine(bool traced)
+{
+    if (traced && commsTraceEnabled && commsLogActive)
+        logTrace(QStringLiteral("Sales:  ") + platform::os::fromCp1252(b_.mid(line_)));
+    add(QByteArrayView("\r\n", 2));
 }
 
 bool LineBytes::write()
 {
-    const bool ok = n_ == 0 || writeOutputText(bytes());
+    const bool ok = b_.isEmpty() || writeOutputText(bytes());
     clear();
     return ok;
 }
