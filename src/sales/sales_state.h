@@ -8,9 +8,9 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 // ---- set by the retrieve runs ------------------------------------------------
@@ -37,63 +37,27 @@ struct CustomerSalesEntry {
 // found again through an index on (customer, kind, item).
 class CustomerTotals {
 public:
-    CustomerTotals() = default;
-    // The index holds the entries' places.
-    CustomerTotals(const CustomerTotals&) = delete;
-    CustomerTotals& operator=(const CustomerTotals&) = delete;
     // One blank entry, as the read starts.
     void reset();
     // The entry of a key (texts of single bytes, as QString::fromLatin1 reads
     // them), created (with dateText) when there is none.
     CustomerSalesEntry& entry(QByteArrayView customer, const QString& kind, QByteArrayView item,
                               const QString& dateText);
-    const std::deque<CustomerSalesEntry>& entries() const { return entries_; }
+    const std::vector<CustomerSalesEntry>& entries() const { return entries_; }
     // The index of the last entry the handler created (-1: none yet).
-    int32_t lastIndex() const { return int32_t(keys_.size()) - 1; }
+    int32_t lastIndex() const { return int32_t(index_.size()) - 1; }
 
 private:
-    // An open-addressed index on a key's hash.
-    struct Slot {
-        uint32_t hash = 0;
-        int32_t at = -1;  // -1: free
+    struct Key {
+        QByteArray customer;
+        QString kind;
+        QByteArray item;
+        bool operator==(const Key&) const = default;
+        friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.customer, k.kind, k.item); }
     };
-    // A customer's words (from its first word in customerWords_) and its size in bytes.
-    struct KeyAt {
-        uint32_t word;
-        uint32_t size;
-    };
-    // An entry, its key's first word in keyWords_ and its item's size.
-    struct EntryKey {
-        uint32_t word;
-        uint32_t size;
-        CustomerSalesEntry* entry;
-    };
-    static void grow(std::vector<Slot>& table);
-    // The number of the customer (its bytes as single-byte text).
-    int32_t customerNumber(QByteArrayView customer);
-    int32_t kindNumber(const QString& kind);
-    // The item text of a new entry at: shared with an earlier entry of the same item.
-    QString itemText(const uint64_t* item, size_t words, uint32_t size, int32_t at);
-    CustomerSalesEntry& add(const uint64_t* key, size_t words, uint32_t itemSize, size_t slot, uint32_t hash,
-                            QByteArrayView item, const QString& dateText);
-    // Entries stay where they are made (no moves as the read grows).
-    std::deque<CustomerSalesEntry> entries_;
-    // The keys of the entries, by entry: a word of the customer's and the
-    // kind's numbers, then the item's bytes zero-padded to whole words.
-    std::vector<uint64_t> keyWords_;
-    std::vector<EntryKey> keys_;
-    std::vector<Slot> slots_;
-    // An index on the item alone, to the first entry of each item.
-    std::vector<Slot> itemSlots_;
-    size_t itemsUsed_ = 0;
-    // The customers and kinds met, by number; those of the last entry.
-    std::vector<uint64_t> customerWords_;
-    std::vector<KeyAt> customers_;
-    std::vector<QString> customerTexts_;
-    std::vector<Slot> customerSlots_;
-    std::vector<QString> kinds_;
-    int32_t lastKind_ = -1;
-    int32_t lastCustomer_ = -1;
+    std::vector<CustomerSalesEntry> entries_;
+    // Each key's place in entries_.
+    QHash<Key, qsizetype> index_;
 };
 extern CustomerTotals CustomerSalesTotals;
 // The purchase date of the customer records that follow a date record; kept
