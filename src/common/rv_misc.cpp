@@ -10,7 +10,6 @@
 #include "platform/errors.h"
 #include "platform/os.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
 #include <cstring>
@@ -306,15 +305,24 @@ int32_t decodePSfield(const QString& s)
 
 // ---- row stamps -------------------------------------------------------------
 
+namespace {
+// The time of the packet in hand; invalid when none.
+QDateTime packetTime;
+}  // namespace
+
 QDateTime rowStamp()
 {
-    static QElapsedTimer age;
-    static QDateTime now;
-    if (!age.isValid() || age.elapsed() >= 100) {
-        now = QDateTime::currentDateTime();
-        age.start();
-    }
-    return now;
+    return packetTime.isValid() ? packetTime : QDateTime::currentDateTime();
+}
+
+PacketStamp::PacketStamp() : outer_(packetTime)
+{
+    packetTime = QDateTime::currentDateTime();
+}
+
+PacketStamp::~PacketStamp()
+{
+    packetTime = outer_;
 }
 
 // ---- IPv4 addresses ---------------------------------------------------------
