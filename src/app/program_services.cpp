@@ -24,6 +24,7 @@
 #include "receive/register_dump.h"
 #include "sales/sales_handlers.h"
 #include "sales/sales_state.h"
+#include "touchscreen/hdlr3900.h"
 
 QString lastRegisterNumberUsed;
 bool configFormDone = false;
@@ -79,6 +80,7 @@ void installProgramServices()
     rvrecv::registerBuiltInHandlers();
     rvrecv::registerImageAndDumpHandlers();
     sales::registerSalesHandlers();
+    kbd3900::registerKeyboardHandlers();
     link.handlerDispatch = rvrecv::dispatchReceivePacket;
     // The site database is looked up at every call: OpenVeltraDbase replaces it.
     link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {
@@ -107,8 +109,8 @@ void installProgramServices()
     sales::hooks().mainInfoLabel = [](const QString&) {};
 
     // The runs' calls to the main window: nothing until the main window
-    // installs its own (app/run_hooks). The touch-screen functions are not
-    // built yet and stay unregistered.
+    // installs its own (app/run_hooks). The touch-screen send is not built
+    // yet and stays unregistered.
     comms_runs::Hooks& runs = comms_runs::hooks();
     runs.updatePLUCountDisplay = [] {};
     runs.deleteFilesEnabled = [](bool) {};
@@ -119,6 +121,7 @@ void installProgramServices()
     requests.GetCondimentFile = GetCondimentFile;
     requests.GetDirectKeyTable = GetDirectKeyTable;
     requests.getDepts = getDepts;
+    comms_runs::touchScreenFunctions().GetFreeKeyTable3900 = GetFreeKeyTable3900;
 
     // The database layer.
     database::Hooks& db = database::hooks();
