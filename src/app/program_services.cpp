@@ -25,6 +25,7 @@
 #include "sales/sales_handlers.h"
 #include "sales/sales_state.h"
 #include "touchscreen/hdlr3900.h"
+#include "touchscreen/send3900.h"
 
 QString lastRegisterNumberUsed;
 bool configFormDone = false;
@@ -109,8 +110,7 @@ void installProgramServices()
     sales::hooks().mainInfoLabel = [](const QString&) {};
 
     // The runs' calls to the main window: nothing until the main window
-    // installs its own (app/run_hooks). The touch-screen send is not built
-    // yet and stays unregistered.
+    // installs its own (app/run_hooks).
     comms_runs::Hooks& runs = comms_runs::hooks();
     runs.updatePLUCountDisplay = [] {};
     runs.deleteFilesEnabled = [](bool) {};
@@ -121,7 +121,9 @@ void installProgramServices()
     requests.GetCondimentFile = GetCondimentFile;
     requests.GetDirectKeyTable = GetDirectKeyTable;
     requests.getDepts = getDepts;
-    comms_runs::touchScreenFunctions().GetFreeKeyTable3900 = GetFreeKeyTable3900;
+    comms_runs::TouchScreenFunctions& touch = comms_runs::touchScreenFunctions();
+    touch.SendKeyData = SendKeyData;
+    touch.GetFreeKeyTable3900 = GetFreeKeyTable3900;
 
     // The database layer.
     database::Hooks& db = database::hooks();
