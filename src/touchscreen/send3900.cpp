@@ -6,6 +6,7 @@
 #include "link/fds_layouts.h"
 #include "link/frm_rv_progress.h"
 #include "link/record_sender.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 #include "touchscreen/keyboard_records.h"
@@ -133,8 +134,30 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
     window.bar.value = 0;
     window.bar.max = float(total);
 
-    // The headers take the layout of file 179.
-    GetFDSEntry(ct, 179);
+    // The headers take the layout of file 179. A register without one stored
+    // (the keyboard-file target is never retrieved) gets its type's layout of
+    // the file for this send only.
+    const bool stored179 = GetFDSEntry(ct, 179);
+    if (!stored179) {
+        const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.regtype);
+        FDSEntry f;
+        f.registerNumber = ct.registerNumber;
+        f.FileNumber = 179;
+        f.numfields = 1;
+        f.NumRecords = facts.directKeyRecords;
+        f.labelsize = facts.directKeyLabel;
+        f.fieldSize[0] = f.fieldSizeByNumber[1] = facts.directKeyField;
+        ct.cachedFds = f;
+    }
+    struct ForgetDefault {
+        comms_t& ct;
+        bool active;
+        ~ForgetDefault()
+        {
+            if (active)
+                ct.cachedFds = FDSEntry{};
+        }
+    } forget{ct, !stored179};
     const dataSize_t directKeySizes = fds_data_sizes(ct, 179, {1});
 
     if (Progress) {
