@@ -25,6 +25,7 @@
 #include "sales/sales_handlers.h"
 #include "sales/sales_state.h"
 #include "touchscreen/hdlr3900.h"
+#include "touchscreen/kbd_update.h"
 #include "touchscreen/send3900.h"
 
 QString lastRegisterNumberUsed;
@@ -124,6 +125,7 @@ void installProgramServices()
     comms_runs::TouchScreenFunctions& touch = comms_runs::touchScreenFunctions();
     touch.SendKeyData = SendKeyData;
     touch.GetFreeKeyTable3900 = GetFreeKeyTable3900;
+    touch.KBDupgrade = KBDupgrade;
 
     // The database layer.
     database::Hooks& db = database::hooks();
