@@ -199,6 +199,14 @@ void DialogScript::answerInput(const QString& text, const QString& expectText)
     answers_.push_back(a);
 }
 
+void DialogScript::answerSettings(int result, const QVariantMap& settings)
+{
+    DialogAnswer a;
+    a.result = result;
+    a.settings = settings;
+    answers_.push_back(a);
+}
+
 DialogScript* DialogScript::active()
 {
     return activeScript();

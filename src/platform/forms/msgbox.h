@@ -3,6 +3,7 @@
 // that stand in for a person in tests.
 
 #include <QString>
+#include <QVariantMap>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -47,7 +48,7 @@ QString ShowSaveDialog(const SaveFileRequest& request);
 // ---- scripted answers -------------------------------------------------------
 
 struct DialogPrompt {
-    enum Kind { Message, Input, Other, SaveFile } kind = Message;
+    enum Kind { Message, Input, Other, SaveFile, PageSetup, Print } kind = Message;
     QString text;  // a save dialog: the proposed file name
     QString title;
     int buttons = 0;  // the full buttons argument (buttons + icon + default)
@@ -61,6 +62,7 @@ struct DialogPrompt {
 struct DialogAnswer {
     int result = vbOK;  // for a message box
     QString text;       // for an input box ("" = cancelled)
+    QVariantMap settings;  // for a page set-up or print dialog: what was chosen in it
     // When set, the prompt must contain this text or the script reports it.
     QString expectText;
     // Runs while the dialog is up, before it is answered (what the screen
@@ -83,6 +85,9 @@ public:
     void answerInput(const QString& text, const QString& expectText = {});
     // A save dialog: the full path chosen ("" cancels).
     void answerSave(const QString& path, const QString& expectText = {}) { answerInput(path, expectText); }
+    // A page set-up or print dialog: vbOK with the settings chosen in it (by
+    // the names that dialog gives them; the others stay), or vbCancel.
+    void answerSettings(int result, const QVariantMap& settings = {});
 
     const std::vector<DialogPrompt>& prompts() const { return prompts_; }
     size_t pending() const { return answers_.size(); }
