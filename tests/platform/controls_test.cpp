@@ -60,6 +60,44 @@ TEST_F(Controls, NestedClickChainsSetFromCode)
     EXPECT_THROW(a->setValue(3), platform::RuntimeError);
 }
 
+TEST_F(Controls, CheckBoxUserClickComesOnlyFromTheUser)
+{
+    auto* chk = new CheckBox(area(), "chkMinus", "Minus");
+    chk->setGeometry(0, 0, 80, 20);
+    QStringList log;
+    chk->Click = [&] { log << QStringLiteral("Click %1").arg(chk->Value()); };
+    chk->UserClick = [&] { log << QStringLiteral("UserClick %1").arg(chk->Value()); };
+    chk->setValue(vbChecked);
+    chk->setValue(vbGrayed);
+    EXPECT_EQ(log, (QStringList{"Click 1", "Click 2"}));
+    log.clear();
+    frmCtl::instance().show();
+    chk->setFocus();
+    QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(5, chk->height() / 2));
+    QTest::keyClick(chk, Qt::Key_Space);
+    EXPECT_EQ(log, (QStringList{"Click 0", "UserClick 0", "Click 1", "UserClick 1"}));
+}
+
+TEST_F(Controls, EffectivelyEnabledNeedsShownAndEnabledContainers)
+{
+    auto* frame = new QFrame(area());
+    auto* inFrame = new TextBox(frame, "txtInFrame");
+    auto* alone = new TextBox(area(), "txtAlone");
+    EXPECT_FALSE(isEffectivelyEnabled(alone));  // the form is not shown yet
+    frmCtl::instance().show();
+    EXPECT_TRUE(isEffectivelyEnabled(alone));
+    EXPECT_TRUE(isEffectivelyEnabled(inFrame));
+    frame->setEnabled(false);
+    EXPECT_TRUE(Enabled(inFrame));  // its own Enabled is kept...
+    EXPECT_FALSE(isEffectivelyEnabled(inFrame));  // ...but it cannot take the focus
+    frame->setEnabled(true);
+    frame->hide();
+    EXPECT_FALSE(isEffectivelyEnabled(inFrame));
+    alone->setEnabled(false);
+    EXPECT_FALSE(isEffectivelyEnabled(alone));
+    EXPECT_FALSE(isEffectivelyEnabled(nullptr));
+}
+
 TEST_F(Controls, OptionGroupsTheLayerOwnsAndDeselectingAll)
 {
     OptionButton* opt[3];

@@ -324,6 +324,89 @@ TEST_F(FormBase, MenusCaptionsVisibilityShortcutsAndPopups)
     EXPECT_TRUE(problems[0].contains("mnuPopOff"));
 }
 
+TEST_F(FormBase, MenusKeptForPopupsOnlyShowNoMenuBar)
+{
+    Form& f = frmInner::instance();  // a fixed border: the resizes must hold
+    f.setClientSizeTwips(3000, 1500);
+    MenuItem* pop = f.addMenu("mnuPopup", "Popup");
+    pop->add("mnuPopDelete", "&Delete");
+    pop->setVisible(false);
+    MenuItem* more = f.addMenu("mnuMore", "More");
+    more->setVisible(false);
+    showAndWait(f);
+    EXPECT_TRUE(f.menuBar()->isHidden());
+    EXPECT_EQ(f.clientArea()->geometry(), QRect(0, 0, 200, 100));
+    EXPECT_EQ(f.size(), QSize(200, 100));
+
+    // One top-level menu shown brings the strip back above the same client area.
+    more->setVisible(true);
+    EXPECT_FALSE(f.menuBar()->isHidden());
+    EXPECT_GT(f.clientArea()->y(), 0);
+    EXPECT_EQ(f.clientArea()->size(), QSize(200, 100));
+    EXPECT_EQ(f.height(), 100 + f.clientArea()->y());
+    more->setVisible(false);
+    EXPECT_EQ(f.clientArea()->geometry(), QRect(0, 0, 200, 100));
+    EXPECT_EQ(f.size(), QSize(200, 100));
+    f.setClientSizeTwips(1500, 750);
+    EXPECT_EQ(f.size(), QSize(100, 50));
+
+    // The hidden menu still pops up.
+    bool deleted = false;
+    pop->item("mnuPopDelete")->Click = [&] { deleted = true; };
+    QStringList problems;
+    {
+        ModalScript script([&](const QString& p) { problems << p; });
+        script.chooseMenu("mnuPopup", "mnuPopDelete");
+        PopupMenu(&f, pop);
+    }
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(problems.isEmpty());
+    f.Unload();
+}
+
+// Refuses to open: its Form_Load unloads it, before it is ever shown.
+class frmRefusing : public FormInstance<frmRefusing> {
+public:
+    frmRefusing() : FormInstance(QStringLiteral("frmRefusing")) {}
+    static inline bool refuse = true;
+    static inline int loads = 0;
+
+protected:
+    void Form_Load() override
+    {
+        ++loads;
+        if (refuse)
+            Unload();
+    }
+};
+
+TEST_F(FormBase, FormLoadThatUnloadsLeavesNoInstanceAndShowDoesNothing)
+{
+    frmRefusing::loads = 0;
+    frmRefusing::refuse = true;
+    QPointer<frmRefusing> refused(&frmRefusing::instance());
+    EXPECT_FALSE(frmRefusing::loaded());
+    ASSERT_TRUE(refused);  // deleted only at the next turn of the event loop
+    refused->Show();
+    refused->Show(vbModal);  // no modal window: the script sees none
+    EXPECT_FALSE(refused->isVisible());
+    EXPECT_EQ(frmRefusing::loads, 1);
+    EXPECT_FALSE(frmRefusing::loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(refused);
+
+    // The next use is a fresh form, loaded once.
+    frmRefusing::refuse = false;
+    frmRefusing& f = frmRefusing::instance();
+    EXPECT_NE(&f, refused.data());
+    f.Show();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(frmRefusing::loads, 2);
+    EXPECT_TRUE(frmRefusing::loaded());
+    frmRefusing::unload();
+    EXPECT_FALSE(frmRefusing::loaded());
+}
+
 TEST_F(FormBase, ControlsByPrefixArraysAndTabOrder)
 {
     frmProbe& f = frmProbe::instance();

@@ -30,19 +30,6 @@ QVariant readForm(const QVariant& stored, int type)
     }
 }
 
-QVariant storageForm(const QVariant& v)
-{
-    if (isNull(v))
-        return QVariant();
-    if (v.typeId() == QMetaType::Bool)
-        return QVariant(v.toBool() ? -1 : 0);
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        return QVariant(dateToStorage(v.toDateTime()));
-    if (v.typeId() == QMetaType::Float)
-        return QVariant(double(v.toFloat()));
-    return v;
-}
-
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool an = isNull(a), bn = isNull(b);
@@ -68,6 +55,19 @@ int compareValues(const QVariant& a, const QVariant& b)
 }  // namespace
 
 namespace detail {
+
+QVariant storageForm(const QVariant& v)
+{
+    if (isNull(v))
+        return QVariant();
+    if (v.typeId() == QMetaType::Bool)
+        return QVariant(v.toBool() ? -1 : 0);
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return QVariant(dateToStorage(v.toDateTime()));
+    if (v.typeId() == QMetaType::Float)
+        return QVariant(double(v.toFloat()));
+    return v;
+}
 
 void Connection::quiesce()
 {
@@ -1073,7 +1073,7 @@ void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
         d->setCurrent(r);
 }
 
-static void requireUpdatable(RecordsetData& r)
+void detail::requireUpdatable(RecordsetData& r)
 {
     if (!r.updatable || r.table.isEmpty())
         fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
@@ -1094,7 +1094,7 @@ void Recordset::Edit()
 }
 
 // AddNew's starting values (defaults, Yes/No as No), made once per load.
-static void makeAddStart(RecordsetData& r)
+void detail::makeAddStart(RecordsetData& r)
 {
     if (!r.addMade) {
         r.addStore.assign(size_t(r.width), QVariant());
@@ -1152,6 +1152,27 @@ void Recordset::CancelUpdate()
 
 namespace {
 
+// A row just inserted joins the set.
+void noteAdded(RecordsetData& r, qint64 rowid)
+{
+    const long oldSize = r.size();
+    r.rowids.push_back(rowid);
+    r.flags.push_back(2);
+    // The added row's values (with counters, defaults and what the triggers filled in) are
+    // read from the table by rowid when it is visited, not held here.
+    if (r.cachedRow >= oldSize)
+        r.cachedRow = -1;
+    if (r.cur >= oldSize)
+        r.cur = r.size();  // stays at EOF
+    r.lastModified = oldSize;
+    if (!r.index.isEmpty())
+        r.orderStale = true;
+}
+
+}  // namespace
+
+namespace detail {
+
 // The statement that writes the dirty fields of the edit buffer: an UPDATE by rowid or an
 // INSERT, made once per set of fields and kept while the connection's cache holds it.
 sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& mask, const std::vector<int>& which)
@@ -1201,23 +1222,6 @@ sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& 
     return w->stmt;
 }
 
-// A row just inserted joins the set.
-void noteAdded(RecordsetData& r, qint64 rowid)
-{
-    const long oldSize = r.size();
-    r.rowids.push_back(rowid);
-    r.flags.push_back(2);
-    // The added row's values (with counters, defaults and what the triggers filled in) are
-    // read from the table by rowid when it is visited, not held here.
-    if (r.cachedRow >= oldSize)
-        r.cachedRow = -1;
-    if (r.cur >= oldSize)
-        r.cur = r.size();  // stays at EOF
-    r.lastModified = oldSize;
-    if (!r.index.isEmpty())
-        r.orderStale = true;
-}
-
 // Runs a bound insert and lets the row join the set.
 void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st)
 {
@@ -1229,7 +1233,7 @@ void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st)
     noteAdded(r, sqlite3_last_insert_rowid(c.db));
 }
 
-}  // namespace
+}  // namespace detail
 
 void Recordset::Update()
 {
@@ -1371,204 +1375,6 @@ void Recordset::Close()
     d->rowids.release();
     d->flags.clear();
     d->conn.reset();
-}
-
-}  // namespace platform::dao
-
-namespace platform::dao {
-
-// ---- RowAppender ------------------------------------------------------------------
-
-struct RowAppender::Impl {
-    Recordset* rs = nullptr;
-    enum Kind : uint8_t { Unset, Int, Text, Stored };
-    struct Value {
-        Kind kind = Unset;
-        qint64 i = 0;
-        QByteArray text;  // UTF-8
-        QVariant stored;  // as convertForColumn gives it
-    };
-    std::vector<int> field;  // per slot: the set's field
-    std::vector<Value> values;
-    std::vector<int> slotOf;  // per field of the set: its slot or -1
-    // The statements by the slots given (bit per slot), each made once.
-    struct Shape {
-        uint64_t given = 0;
-        std::vector<bool> mask;
-        std::vector<int> which;
-        sqlite3_stmt* stmt = nullptr;
-        int epoch = -1;
-    };
-    std::vector<Shape> shapes;
-    // The storage text of the date set last (rows saved together mostly share one stamp).
-    QDate lastDate;
-    QTime lastTime;
-    QByteArray lastDateText;
-
-    RecordsetData& data() const { return *rs->d; }
-    const ColumnMeta& meta(int slot) const { return data().cols[size_t(field[size_t(slot)])]; }
-    Value& writable(int slot)
-    {
-        if (slot < 0 || size_t(slot) >= field.size())
-            raiseItemNotFound(QString::number(slot));
-        RecordsetData& r = data();
-        r.checkOpen();
-        const int f = field[size_t(slot)];
-        if (r.baseCol[size_t(f)].isEmpty() || (r.cols[size_t(f)].attributes & dbAutoIncrField))
-            fail(3164, QStringLiteral("Field cannot be updated."));
-        return values[size_t(slot)];
-    }
-};
-
-RowAppender::RowAppender(Recordset& rs, std::initializer_list<const char*> fields) : d(std::make_unique<Impl>())
-{
-    RecordsetData& r = *rs.d;
-    r.checkOpen();
-    requireUpdatable(r);
-    if (fields.size() > 64)
-        fail(3001, QStringLiteral("Invalid argument."));
-    d->rs = &rs;
-    d->slotOf.assign(size_t(r.width), -1);
-    for (const char* name : fields) {
-        const int f = rs.Fields(QString::fromLatin1(name)).d->col;
-        d->slotOf[size_t(f)] = int(d->field.size());
-        d->field.push_back(f);
-    }
-    d->values.resize(d->field.size());
-    makeAddStart(r);
-}
-
-RowAppender::~RowAppender() = default;
-
-void RowAppender::set(int slot, const QVariant& value)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    v.stored = m.type == 0 ? storageForm(value) : convertForColumn(value, m.type, m.size, m.name);
-    v.kind = Impl::Stored;
-}
-
-void RowAppender::setNull(int slot)
-{
-    set(slot, QVariant());
-}
-
-void RowAppender::setInt(int slot, qint64 value)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    const bool whole = m.type == dbByte || m.type == dbInteger || m.type == dbLong;
-    const qint64 lo = m.type == dbByte ? 0 : m.type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
-    const qint64 hi = m.type == dbByte ? 255 : m.type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
-    if (!whole || value < lo || value > hi)
-        return set(slot, QVariant(qlonglong(value)));  // converted, or the overflow raised
-    v.i = value;
-    v.kind = Impl::Int;
-}
-
-void RowAppender::setText(int slot, const QString& text)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    if ((m.type != dbText && m.type != dbMemo) || (m.type == dbText && m.size > 0 && text.size() > m.size))
-        return set(slot, QVariant(text));
-    v.text = text.toUtf8();
-    v.kind = Impl::Text;
-}
-
-void RowAppender::setLatin1(int slot, QByteArrayView text)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; });
-    if (!ascii || (m.type != dbText && m.type != dbMemo) || (m.type == dbText && m.size > 0 && text.size() > m.size))
-        return set(slot, QVariant(QString::fromLatin1(text)));
-    v.text.resize(text.size());
-    std::copy(text.begin(), text.end(), v.text.data());
-    v.kind = Impl::Text;
-}
-
-void RowAppender::setDate(int slot, const QDateTime& value)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    if (m.type != dbDate || !value.isValid())
-        return set(slot, QVariant(value));
-    const QDate day = value.date();
-    const QTime time = value.time();
-    if (d->lastDateText.isEmpty() || day != d->lastDate || time != d->lastTime) {
-        d->lastDateText = dateToStorage(value).toUtf8();
-        d->lastDate = day;
-        d->lastTime = time;
-    }
-    v.text = d->lastDateText;
-    v.kind = Impl::Text;
-}
-
-void RowAppender::unset(int slot)
-{
-    if (slot < 0 || size_t(slot) >= d->values.size())
-        raiseItemNotFound(QString::number(slot));
-    d->values[size_t(slot)].kind = Impl::Unset;
-}
-
-void RowAppender::add()
-{
-    RecordsetData& r = d->data();
-    r.checkOpen();
-    if (d->slotOf.size() != size_t(r.width))
-        fail(3219, QStringLiteral("Invalid operation."));  // the set was read again with other fields
-    makeAddStart(r);
-    Connection& c = *r.conn;
-    c.quiesce();
-    c.flushTriggersFor(r.table);
-    uint64_t given = 0;
-    for (size_t s = 0; s < d->values.size(); ++s)
-        if (d->values[s].kind != Impl::Unset)
-            given |= uint64_t(1) << s;
-    Impl::Shape* shape = nullptr;
-    for (auto& k : d->shapes)
-        if (k.given == given) {
-            shape = &k;
-            break;
-        }
-    if (!shape) {
-        // the fields Update would write after AddNew and setValue on the given ones
-        Impl::Shape k;
-        k.given = given;
-        k.mask = r.addDirty;
-        for (size_t s = 0; s < d->field.size(); ++s)
-            if (given & (uint64_t(1) << s))
-                k.mask[size_t(d->field[s])] = true;
-        for (int f = 0; f < r.width; ++f)
-            if (k.mask[size_t(f)])
-                k.which.push_back(f);
-        d->shapes.push_back(std::move(k));
-        shape = &d->shapes.back();
-    }
-    sqlite3_stmt* st = shape->stmt;
-    if (st && shape->epoch == c.cacheEpoch) {
-        if (sqlite3_stmt_busy(st))
-            sqlite3_reset(st);
-    } else {
-        st = shape->stmt = writerFor(r, true, shape->mask, shape->which);
-        shape->epoch = c.cacheEpoch;
-    }
-    int i = 1;
-    for (int f : shape->which) {
-        const int s = d->slotOf[size_t(f)];
-        const Impl::Value* v = s >= 0 && d->values[size_t(s)].kind != Impl::Unset ? &d->values[size_t(s)] : nullptr;
-        if (!v)
-            bindValue(st, i, r.addStore[size_t(f)]);
-        else if (v->kind == Impl::Int)
-            sqlite3_bind_int64(st, i, v->i);
-        else if (v->kind == Impl::Text)
-            sqlite3_bind_text(st, i, v->text.constData(), int(v->text.size()), SQLITE_STATIC);
-        else
-            bindValue(st, i, v->stored);
-        ++i;
-    }
-    stepInsert(c, r, st);
 }
 
 }  // namespace platform::dao

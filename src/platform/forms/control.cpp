@@ -20,6 +20,11 @@ bool Enabled(const QWidget* w)
     return w && !w->testAttribute(Qt::WA_ForceDisabled);
 }
 
+bool isEffectivelyEnabled(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled();
+}
+
 namespace {
 
 bool causesValidation(QWidget* w)

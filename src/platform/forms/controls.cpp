@@ -18,6 +18,10 @@ CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption)
 {
     setObjectName(name);
     setTristate(true);  // Grayed is set by code only; a click goes 0 -> 1 -> 0
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (UserClick)
+            UserClick();
+    });
 }
 
 int CheckBox::Value() const

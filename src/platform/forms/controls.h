@@ -30,6 +30,9 @@ public:
     // Raises Click on every real change, at once (also inside another Click).
     void setValue(int v);
     std::function<void()> Click;
+    // Raised only when the user changes the box (mouse or Space), after Click;
+    // never for a value set by code.
+    std::function<void()> UserClick;
 
 protected:
     void nextCheckState() override;

@@ -36,7 +36,7 @@ public:
     explicit Form(const QString& name);
     ~Form() override;
 
-    // Runs Form_Load once, before the first show.
+    // Runs Form_Load once, before the first show; never again once unloaded.
     void Load();
     bool isLoaded() const { return loaded_; }
     // Shows the form; vbModal returns only when the form is hidden or unloaded.
@@ -61,7 +61,7 @@ public:
 
     // The area below the menu bar; controls go here.
     QWidget* clientArea() const { return client_; }
-    // Client size in twips; the form grows by the menu bar.
+    // Client size in twips; the form grows by the menu bar while it shows.
     void setClientSizeTwips(int width, int height);
     QMenuBar* menuBar();
 
@@ -114,6 +114,12 @@ protected:
 
 private:
     void layoutClient();
+    // Shows the menu-bar strip while any top-level menu is visible, the form
+    // growing or shrinking by it so the client area keeps its size.
+    void updateMenuStrip();
+    // Resizes the whole window, also under a fixed border.
+    void resizeFrame(int width, int height);
+    friend class MenuItem;
     bool finishUnload(int mode);
     friend class FocusWatcher;
 
@@ -127,6 +133,7 @@ private:
     bool loaded_ = false;
     bool placed_ = false;
     bool unloading_ = false;
+    bool menuStrip_ = false;
     bool activatedOnce_ = false;
     bool firstActivation_ = false;
     int modalLoops_ = 0;
@@ -145,13 +152,16 @@ public:
         if (the_ == this)
             the_ = nullptr;
     }
+    // A Form_Load that unloads the form leaves instance() returning that
+    // unloaded form (deleted at the next event-loop turn); its Show does nothing.
     static F& instance()
     {
-        if (!the_) {
-            the_ = new F();
-            the_->Load();
-        }
-        return *the_;
+        if (the_)
+            return *the_;
+        F* f = new F();
+        the_ = f;
+        f->Load();
+        return *f;
     }
     static bool loaded() { return the_ != nullptr; }
     static void unload()

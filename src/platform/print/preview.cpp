@@ -1,11 +1,11 @@
 #include "platform/print/preview.h"
 
+#include "platform/forms/common_dialog.h"
 #include "platform/forms/msgbox.h"
 #include "platform/print/page_setup_dialog.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -182,19 +182,20 @@ bool PrintPreview::ExportPdf()
 {
     if (PageCount() == 0)
         return false;
-    forms::SaveFileRequest request;
-    request.title = QStringLiteral("Export PDF");
-    request.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-    request.fileName = QStringLiteral("Report.pdf");
-    QString path = forms::ShowSaveDialog(request);
-    if (path.isEmpty())
+    forms::CommonDialog dialog;
+    dialog.DialogTitle = QStringLiteral("Export PDF");
+    dialog.Filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
+    dialog.DefaultExt = QStringLiteral("pdf");
+    dialog.FileName = QStringLiteral("Report.pdf");
+    dialog.Flags = forms::cdlOFNOverwritePrompt | forms::cdlOFNHideReadOnly | forms::cdlOFNNoChangeDir;
+    dialog.owner = this;
+    dialog.ShowSave();
+    if (dialog.FileName.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    if (writePdf(path))
+    if (writePdf(dialog.FileName))
         return true;
-    forms::MsgBox(QStringLiteral("The file ") + path + QStringLiteral(" could not be written."), forms::vbExclamation,
-                  request.title);
+    forms::MsgBox(QStringLiteral("The file ") + dialog.FileName + QStringLiteral(" could not be written."),
+                  forms::vbExclamation, dialog.DialogTitle);
     return false;
 }
 

@@ -105,13 +105,13 @@ TEST_F(PreviewWindow, PrintsThePagesChosenInThePrintDialog)
 {
     render(150);
     ASSERT_GE(preview.PageCount(), 3);
-    dialogs->answerSettings(vbCancel);
+    dialogs->answerPrint(vbCancel);
     EXPECT_FALSE(preview.PrintDoc());
     const QString all = dir.filePath(QStringLiteral("all.pdf")), some = dir.filePath(QStringLiteral("some.pdf"));
-    dialogs->answerSettings(vbOK, {{"OutputFile", all}});
+    dialogs->answerPrint(vbOK, {{"OutputFile", all}});
     trigger("actPrint");
     EXPECT_EQ(pdfPageCount(all), preview.PageCount());
-    dialogs->answerSettings(vbOK, {{"OutputFile", some}, {"FromPage", 2}, {"ToPage", 3}});
+    dialogs->answerPrint(vbOK, {{"OutputFile", some}, {"FromPage", 2}, {"ToPage", 3}});
     EXPECT_TRUE(preview.PrintDoc());
     EXPECT_EQ(pdfPageCount(some), 2);
     EXPECT_EQ(dialogs->prompts().back().kind, DialogPrompt::Print);
@@ -120,12 +120,12 @@ TEST_F(PreviewWindow, PrintsThePagesChosenInThePrintDialog)
 TEST_F(PreviewWindow, PageSetupChangesTheSettingsOnlyWhenAccepted)
 {
     const PageSettings before = preview.pageSettings();
-    dialogs->answerSettings(vbCancel, {{"Orientation", 1}});
+    dialogs->answerPageSetup(vbCancel, {{"Orientation", 1}});
     EXPECT_FALSE(preview.PageSetup());
     EXPECT_EQ(preview.pageSettings(), before);
     EXPECT_EQ(dialogs->prompts().back().kind, DialogPrompt::PageSetup);
 
-    dialogs->answerSettings(vbOK, {{"Orientation", 1}, {"Paper", "Letter"}, {"MarginLeft", 720}});
+    dialogs->answerPageSetup(vbOK, {{"Orientation", 1}, {"Paper", "Letter"}, {"MarginLeft", 720}});
     EXPECT_TRUE(preview.PageSetup());
     EXPECT_EQ(preview.Orientation(), orLandscape);
     EXPECT_EQ(preview.PaperSize(), QPageSize::Letter);
@@ -134,7 +134,7 @@ TEST_F(PreviewWindow, PageSetupChangesTheSettingsOnlyWhenAccepted)
 
     // Margins that leave no room are refused and change nothing.
     const PageSettings now = preview.pageSettings();
-    dialogs->answerSettings(vbOK, {{"MarginLeft", 9000}, {"MarginRight", 9000}});
+    dialogs->answerPageSetup(vbOK, {{"MarginLeft", 9000}, {"MarginRight", 9000}});
     dialogs->answer(vbOK, QStringLiteral("leave no room"));
     EXPECT_FALSE(preview.PageSetup());
     EXPECT_EQ(preview.pageSettings(), now);
@@ -168,4 +168,20 @@ TEST_F(PreviewWindow, PageSetupDialogEditsTheSettings)
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(PreviewWindow, PageSetupAndPrintTakeOnlyTheirOwnAnswers)
+{
+    render(3);
+    QStringList problems;
+    {
+        platform::forms::DialogScript script([&](const QString& p) { problems << p; });
+        script.answer(vbOK);
+        EXPECT_FALSE(preview.PageSetup());
+        script.answerPageSetup(vbOK);
+        EXPECT_FALSE(preview.PrintDoc());
+    }
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_TRUE(problems[0].contains("a page set-up dialog")) << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].contains("a print dialog")) << problems[1].toStdString();
 }
