@@ -415,8 +415,6 @@ bool Document::writePdf(const QString& path) const
 
 // ---- tables ----------------------------------------------------------------
 
-namespace {
-
 QString cellText(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -431,6 +429,8 @@ QString cellText(const QVariant& v)
     default: return v.toString();
     }
 }
+
+namespace {
 
 // A width or height: a number of twips, or a measure text with its unit.
 double measure(const QVariant& v)

@@ -60,6 +60,10 @@ struct FontSpec {
 // it ("Arial" is Liberation Sans), sized in twips so that a twip is a pixel.
 QFont printFont(const FontSpec& spec);
 
+// The text a table shows for a value: Null as "", numbers, True/False and dates
+// as VB's CStr writes them.
+QString cellText(const QVariant& value);
+
 // The page set-up: paper, orientation and margins (twips).
 struct PageSettings {
     QPageSize::PageSizeId paper = QPageSize::A4;
