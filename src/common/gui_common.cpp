@@ -8,6 +8,7 @@
 #include "link/fds.h"
 #include "platform/errors.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/control.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -30,6 +31,11 @@ void setBackground(QWidget* w, long vbColour)
 {
     if (!w)
         platform::raise(438, {}, QStringLiteral("GUIcommon"));  // object doesn't support this property
+    if (auto* c = dynamic_cast<platform::forms::Colours*>(w)) {
+        c->setBackColor(vbColour);
+        return;
+    }
+    // An editable combo box's text area.
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, platform::forms::vbColor(vbColour));
     w->setPalette(pal);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 using namespace platform::forms;
@@ -454,6 +455,40 @@ TEST_F(FormBase, FontsMapToANarrowInstalledFaceAndScreenIsInTwips)
 namespace {
 
 // The size set in twips holds whatever the border style was set before it.
+TEST_F(FormBase, ResizeEventsAndAMaximisedStart)
+{
+    class frmSized : public Form {
+    public:
+        frmSized() : Form(QStringLiteral("frmSized")) {}
+        std::vector<QSize> sizes;
+
+    protected:
+        void Form_Resize() override { sizes.push_back(clientArea()->size()); }
+    };
+    frmSized f;
+    f.resize(200, 100);  // not loaded yet: no Form_Resize
+    EXPECT_TRUE(f.sizes.empty());
+    EXPECT_THROW(f.setVbWindowState(3), platform::RuntimeError);
+    f.setVbWindowState(vbMaximized);
+    EXPECT_EQ(f.WindowState(), vbMaximized);
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    doEvents();
+    EXPECT_EQ(f.WindowState(), vbMaximized);
+    const QRect screen = f.screen()->availableGeometry();
+    EXPECT_EQ(f.frameGeometry().size(), screen.size());
+    ASSERT_FALSE(f.sizes.empty());
+    EXPECT_EQ(f.sizes.back(), f.clientArea()->size());
+
+    f.setVbWindowState(vbNormal);
+    doEvents();
+    f.resize(300, 200);
+    doEvents();
+    EXPECT_EQ(f.WindowState(), vbNormal);
+    EXPECT_EQ(f.sizes.back(), QSize(300, 200));
+    f.Unload();
+}
+
 TEST(FormSize, ClientSizeInTwipsAfterAFixedBorder)
 {
     for (BorderStyle b : {BorderStyle::FixedSingle, BorderStyle::FixedDialog, BorderStyle::Sizable}) {

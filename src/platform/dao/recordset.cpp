@@ -214,6 +214,88 @@ static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString*
     return i >= t.size() || t[i].upperIs("WHERE") || t[i].upperIs("ORDER") || t[i].upperIs("LIMIT");
 }
 
+// ORDER BY positions ("... order by 2 desc") count the select list's columns. The rowid
+// column a set of one table puts in front would shift them, and its key statement selects
+// the rowid alone, so each position that names a column becomes that column's expression.
+static void orderPositionsToColumns(std::vector<Token>& t, size_t fromAt, const TableMeta* table)
+{
+    auto isOp = [](const Token& k, const char* op) { return k.kind == Token::Op && k.text == QLatin1String(op); };
+    size_t order = 0;
+    int depth = 0;
+    for (size_t i = fromAt; i + 1 < t.size(); ++i) {
+        if (isOp(t[i], "("))
+            ++depth;
+        else if (isOp(t[i], ")"))
+            --depth;
+        else if (depth == 0 && t[i].upperIs("ORDER") && t[i + 1].upperIs("BY"))
+            order = i + 2;
+    }
+    if (order == 0)
+        return;
+    // The select list: each column as its expression ("*" as the table's columns).
+    std::vector<std::vector<Token>> columns;
+    std::vector<Token> item;
+    auto endItem = [&] {
+        size_t as = item.size();
+        int d = 0;
+        for (size_t k = 0; k < item.size() && as == item.size(); ++k) {
+            d += isOp(item[k], "(") ? 1 : isOp(item[k], ")") ? -1 : 0;
+            if (d == 0 && item[k].upperIs("AS"))
+                as = k;
+        }
+        item.resize(as);
+        const bool star = !item.empty() && isOp(item.back(), "*") && (item.size() == 1 || isOp(item[item.size() - 2], "."));
+        if (star && table) {
+            for (const ColumnMeta& col : table->cols) {
+                Token q;
+                q.kind = Token::Quoted;
+                q.text = col.name;
+                columns.push_back({q});
+            }
+        } else {
+            columns.push_back(item);
+        }
+        item.clear();
+    };
+    size_t i = t.size() > 1 && t[1].upperIs("ALL") ? 2 : 1;
+    depth = 0;
+    for (; i < fromAt; ++i) {
+        depth += isOp(t[i], "(") ? 1 : isOp(t[i], ")") ? -1 : 0;
+        if (depth == 0 && isOp(t[i], ","))
+            endItem();
+        else
+            item.push_back(t[i]);
+    }
+    endItem();
+    // Each term that is a position alone, with or without ASC or DESC.
+    bool termStart = true;
+    depth = 0;
+    for (i = order; i < t.size(); ++i) {
+        if (depth == 0 && t[i].upperIs("LIMIT"))
+            break;
+        const bool alone = i + 1 == t.size() || isOp(t[i + 1], ",") || t[i + 1].upperIs("ASC") ||
+            t[i + 1].upperIs("DESC") || t[i + 1].upperIs("LIMIT");
+        bool whole = false;
+        const uint position = t[i].text.toUInt(&whole);
+        if (termStart && alone && t[i].kind == Token::Number && whole && position >= 1 && position <= columns.size()) {
+            std::vector<Token> expr = columns[position - 1];
+            Token open, close;
+            open.kind = close.kind = Token::Op;
+            open.text = QStringLiteral("(");
+            close.text = QStringLiteral(")");
+            expr.insert(expr.begin(), open);
+            expr.push_back(close);
+            t.erase(t.begin() + long(i));
+            t.insert(t.begin() + long(i), expr.begin(), expr.end());
+            i += expr.size() - 1;
+            termStart = false;
+            continue;
+        }
+        depth += isOp(t[i], "(") ? 1 : isOp(t[i], ")") ? -1 : 0;
+        termStart = depth == 0 && isOp(t[i], ",");
+    }
+}
+
 // What a select's text becomes, read once per text: the translated statement and, for a
 // select of one table, the statements of its keys and of one row by rowid.
 static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString& sql)
@@ -234,6 +316,7 @@ static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString
         for (size_t k = 0; k < fromAt; ++k)
             listParams = listParams || t[k].kind == Token::Param;
         if (!listParams) {
+            orderPositionsToColumns(t, fromAt, c.table(tname));
             plan->simple = true;
             plan->table = tname;
             Token q;

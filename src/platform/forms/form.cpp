@@ -1,5 +1,7 @@
 #include "platform/forms/form.h"
 
+#include "platform/errors.h"
+
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/fonts.h"
@@ -68,6 +70,26 @@ void Form::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     layoutClient();
+    if (loaded_ && !unloading_)
+        Form_Resize();
+}
+
+int Form::WindowState() const
+{
+    if (!isVisible())
+        return windowState_;
+    return isMinimized() ? vbMinimized : isMaximized() ? vbMaximized : vbNormal;
+}
+
+void Form::setVbWindowState(int state)
+{
+    if (state < vbNormal || state > vbMaximized)
+        platform::raise(380, {}, objectName());
+    windowState_ = state;
+    if (isVisible())
+        setWindowState(state == vbMaximized   ? Qt::WindowMaximized
+                       : state == vbMinimized ? Qt::WindowMinimized
+                                              : Qt::WindowNoState);
 }
 
 void Form::setClientSizeTwips(int width, int height)
@@ -174,6 +196,8 @@ void Form::showEvent(QShowEvent* e)
     if (placed_)
         return;
     placed_ = true;
+    if (windowState_ != vbNormal)
+        return;
     if (startUp_ == StartUpPosition::CenterScreen)
         centreOnScreen();
     else if (startUp_ == StartUpPosition::CenterOwner)
@@ -187,6 +211,8 @@ void Form::Show(int modal, QWidget* owner)
         return;  // Form_Load unloaded it
     if (owner)
         owner_ = owner;
+    if (!isVisible() && windowState_ != vbNormal)
+        setWindowState(windowState_ == vbMaximized ? Qt::WindowMaximized : Qt::WindowMinimized);
     if (modal != vbModal) {
         show();
         raise();

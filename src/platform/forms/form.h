@@ -21,6 +21,9 @@ class MenuItem;
 constexpr int vbModeless = 0, vbModal = 1;
 constexpr int vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3;
 
+// WindowState.
+constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
+
 enum class StartUpPosition { Manual = 0, CenterOwner = 1, CenterScreen = 2, WindowsDefault = 3 };
 enum class BorderStyle {
     None = 0,
@@ -52,6 +55,10 @@ public:
     void setCaption(const QString& caption) { setWindowTitle(caption); }
 
     void setStartUpPosition(StartUpPosition p) { startUp_ = p; }
+    // WindowState: the state the form is shown in (vbMaximized fills the
+    // screen's available area) and, once shown, the state it is in.
+    int WindowState() const;
+    void setVbWindowState(int state);
     void setBorderStyle(BorderStyle b);
     BorderStyle borderStyle() const { return border_; }
     // No title bar nor border, above the other windows, centred.
@@ -101,6 +108,9 @@ protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}
+    // After every change of the form's size while it is loaded, and before
+    // its first show.
+    virtual void Form_Resize() {}
     virtual void Form_QueryUnload(bool& Cancel, int UnloadMode) {}
     virtual void Form_Unload(bool& Cancel) {}
     // Called when the form has been unloaded, before its deletion is queued.
@@ -129,6 +139,7 @@ private:
     QPointer<QWidget> lastFocus_;
     QPointer<QWidget> owner_;
     StartUpPosition startUp_ = StartUpPosition::CenterScreen;
+    int windowState_ = vbNormal;
     BorderStyle border_ = BorderStyle::Sizable;
     bool loaded_ = false;
     bool placed_ = false;

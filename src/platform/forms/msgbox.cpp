@@ -65,6 +65,8 @@ QString kindName(DialogPrompt::Kind kind)
     case DialogPrompt::OpenFile: return QStringLiteral("an open dialog");
     case DialogPrompt::SaveFile: return QStringLiteral("a save dialog");
     case DialogPrompt::Folder: return QStringLiteral("the folder browser");
+    case DialogPrompt::PageSetup: return QStringLiteral("a page set-up dialog");
+    case DialogPrompt::Print: return QStringLiteral("a print dialog");
     case DialogPrompt::Input: return QStringLiteral("an input box");
     default: return QStringLiteral("a message box");
     }
@@ -203,6 +205,25 @@ void DialogScript::answerPath(DialogPrompt::Kind kind, const QString& path, cons
     answers_.push_back(a);
 }
 
+void DialogScript::answerPageSetup(int result, const QVariantMap& settings)
+{
+    answerSettings(DialogPrompt::PageSetup, result, settings);
+}
+
+void DialogScript::answerPrint(int result, const QVariantMap& settings)
+{
+    answerSettings(DialogPrompt::Print, result, settings);
+}
+
+void DialogScript::answerSettings(DialogPrompt::Kind kind, int result, const QVariantMap& settings)
+{
+    DialogAnswer a;
+    a.kind = kind;
+    a.result = result;
+    a.settings = settings;
+    answers_.push_back(a);
+}
+
 void DialogScript::report(const QString& problem)
 {
     if (report_)
@@ -224,7 +245,7 @@ DialogAnswer DialogScript::take(const DialogPrompt& prompt, const DialogAnswer& 
     }
     DialogAnswer a = answers_.front();
     answers_.pop_front();
-    if (a.kind ? *a.kind != prompt.kind : prompt.isFileDialog()) {
+    if (a.kind ? *a.kind != prompt.kind : prompt.isFileDialog() || prompt.isSettingsDialog()) {
         report(QStringLiteral("dialog \"%1\" (%2) was given the answer for %3")
                    .arg(prompt.title, kindName(prompt.kind), a.kind ? kindName(*a.kind) : kindName(DialogPrompt::Message)));
         return fallback;

@@ -4,6 +4,7 @@
 // common_dialog.h).
 
 #include <QString>
+#include <QVariantMap>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -35,7 +36,7 @@ QString InputBox(const QString& prompt, const QString& title = {}, const QString
 // ---- scripted answers -------------------------------------------------------
 
 struct DialogPrompt {
-    enum Kind { Message, Input, Other, SaveFile, OpenFile, Folder } kind = Message;
+    enum Kind { Message, Input, Other, SaveFile, OpenFile, Folder, PageSetup, Print } kind = Message;
     QString text;  // a file dialog: the proposed file name; the folder browser: its prompt
     QString title;
     int buttons = 0;  // the full buttons argument (buttons + icon + default)
@@ -45,6 +46,7 @@ struct DialogPrompt {
     int filterIndex = 0;
     QString defaultExt{};
     bool isFileDialog() const { return kind == SaveFile || kind == OpenFile || kind == Folder; }
+    bool isSettingsDialog() const { return kind == PageSetup || kind == Print; }
     int icon() const { return buttons & 0x70; }
     int buttonSet() const { return buttons & 0x0F; }
     int defaultButton() const { return buttons & 0xF00; }
@@ -53,8 +55,9 @@ struct DialogPrompt {
 struct DialogAnswer {
     int result = vbOK;  // for a message box
     QString text;       // for an input box or a file dialog ("" = cancelled)
-    // Set for the answer of a file dialog or the folder browser: the kind it
-    // answers. Those dialogs take only such answers.
+    QVariantMap settings;  // for a page set-up or print dialog: what was chosen in it
+    // Set for the answer of a file, page set-up or print dialog or the folder
+    // browser: the kind it answers. Those dialogs take only such answers.
     std::optional<DialogPrompt::Kind> kind;
     // When set, the prompt must contain this text or the script reports it.
     QString expectText;
@@ -83,6 +86,10 @@ public:
     void answerOpen(const QString& path, const QString& expectText = {});
     void answerSave(const QString& path, const QString& expectText = {});
     void answerFolder(const QString& path, const QString& expectText = {});
+    // A page set-up or print dialog: vbOK with the settings chosen in it (by
+    // the names that dialog gives them; the others stay), or vbCancel.
+    void answerPageSetup(int result, const QVariantMap& settings = {});
+    void answerPrint(int result, const QVariantMap& settings = {});
 
     const std::vector<DialogPrompt>& prompts() const { return prompts_; }
     size_t pending() const { return answers_.size(); }
@@ -94,6 +101,7 @@ public:
 
 private:
     void answerPath(DialogPrompt::Kind kind, const QString& path, const QString& expectText);
+    void answerSettings(DialogPrompt::Kind kind, int result, const QVariantMap& settings);
     Report report_;
     std::deque<DialogAnswer> answers_;
     std::vector<DialogPrompt> prompts_;
