@@ -14,6 +14,7 @@
 #include "common/frm_config.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
+#include "common/stored_data.h"
 #include "database/database_access.h"
 #include "database/database_files.h"
 #include "database/database_version.h"
