@@ -5,6 +5,7 @@
 #include "app/frm_main.h"
 #include "app/program_services.h"
 #include "tools/database_commands.h"
+#include "tools/frm_delete_data.h"
 #include "tools/tools_hooks.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr ToolCommand kCommands[] = {
     {"mnuOpenDatabase", mnuOpenDatabase_Click},
     {"mnuCreateCustFile", mnuCreateCustFile_Click},
     {"mnuCompactDatabase", mnuCompactDatabase_Click},
+    {"mnuDeleteData", mnuDeleteData_Click},
 };
 
 }  // namespace
