@@ -6,6 +6,7 @@
 #include "app/program_services.h"
 #include "tools/database_commands.h"
 #include "tools/frm_delete_data.h"
+#include "tools/glu_totals_report.h"
 #include "tools/tools_hooks.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr ToolCommand kCommands[] = {
     {"mnuCreateCustFile", mnuCreateCustFile_Click},
     {"mnuCompactDatabase", mnuCompactDatabase_Click},
     {"mnuDeleteData", mnuDeleteData_Click},
+    {"mnuGluTotalsReport", mnuGluTotalsReport_Click},
 };
 
 }  // namespace
