@@ -5,6 +5,7 @@
 #include "app/frm_main.h"
 #include "app/program_services.h"
 #include "tools/database_commands.h"
+#include "tools/file_commands.h"
 #include "tools/frm_delete_data.h"
 #include "tools/glu_totals_report.h"
 #include "tools/tools_hooks.h"
@@ -17,11 +18,15 @@ struct ToolCommand {
     void (*run)();
 };
 constexpr ToolCommand kCommands[] = {
+    {"mnuFileOpen", mnuFileOpen_Click},
     {"mnuOpenDatabase", mnuOpenDatabase_Click},
     {"mnuCreateCustFile", mnuCreateCustFile_Click},
     {"mnuCompactDatabase", mnuCompactDatabase_Click},
     {"mnuDeleteData", mnuDeleteData_Click},
     {"mnuGluTotalsReport", mnuGluTotalsReport_Click},
+    {"mnuDeleteLogFile", mnuDeleteLogFile_Click},
+    {"mnuDeleteAllSalesFiles", mnuDeleteAllSalesFiles_Click},
+    {"mnuCopyDataFiles", mnuCopyDataFiles_Click},
 };
 
 }  // namespace
