@@ -219,6 +219,22 @@ TEST_F(CustomerDatabases, NoToTheReadOnlyQuestionEndsTheProgram)
     EXPECT_TRUE(QFile::exists(secure));
 }
 
+TEST_F(CustomerDatabases, ATypedNameRenamesTheOlderFileWithoutAskingAndTheUpgradeAsksInstead)
+{
+    const QString north = QDir(customers()).filePath(QStringLiteral("North"));
+    QDir().mkpath(north);
+    const QString secure = testsupport::copyBuiltSiteDatabase(QDir(north).filePath(QStringLiteral("Secure VeltraLink.mdb")));
+    platform::os::setReadOnly(secure, true);
+    dialogs->answerInput(QStringLiteral("North"));
+    dialogs->answer(vbYes, QStringLiteral("The database that VeltraLink has tried to open is 'Read Only'."),
+                    [&] { EXPECT_TRUE(QFile::exists(QDir(north).filePath(QStringLiteral("VeltraLink.mdb")))); });
+    dialogs->answer(vbOK, QStringLiteral("This database has no registers configured."));
+    trigger("mnuOpenDatabase");
+    EXPECT_EQ(dialogs->prompts().size(), 3u);
+    EXPECT_FALSE(QFile::exists(secure));
+    expectOpen(north);
+}
+
 // ---- Create New Database ------------------------------------------------------
 
 TEST_F(CustomerDatabases, CreateCopiesTheReferenceTablesWithoutTheSitesDataAndLogsIt)
