@@ -6,6 +6,7 @@
 #include "editors/fr_comm_settings.h"
 #include "editors/frm_rom_version.h"
 
+#include "common/common_hooks.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
 #include "common/gui_common.h"
@@ -122,7 +123,7 @@ void frCommSettings::btChangeSerialToTcp_Click()
         return;
     }
     LoadFormDefaults();
-    editors::hooks().setLastRegisterNumberUsed(newNumber);
+    common::hooks().setLastRegisterNumberUsed(newNumber);
     populate_cbRegno();
     MarkRegisterModified(newNumber, true);
     setMousePointer(vbDefault);
@@ -179,7 +180,7 @@ void frCommSettings::cmdChangeRegType_Click()
     }
     EditState = 3;
     saveDetails();
-    editors::hooks().setLastRegisterNumberUsed(regno);
+    common::hooks().setLastRegisterNumberUsed(regno);
     populate_cbRegno();
     setMousePointer(vbDefault);
     platform::os::beep();
@@ -202,7 +203,7 @@ void frCommSettings::btCommand_Click()
         return;
     currentComms.hasFds15 = GetFDSEntry(currentComms, 15);
     registerSelectionMade = true;
-    editors::hooks().setLastRegisterNumberUsed(CommsParams.registerNumber);
+    common::hooks().setLastRegisterNumberUsed(CommsParams.registerNumber);
     Unload();
 }
 
