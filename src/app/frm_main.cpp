@@ -286,7 +286,7 @@ void frmMain::buildMenus()
         op("ShowChangeTypeForm");
     keep(tools->add(QStringLiteral("mnuConvertkeyboardToGaming"),
                     QStringLiteral("Convert Touch Screen Keyboard to Gaming")))
-        ->Click = op("mnuConvertkeyboardToGaming");
+        ->Click = [this] { mnuConvertkeyboardToGaming_Click(); };
     keep(tools->add(QStringLiteral("mnuCopyDataFiles"), QStringLiteral("Copy Compatible Data Files")))->Click =
         op("mnuCopyDataFiles");
     keep(tools->add(QStringLiteral("mnuViewStoredData"), QStringLiteral("View Currency of Stored Data")))->Click =

@@ -24,9 +24,6 @@ namespace {
 const QString kYes = QStringLiteral("Yes");
 constexpr int kLastCol = 4;
 
-// The standard attribute set of a convertible touch-screen keyboard.
-constexpr int kStandardKeyAttributes = 569;
-
 struct GridQuery {
     QString sql;
     platform::dao::Parameters params;
@@ -48,16 +45,17 @@ GridQuery gridQuery()
                 QStringLiteral("HAVING (((First(AllRam.RecordNumber))=?))"),
             platform::dao::Parameters{0}};
     if (keyboardConversionMode) {
-        // The types come from the register-type table; with none, nothing is listed.
+        // The types come from the register-type table, each with the attribute
+        // count of the keyboard it ships with; with none, nothing is listed.
         platform::dao::Parameters params;
         QStringList typeTests;
         for (int16_t code : regtypes::keyboardToGamingTypes()) {
-            typeTests << QStringLiteral("(RegisterParameters.RegType)=?");
+            typeTests << QStringLiteral("((RegisterParameters.RegType)=? AND Count(KeyAttribute3900.AttributeIndex)=?)");
             params.append(int(code));
+            params.append(int(regtypes::touchScreenFacts(code).keyAttributes));
         }
         if (typeTests.isEmpty())
             typeTests << QStringLiteral("1=0");
-        params.append(kStandardKeyAttributes);
         return {
             QStringLiteral("SELECT RegisterParameters.RegisterNumber, ") +
                 QStringLiteral("RegisterParameters.RegType, ") + QStringLiteral("RegisterParameters.RegisterName, ") +
@@ -66,8 +64,7 @@ GridQuery gridQuery()
                 QStringLiteral("ON RegisterParameters.RegisterNumber = KeyAttribute3900.RegisterNumber ") +
                 QStringLiteral("GROUP BY RegisterParameters.RegisterNumber, ") +
                 QStringLiteral("RegisterParameters.RegType, ") + QStringLiteral("RegisterParameters.RegisterName ") +
-                QStringLiteral("HAVING (") + typeTests.join(QStringLiteral(" OR ")) + QStringLiteral(") ") +
-                QStringLiteral("AND Count(KeyAttribute3900.AttributeIndex)=?"),
+                QStringLiteral("HAVING ") + typeTests.join(QStringLiteral(" OR ")),
             params};
     }
     return {QStringLiteral("SELECT * from ") + QStringLiteral("RegisterParameters") +

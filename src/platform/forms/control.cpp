@@ -21,6 +21,11 @@ bool Enabled(const QWidget* w)
     return w && !w->testAttribute(Qt::WA_ForceDisabled);
 }
 
+bool isEffectivelyEnabled(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled();
+}
+
 Colours::Colours(QWidget* self, QPalette::ColorRole backRole, QPalette::ColorRole foreRole, long back, long fore)
     : self_(self), backRole_(backRole), foreRole_(foreRole), back_(back), fore_(fore)
 {
@@ -52,7 +57,7 @@ void placeTwips(QWidget* w, int x, int y, int width, int height)
 
 void focusIfShown(QWidget* w)
 {
-    if (w && w->isVisible() && w->isEnabled())
+    if (isEffectivelyEnabled(w))
         w->setFocus(Qt::OtherFocusReason);
 }
 

@@ -56,6 +56,10 @@ Control* controlOf(QWidget* w);
 
 // A control's own Enabled, as VB keeps it: a disabled container leaves it as it is.
 bool Enabled(const QWidget* w);
+// Whether the control can take the focus now: shown (its form and containers
+// too) and enabled (its containers too). A box enabled inside a disabled frame
+// is not.
+bool isEffectivelyEnabled(const QWidget* w);
 
 // Places w at x, y with the given width and height, in twips within its parent.
 void placeTwips(QWidget* w, int x, int y, int width, int height);

@@ -19,6 +19,10 @@ CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption)
 {
     setObjectName(name);
     setTristate(true);  // Grayed is set by code only; a click goes 0 -> 1 -> 0
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (UserClick)
+            UserClick();
+    });
 }
 
 int CheckBox::Value() const
@@ -433,6 +437,7 @@ PictureBox::PictureBox(QWidget* parent, const QString& name) : QFrame(parent)
 {
     setObjectName(name);
     setBorderStyle(1);
+    setMouseTracking(true);  // MouseMove with no button held, too
 }
 
 void PictureBox::setBackColor(long vbColour)
@@ -462,11 +467,55 @@ void PictureBox::paintEvent(QPaintEvent* e)
     QFrame::paintEvent(e);
 }
 
+namespace {
+int vbButtons(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
+        (b & Qt::MiddleButton ? vbMiddleButton : 0);
+}
+int vbShift(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? vbShiftMask : 0) | (m & Qt::ControlModifier ? vbCtrlMask : 0) |
+        (m & Qt::AltModifier ? vbAltMask : 0);
+}
+float twipsOf(qreal pixels)
+{
+    return float(pixels * kTwipsPerPixel);
+}
+}  // namespace
+
+void PictureBox::mousePressEvent(QMouseEvent* e)
+{
+    QFrame::mousePressEvent(e);
+    doubleClicked_ = false;
+    if (MouseDown)
+        MouseDown(vbButtons(e->button()), vbShift(e->modifiers()), twipsOf(e->position().x()), twipsOf(e->position().y()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* e)
+{
+    QFrame::mouseMoveEvent(e);
+    if (MouseMove)
+        MouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), twipsOf(e->position().x()), twipsOf(e->position().y()));
+}
+
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
 {
     QFrame::mouseReleaseEvent(e);
-    if (Click && rect().contains(e->position().toPoint()))
+    if (MouseUp)
+        MouseUp(vbButtons(e->button()), vbShift(e->modifiers()), twipsOf(e->position().x()), twipsOf(e->position().y()));
+    const bool second = doubleClicked_;
+    doubleClicked_ = false;
+    if (!second && Click && rect().contains(e->position().toPoint()))
         Click();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    e->accept();
+    doubleClicked_ = true;
+    if (DblClick)
+        DblClick();
 }
 
 // ---- ProgressBar ----------------------------------------------------------------

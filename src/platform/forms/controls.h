@@ -32,6 +32,9 @@ public:
     // Raises Click on every real change, at once (also inside another Click).
     void setValue(int v);
     std::function<void()> Click;
+    // Raised only when the user changes the box (mouse or Space), after Click;
+    // never for a value set by code.
+    std::function<void()> UserClick;
 
 protected:
     void nextCheckState() override;
@@ -165,6 +168,10 @@ private:
     long back_ = 0x8000000F;
 };
 
+// Mouse buttons and Shift states of the mouse events.
+constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
+constexpr int vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
+
 // A container with a back colour and an optional picture.
 class PictureBox : public QFrame, public Control {
 public:
@@ -174,14 +181,24 @@ public:
     void setPicture(const QPixmap& p);
     void setBorderStyle(int style);  // 0 none, 1 fixed single
     std::function<void()> Click;
+    // Button: the button pressed or released (MouseMove: the buttons held);
+    // X and Y in the box's twips, outside it while a pressed button drags out.
+    // The second press of a double click raises DblClick instead of MouseDown,
+    // and its release no Click.
+    std::function<void(int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
+    std::function<void()> DblClick;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     long back_ = 0x8000000F;
     QPixmap picture_;
+    bool doubleClicked_ = false;
 };
 
 class ProgressBar : public QProgressBar, public Control {
