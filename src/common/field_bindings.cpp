@@ -243,6 +243,14 @@ void FieldBindings::show(platform::dao::Recordset& rs)
     }
 }
 
+void FieldBindings::show(const QString& column, const QVariant& value)
+{
+    for (Field& f : fields_) {
+        if (f.kind_ != Kind::Constant && f.column_.compare(column, Qt::CaseInsensitive) == 0)
+            showValue(f, value);
+    }
+}
+
 void FieldBindings::showValue(Field& f, const QVariant& v)
 {
     if (f.show_) {

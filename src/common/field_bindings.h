@@ -124,6 +124,8 @@ public:
 
     // Shows every bound column of the record set's current row, in table order.
     void show(platform::dao::Recordset& rs);
+    // Shows one column's value (a window's special case).
+    void show(const QString& column, const QVariant& value);
     // Shows every field's default, in table order (fields without one stay).
     void showDefaults();
     // Writes the columns into the record set's row (AddNew or Edit done),

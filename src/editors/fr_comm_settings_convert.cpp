@@ -46,6 +46,11 @@ bool hasLayouts(const QString& regno)
 void frCommSettings::btDeleteRegister_Click()
 {
     FS_PROC("frCommSettings", "Sub btDeleteRegister_Click");
+    edit_.remove();
+}
+
+void frCommSettings::deleteRegister()
+{
     const QString regno = GetRegisterNumber(this);
     const int16_t type = int16_t(GetRegisterType(this).toInt());
     if (MsgBox(QStringLiteral("Confirm Delete of Register ") + regno + QStringLiteral("."), vbOKCancel | vbQuestion,
@@ -178,8 +183,9 @@ void frCommSettings::cmdChangeRegType_Click()
                vbOKOnly | vbCritical);
         return;
     }
-    EditState = 3;
-    saveDetails();
+    // The change state is saved without the type the list still shows.
+    edit_.setState(3);
+    edit_.confirm();
     common::hooks().setLastRegisterNumberUsed(regno);
     populate_cbRegno();
     setMousePointer(vbDefault);
