@@ -58,8 +58,10 @@ PrintPreview::PrintPreview(QWidget* parent, const QString& name)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar_);
+    // The tools below the pages: the top edge is the window's own (its
+    // buttons may lie over it).
     layout->addWidget(view_, 1);
+    layout->addWidget(bar_);
 
     connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         if (PageCount() > 0) {
