@@ -205,7 +205,7 @@ void frmReportPrint::btnExecute_Click()
 
 void frmReportPrint::RenderRecordset(platform::print::PrintPreview& preview, platform::dao::Recordset& rs, float maxh)
 {
-    FS_PROC(kModule, "Sub RenderRecordset", faults::fsArgs("maxh", maxh));
+    // The rendering traces itself under this form's name.
     reports::RenderRecordset(preview, rs, maxh,
                              {reportTitlePrefix, reportItemWord, sortDescription, currentDatabasePath});
 }
