@@ -21,11 +21,6 @@ namespace {
 constexpr const char* kModule = "frmReportPrint";
 constexpr int kTLogSource = 3;  // the transaction-log report's list position
 
-void placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 // The Page Setup button's picture: a small page with lines of text.
 QPixmap pageSetupPicture(QSize size)
 {

@@ -1,6 +1,8 @@
 // Record sets and fields.
 #include "platform/dao/internal.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -340,6 +342,60 @@ static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString
     return plan;
 }
 
+// The names a statement gives its tables ("FROM DirectKey D" gives D), by
+// lower-case table name; a table named twice (a self-join) keeps its own name.
+static QHash<QString, QString> tableAliases(Connection& c, const QString& sql)
+{
+    static const QSet<QString> keywords = {
+        QStringLiteral("ON"),    QStringLiteral("INNER"), QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
+        QStringLiteral("OUTER"), QStringLiteral("JOIN"),  QStringLiteral("WHERE"),  QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("FROM")};
+    QHash<QString, QString> alias;
+    QSet<QString> twice;
+    const std::vector<Token> t = tokenize(sql);
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        const bool name = t[i].kind == Token::Ident || t[i].kind == Token::Quoted;
+        const TableMeta* table = name ? c.table(t[i].text) : nullptr;
+        if (!table || (i > 0 && t[i - 1].kind == Token::Op && t[i - 1].text == QLatin1String(".")) ||
+            (t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String(".")))
+            continue;  // a column's qualifier, not a table of the FROM clause
+        size_t a = i + 1;
+        if (t[a].upperIs("AS") && a + 1 < t.size())
+            ++a;
+        const bool named = (t[a].kind == Token::Ident && !keywords.contains(t[a].text.toUpper())) ||
+            t[a].kind == Token::Quoted;
+        const QString key = table->name.toLower();
+        const QString given = named ? t[a].text : table->name;
+        if (alias.contains(key) && alias.value(key) != given)
+            twice.insert(key);
+        alias.insert(key, given);
+    }
+    for (const QString& key : twice)
+        alias.remove(key);
+    return alias;
+}
+
+// Columns of two tables that share a name are named "Table.Column", as Jet
+// names them (the table by the name the statement gives it); unique names,
+// and names the statement gave with AS, stay as they are.
+static void qualifySharedNames(Connection& c, const QString& sql, std::vector<ColumnMeta>& cols,
+                               const std::vector<QString>& originTable)
+{
+    QHash<QString, int> uses;
+    for (const ColumnMeta& m : cols)
+        ++uses[m.name.toLower()];
+    bool shared = false;
+    for (size_t i = 0; i < cols.size(); ++i)
+        shared = shared || (uses.value(cols[i].name.toLower()) > 1 && !originTable[i].isEmpty());
+    if (!shared)
+        return;
+    const QHash<QString, QString> alias = tableAliases(c, sql);
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (uses.value(cols[i].name.toLower()) > 1 && !originTable[i].isEmpty())
+            cols[i].name = alias.value(originTable[i].toLower(), originTable[i]) + QLatin1Char('.') + cols[i].name;
+    }
+}
+
 void RecordsetData::load()
 {
     conn->loadSchema();
@@ -398,6 +454,7 @@ void RecordsetData::load()
     for (int i = 0; i < want; ++i)
         bindValue(st, i + 1, storageForm(params[i]));
     const int n = sqlite3_column_count(st);
+    std::vector<QString> originTable;  // the table of a column shown by its own name
     for (int i = 0; i < n; ++i) {
         if (i == rowidCol)
             continue;
@@ -405,7 +462,7 @@ void RecordsetData::load()
         m.name = QString::fromUtf8(sqlite3_column_name(st, i));
         const char* otab = sqlite3_column_table_name(st, i);
         const char* ocol = sqlite3_column_origin_name(st, i);
-        QString bc;
+        QString bc, origin;
         m.type = 0;
         if (otab && ocol) {
             if (const TableMeta* ot = conn->table(QString::fromUtf8(otab))) {
@@ -416,6 +473,8 @@ void RecordsetData::load()
                     m.name = nm;
                     if (base && ot == base)
                         bc = ot->cols[size_t(ci)].name;
+                    if (nm.compare(ot->cols[size_t(ci)].name, Qt::CaseInsensitive) == 0)
+                        origin = ot->name;
                 }
             }
         } else if (const char* decl = sqlite3_column_decltype(st, i)) {
@@ -426,7 +485,10 @@ void RecordsetData::load()
         cols.push_back(m);
         resultCol.push_back(i);
         baseCol.push_back(bc);
+        originTable.push_back(origin);
     }
+    if (!sql.isEmpty())
+        qualifySharedNames(*conn, sql, cols, originTable);
     width = int(cols.size());
     for (int f = 0; f < width; ++f) {
         auto fp = std::make_shared<Field>();

@@ -14,7 +14,8 @@ namespace platform::forms {
 
 // ---- CheckBox -----------------------------------------------------------------
 
-CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption) : QCheckBox(caption, parent)
+CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption)
+    : QCheckBox(caption, parent), Colours(this, QPalette::Window, QPalette::WindowText, vbButtonFace, vbButtonText)
 {
     setObjectName(name);
     setTristate(true);  // Grayed is set by code only; a click goes 0 -> 1 -> 0
@@ -51,7 +52,8 @@ void CheckBox::nextCheckState()
 
 // ---- OptionButton ---------------------------------------------------------------
 
-OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& caption) : QRadioButton(caption, parent)
+OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& caption)
+    : QRadioButton(caption, parent), Colours(this, QPalette::Window, QPalette::WindowText, vbButtonFace, vbButtonText)
 {
     setObjectName(name);
     setAutoExclusive(false);
@@ -184,7 +186,8 @@ private:
 };
 }  // namespace
 
-TextBox::TextBox(QWidget* parent, const QString& name) : QLineEdit(parent)
+TextBox::TextBox(QWidget* parent, const QString& name)
+    : QLineEdit(parent), Colours(this, QPalette::Base, QPalette::Text, vbWindowBackground, vbWindowText)
 {
     setObjectName(name);
     setValidator(new LengthLimit(this));
@@ -270,7 +273,8 @@ void TextBox::keyPressEvent(QKeyEvent* e)
 
 // ---- Label ----------------------------------------------------------------------
 
-Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent)
+Label::Label(QWidget* parent, const QString& name, const QString& caption)
+    : QLabel(parent), Colours(this, QPalette::Window, QPalette::WindowText, vbButtonFace, vbButtonText)
 {
     setObjectName(name);
     setWordWrap(true);
@@ -286,6 +290,7 @@ void Label::setCaption(const QString& caption)
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     setTextFormat(Qt::PlainText);
     setText(shown);
+    fitText();
 }
 
 void Label::setAlignment(int a)
@@ -296,12 +301,35 @@ void Label::setAlignment(int a)
                          Qt::AlignTop);
 }
 
-void Label::setBackColor(long vbColour)
+void Label::setBorderStyle(int style)
 {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, vbColor(vbColour));
-    setPalette(p);
+    border_ = style ? 1 : 0;
+    setFrameStyle(border_ ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    setLineWidth(1);
+    fitText();
+}
+
+void Label::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    fitText();
+}
+
+void Label::fitText()
+{
+    if (!autoSize_)
+        return;
+    if (wordWrap())
+        resize(width(), heightForWidth(width()));
+    else
+        resize(sizeHint());
+}
+
+void Label::changeEvent(QEvent* e)
+{
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        fitText();
 }
 
 void Label::showEvent(QShowEvent* e)

@@ -2,7 +2,9 @@
 // The ordinary controls with VB's behaviour: Click also when code changes a
 // value, option buttons whose exclusivity the layer owns, KeyPress with the
 // key by reference, MaxLength that limits typing only, drop-down lists with
-// ListIndex and ItemData, labels with CR LF lines, graphical buttons.
+// ListIndex and ItemData, labels with CR LF lines (bordered or sized to their
+// text), graphical buttons; text, check and option boxes and labels carry
+// BackColor and ForeColor.
 
 #include "platform/forms/control.h"
 
@@ -23,7 +25,7 @@ constexpr int vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;
 // Alignment of text boxes and labels.
 constexpr int vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2;
 
-class CheckBox : public QCheckBox, public Control {
+class CheckBox : public QCheckBox, public Control, public Colours {
 public:
     explicit CheckBox(QWidget* parent, const QString& name = {}, const QString& caption = {});
     int Value() const;
@@ -40,7 +42,7 @@ protected:
 
 // Option buttons in one container (form, frame, picture box) form a group:
 // selecting one clears the others; code may clear them all.
-class OptionButton : public QRadioButton, public Control {
+class OptionButton : public QRadioButton, public Control, public Colours {
 public:
     explicit OptionButton(QWidget* parent, const QString& name = {}, const QString& caption = {});
     bool Value() const { return isChecked(); }
@@ -80,7 +82,7 @@ private:
     int newIndex_ = -1;
 };
 
-class TextBox : public QLineEdit, public Control {
+class TextBox : public QLineEdit, public Control, public Colours {
 public:
     explicit TextBox(QWidget* parent, const QString& name = {});
     QString Text() const { return text(); }
@@ -113,7 +115,7 @@ private:
     QString password_;
 };
 
-class Label : public QLabel, public Control {
+class Label : public QLabel, public Control, public Colours {
 public:
     explicit Label(QWidget* parent, const QString& name = {}, const QString& caption = {});
     QString Caption() const { return caption_; }
@@ -121,15 +123,25 @@ public:
     // focus to the next control in the tab order, "&&" shows "&".
     void setCaption(const QString& caption);
     void setAlignment(int a);
-    void setBackColor(long vbColour);
+    // 0 none, 1 fixed single (a sunken edge).
+    int BorderStyle() const { return border_; }
+    void setBorderStyle(int style);
+    // AutoSize: the label takes the size of its caption (a word-wrapping label
+    // keeps its width and takes the height), again whenever caption or font change.
+    bool AutoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
     std::function<void()> Click;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void fitText();
     QString caption_;
+    int border_ = 0;
+    bool autoSize_ = false;
 };
 
 class CommandButton : public QPushButton, public Control {
