@@ -153,17 +153,10 @@ bool PrintPreview::PrintDoc()
     printer.setFullPage(true);
     printer.setFromTo(1, PageCount());
     if (forms::DialogScript* script = forms::DialogScript::active()) {
-        forms::DialogPrompt prompt;
-        prompt.kind = forms::DialogPrompt::Print;
-        prompt.title = QStringLiteral("Print");
-        prompt.buttons = forms::vbOKCancel;
-        forms::DialogAnswer cancel;
-        cancel.result = forms::vbCancel;
-        const forms::DialogAnswer a = script->take(prompt, cancel);
-        if (a.result != forms::vbOK)
-            return false;
         // The script prints to a file ("OutputFile") and may choose pages.
-        const QVariantMap& s = a.settings;
+        QVariantMap s;
+        if (!scriptedSettings(*script, forms::DialogPrompt::Print, QStringLiteral("Print"), s))
+            return false;
         if (s.contains(QStringLiteral("OutputFile"))) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(s.value(QStringLiteral("OutputFile")).toString());
