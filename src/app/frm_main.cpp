@@ -43,11 +43,6 @@ int16_t pluSendOption = 3;
 
 namespace {
 
-void placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w, int h)
 {
     auto* f = new QGroupBox(caption, parent);

@@ -14,18 +14,12 @@
 #include "send/memory_image.h"
 
 #include <QFont>
-#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
 using namespace platform::forms;
 
 namespace {
-
-void place(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
-}
 
 const QString kYes = QStringLiteral("Yes");
 constexpr int kLastCol = 4;
@@ -108,7 +102,7 @@ frmRegSelect::frmRegSelect() : FormInstance(QStringLiteral("frmRegSelect"))
 
     vsFgRegisters = new FlexGrid(c);
     vsFgRegisters->setObjectName(QStringLiteral("vsFgRegisters"));
-    place(vsFgRegisters, 120, 120, 8055, 6000);
+    placeTwips(vsFgRegisters, 120, 120, 8055, 6000);
     vsFgRegisters->setCols(5);
     vsFgRegisters->setRows(1);
     vsFgRegisters->setSelectionMode(FlexGrid::flexSelectionByRow);
@@ -126,28 +120,26 @@ frmRegSelect::frmRegSelect() : FormInstance(QStringLiteral("frmRegSelect"))
             [this](int b, int s, double x, double y) { vsFgRegisters_MouseUp(b, s, x, y); });
 
     lblInfoMessage = new Label(c, QStringLiteral("lblInfoMessage"));
-    place(lblInfoMessage, 120, 6240, 8055, 375);
+    placeTwips(lblInfoMessage, 120, 6240, 8055, 375);
     lblInfoMessage->setAlignment(vbCenter);
     QFont bold = lblInfoMessage->font();
     bold.setBold(true);
     lblInfoMessage->setFont(bold);
-    QPalette pal = lblInfoMessage->palette();
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
-    lblInfoMessage->setPalette(pal);
+    lblInfoMessage->setForeColor(vbHighlight);
     lblInfoMessage->setVisible(false);
 
     btnSelectAll = new CommandButton(c, QStringLiteral("btnSelectAll"), QStringLiteral("Select All"));
-    place(btnSelectAll, 120, 6720, 1575, 375);
+    placeTwips(btnSelectAll, 120, 6720, 1575, 375);
     btnSelectAll->Click = [this] { btnSelectAll_Click(); };
     btnUnselectAll = new CommandButton(c, QStringLiteral("btnUnselectAll"), QStringLiteral("Unselect All"));
-    place(btnUnselectAll, 1800, 6720, 1575, 375);
+    placeTwips(btnUnselectAll, 1800, 6720, 1575, 375);
     btnUnselectAll->Click = [this] { btnUnselectAll_Click(); };
     btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
-    place(btCancel, 5040, 6720, 1575, 375);
+    placeTwips(btCancel, 5040, 6720, 1575, 375);
     btCancel->setToolTip(QStringLiteral("Cancel the current operation and close the form"));
     btCancel->Click = [this] { btCancel_Click(); };
     btCommand = new CommandButton(c, QStringLiteral("btCommand"), QStringLiteral("Action"));
-    place(btCommand, 6720, 6720, 1455, 375);
+    placeTwips(btCommand, 6720, 6720, 1455, 375);
     QFont boldButton = btCommand->font();
     boldButton.setBold(true);
     btCommand->setFont(boldButton);
