@@ -31,6 +31,7 @@
 #include "platform/dao/dao.h"
 #include "receive/dispatcher.h"
 #include "regsim_profiles.h"
+#include "stored_rows.h"
 #include "tcp_register.h"
 #include "touchscreen/hdlr3900.h"
 #include "touchscreen/send3900.h"
@@ -189,51 +190,12 @@ double bareSend(Site& s)
     });
 }
 
-// One stored row as SQLite holds it.
-struct Cell {
-    int type = SQLITE_NULL;
-    sqlite3_int64 i = 0;
-    double f = 0;
-    std::string bytes;
-};
-using Row = std::vector<Cell>;
+using benchsupport::Row;
 
 struct Stored {
     std::string insert;
     std::vector<Row> rows;
 };
-
-Stored storedRows(sqlite3* db, const char* table)
-{
-    Stored out;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid").c_str(), -1, &st, nullptr);
-    const int n = sqlite3_column_count(st);
-    out.insert = std::string("INSERT INTO \"") + table + "\" (";
-    for (int c = 0; c < n; ++c)
-        out.insert += std::string(c ? ", \"" : "\"") + sqlite3_column_name(st, c) + "\"";
-    out.insert += ") VALUES (";
-    for (int c = 0; c < n; ++c)
-        out.insert += c ? ", ?" : "?";
-    out.insert += ")";
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        Row row(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) {
-            Cell& cell = row[size_t(c)];
-            cell.type = sqlite3_column_type(st, c);
-            if (cell.type == SQLITE_INTEGER)
-                cell.i = sqlite3_column_int64(st, c);
-            else if (cell.type == SQLITE_FLOAT)
-                cell.f = sqlite3_column_double(st, c);
-            else if (cell.type != SQLITE_NULL)
-                cell.bytes.assign(static_cast<const char*>(sqlite3_column_blob(st, c)),
-                                  size_t(sqlite3_column_bytes(st, c)));
-        }
-        out.rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return out;
-}
 
 bool run(sqlite3* db, const char* sql)
 {
@@ -246,7 +208,9 @@ double bareInsert(sqlite3* db, size_t& rows)
 {
     std::vector<Stored> all;
     for (const char* t : kTables) {
-        all.push_back(storedRows(db, t));
+        Stored stored;
+        stored.rows = benchsupport::storedRows(db, t, stored.insert);
+        all.push_back(std::move(stored));
         rows += all.back().rows.size();
         run(db, (std::string("DELETE FROM \"") + t + "\"").c_str());
     }
@@ -257,20 +221,7 @@ double bareInsert(sqlite3* db, size_t& rows)
         sqlite3_stmt* st = nullptr;
         ok = sqlite3_prepare_v2(db, s.insert.c_str(), -1, &st, nullptr) == SQLITE_OK && ok;
         for (const Row& row : s.rows) {
-            for (size_t c = 0; c < row.size(); ++c) {
-                const Cell& cell = row[c];
-                const int at = int(c) + 1;
-                if (cell.type == SQLITE_INTEGER)
-                    sqlite3_bind_int64(st, at, cell.i);
-                else if (cell.type == SQLITE_FLOAT)
-                    sqlite3_bind_double(st, at, cell.f);
-                else if (cell.type == SQLITE_TEXT)
-                    sqlite3_bind_text(st, at, cell.bytes.data(), int(cell.bytes.size()), SQLITE_STATIC);
-                else if (cell.type == SQLITE_BLOB)
-                    sqlite3_bind_blob(st, at, cell.bytes.data(), int(cell.bytes.size()), SQLITE_STATIC);
-                else
-                    sqlite3_bind_null(st, at);
-            }
+            benchsupport::bindRow(st, row);
             ok = sqlite3_step(st) == SQLITE_DONE && ok;
             sqlite3_reset(st);
         }

@@ -159,23 +159,6 @@ int16_t unreadable()
     return 1;
 }
 
-// The walk of a table-addressed record packet: each byte with its address.
-template <class Take>
-int16_t eachByte(comms_t& ct, const QByteArray& buf, Take&& take)
-{
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    return rvrecv::storeReceived(ct, [&] {
-        for (int32_t i = 0; i < nrecs; ++i) {
-            ++ct.packetCount;
-            take(address, bufferByte(ct, buf, base, 1));
-            base = int16_t(base + 2);
-            ++address;
-        }
-    });
-}
-
 const Columns kFreeKeyColumns{"RegisterNumber", "RegType", "KeySize",    "KeyBoard",  "Keye",
                               "Xpos",           "Ypos",    "Height",     "Width",     "DataHeight",
                               "DataWidth",      "SKSN",    "AttributeIndex", "DateUpdated"};
@@ -188,6 +171,31 @@ const Columns kDirectKeyColumns{"RegisterNumber", "RegType",    "BlockNumber", "
                                 "CodeLevel5",     "CodeLevel6", "CodeLevel7",  "CodeLevel8",  "CodeLevel9",
                                 "CodeLevel10",    "DateUpdated"};
 
+// A packet of a table-addressed file: the header (packet 0) starts the
+// transfer; a record packet's bytes go to take one by one, each with its
+// address, the transfer's appender and the packet's progress.
+template <class Take>
+int16_t tableFile(comms_t& ct, int32_t packet, QByteArray& buf, Columns columns, const char* command, Take&& take)
+{
+    if (packet == 0) {
+        startTransfer(ct, buf, columns);
+        return 0;
+    }
+    RowAppender& add = appender(ct, columns);
+    PacketProgress progress(ct, command);
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+    getNrecs(ct, buf, nrecs, base, address);
+    return rvrecv::storeReceived(ct, [&] {
+        for (int32_t i = 0; i < nrecs; ++i) {
+            ++ct.packetCount;
+            take(add, progress, address, bufferByte(ct, buf, base, 1));
+            base = int16_t(base + 2);
+            ++address;
+        }
+    });
+}
+
 }  // namespace
 
 // ---- handlers -------------------------------------------------------------------
@@ -195,102 +203,82 @@ const Columns kDirectKeyColumns{"RegisterNumber", "RegType",    "BlockNumber", "
 int16_t freekey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC(kModule, "Function freekey_handler3900", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        startTransfer(ct, buf, kFreeKeyColumns);
-        return 0;
-    }
-    RowAppender& add = appender(ct, kFreeKeyColumns);
     Transfer& t = transfer();
-    PacketProgress progress(ct, "Retrieving Free Keys");
-    return eachByte(ct, buf, [&](int32_t address, int32_t v) {
-        const FreeKeyPlace p = freeKeyPlace(address);
-        if (!gathering(address / freeKeyBytes, p.byte))
-            return;
-        t.bytes[size_t(p.byte)] = v;
-        if (p.byte < freeKeyBytes - 1)
-            return;
-        add.setInt(2, p.KeySize);
-        add.setInt(3, p.KeyBoard);
-        add.setInt(4, p.Keye);
-        for (int i = 0; i < 6; ++i)
-            add.setInt(5 + i, t.bytes[size_t(i)]);
-        add.setInt(11, t.bytes[6] * 256 + t.bytes[7]);
-        add.setInt(12, t.bytes[8] * 256 + t.bytes[9]);
-        addRow(add, 13);
-        progress.rowDone();
-    });
+    return tableFile(ct, packet, buf, kFreeKeyColumns, "Retrieving Free Keys",
+                     [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         const FreeKeyPlace p = freeKeyPlace(address);
+                         if (!gathering(address / freeKeyBytes, p.byte))
+                             return;
+                         t.bytes[size_t(p.byte)] = v;
+                         if (p.byte < freeKeyBytes - 1)
+                             return;
+                         add.setInt(2, p.KeySize);
+                         add.setInt(3, p.KeyBoard);
+                         add.setInt(4, p.Keye);
+                         for (int i = 0; i < 6; ++i)
+                             add.setInt(5 + i, t.bytes[size_t(i)]);
+                         add.setInt(11, t.bytes[6] * 256 + t.bytes[7]);
+                         add.setInt(12, t.bytes[8] * 256 + t.bytes[9]);
+                         addRow(add, 13);
+                         progress.rowDone();
+                     });
 }
 
 int16_t keysize_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC(kModule, "Function keysize_handler3900", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        startTransfer(ct, buf, kKeySizeColumns);
-        return 0;
-    }
-    RowAppender& add = appender(ct, kKeySizeColumns);
-    PacketProgress progress(ct, "Retrieving Key Sizes");
-    return eachByte(ct, buf, [&](int32_t address, int32_t v) {
-        add.setInt(2, address);
-        add.setInt(3, v);
-        addRow(add, 4);
-        progress.rowDone();
-    });
+    return tableFile(ct, packet, buf, kKeySizeColumns, "Retrieving Key Sizes",
+                     [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         add.setInt(2, address);
+                         add.setInt(3, v);
+                         addRow(add, 4);
+                         progress.rowDone();
+                     });
 }
 
 int16_t screenname_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC(kModule, "Function screenname_handler3900", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        startTransfer(ct, buf, kScreenNameColumns);
-        return 0;
-    }
-    RowAppender& add = appender(ct, kScreenNameColumns);
-    PacketProgress progress(ct, "Retrieving Screen Names");
-    return eachByte(ct, buf, [&](int32_t address, int32_t v) {
-        const int32_t record = address / screenNameBytes, at = address % screenNameBytes;
-        if (!gathering(record, at))
-            return;
-        if (at == 0)
-            startName();
-        gatherNameByte(ct, v);
-        if (at < screenNameBytes - 1)
-            return;
-        add.setInt(2, record);
-        add.setText(3, gatheredName());
-        addRow(add, 4);
-        progress.rowDone();
-    });
+    return tableFile(ct, packet, buf, kScreenNameColumns, "Retrieving Screen Names",
+                     [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         const int32_t record = address / screenNameBytes, at = address % screenNameBytes;
+                         if (!gathering(record, at))
+                             return;
+                         if (at == 0)
+                             startName();
+                         gatherNameByte(ct, v);
+                         if (at < screenNameBytes - 1)
+                             return;
+                         add.setInt(2, record);
+                         add.setText(3, gatheredName());
+                         addRow(add, 4);
+                         progress.rowDone();
+                     });
 }
 
 int16_t keyattribute_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC(kModule, "Function keyattribute_handler3900", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        startTransfer(ct, buf, kKeyAttributeColumns);
-        return 0;
-    }
-    RowAppender& add = appender(ct, kKeyAttributeColumns);
     Transfer& t = transfer();
-    PacketProgress progress(ct, "Retrieving Key Attributes");
-    return eachByte(ct, buf, [&](int32_t address, int32_t v) {
-        const int32_t record = address / keyAttributeBytes, at = address % keyAttributeBytes;
-        if (!gathering(record, at))
-            return;
-        if (at == 0) {
-            t.bytes[0] = v;
-            startName();
-            return;
-        }
-        gatherNameByte(ct, v);
-        if (at < keyAttributeBytes - 1)
-            return;
-        add.setInt(2, record);
-        add.setInt(3, t.bytes[0]);
-        add.setText(4, gatheredName());
-        addRow(add, 5);
-        progress.rowDone();
-    });
+    return tableFile(ct, packet, buf, kKeyAttributeColumns, "Retrieving Key Attributes",
+                     [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         const int32_t record = address / keyAttributeBytes, at = address % keyAttributeBytes;
+                         if (!gathering(record, at))
+                             return;
+                         if (at == 0) {
+                             t.bytes[0] = v;
+                             startName();
+                             return;
+                         }
+                         gatherNameByte(ct, v);
+                         if (at < keyAttributeBytes - 1)
+                             return;
+                         add.setInt(2, record);
+                         add.setInt(3, t.bytes[0]);
+                         add.setText(4, gatheredName());
+                         addRow(add, 5);
+                         progress.rowDone();
+                     });
 }
 
 int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)

@@ -75,7 +75,9 @@ TEST_F(Handlers, DispatcherNumbers)
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 47, 0, buf), 1);
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, -1, 0, buf), 1);
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 19, 3, buf), 0);
-    // Defined, but its handler is not part of this program yet.
+    // Defined, but its handler not installed (every test starts on the
+    // program's own hooks again).
+    rvrecv::registerReceiveHandler(22, {});
     commsErrorCode = -1;
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 22, 0, buf), 1);
     EXPECT_EQ(commsErrorCode, 46);
