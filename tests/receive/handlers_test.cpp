@@ -75,8 +75,7 @@ TEST_F(Handlers, DispatcherNumbers)
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 47, 0, buf), 1);
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, -1, 0, buf), 1);
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 19, 3, buf), 0);
-    // Defined, but its handler not installed (every test starts on the
-    // program's own hooks again).
+    // A defined number whose handler is missing stops, naming it.
     rvrecv::registerReceiveHandler(22, {});
     commsErrorCode = -1;
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 22, 0, buf), 1);
