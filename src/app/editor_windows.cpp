@@ -15,7 +15,6 @@
 void installEditorWindows()
 {
     editors::Hooks& h = editors::hooks();
-    h.setLastRegisterNumberUsed = [](const QString& regno) { lastRegisterNumberUsed = regno; };
     // No modem link yet: a register with a telephone number cannot be dialled,
     // so its test does not run (as after a failed dial).
     h.dialRegister = [](const QString&) { return false; };
