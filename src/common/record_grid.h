@@ -13,11 +13,11 @@
 //   the right button over the cell under the mouse, and `activated` on a double
 //   click or Enter on a data row.
 //
-//   RecordGrid grid_{vsFgProd, datProducts};
-//   grid_.setUp({{1395}, {1995, FlexGrid::flexAlignLeftCenter}, {555, FlexGrid::flexAlignCenterCenter}}, 8);
-//   grid_.showRecord = [this] { Primary2Right(); };
-//   grid_.open("SELECT Code AS [PLU/EAN Code] ... ORDER BY Code14");
-//   grid_.requery(row, true);  // after a delete: the row above is current
+//   grid_ = new RecordGrid(vsFgProd, datProducts);  // the grid owns it
+//   grid_->setUp({{1395}, {1995, FlexGrid::flexAlignLeftCenter}, {555, FlexGrid::flexAlignCenterCenter}}, 8);
+//   grid_->showRecord = [this] { Primary2Right(); };
+//   grid_->open("SELECT Code AS [PLU/EAN Code] ... ORDER BY Code14");
+//   grid_->requery(row, true);  // after a delete: the row above is current
 
 #include "platform/dao/dao.h"
 #include "platform/forms/flexgrid.h"
