@@ -76,7 +76,8 @@ public:
     bool selectKey(const QString& key, int32_t expected = -1);
     // ReQueryData: after a delete (is_Delete) the row above the deleted one
     // (row 1 stays row 1; the caller's row changes too); reads the record set
-    // again without Reposition and selects row_to_Set when it is a data row.
+    // again without Reposition (an unbound grid keeps its rows) and selects
+    // row_to_Set when it is a data row.
     void requery(int32_t& row_to_Set, bool is_Delete);
     // Reads the record set again without Reposition, selecting nothing.
     void requery();
