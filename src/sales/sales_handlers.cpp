@@ -126,48 +126,35 @@ QString uploaded(const QString& what, const comms_t& ct)
         QStringLiteral(" records up-loaded]");
 }
 
-// The columns every sales line of a block shares (date, ECR, type and
+// The columns every sales line of a block begins with (date, ECR, type and
 // level), in the file's code page.
-struct LineStart {
-    LineStart() = default;
-    LineStart(const QString& ecrText, int type, int level)
-    {
-        // The date's text changes only with the date: formed again only then.
-        static QDate shownDate;
-        static QByteArray shownText;
-        if (shownText.isNull() || SalesDate != shownDate) {
-            shownDate = SalesDate;
-            shownText = platform::os::toCp1252(sales::salesDateText(SalesDate));
-        }
-        sales::LineBytes b;
-        b.add(shownText).add(',').add(platform::os::toCp1252(ecrText)).add(',').number(type).add(',').number(level);
-        columns = b.bytes().toByteArray();
-    }
-    QByteArray columns;
-};
+QByteArray lineStart(const QString& ecrText, int type, int level)
+{
+    sales::LineBytes b;
+    b.add(platform::os::toCp1252(sales::salesDateText(salesRead().SalesDate)))
+        .add(',')
+        .add(platform::os::toCp1252(ecrText))
+        .add(',')
+        .number(type)
+        .add(',')
+        .number(level);
+    return b.bytes().toByteArray();
+}
 
-// What the data packets of a sales block share, read once at the block's
-// header (and at a transfer's first packet when that is no header).
-struct BlockFacts {
-    void form(const comms_t& ct, const QString& ecrText, int type, int level)
-    {
-        start = LineStart(ecrText, type, level);
-        noDescription = regtypes::salesFacts(ct.regtype).noItemDescription;
-        times1000 = NullSafeBoolean(getConfig(38));
-        marker = doubleWidthMarker(ct.regtype);
-        formed = true;
-    }
-    LineStart start;
-    bool noDescription = false;
-    bool times1000 = false;  // setting 38
-    int marker = 0;          // the double-width marker
-    bool formed = false;
-};
+// Reads a block's facts.
+void formBlock(sales::BlockFacts& block, const comms_t& ct, const QString& ecrText, int type, int level)
+{
+    block.columns = lineStart(ecrText, type, level);
+    block.noDescription = regtypes::salesFacts(ct.regtype).noItemDescription;
+    block.times1000 = NullSafeBoolean(getConfig(38));
+    block.marker = doubleWidthMarker(ct.regtype);
+    block.formed = true;
+}
 
-// A packet's lines, formed in one kept buffer.
+// The read's buffer for a packet's lines, empty.
 sales::LineBytes& packetLines()
 {
-    static sales::LineBytes lines;
+    sales::LineBytes& lines = salesRead().packetLines;
     lines.clear();
     return lines;
 }
@@ -181,11 +168,11 @@ void addTotal(sales::LineBytes& out, const Total& t)
 // A sales line: the shared columns, item, description and three totals. The
 // item is a text of single bytes (QString::fromLatin1), the description in
 // the code page already.
-void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
+void formLine(sales::LineBytes& out, const QByteArray& start, QByteArrayView item, QByteArrayView desc,
               const Total& t1, const Total& t2 = {}, const Total& t3 = {})
 {
     out.beginLine();
-    out.add(start.columns).add(',').addLatin1(item).add(',').add('"').add(desc).add('"');
+    out.add(start).add(',').addLatin1(item).add(',').add('"').add(desc).add('"');
     addTotal(out, t1);
     addTotal(out, t2);
     addTotal(out, t3);
@@ -244,22 +231,23 @@ int16_t result(bool ok)
 int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function is_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
+    SalesRead& read = salesRead();
+    sales::BlockFacts& block = read.itemBlock;
     const bool header = isHeader(buf);
     if (header)
         scan_fds(ct, buf, false);
     if (header || packet == 0 || !block.formed)
-        block.form(ct, sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
+        formBlock(block, ct, sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
     if (header)
         return 0;
-    const LineStart& start = block.start;
+    const QByteArray& start = block.columns;
     const bool noDesc = block.noDescription, times1000 = block.times1000;
     const int marker = block.marker;
     const int first = noDesc ? 1 : 2;
     // The first total is always read; the others where the layout has them.
     const bool hasTotal[3] = {true, ct.fieldLength[first + 1] >= 1, ct.fieldLength[first + 2] >= 1};
     int64_t sums[3] = {};  // the packet's amounts, added to the read's totals after it
-    PacketProgress progress(ct, EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
+    PacketProgress progress(ct, read.EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
     Fields f(ct, buf);
     FieldScratch descText;
     sales::LineBytes& out = packetLines();
@@ -286,14 +274,14 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function id_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
+    sales::BlockFacts& block = salesRead().departmentBlock;
     if (packet == 0)
         scan_fds(ct, buf, false);
     if (packet == 0 || !block.formed)
-        block.form(ct, sales::ecrColumn(ct), 2, 0);
+        formBlock(block, ct, sales::ecrColumn(ct), 2, 0);
     if (packet == 0)
         return 0;
-    const LineStart& start = block.start;
+    const QByteArray& start = block.columns;
     const int marker = block.marker;
     PacketProgress progress(ct, QStringLiteral("Department Sales"));
     Fields f(ct, buf);
@@ -316,16 +304,16 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 namespace {
 // Transaction and hourly sales: one total a record, keyed by field 1 as text
 // or as a decimal number.
-int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, BlockFacts& block, int kind,
+int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, sales::BlockFacts& block, int kind,
                          const QString& caption, bool decimalKeys)
 {
     if (packet == 0)
         scan_fds(ct, buf, false);
     if (packet == 0 || !block.formed)
-        block.form(ct, sales::ecrColumn(ct), kind, 0);
+        formBlock(block, ct, sales::ecrColumn(ct), kind, 0);
     if (packet == 0)
         return 0;
-    const LineStart& start = block.start;
+    const QByteArray& start = block.columns;
     PacketProgress progress(ct, caption);
     Fields f(ct, buf);
     sales::LineBytes& out = packetLines();
@@ -347,15 +335,13 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, BlockFact
 int16_t iz_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function iz_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
-    return singleTotalSales(ct, packet, buf, block, 3, QStringLiteral("Transaction Sales"), false);
+    return singleTotalSales(ct, packet, buf, salesRead().transactionBlock, 3, QStringLiteral("Transaction Sales"), false);
 }
 
 int16_t ih_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function ih_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
-    return singleTotalSales(ct, packet, buf, block, 4, QStringLiteral("Hourly Sales"), true);
+    return singleTotalSales(ct, packet, buf, salesRead().hourlyBlock, 4, QStringLiteral("Hourly Sales"), true);
 }
 
 namespace {
@@ -364,22 +350,24 @@ void takeClerkHeader(comms_t& ct, const QByteArray& buf)
 {
     scan_fds(ct, buf, false);
     const int index = ct.rxHdrFlagA;
-    ct.staticInt1 = index >= 0 && size_t(index) < ClerkList.size() ? ClerkList[size_t(index)] : -1;
+    const std::vector<int16_t>& clerks = salesRead().ClerkList;
+    ct.staticInt1 = index >= 0 && size_t(index) < clerks.size() ? clerks[size_t(index)] : -1;
 }
 }  // namespace
 
 int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function iw_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
+    SalesRead& read = salesRead();
+    sales::BlockFacts& block = read.clerkBlock;
     const bool header = isHeader(buf);
     if (header)
         takeClerkHeader(ct, buf);
     if (header || packet == 0 || !block.formed)
-        block.form(ct, sales::ecrColumn(ct), ClerkSalesType, ct.staticInt1);
+        formBlock(block, ct, sales::ecrColumn(ct), read.ClerkSalesType, ct.staticInt1);
     if (header)
         return 0;
-    const LineStart& start = block.start;
+    const QByteArray& start = block.columns;
     PacketProgress progress(ct, QStringLiteral("Clerk/Cashier Sales"));
     Fields f(ct, buf);
     sales::LineBytes& out = packetLines();
@@ -403,7 +391,7 @@ int16_t clerkpreset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     eachRecord(ct, buf, [&](int16_t base) {
-        ClerkList.push_back(int16_t(ScanHexNumber(field(ct, buf, base, 0))));
+        salesRead().ClerkList.push_back(int16_t(ScanHexNumber(field(ct, buf, base, 0))));
         return true;
     });
     return 0;
@@ -427,7 +415,7 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         takeClerkHeader(ct, buf);
         return 0;
     }
-    const LineStart start(ct.registerNumber, ClerkSalesType, ct.staticInt1);
+    const QByteArray start = lineStart(ct.registerNumber, salesRead().ClerkSalesType, ct.staticInt1);
     Fields f(ct, buf);
     sales::LineBytes out;
     eachRecord(ct, buf, [&](int16_t base) {
@@ -578,9 +566,10 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (packet == 0) {
         scan_fds(ct, buf, false);
         ct.staticString.clear();
-        customerDateText.clear();
+        salesRead().customerDateText.clear();
         return 0;
     }
+    SalesRead& read = salesRead();
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     const Fields f(ct, buf);
@@ -602,9 +591,9 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (!decoded)
             return true;
         if (r.kind == &kinds().f0)
-            customerDateText = text(r.item);
-        CustomerSalesEntry& e = CustomerSalesTotals.entry(key, *r.kind, r.item, customerDateText);
-        ct.staticInt2 = CustomerSalesTotals.lastIndex();
+            read.customerDateText = text(r.item);
+        CustomerSalesEntry& e = read.CustomerSalesTotals.entry(key, *r.kind, r.item, read.customerDateText);
+        ct.staticInt2 = read.CustomerSalesTotals.lastIndex();
         e.quantity += r.quantity;
         e.amount += r.amount * 100;  // hundredths to ten-thousandths
         progress();

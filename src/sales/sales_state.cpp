@@ -5,22 +5,40 @@
 #include "common/null_safe.h"
 #include "common/output_files.h"
 #include "faults/fs_guard.h"
+#include "platform/errors.h"
 #include "platform/os.h"
 
 #include <charconv>
 
 QString ReportModeLetter = QStringLiteral("X");
 QString ProgressCaption;
-QDate SalesDate;
-bool EanSalesActive = false;
-int16_t ClerkSalesType = 5;
-std::vector<int16_t> ClerkList{0};
-CustomerTotals CustomerSalesTotals;
-QString customerDateText;
 
-void ResetClerkList()
+namespace {
+SalesRead* readInProgress = nullptr;
+}  // namespace
+
+SalesRead::SalesRead(const QDate& salesDate) : SalesDate(salesDate)
+{
+    CustomerSalesTotals.reset();
+    readInProgress = this;
+}
+
+SalesRead::~SalesRead()
+{
+    if (readInProgress == this)
+        readInProgress = nullptr;
+}
+
+void SalesRead::ResetClerkList()
 {
     ClerkList.assign(1, 0);
+}
+
+SalesRead& salesRead()
+{
+    if (!readInProgress)
+        platform::raise(91, platform::errorText(91) + QStringLiteral(" (no sales read in progress)"));
+    return *readInProgress;
 }
 
 namespace {

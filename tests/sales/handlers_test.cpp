@@ -9,11 +9,13 @@
 #include "common/rv_misc.h"
 #include "link/fds_layouts.h"
 #include "link/session_drivers.h"
+#include "platform/errors.h"
 #include "platform/os.h"
 #include "sales/sales_handlers.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -31,9 +33,13 @@ protected:
         ct.regtype = 1040;
         ct.commsType = commsHttp;
         ct.runDatabase = db.get();
-        SalesDate = QDate(2024, 3, 25);
+        read = std::make_unique<SalesRead>(QDate(2024, 3, 25));
         SalesTotals.fill(0);
-        ResetClerkList();
+    }
+    void TearDown() override
+    {
+        read.reset();
+        SalesFixture::TearDown();
     }
     // Runs the packets through a handler into a fresh file; the lines written.
     QStringList feed(int16_t handler, QList<QByteArray> packets)
@@ -50,6 +56,8 @@ protected:
             lines.removeLast();
         return lines;
     }
+    // The read the handlers work in.
+    std::unique_ptr<SalesRead> read;
 };
 
 // A PLU record of a register with descriptions: key 6 bytes, description 12,
@@ -129,6 +137,24 @@ TEST_F(Handlers, EachTransferTakesItsOwnRegisterAndSettings)
               QStringList{R"(25/03/2024,000056,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
 }
 
+// The handlers work in the read in progress: its date, nothing of an
+// earlier read; without a read in progress there is none to work in.
+TEST_F(Handlers, LinesCarryTheDateOfTheirRead)
+{
+    const QList<QByteArray> transfer{header(97, 1, 2, {8}), block({"0013000012345C00002C"})};
+    EXPECT_EQ(feed(8, transfer), QStringList{R"(25/03/2024,000012,4,0,13,"",2,123.45,0,0,0,0)"});
+    read = std::make_unique<SalesRead>(QDate(2024, 12, 1));
+    EXPECT_EQ(feed(8, transfer), QStringList{R"(01/12/2024,000012,4,0,13,"",2,123.45,0,0,0,0)"});
+    read.reset();
+    try {
+        salesRead();
+        ADD_FAILURE() << "a read without one in progress";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 91);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("sales read"))) << e.description().toStdString();
+    }
+}
+
 TEST_F(Handlers, TotalsThatAreNotPlainDigitsReadAsScanSignedReadsThem)
 {
     // Amount (ten characters), then quantity (eight), as a hex link may bring them.
@@ -203,8 +229,8 @@ TEST_F(Handlers, ClerkNumbersFromThePresetList)
 {
     EXPECT_TRUE(feed(15, {header(65, 1, 2, {10}), block({"0005" + textHex("ANN", 10), "0012" + textHex("BOB", 10)})})
                     .isEmpty());
-    EXPECT_EQ(ClerkList, (std::vector<int16_t>{0, 5, 18}));
-    ClerkSalesType = 5;
+    EXPECT_EQ(read->ClerkList, (std::vector<int16_t>{0, 5, 18}));
+    read->ClerkSalesType = 5;
     const QByteArray rec = "5000" + packedTotal(0, 4, 5);
     struct Case {
         int flagA;
@@ -221,7 +247,7 @@ TEST_F(Handlers, ClerkNumbersFromThePresetList)
         EXPECT_EQ(SalesTotals[1], 25000);
     }
     // Several clerks in one transfer, each with its own header; cashiers as type 6.
-    ClerkSalesType = 6;
+    read->ClerkSalesType = 6;
     EXPECT_EQ(
         feed(9,
              {header(82, 1, 2, {8}), block({"0001" + packedTotal(100, 1, 5)}), header(82, 2, 2, {8}),
@@ -251,7 +277,7 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     const QByteArray plu = item("00001234567890", "000000199C", "000100C");
     const QByteArray shortCode = item("00000000012345", "000000050C", "000100C");
     const QByteArray date = QByteArray("F0240325").leftJustified(36, '0');
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     currentComms.staticInt2 = -1;
     // clang-format off
     feed(16, {hdr,
@@ -261,7 +287,7 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
                      cust1300("00000002", shortCode),
                      cust1300("00000002", QByteArray("F1").leftJustified(18, '0') + "000000300D" + "000200D")})});
     // clang-format on
-    const auto& e = CustomerSalesTotals.entries();
+    const auto& e = read->CustomerSalesTotals.entries();
     ASSERT_EQ(e.size(), 8u);
     EXPECT_EQ(currentComms.staticInt2, 7);
     EXPECT_EQ(e[0].kind, QStringLiteral("1"));
@@ -283,23 +309,23 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
 
     // The 1170 form: four records before kind 1, a two-digit year.
     currentComms.regtype = 1170;
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     const auto c1170 = [](const QByteArray& data) { return QByteArray("00000009") + data.leftJustified(36, '0'); };
     // clang-format off
     feed(16, {hdr, block({c1170("A"), c1170("B"), c1170("C"), c1170("D"),
                           c1170(QByteArray(20, '0') + "000000700C"), c1170("E"), c1170("F0240325")})});
     // clang-format on
-    ASSERT_EQ(CustomerSalesTotals.entries().size(), 3u);
-    EXPECT_EQ(CustomerSalesTotals.entries()[0].amount, 70000);
-    EXPECT_EQ(CustomerSalesTotals.entries()[1].kind, QStringLiteral("2"));
-    EXPECT_EQ(CustomerSalesTotals.entries()[2].itemNumber, QStringLiteral("25/03/24"));
+    ASSERT_EQ(read->CustomerSalesTotals.entries().size(), 3u);
+    EXPECT_EQ(read->CustomerSalesTotals.entries()[0].amount, 70000);
+    EXPECT_EQ(read->CustomerSalesTotals.entries()[1].kind, QStringLiteral("2"));
+    EXPECT_EQ(read->CustomerSalesTotals.entries()[2].itemNumber, QStringLiteral("25/03/24"));
 
     // A type without a customer decoder: no entry.
     currentComms.regtype = 1171;
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     currentComms.staticInt2 = -1;
     feed(16, {hdr, block({c1170("A"), c1170("B"), c1170("C"), c1170("D"), c1170("E")})});
-    EXPECT_EQ(CustomerSalesTotals.entries().size(), 1u);
+    EXPECT_EQ(read->CustomerSalesTotals.entries().size(), 1u);
     EXPECT_EQ(currentComms.staticInt2, -1);
 }
 
@@ -317,7 +343,7 @@ TEST_F(Handlers, CustomerItemKindByItsDigits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item.constData());
-        CustomerSalesTotals.reset();
+        read->CustomerSalesTotals.reset();
         feed(16,
              {header(95, 1, 4, {18}),
               block({cust1300("00000001",
@@ -332,16 +358,16 @@ TEST_F(Handlers, CustomerItemKindByItsDigits)
                                   "0000"
                                   "000000199C"
                                   "000100C")})});
-        ASSERT_EQ(CustomerSalesTotals.entries().size(), 3u);
-        EXPECT_EQ(CustomerSalesTotals.entries()[2].kind, QString::fromLatin1(c.kind));
-        EXPECT_EQ(CustomerSalesTotals.entries()[2].itemNumber, QString::fromLatin1(c.item));
+        ASSERT_EQ(read->CustomerSalesTotals.entries().size(), 3u);
+        EXPECT_EQ(read->CustomerSalesTotals.entries()[2].kind, QString::fromLatin1(c.kind));
+        EXPECT_EQ(read->CustomerSalesTotals.entries()[2].itemNumber, QString::fromLatin1(c.item));
     }
 }
 
 TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
 {
     currentComms.regtype = 1300;
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     const QByteArray hdr = header(95, 1, 4, {18});
     QList<QByteArray> packets{hdr};
     for (int p = 0; p < 40; ++p) {
@@ -356,7 +382,7 @@ TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
         packets.append(block(recs));
     }
     feed(16, packets);
-    const auto& e = CustomerSalesTotals.entries();
+    const auto& e = read->CustomerSalesTotals.entries();
     ASSERT_EQ(e.size(), 2000u);
     EXPECT_EQ(e[1].kind, QStringLiteral("2"));
     EXPECT_EQ(e[1000].customerNumber, QStringLiteral("00000002"));
@@ -464,19 +490,19 @@ TEST_F(Handlers, CustomerRecordsOfOneKeyCountOnAcrossPackets)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.last + " " + c.next).toStdString());
-        CustomerSalesTotals.reset();
+        read->CustomerSalesTotals.reset();
         feed(16, {hdr, block({c.last + data}), block({c.next + data})});
-        const auto& e = CustomerSalesTotals.entries();
+        const auto& e = read->CustomerSalesTotals.entries();
         ASSERT_EQ(e.size(), 2u);
         EXPECT_EQ(e[1].customerNumber, QString::fromLatin1(c.next));
         EXPECT_EQ(e[1].kind, c.countsOn ? QStringLiteral("2") : QStringLiteral("1"));
     }
     // The key of the last record of an earlier transfer.
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     feed(16, {hdr, block({"00000001" + data})});
     feed(16, {hdr, block({"00000001" + data})});
-    ASSERT_EQ(CustomerSalesTotals.entries().size(), 1u);
-    EXPECT_EQ(CustomerSalesTotals.entries()[0].kind, QStringLiteral("1"));
+    ASSERT_EQ(read->CustomerSalesTotals.entries().size(), 1u);
+    EXPECT_EQ(read->CustomerSalesTotals.entries()[0].kind, QStringLiteral("1"));
 }
 
 TEST(SalesFormats, LineNumbersAsDecimalText)
