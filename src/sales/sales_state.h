@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // ---- set by the retrieve runs ------------------------------------------------
@@ -63,16 +64,16 @@ QString moneyText(int64_t tenThousandths);
 // sales file together.
 class LineBytes {
 public:
-    void clear() { b_.resize(0); }
+    void clear() { b_.clear(); }
     // Bytes already in the code page.
     LineBytes& add(QByteArrayView bytes)
     {
-        b_.append(bytes);
+        b_.append(bytes.data(), size_t(bytes.size()));
         return *this;
     }
     LineBytes& add(char c)
     {
-        b_.append(c);
+        b_.push_back(c);
         return *this;
     }
     // Single bytes standing for the characters of their codes (QString::fromLatin1).
@@ -80,7 +81,7 @@ public:
     LineBytes& number(int64_t v);
     // moneyText's form.
     LineBytes& money(int64_t tenThousandths);
-    QByteArrayView bytes() const { return b_; }
+    QByteArrayView bytes() const { return QByteArrayView(b_.data(), qsizetype(b_.size())); }
 
     // A line begins where the bytes end now.
     void beginLine() { line_ = b_.size(); }
@@ -91,8 +92,8 @@ public:
     bool write();
 
 private:
-    QByteArray b_;
-    qsizetype line_ = 0;
+    std::string b_;
+    size_t line_ = 0;
 };
 
 // Hundredths as a decimal number without trailing zeros (150 -> 1.5).
