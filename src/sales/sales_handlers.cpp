@@ -11,6 +11,7 @@
 #include "faults/fs_guard.h"
 #include "link/byte_codes.h"
 #include "link/fds.h"
+#include "link/fixed_layouts.h"
 #include "link/frm_rv_progress.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
@@ -53,13 +54,6 @@ Total readTotal(QByteArrayView field, int qtyChars)
     return t;
 }
 
-QByteArray field(const comms_t& ct, const QByteArray& buf, int16_t base, int k)
-{
-    if (k < 0 || k > 79)
-        return {};
-    return fld(ct, buf, base, int16_t(k), 0, ct.fieldLength[k]);
-}
-
 QString text(QByteArrayView latin)
 {
     return QString::fromLatin1(latin.data(), latin.size());
@@ -71,22 +65,42 @@ struct Fields {
     const BlockFields block;
     FieldScratch scratch;
     // Field k of the record at base (valid for the whole packet).
-    QByteArrayView operator()(int16_t base, int k) const { return block.view(base, int16_t(k)); }
+    QByteArrayView operator()(int32_t base, int k) const { return block.view(base, int16_t(k)); }
     // Its hex pairs as characters (fldText), valid until the next text.
-    QByteArrayView text(int16_t base, int k) { return block.text(base, int16_t(k), scratch); }
+    QByteArrayView text(int32_t base, int k) { return block.text(base, int16_t(k), scratch); }
 };
 
+// Appends a register's text to out as a field of the sales file: a line
+// break (CR LF, CR or LF) as a blank, so that it forges no line, and in a
+// quoted field a double quote doubled.
+void appendFieldText(QByteArrayView text, bool quoted, FieldScratch& out)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' || i == 0 || text[i - 1] != '\r')
+                out.append(' ');
+        } else {
+            out.append(c);
+            if (quoted && c == '"')
+                out.append('"');
+        }
+    }
+}
+
 // A description field's text (trailing blanks trimmed) with the double-width
-// marker shown as "^", in the file's code page.
-QByteArrayView description(QByteArrayView text, int marker, FieldScratch& out)
+// marker shown as "^", in the file's code page, for a quoted field.
+QByteArrayView description(QByteArrayView text, int marker, FieldScratch& shown, FieldScratch& out)
 {
     qsizetype n = text.size();
     while (n > 0 && text[n - 1] == ' ')
         --n;
-    out.resize(n);
+    shown.resize(n);
     for (qsizetype i = 0; i < n; ++i)
-        out[i] = uint8_t(text[i]) == uint8_t(marker) ? '^' : text[i];
-    return QByteArrayView(out.constData(), n);
+        shown[i] = uint8_t(text[i]) == uint8_t(marker) ? '^' : text[i];
+    out.clear();
+    appendFieldText(QByteArrayView(shown.constData(), n), true, out);
+    return QByteArrayView(out.constData(), out.size());
 }
 
 // removeLeadingZeros of a text.
@@ -199,18 +213,28 @@ QByteArrayView decimalKey(QByteArrayView key, KeyDigits& digits)
     return QByteArrayView(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr);
 }
 
-// Walks the records of a data packet.
+// Walks the records of a data packet while take accepts them: False when it
+// refuses one, or when the packet is damaged, holding fewer records than it
+// counts. A damaged packet gives no line: the transfer ends as a retrieve
+// does on a damaged record (commsErrorCode 50).
 template <typename F>
 bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
 {
     int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    int16_t first = 0;
+    getNrecs(ct, buf, nrecs, first, address);
+    if (nrecs < 0 || (nrecs > 0 && int64_t(first) - 1 + int64_t(nrecs) * ct.recordLength > bufferLen(ct, buf))) {
+        lastDbErrorNumber = 0;
+        lastDbErrorText = QStringLiteral("Record not readable");
+        commsErrorCode = 50;
+        return false;
+    }
+    int32_t base = first;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         if (!take(base))
             return false;
-        base = int16_t(base + ct.recordLength);
+        base += ct.recordLength;
     }
     return true;
 }
@@ -249,11 +273,12 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     int64_t sums[3] = {};  // the packet's amounts, added to the read's totals after it
     PacketProgress progress(ct, read.EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
     Fields f(ct, buf);
-    FieldScratch descText;
+    FieldScratch shownText, descText;
     sales::LineBytes& out = packetLines();
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const QByteArrayView item = withoutLeadingZeros(f(base, 0));
-        const QByteArrayView desc = noDesc ? QByteArrayView() : description(f.text(base, 1), marker, descText);
+        const QByteArrayView desc =
+            noDesc ? QByteArrayView() : description(f.text(base, 1), marker, shownText, descText);
         Total t[3];
         for (int k = 0; k < 3; ++k) {
             if (hasTotal[k])
@@ -266,6 +291,8 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         formLine(out, start, item, desc, t[0], t[1], t[2]);
         return true;
     });
+    if (!whole)
+        return 1;
     for (int k = 0; k < 3; ++k)
         SalesTotals[size_t(k + 1)] += sums[k];
     return result(out.write());
@@ -285,19 +312,21 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const int marker = block.marker;
     PacketProgress progress(ct, QStringLiteral("Department Sales"));
     Fields f(ct, buf);
-    FieldScratch descText;
+    FieldScratch shownText, descText;
     sales::LineBytes& out = packetLines();
     KeyDigits digits;
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 2), 8);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        const QByteArrayView desc = description(f.text(base, 1), marker, descText);
+        const QByteArrayView desc = description(f.text(base, 1), marker, shownText, descText);
         progress();
         formLine(out, start, decimalKey(f(base, 0), digits), desc, t);
         return true;
     });
+    if (!whole)
+        return 1;
     return result(out.write());
 }
 
@@ -318,7 +347,7 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, sales::Bl
     Fields f(ct, buf);
     sales::LineBytes& out = packetLines();
     KeyDigits digits;
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
@@ -328,6 +357,8 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, sales::Bl
         formLine(out, start, decimalKeys ? decimalKey(key, digits) : key, {}, t);
         return true;
     });
+    if (!whole)
+        return 1;
     return result(out.write());
 }
 }  // namespace
@@ -371,7 +402,7 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     PacketProgress progress(ct, QStringLiteral("Clerk/Cashier Sales"));
     Fields f(ct, buf);
     sales::LineBytes& out = packetLines();
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
@@ -380,6 +411,8 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         formLine(out, start, f(base, 0), {}, t);
         return true;
     });
+    if (!whole)
+        return 1;
     return result(out.write());
 }
 
@@ -390,11 +423,12 @@ int16_t clerkpreset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    eachRecord(ct, buf, [&](int16_t base) {
-        salesRead().ClerkList.push_back(int16_t(ScanHexNumber(field(ct, buf, base, 0))));
+    const Fields f(ct, buf);
+    std::vector<int16_t>& clerks = salesRead().ClerkList;
+    return result(eachRecord(ct, buf, [&](int32_t base) {
+        clerks.push_back(int16_t(ScanHexNumber(f(base, 0).toByteArray())));
         return true;
-    });
-    return 0;
+    }));
 }
 
 int16_t clerkpreset_handler1(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -404,8 +438,7 @@ int16_t clerkpreset_handler1(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    eachRecord(ct, buf, [](int16_t) { return true; });
-    return 0;
+    return result(eachRecord(ct, buf, [](int32_t) { return true; }));
 }
 
 int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -418,7 +451,7 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const QByteArray start = lineStart(ct.registerNumber, salesRead().ClerkSalesType, ct.staticInt1);
     Fields f(ct, buf);
     sales::LineBytes out;
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         if (t.amount == 0 && t.quantity == 0)
             return true;
@@ -426,6 +459,8 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         formLine(out, start, withoutLeadingZeros(f(base, 0)), {}, t);
         return true;
     });
+    if (!whole)
+        return 1;
     return result(out.write());
 }
 
@@ -574,7 +609,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     const Fields f(ct, buf);
     std::array<char, 16> date{};
-    const auto take = [&](int16_t base) {
+    const auto take = [&](int32_t base) {
         // The records of one customer come together, counted from 1.
         const QByteArrayView key = f(base, 0);
         if (QLatin1StringView(key.data(), key.size()) == ct.staticString) {
@@ -599,8 +634,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         progress();
         return true;
     };
-    eachRecord(ct, buf, take);
-    return 0;
+    return result(eachRecord(ct, buf, take));
 }
 
 int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -612,17 +646,23 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
+    const Fields f(ct, buf);
     QStringList values, names;
-    const auto name = [](const QByteArray& hex) { return platform::os::fromCp1252(rvlink::hextoasc(hex, true)); };
-    return result(eachRecord(ct, buf, [&](int16_t base) {
-        const QString key = text(field(ct, buf, base, 0));
+    FieldScratch nameText;
+    const auto name = [&nameText](const QByteArray& hex) {
+        nameText.clear();
+        appendFieldText(rvlink::hextoasc(hex, true), false, nameText);
+        return platform::os::fromCp1252(QByteArray(nameText.constData(), nameText.size()));
+    };
+    return result(eachRecord(ct, buf, [&](int32_t base) {
+        const QString key = text(f(base, 0));
         if (key != ct.staticString) {
             ct.staticString = key;
             ct.staticInt1 = 1;
         } else {
             ++ct.staticInt1;
         }
-        const QByteArray f1 = field(ct, buf, base, 1);
+        const QByteArray f1 = f(base, 1).toByteArray();
         const QString who = removeLeadingZeros(key);
         QStringList out;
         if (form == regtypes::CustomerForm::Form1170) {
@@ -636,7 +676,7 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     out.append(who + QStringLiteral(",C2,") + names.join(QLatin1Char(',')));
             }
         } else if (form == regtypes::CustomerForm::Form1300 && ct.staticInt1 == 1) {
-            const QByteArray f2 = field(ct, buf, base, 2);
+            const QByteArray f2 = f(base, 2).toByteArray();
             values = {chars(f1, 1, 2), chars(f1, 3, 4), chars(f1, 5, 10), chars(f1, 11, 16)};
             out.append(who + QStringLiteral(",C1,") + values.join(QLatin1Char(',')));
             out.append(who + QStringLiteral(",C2,") + name(f2.left(32)) + QLatin1Char(',') + name(f2.mid(32, 80)));

@@ -95,8 +95,14 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
          R"(25/03/2024,000012,1,1,12345,"ABC",2,123.45,0,0,0,0)"},
         {"double-width marker", 1040, "000012", 0, 0, pluRecord(1, "A\xFD" "B", packedTotal(0, 0)),
          R"(25/03/2024,000012,1,1,1,"A^B",0,0,0,0,0,0)"},
-        {"quote kept as it is", 1040, "000012", 0, 0, pluRecord(1, "5\" PIPE", packedTotal(0, 0)),
-         R"(25/03/2024,000012,1,1,1,"5" PIPE",0,0,0,0,0,0)"},
+        {"a quote doubled", 1040, "000012", 0, 0, pluRecord(1, "5\" PIPE", packedTotal(0, 0)),
+         R"(25/03/2024,000012,1,1,1,"5"" PIPE",0,0,0,0,0,0)"},
+        {"quotes and a comma", 1040, "000012", 0, 0, pluRecord(1, "\"A\",B\"", packedTotal(0, 0)),
+         R"(25/03/2024,000012,1,1,1,"""A"",B""",0,0,0,0,0,0)"},
+        {"a line break a blank", 1040, "000012", 0, 0, pluRecord(1, "AB\r\nCD", packedTotal(0, 0)),
+         R"(25/03/2024,000012,1,1,1,"AB CD",0,0,0,0,0,0)"},
+        {"lone CR and LF blanks", 1040, "000012", 0, 0, pluRecord(1, "\rA\nB\n\r", packedTotal(0, 0)),
+         R"(25/03/2024,000012,1,1,1," A B  ",0,0,0,0,0,0)"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -471,6 +477,63 @@ TEST_F(Handlers, SalesLinesAreTracedOnlyWithLogAndTraceOn)
     const QString log = QString::fromLatin1(readFile(dataFile(logFileName)));
     EXPECT_TRUE(log.contains(QStringLiteral("Sales:  25/03/2024,000012,4,0,13,\"\",2,123.45,0,0,0,0")));
     EXPECT_FALSE(log.contains(QStringLiteral(",4,0,14,")));
+}
+
+// A packet that counts more records than it holds is damaged, on the hex
+// links and on MWS (whose 16-bit count could walk far past the packet): the
+// handler ends the transfer with code 50 and takes none of its records. The
+// same packet with its true count is taken whole.
+TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
+{
+    const QVector<int> plu = {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9, 0, 9};
+    const QByteArray customerData = QByteArray("00000000150C000002500C").leftJustified(36, '0');
+    const struct {
+        const char* name;
+        int16_t handler, regtype;
+        QByteArray header, record;
+    } cases[] = {
+        {"PLU sales", 5, 1040, header(17, 1, 6, plu), pluRecord(12345, "ABC", "000012345C0000002C")},
+        {"department sales", 6, 1040, header(1, 0, 2, {0, 12, 9}), bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)},
+        {"transaction sales", 7, 1040, header(33, 1, 2, {8}), "0007" + packedTotal(-1234, 3, 5)},
+        {"hourly sales", 8, 1040, header(97, 1, 2, {8}), "0013000012345C00002C"},
+        {"clerk sales", 9, 1040, header(66, 1, 2, {8}), "5000" + packedTotal(250, 4, 5)},
+        {"clerk PLU sales", 43, 1040, header(67, 1, 2, {8}), "5000" + packedTotal(250, 4, 5)},
+        {"clerk presets", 15, 1040, header(65, 1, 2, {10}), "0005" + textHex("ANN", 10)},
+        {"customer sales", 16, 1300, header(95, 1, 4, {18}), "00000001" + customerData},
+        {"customer presets", 41, 1300, header(96, 1, 4, {18}), "00000001" + customerData},
+    };
+    // A packet as the link carries it: hex text, or bytes on MWS (a 16-bit count).
+    const auto packet = [](bool mws, const QByteArray& records, int count) {
+        if (!mws)
+            return "0001" + regsim::hex2(count) + "00" + records;
+        return QByteArray::fromHex("0001" + QByteArray::number(count, 16).rightJustified(4, '0') + records);
+    };
+    const auto headerOn = [](bool mws, const QByteArray& h) {
+        return mws ? "/HDR1/" + QByteArray::fromHex(h.mid(6)) : h;
+    };
+    for (const bool mws : {false, true}) {
+        for (const auto& c : cases) {
+            for (const int count : {3, 255, 2}) {
+                SCOPED_TRACE(testing::Message() << c.name << (mws ? " on MWS" : " on HTTP") << ", count " << count);
+                currentComms.commsType = mws ? commsMws : commsHttp;
+                currentComms.regtype = c.regtype;
+                read = std::make_unique<SalesRead>(QDate(2024, 3, 25));
+                OutputFileName = dataFile(QStringLiteral("damaged.csv"));
+                ASSERT_TRUE(createOutputFile());
+                QByteArray h = headerOn(mws, c.header);
+                QByteArray data = packet(mws, c.record + c.record, count);
+                commsErrorCode = 0;
+                EXPECT_EQ(rvlink::handler_dispatch(currentComms, c.handler, 0, h), 0);
+                const bool whole = count == 2;
+                EXPECT_EQ(rvlink::handler_dispatch(currentComms, c.handler, 1, data), whole ? 0 : 1);
+                EXPECT_EQ(commsErrorCode, whole ? 0 : 50);
+                EXPECT_TRUE(closeOutputFile());
+                const bool anyLine = !readFile(OutputFileName).isEmpty();
+                const bool anyTaken = anyLine || read->ClerkList.size() > 1 || read->CustomerSalesTotals.lastIndex() >= 0;
+                EXPECT_EQ(anyTaken, whole);
+            }
+        }
+    }
 }
 
 // A customer's records are counted from 1 while their key stays the same,
