@@ -41,7 +41,7 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
         clearClerks = false;
     SalesRead read(dtSales.date());
     OutputFileName = sales_FileName;
-    if (!createOutputFile())
+    if (!createOutputFile(OutputWrite::Replace))
         return false;
     bool fileOk = sales::writeSalesLine(headerLine, false);
 
@@ -198,9 +198,15 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
             resultLine(QStringLiteral("Collect Customer Sales"), false);
         }
     }
-    // The file must hold everything before anything is cleared.
-    if (!closeOutputFile())
-        fileOk = false;
+    // The file takes its name only when the read ended Ok and it holds
+    // everything, before anything is cleared; else a file of the name stays
+    // as it was.
+    if (fileOk && good(last)) {
+        if (!closeOutputFile())
+            fileOk = false;
+    } else {
+        discardOutputFile();
+    }
     if (!fileOk) {
         commsErrorCode = 47;
         return false;
