@@ -55,29 +55,7 @@ frmDeleteData::frmDeleteData() : FormInstance(QStringLiteral("frmDeleteData"))
     setStartUpPosition(StartUpPosition::CenterScreen);
     setClientSizeTwips(5700, 4020);
     QWidget* area = clientArea();
-    QFont bold = font();
-    bold.setBold(true);
-
-    Frame1 = new QGroupBox(QStringLiteral("Current ECR"), area);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 120, 120, 5450, 1335);
-    lblRegister = new Label(Frame1, QStringLiteral("lblRegister"), QStringLiteral("Register:"));
-    lblRegister->setFont(bold);
-    placeTwips(lblRegister, 120, 285, 1000, 255);
-    cbRegno = new ComboBox(Frame1, QStringLiteral("cbRegno"));
-    placeTwips(cbRegno, 1200, 240, 3135, 315);
     cbRegno->Click = [this] { cbRegno_Click(); };
-    auto boxed = [&](const QString& name, int left, int width) {
-        auto* l = new Label(Frame1, name);
-        l->setFont(bold);
-        l->setBorderStyle(1);
-        l->setAlignment(vbCenter);
-        placeTwips(l, left, 720, width, 315);
-        return l;
-    };
-    lblRegisterName = boxed(QStringLiteral("lblRegisterName"), 1200, 2055);
-    lblRegisterType = boxed(QStringLiteral("lblRegisterType"), 3360, 975);
-    lblRegisterType->setToolTip(QStringLiteral("The selected Register Type"));
 
     Frame2 = new QGroupBox(QStringLiteral("Delete Data Options"), area);
     Frame2->setObjectName(QStringLiteral("Frame2"));

@@ -3,6 +3,7 @@
 // to delete, the warning, and the window frmDeleteData that deletes one
 // register with all its data, or every product and department.
 
+#include "common/register_frame.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -18,12 +19,14 @@ void mnuDeleteData_Click();
 void ShowDeleteDataForm();
 
 class frmDeleteData : public platform::forms::FormInstance<frmDeleteData> {
+    // The "Current ECR" frame's controls; a choice here is this window's
+    // own and leaves the comms context alone (Cancel records the latter's).
+    RegisterFrame ecr_{this, clientArea(), 120, 120};
+
 public:
-    QGroupBox* Frame1;  // Current ECR
-    platform::forms::Label* lblRegister;
-    platform::forms::ComboBox* cbRegno;
-    platform::forms::Label* lblRegisterName;
-    platform::forms::Label* lblRegisterType;
+    platform::forms::ComboBox* cbRegno = ecr_.cbRegno;
+    platform::forms::Label* lblRegisterName = ecr_.lblRegisterName;
+    platform::forms::Label* lblRegisterType = ecr_.lblRegisterType;
     QGroupBox* Frame2;  // Delete Data Options
     // 0 PLU && Department Data, 1 Register && Its Data, 2 Don't Delete Any Data.
     platform::forms::ControlArray<platform::forms::OptionButton> optDeleteData{QStringLiteral("optDeleteData")};
