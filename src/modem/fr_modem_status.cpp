@@ -13,7 +13,6 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
-#include <QFrame>
 #include <QTimer>
 
 using namespace platform::forms;
@@ -21,11 +20,6 @@ using namespace platform::forms;
 namespace {
 
 const QString kHangup = QStringLiteral("&Hangup");
-
-void placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 // DTR on, and the modem a moment to see it.
 void raiseDtr(platform::comm::MSComm* port)
@@ -68,7 +62,7 @@ frModemStatus::frModemStatus() : FormInstance(QStringLiteral("frModemStatus"))
     placeTwips(lblFrModemInfo, 240, 120, 4215, 735);
     lblFrModemStatus = new Label(clientArea(), QStringLiteral("lblFrModemStatus"));
     lblFrModemStatus->setAlignment(vbCenter);
-    lblFrModemStatus->setFrameStyle(QFrame::Box | QFrame::Plain);  // single border
+    lblFrModemStatus->setBorderStyle(1);
     placeTwips(lblFrModemStatus, 240, 960, 4215, 255);
     cmdFrModemHangup = new CommandButton(clientArea(), QStringLiteral("cmdFrModemHangup"), kHangup);
     cmdFrModemHangup->setToolTip(QStringLiteral("Hangup the modem"));
