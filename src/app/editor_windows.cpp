@@ -8,6 +8,7 @@
 #include "editors/editor_hooks.h"
 #include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
+#include "modem/fr_modem_config.h"
 #include "modem/fr_modem_status.h"
 #include "modem/modem_hooks.h"
 #include "platform/forms/menus.h"
@@ -34,6 +35,8 @@ void installEditorWindows()
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frModemConfig"),
+                    [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     installRunHooks();
     installModemHooks();
 }

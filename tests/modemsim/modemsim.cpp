@@ -173,7 +173,7 @@ void PtyModem::readInput()
             readNotifier_->setEnabled(false);  // the slave is closed: watchLine takes over
         break;
     }
-    if (!got.isEmpty())
+    if (!got.isEmpty() && !silent_)
         take(got);
 }
 

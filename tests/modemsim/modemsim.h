@@ -87,6 +87,9 @@ public:
     void dropCarrierAfter(qint64 bytes) { dropAfter_ = bytes; }
     // Stops reading the line: what the program writes backs up.
     void setStalled(bool stalled);
+    // A modem switched off: it takes what arrives and answers nothing, not
+    // even the echo.
+    void setSilent(bool silent) { silent_ = silent; }
 
     // ---- what the modem saw ----
     // Every command line as it arrived, carriage return included ("ATD123\r"),
@@ -128,7 +131,7 @@ private:
     std::unique_ptr<QSocketNotifier> readNotifier_, writeNotifier_;
     std::unique_ptr<QTimer> lineWatch_, guardTimer_, dialTimer_, chunkTimer_;
     QElapsedTimer sinceInput_;
-    bool hungUp_ = false, stalled_ = false;
+    bool hungUp_ = false, stalled_ = false, silent_ = false;
 
     Mode mode_ = Mode::Command;
     bool echo_ = true, quiet_ = false;
