@@ -12,6 +12,7 @@
 #include "modem/fr_modem_status.h"
 #include "modem/modem_hooks.h"
 #include "platform/forms/menus.h"
+#include "reports/frm_report_print.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -19,7 +20,6 @@
 void installEditorWindows()
 {
     editors::Hooks& h = editors::hooks();
-    h.setLastRegisterNumberUsed = [](const QString& regno) { lastRegisterNumberUsed = regno; };
     // The comms test's dial: the dial-status window, its outcome the main
     // window's modemResult.
     h.dialRegister = [](const QString&) {
@@ -37,6 +37,11 @@ void installEditorWindows()
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),
                     [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    // File > "Print Reports": the report window, owned by the main window.
+    setEditorOpener(QStringLiteral("frmReportPrint"), [] {
+        frmReportPrint::instance().Show(platform::forms::vbModal,
+                                        frmMain::loaded() ? &frmMain::instance() : QApplication::activeWindow());
+    });
     installRunHooks();
     installModemHooks();
 }

@@ -1,5 +1,6 @@
 #include "modem/fr_modem_config.h"
 
+#include "common/edit_commands.h"
 #include "common/gui_common.h"
 #include "common/null_safe.h"
 #include "database/database_access.h"
@@ -54,28 +55,6 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, i
     f->setObjectName(name);
     placeTwips(f, x, y, w, h);
     return f;
-}
-
-// The column of a setup shown in a list: its stored list position, or the
-// list's first entry for one that names none.
-void showPosition(ComboBox* list, const QVariant& stored)
-{
-    list->setListIndex(NullSafeListIndex(stored, list->ListCount(), 0));
-}
-
-void showTicked(CheckBox* box, const QVariant& stored)
-{
-    box->setValue(NullSafeBoolean(stored) ? vbChecked : vbUnchecked);
-}
-
-// The index of the option of a group that is chosen (0 when none is).
-int chosen(const ControlArray<OptionButton>& group)
-{
-    for (const auto& [index, option] : group.members()) {
-        if (option->Value())
-            return index;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -199,51 +178,154 @@ frModemConfig::frModemConfig() : FormInstance(QStringLiteral("frModemConfig"))
     btCommand->Click = [this] { btCommand_Click(); };
     txtModemConfigName->KeyPress = [this](int& k) { txtModemConfigName_KeyPress(k); };
     txtModemConfigName->Validate = [this](bool& Cancel) { txtModemConfigName_Validate(Cancel); };
+    bindFields();
+    wireCommands();
     highlightFocus();
 }
 
-// The control with the focus shows it by its colour.
+// The columns of a setup and the fields that show them, in the order a row is
+// shown; a new setup's values are the defaults (the line settings have none:
+// a new setup keeps those shown).
+void frModemConfig::bindFields()
+{
+    using Field = FieldBindings::Field;
+    auto members = [](const ControlArray<OptionButton>& group) {
+        QList<OptionButton*> out;
+        for (const auto& [index, option] : group.members())
+            out << option;
+        return out;
+    };
+    // Only an add writes the name; a row never shows in the name box.
+    fields_.add(Field::text(QStringLiteral("ModemConfigName"), txtModemConfigName)
+                    .addOnly()
+                    .saved(FieldBindings::Saved::OnAdd)
+                    .shownBy([](const QVariant&) {})
+                    .byDefault(QString())
+                    .highlight(FieldBindings::Highlight::ColourOnly));
+    for (int i = 1; i <= 3; ++i)
+        fields_.add(Field::text(QStringLiteral("ModemConfigString%1").arg(i), &txtString(i)).byDefault(QString()));
+    // A choice the group does not have shows its first button.
+    auto choice = [](ControlArray<OptionButton>& group, int highest) {
+        return [&group, highest](const QVariant& v) {
+            const int n = NullSafeNum(v).toInt();
+            group(n >= 1 && n <= highest ? n : 0).setValue(true);
+        };
+    };
+    fields_.add(Field::option(QStringLiteral("ModemConfigPreamble"), members(optPreamble))
+                    .shownBy(choice(optPreamble, 3))
+                    .byDefault(0));
+    fields_.add(Field::option(QStringLiteral("ModemConfigPostamble"), members(optPostamble))
+                    .shownBy(choice(optPostamble, 2))
+                    .byDefault(0));
+    fields_.add(Field::listPosition(QStringLiteral("ModemConfigPostambleProfileNum"), cboProfileNumber).byDefault(0));
+    fields_.add(Field::listPosition(QStringLiteral("ModemConfigPort"), cboPortNumber));
+    fields_.add(Field::listPosition(QStringLiteral("ModemConfigBaudRate"), cboModemBaudRate));
+    // The parity is stored as its text; a text that names no entry leaves the list as it is.
+    fields_.add(Field::listEntry(QStringLiteral("ModemConfigParity"), cboModemParity).shownBy([this](const QVariant& v) {
+        const int at = int(kParities.indexOf(NullSafeStr(v).toString()));
+        if (at >= 0)
+            cboModemParity->setListIndex(at);
+    }));
+    fields_.add(Field::listPosition(QStringLiteral("ModemConfigDataBits"), cboModemDataBits));
+    fields_.add(Field::listPosition(QStringLiteral("ModemConfigStopBits"), cboModemStopBits));
+    fields_.add(Field::yesNo(QStringLiteral("ModemConfigPreambleWait"), chkWaitPreamble).byDefault(true));
+    fields_.add(Field::yesNo(QStringLiteral("ModemConfigPostambleWait"), chkWaitPostamble).byDefault(true));
+    for (int i = 1; i <= 3; ++i)
+        fields_.add(Field::yesNo(QStringLiteral("ModemConfigStringWait%1").arg(i), &chkWaitString(i)).byDefault(true));
+}
+
+void frModemConfig::wireCommands()
+{
+    EditCommands::Setup setup;
+    setup.form = this;
+    setup.add = {btAddSetup, kAdd, kSaveNew};
+    setup.edit = {btChangeDetails, kChange, kSaveChange};
+    setup.del = btDeleteSetup;
+    setup.cancel = btCancel;
+    setup.cancelAddCaption = kCancelAdd;
+    setup.cancelEditCaption = kCancelChange;
+    setup.fields = &fields_;
+    setup.enter.browsing = btCommand;
+    setup.recordCommands = {btCommand};
+    setup.cancelling = &cancelling_;
+    setup.hasRecords = [this] { return cboModemConfigName->ListCount() > 0; };
+    edit_.setUp(std::move(setup));
+    edit_.opened = [this](int32_t state) {
+        cancelling_ = false;
+        lblModemStatus->setCaption(QString());
+        if (state == EditCommands::Adding) {
+            showNameBox(true);
+            focusIfShown(txtModemConfigName);
+        } else {
+            cboModemConfigName->setEnabled(false);
+        }
+    };
+    // The name is checked as the focus leaves its box; a save that did not move
+    // the focus checks it here.
+    edit_.validate = [this](int32_t state) { return state != EditCommands::Adding || ValidateControls(); };
+    edit_.save = [this](int32_t state) { SaveData(state == EditCommands::Adding); };
+    edit_.saved = [this](int32_t state) {
+        const QString name = txtModemConfigName->Text();
+        showNameBox(false);
+        cboModemConfigName->setEnabled(true);
+        populate_cboModemConfigName();
+        if (state != EditCommands::Adding)
+            return;  // a change shows the first setup by name
+        // A new setup is shown: the first name that begins with it.
+        for (int i = 0; i < cboModemConfigName->ListCount(); ++i) {
+            if (cboModemConfigName->List(i).left(name.size()) == name) {
+                cboModemConfigName->setListIndex(i);
+                break;
+            }
+        }
+    };
+    // Nothing is written; the setup shown before (the first after an add) is read again.
+    edit_.cancelled = [this](int32_t state) {
+        showNameBox(false);
+        int shown = 0;
+        if (state == EditCommands::Editing) {
+            cboModemConfigName->setEnabled(true);
+            shown = cboModemConfigName->ListIndex();
+        }
+        if (cboModemConfigName->ListCount() > 0) {
+            cboModemConfigName->setListIndex(-1);
+            cboModemConfigName->setListIndex(shown);
+        }
+    };
+    edit_.removing = [this] { deleteSetup(); };
+    edit_.closeIdle = [this] { return Unload(); };
+}
+
+void frModemConfig::showNameBox(bool shown)
+{
+    if (shown)
+        txtModemConfigName->setGeometry(cboModemConfigName->geometry());
+    cboModemConfigName->setVisible(!shown);
+    txtModemConfigName->setVisible(shown);
+}
+
+// The control with the focus shows it by its colour: the option buttons as the
+// wait boxes do; the line settings lists only turn white as the focus leaves.
+// The bindings colour the boxes.
 void frModemConfig::highlightFocus()
 {
-    auto buttonLike = [](Colours* c) {
-        return std::pair{[c] { c->setBackColor(kYellow); }, [c] { c->setBackColor(vbButtonFace); }};
-    };
-    auto mark = [&](auto* control) {
-        auto [gained, lost] = buttonLike(control);
-        control->GotFocus = gained;
-        control->LostFocus = lost;
-    };
-    mark(chkWaitPreamble);
-    mark(chkWaitPostamble);
-    for (const auto& [i, box] : chkWaitString.members())
-        mark(box);
-    for (const auto& [i, option] : optPreamble.members())
-        mark(option);
-    for (const auto& [i, option] : optPostamble.members())
-        mark(option);
-    // The line settings lists only turn white as the focus leaves them.
+    for (const ControlArray<OptionButton>* group : {&optPreamble, &optPostamble}) {
+        for (const auto& [index, option] : group->members()) {
+            OptionButton* o = option;
+            o->GotFocus = [o] { o->setBackColor(kYellow); };
+            o->LostFocus = [o] { o->setBackColor(vbButtonFace); };
+        }
+    }
     for (ComboBox* list : {cboPortNumber, cboModemBaudRate, cboModemParity, cboModemDataBits, cboModemStopBits})
         list->LostFocus = [list] { HandleLostFocus(list, false); };
-    txtModemConfigName->GotFocus = [this] {
-        if (txtModemConfigName->isVisible())
-            txtModemConfigName->setBackColor(kYellow);
-    };
-    txtModemConfigName->LostFocus = [this] {
-        if (txtModemConfigName->isVisible())
-            txtModemConfigName->setBackColor(0xFFFFFF);
-    };
-    for (const auto& [i, box] : txtString.members()) {
-        TextBox* t = box;
-        t->GotFocus = [this, t] { HandleGotFocus(t, cancelling_); };
-        t->LostFocus = [this, t] { HandleLostFocus(t, cancelling_); };
-    }
+    fields_.highlight(&cancelling_);
 }
 
 void frModemConfig::Form_Load()
 {
     FS_PROC(kModule, "Sub Form_Load");
     centreOnScreen();
-    EditState = 0;
+    edit_.setState(EditCommands::Browsing);
     lblModemStatus->setCaption(QString());
     btCommand->setCaption(QStringLiteral("Program Modem"));
     fill(cboPortNumber, numbers(1, 16));
@@ -310,26 +392,7 @@ void frModemConfig::Primary2Text(platform::dao::Recordset& rs)
         btDeleteSetup->setEnabled(false);
         return;
     }
-    auto f = [&](const QString& column) { return rs.Fields(column).Value(); };
-    for (int i = 1; i <= 3; ++i)
-        txtString(i).setText(NullSafeStr(f(QStringLiteral("ModemConfigString%1").arg(i))).toString());
-    const int preamble = NullSafeNum(f(QStringLiteral("ModemConfigPreamble"))).toInt();
-    optPreamble(preamble >= 1 && preamble <= 3 ? preamble : 0).setValue(true);
-    const int postamble = NullSafeNum(f(QStringLiteral("ModemConfigPostamble"))).toInt();
-    optPostamble(postamble == 1 || postamble == 2 ? postamble : 0).setValue(true);
-    showPosition(cboProfileNumber, f(QStringLiteral("ModemConfigPostambleProfileNum")));
-    showPosition(cboPortNumber, f(QStringLiteral("ModemConfigPort")));
-    showPosition(cboModemBaudRate, f(QStringLiteral("ModemConfigBaudRate")));
-    // A parity that names no entry leaves the list as it is.
-    const int parity = int(kParities.indexOf(NullSafeStr(f(QStringLiteral("ModemConfigParity"))).toString()));
-    if (parity >= 0)
-        cboModemParity->setListIndex(parity);
-    showPosition(cboModemDataBits, f(QStringLiteral("ModemConfigDataBits")));
-    showPosition(cboModemStopBits, f(QStringLiteral("ModemConfigStopBits")));
-    showTicked(chkWaitPreamble, f(QStringLiteral("ModemConfigPreambleWait")));
-    showTicked(chkWaitPostamble, f(QStringLiteral("ModemConfigPostambleWait")));
-    for (int i = 1; i <= 3; ++i)
-        showTicked(&chkWaitString(i), f(QStringLiteral("ModemConfigStringWait%1").arg(i)));
+    fields_.show(rs);
     btChangeDetails->setEnabled(true);
     btDeleteSetup->setEnabled(true);
     doEvents();
@@ -338,29 +401,14 @@ void frModemConfig::Primary2Text(platform::dao::Recordset& rs)
 void frModemConfig::clearFields()
 {
     FS_PROC(kModule, "Sub clearFields");
-    for (int i = 1; i <= 3; ++i)
-        txtString(i).setText(QString());
-    optPreamble(0).setValue(true);
-    optPostamble(0).setValue(true);
-    cboProfileNumber->setListIndex(0);
-    txtModemConfigName->setText(QString());
+    fields_.showDefaults();
     lblModemStatus->setCaption(QString());
-    chkWaitPreamble->setValue(vbChecked);
-    for (int i = 1; i <= 3; ++i)
-        chkWaitString(i).setValue(vbChecked);
-    chkWaitPostamble->setValue(vbChecked);
 }
 
 void frModemConfig::SetNonButtonState(bool state)
 {
     FS_PROC(kModule, "Sub SetNonButtonState", faults::fsArgs("state", state));
-    for (QWidget* w : controls()) {
-        const QString name = w->objectName();
-        if (!controlOf(w) || name.startsWith(QLatin1String("bt")) || name.startsWith(QLatin1String("fra")) ||
-            name.startsWith(QLatin1String("Label")) || w == cboModemConfigName || w == lblModemStatus)
-            continue;
-        w->setEnabled(state);
-    }
+    fields_.setEditable(state);
 }
 
 void frModemConfig::SaveData(bool add)
@@ -370,7 +418,6 @@ void frModemConfig::SaveData(bool add)
     if (add) {
         rs = TheDatabase->OpenRecordset(QStringLiteral("ModemConfig"), dbOpenDynaset, platform::dao::dbAppendOnly);
         rs->AddNew();
-        rs->Fields(QStringLiteral("ModemConfigName")).setValue(txtModemConfigName->Text());
     } else {
         rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM ModemConfig WHERE ModemConfigName = ?"),
                                         dbOpenDynaset, Parameters{cboModemConfigName->Text()});
@@ -380,22 +427,7 @@ void frModemConfig::SaveData(bool add)
         }
         rs->Edit();
     }
-    auto set = [&](const QString& column, const QVariant& v) { rs->Fields(column).setValue(v); };
-    auto ticked = [](const CheckBox* b) { return b->Value() == vbChecked; };
-    set(QStringLiteral("ModemConfigPreamble"), chosen(optPreamble));
-    for (int i = 1; i <= 3; ++i)
-        set(QStringLiteral("ModemConfigString%1").arg(i), txtString(i).Text());
-    set(QStringLiteral("ModemConfigPostamble"), chosen(optPostamble));
-    set(QStringLiteral("ModemConfigPostambleProfileNum"), cboProfileNumber->ListIndex());
-    set(QStringLiteral("ModemConfigPreambleWait"), ticked(chkWaitPreamble));
-    set(QStringLiteral("ModemConfigPostambleWait"), ticked(chkWaitPostamble));
-    for (int i = 1; i <= 3; ++i)
-        set(QStringLiteral("ModemConfigStringWait%1").arg(i), ticked(&chkWaitString(i)));
-    set(QStringLiteral("ModemConfigPort"), cboPortNumber->ListIndex());
-    set(QStringLiteral("ModemConfigBaudRate"), cboModemBaudRate->ListIndex());
-    set(QStringLiteral("ModemConfigDataBits"), cboModemDataBits->ListIndex());
-    set(QStringLiteral("ModemConfigStopBits"), cboModemStopBits->ListIndex());
-    set(QStringLiteral("ModemConfigParity"), cboModemParity->Text());
+    fields_.store(*rs, add);
     rs->Update();
     rs->Close();
 }
@@ -403,75 +435,23 @@ void frModemConfig::SaveData(bool add)
 void frModemConfig::btAddSetup_Click()
 {
     FS_PROC(kModule, "Sub btAddSetup_Click");
-    if (btAddSetup->Caption() == kAdd) {
-        btAddSetup->setCaption(kSaveNew);
-        EditState = 2;
-        cancelling_ = false;
-        for (QWidget* w : QList<QWidget*>{btChangeDetails, btCommand, btDeleteSetup})
-            w->setEnabled(false);
-        SetNonButtonState(true);
-        btCancel->setCaption(kCancelAdd);
-        btCancel->setEnabled(true);
-        cboModemConfigName->setVisible(false);
-        txtModemConfigName->setGeometry(cboModemConfigName->geometry());
-        txtModemConfigName->setVisible(true);
-        focusIfShown(txtModemConfigName);
-        clearFields();
-        return;
-    }
-    if (btAddSetup->Caption() != kSaveNew)
-        return;
-    const QString name = txtModemConfigName->Text();
-    SaveData(true);
-    btAddSetup->setCaption(kAdd);
-    EditState = 0;
-    for (QWidget* w : QList<QWidget*>{btChangeDetails, btCommand, btDeleteSetup})
-        w->setEnabled(true);
-    btCancel->setCaption(kCancel);
-    SetNonButtonState(false);
-    txtModemConfigName->setVisible(false);
-    cboModemConfigName->setVisible(true);
-    cboModemConfigName->setEnabled(true);
-    populate_cboModemConfigName();
-    // The new setup is shown: the first name that begins with it.
-    for (int i = 0; i < cboModemConfigName->ListCount(); ++i) {
-        if (cboModemConfigName->List(i).left(name.size()) == name) {
-            cboModemConfigName->setListIndex(i);
-            break;
-        }
-    }
+    edit_.add();
 }
 
 void frModemConfig::btChangeDetails_Click()
 {
     FS_PROC(kModule, "Sub btChangeDetails_Click");
-    if (btChangeDetails->Caption() == kChange) {
-        EditState = 1;
-        cancelling_ = false;
-        btChangeDetails->setCaption(kSaveChange);
-        for (QWidget* w : QList<QWidget*>{btCommand, btDeleteSetup, cboModemConfigName, btAddSetup})
-            w->setEnabled(false);
-        SetNonButtonState(true);
-        btCancel->setCaption(kCancelChange);
-        return;
-    }
-    if (btChangeDetails->Caption() != kSaveChange)
-        return;
-    SaveData(false);
-    cboModemConfigName->setEnabled(true);
-    btCommand->setEnabled(true);
-    btChangeDetails->setCaption(kChange);
-    EditState = 0;
-    btAddSetup->setEnabled(true);
-    SetNonButtonState(false);
-    btCancel->setCaption(kCancel);
-    btDeleteSetup->setEnabled(true);
-    populate_cboModemConfigName();
+    edit_.edit();
 }
 
 void frModemConfig::btDeleteSetup_Click()
 {
     FS_PROC(kModule, "Sub btDeleteSetup_Click");
+    edit_.remove();
+}
+
+void frModemConfig::deleteSetup()
+{
     const QString name = cboModemConfigName->Text();
     if (MsgBox(QStringLiteral("Confirm Delete of Configuration ") + name + QLatin1Char('.'), vbOKCancel + vbQuestion,
                QStringLiteral("Delete Register")) != vbOK)
@@ -493,36 +473,7 @@ void frModemConfig::btDeleteSetup_Click()
 void frModemConfig::btCancel_Click()
 {
     FS_PROC(kModule, "Sub btCancel_Click");
-    EditState = 0;
-    cancelling_ = true;
-    const QString caption = btCancel->Caption();
-    if (caption == kCancel) {
-        Unload();
-        return;  // the window is gone
-    }
-    if (caption == kCancelAdd) {
-        btAddSetup->setCaption(kAdd);
-        txtModemConfigName->setVisible(false);
-        cboModemConfigName->setVisible(true);
-        if (cboModemConfigName->ListCount() > 0) {
-            btCommand->setEnabled(true);
-            cboModemConfigName->setListIndex(-1);
-            cboModemConfigName->setListIndex(0);
-        }
-    } else if (caption == kCancelChange) {
-        btChangeDetails->setCaption(kChange);
-        for (QWidget* w : QList<QWidget*>{btCommand, cboModemConfigName, btAddSetup})
-            w->setEnabled(true);
-        if (cboModemConfigName->ListCount() > 0) {
-            const int shown = cboModemConfigName->ListIndex();
-            cboModemConfigName->setListIndex(-1);
-            cboModemConfigName->setListIndex(shown);
-        }
-    }
-    btCancel->setCaption(kCancel);
-    btCancel->setEnabled(true);
-    SetNonButtonState(false);
-    cancelling_ = false;
+    edit_.cancel();
 }
 
 void frModemConfig::txtModemConfigName_KeyPress(int& KeyAscii)
@@ -572,6 +523,6 @@ void frModemConfig::Form_QueryUnload(bool& Cancel, int UnloadMode)
         return;
     }
     int16_t c = Cancel ? -1 : 0;
-    HandleUnloadMode(this, c, int16_t(UnloadMode));
+    HandleUnloadMode(edit_, c, int16_t(UnloadMode));
     Cancel = c != 0;
 }

@@ -4,18 +4,18 @@
 // deleted, and the one shown programmed into a modem (Program Modem,
 // fr_modem_config_program.cpp).
 
+#include "common/edit_commands.h"
+#include "common/field_bindings.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
-#include <QObject>
 #include <QString>
 
 class QGroupBox;
 
 class frModemConfig : public platform::forms::FormInstance<frModemConfig> {
-    Q_OBJECT
 public:
     QGroupBox* fraConfigNumber;
     platform::forms::ComboBox* cboModemConfigName;
@@ -57,8 +57,8 @@ public:
     void btAddSetup_Click();
     void btChangeDetails_Click();
     void btDeleteSetup_Click();
-    // Public: the pending-edits question of a close calls it by name.
-    Q_INVOKABLE void btCancel_Click();
+    // Public: the pending-edits question of a close abandons an edit through it.
+    void btCancel_Click();
     void txtModemConfigName_KeyPress(int& KeyAscii);
     void txtModemConfigName_Validate(bool& Cancel);
     // Program Modem: sends the setup shown to the modem on the form's port.
@@ -72,8 +72,14 @@ private:
     frModemConfig();
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
+    void bindFields();
+    void wireCommands();
     void highlightFocus();
+    void deleteSetup();
+    void showNameBox(bool shown);
 
+    EditCommands edit_;
+    FieldBindings fields_;
     platform::dao::RecordsetPtr rs_;  // the setup shown
     bool cancelling_ = false;         // the Cancel button's action runs
 };

@@ -186,6 +186,8 @@ TEST_F(ModemConfig, TheStatesOfTheWindow)
     };
     const Case cases[] = {
         {"empty", false, {}, {0, true, false, false, false, kAdd, kChange, "Cancel", true, false, false, false}},
+        {"adding, none stored", false, [](frModemConfig& f) { click(f.btAddSetup); },
+         {2, false, false, true, true, "Save New Setup", kChange, "Cancel Add", true, false, false, false}},
         {"browsing", true, {}, {0, true, true, false, false, kAdd, kChange, "Cancel", true, true, true, true}},
         {"adding", true, [](frModemConfig& f) { click(f.btAddSetup); },
          {2, false, true, true, true, "Save New Setup", kChange, "Cancel Add", true, false, false, false}},
@@ -201,8 +203,11 @@ TEST_F(ModemConfig, TheStatesOfTheWindow)
             if (c.enter)
                 c.enter(f);
             EXPECT_EQ(seen(f), c.expected);
-            if (EditState != 0)
-                f.btCancel->click();
+            if (EditState == 0)
+                return;
+            // Cancel goes back to browsing as the window was before.
+            f.btCancel->click();
+            EXPECT_EQ(seen(f), c.stored ? cases[2].expected : cases[0].expected);
         });
         EXPECT_FALSE(frModemConfig::loaded());
     }
