@@ -2,7 +2,7 @@
 // adding, changing and deleting setups, what is stored, the name checks, and
 // Program Modem against the emulated modem on port 7.
 
-#include "app_fixture.h"
+#include "editor_fixture.h"
 
 #include "app/frm_main.h"
 #include "common/comms_setup.h"
@@ -35,13 +35,12 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-class ModemConfig : public AppFixture {
+class ModemConfig : public EditorFixture<frModemConfig> {
 protected:
+    ModemConfig() : EditorFixture(QStringLiteral("frModemConfig"), &frmMain::cmdModemConfig) {}
     void SetUp() override
     {
-        AppFixture::SetUp();
-        start();
-        ASSERT_TRUE(frmMain::loaded());
+        EditorFixture::SetUp();
         platform::os::setBeepHandler([this] { ++beeps; });
         ModemTiming& t = modemTiming();
         t.reply = 0.5;
@@ -50,38 +49,27 @@ protected:
     }
     void TearDown() override
     {
-        frModemConfig::unload();
         if (frmMain::instance().MSComm1->PortOpen())
             frmMain::instance().MSComm1->setPortOpen(false);
         modem_.reset();
         platform::comm::setPortDevice(7, QString());
         modemTiming() = ModemTiming{};
         CommsParams = CommsParams_t{};
-        EditState = 0;
-        AppFixture::TearDown();
+        EditorFixture::TearDown();
     }
 
     // Opens the window through the main window's button; action drives it. A
     // window the action leaves browsing is closed with Cancel.
-    void openWindow(const std::function<void(frModemConfig&)>& action)
+    void open(const std::function<void(frModemConfig&)>& action)
     {
-        modals->onModal(QStringLiteral("frModemConfig"), [action](Form& form) {
-            auto& f = static_cast<frModemConfig&>(form);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-            QApplication::setActiveWindow(&f);
-            doEvents();
+        openWindow([action](frModemConfig& f) {
             action(f);
             if (frModemConfig::loaded() && EditState == 0)
                 f.btCancel->click();
         });
-        frmMain::instance().cmdModemConfig->click();
     }
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
-    void exec(const QString& sql, const Parameters& params = {})
-    {
-        TheDatabase->Execute(sql, platform::dao::dbFailOnError, params);
-    }
     // A stored setup: preamble 2 waited for, "&K3" and "S0=1", postamble 2 at profile 4, port 2, 9600, Even, 8, 2.
     void addSetup(const QString& name)
     {
@@ -105,14 +93,7 @@ protected:
         rs->Close();
         return out;
     }
-    int setups()
-    {
-        auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM ModemConfig"),
-                                             platform::dao::dbOpenSnapshot);
-        const int n = rs->Fields(0).Value().toInt();
-        rs->Close();
-        return n;
-    }
+    int setups() { return count(QStringLiteral("ModemConfig")); }
     // The five line settings and the profile as the lists show them.
     static QStringList lineSettings(frModemConfig& f)
     {
@@ -199,7 +180,7 @@ TEST_F(ModemConfig, TheStatesOfTheWindow)
         exec(QStringLiteral("DELETE FROM ModemConfig"));
         if (c.stored)
             addSetup(QStringLiteral("Office"));
-        openWindow([&](frModemConfig& f) {
+        open([&](frModemConfig& f) {
             if (c.enter)
                 c.enter(f);
             EXPECT_EQ(seen(f), c.expected);
@@ -215,7 +196,7 @@ TEST_F(ModemConfig, TheStatesOfTheWindow)
 
 TEST_F(ModemConfig, AnEmptyTableShowsTheLoadDefaults)
 {
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         EXPECT_EQ(f.Caption(), QStringLiteral("Modem Setup Utility"));
         EXPECT_EQ(f.cboModemConfigName->ListCount(), 0);
         EXPECT_EQ(lineSettings(f), (QStringList{"1", "19200", "Odd", "7", "1", "0"}));
@@ -251,7 +232,7 @@ TEST_F(ModemConfig, TheEditMenuOpensItToo)
 
 TEST_F(ModemConfig, AddingTheFirstSetupStoresListPositions)
 {
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         click(f.btAddSetup);
         ASSERT_EQ(QApplication::focusWidget(), f.txtModemConfigName);
         QTest::keyClicks(f.txtModemConfigName, QStringLiteral("Off'i\"ce"));
@@ -280,7 +261,7 @@ TEST_F(ModemConfig, AddingTheFirstSetupStoresListPositions)
 TEST_F(ModemConfig, ANewSetupStartsWithTheLineSettingsShownAndIsShownWhenSaved)
 {
     addSetup(QStringLiteral("Shop"));
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         EXPECT_EQ(lineSettings(f), (QStringList{"2", "9600", "Even", "8", "2", "4"}));
         click(f.btAddSetup);
         // The line settings stay, the rest is blank with every box ticked.
@@ -300,7 +281,7 @@ TEST_F(ModemConfig, ANewSetupStartsWithTheLineSettingsShownAndIsShownWhenSaved)
 TEST_F(ModemConfig, NamesThatAreRefused)
 {
     addSetup(QStringLiteral("Office"));
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         click(f.btAddSetup);
         // Blank: refused, the focus stays, nothing saved.
         dialogs->answer(vbOK, QStringLiteral("Modem Configuration Name cannot be left blank. Select it and click "
@@ -331,7 +312,7 @@ TEST_F(ModemConfig, BadStoredValuesShowTheFirstEntries)
                         "ModemConfigPostambleProfileNum, ModemConfigPort, ModemConfigBaudRate, ModemConfigParity, "
                         "ModemConfigDataBits, ModemConfigStopBits) VALUES ('Odd one', 7, 5, 12, 16, NULL, 'Mark', "
                         "-1, 2)"));
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         // The parity names no entry: the list keeps the load's "Odd".
         EXPECT_EQ(lineSettings(f), (QStringList{"1", "115200", "Odd", "7", "1", "0"}));
         EXPECT_TRUE(f.optPreamble(0).Value());
@@ -345,7 +326,7 @@ TEST_F(ModemConfig, SavingAChangeShowsTheFirstSetupAndDeletingTheLastEmptiesTheW
 {
     addSetup(QStringLiteral("Annex"));
     addSetup(QStringLiteral("Shop"));
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         f.cboModemConfigName->setListIndex(1);
         click(f.btChangeDetails);
         f.txtString(3).setText(QStringLiteral("X4"));
@@ -384,7 +365,7 @@ TEST_F(ModemConfig, SavingAChangeShowsTheFirstSetupAndDeletingTheLastEmptiesTheW
 TEST_F(ModemConfig, ClosingWhileChangingAsksAboutThePendingEdits)
 {
     addSetup(QStringLiteral("Shop"));
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         click(f.btChangeDetails);
         f.txtString(1).setText(QStringLiteral("changed"));
         dialogs->answer(vbNo, QStringLiteral("You have pending edits.  Do you want to abandon them?"));
@@ -422,7 +403,7 @@ TEST_F(ProgramModem, SendsEveryStageTwiceAndSummarisesThem)
     setUpOnPort7();
     modem();
     bool blocked = false;
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         QObject::connect(&modem(), &modemsim::PtyModem::commandReceived, &f, [&](const QByteArray&) {
             if (blocked)
                 return;
@@ -484,7 +465,7 @@ TEST_F(ProgramModem, AFailedStageEndsTheRunWithItsBox)
         SCOPED_TRACE(c.name);
         modem_.reset();
         c.modem(modem());
-        openWindow([&](frModemConfig& f) {
+        open([&](frModemConfig& f) {
             dialogs->answer(vbOK, QString::fromLatin1(c.text));
             click(f.btCommand);
             EXPECT_EQ(dialogs->prompts().back().title, QString::fromLatin1(c.title));
@@ -508,7 +489,7 @@ TEST_F(ProgramModem, ALineThatIsUpIsHungUpFirst)
     CommsParams.modemConnected = true;
     CommsParams.connectedNumber = QStringLiteral("5551234");
     frmMain::instance().fraModemStatus->setVisible(true);
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         dialogs->answer(vbOK, QStringLiteral("successfuly sent"));
         click(f.btCommand);
     });
@@ -523,7 +504,7 @@ TEST_F(ProgramModem, APortThatCannotBeOpenedOffersRetry)
 {
     setUpOnPort7();
     platform::comm::setPortDevice(7, dataFile(QStringLiteral("no-such-tty")));
-    openWindow([&](frModemConfig& f) {
+    open([&](frModemConfig& f) {
         dialogs->answer(vbCancel, QStringLiteral(") when trying to use Com7."));
         click(f.btCommand);
         EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Action"));
