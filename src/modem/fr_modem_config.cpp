@@ -129,29 +129,25 @@ frModemConfig::frModemConfig() : FormInstance(QStringLiteral("frModemConfig"))
     placeTwips(lblModemStatus, 120, 5460, 5760, 315);
 
     // Right column: the line settings above the buttons.
-    auto lineFrame = [&](const QString& name, const QString& caption, const QString& tip, const QString& list,
-                         int y, ComboBox*& box) {
-        QGroupBox* f = frame(c, name, caption, 6000, y, 2280, 615);
-        f->setToolTip(tip);
-        box = new ComboBox(f, list);
-        placeTwips(box, 120, 240, 2040, 315);
-        return f;
+    struct LineFrame {
+        QGroupBox** frame;
+        const char *name, *caption, *tip, *list;
+        ComboBox** box;
     };
-    fraPort = lineFrame(QStringLiteral("fraPort"), QStringLiteral("Port Number"),
-                        QStringLiteral("Com port the modem is connected to"), QStringLiteral("cboPortNumber"), 60,
-                        cboPortNumber);
-    fraBaud = lineFrame(QStringLiteral("fraBaud"), QStringLiteral("Baud Rate"),
-                        QStringLiteral("Baud rate to program the modem at"), QStringLiteral("cboModemBaudRate"), 705,
-                        cboModemBaudRate);
-    fraParity = lineFrame(QStringLiteral("fraParity"), QStringLiteral("Parity"),
-                          QStringLiteral("Parity to program the modem at"), QStringLiteral("cboModemParity"), 1350,
-                          cboModemParity);
-    fraData = lineFrame(QStringLiteral("fraData"), QStringLiteral("Data Bits"),
-                        QStringLiteral("Data bits to program the modem at"), QStringLiteral("cboModemDataBits"), 1995,
-                        cboModemDataBits);
-    fraStop = lineFrame(QStringLiteral("fraStop"), QStringLiteral("Stop Bits"),
-                        QStringLiteral("Stop bits to program the modem at"), QStringLiteral("cboModemStopBits"), 2640,
-                        cboModemStopBits);
+    const LineFrame lines[] = {
+        {&fraPort, "fraPort", "Port Number", "Com port the modem is connected to", "cboPortNumber", &cboPortNumber},
+        {&fraBaud, "fraBaud", "Baud Rate", "Baud rate to program the modem at", "cboModemBaudRate", &cboModemBaudRate},
+        {&fraParity, "fraParity", "Parity", "Parity to program the modem at", "cboModemParity", &cboModemParity},
+        {&fraData, "fraData", "Data Bits", "Data bits to program the modem at", "cboModemDataBits", &cboModemDataBits},
+        {&fraStop, "fraStop", "Stop Bits", "Stop bits to program the modem at", "cboModemStopBits", &cboModemStopBits},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const LineFrame& l = lines[i];
+        *l.frame = frame(c, QString::fromLatin1(l.name), QString::fromLatin1(l.caption), 6000, 60 + i * 645, 2280, 615);
+        (*l.frame)->setToolTip(QString::fromLatin1(l.tip));
+        *l.box = new ComboBox(*l.frame, QString::fromLatin1(l.list));
+        placeTwips(*l.box, 120, 240, 2040, 315);
+    }
     auto button = [&](const QString& name, const QString& caption, const QString& tip, int i) {
         auto* b = new CommandButton(c, name, caption);
         b->setToolTip(tip);

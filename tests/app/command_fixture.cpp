@@ -10,6 +10,7 @@
 #include "link/veltra_mws.h"
 #include "modem/fr_modem_status.h"
 #include "modem/modem.h"
+#include "modem_port.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
 
@@ -194,13 +195,8 @@ void CommandFixture::missingPortRegister(const QString& number)
 
 modemsim::PtyModem& CommandFixture::modem()
 {
-    if (!modem_) {
-        modem_ = std::make_unique<modemsim::PtyModem>();
-        if (!modem_->open())
-            throw std::runtime_error("no pseudo-terminal");
-        modem_->setGuardMs(20);
-        platform::comm::setPortDevice(7, modem_->devicePath());
-    }
+    if (!modem_)
+        modem_ = testsupport::modemOnPort(7);
     return *modem_;
 }
 

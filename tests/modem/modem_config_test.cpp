@@ -11,6 +11,7 @@
 #include "link/comms_context.h"
 #include "modem/fr_modem_config.h"
 #include "modem/modem.h"
+#include "modem_port.h"
 #include "modemsim.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
@@ -102,13 +103,8 @@ protected:
     }
     modemsim::PtyModem& modem()
     {
-        if (!modem_) {
-            modem_ = std::make_unique<modemsim::PtyModem>();
-            if (!modem_->open())
-                throw std::runtime_error("no pseudo-terminal");
-            modem_->setGuardMs(20);
-            platform::comm::setPortDevice(7, modem_->devicePath());
-        }
+        if (!modem_)
+            modem_ = testsupport::modemOnPort(7);
         return *modem_;
     }
 

@@ -1,15 +1,13 @@
 #include "modemsim.h"
 
+#include "pseudo_terminal.h"
 #include "regsim.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 #include <utility>
 
@@ -18,15 +16,6 @@ namespace modemsim {
 namespace {
 
 constexpr char CR = 13, LF = 10, BS = 8;
-
-bool makeRaw(int fd)
-{
-    termios t{};
-    if (tcgetattr(fd, &t) != 0)
-        return false;
-    cfmakeraw(&t);
-    return tcsetattr(fd, TCSANOW, &t) == 0;
-}
 
 bool isLetter(char c)
 {
@@ -73,23 +62,13 @@ PtyModem::~PtyModem()
 
 bool PtyModem::open()
 {
-    masterFd_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (masterFd_ < 0)
-        return false;
-    if (grantpt(masterFd_) != 0 || unlockpt(masterFd_) != 0)
-        return false;
-    char name[128] = {};
-    if (ptsname_r(masterFd_, name, sizeof name) != 0)
-        return false;
-    slavePath_ = QString::fromLocal8Bit(name);
     // The line is raw before the program first opens it; closing the slave
     // again leaves the modem on-hook until then.
-    const int slave = ::open(name, O_RDWR | O_NOCTTY);
-    if (slave < 0 || !makeRaw(slave))
+    int slave = -1;
+    if (!regsim::openPseudoTerminal(masterFd_, slave, slavePath_))
         return false;
     ::close(slave);
     hungUp_ = true;
-    fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
 
     readNotifier_ = std::make_unique<QSocketNotifier>(masterFd_, QSocketNotifier::Read);
     readNotifier_->setEnabled(false);
@@ -159,20 +138,10 @@ void PtyModem::watchLine()
 
 void PtyModem::readInput()
 {
-    char buf[4096];
-    QByteArray got;
-    for (;;) {
-        const ssize_t n = ::read(masterFd_, buf, sizeof buf);
-        if (n > 0) {
-            got.append(buf, n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EIO)
-            readNotifier_->setEnabled(false);  // the slave is closed: watchLine takes over
-        break;
-    }
+    bool slaveClosed = false;
+    const QByteArray got = regsim::readWaiting(masterFd_, &slaveClosed);
+    if (slaveClosed)
+        readNotifier_->setEnabled(false);  // watchLine takes over until the port opens again
     if (!got.isEmpty() && !silent_)
         take(got);
 }

@@ -4,30 +4,15 @@
 
 #include "regsim.h"
 
+#include "pseudo_terminal.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace regsim {
-
-namespace {
-
-bool makeRaw(int fd)
-{
-    termios t{};
-    if (tcgetattr(fd, &t) != 0)
-        return false;
-    cfmakeraw(&t);
-    return tcsetattr(fd, TCSANOW, &t) == 0;
-}
-
-}  // namespace
 
 PtyRegister::PtyRegister(int type, int number, QObject* parent) : RegisterEngine(type, number, parent)
 {
@@ -49,22 +34,10 @@ PtyRegister::~PtyRegister()
 
 bool PtyRegister::open()
 {
-    masterFd_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (masterFd_ < 0)
-        return false;
-    if (grantpt(masterFd_) != 0 || unlockpt(masterFd_) != 0)
-        return false;
-    char name[128] = {};
-    if (ptsname_r(masterFd_, name, sizeof name) != 0)
-        return false;
-    slavePath_ = QString::fromLocal8Bit(name);
     // Holding the slave side open keeps the master from reading EIO while the
     // program has the port closed.
-    slaveFd_ = ::open(name, O_RDWR | O_NOCTTY);
-    if (slaveFd_ < 0 || !makeRaw(slaveFd_))
+    if (!openPseudoTerminal(masterFd_, slaveFd_, slavePath_))
         return false;
-    makeRaw(masterFd_);
-    fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
 
     readNotifier_ = std::make_unique<QSocketNotifier>(masterFd_, QSocketNotifier::Read);
     connect(readNotifier_.get(), &QSocketNotifier::activated, this, &PtyRegister::readInput);
@@ -81,19 +54,7 @@ bool PtyRegister::open()
 
 void PtyRegister::readInput()
 {
-    char buf[4096];
-    QByteArray got;
-    for (;;) {
-        const ssize_t n = ::read(masterFd_, buf, sizeof buf);
-        if (n > 0) {
-            got.append(buf, n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        break;
-    }
-    feed(got);
+    feed(readWaiting(masterFd_));
 }
 
 void PtyRegister::flushOut()
