@@ -1,10 +1,9 @@
 #include "receive/handler_dispatch.h"
 
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/link_session.h"
 #include "link/record_fields.h"
-
-#include <cstring>
 
 namespace receive {
 
@@ -13,14 +12,9 @@ namespace {
 // The hex byte at 0-based position i, or -1.
 int hexByteAt(const QByteArray& buf, int i)
 {
-    static const char hex[] = "0123456789ABCDEF";
     if (buf.size() < i + 2)
         return -1;
-    const char* a = static_cast<const char*>(memchr(hex, buf.at(i), 16));
-    const char* b = static_cast<const char*>(memchr(hex, buf.at(i + 1), 16));
-    if (!a || !b || buf.at(i) == 0 || buf.at(i + 1) == 0)
-        return -1;
-    return int((a - hex) * 16 + (b - hex));
+    return bytecodes::hexPair(uint8_t(buf.at(i)), uint8_t(buf.at(i + 1)));
 }
 
 }  // namespace

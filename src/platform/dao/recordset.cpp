@@ -1,6 +1,8 @@
 // Record sets and fields.
 #include "platform/dao/internal.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -190,6 +192,88 @@ static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString*
     return i >= t.size() || t[i].upperIs("WHERE") || t[i].upperIs("ORDER") || t[i].upperIs("LIMIT");
 }
 
+// ORDER BY positions ("... order by 2 desc") count the select list's columns. The rowid
+// column a set of one table puts in front would shift them, and its key statement selects
+// the rowid alone, so each position that names a column becomes that column's expression.
+static void orderPositionsToColumns(std::vector<Token>& t, size_t fromAt, const TableMeta* table)
+{
+    auto isOp = [](const Token& k, const char* op) { return k.kind == Token::Op && k.text == QLatin1String(op); };
+    size_t order = 0;
+    int depth = 0;
+    for (size_t i = fromAt; i + 1 < t.size(); ++i) {
+        if (isOp(t[i], "("))
+            ++depth;
+        else if (isOp(t[i], ")"))
+            --depth;
+        else if (depth == 0 && t[i].upperIs("ORDER") && t[i + 1].upperIs("BY"))
+            order = i + 2;
+    }
+    if (order == 0)
+        return;
+    // The select list: each column as its expression ("*" as the table's columns).
+    std::vector<std::vector<Token>> columns;
+    std::vector<Token> item;
+    auto endItem = [&] {
+        size_t as = item.size();
+        int d = 0;
+        for (size_t k = 0; k < item.size() && as == item.size(); ++k) {
+            d += isOp(item[k], "(") ? 1 : isOp(item[k], ")") ? -1 : 0;
+            if (d == 0 && item[k].upperIs("AS"))
+                as = k;
+        }
+        item.resize(as);
+        const bool star = !item.empty() && isOp(item.back(), "*") && (item.size() == 1 || isOp(item[item.size() - 2], "."));
+        if (star && table) {
+            for (const ColumnMeta& col : table->cols) {
+                Token q;
+                q.kind = Token::Quoted;
+                q.text = col.name;
+                columns.push_back({q});
+            }
+        } else {
+            columns.push_back(item);
+        }
+        item.clear();
+    };
+    size_t i = t.size() > 1 && t[1].upperIs("ALL") ? 2 : 1;
+    depth = 0;
+    for (; i < fromAt; ++i) {
+        depth += isOp(t[i], "(") ? 1 : isOp(t[i], ")") ? -1 : 0;
+        if (depth == 0 && isOp(t[i], ","))
+            endItem();
+        else
+            item.push_back(t[i]);
+    }
+    endItem();
+    // Each term that is a position alone, with or without ASC or DESC.
+    bool termStart = true;
+    depth = 0;
+    for (i = order; i < t.size(); ++i) {
+        if (depth == 0 && t[i].upperIs("LIMIT"))
+            break;
+        const bool alone = i + 1 == t.size() || isOp(t[i + 1], ",") || t[i + 1].upperIs("ASC") ||
+            t[i + 1].upperIs("DESC") || t[i + 1].upperIs("LIMIT");
+        bool whole = false;
+        const uint position = t[i].text.toUInt(&whole);
+        if (termStart && alone && t[i].kind == Token::Number && whole && position >= 1 && position <= columns.size()) {
+            std::vector<Token> expr = columns[position - 1];
+            Token open, close;
+            open.kind = close.kind = Token::Op;
+            open.text = QStringLiteral("(");
+            close.text = QStringLiteral(")");
+            expr.insert(expr.begin(), open);
+            expr.push_back(close);
+            t.erase(t.begin() + long(i));
+            t.insert(t.begin() + long(i), expr.begin(), expr.end());
+            i += expr.size() - 1;
+            termStart = false;
+            continue;
+        }
+        depth += isOp(t[i], "(") ? 1 : isOp(t[i], ")") ? -1 : 0;
+        termStart = depth == 0 && isOp(t[i], ",");
+    }
+}
+
 // What a select's text becomes, read once per text: the translated statement and, for a
 // select of one table, the statements of its keys and of one row by rowid.
 static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString& sql)
@@ -210,6 +294,7 @@ static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString
         for (size_t k = 0; k < fromAt; ++k)
             listParams = listParams || t[k].kind == Token::Param;
         if (!listParams) {
+            orderPositionsToColumns(t, fromAt, c.table(tname));
             plan->simple = true;
             plan->table = tname;
             Token q;
@@ -233,6 +318,60 @@ static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString
         c.selectPlans.clear();
     c.selectPlans.insert(sql, plan);
     return plan;
+}
+
+// The names a statement gives its tables ("FROM DirectKey D" gives D), by
+// lower-case table name; a table named twice (a self-join) keeps its own name.
+static QHash<QString, QString> tableAliases(Connection& c, const QString& sql)
+{
+    static const QSet<QString> keywords = {
+        QStringLiteral("ON"),    QStringLiteral("INNER"), QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
+        QStringLiteral("OUTER"), QStringLiteral("JOIN"),  QStringLiteral("WHERE"),  QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("FROM")};
+    QHash<QString, QString> alias;
+    QSet<QString> twice;
+    const std::vector<Token> t = tokenize(sql);
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        const bool name = t[i].kind == Token::Ident || t[i].kind == Token::Quoted;
+        const TableMeta* table = name ? c.table(t[i].text) : nullptr;
+        if (!table || (i > 0 && t[i - 1].kind == Token::Op && t[i - 1].text == QLatin1String(".")) ||
+            (t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String(".")))
+            continue;  // a column's qualifier, not a table of the FROM clause
+        size_t a = i + 1;
+        if (t[a].upperIs("AS") && a + 1 < t.size())
+            ++a;
+        const bool named = (t[a].kind == Token::Ident && !keywords.contains(t[a].text.toUpper())) ||
+            t[a].kind == Token::Quoted;
+        const QString key = table->name.toLower();
+        const QString given = named ? t[a].text : table->name;
+        if (alias.contains(key) && alias.value(key) != given)
+            twice.insert(key);
+        alias.insert(key, given);
+    }
+    for (const QString& key : twice)
+        alias.remove(key);
+    return alias;
+}
+
+// Columns of two tables that share a name are named "Table.Column", as Jet
+// names them (the table by the name the statement gives it); unique names,
+// and names the statement gave with AS, stay as they are.
+static void qualifySharedNames(Connection& c, const QString& sql, std::vector<ColumnMeta>& cols,
+                               const std::vector<QString>& originTable)
+{
+    QHash<QString, int> uses;
+    for (const ColumnMeta& m : cols)
+        ++uses[m.name.toLower()];
+    bool shared = false;
+    for (size_t i = 0; i < cols.size(); ++i)
+        shared = shared || (uses.value(cols[i].name.toLower()) > 1 && !originTable[i].isEmpty());
+    if (!shared)
+        return;
+    const QHash<QString, QString> alias = tableAliases(c, sql);
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (uses.value(cols[i].name.toLower()) > 1 && !originTable[i].isEmpty())
+            cols[i].name = alias.value(originTable[i].toLower(), originTable[i]) + QLatin1Char('.') + cols[i].name;
+    }
 }
 
 void RecordsetData::load()
@@ -293,6 +432,7 @@ void RecordsetData::load()
     for (int i = 0; i < want; ++i)
         bindValue(st, i + 1, storageForm(params[i]));
     const int n = sqlite3_column_count(st);
+    std::vector<QString> originTable;  // the table of a column shown by its own name
     for (int i = 0; i < n; ++i) {
         if (i == rowidCol)
             continue;
@@ -300,7 +440,7 @@ void RecordsetData::load()
         m.name = QString::fromUtf8(sqlite3_column_name(st, i));
         const char* otab = sqlite3_column_table_name(st, i);
         const char* ocol = sqlite3_column_origin_name(st, i);
-        QString bc;
+        QString bc, origin;
         m.type = 0;
         if (otab && ocol) {
             if (const TableMeta* ot = conn->table(QString::fromUtf8(otab))) {
@@ -311,6 +451,8 @@ void RecordsetData::load()
                     m.name = nm;
                     if (base && ot == base)
                         bc = ot->cols[size_t(ci)].name;
+                    if (nm.compare(ot->cols[size_t(ci)].name, Qt::CaseInsensitive) == 0)
+                        origin = ot->name;
                 }
             }
         } else if (const char* decl = sqlite3_column_decltype(st, i)) {
@@ -321,7 +463,10 @@ void RecordsetData::load()
         cols.push_back(m);
         resultCol.push_back(i);
         baseCol.push_back(bc);
+        originTable.push_back(origin);
     }
+    if (!sql.isEmpty())
+        qualifySharedNames(*conn, sql, cols, originTable);
     width = int(cols.size());
     for (int f = 0; f < width; ++f) {
         auto fp = std::make_shared<Field>();
