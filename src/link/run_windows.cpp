@@ -1,0 +1,11 @@
+#include "link/run_windows.h"
+
+namespace rvlink {
+
+RunWindows& runWindows()
+{
+    static RunWindows w;
+    return w;
+}
+
+}  // namespace rvlink
