@@ -112,6 +112,18 @@ function(orv_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
+# orv_test_library(<name> SOURCES ... [LIBS ...])
+# A fixture that several test executables share, built once; its folder is on
+# their include path.
+function(orv_test_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC test_support ${A_LIBS})
+  orv_precompiled(${name} TEST)
+endfunction()
+
 # orv_bench(<name> SOURCES ... [LIBS ...])
 function(orv_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})

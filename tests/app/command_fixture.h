@@ -69,8 +69,6 @@ protected:
     void plainRegister(const QString& address, int transport = 1);
     // A serial register row on port 8, mapped to a device that does not exist.
     void missingPortRegister(const QString& number);
-    void exec(const QString& sql, const platform::dao::Parameters& params = {});
-    int count(const QString& sql, const platform::dao::Parameters& params = {});
     void depts(int n);
     void setRow(const QString& number, const QString& assignments, const platform::dao::Parameters& params);
 
