@@ -43,5 +43,7 @@ struct RunWindows {
     platform::Hook<void(const QString& text)> resultText{"rvlink::runWindows().resultText"};
 };
 RunWindows& runWindows();
+// Windows that draw nothing, for runs without a screen (the fuzz targets).
+void installQuietRunWindows();
 
 }  // namespace rvlink
