@@ -38,6 +38,8 @@ void copyInto(const QString& from, const QString& to)
 
 }  // namespace
 
+AppFixture::AppFixture() : SiteStatements([] { return TheDatabase.get(); }) {}
+
 void AppFixture::SetUp()
 {
     TempFolders::SetUp();

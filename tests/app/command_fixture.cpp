@@ -65,19 +65,6 @@ void CommandFixture::TearDown()
     AppFixture::TearDown();
 }
 
-void CommandFixture::exec(const QString& sql, const Parameters& params)
-{
-    TheDatabase->Execute(sql, platform::dao::dbFailOnError, params);
-}
-
-int CommandFixture::count(const QString& sql, const Parameters& params)
-{
-    auto rs = TheDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-    const int n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
-    rs->Close();
-    return n;
-}
-
 void CommandFixture::depts(int n)
 {
     for (int i = 1; i <= n; ++i)

@@ -82,8 +82,6 @@ protected:
     // window's last status text goes to dialStatuses.
     void letDial(std::function<void()> during = {});
     QStringList dialStatuses;
-    void exec(const QString& sql, const platform::dao::Parameters& params = {});
-    int count(const QString& sql, const platform::dao::Parameters& params = {});
     void depts(int n);
     void setRow(const QString& number, const QString& assignments, const platform::dao::Parameters& params);
 
