@@ -5,6 +5,7 @@
 #include "app/frm_main.h"
 #include "app/program_services.h"
 #include "app/run_hooks.h"
+#include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
 #include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
@@ -44,6 +45,7 @@ void installEditorWindows()
     });
     installRunHooks();
     installModemHooks();
+    installToolWindows();
 }
 
 void installModemHooks()

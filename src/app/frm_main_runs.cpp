@@ -14,6 +14,7 @@
 #include "common/config.h"
 #include "common/null_safe.h"
 #include "common/reg_records.h"
+#include "common/stored_data.h"
 #include "comms_runs/run_globals.h"
 #include "comms_runs/run_services.h"
 #include "comms_runs/veltra_retrieve.h"

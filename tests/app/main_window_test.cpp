@@ -11,6 +11,7 @@
 #include "app/editor_openers.h"
 #include "app/frm_about.h"
 #include "app/frm_main.h"
+#include "common/stored_data.h"
 #include "database/database_access.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"

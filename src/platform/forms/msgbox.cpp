@@ -146,6 +146,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         p.text = prompt;
         p.title = caption;
         p.buttons = vbOKCancel;
+        p.defaultText = defaultText;
         DialogAnswer fallback;
         fallback.text = defaultText;
         return s->take(p, fallback).text;
