@@ -6,7 +6,7 @@
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
 #include "link/packet_counts.h"

@@ -3,7 +3,7 @@
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"

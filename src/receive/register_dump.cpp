@@ -6,7 +6,7 @@
 #include "link/byte_codes.h"
 #include "link/dump_layouts.h"
 #include "link/fds.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
 #include "link/record_fields.h"

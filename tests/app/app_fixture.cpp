@@ -15,7 +15,9 @@
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 
 using namespace platform::dao;
@@ -35,6 +37,8 @@ void copyInto(const QString& from, const QString& to)
 }
 
 }  // namespace
+
+AppFixture::AppFixture() : SiteStatements([] { return TheDatabase.get(); }) {}
 
 void AppFixture::SetUp()
 {
@@ -71,6 +75,9 @@ void AppFixture::TearDown()
                         +[] { frmRVProgress::unload(); }})
         unload();
     platform::forms::doEvents();
+    // Outside an event loop nothing deletes the unloaded windows: a main
+    // window deleted in the next test would take that test's controls with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseVeltraDbase();
     mainWorkspace = nullptr;
     DBEngine().reset();

@@ -4,6 +4,7 @@
 // program in the test's process up to the main window.
 
 #include "fixtures.h"
+#include "site_statements.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/modal_script.h"
 
@@ -12,8 +13,9 @@
 #include <memory>
 #include <vector>
 
-class AppFixture : public testsupport::TempFolders {
+class AppFixture : public testsupport::TempFolders, protected testsupport::SiteStatements {
 protected:
+    AppFixture();  // the statements run on TheDatabase
     void SetUp() override;
     void TearDown() override;
 

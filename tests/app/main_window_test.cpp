@@ -96,7 +96,6 @@ TEST_F(MainWindow, CountsComeFromTheTablesAndFollowActivationAndTheProductEditor
 TEST_F(MainWindow, TableAndLayoutTestsDecideWhetherTheEditorsOpen)
 {
     frmMain& f = started();
-    auto exec = [](const char* sql) { TheDatabase->Execute(QString::fromLatin1(sql)); };
     int freeKeys = 0, condiments = 0, menus = 0;
     setEditorOpener(QStringLiteral("frmFreeKeys"), [&] { ++freeKeys; });
     setEditorOpener(QStringLiteral("frmCondiments"), [&] { ++condiments; });

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <vector>
@@ -45,7 +46,9 @@ products::ReceivedFields split(const products::Record& r, int16_t label)
 
 QString field(const products::Record& r, int16_t label, int n)
 {
-    return QString::fromLatin1(split(r, label).field[n]);
+    const products::ReceivedFields f = split(r, label);
+    EXPECT_TRUE(n >= 0 && n < 80) << n;
+    return QString::fromLatin1(f.field[std::clamp(n, 0, 79)]);
 }
 
 products::Record plu(int16_t type, const FDSEntry& l, const Row& row, bool fds15 = false,

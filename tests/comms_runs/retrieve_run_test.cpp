@@ -128,7 +128,7 @@ TEST_F(RetrieveRun, TheLayoutRefreshAndTheClearedMarkShareOneTransaction)
         frmCommsResult::instance();
         VeltraRetrieve();
         expectLines(c.want);
-        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}),
+        EXPECT_EQ(count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{regno}),
                   c.refused ? 1 : int(regsim::profileFiles(1300).size()));
         EXPECT_EQ(IsRegisterModified(regno), c.refused);
         EXPECT_EQ(mainWorkspace->transactionLevel(), 0);

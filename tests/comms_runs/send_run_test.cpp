@@ -280,7 +280,7 @@ TEST_F(SendRun, ModifiedRegisterRefreshesItsLayoutsFirst)
                                  ok("Condiment Table", "1 tables")}));
     EXPECT_FALSE(IsRegisterModified(regno));
     EXPECT_TRUE(reg->jobs().first().startsWith("/90-"));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}),
+    EXPECT_EQ(count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{regno}),
               int(regsim::profileFiles(1300).size()));
     EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
 }
@@ -289,7 +289,7 @@ TEST_F(SendRun, FailedLayoutRefreshKeepsTheMarkAndTheStoredLayouts)
 {
     makeRegister(1300);
     presetLayouts();
-    const int stored = count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno});
+    const int stored = count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{regno});
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterModified = Yes"));
     store->refused.append("/90-");
     plus(2);
@@ -303,7 +303,7 @@ TEST_F(SendRun, FailedLayoutRefreshKeepsTheMarkAndTheStoredLayouts)
     EXPECT_EQ(got[1], ok("PLU's & EAN's"));
     EXPECT_EQ(got[2], ok("Date & Time"));
     EXPECT_TRUE(IsRegisterModified(regno));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}), stored);
+    EXPECT_EQ(count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{regno}), stored);
     EXPECT_EQ(store->file(17)->rows.size(), 2);
 }
 
@@ -470,7 +470,7 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     EXPECT_EQ(got[0].op, QStringLiteral("All RAM Data"));
     EXPECT_EQ(got[1].op, QStringLiteral("Free Key Table"));
     EXPECT_EQ(got[1], ok("Free Key Table"));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 0);
+    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterKbdCopied = Yes")), 0);
 
     // A failed free-key send keeps the mark.
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterKbdCopied = Yes"));
@@ -480,7 +480,7 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     ASSERT_GE(again.size(), 5u);
     EXPECT_EQ(again[again.size() - 2].op, QStringLiteral("Free Key Table"));
     EXPECT_EQ(again[again.size() - 2].word, QStringLiteral("Failed"));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
+    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
 
     // After a Stop the rule still ticks the box; both steps are aborted.
     tabs = {};
@@ -493,7 +493,7 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     EXPECT_EQ(
         lines(),
         (std::vector<Line>{failed("Free Key Table", "User Aborted"), failed("Direct Key Table", "User Aborted")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
+    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
 }
 
 TEST_F(SendRun, AModemLineKeepsTheSerialPortOpenAfterEitherRun)

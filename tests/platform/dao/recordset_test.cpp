@@ -581,8 +581,9 @@ TEST_F(RecordsetTest, SeekFindsThroughTheIndexInEitherDirection)
         SCOPED_TRACE(std::string(c.op) + " " + c.key[0].toString().toStdString());
         rs->Seek(QLatin1String(c.op), c.key);
         ASSERT_EQ(rs->NoMatch(), c.found < 0);
-        if (c.found >= 0)
+        if (c.found >= 0) {
             EXPECT_EQ(rs->Fields("Num").Value().toInt(), c.found);
+        }
     }
     rs->Seek(">", QList<QVariant>{"a", 5});
     EXPECT_EQ(rs->Fields("Grp").Value().toString(), QStringLiteral("b"));
