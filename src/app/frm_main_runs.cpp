@@ -54,7 +54,7 @@ double drawUniform()
 {
     if (calveraDraw())
         return calveraDraw()();
-    std::mt19937 generator(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    std::mt19937 generator{uint32_t(QDateTime::currentMSecsSinceEpoch())};
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/os.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDate>
 #include <QTest>
 
@@ -45,9 +46,10 @@ protected:
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&l));
                 QApplication::setActiveWindow(&l);
                 doEvents();
+                const QPointer<frmLinkedEAN> alive(&l);  // the action may unload (and delete) it
                 action(l);
-                if (l.isVisible())
-                    l.Unload(vbFormControlMenu);
+                if (alive && alive->isVisible())
+                    alive->Unload(vbFormControlMenu);
             });
             f.btEditEAN->click();
             EXPECT_EQ(EditState, 1);  // the product entry is still pending
