@@ -721,7 +721,7 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     int64_t promo = 0, pointsX = 0, flags = 0;
     const int tail = gamingTail(hasFds15, s);
     if (f.smartCard) {
-        const qsizetype at = f1.size() - 2 - 2 * tail;
+        const qsizetype at = decoderFacts(regtype).pluPromoAfterItems ? end : f1.size() - 2 - 2 * tail;
         if (at >= 0 && !decimal(f1.mid(at, 2), promo))
             return false;
     } else if (tail > 0) {

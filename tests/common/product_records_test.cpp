@@ -297,6 +297,41 @@ TEST(PluRecord, SmartCardTypesSendPointsXButDoNotReadItBack)
     EXPECT_EQ(asRow(cols)["PointsX"].toInt(), 0);
 }
 
+TEST(PluRecord, SmartCardPromoGroupAfterTheItemsOrBeforeTheTail)
+{
+    // Field 1 with more room than its items and tail need: 1171 and 1211 read
+    // the byte after their 20 characters of items, 1351 after its 48, whatever
+    // follows; 3901 the byte before the gaming tail.
+    struct Case {
+        int16_t type;
+        QByteArray f1;
+        bool fds15;
+        int16_t gaming;
+        int promo;
+        // clang-format off
+    } cases[] = {
+        {1171, "05010000A90300000000" "02" "0000" "07", false, 0, 2},
+        {1211, "05010000A90300000000" "01" "00000000" "03", false, 0, 1},
+        {1351, QByteArray(48, '0') + "01" "0000" "05" "1234", true, 1, 1},
+        {3901, QByteArray(66, '0') + "01" "0000" "02" "1234", true, 1, 2},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        products::ReceivedFields f;
+        f.field[0] = "001234";
+        f.field[1] = c.f1;
+        f.field[3] = "000099";
+        f.field[20] = QByteArray(32, '0');
+        products::CodecSettings s;
+        s.gaming = c.gaming;
+        products::Columns cols;
+        QString code14;
+        ASSERT_TRUE(products::decodePlu(c.type, f, 1, c.fds15, s, cols, code14)) << c.type;
+        EXPECT_EQ(asRow(cols)["PromoGroup"].toInt(), c.promo) << c.type;
+        EXPECT_EQ(asRow(cols)["PointsX"].toInt(), 0) << c.type;
+    }
+}
+
 TEST(PluRecord, DecoderValues)
 {
     // 1170 program byte A9, 801 the same byte, KeyAttribute 0 as 13.
