@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -613,8 +614,21 @@ bool decimal(QByteArrayView d, int64_t& value)
     for (const char c : d) {
         if (c < '0' || c > '9')
             return false;
-        value = value * 10 + (c - '0');
+        const int digit = c - '0';
+        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+            return false;  // more than any column holds: a damaged field
+        value = value * 10 + digit;
     }
+    return true;
+}
+
+bool isCode(QByteArrayView d)
+{
+    if (d.isEmpty())
+        return false;
+    for (const char c : d)
+        if (c < '0' || c > '9')
+            return false;
     return true;
 }
 
@@ -696,6 +710,8 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     FS_PROC("RvRecv", "Function decodePlu", faults::fsArgs("regtype", regtype));
     const RecordCodecFacts& f = recordCodecFacts(regtype);
     out.clear();
+    if (!isCode(fl.field[0]))
+        return false;
     code14 = code14OfLabel(fl.field[0]);
     const QByteArray& f1 = fl.field[1];
     int64_t v[vCount] = {};
@@ -821,6 +837,8 @@ bool decodeEan(int16_t regtype, const ReceivedFields& fl, Columns& out, QString&
     FS_PROC("RvRecv", "Function decodeEan", faults::fsArgs("regtype", regtype));
     const RecordCodecFacts& f = recordCodecFacts(regtype);
     out.clear();
+    if (!isCode(fl.field[0]))
+        return false;
     code14 = code14OfLabel(fl.field[0].left(14));
     const QByteArray& f1 = fl.field[1];
     int64_t v[vCount] = {};

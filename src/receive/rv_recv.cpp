@@ -96,10 +96,14 @@ int16_t capacityBytes(comms_t& ct, int32_t packet, QByteArray& buf,
         scan_fds(ct, buf);
         return 0;
     }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    for (int32_t i = 0; i < nrecs; ++i) {
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, 2);
+    if (!block) {
+        commsErrorCode = 26;
+        return 1;
+    }
+    int32_t address = block->address;
+    int16_t base = block->base;
+    for (int32_t i = 0; i < block->nrecs; ++i) {
         ++ct.packetCount;
         if (!take(address, buf, base)) {
             commsErrorCode = 26;
@@ -119,6 +123,9 @@ int16_t fds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function fds_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     const int32_t len = int32_t(buf.size());
+    // A description cut before its label size stores no layout.
+    if (len < (rvlink::rawRecordData(ct) ? 16 : 26))
+        return rvrecv::damagedRecord();
     int32_t n = rvlink::rawRecordData(ct) ? len - 16 : (len - 26) / 2;
     n = std::clamp(n, 0, 79);  // FDS holds 79 sizes: the first 79 are kept
     const auto byteAt = [&](int32_t pos) { return bufferByte(ct, buf, pos, 7); };
@@ -282,9 +289,11 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     static const char* columns[] = {"ECRDeveloperName",    "ECRModel",        "ECRVeltraBaseVersion",
                                     "ECRDeveloperVersion", "ECRBuildOptions", "ECRSoftwareBuildDate"};
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
@@ -396,9 +405,12 @@ int16_t freekey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const bool lowFirst = sendForms(ct.regtype).keyCodesLowByteFirst;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, 2);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int32_t address = block->address;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         const int32_t v = bufferByte(ct, buf, base, 1);
@@ -456,9 +468,12 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const SendForms& forms = sendForms(ct.regtype);
     const bool fileForm = forms.autoKeys == AutoKeyForm::File181;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, fileForm ? ct.recordLength : 2);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int32_t address = block->address;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         int16_t r = 0;
@@ -539,9 +554,11 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const int16_t D = ct.NumPluDigits;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         const int32_t menu = fld(ct, buf, base, 0, 0, ct.fieldLength[0]).toInt();
@@ -610,9 +627,12 @@ int16_t SRVparm_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, 2);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int32_t address = block->address;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         const int32_t v = bufferByte(ct, buf, base, 1);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -413,6 +414,49 @@ TEST(EanRecord, DecoderValues)
     EXPECT_EQ(r["Points1"].toInt(), 101);
     EXPECT_EQ(r["Points2"].toInt(), 0);
     EXPECT_EQ(r["MixMatchTableNo"].toInt(), 9);
+}
+
+TEST(ReceivedDigits, ValuesBeyondInt64AreDamagedFields)
+{
+    struct Case {
+        QByteArray digits;
+        bool ok;
+        int64_t value;
+    } cases[] = {
+        {"9223372036854775807", true, std::numeric_limits<int64_t>::max()},
+        {"9223372036854775808", false, 0},
+        {"99999999999999999999", false, 0},
+        {QByteArray(40, '0') + "12", true, 12},  // leading zeros are no limit
+        {"", true, 0},
+        {"12A", false, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t v = -1;
+        EXPECT_EQ(products::decimal(c.digits, v), c.ok) << c.digits.constData();
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.digits.constData();
+        }
+    }
+    // A department whose price field is wider than any number: not stored.
+    products::ReceivedFields f;
+    f.field[0] = "05";
+    f.field[1] = "C3050F17020312010B";
+    f.field[3] = QByteArray(24, '9');
+    products::Columns cols;
+    int64_t dept = 0;
+    QString desc;
+    EXPECT_FALSE(products::decodeDept(1370, f, false, {}, cols, dept, desc));
+    // Labels with letters are no product codes.
+    f = {};
+    f.field[0] = "G23400";
+    f.field[1] = "0501000DA9030000000000";
+    QString code14;
+    EXPECT_FALSE(products::decodePlu(1170, f, 1, false, {}, cols, code14));
+    f.field[0] = "FFFFFF";
+    EXPECT_FALSE(products::decodePlu(1170, f, 1, false, {}, cols, code14));
+    f.field[0] = "FFFFFFFFFFFFFF";
+    f.field[1] = "051220031500";
+    EXPECT_FALSE(products::decodeEan(1044, f, cols, code14));
 }
 
 TEST(DeptRecord, BytesByType)
