@@ -265,11 +265,14 @@ bool isInteger(const QVariant& v)
     }
 }
 
-// An amount in hundredths: halves to even, no sign.
-int64_t hundredths(const QVariant& v)
+// An amount in hundredths, halves to even, without its sign; false when the
+// register's price digits cannot hold it (a sign, or more digits): such a
+// record is not sent. Null and texts that are no number are 0.
+bool priceDigits(const QVariant& v, int digits, int64_t& out)
 {
+    out = 0;
     if (v.isNull() || !v.isValid())
-        return 0;
+        return true;
     bool ok = false;
     double d = 0;
     if (isInteger(v) || (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble()))) {
@@ -277,7 +280,12 @@ int64_t hundredths(const QVariant& v)
     } else {
         d = NullSafeNum(v).toDouble(&ok);
     }
-    return ok ? int64_t(std::fabs(std::nearbyint(d * 100.0))) : 0;
+    if (!ok)
+        return true;
+    const double h = std::nearbyint(d * 100.0);
+    if (std::fabs(h) < 9e18)
+        out = int64_t(std::fabs(h));
+    return h >= 0 && h < std::pow(10.0, digits);
 }
 
 int64_t num(const RowReader& row, C c)
@@ -535,6 +543,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     const QString key = formattedCode(regtype, text(row, cCode), file, s);
     out.text = key.rightJustified(2 * layout.labelsize, QLatin1Char('0')).right(2 * layout.labelsize).toUpper();
     out.sizes = dataSize_t{};
+    out.unfit.clear();
     out.text.reserve(out.text.size() +
                      2 *
                          (size(layout, 1) + size(layout, 3) + size(layout, 4) + size(layout, 7) + size(layout, 20) +
@@ -561,9 +570,16 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     const auto add = [&](int field, const QString& hex) { addField(out, layout, field, hex); };
     add(1, f1);
 
+    // A price the register cannot hold is named, not cut: the record is not sent.
+    const auto appendPrice = [&](QString& to, C column) {
+        int64_t h = 0;
+        if (!priceDigits(get(row, column), 6, h) && out.unfit.isEmpty())
+            out.unfit = columnName(column);
+        appendDigits(to, h, 6);
+    };
     QString f3;
     for (int k = 1; k <= std::min(7, size(layout, 3) / 3); ++k)
-        appendDigits(f3, hundredths(get(row, nth(cPrice1, k))), 6);
+        appendPrice(f3, nth(cPrice1, k));
     padTo(f3, size(layout, 3));
     add(3, f3);
 
@@ -582,7 +598,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 
     QString f7;
     for (int k = 1; k <= std::min(7, size(layout, 7) / 3); ++k)
-        appendDigits(f7, hundredths(get(row, nth(cPintPrice1, k))), 6);
+        appendPrice(f7, nth(cPintPrice1, k));
     padTo(f7, size(layout, 7));
     add(7, f7);
 
@@ -920,6 +936,7 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
 
     out.text = digits(num(row, cDeptNum), 2 * std::max<int16_t>(1, layout.labelsize));
     out.sizes = dataSize_t{};
+    out.unfit.clear();
     QString f1;
     for (const Item& it : items)
         appendItem(f1, it, v);
@@ -930,7 +947,10 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
         appendGamingBytes(tail, hasFds15, s, row);
     fixField1Length(f1, int16_t(size(layout, 1) - tail.size() / 2));
     f1 += tail;
-    const QString price = digits(hundredths(get(row, cPrice)), 6);
+    int64_t hundredthsPrice = 0;
+    if (!priceDigits(get(row, cPrice), 6, hundredthsPrice))
+        out.unfit = columnName(cPrice);
+    const QString price = digits(hundredthsPrice, 6);
     const QString desc = text(row, cDEPTDescription);
     QString display = text(row, cDEPTDispDesc);
     if (display.isEmpty())

@@ -68,6 +68,10 @@ bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLe
 struct Record {
     QString text;      // upper-case hex: key then fields in field order
     dataSize_t sizes;  // layout size of each field in the record, else 0
+    // The first column whose value its field cannot hold (a sign, or more
+    // digits than the field has: a price of 10000.00 in six digits); such a
+    // record is not to be sent. Empty when every value fits.
+    QString unfit;
 };
 
 // The PLU key digits of a stored code for a file (FormatPluNumber), and the

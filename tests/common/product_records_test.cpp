@@ -490,10 +490,8 @@ TEST(DeptRecord, BytesByType)
         {"no gaming: zeros to F1Size", 1170, layoutOf(1, {{1, 12}, {3, 3}, {4, 12}}), {{"PointsX", 150}}, false, 2,
          1, 16, 8, "00000000"},
         {"price", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {}, false, 0, 3, 0, 6, "001250"},
-        {"negative price", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Price", -3.5}}, false, 0, 3, 0, 6,
-         "000350"},
-        {"large price keeps six digits", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Price", 12345.67}}, false,
-         0, 3, 0, 6, "234567"},
+        {"largest price", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Price", 9999.99}}, false, 0, 3, 0, 6,
+         "999999"},
         {"text pads with spaces", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 6}}), {}, false, 0, 4, 0, 12,
          "4D6561742020"},
         {"3900 pads with zeros and sends field 20", 3900, layoutOf(1, {{1, 10}, {3, 3}, {4, 6}, {20, 5}}),
@@ -512,6 +510,42 @@ TEST(DeptRecord, BytesByType)
     }
     products::Record r;
     EXPECT_FALSE(products::encodeDept(1050, layoutOf(1, {{1, 6}}), false, {}, products::hashReader(base), r));
+}
+
+TEST(PriceFields, AValueTheDigitsCannotHoldMarksTheRecordUnfit)
+{
+    // Six digits, two of them decimals, no sign; more decimals are rounded.
+    struct Case {
+        const char* column;
+        QVariant value;
+        const char* unfit;  // "" when the record can be sent
+        // clang-format off
+    } cases[] = {
+        {"Price1", 9999.99, ""}, {"Price1", 1.005, ""}, {"Price1", 9999.994, ""}, {"Price1", QVariant(), ""},
+        {"Price1", 10000, "Price1"}, {"Price1", 12345.67, "Price1"}, {"Price1", 99999999, "Price1"},
+        {"Price1", -5, "Price1"}, {"Price1", -0.004, ""}, {"Price1", 1e300, "Price1"}, {"Price3", 9999.996, "Price3"},
+        {"PintPrice2", -1, "PintPrice2"}, {"Price4", 10000, ""},  // a level the layout has not
+    };
+    // clang-format on
+    const FDSEntry layout = layoutOf(7, {{1, 36}, {3, 9}, {4, 41}, {7, 6}});
+    for (const Case& c : cases) {
+        Row row = basicRow();
+        row[QString::fromLatin1(c.column)] = c.value;
+        const products::Record r = plu(1370, layout, row);
+        EXPECT_EQ(r.unfit.toStdString(), c.unfit) << c.column << " " << c.value.toString().toStdString();
+    }
+    Row row = basicRow();
+    row["Price1"] = 1.005;  // half a hundredth: to even
+    EXPECT_EQ(field(plu(1370, layout, row), 7, 3).left(6).toStdString(), "000100");
+    // Departments: the price in six digits as well.
+    Row dept = {{"DeptNum", 5}, {"DEPTDescription", "MEAT"}};
+    for (const auto& [price, unfit] : {std::pair{9999.99, ""}, std::pair{10000.0, "Price"}, std::pair{-3.5, "Price"}}) {
+        dept["Price"] = price;
+        products::Record r;
+        ASSERT_TRUE(products::encodeDept(1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), false, {},
+                                         products::hashReader(dept), r));
+        EXPECT_EQ(r.unfit.toStdString(), unfit) << price;
+    }
 }
 
 TEST(LinkRecord, KeyAndPluDigits)
