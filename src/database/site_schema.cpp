@@ -28,6 +28,7 @@ const Key kKeys[] = {
     {"KeyboardName3900", "MyTableConstraint", {"RegisterNumber", "KeyBoard"}, "KN39"},
     {"KeySize3900", "MyTableConstraint", {"RegisterNumber", "Address"}, "KS39"},
     {"tblDepartments", "DeptNum", {"DeptNum"}, "DEPT"},
+    {"tblLinkedBarcodes", "PluNumEanNum", {"PluNum", "EanNum"}, "LEAN"},
 };
 
 const QString kCrLf = QStringLiteral("\r\n");

@@ -101,6 +101,28 @@ TEST_F(RetrieveRun, ACondimentStepKeepsTheOldRowsWhenRefusedAndReplacesThemWhenD
     EXPECT_EQ(currentComms.runDatabase, nullptr);
 }
 
+TEST_F(RetrieveRun, TheSameLinkedEanTwiceFailsTheStepAndKeepsTheLinks)
+{
+    // The site database's key on (PluNum, EanNum) refuses the second row.
+    makeRegister(1370, commsSerial);
+    layout(13, 100, 7, {3});
+    exec(QStringLiteral("INSERT INTO tblLinkedBarcodes (PluNum, EanNum, LocationNumber) VALUES "
+                        "('000124', '05000000000017', 1)"));
+    pty->setFile(13,
+                 {"/HDR1/0D00006400000001010703",
+                  "00010200"
+                  "04012345678901"
+                  "000123"
+                  "04012345678901"
+                  "000123"});
+    tabs.getEanLinks = true;
+    VeltraRetrieve();
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0], failed("PLU Linked EANs", "Database Update Failed"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblLinkedBarcodes")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblLinkedBarcodes WHERE PluNum = '000124'")), 1);
+}
+
 TEST_F(RetrieveRun, TheLayoutRefreshAndTheClearedMarkShareOneTransaction)
 {
     struct Case {
