@@ -43,11 +43,6 @@ int16_t pluSendOption = 3;
 
 namespace {
 
-void placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w, int h)
 {
     auto* f = new QGroupBox(caption, parent);
@@ -291,7 +286,7 @@ void frmMain::buildMenus()
         op("ShowChangeTypeForm");
     keep(tools->add(QStringLiteral("mnuConvertkeyboardToGaming"),
                     QStringLiteral("Convert Touch Screen Keyboard to Gaming")))
-        ->Click = op("mnuConvertkeyboardToGaming");
+        ->Click = [this] { mnuConvertkeyboardToGaming_Click(); };
     keep(tools->add(QStringLiteral("mnuCopyDataFiles"), QStringLiteral("Copy Compatible Data Files")))->Click =
         op("mnuCopyDataFiles");
     keep(tools->add(QStringLiteral("mnuViewStoredData"), QStringLiteral("View Currency of Stored Data")))->Click =

@@ -164,6 +164,10 @@ public:
     // pre-run question, the per-register loop and the closing steps.
     void CmdSend_Click();
     void cmdRetrieve_Click();
+    // Tools > "Convert Touch Screen Keyboard to Gaming": the registers chosen
+    // in the selection's keyboard conversion mode, each converted in its own
+    // transaction (comms_runs::touchScreenFunctions().KBDupgrade).
+    void mnuConvertkeyboardToGaming_Click();
     // The frame of one register's send or retrieve run, for the register
     // CommsParams and currentComms describe.
     void SendToRegisters();

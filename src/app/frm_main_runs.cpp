@@ -2,7 +2,8 @@
 // pre-run question (the gaming-server confirmation of SEND, the RAM image
 // warning or the clear-sales question of RETRIEVE), the per-register loop with
 // its logging and dialling, the frame around one register's run and the
-// closing steps; and the Hangup button, its menu item and the connection timer.
+// closing steps; the conversion of touch-screen keyboards to the gaming
+// attribute set; and the Hangup button, its menu item and the connection timer.
 
 #include "app/count_display.h"
 #include "app/frm_main.h"
@@ -13,15 +14,19 @@
 #include "common/comms_test.h"
 #include "common/config.h"
 #include "common/null_safe.h"
+#include "common/reg_records.h"
 #include "comms_runs/run_globals.h"
+#include "comms_runs/run_services.h"
 #include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
+#include "database/database_access.h"
 #include "editors/editor_hooks.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frm_comms_results.h"
 #include "link/frm_rv_progress.h"
+#include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
@@ -161,6 +166,40 @@ void frmMain::cmdRetrieve_Click()
     optGetAllRegisterData(2).setValue(true);
     optCallingSales(2).setValue(true);
     optGluBuffer(0).setValue(true);
+}
+
+void frmMain::mnuConvertkeyboardToGaming_Click()
+{
+    FS_PROC("frmMain", "Sub mnuConvertkeyboardToGaming_Click");
+    commsRunTitle = QStringLiteral("Convert Touch Screen Keyboard");
+    commsRunName = QStringLiteral("Convert");
+    registerSelectionMade = false;
+    if (commsResultShown)
+        frmCommsResult::unload();
+    keyboardConversionMode = true;
+    setMousePointer(vbHourglass);
+    frmRegSelect::instance().Show(vbModal, this);
+    setMousePointer(vbDefault);
+    keyboardConversionMode = false;
+    if (!registerSelectionMade)
+        return;
+    openResultsWindow(QStringLiteral("Converting"));
+    const auto& convert = comms_runs::touchScreenFunctions().KBDupgrade;
+    const std::vector<SelectedRegister> chosen = selectedRegisters;
+    for (const SelectedRegister& entry : chosen) {
+        currentComms.registerNumber = entry.RegisterNumber;
+        if (!convert) {
+            comms_runs::noteMissingFunction("KBDupgrade");
+            QString reason;
+            RefreshCommsResult(RNFormat(entry.RegisterNumber), QStringLiteral("Convert KM-3900 Keyboard"), false,
+                               reason, false);
+            continue;
+        }
+        // The conversion deletes the register's layouts: the next run asks for them again.
+        if (convert(*mainWorkspace, *TheDatabase, RNFormat(entry.RegisterNumber), false, true, true))
+            MarkRegisterModified(entry.RegisterNumber, true);
+    }
+    commandLine(QString(), QStringLiteral("Finished"));
 }
 
 bool frmMain::registerLoop(void (frmMain::*runStep)())

@@ -30,17 +30,12 @@ const QString kUnTickAll = QStringLiteral("UnTick All");
 const QString kTickAllTip = QStringLiteral("Ticks all boxes on this Tab except ECR RAM Image");
 const QString kUnTickAllTip = QStringLiteral("Unticks ALL boxes on ALL Tabs");
 
-void place(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 // Places on a tab are the tab control's, tab strip included; its pages begin
 // below the strip.
 void placeOnTab(QWidget* w, int left, int top, int width, int height)
 {
     const QWidget* page = w->parentWidget();
-    place(w, left - pixelsToTwips(page->x()), top - pixelsToTwips(page->y()), width, height);
+    placeTwips(w, left - pixelsToTwips(page->x()), top - pixelsToTwips(page->y()), width, height);
 }
 
 QGroupBox* groupFrame(QWidget* parent, const QString& name, const QString& caption)
@@ -111,17 +106,17 @@ int valueText(const QString& Value)
 void frmMain::buildSendFrame()
 {
     Frame2 = groupFrame(fraMainForm, QStringLiteral("Frame2"), QStringLiteral("SEND TO REGISTER"));
-    place(Frame2, 120, 120, 5745, 4170);
+    placeTwips(Frame2, 120, 120, 5745, 4170);
 
     sstSend = new TabControl(Frame2, QStringLiteral("sstSend"), 2, 2);
     sstSend->setTabCaption(0, QStringLiteral("ECR Files"));
     sstSend->setTabCaption(1, QStringLiteral("Products"));
-    place(sstSend, 120, 360, 5500, 3075);
+    placeTwips(sstSend, 120, 360, 5500, 3075);
     cmdSend = new CommandButton(Frame2, QStringLiteral("cmdSend"), QStringLiteral("SEND"));
-    place(cmdSend, 3600, 3600, 1950, 465);
+    placeTwips(cmdSend, 3600, 3600, 1950, 465);
     cmdSend->setDefault(true);
     ChkTest = new CheckBox(Frame2, QStringLiteral("ChkTest"), QStringLiteral("CommsTest"));
-    place(ChkTest, 2160, 3720, 1200, 240);
+    placeTwips(ChkTest, 2160, 3720, 1200, 240);
     ChkTest->setToolTip(QStringLiteral("Tests to see if communications are possible."));
     ChkTest->setValue(vbChecked);
 
@@ -194,7 +189,7 @@ void frmMain::buildSendFrame()
     };
     for (const Option& o : options) {
         auto* b = optSendPluOption.add(o.index, new OptionButton(Frame6, {}, QString::fromUtf8(o.caption)));
-        place(b, o.left, o.top, o.width, 240);
+        placeTwips(b, o.left, o.top, o.width, 240);
         if (*o.tip)
             b->setToolTip(QString::fromUtf8(o.tip));
     }
@@ -206,17 +201,15 @@ void frmMain::buildSendFrame()
         [this](int index, OptionButton& b) { b.Click = [this, index] { optSendPluOption_Click(int16_t(index)); }; });
 
     txtTotalPLURecords = new TextBox(Frame6, QStringLiteral("txtTotalPLURecords"));
-    place(txtTotalPLURecords, 1800, 240, 855, 285);
+    placeTwips(txtTotalPLURecords, 1800, 240, 855, 285);
     txtTotalPLURecords->setToolTip(QStringLiteral("The total number of PLUs and EANs in the database"));
     txtModifiedPLURecords = new TextBox(Frame6, QStringLiteral("txtModifiedPLURecords"));
-    place(txtModifiedPLURecords, 1800, 600, 855, 285);
+    placeTwips(txtModifiedPLURecords, 1800, 600, 855, 285);
     txtModifiedPLURecords->setToolTip(QStringLiteral("The number of modified PLUs and EANs in the database"));
     for (TextBox* t : {txtTotalPLURecords, txtModifiedPLURecords}) {
         t->setLocked(true);
         t->setAlignment(vbRightJustify);
-        QPalette pal = t->palette();
-        pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-        t->setPalette(pal);
+        t->setBackColor(vbButtonFace);
     }
 
     chkSendDept = new CheckBox(sstSend->page(1), QStringLiteral("chkSendDept"), QStringLiteral("Dept Information"));
@@ -238,17 +231,17 @@ void frmMain::buildSendFrame()
 void frmMain::buildRetrieveFrame()
 {
     Frame1 = groupFrame(fraMainForm, QStringLiteral("Frame1"), QStringLiteral("RETRIEVE FROM  REGISTER"));
-    place(Frame1, 5880, 120, 5745, 4170);
+    placeTwips(Frame1, 5880, 120, 5745, 4170);
 
     sstGet = new TabControl(Frame1, QStringLiteral("sstGet"), 4, 4);
     int tab = 0;
     for (const char* caption : {"ECR Files", "Products", "X/Z Reads", "GLU Sales"})
         sstGet->setTabCaption(tab++, QString::fromLatin1(caption));
-    place(sstGet, 120, 360, 5500, 3075);
+    placeTwips(sstGet, 120, 360, 5500, 3075);
     cmdRetrieve = new CommandButton(Frame1, QStringLiteral("cmdRetrieve"), QStringLiteral("RETRIEVE"));
-    place(cmdRetrieve, 120, 3600, 1950, 465);
+    placeTwips(cmdRetrieve, 120, 3600, 1950, 465);
     ChkRtvTest = new CheckBox(Frame1, QStringLiteral("ChkRtvTest"), QStringLiteral("CommsTest"));
-    place(ChkRtvTest, 2640, 3720, 1200, 240);
+    placeTwips(ChkRtvTest, 2640, 3720, 1200, 240);
     ChkRtvTest->setToolTip(QStringLiteral("Tests to see if communications are possible."));
     ChkRtvTest->setValue(vbChecked);
     ChkRtvTest->Click = [this] { ChkRtvTest_Click(); };
@@ -305,7 +298,7 @@ void frmMain::buildRetrieveFrame()
     auto options = [](ControlArray<OptionButton>& group, QWidget* frame, std::initializer_list<Option> list) {
         for (const Option& o : list) {
             auto* b = group.add(o.index, new OptionButton(frame, {}, QString::fromUtf8(o.caption)));
-            place(b, o.left, o.top, o.width, o.height);
+            placeTwips(b, o.left, o.top, o.width, o.height);
             b->setToolTip(QString::fromUtf8(o.tip));
         }
     };

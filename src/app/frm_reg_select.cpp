@@ -14,7 +14,6 @@
 #include "send/memory_image.h"
 
 #include <QFont>
-#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
@@ -22,16 +21,8 @@ using namespace platform::forms;
 
 namespace {
 
-void place(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
-}
-
 const QString kYes = QStringLiteral("Yes");
 constexpr int kLastCol = 4;
-
-// The standard attribute set of a convertible touch-screen keyboard.
-constexpr int kStandardKeyAttributes = 569;
 
 struct GridQuery {
     QString sql;
@@ -54,16 +45,17 @@ GridQuery gridQuery()
                 QStringLiteral("HAVING (((First(AllRam.RecordNumber))=?))"),
             platform::dao::Parameters{0}};
     if (keyboardConversionMode) {
-        // The types come from the register-type table; with none, nothing is listed.
+        // The types come from the register-type table, each with the attribute
+        // count of the keyboard it ships with; with none, nothing is listed.
         platform::dao::Parameters params;
         QStringList typeTests;
         for (int16_t code : regtypes::keyboardToGamingTypes()) {
-            typeTests << QStringLiteral("(RegisterParameters.RegType)=?");
+            typeTests << QStringLiteral("((RegisterParameters.RegType)=? AND Count(KeyAttribute3900.AttributeIndex)=?)");
             params.append(int(code));
+            params.append(int(regtypes::touchScreenFacts(code).keyAttributes));
         }
         if (typeTests.isEmpty())
             typeTests << QStringLiteral("1=0");
-        params.append(kStandardKeyAttributes);
         return {
             QStringLiteral("SELECT RegisterParameters.RegisterNumber, ") +
                 QStringLiteral("RegisterParameters.RegType, ") + QStringLiteral("RegisterParameters.RegisterName, ") +
@@ -72,8 +64,7 @@ GridQuery gridQuery()
                 QStringLiteral("ON RegisterParameters.RegisterNumber = KeyAttribute3900.RegisterNumber ") +
                 QStringLiteral("GROUP BY RegisterParameters.RegisterNumber, ") +
                 QStringLiteral("RegisterParameters.RegType, ") + QStringLiteral("RegisterParameters.RegisterName ") +
-                QStringLiteral("HAVING (") + typeTests.join(QStringLiteral(" OR ")) + QStringLiteral(") ") +
-                QStringLiteral("AND Count(KeyAttribute3900.AttributeIndex)=?"),
+                QStringLiteral("HAVING ") + typeTests.join(QStringLiteral(" OR ")),
             params};
     }
     return {QStringLiteral("SELECT * from ") + QStringLiteral("RegisterParameters") +
@@ -111,7 +102,7 @@ frmRegSelect::frmRegSelect() : FormInstance(QStringLiteral("frmRegSelect"))
 
     vsFgRegisters = new FlexGrid(c);
     vsFgRegisters->setObjectName(QStringLiteral("vsFgRegisters"));
-    place(vsFgRegisters, 120, 120, 8055, 6000);
+    placeTwips(vsFgRegisters, 120, 120, 8055, 6000);
     vsFgRegisters->setCols(5);
     vsFgRegisters->setRows(1);
     vsFgRegisters->setSelectionMode(FlexGrid::flexSelectionByRow);
@@ -129,28 +120,26 @@ frmRegSelect::frmRegSelect() : FormInstance(QStringLiteral("frmRegSelect"))
             [this](int b, int s, double x, double y) { vsFgRegisters_MouseUp(b, s, x, y); });
 
     lblInfoMessage = new Label(c, QStringLiteral("lblInfoMessage"));
-    place(lblInfoMessage, 120, 6240, 8055, 375);
+    placeTwips(lblInfoMessage, 120, 6240, 8055, 375);
     lblInfoMessage->setAlignment(vbCenter);
     QFont bold = lblInfoMessage->font();
     bold.setBold(true);
     lblInfoMessage->setFont(bold);
-    QPalette pal = lblInfoMessage->palette();
-    pal.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
-    lblInfoMessage->setPalette(pal);
+    lblInfoMessage->setForeColor(vbHighlight);
     lblInfoMessage->setVisible(false);
 
     btnSelectAll = new CommandButton(c, QStringLiteral("btnSelectAll"), QStringLiteral("Select All"));
-    place(btnSelectAll, 120, 6720, 1575, 375);
+    placeTwips(btnSelectAll, 120, 6720, 1575, 375);
     btnSelectAll->Click = [this] { btnSelectAll_Click(); };
     btnUnselectAll = new CommandButton(c, QStringLiteral("btnUnselectAll"), QStringLiteral("Unselect All"));
-    place(btnUnselectAll, 1800, 6720, 1575, 375);
+    placeTwips(btnUnselectAll, 1800, 6720, 1575, 375);
     btnUnselectAll->Click = [this] { btnUnselectAll_Click(); };
     btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
-    place(btCancel, 5040, 6720, 1575, 375);
+    placeTwips(btCancel, 5040, 6720, 1575, 375);
     btCancel->setToolTip(QStringLiteral("Cancel the current operation and close the form"));
     btCancel->Click = [this] { btCancel_Click(); };
     btCommand = new CommandButton(c, QStringLiteral("btCommand"), QStringLiteral("Action"));
-    place(btCommand, 6720, 6720, 1455, 375);
+    placeTwips(btCommand, 6720, 6720, 1455, 375);
     QFont boldButton = btCommand->font();
     boldButton.setBold(true);
     btCommand->setFont(boldButton);

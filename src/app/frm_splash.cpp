@@ -32,11 +32,6 @@ std::unique_ptr<platform::os::SingleInstance>& instanceLock()
     return lock;
 }
 
-void placeTwips(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 }  // namespace
 
 void releaseInstanceLock()

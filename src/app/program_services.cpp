@@ -24,6 +24,9 @@
 #include "receive/register_dump.h"
 #include "sales/sales_handlers.h"
 #include "sales/sales_state.h"
+#include "touchscreen/hdlr3900.h"
+#include "touchscreen/kbd_update.h"
+#include "touchscreen/send3900.h"
 
 QString lastRegisterNumberUsed;
 bool configFormDone = false;
@@ -79,6 +82,7 @@ void installProgramServices()
     rvrecv::registerBuiltInHandlers();
     rvrecv::registerImageAndDumpHandlers();
     sales::registerSalesHandlers();
+    kbd3900::registerKeyboardHandlers();
     link.handlerDispatch = rvrecv::dispatchReceivePacket;
     // The site database is looked up at every call: OpenVeltraDbase replaces it.
     link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {
@@ -107,8 +111,7 @@ void installProgramServices()
     sales::hooks().mainInfoLabel = [](const QString&) {};
 
     // The runs' calls to the main window: nothing until the main window
-    // installs its own (app/run_hooks). The touch-screen functions are not
-    // built yet and stay unregistered.
+    // installs its own (app/run_hooks).
     comms_runs::Hooks& runs = comms_runs::hooks();
     runs.updatePLUCountDisplay = [] {};
     runs.deleteFilesEnabled = [](bool) {};
@@ -119,6 +122,10 @@ void installProgramServices()
     requests.GetCondimentFile = GetCondimentFile;
     requests.GetDirectKeyTable = GetDirectKeyTable;
     requests.getDepts = getDepts;
+    comms_runs::TouchScreenFunctions& touch = comms_runs::touchScreenFunctions();
+    touch.SendKeyData = SendKeyData;
+    touch.GetFreeKeyTable3900 = GetFreeKeyTable3900;
+    touch.KBDupgrade = KBDupgrade;
 
     // The database layer.
     database::Hooks& db = database::hooks();

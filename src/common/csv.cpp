@@ -2,7 +2,6 @@
 
 #include "faults/fs_guard.h"
 
-#include <cstring>
 
 std::array<QVariant, 256> CsvFields;
 int16_t CsvFieldCount = 0;
@@ -68,46 +67,9 @@ bool ScanCSV(const QString& line)
     return true;
 }
 
-bool splitPlainCsv(QByteArrayView line, PlainCsvLine& out)
-{
-    if (line.isEmpty()) {
-        out.count = 0;
-        out.ok = true;
-        return true;
-    }
-    const char* const begin = line.data();
-    const char* const end = begin + line.size();
-    if (std::memchr(begin, '"', size_t(line.size())))
-        return false;
-    // Eight bytes at a time for a byte above 127.
-    const char* p = begin;
-    for (uint64_t w; p + 8 <= end; p += 8) {
-        std::memcpy(&w, p, 8);
-        if (w & 0x8080808080808080u)
-            return false;
-    }
-    for (; p < end; ++p)
-        if (uint8_t(*p) > 127)
-            return false;
-    out.count = 0;
-    out.ok = true;
-    for (const char* start = begin;;) {
-        const char* comma = static_cast<const char*>(std::memchr(start, ',', size_t(end - start)));
-        if (out.count == 256) {
-            out.ok = false;  // a 257th field
-            return true;
-        }
-        const char* fieldEnd = comma ? comma : end;
-        out.fields[size_t(out.count++)] = QByteArrayView(start, fieldEnd - start);
-        if (!comma)
-            return true;
-        start = comma + 1;
-    }
-}
-
-bool plainCsvInt(QByteArrayView field, int32_t& out)
+bool csvFieldNumber(int index, int32_t& out)
 {
     bool ok = false;
-    out = QByteArray::fromRawData(field.data(), field.size()).trimmed().toInt(&ok);
+    out = CsvFields[size_t(index)].toString().trimmed().toInt(&ok);
     return ok;
 }

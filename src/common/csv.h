@@ -1,7 +1,6 @@
 #pragma once
 // The CSV line scanner every reader of comma-separated files shares (module csv).
 
-#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -17,15 +16,6 @@ extern int16_t CsvFieldCount;
 // False when a quote is still open at the end or the line has more than 256 fields.
 bool ScanCSV(const QString& line);
 
-// A line of ASCII text without double quotes split as ScanCSV splits it, into
-// views of the line: an empty view where ScanCSV leaves a field unset.
-struct PlainCsvLine {
-    std::array<QByteArrayView, 256> fields;
-    int16_t count = 0;  // as CsvFieldCount
-    bool ok = false;    // what ScanCSV returns
-};
-// False (and out untouched) for a line ScanCSV must split: one with a quote or
-// a byte above 127.
-bool splitPlainCsv(QByteArrayView line, PlainCsvLine& out);
-// A field as a number, as QString::trimmed().toInt() reads the field's text.
-bool plainCsvInt(QByteArrayView field, int32_t& out);
+// Field index of the last line as a whole number, as its text without
+// leading and trailing blanks reads; False when it is none.
+bool csvFieldNumber(int index, int32_t& out);

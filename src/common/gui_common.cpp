@@ -7,6 +7,8 @@
 #include "faults/fs_guard.h"
 #include "link/fds.h"
 #include "platform/errors.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/control.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -29,6 +31,11 @@ void setBackground(QWidget* w, long vbColour)
 {
     if (!w)
         platform::raise(438, {}, QStringLiteral("GUIcommon"));  // object doesn't support this property
+    if (auto* c = dynamic_cast<platform::forms::Colours*>(w)) {
+        c->setBackColor(vbColour);
+        return;
+    }
+    // An editable combo box's text area.
     QPalette pal = w->palette();
     pal.setColor(QPalette::Base, platform::forms::vbColor(vbColour));
     w->setPalette(pal);
@@ -176,7 +183,12 @@ void GUIpopulate_cbRegno(QWidget* current_Form, int16_t fds_File, bool include_R
         cb->setCurrentIndex(-1);
     }
     rs->Close();
-    if (count > 0)
+    if (count == 0)
+        return;
+    // The form's own box raises its Click once for the entry chosen here.
+    if (auto* box = dynamic_cast<platform::forms::ComboBox*>(cb))
+        box->setListIndex(select);
+    else
         cb->setCurrentIndex(select);
 }
 

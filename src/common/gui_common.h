@@ -37,7 +37,8 @@ void UpdateCurrentPosn(platform::forms::FlexGrid* FlexGrid, bool mouse_Posn);
 
 // The register look-ups of a form that works on one register (its cbRegno,
 // cbRegisterType, lblRegisterName and lblRegisterType).
-// Fills current_Form's cbRegno from RegisterParameters and selects an entry.
+// Fills current_Form's cbRegno from RegisterParameters and selects an entry;
+// the forms layer's combo box raises its Click once for it (none for an empty list).
 void GUIpopulate_cbRegno(QWidget* current_Form, int16_t fds_File, bool include_Reg_Names = false,
                          bool only_Tcp_Regs = false);
 QString GetRegisterNumber(QWidget* current_Form);

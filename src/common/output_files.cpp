@@ -6,8 +6,8 @@
 #include "platform/os.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 QString OutputFileName;
@@ -114,20 +114,8 @@ bool writeOutputLine(const QByteArray& line)
     if (outputFailed)
         return false;
     // Codes 80-9F stand for control characters, which the code page may lack.
-    const auto control = [](char c) { return uint8_t(uint8_t(c) - 0x80) < 0x20; };
-    // Eight bytes at a time while they are all below 80.
-    bool anyControl = false;
-    qsizetype i = 0;
-    for (; i + 8 <= line.size() && !anyControl; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, line.constData() + i, 8);
-        if (w & 0x8080808080808080u)
-            for (int k = 0; k < 8; ++k)
-                anyControl |= control(line[i + k]);
-    }
-    for (; i < line.size(); ++i)
-        anyControl |= control(line[i]);
-    if (anyControl) {
+    const auto control = [](char c) { return uint8_t(c) >= 0x80 && uint8_t(c) <= 0x9F; };
+    if (std::any_of(line.begin(), line.end(), control)) {
         QByteArray bytes;
         bytes.reserve(line.size() + 2);
         bytes += line;

@@ -3,14 +3,13 @@
 #include "common/config.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds_layouts.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/os.h"
-#include "platform/vb_runtime.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
 #include <cstring>
@@ -220,19 +219,7 @@ QString hextoasc(const QString& str, bool trimspaces)
 {
     // The hex pairs may carry a password: the trace shows their length only.
     FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("Len(str)", str.size(), "trimspaces", trimspaces));
-    if (str.isEmpty() || str.size() % 2 != 0)
-        return {};
-    QString out;
-    for (qsizetype i = 0; i + 1 < str.size(); i += 2) {
-        const int32_t b = hexPairValue(str.constData() + i);
-        if (b == 0)
-            break;
-        if (b > 0)
-            out += QChar(platform::os::cp1252ToUnicode(uint8_t(b)));
-    }
-    if (trimspaces)
-        out = platform::vb::RTrim(out);
-    return out;
+    return platform::os::fromCp1252(bytecodes::hexText(str.toLatin1(), trimspaces));
 }
 
 int doubleWidthMarker(int16_t regtype)
@@ -318,15 +305,24 @@ int32_t decodePSfield(const QString& s)
 
 // ---- row stamps -------------------------------------------------------------
 
+namespace {
+// The time of the packet in hand; invalid when none.
+QDateTime packetTime;
+}  // namespace
+
 QDateTime rowStamp()
 {
-    static QElapsedTimer age;
-    static QDateTime now;
-    if (!age.isValid() || age.elapsed() >= 100) {
-        now = QDateTime::currentDateTime();
-        age.start();
-    }
-    return now;
+    return packetTime.isValid() ? packetTime : QDateTime::currentDateTime();
+}
+
+PacketStamp::PacketStamp() : outer_(packetTime)
+{
+    packetTime = QDateTime::currentDateTime();
+}
+
+PacketStamp::~PacketStamp()
+{
+    packetTime = outer_;
 }
 
 // ---- IPv4 addresses ---------------------------------------------------------

@@ -57,9 +57,21 @@ QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction
 void fixField1Length(QString& fld, int16_t flen);
 
 // ---- row stamps -------------------------------------------------------------
-// The time received rows are stamped with, read from the clock at most every
-// 100 ms: each reading of the local time looks at the time-zone file again.
+// The time received rows are stamped with: the time the packet in hand
+// arrived at the handler (its PacketStamp's), the clock's otherwise.
 QDateTime rowStamp();
+// While one lives, rowStamp gives the time it was made: the dispatcher makes
+// one around each packet's handler, so the rows of a packet read the clock once.
+class PacketStamp {
+public:
+    PacketStamp();
+    ~PacketStamp();
+    PacketStamp(const PacketStamp&) = delete;
+    PacketStamp& operator=(const PacketStamp&) = delete;
+
+private:
+    QDateTime outer_;  // the stamp of an enclosing packet
+};
 
 // ---- signed numbers received ------------------------------------------------
 int32_t scan_signed(const QString& s);

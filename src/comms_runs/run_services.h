@@ -27,13 +27,21 @@ struct Hooks {
 };
 Hooks& hooks();
 
-// The touch-screen keyboard transfers.
+// The touch-screen keyboard transfers, and the conversion of a stored
+// keyboard to the gaming attribute set (the change of type of the tools and
+// the keyboard conversion of the register selection call it).
 struct TouchScreenFunctions {
     std::function<bool(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QLabel* pfCaption, QLabel* pfInfo,
                        QProgressBar* pr)>
         SendKeyData;
     std::function<bool(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProgressBar* pr, QLabel* pfInfo)>
         GetFreeKeyTable3900;
+    // Workspace and site database, the register as the tables store it,
+    // isAlreadyVeltraSmart, isVeltraLinkDB, display_Progress: True when the
+    // conversion was committed.
+    std::function<bool(platform::dao::Workspace& wrk, platform::dao::Database& db, const QString& reg,
+                       bool isAlreadyVeltraSmart, bool isVeltraLinkDB, bool display_Progress)>
+        KBDupgrade;
 };
 TouchScreenFunctions& touchScreenFunctions();
 

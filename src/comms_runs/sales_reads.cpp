@@ -12,6 +12,7 @@
 #include "link/frm_rv_progress.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
+#include "platform/forms/common_dialog.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "sales/call_in_sales.h"

@@ -2,6 +2,7 @@
 
 #include "database/database_access.h"
 #include "database/register_numbers.h"
+#include "database/schema_changes.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -29,6 +30,20 @@ const Key kKeys[] = {
     {"KeySize3900", "MyTableConstraint", {"RegisterNumber", "Address"}, "KS39"},
     {"tblDepartments", "DeptNum", {"DeptNum"}, "DEPT"},
     {"tblLinkedBarcodes", "PluNumEanNum", {"PluNum", "EanNum"}, "LEAN"},
+};
+
+// Columns added where missing.
+struct Column {
+    const char* table;
+    const char* name;
+    int type;
+    int size;
+};
+
+const Column kColumns[] = {
+    // A touch-screen direct key's kind of each level ("0" department, "1" PLU,
+    // "-" inhibited), beside RowType, the kind of its last level.
+    {"DirectKey3900", "LevelTypes", dbText, 10},
 };
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -114,6 +129,18 @@ QString addKeys(Database& db)
     return lines;
 }
 
+void addColumns(Database& db)
+{
+    for (const Column& c : kColumns) {
+        const QString table = QString::fromLatin1(c.table);
+        if (!findTbl(db, table))
+            continue;
+        TableDefPtr td = db.TableDefs().Item(table);
+        if (!td->Fields().contains(QString::fromLatin1(c.name)))
+            appendField(db, *td, QString::fromLatin1(c.name), c.type, true, c.size);
+    }
+}
+
 // The gaming attribute table with the rows of the schema-update database.
 QString addGamingAttributes(Database& db, Workspace& ws, const QString& schemaUpdates)
 {
@@ -169,6 +196,7 @@ QString completeSiteSchema(Database& db, Workspace& ws, const QString& schemaUpd
 {
     FS_PROC("DatabaseUpdates", "Function completeSiteSchema");
     QString lines = addKeys(db);
+    addColumns(db);
     lines += addGamingAttributes(db, ws, schemaUpdates);
     nullYesNoToNo(db);
     return lines;

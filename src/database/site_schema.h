@@ -1,7 +1,8 @@
 #pragma once
 // What the program relies on in the site database beyond the numbered steps:
 // unique keys of the touch-screen tables and of the department numbers, the
-// gaming attribute table, and No in every Yes/No column left Null by older
+// kinds of each touch-screen direct key's levels (DirectKey3900.LevelTypes),
+// the gaming attribute table, and No in every Yes/No column left Null by older
 // rows. Run by the final pass of every upgrade; each key or table is added
 // only where missing.
 

@@ -22,12 +22,6 @@ using namespace platform::forms;
 
 namespace {
 
-// x, y, width, height in twips.
-void place(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
-}
-
 int32_t asNumber(const QVariant& v)
 {
     int32_t n = 0;
@@ -82,31 +76,31 @@ void frCommSettings::buildControls()
     auto label = [&](const QString& name, const QString& caption, int x, int y, int width) {
         auto* l = new Label(c, name, caption);
         l->setWordWrap(false);
-        place(l, x, y + 45, width, 255);
+        placeTwips(l, x, y + 45, width, 255);
         return l;
     };
     auto arrayLabel = [&](ControlArray<Label>& arr, int index, const QString& caption, int x, int y) {
         auto* l = arr.add(index, new Label(c, {}, caption));
         l->setWordWrap(false);
         // To the field's edge: the mapped face runs a little wider than the original's.
-        place(l, x, y + 45, x == 360 ? 1320 : 1560, 255);
+        placeTwips(l, x, y + 45, x == 360 ? 1320 : 1560, 255);
         return l;
     };
     auto combo = [&](const QString& name, int x, int y, int width, const QStringList& items) {
         auto* cb = new ComboBox(c, name);
-        place(cb, x, y, width, 315);
+        placeTwips(cb, x, y, width, 315);
         fill(cb, items);
         return cb;
     };
     auto text = [&](const QString& name, int x, int y, int width, int maxLength) {
         auto* t = new TextBox(c, name);
-        place(t, x, y, width, 315);
+        placeTwips(t, x, y, width, 315);
         t->setMaxLength(maxLength);
         return t;
     };
     auto button = [&](const QString& name, const QString& caption, int x, int y, int width, const QString& tip) {
         auto* b = new CommandButton(c, name, caption);
-        place(b, x, y, width, 375);
+        placeTwips(b, x, y, width, 375);
         b->setToolTip(tip);
         b->Tag = tip;
         return b;
@@ -127,12 +121,12 @@ void frCommSettings::buildControls()
     arrayLabel(lblTcp, 2, QStringLiteral("Transport T&ype:"), 360, 1200);
     frTransportType = new PictureBox(c, QStringLiteral("frTransportType"));
     frTransportType->setBorderStyle(0);
-    place(frTransportType, 1680, 1080, 2655, 375);
+    placeTwips(frTransportType, 1680, 1080, 2655, 375);
     const char* transports[] = {"Serial", "Web", "MWS"};
     const char* transportTips[] = {"Serial Communications", "HTTP Protocol", "Manager Workstation Protocol"};
     for (int i = 0; i < 3; ++i) {
         auto* o = opTransport.add(i, new OptionButton(frTransportType, {}, QString::fromLatin1(transports[i])));
-        o->setGeometry(twipsToPixels(i * 885), twipsToPixels(60), twipsToPixels(870), twipsToPixels(255));
+        placeTwips(o, i * 885, 60, 870, 255);
         o->setToolTip(QString::fromLatin1(transportTips[i]));
     }
     opTransport.wire([this](int index, OptionButton& o) { o.Click = [this, index] { opTransport_Click(index); }; });
@@ -175,10 +169,10 @@ void frCommSettings::buildControls()
 
     chkModemHangup = new CheckBox(c, QStringLiteral("chkModemHangup"), QStringLiteral("&Hangup Modem when done?"));
     chkModemHangup->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
-    place(chkModemHangup, 360, 4080, 2415, 375);
+    placeTwips(chkModemHangup, 360, 4080, 2415, 375);
 
     tbRegno = new TextBox(c, QStringLiteral("tbRegno"));
-    place(tbRegno, 8160, 960, 975, 285);
+    placeTwips(tbRegno, 8160, 960, 975, 285);
     tbRegno->setToolTip(
         QStringLiteral("Enter the ECR number here. It can either be a number from 0 to 999999 or an IP Address."));
     tbRegno->hide();

@@ -25,17 +25,6 @@ constexpr const char* kModule = "frmLinkedEAN";
 const QString kWhiteColour = QStringLiteral("16777215");
 const QString kOk = QStringLiteral("&Ok");
 
-void place(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
-}
-
-void focusIfShown(QWidget* w)
-{
-    if (w && w->isEnabled() && w->isVisible())
-        w->setFocus(Qt::OtherFocusReason);
-}
-
 }  // namespace
 
 frmLinkedEAN::frmLinkedEAN() : FormInstance(QStringLiteral("frmLinkedEAN"))
@@ -50,15 +39,15 @@ frmLinkedEAN::frmLinkedEAN() : FormInstance(QStringLiteral("frmLinkedEAN"))
     QWidget* c = clientArea();
 
     lblPluNum = new Label(c, QStringLiteral("lblPluNum"));
-    place(lblPluNum, 360, 120, 2535, 255);
+    placeTwips(lblPluNum, 360, 120, 2535, 255);
     lblPludesc = new Label(c, QStringLiteral("lblPludesc"));
-    place(lblPludesc, 360, 420, 2535, 255);
+    placeTwips(lblPludesc, 360, 420, 2535, 255);
     datLinkedEan = new DataControl(this);
     datLinkedEan->setObjectName(QStringLiteral("datLinkedEan"));
     vsFgLinkedEan = new FlexGrid(c);
     vsFgLinkedEan->setObjectName(QStringLiteral("vsFgLinkedEan"));
     vsFgLinkedEan->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
-    place(vsFgLinkedEan, 360, 720, 2445, 3705);
+    placeTwips(vsFgLinkedEan, 360, 720, 2445, 3705);
     vsFgLinkedEan->setCols(1);
     vsFgLinkedEan->setRowHeight(0, 240);
     vsFgLinkedEan->verticalHeader()->setDefaultSectionSize(twipsToPixels(240));
@@ -74,11 +63,11 @@ frmLinkedEAN::frmLinkedEAN() : FormInstance(QStringLiteral("frmLinkedEAN"))
 
     txtEAN = new TextBox(c, QStringLiteral("txtEAN"));
     txtEAN->setAlignment(vbRightJustify);
-    place(txtEAN, 360, 4560, 2415, 375);
+    placeTwips(txtEAN, 360, 4560, 2415, 375);
     auto button = [&](const QString& name, const QString& caption, int x, int y, int h, const QString& tip) {
         auto* b = new CommandButton(c, name, caption);
         b->setToolTip(tip);
-        place(b, x, y, 975, h);
+        placeTwips(b, x, y, 975, h);
         return b;
     };
     btAdd = button(QStringLiteral("btAdd"), QStringLiteral("&Add"), 360, 5160, 405, QStringLiteral("Add a new EAN"));
@@ -209,9 +198,7 @@ void frmLinkedEAN::ChangeControlState(const QString& state, const QString& back_
 {
     FS_PROC(kModule, "Sub ChangeControlState", faults::fsArgs("state", state, "back_colour", back_colour));
     txtEAN->setEnabled(state.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
-    QPalette pal = txtEAN->palette();
-    pal.setColor(QPalette::Base, vbColor(back_colour.toLong()));
-    txtEAN->setPalette(pal);
+    txtEAN->setBackColor(back_colour.toLong());
 }
 
 void frmLinkedEAN::txtEAN_GotFocus()

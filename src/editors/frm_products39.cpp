@@ -23,12 +23,6 @@ namespace {
 constexpr const char* kModule = "frmProducts39";
 const QString kPriceFormat = QStringLiteral("$#,##0.00;($#,##0.00)");
 
-// x, y, width, height in twips, within the parent.
-void place(QWidget* w, int x, int y, int width, int height)
-{
-    w->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
-}
-
 QFont boldFont()
 {
     return vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
@@ -70,13 +64,13 @@ void frmProducts39::buildControls()
         auto* f = new QGroupBox(caption, parent);
         f->setObjectName(name);
         f->setToolTip(tip);
-        place(f, x, y, w, h);
+        placeTwips(f, x, y, w, h);
         return f;
     };
     auto button = [&](const QString& name, const QString& caption, int x, int y, int w, int h) {
         auto* b = new CommandButton(c, name, caption);
         b->setFont(boldFont());
-        place(b, x, y, w, h);
+        placeTwips(b, x, y, w, h);
         return b;
     };
 
@@ -85,7 +79,7 @@ void frmProducts39::buildControls()
     vsFgProd = new FlexGrid(c);
     vsFgProd->setObjectName(QStringLiteral("vsFgProd"));
     vsFgProd->setFont(plainFont());
-    place(vsFgProd, 120, 210, 4245, 6735);
+    placeTwips(vsFgProd, 120, 210, 4245, 6735);
     vsFgProd->setCols(3);
     // Rows of 240 twips, the face's line, so the heading and 27 rows fill the design height.
     vsFgProd->setRowHeight(0, 240);
@@ -108,27 +102,27 @@ void frmProducts39::buildControls()
 
     lblSearchHelp = new Label(c, QStringLiteral("lblSearchHelp"));
     lblSearchHelp->setAlignment(vbCenter);
-    place(lblSearchHelp, 120, 7080, 4245, 480);
+    placeTwips(lblSearchHelp, 120, 7080, 4245, 480);
 
     // ---- frame "Product" ----
     fraProducts = frame(c, QStringLiteral("fraProducts"), QStringLiteral("Product"), 4440, 120, 7080, 1215);
     Label2.add(0, new Label(fraProducts, {}, QStringLiteral("Code")));
-    place(&Label2(0), 120, 240, 900, 255);
+    placeTwips(&Label2(0), 120, 240, 900, 255);
     mebCode = new MaskEdBox(fraProducts, QStringLiteral("mebCode"));
     mebCode->setFont(boldFont());
     mebCode->setMaxLength(64);
     mebCode->setFormat(QStringLiteral("0"));
     mebCode->setToolTip(QStringLiteral("The Product Code (PLU or EAN)"));
-    place(mebCode, 1080, 240, 1815, 300);
+    placeTwips(mebCode, 1080, 240, 1815, 300);
     Label2.add(2, new Label(fraProducts, {}, QStringLiteral("Dept")));
-    place(&Label2(2), 3240, 240, 450, 255);
+    placeTwips(&Label2(2), 3240, 240, 450, 255);
     cboDeptNo = new ComboBox(fraProducts, QStringLiteral("cboDeptNo"));
     cboDeptNo->setFont(boldFont());
-    place(cboDeptNo, 3720, 240, 3135, 315);
+    placeTwips(cboDeptNo, 3720, 240, 3135, 315);
     Label2.add(1, new Label(fraProducts, {}, QStringLiteral("Description")));
-    place(&Label2(1), 120, 720, 900, 255);
+    placeTwips(&Label2(1), 120, 720, 900, 255);
     txtDesc.add(1, new TextBox(fraProducts));
-    place(&txtDesc(1), 1080, 720, 5775, 300);
+    placeTwips(&txtDesc(1), 1080, 720, 5775, 300);
 
     // ---- frame "Prices" and the level numbers ----
     fraPrices = frame(c, QStringLiteral("fraPrices"), QStringLiteral("Prices"), 4440, 1440, 1515, 3615,
@@ -137,23 +131,23 @@ void frmProducts39::buildControls()
         auto* m = mebPrice.add(n, new MaskEdBox(fraPrices));
         m->setFont(boldFont());
         m->setMaxLength(11);
-        place(m, 240, 240 + 480 * (n - 1), 1095, 300);
+        placeTwips(m, 240, 240 + 480 * (n - 1), 1095, 300);
     }
     const int levelLabels[] = {15, 14, 13, 12, 11, 6, 5};
     QFont levelFont = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
     for (int n = 0; n < 7; ++n) {
         auto* l = Label1.add(levelLabels[n], new Label(c, {}, QString::number(n + 1)));
         l->setFont(levelFont);
-        place(l, 6120, 1680 + 480 * n, 135, 255);
+        placeTwips(l, 6120, 1680 + 480 * n, 135, 255);
     }
 
     // ---- frame "Entry Type && Sign" ----
     fraEntryType = frame(c, QStringLiteral("fraEntryType"), QStringLiteral("Entry Type && Sign"), 4440, 5160, 1815,
                          1215, QStringLiteral("Type of unit price entry for PLU's"));
     cboPluEntryType = new ComboBox(fraEntryType, QStringLiteral("cboPluEntryType"));
-    place(cboPluEntryType, 120, 360, 1485, 315);
+    placeTwips(cboPluEntryType, 120, 360, 1485, 315);
     chkTaxable.add(7, new CheckBox(fraEntryType, {}, QStringLiteral("Minus PLU")));
-    place(&chkTaxable(7), 120, 840, 1485, 255);
+    placeTwips(&chkTaxable(7), 120, 840, 1485, 255);
 
     btEditEAN = button(QStringLiteral("btEditEAN"), QStringLiteral("Edit Linked EANs"), 4440, 6480, 1815, 495);
     btEditEAN->setToolTip(QStringLiteral(
@@ -161,7 +155,7 @@ void frmProducts39::buildControls()
 
     SSTab1 = new TabControl(c, QStringLiteral("SSTab1"), 8, 4);
     SSTab1->setFont(plainFont());
-    place(SSTab1, 6360, 1560, 5235, 5415);
+    placeTwips(SSTab1, 6360, 1560, 5235, 5415);
 
     btAdd = button(QStringLiteral("btAdd"), QStringLiteral("&Add"), 4560, 7167, 975, 405);
     btEdit = button(QStringLiteral("btEdit"), QStringLiteral("&Edit"), 5760, 7167, 975, 405);
@@ -175,14 +169,14 @@ void frmProducts39::buildControls()
     fraMinStk = frame(c, QStringLiteral("fraMinStk"), QStringLiteral("PLU Mininium Stock"), 360, 4680, 1630, 735,
                       QStringLiteral("Minimum stock quantity for a PLu (max 7 digits)"));
     mebMinimumStock = new MaskEdBox(fraMinStk, QStringLiteral("mebMinimumStock"));
-    place(mebMinimumStock, 240, 240, 1095, 300);
+    placeTwips(mebMinimumStock, 240, 240, 1095, 300);
     fraMinStk->hide();
     fraPluStock = frame(c, QStringLiteral("fraPluStock"), QStringLiteral("PLU Stock"), 1920, 5640, 1630, 735);
     mebPluStock = new MaskEdBox(fraPluStock, QStringLiteral("mebPluStock"));
-    place(mebPluStock, 240, 240, 1095, 300);
+    placeTwips(mebPluStock, 240, 240, 1095, 300);
     fraPluStock->hide();
     chkTaxable.add(6, new CheckBox(c, {}, QString()));
-    place(&chkTaxable(6), 1080, 2520, 2415, 315);
+    placeTwips(&chkTaxable(6), 1080, 2520, 2415, 315);
     chkTaxable(6).hide();
 
     mnuFile = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
@@ -207,7 +201,7 @@ void frmProducts39::buildPages()
         auto* f = new QGroupBox(caption, SSTab1->page(page));
         f->setObjectName(name);
         f->setToolTip(tip);
-        place(f, x - pageLeft, y - pageTop, w, h);
+        placeTwips(f, x - pageLeft, y - pageTop, w, h);
         return f;
     };
     auto meb = [](QWidget* parent, const QString& name, const QString& mask, const QString& format, int x, int y,
@@ -216,21 +210,21 @@ void frmProducts39::buildPages()
         m->setFont(boldFont());
         m->setMask(mask);
         m->setFormat(format);
-        place(m, x, y, w, 300);
+        placeTwips(m, x, y, w, 300);
         return m;
     };
     auto combo = [](QWidget* parent, const QString& name, int x, int y, int w, bool bold) {
         auto* cb = new ComboBox(parent, name);
         if (bold)
             cb->setFont(boldFont());
-        place(cb, x, y, w, 315);
+        placeTwips(cb, x, y, w, 315);
         return cb;
     };
     auto check = [](QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, bool textLeft) {
         auto* k = new CheckBox(parent, name, caption);
         if (textLeft)
             k->setLayoutDirection(Qt::RightToLeft);
-        place(k, x, y, w, 255);
+        placeTwips(k, x, y, w, 255);
         return k;
     };
     const QString descTip = QStringLiteral("The Product Description.  Can be up to 16 characters.");
@@ -240,22 +234,22 @@ void frmProducts39::buildPages()
     fraProdDesc = frame(0, QStringLiteral("fraProdDesc"), QStringLiteral("Product Descriptions"), 240, 840, 3465, 3615,
                         QStringLiteral("Descriptions for each price level"));
     lblDesc1 = new Label(fraProdDesc, QStringLiteral("lblDesc1"), QStringLiteral("Copy of Description 1"));
-    place(lblDesc1, 120, 355, 3015, 255);
+    placeTwips(lblDesc1, 120, 355, 3015, 255);
     for (int n = 2; n <= 7; ++n) {
         auto* t = txtDesc.add(n, new TextBox(fraProdDesc));
         t->setToolTip(descTip);
-        place(t, 120, 720 + 480 * (n - 2), 3015, 300);
+        placeTwips(t, 120, 720 + 480 * (n - 2), 3015, 300);
     }
     fraLongDesc = frame(0, QStringLiteral("fraLongDesc"), QStringLiteral("Long Description"), 240, 4560, 4695, 735,
                         QStringLiteral("A longer description for use in the database only; NOT SENT TO ECR!"));
     txtLongDesc = new TextBox(fraLongDesc, QStringLiteral("txtLongDesc"));
-    place(txtLongDesc, 120, 300, 4455, 300);
+    placeTwips(txtLongDesc, 120, 300, 4455, 300);
 
     // 1 "Display"
     fraDispDesc = frame(1, QStringLiteral("fraDispDesc"), QStringLiteral("Display Descriptions"), 240, 840, 2262, 3615,
                         QStringLiteral("Description used for PLU on touch-screen keytops"));
     for (int n = 1; n <= 7; ++n)
-        place(txtDisplayDesc.add(n, new TextBox(fraDispDesc)), 120, 240 + 480 * (n - 1), 2000, 300);
+        placeTwips(txtDisplayDesc.add(n, new TextBox(fraDispDesc)), 120, 240 + 480 * (n - 1), 2000, 300);
     frmAttributes = frame(1, QStringLiteral("frmAttributes"), QStringLiteral("Key Colour"), 240, 4560, 2262, 735,
                           QStringLiteral("The key colour for the touchscreen keyboard"));
     cboKeyAttribute = combo(frmAttributes, QStringLiteral("cboKeyAttribute"), 120, 240, 2000, true);
@@ -265,7 +259,7 @@ void frmProducts39::buildPages()
                        QStringLiteral("Used for Gaming Loyalty System"));
     lblPointsMultiplier =
         new Label(fraPointsX, QStringLiteral("lblPointsMultiplier"), QStringLiteral("Points Multiplier"));
-    place(lblPointsMultiplier, 120, 525, 1620, 255);
+    placeTwips(lblPointsMultiplier, 120, 525, 1620, 255);
     mebPointsX =
         meb(fraPointsX, QStringLiteral("mebPointsX"), QStringLiteral("9.99"), QStringLiteral("0.00"), 1800, 480, 735);
     chkUsePointsMultiplier = check(fraPointsX, QStringLiteral("chkUsePointsMultiplier"),
@@ -277,7 +271,7 @@ void frmProducts39::buildPages()
     fraHappyHour =
         frame(2, QStringLiteral("fraHappyHour"), QStringLiteral("Enable Happy Hour"), 3000, 840, 1905, 2895, QString());
     for (int n = 0; n <= 6; ++n)
-        place(chkHappyHour.add(n, new CheckBox(fraHappyHour, {}, QStringLiteral("Happy Hour %1").arg(n + 1))), 240,
+        placeTwips(chkHappyHour.add(n, new CheckBox(fraHappyHour, {}, QStringLiteral("Happy Hour %1").arg(n + 1))), 240,
               360 + 360 * n, 1545, 255);
 
     // 3 "VeltraSmart"
@@ -288,7 +282,7 @@ void frmProducts39::buildPages()
         m->setFont(boldFont());
         m->setMask(QStringLiteral("9###"));
         m->setFormat(QStringLiteral("0"));
-        place(m, 240, 240 + 480 * (n - 1), 735, 300);
+        placeTwips(m, 240, 240 + 480 * (n - 1), 735, 300);
     }
     fraPromoGroup = frame(3, QStringLiteral("fraPromoGroup"), QStringLiteral("Promo Group"), 240, 4560, 1275, 735,
                           QStringLiteral("The VeltraSmart Group.  This can be either 0, 1 or 2."));
@@ -299,10 +293,10 @@ void frmProducts39::buildPages()
     fraKitchenPrinters =
         frame(4, QStringLiteral("fraKitchenPrinters"), QStringLiteral("Kitchen Printer"), 240, 960, 1630, 1575,
               QStringLiteral("The Kitchen Printer number.  These can be between 0 and 9."));
-    place(Label1.add(3, new Label(fraKitchenPrinters, {}, QStringLiteral("1"))), 120, 405, 200, 255);
-    place(cboKP.add(1, new ComboBox(fraKitchenPrinters)), 360, 360, 885, 315);
-    place(Label1.add(4, new Label(fraKitchenPrinters, {}, QStringLiteral("2"))), 120, 1020, 200, 255);
-    place(cboKP.add(2, new ComboBox(fraKitchenPrinters)), 360, 960, 885, 315);
+    placeTwips(Label1.add(3, new Label(fraKitchenPrinters, {}, QStringLiteral("1"))), 120, 405, 200, 255);
+    placeTwips(cboKP.add(1, new ComboBox(fraKitchenPrinters)), 360, 360, 885, 315);
+    placeTwips(Label1.add(4, new Label(fraKitchenPrinters, {}, QStringLiteral("2"))), 120, 1020, 200, 255);
+    placeTwips(cboKP.add(2, new ComboBox(fraKitchenPrinters)), 360, 960, 885, 315);
     for (int i = 1; i <= 2; ++i)
         cboKP(i).setFont(boldFont());
     chkPrintOnReceipt = check(SSTab1->page(4), QStringLiteral("chkPrintOnReceipt"), QStringLiteral("Print on Receipt"),
@@ -320,12 +314,12 @@ void frmProducts39::buildPages()
         m->setFont(boldFont());
         m->setMask(QStringLiteral("9##"));
         m->setFormat(QStringLiteral("0"));
-        place(m, 240, n == 1 ? 210 : 240 + 480 * (n - 1), 735, 300);
+        placeTwips(m, 240, n == 1 ? 210 : 240 + 480 * (n - 1), 735, 300);
     }
     fraCondiments = frame(5, QStringLiteral("fraCondiments"), QStringLiteral("Condiments"), 1800, 840, 2970, 1335,
                           QStringLiteral("The Condiment settings for the Product."));
     lblCondTableNum = new Label(fraCondiments, QStringLiteral("lblCondTableNum"), QStringLiteral("Table Number:"));
-    place(lblCondTableNum, 480, 285, 1215, 255);
+    placeTwips(lblCondTableNum, 480, 285, 1215, 255);
     mebCondimentTableNumber = meb(fraCondiments, QStringLiteral("mebCondimentTableNumber"), QStringLiteral("9#"),
                                   QStringLiteral("0"), 1800, 240, 495);
     mebCondimentTableNumber->setToolTip(QStringLiteral("The Condiment Table this Product belongs to (0 = none)."));
@@ -342,7 +336,7 @@ void frmProducts39::buildPages()
     fraTax = frame(5, QStringLiteral("fraTax"), QStringLiteral("Tax Status"), 3360, 2880, 1425, 2415,
                    QStringLiteral("Select the associated Tax Rate for the Product."));
     for (int n = 0; n <= 5; ++n)
-        place(chkTaxable.add(n, new CheckBox(fraTax, {}, QStringLiteral("Taxable %1").arg(n + 1))), 240, 240 + 360 * n,
+        placeTwips(chkTaxable.add(n, new CheckBox(fraTax, {}, QStringLiteral("Taxable %1").arg(n + 1))), 240, 240 + 360 * n,
               1095, 255);
     fraLinkType = frame(5, QStringLiteral("fraLinkType"), QStringLiteral("Link/Combo Type"), 1680, 3720, 1605, 735,
                         QStringLiteral("PLU Menu Type selection"));
@@ -363,7 +357,7 @@ void frmProducts39::buildPages()
         auto* m = mebPintPrice.add(n, new MaskEdBox(fraPintPrices));
         m->setFont(boldFont());
         m->setMaxLength(11);
-        place(m, 240, 240 + 480 * (n - 1), 1095, 300);
+        placeTwips(m, 240, 240 + 480 * (n - 1), 1095, 300);
     }
     fraPintQty = frame(6, QStringLiteral("fraPintQty"), QStringLiteral("Pint Quantity"), 240, 4560, 1630, 735,
                        QStringLiteral("Base quantity for each PLU that should be applied "));
@@ -376,10 +370,10 @@ void frmProducts39::buildPages()
     for (int n = 0; n <= 2; ++n) {
         auto* l = Label5.add(n, new Label(fraHourlyGroup, {}, QStringLiteral("#%1").arg(n + 1)));
         l->setFont(boldFont());
-        place(l, 120, 300 + 480 * n, 345, 255);
+        placeTwips(l, 120, 300 + 480 * n, 345, 255);
         auto* cb = cboHourlyGroup.add(n + 1, new ComboBox(fraHourlyGroup));
         cb->setFont(boldFont());
-        place(cb, 480, 240 + 480 * n, 885, 315);
+        placeTwips(cb, 480, 240 + 480 * n, 885, 315);
     }
     fraUserCode = frame(7, QStringLiteral("fraUserCode"), QStringLiteral("User Product Code"), 2040, 840, 2775, 735,
                         QStringLiteral("A longer code for use in the database only; NOT SENT TO ECR!"));
@@ -418,12 +412,6 @@ void frmProducts39::buildPages()
     mebPluStock->setMask(QStringLiteral("9######"));
     mebPluStock->setFormat(QStringLiteral("0"));
     SSTab1->setTab(5);
-}
-
-void frmProducts39::focusIfShown(QWidget* w)
-{
-    if (w && w->isEnabled() && w->isVisible())
-        w->setFocus(Qt::OtherFocusReason);
 }
 
 void frmProducts39::Form_Load()
@@ -500,9 +488,8 @@ void frmProducts39::Form_Activate()
 {
     FS_PROC(kModule, "Sub Form_Activate");
     if (bFirstActivate) {
-        if (datProducts->hasRecordset() && AnyData(datProducts->Recordset().rs()) && vsFgProd->isEnabled() &&
-            vsFgProd->isVisible())
-            vsFgProd->setFocus(Qt::OtherFocusReason);
+        if (datProducts->hasRecordset() && AnyData(datProducts->Recordset().rs()))
+            focusIfShown(vsFgProd);
         bFirstActivate = false;
     }
     setMousePointer(vbDefault);

@@ -209,7 +209,6 @@ private:
     int32_t gridRowOfCode(const QString& code) const;
     // The row a stored code takes in the list in Code14 order; -1 when it is not stored.
     int32_t listRowOfCode(const QString& code) const;
-    static void focusIfShown(QWidget* w);
     // A box's text as shown, and as saved: a stored value wider than the box's mask
     // is kept whole while the box still shows it unchanged.
     void showNumber(MaskEdBox* box, const QString& text);

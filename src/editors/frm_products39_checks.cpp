@@ -12,8 +12,6 @@
 #include "platform/forms/vb.h"
 #include "platform/vb_runtime.h"
 
-#include <QPalette>
-
 using namespace platform::forms;
 
 namespace {
@@ -21,7 +19,6 @@ namespace {
 constexpr const char* kModule = "frmProducts39";
 constexpr long kYellow = 0x00FFFF;
 constexpr long kWhite = 0xFFFFFF;
-constexpr long kButtonFace = 0x8000000F;
 
 void entryError(const QString& text)
 {
@@ -42,14 +39,6 @@ bool allDigits(const QString& s)
             return false;
     }
     return true;
-}
-
-void paint(QWidget* w, QPalette::ColorRole role, long colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, vbColor(colour));
-    w->setPalette(pal);
-    w->setAutoFillBackground(role == QPalette::Window);
 }
 
 }  // namespace
@@ -275,8 +264,8 @@ void frmProducts39::wireEvents()
 
     // Check boxes: yellow with the focus, button face without; the cancel flag is not read.
     auto checkColours = [](CheckBox* k) {
-        k->GotFocus = [k] { paint(k, QPalette::Window, kYellow); };
-        k->LostFocus = [k] { paint(k, QPalette::Window, kButtonFace); };
+        k->GotFocus = [k] { k->setBackColor(kYellow); };
+        k->LostFocus = [k] { k->setBackColor(vbButtonFace); };
     };
     for (CheckBox* k : {chkAllowAccrue, chkAllowRedeem, chkCondimentEntry, chkCondimentType, chkPrintOnClkReport,
                         chkPrintOnReceipt, chkUsePointsMultiplier})
@@ -285,8 +274,8 @@ void frmProducts39::wireEvents()
     chkTaxable.wire([checkColours](int, CheckBox& k) { checkColours(&k); });
 
     // The code: yellow and white, its text not selected.
-    mebCode->GotFocus = [this] { paint(mebCode, QPalette::Base, kYellow); };
-    mebCode->LostFocus = [this] { paint(mebCode, QPalette::Base, kWhite); };
+    mebCode->GotFocus = [this] { mebCode->setBackColor(kYellow); };
+    mebCode->LostFocus = [this] { mebCode->setBackColor(kWhite); };
     mebCode->Validate = [this](bool& Cancel) { mebCode_Validate(Cancel); };
 
     auto shared = [this](QWidget* w, Control* c, bool leaving) {

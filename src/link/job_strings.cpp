@@ -1,6 +1,7 @@
 #include "link/job_strings.h"
 
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds_layouts.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
@@ -61,9 +62,8 @@ void add_field_list(comms_t& ct, std::initializer_list<int16_t> fields)
     }
     // One digit per four fields, enough to select every field of the layout.
     const int count = qBound(0, (n + 3) / 4, 20);
-    static const char hex[] = "0123456789ABCDEF";
     for (int k = 0; k < count; ++k)
-        ct.jobString += QLatin1Char(hex[digits[k] & 15]);
+        ct.jobString += QLatin1Char(bytecodes::hexChar(unsigned(digits[k])));
     ct.jobString += QLatin1Char('/');
 }
 

@@ -292,3 +292,30 @@ struct RunFamilyFacts {
 const RunFamilyFacts& runFamilyFacts(int16_t code);
 
 }  // namespace regtypes
+
+namespace regtypes {
+
+// ---- touch-screen keyboards (column group of their own) ---------------------
+// Rows in register_types_touchscreen.cpp: what the keyboard retrieve, send and
+// conversion take from the type. Codes without a row take the defaults (no
+// keyboard).
+struct TouchScreenFacts {
+    int16_t code;
+    int16_t keyAttributes = 0;           // key attributes (file 206 records) of the keyboard it ships with
+    int16_t keyAttributesWithTcpip = 0;  // the same with a TCP/IP interface (a layout of file 15)
+    // The rest of a retrieve's rows as it expects them: screen names, free
+    // keys, direct keys and key-size bytes together, and the file layouts.
+    int16_t keyboardRows = 0;
+    int16_t layouts = 0;
+    // The direct-key file 179 when the register has no layout of it stored
+    // (the keyboard-file target is never retrieved): records, label and field 1.
+    int32_t directKeyRecords = 0;
+    int16_t directKeyLabel = 0;
+    int16_t directKeyField = 0;
+};
+// The touch-screen row of a code; an unknown code gives a row of defaults (code 0).
+const TouchScreenFacts& touchScreenFacts(int16_t code);
+// The key attributes a retrieve of the type expects (its progress estimate).
+int16_t expectedKeyAttributes(int16_t code, bool hasFds15);
+
+}  // namespace regtypes

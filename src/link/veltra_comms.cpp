@@ -1,6 +1,7 @@
 #include "link/veltra_comms.h"
 
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/link_session.h"
 #include "link/register_types.h"
 #include "platform/comm/mscomm.h"
@@ -14,38 +15,19 @@
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789ABCDEF";
-
-int hexValue(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-int32_t hexByteOf(char16_t a, char16_t b)
-{
-    const int hi = hexValue(a), lo = hexValue(b);
-    if (hi < 0 || lo < 0)
-        return -1;
-    return hi * 16 + lo;
-}
-
+// The byte of the first two characters, a missing one read as "0".
 template <class Str>
-int32_t scanHexByteT(const Str& cp)
+int32_t leadingHexByte(const Str& cp)
 {
-    const char16_t a = cp.size() > 0 ? char16_t(cp.at(0).unicode()) : u'0';
-    const char16_t b = cp.size() > 1 ? char16_t(cp.at(1).unicode()) : u'0';
-    return hexByteOf(a, b);
-}
-
-int32_t scanHexBytes(const char* p, qsizetype n)
-{
-    const char16_t a = n > 0 ? char16_t(uint8_t(p[0])) : u'0';
-    const char16_t b = n > 1 ? char16_t(uint8_t(p[1])) : u'0';
-    return hexByteOf(a, b);
+    const auto at = [&cp](qsizetype i) -> char16_t {
+        if (i >= cp.size())
+            return u'0';
+        if constexpr (std::is_same_v<Str, QByteArray>)
+            return uint8_t(cp.at(i));
+        else
+            return cp.at(i).unicode();
+    };
+    return bytecodes::hexPair(at(0), at(1));
 }
 
 // A numeric variant, or text that reads as a number (VB's IsNumeric, simply).
@@ -76,46 +58,32 @@ bool variantNumber(const QVariant& v, double& out)
 int32_t scan_hexbyte(const QString& cp)
 {
     FS_PROC("VeltraComms", "Function scan_hexbyte", faults::fsArgs("cp", cp));
-    return scanHexByteT(cp);
+    return leadingHexByte(cp);
 }
 
 int32_t scan_hexbyte(const QByteArray& cp)
 {
     FS_PROC("VeltraComms", "Function scan_hexbyte", faults::fsArgs("cp", cp));
-    return scanHexBytes(cp.constData(), cp.size());
-}
-
-int32_t hexPairValue(const char* p)
-{
-    return scanHexBytes(p, 2);
-}
-
-int32_t hexPairValue(const QChar* p)
-{
-    return hexByteOf(p[0].unicode(), p[1].unicode());
+    return leadingHexByte(cp);
 }
 
 int32_t scan_hexbyte(const char* cp)
 {
     FS_PROC("VeltraComms", "Function scan_hexbyte", faults::fsArgs("cp", cp));
-    return scan_hexbyte(QByteArray(cp));
+    return leadingHexByte(QByteArray(cp));
 }
 
 int32_t ScanHexNumber(const QString& str)
 {
     FS_PROC("VeltraComms", "Function ScanHexNumber", faults::fsArgs("str", str));
-    // Wraps like the register's 32-bit arithmetic; text wider than eight digits
-    // keeps its low bytes rather than overflowing.
-    uint32_t value = 0;
-    for (qsizetype i = 0; i + 1 < str.size(); i += 2)
-        value = value * 256u + uint32_t(scanHexByteT(QStringView(str).mid(i, 2)));
-    return int32_t(value);
+    // Text wider than eight digits keeps its low bytes rather than overflowing.
+    return int32_t(bytecodes::hexNumber(QStringView(str)));
 }
 
 int32_t ScanHexNumber(const QByteArray& str)
 {
     FS_PROC("VeltraComms", "Function ScanHexNumber", faults::fsArgs("str", str));
-    return ScanHexNumber(QString::fromLatin1(str));
+    return int32_t(bytecodes::hexNumber(QByteArrayView(str)));
 }
 
 QString numToHexValue(int64_t value, bool narrow, int16_t ndigits)

@@ -23,10 +23,6 @@ using regno_type_t = int32_t;
 int32_t scan_hexbyte(const QString& cp);
 int32_t scan_hexbyte(const QByteArray& cp);
 int32_t scan_hexbyte(const char* cp);
-// The byte of the two hex digits at p (as scan_hexbyte reads them), -1 when
-// either is none; for the per-byte loops of the record decoders.
-int32_t hexPairValue(const char* p);
-int32_t hexPairValue(const QChar* p);
 // Number written by hex text, two digits per byte, most significant first.
 int32_t ScanHexNumber(const QString& str);
 int32_t ScanHexNumber(const QByteArray& str);

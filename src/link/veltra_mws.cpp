@@ -3,6 +3,7 @@
 #include "link/frame_readers.h"
 
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/keyboard_files.h"
 #include "link/link_session.h"
 #include "link/veltra_comms.h"
@@ -161,12 +162,7 @@ int16_t mwsSendIdEnq(comms_t& ct)
 QByteArray mwsRecordData(const QByteArray& hexPairs)
 {
     // Lower-case digits are hex too.
-    const QByteArray hex = hexPairs.toUpper();
-    QByteArray out;
-    out.reserve(hex.size() / 2);
-    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
-        out += char(scan_hexbyte(hex.mid(i, 2)) & 0xFF);
-    return out;
+    return bytecodes::hexToBytes(hexPairs.toUpper());
 }
 
 void appendWord(QByteArray& out, int32_t v)

@@ -113,6 +113,7 @@ const QHash<int, const char*>& catalogue()
         {8012, "The device is not open"},
         {8015, "Could not set comm state, there may be one or more invalid baud rates"},
         {8018, "Operation valid only when the port is open"},
+        {32755, "Cancel was selected."},
     };
     // clang-format on
     return texts;

@@ -1,6 +1,7 @@
 #include "platform/vb_runtime.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 #include <limits>
@@ -178,6 +179,28 @@ bool isNumericValue(const QVariant& v, double* number)
         return true;
     }
     }
+}
+
+bool isGroupedNumber(const QString& text, double* number)
+{
+    const QString t = text.trimmed();
+    if (!t.contains(QLatin1Char(',')))
+        return isNumericValue(t, number);
+    static const QRegularExpression grouped(QStringLiteral("^[+-]?[0-9]{1,3}(,[0-9]{3})+(\\.[0-9]*)?$"));
+    if (!grouped.match(t).hasMatch())
+        return false;
+    return isNumericValue(QString(t).remove(QLatin1Char(',')), number);
+}
+
+bool isDecimalNumber(const QString& text, double* number)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]*)?$"));
+    const QString t = Trim(text);
+    if (!decimal.match(t).hasMatch())
+        return false;
+    if (number)
+        *number = t.toDouble();
+    return true;
 }
 
 bool toInt32HalfEven(const QVariant& v, int32_t& out)

@@ -24,6 +24,16 @@ QString RTrim(const QString& s);
 // True for a number, or a text that reads as a decimal number (blanks around it
 // allowed). Null, the empty text and dates are not numeric.
 bool isNumericValue(const QVariant& v, double* number = nullptr);
+// A number as a grouping pattern such as "##,##0" writes it: one to three
+// digits, then groups of three each led by a comma ("1,500", "-1,000,000",
+// "1,500.25"; never "1,5,0" or ",500"). A text without a comma reads as
+// isNumericValue reads it.
+bool isGroupedNumber(const QString& text, double* number = nullptr);
+// A plain decimal number, stricter than isNumericValue: blanks around it, an
+// optional sign, at least one digit and at most one decimal point among or
+// after the digits (" 7 ", "-5.5", "05", "5."); no exponent ("1e1"), no
+// grouping, no point before every digit (".5").
+bool isDecimalNumber(const QString& text, double* number = nullptr);
 // A number rounded to the nearest whole number, halves to the even one; false
 // when it is not numeric or does not fit 32 bits.
 bool toInt32HalfEven(const QVariant& v, int32_t& out);

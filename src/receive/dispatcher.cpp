@@ -1,5 +1,6 @@
 #include "receive/dispatcher.h"
 
+#include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/fixed_layouts.h"
 #include "link/frm_rv_progress.h"
@@ -70,6 +71,8 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
             QStringLiteral("handler_dispatch: %1 not installed").arg(QString::fromLatin1(names[handler]));
         return 1;
     }
+    // The rows a packet stores share one stamp.
+    const PacketStamp stamp;
     return h(ct, packet, buf);
 }
 

@@ -3,6 +3,7 @@
 #include "common/comms_log.h"
 #include "common/output_files.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/dump_layouts.h"
 #include "link/fds.h"
 #include "link/frm_rv_progress.h"
@@ -101,15 +102,9 @@ void midRange(qsizetype size, qsizetype& pos, qsizetype& len)
 // Sets out to buf.mid(pos, n).toHex().toUpper().
 void setHex(QByteArray& out, const QByteArray& buf, qsizetype pos, qsizetype n)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
     midRange(buf.size(), pos, n);
     out.resize(2 * n);
-    char* d = out.data();
-    const auto* b = reinterpret_cast<const uint8_t*>(buf.constData() + pos);
-    for (qsizetype i = 0; i < n; ++i) {
-        *d++ = digits[b[i] >> 4];
-        *d++ = digits[b[i] & 15];
-    }
+    bytecodes::hexCharsOf(buf.constData() + pos, 0, 2 * n, out.data());
 }
 
 // The dump holds the register's file 15 with its passwords: the file is the

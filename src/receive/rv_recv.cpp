@@ -2,6 +2,7 @@
 
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/fixed_layouts.h"
@@ -82,9 +83,7 @@ void startProgress(comms_t& ct, const QString& kind)
 int32_t bcdByte(const QByteArray& buf, int16_t at)
 {
     const QByteArray two = buf.mid(at - 1, 2);
-    if (two.size() != 2 || !std::isdigit(uchar(two[0])) || !std::isdigit(uchar(two[1])))
-        return -1;
-    return (two[0] - '0') * 10 + (two[1] - '0');
+    return two.size() == 2 ? bytecodes::bcdPair(uint8_t(two[0]), uint8_t(two[1])) : -1;
 }
 
 // The shared frame of the capacity tables: each record one byte, acted on by

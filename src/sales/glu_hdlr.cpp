@@ -4,6 +4,7 @@
 #include "common/output_files.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/frm_rv_progress.h"
@@ -16,6 +17,7 @@
 #include "sales/sales_state.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -337,14 +339,10 @@ int hashWidth(HashWidths form, int n)
     return 2;
 }
 
+// A hex digit of either case; 0 for any other character.
 int hexDigit(QChar c)
 {
-    const ushort u = c.toUpper().unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return 0;
+    return std::max(0, bytecodes::hexDigit(c.toUpper().unicode()));
 }
 
 // The complete hex pairs of a field in base 2, four digits per hex character

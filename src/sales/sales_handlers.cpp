@@ -1,14 +1,15 @@
 #include "sales/sales_handlers.h"
 
+#include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
+#include <charconv>
 
 #include "common/comms_log.h"
 #include "common/config.h"
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/frm_rv_progress.h"
 #include "link/record_fields.h"
@@ -27,66 +28,20 @@ struct Total {
     int64_t quantity = 0;
 };
 
-// Eight ASCII digits as their number, or -1 when one is not a digit (the
-// bytes read as one little-endian word: the first digit in the low byte).
-Q_ALWAYS_INLINE int64_t eightDigits(uint64_t w)
+// scan_signed of a text of single bytes: digits and a sign, as registers
+// send them, read without a string.
+int64_t scanSigned(QByteArrayView f)
 {
-    if (((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
-        0x3333333333333333ull)
-        return -1;
-    w -= 0x3030303030303030ull;
-    w = w * 10 + (w >> 8);
-    w = (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-         (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-        32;
-    return int64_t(uint32_t(w));
-}
-
-// The plain digits p[0..n) as their number, or -1 when one is not a digit.
-Q_ALWAYS_INLINE int64_t plainDigits(const char* p, qsizetype n)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        if (n >= 1 && n <= 9) {
-            uint32_t high = 0;
-            if (n == 9) {
-                high = uint32_t(uint8_t(*p++)) - uint32_t('0');
-                if (high > 9)
-                    return -1;
-            }
-            // Eight digits at a time; fewer with "0" before them.
-            const size_t k = size_t(std::min<qsizetype>(n, 8));
-            const uint64_t w =
-                k == 8 ? sales::wordOf(p, 8) : sales::wordOf(p, k) << (8 * (8 - k)) | 0x3030303030303030ull >> (8 * k);
-            const int64_t low = eightDigits(w);
-            return low < 0 ? -1 : int64_t(high) * 100000000 + low;
-        }
-    }
-    uint32_t v = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const uint32_t d = uint32_t(uint8_t(p[i])) - uint32_t('0');
-        if (d > 9)
-            return -1;
-        v = v * 10 + d;
-    }
-    return v;
-}
-
-// scan_signed of a text of single bytes, without a string where it is plain
-// digits and a sign.
-Q_ALWAYS_INLINE int64_t scanSigned(QByteArrayView f)
-{
-    const qsizetype n = f.size() - 1;  // the digits before the sign
-    if (n >= 1 && n <= 9) {
-        const int64_t v = plainDigits(f.data(), n);
-        if (v >= 0)
-            return f[n] == 'D' ? -v : v;
-    }
     if (f.isEmpty())
         return 0;
+    uint64_t v = 0;
+    // Nine digits at most: the value fits scan_signed's 32 bits.
+    if (f.size() <= 10 && bytecodes::decimalNumber(f.first(f.size() - 1), v))
+        return f.back() == 'D' ? -int64_t(v) : int64_t(v);
     return scan_signed(QString::fromLatin1(f.data(), f.size()));
 }
 
-Q_ALWAYS_INLINE Total readTotal(QByteArrayView field, int qtyChars)
+Total readTotal(QByteArrayView field, int qtyChars)
 {
     Total t;
     if (field.isEmpty())
@@ -116,7 +71,7 @@ struct Fields {
     const BlockFields block;
     FieldScratch scratch;
     // Field k of the record at base (valid for the whole packet).
-    Q_ALWAYS_INLINE QByteArrayView operator()(int16_t base, int k) const { return block.view(base, int16_t(k)); }
+    QByteArrayView operator()(int16_t base, int k) const { return block.view(base, int16_t(k)); }
     // Its hex pairs as characters (fldText), valid until the next text.
     QByteArrayView text(int16_t base, int k) { return block.text(base, int16_t(k), scratch); }
 };
@@ -135,18 +90,12 @@ QByteArrayView description(QByteArrayView text, int marker, FieldScratch& out)
 }
 
 // removeLeadingZeros of a text.
-inline QByteArrayView withoutLeadingZeros(QByteArrayView s)
+QByteArrayView withoutLeadingZeros(QByteArrayView s)
 {
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    for (uint64_t w; end - p >= 8; p += 8) {
-        std::memcpy(&w, p, 8);
-        if (w != 0x3030303030303030ull)
-            break;
-    }
-    while (p != end && *p == '0')
-        ++p;
-    return p == end ? QByteArrayView("0", 1) : QByteArrayView(p, end);
+    qsizetype n = 0;
+    while (n < s.size() && s[n] == '0')
+        ++n;
+    return n == s.size() ? QByteArrayView("0", 1) : s.sliced(n);
 }
 
 // The progress window shows the count of the last record that gave a line,
@@ -193,21 +142,8 @@ struct LineStart {
         sales::LineBytes b;
         b.add(shownText).add(',').add(platform::os::toCp1252(ecrText)).add(',').number(type).add(',').number(level);
         columns = b.bytes().toByteArray();
-        // Short columns are also kept padded to 32 bytes, copied whole.
-        if (columns.size() <= qsizetype(padded.size()))
-            std::memcpy(padded.data(), columns.constData(), size_t(columns.size()));
-    }
-    // The columns at p (where 32 bytes are free); returns their end.
-    char* put(char* p) const
-    {
-        const size_t n = size_t(columns.size());
-        if (n > padded.size())
-            return sales::detail::putBytes(p, columns.constData(), n);
-        std::memcpy(p, padded.data(), padded.size());
-        return p + n;
     }
     QByteArray columns;
-    std::array<char, 32> padded{};
 };
 
 // What the data packets of a sales block share, read once at the block's
@@ -236,72 +172,44 @@ sales::LineBytes& packetLines()
     return lines;
 }
 
-// A total's quantity and money columns at p; returns their end.
-Q_ALWAYS_INLINE char* putTotal(char* p, const Total& t)
+// A total's quantity and money columns.
+void addTotal(sales::LineBytes& out, const Total& t)
 {
-    if (t.quantity == 0 && t.amount == 0) {
-        std::memcpy(p, ",0,0", 4);
-        return p + 4;
-    }
-    *p++ = ',';
-    p = sales::detail::putNumber(p, t.quantity);
-    *p++ = ',';
-    return sales::detail::putMoney(p, t.amount);
+    out.add(',').number(t.quantity).add(',').money(t.amount);
 }
 
 // A sales line: the shared columns, item, description and three totals. The
 // item is a text of single bytes (QString::fromLatin1), the description in
 // the code page already.
-Q_ALWAYS_INLINE void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
-                              const Total& t1, const Total& t2 = {}, const Total& t3 = {}, bool quoted = true)
+void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
+              const Total& t1, const Total& t2 = {}, const Total& t3 = {})
 {
-    using namespace sales::detail;
     out.beginLine();
-    const size_t most = size_t(start.columns.size() + item.size() + desc.size()) + 4 + 3 * (2 + 2 * numberRoom);
-    char* p = out.space(most);
-    p = start.put(p);
-    *p++ = ',';
-    p = putLatin1(p, item);
-    *p++ = ',';
-    if (quoted)
-        *p++ = '"';
-    p = putBytes(p, desc.data(), size_t(desc.size()));
-    if (quoted)
-        *p++ = '"';
-    p = putTotal(p, t1);
-    p = putTotal(p, t2);
-    p = putTotal(p, t3);
-    out.done(p);
+    out.add(start.columns).add(',').addLatin1(item).add(',').add('"').add(desc).add('"');
+    addTotal(out, t1);
+    addTotal(out, t2);
+    addTotal(out, t3);
     out.endLine();
 }
 
 // Where decimalKey writes a number's text.
-using KeyDigits = std::array<char, sales::detail::numberRoom>;
+using KeyDigits = std::array<char, 24>;
 
 // A decimal key as its number, other text as it stands.
 QByteArrayView decimalKey(QByteArrayView key, KeyDigits& digits)
 {
-    const auto text = [&digits](int64_t v) {
-        return QByteArrayView(digits.data(), sales::detail::putNumber(digits.data(), v));
-    };
+    int64_t v = 0;
+    uint64_t plain = 0;
     // Plain digits (at most 18, no sign or blanks) read as toLongLong reads them.
-    if (!key.isEmpty() && key.size() <= 18) {
-        int64_t v = 0;
-        qsizetype i = 0;
-        for (; i < key.size(); ++i) {
-            const uint32_t d = uint32_t(uint8_t(key[i])) - uint32_t('0');
-            if (d > 9)
-                break;
-            v = v * 10 + d;
-        }
-        if (i == key.size())
-            return text(v);
+    if (key.size() <= 18 && bytecodes::decimalNumber(key, plain)) {
+        v = int64_t(plain);
+    } else {
+        bool ok = false;
+        v = key.toLongLong(&ok);
+        if (!ok)
+            return key;
     }
-    bool ok = false;
-    const qlonglong v = key.toLongLong(&ok);
-    if (!ok)
-        return key;
-    return text(v);
+    return QByteArrayView(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr);
 }
 
 // Walks the records of a data packet.
@@ -556,7 +464,7 @@ QString chars(const QByteArray& f, int from, int to)
     return text(charsOf(f, from, to));
 }
 
-Q_ALWAYS_INLINE int64_t number(QByteArrayView f, int from, int to)
+int64_t number(QByteArrayView f, int from, int to)
 {
     return scanSigned(charsOf(f, from, to));
 }
@@ -629,17 +537,10 @@ bool decode1170(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char,
 }
 
 // withoutLeadingZeros(s).size() > 5: a character before the last five is not "0".
-inline bool longerThanFiveDigits(QByteArrayView s)
+bool longerThanFiveDigits(QByteArrayView s)
 {
-    const qsizetype m = s.size() - 5;
-    qsizetype i = 0;
-    for (; i + 8 <= m; i += 8)
-        if (sales::wordOf(s.data() + i, 8) != 0x3030303030303030ull)
-            return true;
-    for (; i < m; ++i)
-        if (s[i] != '0')
-            return true;
-    return false;
+    const qsizetype m = std::max<qsizetype>(s.size() - 5, 0);
+    return std::any_of(s.begin(), s.begin() + m, [](char c) { return c != '0'; });
 }
 
 bool decode1300(int32_t n, QByteArrayView f, CustomerRecord& r, std::array<char, 16>& date)
@@ -683,24 +584,16 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     const Fields f(ct, buf);
-    // The key of the last record (ct.staticString's text); none at first.
-    QByteArrayView lastKey;
-    bool first = true;
     std::array<char, 16> date{};
-    // A record's work stays in the packet's loop.
-    const auto take = [&](int16_t base) __attribute__((always_inline))
-    {
-        // A customer's records mostly come together.
+    const auto take = [&](int16_t base) {
+        // The records of one customer come together, counted from 1.
         const QByteArrayView key = f(base, 0);
-        const bool sameKey = first ? sales::sameText(key, ct.staticString) : sales::sameBytes(key, lastKey);
-        if (sameKey) {
+        if (QLatin1StringView(key.data(), key.size()) == ct.staticString) {
             ++ct.staticInt1;
         } else {
             ct.staticString = text(key);
             ct.staticInt1 = 1;
         }
-        lastKey = key;
-        first = false;
         const QByteArrayView data = f(base, 1);
         CustomerRecord r;
         const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r, date)

@@ -81,13 +81,6 @@ private:
     QByteArray bytes_;
 };
 
-bool csvNumber(int i, int32_t& out)
-{
-    bool ok = false;
-    out = CsvFields[size_t(i)].toString().trimmed().toInt(&ok);
-    return ok;
-}
-
 // A layout line of the dump file: register number, type, file, number of
 // sizes, records, label size, then the sizes. False for a line that cannot be used.
 bool layoutLine(const QString& line, FDSEntry& e)
@@ -95,7 +88,8 @@ bool layoutLine(const QString& line, FDSEntry& e)
     if (!ScanCSV(line) || CsvFieldCount < 6)
         return false;
     int32_t file = 0, fields = 0, records = 0, label = 0;
-    if (!csvNumber(2, file) || !csvNumber(3, fields) || !csvNumber(4, records) || !csvNumber(5, label))
+    if (!csvFieldNumber(2, file) || !csvFieldNumber(3, fields) || !csvFieldNumber(4, records) ||
+        !csvFieldNumber(5, label))
         return false;
     if (fields < 0 || fields > 79 || CsvFieldCount < 6 + fields || file < 0 || file > 255 || label < 0 || records < 0)
         return false;
@@ -107,7 +101,7 @@ bool layoutLine(const QString& line, FDSEntry& e)
     e.labelsize = int16_t(label);
     for (int32_t i = 0; i < fields; ++i) {
         int32_t size = 0;
-        if (!csvNumber(6 + i, size) || size < 0 || size > 255)
+        if (!csvFieldNumber(6 + i, size) || size < 0 || size > 255)
             return false;
         e.fieldSize[size_t(i)] = int16_t(size);
         e.fieldSizeByNumber[size_t(i) + 1] = int16_t(size);
@@ -120,24 +114,12 @@ bool layoutLine(const QString& line, FDSEntry& e)
 struct RecordLine {
     int32_t address = 0, flagA = 0, flagB = 0, count = 0;
     QByteArray data;
-    PlainCsvLine plain;  // kept from line to line
 };
 bool recordLine(QByteArrayView bytes, RecordLine& out)
 {
     out.data.clear();
-    PlainCsvLine& plain = out.plain;
-    if (splitPlainCsv(bytes, plain)) {
-        // Most lines: ASCII without quotes, read without making texts.
-        if (!plain.ok || plain.count < 5 || !plainCsvInt(plain.fields[0], out.address) ||
-            !plainCsvInt(plain.fields[1], out.flagA) || !plainCsvInt(plain.fields[2], out.flagB) ||
-            !plainCsvInt(plain.fields[3], out.count))
-            return false;
-        for (int i = 4; i < plain.count; ++i)
-            out.data.append(plain.fields[size_t(i)]);
-        return true;
-    }
-    if (!ScanCSV(DumpLines::text(bytes)) || CsvFieldCount < 5 || !csvNumber(0, out.address) ||
-        !csvNumber(1, out.flagA) || !csvNumber(2, out.flagB) || !csvNumber(3, out.count))
+    if (!ScanCSV(DumpLines::text(bytes)) || CsvFieldCount < 5 || !csvFieldNumber(0, out.address) ||
+        !csvFieldNumber(1, out.flagA) || !csvFieldNumber(2, out.flagB) || !csvFieldNumber(3, out.count))
         return false;
     for (int i = 4; i < CsvFieldCount; ++i)
         out.data += CsvFields[size_t(i)].toString().toLatin1();

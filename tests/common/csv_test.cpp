@@ -36,7 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CsvCase{" \"a\"", true, 1, {" \"a\""}}, CsvCase{"\"a\" x", true, 1, {"a x"}},
                       CsvCase{"a\"b", true, 1, {"a\"b"}}, CsvCase{"\"a\"\"b\"", true, 1, {"a\"b\""}},
                       CsvCase{"\"abc", false, 0, {"abc"}}, CsvCase{"x,\"ab", false, 1, {"x", "ab"}},
-                      CsvCase{" a ,\tb", true, 2, {" a ", "\tb"}}));
+                      CsvCase{" a ,\tb", true, 2, {" a ", "\tb"}}, CsvCase{",", true, 2, {nullptr, nullptr}},
+                      CsvCase{",,", true, 3, {nullptr, nullptr, nullptr}}, CsvCase{"a", true, 1, {"a"}},
+                      CsvCase{"0,1,1,1,00FF", true, 5, {"0", "1", "1", "1", "00FF"}},
+                      CsvCase{" 12 ,+3,-4,\t5\t,AB,CD,", true, 7, {" 12 ", "+3", "-4", "\t5\t", "AB", "CD", nullptr}},
+                      CsvCase{"x,,y", true, 3, {"x", nullptr, "y"}}, CsvCase{"1 2,3", true, 2, {"1 2", "3"}},
+                      CsvCase{"\"a\",1", true, 2, {"a", "1"}},
+                      CsvCase{"\xC2\xA0" "1,2", true, 2, {"\xC2\xA0" "1", "2"}},
+                      CsvCase{"1,\xC3\xA9", true, 2, {"1", "\xC3\xA9"}}));
 
 TEST(ScanCsv, HoldsAtMost256Fields)
 {
@@ -47,6 +54,9 @@ TEST(ScanCsv, HoldsAtMost256Fields)
     EXPECT_EQ(CsvFieldCount, 256);
     EXPECT_EQ(CsvFields[255].toString(), QStringLiteral("255"));
 
+    // A comma that would begin a 257th field, with or without a field after it.
+    EXPECT_FALSE(ScanCSV(fields.join(QLatin1Char(',')) + QLatin1Char(',')));
+    EXPECT_EQ(CsvFieldCount, 256);
     fields << QStringLiteral("256");
     EXPECT_FALSE(ScanCSV(fields.join(QLatin1Char(','))));
     EXPECT_EQ(CsvFieldCount, 256);
@@ -60,57 +70,32 @@ TEST(ScanCsv, HoldsAtMost256Fields)
     EXPECT_FALSE(CsvFields[255].isValid());
 }
 
-// The plain split and number reading stand in for ScanCSV and the text
-// number for every line they accept: both read each line here alike.
-TEST(PlainCsv, ReadsAsScanCsvAndTextNumbers)
+// A field read as a whole number: blanks around it are dropped, anything
+// else but a sign and digits of the 32-bit range is refused.
+TEST(CsvFieldNumber, ReadsTheTrimmedTextOfAField)
 {
-    QStringList many;
-    for (int i = 0; i < 256; ++i)
-        many << QString::number(i);
-    const QByteArray full = many.join(QLatin1Char(',')).toLatin1();
-    const QByteArray lines[] = {"",
-                                ",",
-                                ",,",
-                                "a",
-                                "a,",
-                                ",a",
-                                "0,1,1,1,00FF",
-                                " 12 ,+3,-4,\t5\t,AB,CD,",
-                                "1,2,3",
-                                "x,,y",
-                                "1 2,3",
-                                full,
-                                full + ",256",
-                                full + ",",
-                                "a\"b",
-                                "\"a\",1",
-                                "\xA0"
-                                "1,2",
-                                "1,\xE9"};
-    for (const QByteArray& line : lines) {
-        PlainCsvLine plain;
-        const bool accepted = splitPlainCsv(line, plain);
-        EXPECT_EQ(accepted, !line.contains('"') && !line.contains('\xA0') && !line.contains('\xE9')) << line.data();
-        if (!accepted)
-            continue;
-        EXPECT_EQ(plain.ok, ScanCSV(QString::fromLatin1(line))) << line.data();
-        EXPECT_EQ(plain.count, CsvFieldCount) << line.data();
-        for (int i = 0; i < plain.count; ++i) {
-            const QByteArrayView f = plain.fields[size_t(i)];
-            EXPECT_EQ(f.isEmpty(), !CsvFields[size_t(i)].isValid()) << line.data() << " field " << i;
-            EXPECT_EQ(QString::fromLatin1(f), CsvFields[size_t(i)].toString()) << line.data() << " field " << i;
+    const struct {
+        const char* text;
+        bool ok;
+        int32_t value;
+    } cases[] = {
+        {"", false, 0},           {" ", false, 0},       {"0", true, 0},          {"12", true, 12},
+        {" 12 ", true, 12},       {"+3", true, 3},       {"-4", true, -4},        {"\t5\r", true, 5},
+        {"1 2", false, 0},        {"0x1F", false, 0},    {"1e3", false, 0},       {"1.0", false, 0},
+        {"1,0", false, 0},        {"00012", true, 12},   {"2147483647", true, 2147483647},
+        {"2147483648", false, 0}, {"-2147483648", true, -2147483647 - 1},         {"A", false, 0},
+    };
+    for (const auto& c : cases) {
+        CsvFields[3] = QString::fromLatin1(c.text);
+        int32_t v = 99;
+        EXPECT_EQ(csvFieldNumber(3, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
         }
     }
-
-    const char* numbers[] = {"",     " ",   "0",   "12",  " 12 ",  "+3",         "-4",         "\t5\r",       "1 2",
-                             "0x1F", "1e3", "1.0", "1,0", "00012", "2147483647", "2147483648", "-2147483648", "A"};
-    for (const char* text : numbers) {
-        bool textOk = false;
-        const int fromText = QString::fromLatin1(text).trimmed().toInt(&textOk);
-        int32_t plainValue = 0;
-        EXPECT_EQ(plainCsvInt(QByteArrayView(text), plainValue), textOk) << text;
-        EXPECT_EQ(plainValue, fromText) << text;
-    }
+    CsvFields[3] = QVariant();
+    int32_t v = 99;
+    EXPECT_FALSE(csvFieldNumber(3, v));  // an unset field
 }
 
 }  // namespace

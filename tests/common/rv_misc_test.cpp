@@ -218,6 +218,28 @@ TEST(FieldEncodings, SignedFields)
     }
 }
 
+// Rows of one packet share the time the packet reached its handler; outside
+// a packet each row reads the clock.
+TEST(RowStamps, OnePerPacketAndTheClockOutsideOne)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    QDateTime stamp;
+    {
+        const PacketStamp packet;
+        stamp = rowStamp();
+        EXPECT_GE(stamp, before);
+        while (QDateTime::currentDateTime() <= stamp) {
+        }
+        EXPECT_EQ(rowStamp(), stamp);
+        {
+            const PacketStamp inner;
+            EXPECT_GT(rowStamp(), stamp);
+        }
+        EXPECT_EQ(rowStamp(), stamp);
+    }
+    EXPECT_GT(rowStamp(), stamp);
+}
+
 TEST(FieldEncodings, Ipv4)
 {
     EXPECT_EQ(unmung_ipaddr(QStringLiteral("192.168.1.10")), "C0A8010A");

@@ -14,6 +14,7 @@
 #include "link/fds_table.h"
 #include "platform/comm/mscomm.h"
 #include "platform/dao/dao.h"
+#include "platform/forms/controls.h"
 #include "platform/os.h"
 
 #include <QComboBox>
@@ -251,6 +252,23 @@ TEST_F(RegisterForm, ListFollowsLayoutsNamesAndLastRegister)
     GUIpopulate_cbRegno(form.get(), 99);
     EXPECT_EQ(cb->count(), 0);
     EXPECT_EQ(GetRegisterNumber(form.get()), QString());
+}
+
+TEST_F(RegisterForm, TheLayersComboBoxClicksOnceForTheChosenRegister)
+{
+    QWidget editor;
+    auto* box = new platform::forms::ComboBox(&editor, QStringLiteral("cbRegno"));
+    QStringList clicks;  // the register each Click finds chosen, as a cbRegno_Click reads it
+    box->Click = [&] { clicks << GetRegisterNumber(&editor); };
+    common::hooks().lastRegisterNumberUsed = [] { return QStringLiteral("000010"); };
+    GUIpopulate_cbRegno(&editor, 171);
+    EXPECT_EQ(clicks, QStringList{"000010"});
+    EXPECT_EQ(box->ListIndex(), 2);
+    // Filled again, it clicks again; an empty list raises none.
+    GUIpopulate_cbRegno(&editor, 171, true);
+    GUIpopulate_cbRegno(&editor, 99);
+    EXPECT_EQ(clicks, (QStringList{"000010", "000010"}));
+    EXPECT_EQ(box->ListIndex(), -1);
 }
 
 TEST_F(RegisterForm, DetailsNamesAndTypes)

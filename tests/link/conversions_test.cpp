@@ -2,6 +2,7 @@
 
 #include "link/link_hooks.h"
 #include "app/program_services.h"
+#include "link/byte_codes.h"
 #include "link/comms_context.h"
 #include "link/comms_trace.h"
 #include "link/packet_counts.h"
@@ -25,12 +26,9 @@ TEST(HexText, ScanHexByte)
     for (const auto& c : cases) {
         EXPECT_EQ(scan_hexbyte(QString::fromLatin1(c.text)), c.value) << c.text;
         EXPECT_EQ(scan_hexbyte(QByteArray(c.text)), c.value) << c.text;
-        // The pair readers of the decoders' loops read two characters as scan_hexbyte does.
-        if (std::strlen(c.text) >= 2) {
-            const QString t = QString::fromLatin1(c.text);
-            EXPECT_EQ(hexPairValue(c.text), c.value) << c.text;
-            EXPECT_EQ(hexPairValue(t.constData()), c.value) << c.text;
-        }
+        // The pair reader of the conversion module reads two characters as scan_hexbyte does.
+        if (std::strlen(c.text) >= 2)
+            EXPECT_EQ(bytecodes::hexPair(uint8_t(c.text[0]), uint8_t(c.text[1])), c.value) << c.text;
     }
 }
 

@@ -334,8 +334,7 @@ TEST(RecordFields, ViewsReadAsTheCopiesDo)
 }
 
 // Raw bytes read as hex text: every byte value, fields of 1 to 40 bytes from
-// several starts (the long ones converted many bytes at a time), by fldView
-// and by a block's reader on both links.
+// several starts, by fldView and by a block's reader on both links.
 TEST(RecordFields, RawBytesReadAsUpperCaseHex)
 {
     comms_t hex, mws;

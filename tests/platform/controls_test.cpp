@@ -60,6 +60,44 @@ TEST_F(Controls, NestedClickChainsSetFromCode)
     EXPECT_THROW(a->setValue(3), platform::RuntimeError);
 }
 
+TEST_F(Controls, CheckBoxUserClickComesOnlyFromTheUser)
+{
+    auto* chk = new CheckBox(area(), "chkMinus", "Minus");
+    chk->setGeometry(0, 0, 80, 20);
+    QStringList log;
+    chk->Click = [&] { log << QStringLiteral("Click %1").arg(chk->Value()); };
+    chk->UserClick = [&] { log << QStringLiteral("UserClick %1").arg(chk->Value()); };
+    chk->setValue(vbChecked);
+    chk->setValue(vbGrayed);
+    EXPECT_EQ(log, (QStringList{"Click 1", "Click 2"}));
+    log.clear();
+    frmCtl::instance().show();
+    chk->setFocus();
+    QTest::mouseClick(chk, Qt::LeftButton, {}, QPoint(5, chk->height() / 2));
+    QTest::keyClick(chk, Qt::Key_Space);
+    EXPECT_EQ(log, (QStringList{"Click 0", "UserClick 0", "Click 1", "UserClick 1"}));
+}
+
+TEST_F(Controls, EffectivelyEnabledNeedsShownAndEnabledContainers)
+{
+    auto* frame = new QFrame(area());
+    auto* inFrame = new TextBox(frame, "txtInFrame");
+    auto* alone = new TextBox(area(), "txtAlone");
+    EXPECT_FALSE(isEffectivelyEnabled(alone));  // the form is not shown yet
+    frmCtl::instance().show();
+    EXPECT_TRUE(isEffectivelyEnabled(alone));
+    EXPECT_TRUE(isEffectivelyEnabled(inFrame));
+    frame->setEnabled(false);
+    EXPECT_TRUE(Enabled(inFrame));  // its own Enabled is kept...
+    EXPECT_FALSE(isEffectivelyEnabled(inFrame));  // ...but it cannot take the focus
+    frame->setEnabled(true);
+    frame->hide();
+    EXPECT_FALSE(isEffectivelyEnabled(inFrame));
+    alone->setEnabled(false);
+    EXPECT_FALSE(isEffectivelyEnabled(alone));
+    EXPECT_FALSE(isEffectivelyEnabled(nullptr));
+}
+
 TEST_F(Controls, OptionGroupsTheLayerOwnsAndDeselectingAll)
 {
     OptionButton* opt[3];
@@ -225,3 +263,48 @@ TEST_F(Controls, LabelsButtonsProgressAndTimer)
 }
 
 }  // namespace
+
+TEST_F(Controls, PictureBoxMouseEventsInTwips)
+{
+    auto* pic = new PictureBox(area(), "picBtn");
+    pic->setBorderStyle(0);
+    pic->setGeometry(10, 10, 30, 14);
+    frmCtl::instance().Show();
+    QStringList log;
+    auto record = [&](const char* what) {
+        return [&log, what](int button, int shift, float x, float y) {
+            log << QStringLiteral("%1 %2 %3 %4 %5").arg(QLatin1String(what)).arg(button).arg(shift).arg(x).arg(y);
+        };
+    };
+    pic->MouseDown = record("Down");
+    pic->MouseMove = record("Move");
+    pic->MouseUp = record("Up");
+    pic->Click = [&] { log << "Click"; };
+    pic->DblClick = [&] { log << "DblClick"; };
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                    Qt::KeyboardModifiers mods = {}) {
+        QMouseEvent e(type, QPointF(at), pic->mapToGlobal(QPointF(at)), button, held, mods);
+        QApplication::sendEvent(pic, &e);
+    };
+
+    // Pressed, dragged out and back (the buttons held), released: then Click.
+    send(QEvent::MouseButtonPress, {2, 3}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    send(QEvent::MouseMove, {40, 3}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {-1, 20}, Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    send(QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton, Qt::ControlModifier | Qt::AltModifier);
+    send(QEvent::MouseButtonRelease, {5, 5}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(log, (QStringList{"Down 1 1 30 45", "Move 1 0 600 45", "Move 3 0 -15 300", "Move 0 6 75 75",
+                                "Up 1 0 75 75", "Click"}));
+    log.clear();
+    // Released outside: no Click.
+    send(QEvent::MouseButtonPress, {2, 3}, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, {50, 3}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(log, (QStringList{"Down 2 0 30 45", "Up 2 0 750 45"}));
+    log.clear();
+    // A double click: its second press is DblClick, its release no Click.
+    send(QEvent::MouseButtonPress, {2, 3}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {2, 3}, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, {2, 3}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {2, 3}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(log, (QStringList{"Down 1 0 30 45", "Up 1 0 30 45", "Click", "DblClick", "Up 1 0 30 45"}));
+}

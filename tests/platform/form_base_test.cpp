@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 using namespace platform::forms;
@@ -324,6 +325,89 @@ TEST_F(FormBase, MenusCaptionsVisibilityShortcutsAndPopups)
     EXPECT_TRUE(problems[0].contains("mnuPopOff"));
 }
 
+TEST_F(FormBase, MenusKeptForPopupsOnlyShowNoMenuBar)
+{
+    Form& f = frmInner::instance();  // a fixed border: the resizes must hold
+    f.setClientSizeTwips(3000, 1500);
+    MenuItem* pop = f.addMenu("mnuPopup", "Popup");
+    pop->add("mnuPopDelete", "&Delete");
+    pop->setVisible(false);
+    MenuItem* more = f.addMenu("mnuMore", "More");
+    more->setVisible(false);
+    showAndWait(f);
+    EXPECT_TRUE(f.menuBar()->isHidden());
+    EXPECT_EQ(f.clientArea()->geometry(), QRect(0, 0, 200, 100));
+    EXPECT_EQ(f.size(), QSize(200, 100));
+
+    // One top-level menu shown brings the strip back above the same client area.
+    more->setVisible(true);
+    EXPECT_FALSE(f.menuBar()->isHidden());
+    EXPECT_GT(f.clientArea()->y(), 0);
+    EXPECT_EQ(f.clientArea()->size(), QSize(200, 100));
+    EXPECT_EQ(f.height(), 100 + f.clientArea()->y());
+    more->setVisible(false);
+    EXPECT_EQ(f.clientArea()->geometry(), QRect(0, 0, 200, 100));
+    EXPECT_EQ(f.size(), QSize(200, 100));
+    f.setClientSizeTwips(1500, 750);
+    EXPECT_EQ(f.size(), QSize(100, 50));
+
+    // The hidden menu still pops up.
+    bool deleted = false;
+    pop->item("mnuPopDelete")->Click = [&] { deleted = true; };
+    QStringList problems;
+    {
+        ModalScript script([&](const QString& p) { problems << p; });
+        script.chooseMenu("mnuPopup", "mnuPopDelete");
+        PopupMenu(&f, pop);
+    }
+    EXPECT_TRUE(deleted);
+    EXPECT_TRUE(problems.isEmpty());
+    f.Unload();
+}
+
+// Refuses to open: its Form_Load unloads it, before it is ever shown.
+class frmRefusing : public FormInstance<frmRefusing> {
+public:
+    frmRefusing() : FormInstance(QStringLiteral("frmRefusing")) {}
+    static inline bool refuse = true;
+    static inline int loads = 0;
+
+protected:
+    void Form_Load() override
+    {
+        ++loads;
+        if (refuse)
+            Unload();
+    }
+};
+
+TEST_F(FormBase, FormLoadThatUnloadsLeavesNoInstanceAndShowDoesNothing)
+{
+    frmRefusing::loads = 0;
+    frmRefusing::refuse = true;
+    QPointer<frmRefusing> refused(&frmRefusing::instance());
+    EXPECT_FALSE(frmRefusing::loaded());
+    ASSERT_TRUE(refused);  // deleted only at the next turn of the event loop
+    refused->Show();
+    refused->Show(vbModal);  // no modal window: the script sees none
+    EXPECT_FALSE(refused->isVisible());
+    EXPECT_EQ(frmRefusing::loads, 1);
+    EXPECT_FALSE(frmRefusing::loaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(refused);
+
+    // The next use is a fresh form, loaded once.
+    frmRefusing::refuse = false;
+    frmRefusing& f = frmRefusing::instance();
+    EXPECT_NE(&f, refused.data());
+    f.Show();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(frmRefusing::loads, 2);
+    EXPECT_TRUE(frmRefusing::loaded());
+    frmRefusing::unload();
+    EXPECT_FALSE(frmRefusing::loaded());
+}
+
 TEST_F(FormBase, ControlsByPrefixArraysAndTabOrder)
 {
     frmProbe& f = frmProbe::instance();
@@ -371,6 +455,40 @@ TEST_F(FormBase, FontsMapToANarrowInstalledFaceAndScreenIsInTwips)
 namespace {
 
 // The size set in twips holds whatever the border style was set before it.
+TEST_F(FormBase, ResizeEventsAndAMaximisedStart)
+{
+    class frmSized : public Form {
+    public:
+        frmSized() : Form(QStringLiteral("frmSized")) {}
+        std::vector<QSize> sizes;
+
+    protected:
+        void Form_Resize() override { sizes.push_back(clientArea()->size()); }
+    };
+    frmSized f;
+    f.resize(200, 100);  // not loaded yet: no Form_Resize
+    EXPECT_TRUE(f.sizes.empty());
+    EXPECT_THROW(f.setVbWindowState(3), platform::RuntimeError);
+    f.setVbWindowState(vbMaximized);
+    EXPECT_EQ(f.WindowState(), vbMaximized);
+    f.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    doEvents();
+    EXPECT_EQ(f.WindowState(), vbMaximized);
+    const QRect screen = f.screen()->availableGeometry();
+    EXPECT_EQ(f.frameGeometry().size(), screen.size());
+    ASSERT_FALSE(f.sizes.empty());
+    EXPECT_EQ(f.sizes.back(), f.clientArea()->size());
+
+    f.setVbWindowState(vbNormal);
+    doEvents();
+    f.resize(300, 200);
+    doEvents();
+    EXPECT_EQ(f.WindowState(), vbNormal);
+    EXPECT_EQ(f.sizes.back(), QSize(300, 200));
+    f.Unload();
+}
+
 TEST(FormSize, ClientSizeInTwipsAfterAFixedBorder)
 {
     for (BorderStyle b : {BorderStyle::FixedSingle, BorderStyle::FixedDialog, BorderStyle::Sizable}) {

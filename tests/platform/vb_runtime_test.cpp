@@ -53,3 +53,54 @@ TEST(VbRuntime, FormatNamedNumberAndDatePatterns)
     EXPECT_FALSE(isDateFormat(QStringLiteral("Standard")));
     EXPECT_TRUE(isDateFormat(QStringLiteral("dd/mm/yy")));
 }
+
+TEST(VbRuntime, GroupedNumbersAsTheProgramWritesThem)
+{
+    struct Case {
+        const char* text;
+        bool numeric;
+        double value;
+    } cases[] = {
+        {"1,500", true, 1500},       {"1,000,000", true, 1000000}, {" -12,345 ", true, -12345},
+        {"1,500.25", true, 1500.25}, {"999", true, 999},           {"1500", true, 1500},
+        {"0", true, 0},              {"1,5,0", false, 0},          {"1,50", false, 0},
+        {"1,5000", false, 0},        {",500", false, 0},           {"1234,567", false, 0},
+        {"1,500,", false, 0},        {"1,500.2,5", false, 0},      {"", false, 0},
+        {"abc", false, 0},
+    };
+    for (const auto& c : cases) {
+        double n = -1;
+        EXPECT_EQ(isGroupedNumber(QString::fromLatin1(c.text), &n), c.numeric) << c.text;
+        if (c.numeric) {
+            EXPECT_DOUBLE_EQ(n, c.value) << c.text;
+        }
+    }
+    // isNumericValue keeps its own meaning: no grouping.
+    EXPECT_FALSE(isNumericValue(QStringLiteral("1,500")));
+    double n = 0;
+    EXPECT_TRUE(isGroupedNumber(Format(1000000, QStringLiteral("##,##0")), &n));
+    EXPECT_DOUBLE_EQ(n, 1000000);
+}
+
+TEST(VbRuntime, StrictDecimalNumbers)
+{
+    struct Case {
+        const char* text;
+        bool numeric;
+        double value;
+    } cases[] = {
+        {"7", true, 7},       {" 7 ", true, 7},     {"05", true, 5},     {"5.5", true, 5.5},  {"-3", true, -3},
+        {"+3", true, 3},      {"5.", true, 5},      {"0", true, 0},      {"100", true, 100},  {"1e1", false, 0},
+        {".5", false, 0},     {"", false, 0},       {"   ", false, 0},   {"abc", false, 0},   {"5a", false, 0},
+        {"1,500", false, 0},  {"5.5.5", false, 0},  {"- 5", false, 0},   {"\t7", false, 0},   {"0x10", false, 0},
+        {"&H10", false, 0},   {"+", false, 0},      {"1 2", false, 0},
+    };
+    for (const auto& c : cases) {
+        double n = -1;
+        EXPECT_EQ(isDecimalNumber(QString::fromLatin1(c.text), &n), c.numeric) << c.text;
+        if (c.numeric) {
+            EXPECT_DOUBLE_EQ(n, c.value) << c.text;
+        }
+    }
+    EXPECT_TRUE(isNumericValue(QStringLiteral("1e1")));  // the looser reader takes it
+}

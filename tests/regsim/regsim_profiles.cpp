@@ -24,6 +24,7 @@ struct Profile {
     int links;         // 13 or 178 (0: none)
     int directKeys;    // levels of a record of file 179 (0: table 213, or none)
     bool autoKeys181;  // auto keys as records (else table 212)
+    int keyAttributes = 0;  // a touch-screen keyboard of that many key attributes (file 179 its direct keys)
 };
 
 // Ascending by type.
@@ -57,8 +58,8 @@ constexpr Profile profiles[] = {
     {1370,  y, y, n, y, y,  y,  162, y,  13,   10, y},
     {1371,  n, y, n, y, y,  y,  162, y,  13,   10, y},
     {1372,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {3900,  y, y, n, y, y,  y,  162, y,  13,   0,  y},
-    {3901,  n, y, n, y, y,  y,  162, y,  13,   0,  y},
+    {3900,  y, y, n, y, y,  y,  162, y,  13,   0,  y, 569},
+    {3901,  n, y, n, y, y,  y,  162, y,  13,   0,  y, 613},
     {3999,  y, y, n, y, n,  y,  162, y,  13,   0,  y},
 };
 // clang-format on
@@ -113,8 +114,87 @@ QList<FileLayout> profileFiles(int type)
             add(179, 200, 1, {p->directKeys * pluLabel});
         if (p->autoKeys181)
             add(181, 25, 1, {50});
+        if (p->keyAttributes > 0)
+            add(179, 256, 1, {30});
     }
     return files.values();
+}
+
+int factoryKeyAttributes(int type)
+{
+    const Profile* p = profileOf(type);
+    return p ? p->keyAttributes : 0;
+}
+
+QByteArray factoryDirectLevel(int block, int key, int level)
+{
+    // Block 0: PLUs; block 1: departments; block 2: every fifth key all
+    // inhibited, the others departments on the odd levels and PLUs on the
+    // even ones, the last levels inhibited on some.
+    const int plu = (block * 240 + key) * 10 + level;
+    const int dept = (key * 10 + level) % 10000;
+    switch (block) {
+    case 0: return QByteArray::number(plu).rightJustified(6, '0');
+    case 1: return "FE" + QByteArray::number(dept).rightJustified(4, '0');
+    default:
+        if (key % 5 == 0 || level > 10 - key % 4)
+            return "FF0000";
+        return level % 2 == 1 ? "FE" + QByteArray::number(dept).rightJustified(4, '0')
+                              : QByteArray::number(plu).rightJustified(6, '0');
+    }
+}
+
+void defineFactoryKeyboard(RecordStore& store, int type)
+{
+    const int attributes = factoryKeyAttributes(type);
+    if (attributes == 0)
+        return;
+    const auto name = [](QByteArray text, QMap<int, uint8_t>& table, int at) {
+        text = text.left(17).leftJustified(17, '\0');
+        for (int i = 0; i < 17; ++i)
+            table[at + i] = uint8_t(text.at(i));
+    };
+    auto& keys = store.tables[195];
+    keys.clear();
+    for (int r = 0; r < 2 * 22 * 81; ++r) {
+        const int keye = r % 81, board = (r / 81) % 22, size = r / (81 * 22);
+        const int sksn = (r * 37 + 11) % 65536, attr = r % attributes;
+        const uint8_t rec[10] = {uint8_t((keye % 9) * 28 + size), uint8_t((keye / 9) * 26 + board),
+                                 uint8_t(24 + size),        uint8_t(26 + keye % 3),
+                                 uint8_t(2),                uint8_t(12 + board),
+                                 uint8_t(sksn >> 8),        uint8_t(sksn),
+                                 uint8_t(attr >> 8),        uint8_t(attr)};
+        for (int i = 0; i < 10; ++i)
+            keys[r * 10 + i] = rec[i];
+    }
+    auto& sizes = store.tables[204];
+    sizes.clear();
+    for (int a = 0; a < 710; ++a)
+        sizes[a] = uint8_t((a * 13 + 5) & 0xFF);
+    auto& screens = store.tables[205];
+    screens.clear();
+    for (int k = 0; k < 24; ++k)
+        name("SCREEN " + QByteArray::number(k + 1), screens, k * 17);
+    auto& attrs = store.tables[206];
+    attrs.clear();
+    for (int i = 0; i < attributes; ++i) {
+        attrs[i * 18] = uint8_t((i * 3) & 0xFF);
+        name("KEY " + QByteArray::number(i), attrs, i * 18 + 1);
+    }
+    store.defineFile(179, 256, 1, {30});
+    RecordStore::File* f = store.file(179);
+    f->blocked = true;
+    f->rows.clear();
+    f->blocks.clear();
+    f->lastBlock = 2;
+    for (int block = 0; block <= 2; ++block)
+        for (int key = 0; key < 240; ++key) {
+            QByteArray levels;
+            for (int level = 1; level <= 10; ++level)
+                levels += factoryDirectLevel(block, key, level);
+            f->blocks[block][hex2(key)] = {levels};
+            f->rows[hex2(key)] = {levels};
+        }
 }
 
 QByteArray profileDeveloperVersion(int type)
@@ -126,6 +206,7 @@ void defineProfile(RecordStore& store, int type)
 {
     for (const FileLayout& f : profileFiles(type))
         store.defineFile(f.file, f.records, f.label, f.sizes);
+    defineFactoryKeyboard(store, type);
     if (RecordStore::File* ident = store.file(16)) {
         ident->rows.insert("01", {textHex("TYPE " + QByteArray::number(type), 20)});
         ident->rows.insert("04", {textHex(profileDeveloperVersion(type), 20)});

@@ -4,6 +4,7 @@
 // (file 16). The emulator keeps its own table of types: it plays the
 // registers and must not learn them from the program it tests.
 
+#include <QByteArray>
 #include <QList>
 #include <QVector>
 
@@ -30,6 +31,19 @@ QList<FileLayout> profileFiles(int type);
 // firmware records: kind 1 the model ("TYPE 1300"), kind 4 the developer
 // version ("DEV 1300").
 void defineProfile(RecordStore& store, int type);
+
+// The touch-screen keyboard a register of the KM-3900 family leaves the
+// factory with: free keys (table 195, 3564 keys of 10 bytes), key sizes (table
+// 204, 710 bytes), screen names (table 205, 24 of 17 bytes), key attributes
+// (table 206, 569 for a 3900 and 613 for a 3901, of 18 bytes) and direct keys
+// (file 179: label 1, field 1 of 30 bytes, blocks 0 to 2 of 240 keys whose
+// levels are PLUs, departments, both, or inhibited). defineProfile gives it to
+// the types that have one; other types get nothing.
+void defineFactoryKeyboard(RecordStore& store, int type);
+// Key attributes of the type's factory keyboard (0: none).
+int factoryKeyAttributes(int type);
+// The level text (six hex digits) of a direct key of the factory keyboard.
+QByteArray factoryDirectLevel(int block, int key, int level);
 
 // The developer version the profile's file 16 reports.
 QByteArray profileDeveloperVersion(int type);

@@ -114,7 +114,7 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
         f->rows.clear();
     // Block mode: every block comes under a header of its own (flag A the
     // block, flag B the last block).
-    const bool blockMode = hexByte(header, 23) >= 2;
+    const bool blockMode = f->blocked || hexByte(header, 23) >= 2;
     int block = hexByte(header, 21);
     if (blockMode)
         f->lastBlock = hexByte(header, 23);

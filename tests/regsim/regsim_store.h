@@ -24,6 +24,9 @@ public:
         // of its own.
         QMap<int, QMap<QByteArray, QVector<QByteArray>>> blocks;
         int lastBlock = 0;
+        // Kept in blocks whatever the header's flag B (the touch-screen
+        // direct keys: two blocks carry flag B 1, one block 0).
+        bool blocked = false;
     };
     void defineFile(int file, int numRecords, int labelSize, const QVector<int>& sizes);
     File* file(int number);

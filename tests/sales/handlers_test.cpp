@@ -447,25 +447,36 @@ TEST_F(Handlers, SalesLinesAreTracedOnlyWithLogAndTraceOn)
     EXPECT_FALSE(log.contains(QStringLiteral(",4,0,14,")));
 }
 
-TEST(SalesFormats, SameTextAgreesWithLatin1Compare)
+// A customer's records are counted from 1 while their key stays the same,
+// across packets too; a new transfer starts the count anew.
+TEST_F(Handlers, CustomerRecordsOfOneKeyCountOnAcrossPackets)
 {
-    const QByteArray high("\xE9\xFF\x80", 3);
-    const QList<std::pair<QByteArray, QString>> cases{
-        {"", QString()},
-        {"", QStringLiteral("1")},
-        {"1", QString()},
-        {"00000001", QStringLiteral("00000001")},
-        {"00000001", QStringLiteral("00000002")},
-        {"0000000", QStringLiteral("00000001")},
-        {"000000011", QStringLiteral("00000001")},
-        {high, QString::fromLatin1(high)},
-        {high, QStringView(u"\u00E9\u00FF\u0180").toString()},  // 0x80 is not U+0180
-        {"e", QStringView(u"\u0165").toString()},               // nor 'e' U+0165 (low byte 0x65)
-        {"F0", QStringLiteral("F0")},
-        {"F0", QStringLiteral("f0")},
+    currentComms.regtype = 1300;
+    const QByteArray hdr = header(95, 1, 4, {18});
+    // Record 1 of a customer is kind "1", record 2 kind "2".
+    const QByteArray data = QByteArray("00000000150C000002500C").leftJustified(36, '0');
+    const struct {
+        QByteArray last, next;
+        bool countsOn;
+    } cases[] = {
+        {"00000001", "00000001", true},  {"00000001", "00000002", false}, {"00000002", "00000001", false},
+        {"00000010", "00000001", false}, {"0000000A", "0000000A", true},
     };
-    for (const auto& [bytes, s] : cases)
-        EXPECT_EQ(sales::sameText(bytes, s), QString::fromLatin1(bytes) == s) << bytes.toHex().constData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.last + " " + c.next).toStdString());
+        CustomerSalesTotals.reset();
+        feed(16, {hdr, block({c.last + data}), block({c.next + data})});
+        const auto& e = CustomerSalesTotals.entries();
+        ASSERT_EQ(e.size(), 2u);
+        EXPECT_EQ(e[1].customerNumber, QString::fromLatin1(c.next));
+        EXPECT_EQ(e[1].kind, c.countsOn ? QStringLiteral("2") : QStringLiteral("1"));
+    }
+    // The key of the last record of an earlier transfer.
+    CustomerSalesTotals.reset();
+    feed(16, {hdr, block({"00000001" + data})});
+    feed(16, {hdr, block({"00000001" + data})});
+    ASSERT_EQ(CustomerSalesTotals.entries().size(), 1u);
+    EXPECT_EQ(CustomerSalesTotals.entries()[0].kind, QStringLiteral("1"));
 }
 
 TEST(SalesFormats, LineNumbersAsDecimalText)
@@ -508,22 +519,25 @@ TEST(SalesFormats, LineNumbersAsDecimalText)
         EXPECT_EQ(sales::moneyText(v), QLatin1StringView(text)) << v;
 }
 
-// Single-byte texts in the file's code page, as the text of their characters
-// would be: every length to 20, codes 80-9F and A0-FF anywhere.
+// Single-byte texts in the file's code page: codes 80-9F stand for the
+// control characters of their codes (the code page has 81, 8D, 8F, 90 and 9D
+// only), every other byte for itself.
 TEST(SalesFormats, Latin1TextsInTheCodePage)
 {
-    for (int n = 0; n <= 20; ++n) {
-        for (int at = 0; at < std::max(n, 1); ++at) {
-            for (const char high : {'\x80', '\x81', '\x9F', '\xA0', '\xE9', '\xFF'}) {
-                QByteArray text = QByteArray("0123456789ABCDEFGHIJ").left(n);
-                if (n > 0)
-                    text[at] = high;
-                sales::LineBytes b;
-                b.addLatin1(text);
-                EXPECT_EQ(b.bytes().toByteArray(), platform::os::toCp1252(QString::fromLatin1(text)))
-                    << n << " " << at << " " << int(uint8_t(high));
-            }
-        }
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"", ""},
+        {"0123456789", "0123456789"},
+        {"\x80", "?"},
+        {"\x81\x8D\x8F\x90\x9D", "\x81\x8D\x8F\x90\x9D"},
+        {"A\x9F" "B", "A?B"},
+        {"\x7F\xA0\xE9\xFF", "\x7F\xA0\xE9\xFF"},
+        {"0123456789ABCDEF\x85", "0123456789ABCDEF?"},
+        {"\x9E" "0123456789ABCDEFG", "?0123456789ABCDEFG"},
+    };
+    for (const auto& [text, bytes] : cases) {
+        sales::LineBytes b;
+        b.addLatin1(text);
+        EXPECT_EQ(b.bytes().toByteArray(), bytes) << text.toHex().constData();
     }
 }
 

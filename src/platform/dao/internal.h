@@ -236,6 +236,12 @@ struct WorkspaceState {
     std::shared_ptr<Connection> open(const QString& path, bool exclusive, bool readOnly);
 };
 
+bool isMetaTable(const QString& name);  // "MSys..."
+QString str(sqlite3_stmt* st, int i);   // a text column of a row (Null: a null string)
+void requireWritable(Connection& c);    // 3027 on a read-only database
+// The column takes part in a relation of the table's, on either side.
+bool inRelation(const std::vector<RelationMeta>& rels, const QString& table, const QString& col);
+
 template <class F>
 void Connection::atomically(F&& f)
 {
@@ -298,6 +304,8 @@ struct ExecPlan {
 };
 // Runs a statement (DDL through the schema functions). Returns rows changed.
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options);
+// CREATE, DROP and ALTER statements, run through the schema functions. Returns rows changed.
+long ddl(Connection& c, const std::vector<Token>& tokens, const QString& sql);
 
 // ---- records ----------------------------------------------------------------
 struct FieldData {
@@ -390,6 +398,15 @@ struct RecordsetData {
     long positionOf(qint64 rowid);  // -1 when the set does not hold it
     long find(const QString& criteria, const Parameters& params, long from, int step);
 };
+
+// Shared by Recordset and RowAppender (recordset.cpp).
+QVariant storageForm(const QVariant& v);  // a parameter or value as the engine stores it
+void requireUpdatable(RecordsetData& r);  // 3027
+void makeAddStart(RecordsetData& r);      // AddNew's starting values, once per load
+// The statement that writes the dirty fields of the edit buffer (an UPDATE by rowid or an INSERT).
+sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& mask, const std::vector<int>& which);
+// Runs a bound insert and lets the row join the set.
+void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st);
 
 }  // namespace platform::dao::detail
 

@@ -1,6 +1,8 @@
 // Record sets and fields.
 #include "platform/dao/internal.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <numeric>
 
@@ -30,19 +32,6 @@ QVariant readForm(const QVariant& stored, int type)
     }
 }
 
-QVariant storageForm(const QVariant& v)
-{
-    if (isNull(v))
-        return QVariant();
-    if (v.typeId() == QMetaType::Bool)
-        return QVariant(v.toBool() ? -1 : 0);
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        return QVariant(dateToStorage(v.toDateTime()));
-    if (v.typeId() == QMetaType::Float)
-        return QVariant(double(v.toFloat()));
-    return v;
-}
-
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool an = isNull(a), bn = isNull(b);
@@ -68,6 +57,19 @@ int compareValues(const QVariant& a, const QVariant& b)
 }  // namespace
 
 namespace detail {
+
+QVariant storageForm(const QVariant& v)
+{
+    if (isNull(v))
+        return QVariant();
+    if (v.typeId() == QMetaType::Bool)
+        return QVariant(v.toBool() ? -1 : 0);
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return QVariant(dateToStorage(v.toDateTime()));
+    if (v.typeId() == QMetaType::Float)
+        return QVariant(double(v.toFloat()));
+    return v;
+}
 
 void Connection::quiesce()
 {
@@ -212,6 +214,88 @@ static bool isSimpleSelect(const std::vector<Token>& t, QString* table, QString*
     return i >= t.size() || t[i].upperIs("WHERE") || t[i].upperIs("ORDER") || t[i].upperIs("LIMIT");
 }
 
+// ORDER BY positions ("... order by 2 desc") count the select list's columns. The rowid
+// column a set of one table puts in front would shift them, and its key statement selects
+// the rowid alone, so each position that names a column becomes that column's expression.
+static void orderPositionsToColumns(std::vector<Token>& t, size_t fromAt, const TableMeta* table)
+{
+    auto isOp = [](const Token& k, const char* op) { return k.kind == Token::Op && k.text == QLatin1String(op); };
+    size_t order = 0;
+    int depth = 0;
+    for (size_t i = fromAt; i + 1 < t.size(); ++i) {
+        if (isOp(t[i], "("))
+            ++depth;
+        else if (isOp(t[i], ")"))
+            --depth;
+        else if (depth == 0 && t[i].upperIs("ORDER") && t[i + 1].upperIs("BY"))
+            order = i + 2;
+    }
+    if (order == 0)
+        return;
+    // The select list: each column as its expression ("*" as the table's columns).
+    std::vector<std::vector<Token>> columns;
+    std::vector<Token> item;
+    auto endItem = [&] {
+        size_t as = item.size();
+        int d = 0;
+        for (size_t k = 0; k < item.size() && as == item.size(); ++k) {
+            d += isOp(item[k], "(") ? 1 : isOp(item[k], ")") ? -1 : 0;
+            if (d == 0 && item[k].upperIs("AS"))
+                as = k;
+        }
+        item.resize(as);
+        const bool star = !item.empty() && isOp(item.back(), "*") && (item.size() == 1 || isOp(item[item.size() - 2], "."));
+        if (star && table) {
+            for (const ColumnMeta& col : table->cols) {
+                Token q;
+                q.kind = Token::Quoted;
+                q.text = col.name;
+                columns.push_back({q});
+            }
+        } else {
+            columns.push_back(item);
+        }
+        item.clear();
+    };
+    size_t i = t.size() > 1 && t[1].upperIs("ALL") ? 2 : 1;
+    depth = 0;
+    for (; i < fromAt; ++i) {
+        depth += isOp(t[i], "(") ? 1 : isOp(t[i], ")") ? -1 : 0;
+        if (depth == 0 && isOp(t[i], ","))
+            endItem();
+        else
+            item.push_back(t[i]);
+    }
+    endItem();
+    // Each term that is a position alone, with or without ASC or DESC.
+    bool termStart = true;
+    depth = 0;
+    for (i = order; i < t.size(); ++i) {
+        if (depth == 0 && t[i].upperIs("LIMIT"))
+            break;
+        const bool alone = i + 1 == t.size() || isOp(t[i + 1], ",") || t[i + 1].upperIs("ASC") ||
+            t[i + 1].upperIs("DESC") || t[i + 1].upperIs("LIMIT");
+        bool whole = false;
+        const uint position = t[i].text.toUInt(&whole);
+        if (termStart && alone && t[i].kind == Token::Number && whole && position >= 1 && position <= columns.size()) {
+            std::vector<Token> expr = columns[position - 1];
+            Token open, close;
+            open.kind = close.kind = Token::Op;
+            open.text = QStringLiteral("(");
+            close.text = QStringLiteral(")");
+            expr.insert(expr.begin(), open);
+            expr.push_back(close);
+            t.erase(t.begin() + long(i));
+            t.insert(t.begin() + long(i), expr.begin(), expr.end());
+            i += expr.size() - 1;
+            termStart = false;
+            continue;
+        }
+        depth += isOp(t[i], "(") ? 1 : isOp(t[i], ")") ? -1 : 0;
+        termStart = depth == 0 && isOp(t[i], ",");
+    }
+}
+
 // What a select's text becomes, read once per text: the translated statement and, for a
 // select of one table, the statements of its keys and of one row by rowid.
 static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString& sql)
@@ -232,6 +316,7 @@ static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString
         for (size_t k = 0; k < fromAt; ++k)
             listParams = listParams || t[k].kind == Token::Param;
         if (!listParams) {
+            orderPositionsToColumns(t, fromAt, c.table(tname));
             plan->simple = true;
             plan->table = tname;
             Token q;
@@ -255,6 +340,60 @@ static std::shared_ptr<const SelectPlan> selectPlan(Connection& c, const QString
         c.selectPlans.clear();
     c.selectPlans.insert(sql, plan);
     return plan;
+}
+
+// The names a statement gives its tables ("FROM DirectKey D" gives D), by
+// lower-case table name; a table named twice (a self-join) keeps its own name.
+static QHash<QString, QString> tableAliases(Connection& c, const QString& sql)
+{
+    static const QSet<QString> keywords = {
+        QStringLiteral("ON"),    QStringLiteral("INNER"), QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),
+        QStringLiteral("OUTER"), QStringLiteral("JOIN"),  QStringLiteral("WHERE"),  QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("FROM")};
+    QHash<QString, QString> alias;
+    QSet<QString> twice;
+    const std::vector<Token> t = tokenize(sql);
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        const bool name = t[i].kind == Token::Ident || t[i].kind == Token::Quoted;
+        const TableMeta* table = name ? c.table(t[i].text) : nullptr;
+        if (!table || (i > 0 && t[i - 1].kind == Token::Op && t[i - 1].text == QLatin1String(".")) ||
+            (t[i + 1].kind == Token::Op && t[i + 1].text == QLatin1String(".")))
+            continue;  // a column's qualifier, not a table of the FROM clause
+        size_t a = i + 1;
+        if (t[a].upperIs("AS") && a + 1 < t.size())
+            ++a;
+        const bool named = (t[a].kind == Token::Ident && !keywords.contains(t[a].text.toUpper())) ||
+            t[a].kind == Token::Quoted;
+        const QString key = table->name.toLower();
+        const QString given = named ? t[a].text : table->name;
+        if (alias.contains(key) && alias.value(key) != given)
+            twice.insert(key);
+        alias.insert(key, given);
+    }
+    for (const QString& key : twice)
+        alias.remove(key);
+    return alias;
+}
+
+// Columns of two tables that share a name are named "Table.Column", as Jet
+// names them (the table by the name the statement gives it); unique names,
+// and names the statement gave with AS, stay as they are.
+static void qualifySharedNames(Connection& c, const QString& sql, std::vector<ColumnMeta>& cols,
+                               const std::vector<QString>& originTable)
+{
+    QHash<QString, int> uses;
+    for (const ColumnMeta& m : cols)
+        ++uses[m.name.toLower()];
+    bool shared = false;
+    for (size_t i = 0; i < cols.size(); ++i)
+        shared = shared || (uses.value(cols[i].name.toLower()) > 1 && !originTable[i].isEmpty());
+    if (!shared)
+        return;
+    const QHash<QString, QString> alias = tableAliases(c, sql);
+    for (size_t i = 0; i < cols.size(); ++i) {
+        if (uses.value(cols[i].name.toLower()) > 1 && !originTable[i].isEmpty())
+            cols[i].name = alias.value(originTable[i].toLower(), originTable[i]) + QLatin1Char('.') + cols[i].name;
+    }
 }
 
 void RecordsetData::load()
@@ -315,6 +454,7 @@ void RecordsetData::load()
     for (int i = 0; i < want; ++i)
         bindValue(st, i + 1, storageForm(params[i]));
     const int n = sqlite3_column_count(st);
+    std::vector<QString> originTable;  // the table of a column shown by its own name
     for (int i = 0; i < n; ++i) {
         if (i == rowidCol)
             continue;
@@ -322,7 +462,7 @@ void RecordsetData::load()
         m.name = QString::fromUtf8(sqlite3_column_name(st, i));
         const char* otab = sqlite3_column_table_name(st, i);
         const char* ocol = sqlite3_column_origin_name(st, i);
-        QString bc;
+        QString bc, origin;
         m.type = 0;
         if (otab && ocol) {
             if (const TableMeta* ot = conn->table(QString::fromUtf8(otab))) {
@@ -333,6 +473,8 @@ void RecordsetData::load()
                     m.name = nm;
                     if (base && ot == base)
                         bc = ot->cols[size_t(ci)].name;
+                    if (nm.compare(ot->cols[size_t(ci)].name, Qt::CaseInsensitive) == 0)
+                        origin = ot->name;
                 }
             }
         } else if (const char* decl = sqlite3_column_decltype(st, i)) {
@@ -343,7 +485,10 @@ void RecordsetData::load()
         cols.push_back(m);
         resultCol.push_back(i);
         baseCol.push_back(bc);
+        originTable.push_back(origin);
     }
+    if (!sql.isEmpty())
+        qualifySharedNames(*conn, sql, cols, originTable);
     width = int(cols.size());
     for (int f = 0; f < width; ++f) {
         auto fp = std::make_shared<Field>();
@@ -1073,7 +1218,7 @@ void Recordset::Seek(const QString& comparison, const QList<QVariant>& keys)
         d->setCurrent(r);
 }
 
-static void requireUpdatable(RecordsetData& r)
+void detail::requireUpdatable(RecordsetData& r)
 {
     if (!r.updatable || r.table.isEmpty())
         fail(3027, QStringLiteral("Cannot update. Database or object is read-only."));
@@ -1094,7 +1239,7 @@ void Recordset::Edit()
 }
 
 // AddNew's starting values (defaults, Yes/No as No), made once per load.
-static void makeAddStart(RecordsetData& r)
+void detail::makeAddStart(RecordsetData& r)
 {
     if (!r.addMade) {
         r.addStore.assign(size_t(r.width), QVariant());
@@ -1152,6 +1297,27 @@ void Recordset::CancelUpdate()
 
 namespace {
 
+// A row just inserted joins the set.
+void noteAdded(RecordsetData& r, qint64 rowid)
+{
+    const long oldSize = r.size();
+    r.rowids.push_back(rowid);
+    r.flags.push_back(2);
+    // The added row's values (with counters, defaults and what the triggers filled in) are
+    // read from the table by rowid when it is visited, not held here.
+    if (r.cachedRow >= oldSize)
+        r.cachedRow = -1;
+    if (r.cur >= oldSize)
+        r.cur = r.size();  // stays at EOF
+    r.lastModified = oldSize;
+    if (!r.index.isEmpty())
+        r.orderStale = true;
+}
+
+}  // namespace
+
+namespace detail {
+
 // The statement that writes the dirty fields of the edit buffer: an UPDATE by rowid or an
 // INSERT, made once per set of fields and kept while the connection's cache holds it.
 sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& mask, const std::vector<int>& which)
@@ -1201,23 +1367,6 @@ sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& 
     return w->stmt;
 }
 
-// A row just inserted joins the set.
-void noteAdded(RecordsetData& r, qint64 rowid)
-{
-    const long oldSize = r.size();
-    r.rowids.push_back(rowid);
-    r.flags.push_back(2);
-    // The added row's values (with counters, defaults and what the triggers filled in) are
-    // read from the table by rowid when it is visited, not held here.
-    if (r.cachedRow >= oldSize)
-        r.cachedRow = -1;
-    if (r.cur >= oldSize)
-        r.cur = r.size();  // stays at EOF
-    r.lastModified = oldSize;
-    if (!r.index.isEmpty())
-        r.orderStale = true;
-}
-
 // Runs a bound insert and lets the row join the set.
 void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st)
 {
@@ -1229,7 +1378,7 @@ void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st)
     noteAdded(r, sqlite3_last_insert_rowid(c.db));
 }
 
-}  // namespace
+}  // namespace detail
 
 void Recordset::Update()
 {
@@ -1371,204 +1520,6 @@ void Recordset::Close()
     d->rowids.release();
     d->flags.clear();
     d->conn.reset();
-}
-
-}  // namespace platform::dao
-
-namespace platform::dao {
-
-// ---- RowAppender ------------------------------------------------------------------
-
-struct RowAppender::Impl {
-    Recordset* rs = nullptr;
-    enum Kind : uint8_t { Unset, Int, Text, Stored };
-    struct Value {
-        Kind kind = Unset;
-        qint64 i = 0;
-        QByteArray text;  // UTF-8
-        QVariant stored;  // as convertForColumn gives it
-    };
-    std::vector<int> field;  // per slot: the set's field
-    std::vector<Value> values;
-    std::vector<int> slotOf;  // per field of the set: its slot or -1
-    // The statements by the slots given (bit per slot), each made once.
-    struct Shape {
-        uint64_t given = 0;
-        std::vector<bool> mask;
-        std::vector<int> which;
-        sqlite3_stmt* stmt = nullptr;
-        int epoch = -1;
-    };
-    std::vector<Shape> shapes;
-    // The storage text of the date set last (rows saved together mostly share one stamp).
-    QDate lastDate;
-    QTime lastTime;
-    QByteArray lastDateText;
-
-    RecordsetData& data() const { return *rs->d; }
-    const ColumnMeta& meta(int slot) const { return data().cols[size_t(field[size_t(slot)])]; }
-    Value& writable(int slot)
-    {
-        if (slot < 0 || size_t(slot) >= field.size())
-            raiseItemNotFound(QString::number(slot));
-        RecordsetData& r = data();
-        r.checkOpen();
-        const int f = field[size_t(slot)];
-        if (r.baseCol[size_t(f)].isEmpty() || (r.cols[size_t(f)].attributes & dbAutoIncrField))
-            fail(3164, QStringLiteral("Field cannot be updated."));
-        return values[size_t(slot)];
-    }
-};
-
-RowAppender::RowAppender(Recordset& rs, std::initializer_list<const char*> fields) : d(std::make_unique<Impl>())
-{
-    RecordsetData& r = *rs.d;
-    r.checkOpen();
-    requireUpdatable(r);
-    if (fields.size() > 64)
-        fail(3001, QStringLiteral("Invalid argument."));
-    d->rs = &rs;
-    d->slotOf.assign(size_t(r.width), -1);
-    for (const char* name : fields) {
-        const int f = rs.Fields(QString::fromLatin1(name)).d->col;
-        d->slotOf[size_t(f)] = int(d->field.size());
-        d->field.push_back(f);
-    }
-    d->values.resize(d->field.size());
-    makeAddStart(r);
-}
-
-RowAppender::~RowAppender() = default;
-
-void RowAppender::set(int slot, const QVariant& value)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    v.stored = m.type == 0 ? storageForm(value) : convertForColumn(value, m.type, m.size, m.name);
-    v.kind = Impl::Stored;
-}
-
-void RowAppender::setNull(int slot)
-{
-    set(slot, QVariant());
-}
-
-void RowAppender::setInt(int slot, qint64 value)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    const bool whole = m.type == dbByte || m.type == dbInteger || m.type == dbLong;
-    const qint64 lo = m.type == dbByte ? 0 : m.type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
-    const qint64 hi = m.type == dbByte ? 255 : m.type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
-    if (!whole || value < lo || value > hi)
-        return set(slot, QVariant(qlonglong(value)));  // converted, or the overflow raised
-    v.i = value;
-    v.kind = Impl::Int;
-}
-
-void RowAppender::setText(int slot, const QString& text)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    if ((m.type != dbText && m.type != dbMemo) || (m.type == dbText && m.size > 0 && text.size() > m.size))
-        return set(slot, QVariant(text));
-    v.text = text.toUtf8();
-    v.kind = Impl::Text;
-}
-
-void RowAppender::setLatin1(int slot, QByteArrayView text)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; });
-    if (!ascii || (m.type != dbText && m.type != dbMemo) || (m.type == dbText && m.size > 0 && text.size() > m.size))
-        return set(slot, QVariant(QString::fromLatin1(text)));
-    v.text.resize(text.size());
-    std::copy(text.begin(), text.end(), v.text.data());
-    v.kind = Impl::Text;
-}
-
-void RowAppender::setDate(int slot, const QDateTime& value)
-{
-    Impl::Value& v = d->writable(slot);
-    const ColumnMeta& m = d->meta(slot);
-    if (m.type != dbDate || !value.isValid())
-        return set(slot, QVariant(value));
-    const QDate day = value.date();
-    const QTime time = value.time();
-    if (d->lastDateText.isEmpty() || day != d->lastDate || time != d->lastTime) {
-        d->lastDateText = dateToStorage(value).toUtf8();
-        d->lastDate = day;
-        d->lastTime = time;
-    }
-    v.text = d->lastDateText;
-    v.kind = Impl::Text;
-}
-
-void RowAppender::unset(int slot)
-{
-    if (slot < 0 || size_t(slot) >= d->values.size())
-        raiseItemNotFound(QString::number(slot));
-    d->values[size_t(slot)].kind = Impl::Unset;
-}
-
-void RowAppender::add()
-{
-    RecordsetData& r = d->data();
-    r.checkOpen();
-    if (d->slotOf.size() != size_t(r.width))
-        fail(3219, QStringLiteral("Invalid operation."));  // the set was read again with other fields
-    makeAddStart(r);
-    Connection& c = *r.conn;
-    c.quiesce();
-    c.flushTriggersFor(r.table);
-    uint64_t given = 0;
-    for (size_t s = 0; s < d->values.size(); ++s)
-        if (d->values[s].kind != Impl::Unset)
-            given |= uint64_t(1) << s;
-    Impl::Shape* shape = nullptr;
-    for (auto& k : d->shapes)
-        if (k.given == given) {
-            shape = &k;
-            break;
-        }
-    if (!shape) {
-        // the fields Update would write after AddNew and setValue on the given ones
-        Impl::Shape k;
-        k.given = given;
-        k.mask = r.addDirty;
-        for (size_t s = 0; s < d->field.size(); ++s)
-            if (given & (uint64_t(1) << s))
-                k.mask[size_t(d->field[s])] = true;
-        for (int f = 0; f < r.width; ++f)
-            if (k.mask[size_t(f)])
-                k.which.push_back(f);
-        d->shapes.push_back(std::move(k));
-        shape = &d->shapes.back();
-    }
-    sqlite3_stmt* st = shape->stmt;
-    if (st && shape->epoch == c.cacheEpoch) {
-        if (sqlite3_stmt_busy(st))
-            sqlite3_reset(st);
-    } else {
-        st = shape->stmt = writerFor(r, true, shape->mask, shape->which);
-        shape->epoch = c.cacheEpoch;
-    }
-    int i = 1;
-    for (int f : shape->which) {
-        const int s = d->slotOf[size_t(f)];
-        const Impl::Value* v = s >= 0 && d->values[size_t(s)].kind != Impl::Unset ? &d->values[size_t(s)] : nullptr;
-        if (!v)
-            bindValue(st, i, r.addStore[size_t(f)]);
-        else if (v->kind == Impl::Int)
-            sqlite3_bind_int64(st, i, v->i);
-        else if (v->kind == Impl::Text)
-            sqlite3_bind_text(st, i, v->text.constData(), int(v->text.size()), SQLITE_STATIC);
-        else
-            bindValue(st, i, v->stored);
-        ++i;
-    }
-    stepInsert(c, r, st);
 }
 
 }  // namespace platform::dao

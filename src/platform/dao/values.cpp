@@ -324,9 +324,9 @@ QDateTime dateFromStorage(const char* t, int len)
 {
     // Rows mostly carry the same few stamps, and making a local time looks up the zone:
     // the last text read and its value are kept.
-    thread_local char lastText[24];
-    thread_local int lastLen = -1;
-    thread_local QDateTime lastValue;
+    static char lastText[24];
+    static int lastLen = -1;
+    static QDateTime lastValue;
     if (len == lastLen && std::memcmp(t, lastText, size_t(len)) == 0)
         return lastValue;
     QDateTime v = parseStoredDate(t, len);

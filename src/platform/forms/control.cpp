@@ -2,6 +2,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
+#include "platform/forms/vb.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,6 +19,46 @@ Control* controlOf(QWidget* w)
 bool Enabled(const QWidget* w)
 {
     return w && !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+bool isEffectivelyEnabled(const QWidget* w)
+{
+    return w && w->isVisible() && w->isEnabled();
+}
+
+Colours::Colours(QWidget* self, QPalette::ColorRole backRole, QPalette::ColorRole foreRole, long back, long fore)
+    : self_(self), backRole_(backRole), foreRole_(foreRole), back_(back), fore_(fore)
+{
+}
+
+void Colours::setBackColor(long vbColour)
+{
+    back_ = vbColour;
+    QPalette p = self_->palette();
+    p.setColor(backRole_, vbColor(vbColour));
+    self_->setPalette(p);
+    // A window-role background is painted only when the widget fills it.
+    if (backRole_ == QPalette::Window)
+        self_->setAutoFillBackground(true);
+}
+
+void Colours::setForeColor(long vbColour)
+{
+    fore_ = vbColour;
+    QPalette p = self_->palette();
+    p.setColor(foreRole_, vbColor(vbColour));
+    self_->setPalette(p);
+}
+
+void placeTwips(QWidget* w, int x, int y, int width, int height)
+{
+    w->setGeometry(twipsToPixels(x), twipsToPixels(y), twipsToPixels(width), twipsToPixels(height));
+}
+
+void focusIfShown(QWidget* w)
+{
+    if (isEffectivelyEnabled(w))
+        w->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 // What every control of the forms layer shares: the focus events, Validate with
-// CausesValidation, Tag and Index. The focus watcher raises the events in VB's
-// order (Validate, LostFocus, GotFocus) and keeps the focus where a Validate
-// refuses it, swallowing the click that tried to move it.
+// CausesValidation, Tag and Index, and BackColor/ForeColor. The focus watcher
+// raises the events in VB's order (Validate, LostFocus, GotFocus) and keeps the
+// focus where a Validate refuses it, swallowing the click that tried to move it.
 
+#include <QPalette>
 #include <QString>
 #include <functional>
 
@@ -26,11 +27,46 @@ public:
     int Index = -1;
 };
 
+// BackColor and ForeColor as VB colour values (system colours included),
+// kept in the widget's palette: the back colour on the control's background
+// role, the fore colour on its text role. A control reads its design colours
+// until one is set.
+class Colours {
+public:
+    long BackColor() const { return back_; }
+    void setBackColor(long vbColour);
+    long ForeColor() const { return fore_; }
+    void setForeColor(long vbColour);
+
+protected:
+    Colours(QWidget* self, QPalette::ColorRole backRole, QPalette::ColorRole foreRole, long back, long fore);
+
+private:
+    QWidget* self_;
+    QPalette::ColorRole backRole_, foreRole_;
+    long back_, fore_;
+};
+
+// VB's system colours (the high bit set).
+constexpr long vbWindowBackground = 0x80000005, vbWindowText = 0x80000008, vbHighlight = 0x8000000D,
+               vbButtonFace = 0x8000000F, vbButtonText = 0x80000012;
+
 // The layer's Control part of a widget, or null for a plain Qt widget.
 Control* controlOf(QWidget* w);
 
 // A control's own Enabled, as VB keeps it: a disabled container leaves it as it is.
 bool Enabled(const QWidget* w);
+// Whether the control can take the focus now: shown (its form and containers
+// too) and enabled (its containers too). A box enabled inside a disabled frame
+// is not.
+bool isEffectivelyEnabled(const QWidget* w);
+
+// Places w at x, y with the given width and height, in twips within its parent.
+void placeTwips(QWidget* w, int x, int y, int width, int height);
+
+// Gives w the focus when it can take it: shown and enabled (a field enabled in
+// a disabled frame is not). Null does nothing.
+void focusIfShown(QWidget* w);
 
 // Starts the focus watcher (once per application); every form does this.
 void watchFocus();

@@ -14,10 +14,15 @@ namespace platform::forms {
 
 // ---- CheckBox -----------------------------------------------------------------
 
-CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption) : QCheckBox(caption, parent)
+CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption)
+    : QCheckBox(caption, parent), Colours(this, QPalette::Window, QPalette::WindowText, vbButtonFace, vbButtonText)
 {
     setObjectName(name);
     setTristate(true);  // Grayed is set by code only; a click goes 0 -> 1 -> 0
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (UserClick)
+            UserClick();
+    });
 }
 
 int CheckBox::Value() const
@@ -47,7 +52,8 @@ void CheckBox::nextCheckState()
 
 // ---- OptionButton ---------------------------------------------------------------
 
-OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& caption) : QRadioButton(caption, parent)
+OptionButton::OptionButton(QWidget* parent, const QString& name, const QString& caption)
+    : QRadioButton(caption, parent), Colours(this, QPalette::Window, QPalette::WindowText, vbButtonFace, vbButtonText)
 {
     setObjectName(name);
     setAutoExclusive(false);
@@ -180,7 +186,8 @@ private:
 };
 }  // namespace
 
-TextBox::TextBox(QWidget* parent, const QString& name) : QLineEdit(parent)
+TextBox::TextBox(QWidget* parent, const QString& name)
+    : QLineEdit(parent), Colours(this, QPalette::Base, QPalette::Text, vbWindowBackground, vbWindowText)
 {
     setObjectName(name);
     setValidator(new LengthLimit(this));
@@ -266,7 +273,8 @@ void TextBox::keyPressEvent(QKeyEvent* e)
 
 // ---- Label ----------------------------------------------------------------------
 
-Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLabel(parent)
+Label::Label(QWidget* parent, const QString& name, const QString& caption)
+    : QLabel(parent), Colours(this, QPalette::Window, QPalette::WindowText, vbButtonFace, vbButtonText)
 {
     setObjectName(name);
     setWordWrap(true);
@@ -282,6 +290,7 @@ void Label::setCaption(const QString& caption)
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     setTextFormat(Qt::PlainText);
     setText(shown);
+    fitText();
 }
 
 void Label::setAlignment(int a)
@@ -292,12 +301,35 @@ void Label::setAlignment(int a)
                          Qt::AlignTop);
 }
 
-void Label::setBackColor(long vbColour)
+void Label::setBorderStyle(int style)
 {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, vbColor(vbColour));
-    setPalette(p);
+    border_ = style ? 1 : 0;
+    setFrameStyle(border_ ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+    setLineWidth(1);
+    fitText();
+}
+
+void Label::setAutoSize(bool on)
+{
+    autoSize_ = on;
+    fitText();
+}
+
+void Label::fitText()
+{
+    if (!autoSize_)
+        return;
+    if (wordWrap())
+        resize(width(), heightForWidth(width()));
+    else
+        resize(sizeHint());
+}
+
+void Label::changeEvent(QEvent* e)
+{
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        fitText();
 }
 
 void Label::showEvent(QShowEvent* e)
@@ -405,6 +437,7 @@ PictureBox::PictureBox(QWidget* parent, const QString& name) : QFrame(parent)
 {
     setObjectName(name);
     setBorderStyle(1);
+    setMouseTracking(true);  // MouseMove with no button held, too
 }
 
 void PictureBox::setBackColor(long vbColour)
@@ -434,11 +467,55 @@ void PictureBox::paintEvent(QPaintEvent* e)
     QFrame::paintEvent(e);
 }
 
+namespace {
+int vbButtons(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? vbLeftButton : 0) | (b & Qt::RightButton ? vbRightButton : 0) |
+        (b & Qt::MiddleButton ? vbMiddleButton : 0);
+}
+int vbShift(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? vbShiftMask : 0) | (m & Qt::ControlModifier ? vbCtrlMask : 0) |
+        (m & Qt::AltModifier ? vbAltMask : 0);
+}
+float twipsOf(qreal pixels)
+{
+    return float(pixels * kTwipsPerPixel);
+}
+}  // namespace
+
+void PictureBox::mousePressEvent(QMouseEvent* e)
+{
+    QFrame::mousePressEvent(e);
+    doubleClicked_ = false;
+    if (MouseDown)
+        MouseDown(vbButtons(e->button()), vbShift(e->modifiers()), twipsOf(e->position().x()), twipsOf(e->position().y()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* e)
+{
+    QFrame::mouseMoveEvent(e);
+    if (MouseMove)
+        MouseMove(vbButtons(e->buttons()), vbShift(e->modifiers()), twipsOf(e->position().x()), twipsOf(e->position().y()));
+}
+
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
 {
     QFrame::mouseReleaseEvent(e);
-    if (Click && rect().contains(e->position().toPoint()))
+    if (MouseUp)
+        MouseUp(vbButtons(e->button()), vbShift(e->modifiers()), twipsOf(e->position().x()), twipsOf(e->position().y()));
+    const bool second = doubleClicked_;
+    doubleClicked_ = false;
+    if (!second && Click && rect().contains(e->position().toPoint()))
         Click();
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    e->accept();
+    doubleClicked_ = true;
+    if (DblClick)
+        DblClick();
 }
 
 // ---- ProgressBar ----------------------------------------------------------------

@@ -2,7 +2,9 @@
 // The ordinary controls with VB's behaviour: Click also when code changes a
 // value, option buttons whose exclusivity the layer owns, KeyPress with the
 // key by reference, MaxLength that limits typing only, drop-down lists with
-// ListIndex and ItemData, labels with CR LF lines, graphical buttons.
+// ListIndex and ItemData, labels with CR LF lines (bordered or sized to their
+// text), graphical buttons; text, check and option boxes and labels carry
+// BackColor and ForeColor.
 
 #include "platform/forms/control.h"
 
@@ -23,13 +25,16 @@ constexpr int vbUnchecked = 0, vbChecked = 1, vbGrayed = 2;
 // Alignment of text boxes and labels.
 constexpr int vbLeftJustify = 0, vbRightJustify = 1, vbCenter = 2;
 
-class CheckBox : public QCheckBox, public Control {
+class CheckBox : public QCheckBox, public Control, public Colours {
 public:
     explicit CheckBox(QWidget* parent, const QString& name = {}, const QString& caption = {});
     int Value() const;
     // Raises Click on every real change, at once (also inside another Click).
     void setValue(int v);
     std::function<void()> Click;
+    // Raised only when the user changes the box (mouse or Space), after Click;
+    // never for a value set by code.
+    std::function<void()> UserClick;
 
 protected:
     void nextCheckState() override;
@@ -37,7 +42,7 @@ protected:
 
 // Option buttons in one container (form, frame, picture box) form a group:
 // selecting one clears the others; code may clear them all.
-class OptionButton : public QRadioButton, public Control {
+class OptionButton : public QRadioButton, public Control, public Colours {
 public:
     explicit OptionButton(QWidget* parent, const QString& name = {}, const QString& caption = {});
     bool Value() const { return isChecked(); }
@@ -77,7 +82,7 @@ private:
     int newIndex_ = -1;
 };
 
-class TextBox : public QLineEdit, public Control {
+class TextBox : public QLineEdit, public Control, public Colours {
 public:
     explicit TextBox(QWidget* parent, const QString& name = {});
     QString Text() const { return text(); }
@@ -110,7 +115,7 @@ private:
     QString password_;
 };
 
-class Label : public QLabel, public Control {
+class Label : public QLabel, public Control, public Colours {
 public:
     explicit Label(QWidget* parent, const QString& name = {}, const QString& caption = {});
     QString Caption() const { return caption_; }
@@ -118,15 +123,25 @@ public:
     // focus to the next control in the tab order, "&&" shows "&".
     void setCaption(const QString& caption);
     void setAlignment(int a);
-    void setBackColor(long vbColour);
+    // 0 none, 1 fixed single (a sunken edge).
+    int BorderStyle() const { return border_; }
+    void setBorderStyle(int style);
+    // AutoSize: the label takes the size of its caption (a word-wrapping label
+    // keeps its width and takes the height), again whenever caption or font change.
+    bool AutoSize() const { return autoSize_; }
+    void setAutoSize(bool on);
     std::function<void()> Click;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void fitText();
     QString caption_;
+    int border_ = 0;
+    bool autoSize_ = false;
 };
 
 class CommandButton : public QPushButton, public Control {
@@ -153,6 +168,10 @@ private:
     long back_ = 0x8000000F;
 };
 
+// Mouse buttons and Shift states of the mouse events.
+constexpr int vbLeftButton = 1, vbRightButton = 2, vbMiddleButton = 4;
+constexpr int vbShiftMask = 1, vbCtrlMask = 2, vbAltMask = 4;
+
 // A container with a back colour and an optional picture.
 class PictureBox : public QFrame, public Control {
 public:
@@ -162,14 +181,24 @@ public:
     void setPicture(const QPixmap& p);
     void setBorderStyle(int style);  // 0 none, 1 fixed single
     std::function<void()> Click;
+    // Button: the button pressed or released (MouseMove: the buttons held);
+    // X and Y in the box's twips, outside it while a pressed button drags out.
+    // The second press of a double click raises DblClick instead of MouseDown,
+    // and its release no Click.
+    std::function<void(int Button, int Shift, float X, float Y)> MouseDown, MouseMove, MouseUp;
+    std::function<void()> DblClick;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
     long back_ = 0x8000000F;
     QPixmap picture_;
+    bool doubleClicked_ = false;
 };
 
 class ProgressBar : public QProgressBar, public Control {

@@ -1,5 +1,7 @@
 #include "platform/forms/form.h"
 
+#include "platform/errors.h"
+
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/fonts.h"
@@ -40,7 +42,7 @@ Form::~Form()
 
 void Form::Load()
 {
-    if (loaded_)
+    if (loaded_ || unloading_)
         return;
     loaded_ = true;
     Form_Load();
@@ -48,27 +50,52 @@ void Form::Load()
 
 void Form::layoutClient()
 {
-    const int top = menu_ && !menu_->isHidden() ? menu_->sizeHint().height() : 0;
+    const int top = menuStrip_ ? menu_->sizeHint().height() : 0;
     if (menu_)
         menu_->setGeometry(0, 0, width(), top);
     client_->setGeometry(0, top, width(), height() - top);
+}
+
+void Form::resizeFrame(int width, int height)
+{
+    const bool fixed = border_ != BorderStyle::Sizable && border_ != BorderStyle::SizableToolWindow;
+    if (fixed)  // a fixed border holds the old size: release it first
+        setMinimumSize(0, 0), setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(width, height);
+    if (fixed)
+        setFixedSize(size());
 }
 
 void Form::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     layoutClient();
+    if (loaded_ && !unloading_)
+        Form_Resize();
+}
+
+int Form::WindowState() const
+{
+    if (!isVisible())
+        return windowState_;
+    return isMinimized() ? vbMinimized : isMaximized() ? vbMaximized : vbNormal;
+}
+
+void Form::setVbWindowState(int state)
+{
+    if (state < vbNormal || state > vbMaximized)
+        platform::raise(380, {}, objectName());
+    windowState_ = state;
+    if (isVisible())
+        setWindowState(state == vbMaximized   ? Qt::WindowMaximized
+                       : state == vbMinimized ? Qt::WindowMinimized
+                                              : Qt::WindowNoState);
 }
 
 void Form::setClientSizeTwips(int width, int height)
 {
-    const int top = menu_ ? menu_->sizeHint().height() : 0;
-    const bool fixed = border_ != BorderStyle::Sizable && border_ != BorderStyle::SizableToolWindow;
-    if (fixed)  // a fixed border holds the old size: release it first
-        setMinimumSize(0, 0), setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    resize(twipsToPixels(width), twipsToPixels(height) + top);
-    if (fixed)
-        setFixedSize(size());
+    const int top = menuStrip_ ? menu_->sizeHint().height() : 0;
+    resizeFrame(twipsToPixels(width), twipsToPixels(height) + top);
 }
 
 QMenuBar* Form::menuBar()
@@ -77,11 +104,27 @@ QMenuBar* Form::menuBar()
         menu_ = new QMenuBar(this);
         menu_->setObjectName(QStringLiteral("menuBar"));
         menu_->setNativeMenuBar(false);
-        const int top = menu_->sizeHint().height();
-        resize(width(), height() + top);
+        menuStrip_ = true;
+        resizeFrame(width(), height() + menu_->sizeHint().height());
         layoutClient();
     }
     return menu_;
+}
+
+void Form::updateMenuStrip()
+{
+    if (!menu_)
+        return;
+    bool shown = menus_.empty();
+    for (const MenuItem* m : menus_)
+        shown = shown || m->Visible();
+    if (shown == menuStrip_)
+        return;
+    menuStrip_ = shown;
+    menu_->setVisible(shown);
+    const int strip = shown ? menu_->sizeHint().height() : -menu_->height();
+    resizeFrame(width(), height() + strip);
+    layoutClient();
 }
 
 MenuItem* Form::addMenu(const QString& name, const QString& caption)
@@ -153,6 +196,8 @@ void Form::showEvent(QShowEvent* e)
     if (placed_)
         return;
     placed_ = true;
+    if (windowState_ != vbNormal)
+        return;
     if (startUp_ == StartUpPosition::CenterScreen)
         centreOnScreen();
     else if (startUp_ == StartUpPosition::CenterOwner)
@@ -166,6 +211,8 @@ void Form::Show(int modal, QWidget* owner)
         return;  // Form_Load unloaded it
     if (owner)
         owner_ = owner;
+    if (!isVisible() && windowState_ != vbNormal)
+        setWindowState(windowState_ == vbMaximized ? Qt::WindowMaximized : Qt::WindowMinimized);
     if (modal != vbModal) {
         show();
         raise();

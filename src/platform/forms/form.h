@@ -21,6 +21,9 @@ class MenuItem;
 constexpr int vbModeless = 0, vbModal = 1;
 constexpr int vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3;
 
+// WindowState.
+constexpr int vbNormal = 0, vbMinimized = 1, vbMaximized = 2;
+
 enum class StartUpPosition { Manual = 0, CenterOwner = 1, CenterScreen = 2, WindowsDefault = 3 };
 enum class BorderStyle {
     None = 0,
@@ -36,7 +39,7 @@ public:
     explicit Form(const QString& name);
     ~Form() override;
 
-    // Runs Form_Load once, before the first show.
+    // Runs Form_Load once, before the first show; never again once unloaded.
     void Load();
     bool isLoaded() const { return loaded_; }
     // Shows the form; vbModal returns only when the form is hidden or unloaded.
@@ -52,6 +55,10 @@ public:
     void setCaption(const QString& caption) { setWindowTitle(caption); }
 
     void setStartUpPosition(StartUpPosition p) { startUp_ = p; }
+    // WindowState: the state the form is shown in (vbMaximized fills the
+    // screen's available area) and, once shown, the state it is in.
+    int WindowState() const;
+    void setVbWindowState(int state);
     void setBorderStyle(BorderStyle b);
     BorderStyle borderStyle() const { return border_; }
     // No title bar nor border, above the other windows, centred.
@@ -61,7 +68,7 @@ public:
 
     // The area below the menu bar; controls go here.
     QWidget* clientArea() const { return client_; }
-    // Client size in twips; the form grows by the menu bar.
+    // Client size in twips; the form grows by the menu bar while it shows.
     void setClientSizeTwips(int width, int height);
     QMenuBar* menuBar();
 
@@ -101,6 +108,9 @@ protected:
     virtual void Form_Load() {}
     virtual void Form_Activate() {}
     virtual void Form_Deactivate() {}
+    // After every change of the form's size while it is loaded, and before
+    // its first show.
+    virtual void Form_Resize() {}
     virtual void Form_QueryUnload(bool& Cancel, int UnloadMode) {}
     virtual void Form_Unload(bool& Cancel) {}
     // Called when the form has been unloaded, before its deletion is queued.
@@ -114,6 +124,12 @@ protected:
 
 private:
     void layoutClient();
+    // Shows the menu-bar strip while any top-level menu is visible, the form
+    // growing or shrinking by it so the client area keeps its size.
+    void updateMenuStrip();
+    // Resizes the whole window, also under a fixed border.
+    void resizeFrame(int width, int height);
+    friend class MenuItem;
     bool finishUnload(int mode);
     friend class FocusWatcher;
 
@@ -123,10 +139,12 @@ private:
     QPointer<QWidget> lastFocus_;
     QPointer<QWidget> owner_;
     StartUpPosition startUp_ = StartUpPosition::CenterScreen;
+    int windowState_ = vbNormal;
     BorderStyle border_ = BorderStyle::Sizable;
     bool loaded_ = false;
     bool placed_ = false;
     bool unloading_ = false;
+    bool menuStrip_ = false;
     bool activatedOnce_ = false;
     bool firstActivation_ = false;
     int modalLoops_ = 0;
@@ -145,13 +163,16 @@ public:
         if (the_ == this)
             the_ = nullptr;
     }
+    // A Form_Load that unloads the form leaves instance() returning that
+    // unloaded form (deleted at the next event-loop turn); its Show does nothing.
     static F& instance()
     {
-        if (!the_) {
-            the_ = new F();
-            the_->Load();
-        }
-        return *the_;
+        if (the_)
+            return *the_;
+        F* f = new F();
+        the_ = f;
+        f->Load();
+        return *f;
     }
     static bool loaded() { return the_ != nullptr; }
     static void unload()

@@ -9,7 +9,8 @@
 
 namespace platform::forms {
 
-MaskEdBox::MaskEdBox(QWidget* parent, const QString& name) : QLineEdit(parent)
+MaskEdBox::MaskEdBox(QWidget* parent, const QString& name)
+    : QLineEdit(parent), Colours(this, QPalette::Base, QPalette::Text, vbWindowBackground, vbWindowText)
 {
     setObjectName(name);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {

@@ -12,7 +12,7 @@
 
 namespace platform::forms {
 
-class MaskEdBox : public QLineEdit, public Control {
+class MaskEdBox : public QLineEdit, public Control, public Colours {
 public:
     explicit MaskEdBox(QWidget* parent, const QString& name = {});
 

@@ -100,6 +100,8 @@ bool MenuItem::Visible() const
 void MenuItem::setVisible(bool v)
 {
     action_->setVisible(v);
+    if (!parent_ && form_)
+        form_->updateMenuStrip();
 }
 bool MenuItem::Enabled() const
 {

@@ -3,7 +3,8 @@
 // and "&&" for an ampersand, "-" for a (named) separator, Visible, Enabled and
 // Checked per item and per top-level menu, shortcuts, and pop-up menus. While a
 // menu is disabled none of its items can be reached, by their shortcuts
-// neither; the items keep their own Enabled.
+// neither; the items keep their own Enabled. A form whose top-level menus are
+// all hidden (menus kept for pop-ups only) shows no menu bar.
 
 #include <QKeySequence>
 #include <QString>

@@ -3,9 +3,6 @@
 #include "platform/os.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +56,19 @@ int closeResult(int set)
     case vbAbortRetryIgnore: return vbAbort;
     case vbYesNo: return vbNo;
     default: return vbOK;
+    }
+}
+
+QString kindName(DialogPrompt::Kind kind)
+{
+    switch (kind) {
+    case DialogPrompt::OpenFile: return QStringLiteral("an open dialog");
+    case DialogPrompt::SaveFile: return QStringLiteral("a save dialog");
+    case DialogPrompt::Folder: return QStringLiteral("the folder browser");
+    case DialogPrompt::PageSetup: return QStringLiteral("a page set-up dialog");
+    case DialogPrompt::Print: return QStringLiteral("a print dialog");
+    case DialogPrompt::Input: return QStringLiteral("an input box");
+    default: return QStringLiteral("a message box");
     }
 }
 
@@ -139,34 +149,6 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     return ok ? text : QString();
 }
 
-QString ShowSaveDialog(const SaveFileRequest& request)
-{
-    QString chosen;
-    if (DialogScript* s = DialogScript::active()) {
-        DialogPrompt p{DialogPrompt::SaveFile, request.fileName, request.title, vbOKCancel,
-                       request.filter,         request.initDir};
-        chosen = s->take(p, DialogAnswer{}).text;
-    } else if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // "(*.CSV) | *.csv" becomes Qt's "(*.CSV) (*.csv)".
-        QString filter;
-        const QStringList parts = request.filter.split(QLatin1Char('|'));
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-            filter += (filter.isEmpty() ? QString() : QStringLiteral(";;")) + parts[i].trimmed() +
-                QStringLiteral(" (") + parts[i + 1].trimmed() + QLatin1Char(')');
-        chosen = QFileDialog::getSaveFileName(nullptr, request.title, QDir(request.initDir).filePath(request.fileName),
-                                              filter, nullptr, QFileDialog::DontConfirmOverwrite);
-    }
-    if (chosen.isEmpty())
-        return QString();
-    if (request.overwritePrompt && QFileInfo::exists(chosen)) {
-        const QString prompt =
-            QFileInfo(chosen).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?");
-        if (MsgBox(prompt, vbYesNo + vbExclamation, request.title) != vbYes)
-            return QString();
-    }
-    return chosen;
-}
-
 // ---- DialogScript -----------------------------------------------------------
 
 DialogScript::DialogScript(Report report) : report_(std::move(report))
@@ -199,6 +181,55 @@ void DialogScript::answerInput(const QString& text, const QString& expectText)
     answers_.push_back(a);
 }
 
+void DialogScript::answerOpen(const QString& path, const QString& expectText)
+{
+    answerPath(DialogPrompt::OpenFile, path, expectText);
+}
+
+void DialogScript::answerSave(const QString& path, const QString& expectText)
+{
+    answerPath(DialogPrompt::SaveFile, path, expectText);
+}
+
+void DialogScript::answerFolder(const QString& path, const QString& expectText)
+{
+    answerPath(DialogPrompt::Folder, path, expectText);
+}
+
+void DialogScript::answerPath(DialogPrompt::Kind kind, const QString& path, const QString& expectText)
+{
+    DialogAnswer a;
+    a.kind = kind;
+    a.text = path;
+    a.expectText = expectText;
+    answers_.push_back(a);
+}
+
+void DialogScript::answerPageSetup(int result, const QVariantMap& settings)
+{
+    answerSettings(DialogPrompt::PageSetup, result, settings);
+}
+
+void DialogScript::answerPrint(int result, const QVariantMap& settings)
+{
+    answerSettings(DialogPrompt::Print, result, settings);
+}
+
+void DialogScript::answerSettings(DialogPrompt::Kind kind, int result, const QVariantMap& settings)
+{
+    DialogAnswer a;
+    a.kind = kind;
+    a.result = result;
+    a.settings = settings;
+    answers_.push_back(a);
+}
+
+void DialogScript::report(const QString& problem)
+{
+    if (report_)
+        report_(problem);
+}
+
 DialogScript* DialogScript::active()
 {
     return activeScript();
@@ -214,6 +245,11 @@ DialogAnswer DialogScript::take(const DialogPrompt& prompt, const DialogAnswer& 
     }
     DialogAnswer a = answers_.front();
     answers_.pop_front();
+    if (a.kind ? *a.kind != prompt.kind : prompt.isFileDialog() || prompt.isSettingsDialog()) {
+        report(QStringLiteral("dialog \"%1\" (%2) was given the answer for %3")
+                   .arg(prompt.title, kindName(prompt.kind), a.kind ? kindName(*a.kind) : kindName(DialogPrompt::Message)));
+        return fallback;
+    }
     if (!a.expectText.isEmpty() && !prompt.text.contains(a.expectText) && report_)
         report_(QStringLiteral("dialog \"%1\" was expected to say \"%2\"").arg(prompt.text, a.expectText));
     if (a.whileShown)

@@ -1,10 +1,13 @@
 #pragma once
 // MsgBox and InputBox with VB's constants and results, and the scripted answers
-// that stand in for a person in tests.
+// that stand in for a person in tests (also for the file dialogs of
+// common_dialog.h).
 
 #include <QString>
+#include <QVariantMap>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace platform::forms {
@@ -30,29 +33,20 @@ int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title =
 // Shows an input box; returns the text entered, or "" when cancelled.
 QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 
-// The save-file dialog (the common dialog's ShowSave): title, filter
-// ("(*.CSV) | *.csv"), first folder and proposed file name. Returns the full
-// path chosen, or "" when cancelled. With overwritePrompt, choosing a file
-// that exists asks (Yes/No, title the dialog's) whether to replace it; No
-// counts as Cancel.
-struct SaveFileRequest {
-    QString title;
-    QString filter;
-    QString initDir;
-    QString fileName;
-    bool overwritePrompt = true;
-};
-QString ShowSaveDialog(const SaveFileRequest& request);
-
 // ---- scripted answers -------------------------------------------------------
 
 struct DialogPrompt {
-    enum Kind { Message, Input, Other, SaveFile } kind = Message;
-    QString text;  // a save dialog: the proposed file name
+    enum Kind { Message, Input, Other, SaveFile, OpenFile, Folder, PageSetup, Print } kind = Message;
+    QString text;  // a file dialog: the proposed file name; the folder browser: its prompt
     QString title;
     int buttons = 0;  // the full buttons argument (buttons + icon + default)
-    QString filter;   // a save dialog: its filter and first folder
-    QString folder;
+    QString filter{};  // a file dialog: its filter and first folder
+    QString folder{};
+    long flags = 0;  // a file dialog: its cdlOFN flags, filter index and default extension
+    int filterIndex = 0;
+    QString defaultExt{};
+    bool isFileDialog() const { return kind == SaveFile || kind == OpenFile || kind == Folder; }
+    bool isSettingsDialog() const { return kind == PageSetup || kind == Print; }
     int icon() const { return buttons & 0x70; }
     int buttonSet() const { return buttons & 0x0F; }
     int defaultButton() const { return buttons & 0xF00; }
@@ -60,7 +54,11 @@ struct DialogPrompt {
 
 struct DialogAnswer {
     int result = vbOK;  // for a message box
-    QString text;       // for an input box ("" = cancelled)
+    QString text;       // for an input box or a file dialog ("" = cancelled)
+    QVariantMap settings;  // for a page set-up or print dialog: what was chosen in it
+    // Set for the answer of a file, page set-up or print dialog or the folder
+    // browser: the kind it answers. Those dialogs take only such answers.
+    std::optional<DialogPrompt::Kind> kind;
     // When set, the prompt must contain this text or the script reports it.
     QString expectText;
     // Runs while the dialog is up, before it is answered (what the screen
@@ -81,8 +79,17 @@ public:
 
     void answer(int result, const QString& expectText = {}, std::function<void()> whileShown = {});
     void answerInput(const QString& text, const QString& expectText = {});
-    // A save dialog: the full path chosen ("" cancels).
-    void answerSave(const QString& path, const QString& expectText = {}) { answerInput(path, expectText); }
+    // A file dialog (ShowOpen, ShowSave) or the folder browser: the path
+    // chosen ("" cancels); a name without a folder lies in the dialog's first
+    // folder. expectText is looked for in the proposed file name (the
+    // browser: its prompt).
+    void answerOpen(const QString& path, const QString& expectText = {});
+    void answerSave(const QString& path, const QString& expectText = {});
+    void answerFolder(const QString& path, const QString& expectText = {});
+    // A page set-up or print dialog: vbOK with the settings chosen in it (by
+    // the names that dialog gives them; the others stay), or vbCancel.
+    void answerPageSetup(int result, const QVariantMap& settings = {});
+    void answerPrint(int result, const QVariantMap& settings = {});
 
     const std::vector<DialogPrompt>& prompts() const { return prompts_; }
     size_t pending() const { return answers_.size(); }
@@ -90,8 +97,11 @@ public:
     // Used by the dialogs themselves.
     static DialogScript* active();
     DialogAnswer take(const DialogPrompt& prompt, const DialogAnswer& fallback);
+    void report(const QString& problem);
 
 private:
+    void answerPath(DialogPrompt::Kind kind, const QString& path, const QString& expectText);
+    void answerSettings(DialogPrompt::Kind kind, int result, const QVariantMap& settings);
     Report report_;
     std::deque<DialogAnswer> answers_;
     std::vector<DialogPrompt> prompts_;

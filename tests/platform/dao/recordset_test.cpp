@@ -64,6 +64,47 @@ TEST_F(RecordsetTest, BofEofAndRecordCountInEveryPosition)
     }
 }
 
+TEST_F(RecordsetTest, OrderByPositionsCountTheSelectListsColumns)
+{
+    db->Execute("INSERT INTO Plu (PLUNo, Descr, Price) VALUES (5, 'Item 9', 0.5)", dbFailOnError);
+    struct Case {
+        const char* sql;
+        Parameters params;
+        std::vector<int> plus;
+    } cases[] = {
+        {"SELECT PLUNo, Descr, Price FROM Plu ORDER BY 2 DESC", {}, {5, 30, 20, 10}},
+        {"SELECT DeptNo, Descr AS D, PLUNo FROM (SELECT 1 AS DeptNo, * FROM Plu) ORDER BY 3", {}, {5, 10, 20, 30}},
+        {"SELECT Descr AS [Description], PLUNo FROM Plu ORDER BY 2 desc", {}, {30, 20, 10, 5}},
+        {"SELECT * FROM Plu ORDER BY 3", {}, {5, 10, 20, 30}},
+        {"SELECT Plu.* FROM Plu ORDER BY 2 DESC", {}, {5, 30, 20, 10}},
+        {"SELECT PLUNo, Price * -1 AS Neg FROM Plu ORDER BY 2 ASC", {}, {30, 20, 10, 5}},
+        {"SELECT PLUNo, Left(Descr, 4) AS D, Price FROM Plu ORDER BY 2, 3 DESC", {}, {30, 20, 10, 5}},
+        {"SELECT PLUNo FROM Plu WHERE PLUNo > ? ORDER BY 1 DESC", {10}, {30, 20}},
+        {"SELECT TOP 2 PLUNo, Descr FROM Plu ORDER BY 2", {}, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        for (int type : {dbOpenDynaset, dbOpenSnapshot}) {
+            auto rs = db->OpenRecordset(QString::fromLatin1(c.sql), type, c.params);
+            std::vector<int> got;
+            for (; !rs->EOF_(); rs->MoveNext())
+                got.push_back(rs->Fields("PLUNo").Value().toInt());
+            EXPECT_EQ(got, c.plus) << "type " << type;
+        }
+    }
+    // The set edits the row it shows.
+    auto rs = db->OpenRecordset("SELECT PLUNo, Descr FROM Plu ORDER BY 2 DESC", dbOpenDynaset);
+    rs->MoveNext();
+    ASSERT_EQ(rs->Fields("PLUNo").Value().toInt(), 30);
+    rs->Edit();
+    rs->Fields("Descr").setValue(QStringLiteral("Changed"));
+    rs->Update();
+    auto check = db->OpenRecordset("SELECT Descr FROM Plu WHERE PLUNo = 30", dbOpenSnapshot);
+    EXPECT_EQ(check->Fields(0).Value().toString(), "Changed");
+    // A position past the last column is an error, as before.
+    EXPECT_NE(errorOf([&] { db->OpenRecordset("SELECT PLUNo, Descr FROM Plu ORDER BY 3", dbOpenDynaset); }), 0);
+}
+
 TEST_F(RecordsetTest, EmptySetIsBothBofAndEofAndMovesFail)
 {
     auto rs = db->OpenRecordset("SELECT * FROM Plu WHERE PLUNo > 1000", dbOpenDynaset);

@@ -83,6 +83,48 @@ TEST_F(SqlTest, SelectFormsRunOnRealTables)
     }
 }
 
+TEST_F(SqlTest, ColumnsTwoTablesShareAreNamedByTheirTable)
+{
+    const auto names = [&](const QString& sql) {
+        QStringList out;
+        auto rs = db->OpenRecordset(sql, dbOpenSnapshot);
+        for (const auto& f : rs->Fields())
+            out << f->Name();
+        return out.join(',');
+    };
+    const QString direct = "select * from DirectKey DirectKey INNER JOIN FreeKey FreeKey ON (FreeKey.RegisterNumber = "
+                           "DirectKey.RegisterNumber) AND (FreeKey.KeyValue = DirectKey.KeyNumber) where "
+                           "DirectKey.RegisterNumber = '0001' and [IsPreset]=false  Order by DirectKey.KeyNumber";
+    EXPECT_EQ(names(direct), "DirectKey.RegisterNumber,DirectKey.KeyNumber,IsPreset,FreeKey.RegisterNumber,KeyValue,"
+                             "FreeKey.KeyNumber");
+    auto rs = db->OpenRecordset(direct, dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields("DirectKey.KeyNumber").Value().toInt(), 7);
+    EXPECT_EQ(rs->Fields("FreeKey.KeyNumber").Value().toInt(), 100);
+    EXPECT_EQ(rs->Fields("freekey.keynumber").Value().toInt(), 100);
+    EXPECT_EQ(rs->Fields("KeyValue").Value().toInt(), 7);
+    EXPECT_EQ(rs->Fields("IsPreset").Value().toBool(), false);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Fields("FreeKey.KeyNumber").Value().toInt(), 300);
+
+    struct Case {
+        const char* sql;
+        const char* names;
+    } cases[] = {
+        // The table by the name the statement gives it.
+        {"SELECT * FROM DirectKey AS D INNER JOIN FreeKey F ON F.KeyValue = D.KeyNumber",
+         "D.RegisterNumber,D.KeyNumber,IsPreset,F.RegisterNumber,KeyValue,F.KeyNumber"},
+        {"SELECT * FROM (FreeKey LEFT JOIN DirectKey ON FreeKey.KeyValue = DirectKey.KeyNumber)",
+         "FreeKey.RegisterNumber,KeyValue,FreeKey.KeyNumber,DirectKey.RegisterNumber,DirectKey.KeyNumber,IsPreset"},
+        // Unique names, names given with AS and one table stay bare.
+        {"SELECT D.KeyNumber, F.KeyNumber AS FK, KeyValue FROM DirectKey D INNER JOIN FreeKey F ON F.KeyValue = "
+         "D.KeyNumber",
+         "KeyNumber,FK,KeyValue"},
+        {"SELECT * FROM FreeKey", "RegisterNumber,KeyValue,KeyNumber"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(c.sql), c.names) << c.sql;
+}
+
 TEST_F(SqlTest, ActionFormsRunOnRealTables)
 {
     db->Execute("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) AND "

@@ -1,0 +1,136 @@
+#include "link/byte_codes.h"
+
+#include <charconv>
+
+namespace bytecodes {
+
+namespace {
+
+constexpr char digits[] = "0123456789ABCDEF";
+
+char16_t code(char c)
+{
+    return uint8_t(c);
+}
+
+char16_t code(QChar c)
+{
+    return c.unicode();
+}
+
+template <class Text>
+uint32_t pairsNumber(const Text& hex)
+{
+    // Wraps like the register's 32-bit arithmetic; a damaged pair adds -1.
+    uint32_t value = 0;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        value = value * 256u + uint32_t(hexPair(code(hex[i]), code(hex[i + 1])));
+    return value;
+}
+
+}  // namespace
+
+int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+int hexPair(char16_t a, char16_t b)
+{
+    const int hi = hexDigit(a), lo = hexDigit(b);
+    if (hi < 0 || lo < 0)
+        return -1;
+    return hi * 16 + lo;
+}
+
+char hexChar(unsigned v)
+{
+    return digits[v & 15];
+}
+
+void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out)
+{
+    for (qsizetype j = 0; j < n; ++j) {
+        const qsizetype p = from + j;
+        const uint8_t b = uint8_t(in[p / 2]);
+        out[j] = hexChar(p % 2 ? b : b >> 4);
+    }
+}
+
+QByteArray bytesToHex(QByteArrayView bytes)
+{
+    QByteArray hex(2 * bytes.size(), Qt::Uninitialized);
+    hexCharsOf(bytes.data(), 0, hex.size(), hex.data());
+    return hex;
+}
+
+QByteArray hexToBytes(QByteArrayView hex)
+{
+    QByteArray out;
+    out.reserve(hex.size() / 2);
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        out += char(hexPair(code(hex[i]), code(hex[i + 1])) & 0xFF);
+    return out;
+}
+
+qsizetype hexTextBytes(QByteArrayView hex, char* out)
+{
+    if (hex.size() % 2 != 0)
+        return 0;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < hex.size(); i += 2) {
+        const int v = hexPair(code(hex[i]), code(hex[i + 1]));
+        if (v == 0)
+            break;
+        if (v > 0)
+            out[n++] = char(v);
+    }
+    return n;
+}
+
+QByteArray hexText(QByteArrayView hex, bool trimSpaces)
+{
+    QByteArray out(hex.size() / 2, Qt::Uninitialized);
+    qsizetype n = hexTextBytes(hex, out.data());
+    if (trimSpaces)
+        while (n > 0 && out[n - 1] == ' ')
+            --n;
+    out.truncate(n);
+    return out;
+}
+
+uint32_t hexNumber(QByteArrayView hex)
+{
+    return pairsNumber(hex);
+}
+
+uint32_t hexNumber(QStringView hex)
+{
+    return pairsNumber(hex);
+}
+
+int bcdPair(char16_t a, char16_t b)
+{
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+        return -1;
+    return (a - u'0') * 10 + (b - u'0');
+}
+
+bool decimalNumber(QByteArrayView text, uint64_t& out)
+{
+    if (text.isEmpty())
+        return false;
+    const char* const end = text.data() + text.size();
+    uint64_t v = 0;
+    const auto [at, error] = std::from_chars(text.data(), end, v);
+    if (error != std::errc() || at != end)
+        return false;
+    out = v;
+    return true;
+}
+
+}  // namespace bytecodes

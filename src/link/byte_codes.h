@@ -1,0 +1,45 @@
+#pragma once
+// Byte conversions of the register link: hex text to bytes and back, packed
+// decimal and decimal digits. Registers write hex digits in upper case, and
+// only those are read as hex here.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QStringView>
+#include <cstdint>
+
+namespace bytecodes {
+
+// The value of an upper-case hex digit, or -1.
+int hexDigit(char16_t c);
+// The byte of the hex pair a b, or -1 when either is no upper-case hex digit.
+int hexPair(char16_t a, char16_t b);
+// The hex digit of the low four bits of v.
+char hexChar(unsigned v);
+
+// The hex characters from .. from + n of the bytes at in (two a byte, the
+// high digit first), written at out.
+void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out);
+// The hex pairs of the bytes.
+QByteArray bytesToHex(QByteArrayView bytes);
+// The bytes of hex pairs; a pair that is none gives FF, an odd last digit is
+// left out.
+QByteArray hexToBytes(QByteArrayView hex);
+// The bytes of hex pairs up to the first pair 00, written at out (room for
+// hex.size() / 2); pairs that are no hex are left out. Returns their count:
+// 0 for an empty text or one of odd length.
+qsizetype hexTextBytes(QByteArrayView hex, char* out);
+// The same as a byte array, trailing blanks removed on request.
+QByteArray hexText(QByteArrayView hex, bool trimSpaces);
+// The number hex pairs write, most significant first, kept to its low 32 bits;
+// an odd last digit is left out.
+uint32_t hexNumber(QByteArrayView hex);
+uint32_t hexNumber(QStringView hex);
+
+// The value of two packed-decimal digits (0..99), or -1 when either is no digit.
+int bcdPair(char16_t a, char16_t b);
+// The number of a text of decimal digits only (no sign or blank); False for
+// any other text, an empty one, or a number beyond 64 bits.
+bool decimalNumber(QByteArrayView digits, uint64_t& out);
+
+}  // namespace bytecodes

@@ -1,0 +1,93 @@
+#include "touchscreen/keyboard_records.h"
+
+#include "common/null_safe.h"
+#include "platform/os.h"
+
+namespace kbd3900 {
+
+FreeKeyPlace freeKeyPlace(int32_t address)
+{
+    const int32_t r = address / freeKeyBytes;
+    return {address % freeKeyBytes, r / keysPerScreen / screensPerSize, (r / keysPerScreen) % screensPerSize,
+            r % keysPerScreen};
+}
+
+int32_t freeKeyAddress(int32_t KeySize, int32_t KeyBoard, int32_t Keye)
+{
+    return ((KeySize * screensPerSize + KeyBoard) * keysPerScreen + Keye) * freeKeyBytes;
+}
+
+namespace {
+
+QString withoutLeadingZeros(QByteArrayView digits)
+{
+    qsizetype i = 0;
+    while (i + 1 < digits.size() && digits[i] == '0')
+        ++i;
+    return QString::fromLatin1(digits.sliced(i));
+}
+
+// The value's characters right-aligned in width, zeros in front, the high
+// ones cut (a stored value never exceeds its room).
+QByteArray inWidth(const QString& value, int width)
+{
+    return value.toLatin1().rightJustified(width, '0').right(width);
+}
+
+}  // namespace
+
+DirectLevel decodeLevel(QByteArrayView digits)
+{
+    if (digits.startsWith("FF"))
+        return {};
+    if (digits.startsWith("FE"))
+        return {levelDepartment, withoutLeadingZeros(digits.sliced(2))};
+    return {levelPlu, withoutLeadingZeros(digits)};
+}
+
+QByteArray encodeLevel(const QVariant& value, int16_t kind)
+{
+    const QString text = NullSafeStr(value).toString().trimmed();
+    if (text.isEmpty())
+        return QByteArrayLiteral("FF0000");
+    if (kind == levelDepartment)
+        return "FE" + inWidth(text, 4);
+    return inWidth(text, 6);
+}
+
+int16_t rowTypeOf(const LevelKinds& kinds)
+{
+    for (auto it = kinds.rbegin(); it != kinds.rend(); ++it)
+        if (*it != levelInhibited)
+            return *it;
+    return levelInhibited;
+}
+
+QString levelTypesText(const LevelKinds& kinds)
+{
+    QString text;
+    for (const int16_t k : kinds)
+        text += k == levelInhibited ? QLatin1Char('-') : QLatin1Char(char('0' + k));
+    return text;
+}
+
+int16_t sendKind(const QVariant& levelTypes, int32_t level, const QVariant& rowType)
+{
+    const QString types = NullSafeStr(levelTypes).toString();
+    if (level >= 1 && level <= types.size()) {
+        const QChar c = types.at(level - 1);
+        if (c == QLatin1Char('0'))
+            return levelDepartment;
+        if (c == QLatin1Char('1'))
+            return levelPlu;
+    }
+    // A Null RowType is no 0: the PLU form.
+    return !rowType.isNull() && NullSafeNum(rowType).toInt() == levelDepartment ? levelDepartment : levelPlu;
+}
+
+QByteArray nameBytes(const QVariant& name)
+{
+    return platform::os::toCp1252(NullSafeStr(name).toString().left(nameChars)).leftJustified(nameChars, '\0');
+}
+
+}  // namespace kbd3900

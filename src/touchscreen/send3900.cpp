@@ -1,0 +1,224 @@
+#include "touchscreen/send3900.h"
+
+#include "common/null_safe.h"
+#include "faults/fs_guard.h"
+#include "link/fds.h"
+#include "link/fds_layouts.h"
+#include "link/frm_rv_progress.h"
+#include "link/record_sender.h"
+#include "link/register_types.h"
+#include "link/veltra_comms.h"
+#include "platform/dao/dao.h"
+#include "touchscreen/keyboard_records.h"
+
+#include <QProgressBar>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using platform::dao::Parameters;
+using platform::dao::Recordset;
+using namespace kbd3900;
+
+constexpr const char* kModule = "Send3900";
+
+// A column's value as a whole number (Null as 0); the record takes its low
+// byte or bytes.
+uint32_t bits(const QVariant& v)
+{
+    if (platform::dao::isNull(v))
+        return 0;
+    return uint32_t(std::llround(NullSafeNum(v).toDouble()));
+}
+
+void putHex(QByteArray& out, uint32_t value, int digits)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = digits - 1; i >= 0; --i)
+        out += hex[(value >> (4 * i)) & 15];
+}
+
+void putName(QByteArray& out, const QVariant& name)
+{
+    out += nameBytes(name).toHex().toUpper();
+}
+
+// One file's rows of the register, in the order they are sent.
+struct FileRows {
+    const char* table;
+    const char* order;
+    const char* command;
+};
+
+// The accepted records of the whole send: the bar and the window's texts.
+class SendProgress {
+public:
+    SendProgress(const comms_t& ct, int32_t total)
+        : caption_(QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber)), total_(total)
+    {
+    }
+    void accepted(const char* command)
+    {
+        ++n_;
+        if (perRecordProgress)
+            Step_Progress();
+        if (progressTextDue(n_ == 1 || n_ == total_))
+            UpdateProgress(caption_, QString::fromLatin1(command),
+                           QStringLiteral("Record %1 of %2 records").arg(n_).arg(total_), true, true);
+    }
+
+private:
+    QString caption_;
+    int32_t total_, n_ = 0;
+};
+
+// Sends one file: each row becomes one record, handed over by send; a record
+// not taken ends the file at once, unflushed. 1 when the file went whole.
+int16_t sendFile(comms_t& ct, const FileRows& f, SendProgress& progress,
+                 const std::function<int16_t(Recordset& rs)>& send)
+{
+    FS_PROC(kModule, "Function sendFile", faults::fsArgs("table", f.table));
+    auto rs = ct.runDatabase->OpenRecordset(
+        QStringLiteral("SELECT * from %1 where RegisterNumber = ? order by %2")
+            .arg(QLatin1String(f.table), QLatin1String(f.order)),
+        platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.registerNumber)});
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const int16_t r = send(*rs);
+        if (r != 1) {
+            rs->Close();
+            return r;
+        }
+        progress.accepted(f.command);
+    }
+    rs->Close();
+    return flushFDS(ct);
+}
+
+int32_t countRows(comms_t& ct, const char* sql)
+{
+    auto rs = ct.runDatabase->OpenRecordset(QString::fromLatin1(sql), platform::dao::dbOpenSnapshot,
+                                            Parameters{RNFormat(ct.registerNumber)});
+    const int32_t n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
+    rs->Close();
+    return n;
+}
+
+}  // namespace
+
+bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgressBar* pr)
+{
+    FS_PROC(kModule, "Function SendKeyData", faults::fsArgs("ct", "<comms_t>", "Progress", Progress));
+    struct ClearFlag {
+        ~ClearFlag() { perRecordProgress = false; }
+    } clearFlag;
+    frmRVProgress& window = frmRVProgress::instance();
+
+    int32_t total = 0;
+    for (const char* sql : {"SELECT Count(*) FROM FreeKey3900 WHERE RegisterNumber = ?",
+                            "SELECT Count(*) FROM KeyboardName3900 WHERE RegisterNumber = ?",
+                            "SELECT Count(*) FROM KeyAttribute3900 WHERE RegisterNumber = ?",
+                            "SELECT Count(*) FROM DirectKey3900 WHERE RegisterNumber = ?",
+                            "SELECT Count(*) FROM KeySize3900 WHERE RegisterNumber = ?"})
+        total += countRows(ct, sql);
+    // Every header of a direct-key block carries the highest block sent.
+    int16_t highestBlock = 0;
+    {
+        auto rs = ct.runDatabase->OpenRecordset(
+            QStringLiteral("SELECT Max(BlockNumber) FROM DirectKey3900 WHERE RegisterNumber = ?"),
+            platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.registerNumber)});
+        if (!rs->EOF_())
+            highestBlock = int16_t(bits(rs->Fields(0).Value()));
+        rs->Close();
+    }
+    window.bar.value = 0;
+    window.bar.max = float(total);
+
+    // The headers take the layout of file 179. A register without one stored
+    // (the keyboard-file target is never retrieved) gets its type's layout of
+    // the file for this send only.
+    const bool stored179 = GetFDSEntry(ct, 179);
+    if (!stored179) {
+        const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.regtype);
+        FDSEntry f;
+        f.registerNumber = ct.registerNumber;
+        f.FileNumber = 179;
+        f.numfields = 1;
+        f.NumRecords = facts.directKeyRecords;
+        f.labelsize = facts.directKeyLabel;
+        f.fieldSize[0] = f.fieldSizeByNumber[1] = facts.directKeyField;
+        ct.cachedFds = f;
+    }
+    struct ForgetDefault {
+        comms_t& ct;
+        bool active;
+        ~ForgetDefault()
+        {
+            if (active)
+                ct.cachedFds = FDSEntry{};
+        }
+    } forget{ct, !stored179};
+    const dataSize_t directKeySizes = fds_data_sizes(ct, 179, {1});
+
+    if (Progress) {
+        if (pr)
+            pr->setVisible(true);
+        window.showBar();
+    }
+    perRecordProgress = Progress;
+    SendProgress progress(ct, total);
+    const dataSize_t none{};
+
+    // The address of each record comes from the row's own key columns, so a
+    // missing row leaves a gap instead of moving every later record.
+    int16_t r = sendFile(ct, {"FreeKey3900", "KeySize, KeyBoard, Keye", "Sending Free Keys"}, progress,
+                         [&](Recordset& rs) {
+                             QByteArray d;
+                             for (const char* c : {"Xpos", "Ypos", "Height", "Width", "DataHeight", "DataWidth"})
+                                 putHex(d, bits(rs.Fields(QLatin1String(c)).Value()), 2);
+                             putHex(d, bits(rs.Fields(QStringLiteral("SKSN")).Value()), 4);
+                             putHex(d, bits(rs.Fields(QStringLiteral("AttributeIndex")).Value()), 4);
+                             const int32_t addr = freeKeyAddress(int32_t(bits(rs.Fields(QStringLiteral("KeySize")).Value())),
+                                                                 int32_t(bits(rs.Fields(QStringLiteral("KeyBoard")).Value())),
+                                                                 int32_t(bits(rs.Fields(QStringLiteral("Keye")).Value())));
+                             return sendFDSRecord(ct, 0, -195, 0, 0, none, d, addr, freeKeyBytes);
+                         });
+    if (r == 1)
+        r = sendFile(ct, {"KeyboardName3900", "Keyboard", "Sending Screen Name Data"}, progress, [&](Recordset& rs) {
+            QByteArray d;
+            putName(d, rs.Fields(QStringLiteral("Description")).Value());
+            const int32_t addr = screenNameBytes * int32_t(bits(rs.Fields(QStringLiteral("KeyBoard")).Value()));
+            return sendFDSRecord(ct, 0, -205, 0, 0, none, d, addr, screenNameBytes);
+        });
+    if (r == 1)
+        r = sendFile(ct, {"KeyAttribute3900", "AttributeIndex", "Sending Key Attribute Data"}, progress,
+                     [&](Recordset& rs) {
+                         QByteArray d;
+                         putHex(d, bits(rs.Fields(QStringLiteral("Attribute")).Value()), 2);
+                         putName(d, rs.Fields(QStringLiteral("Keyname")).Value());
+                         const int32_t addr =
+                             keyAttributeBytes * int32_t(bits(rs.Fields(QStringLiteral("AttributeIndex")).Value()));
+                         return sendFDSRecord(ct, 0, -206, 0, 0, none, d, addr, keyAttributeBytes);
+                     });
+    if (r == 1)
+        r = sendFile(ct, {"DirectKey3900", "BlockNumber, KeyPosition", "Sending Direct Key Data"}, progress,
+                     [&](Recordset& rs) {
+                         QByteArray d;
+                         putHex(d, bits(rs.Fields(QStringLiteral("KeyPosition")).Value()), 2);
+                         const QVariant types = rs.Fields(QStringLiteral("LevelTypes")).Value();
+                         const QVariant rowType = rs.Fields(QStringLiteral("RowType")).Value();
+                         for (int32_t level = 1; level <= directKeyLevels; ++level)
+                             d += encodeLevel(rs.Fields(QStringLiteral("CodeLevel%1").arg(level)).Value(),
+                                              sendKind(types, level, rowType));
+                         const int16_t block = int16_t(bits(rs.Fields(QStringLiteral("BlockNumber")).Value()));
+                         return sendBlockFDSRecord(ct, 0, 179, directKeySizes, block, highestBlock, d, 1);
+                     });
+    if (r == 1)
+        r = sendFile(ct, {"KeySize3900", "Address", "Sending Key Size Data"}, progress, [&](Recordset& rs) {
+            QByteArray d;
+            putHex(d, bits(rs.Fields(QStringLiteral("Data")).Value()), 2);
+            return sendFDSRecord(ct, 0, -204, 0, 0, none, d, int32_t(bits(rs.Fields(QStringLiteral("Address")).Value())),
+                                 1);
+        });
+    return r == 1;
+}

@@ -1,0 +1,114 @@
+// The link's byte conversions: hex text and bytes, packed decimal, digits.
+
+#include "link/byte_codes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ByteCodes, EveryByteToHexAndBack)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QByteArray hex = bytecodes::bytesToHex(all);
+    EXPECT_EQ(hex, all.toHex().toUpper());
+    EXPECT_EQ(bytecodes::hexToBytes(hex), all);
+    EXPECT_EQ(bytecodes::hexNumber(QByteArrayView("01FF")), 511u);
+}
+
+TEST(ByteCodes, HexDigitsAndPairs)
+{
+    const struct {
+        char a, b;
+        int pair;
+    } cases[] = {
+        {'0', '0', 0}, {'9', 'F', 0x9F}, {'F', 'F', 255}, {'A', '0', 160}, {'a', '0', -1},
+        {'0', 'f', -1}, {'G', '0', -1},  {'0', ':', -1},  {'@', '1', -1}, {'\0', '0', -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bytecodes::hexPair(uint8_t(c.a), uint8_t(c.b)), c.pair) << c.a << c.b;
+    EXPECT_EQ(bytecodes::hexDigit(u'\uFF10'), -1);  // a full-width 0
+    EXPECT_EQ(bytecodes::hexChar(0x1B), 'B');
+}
+
+// A field that starts or ends inside a byte reads its nibbles, high first.
+TEST(ByteCodes, HexCharactersFromAnyNibble)
+{
+    const QByteArray bytes("\x12\xAB\xF0", 3);
+    const struct {
+        qsizetype from, n;
+        const char* hex;
+    } cases[] = {{0, 6, "12ABF0"}, {1, 4, "2ABF"}, {3, 1, "B"}, {5, 1, "0"}, {2, 0, ""}};
+    for (const auto& c : cases) {
+        QByteArray out(c.n, '-');
+        bytecodes::hexCharsOf(bytes.constData(), c.from, c.n, out.data());
+        EXPECT_EQ(out, QByteArray(c.hex)) << c.from << " " << c.n;
+    }
+}
+
+// Hex pairs as a sending side writes them: a pair that is none gives FF.
+TEST(ByteCodes, HexToBytesOfDamagedAndOddTexts)
+{
+    EXPECT_EQ(bytecodes::hexToBytes("41G142"), QByteArray("A\xFF" "B"));
+    EXPECT_EQ(bytecodes::hexToBytes("414"), QByteArray("A"));
+    EXPECT_EQ(bytecodes::hexToBytes(""), QByteArray());
+}
+
+TEST(ByteCodes, TextOfHexPairs)
+{
+    const struct {
+        const char* hex;
+        bool trim;
+        QByteArray text;
+    } cases[] = {
+        {"414200434400", true, "AB"},
+        {"41202020", true, "A"},
+        {"41202020", false, "A   "},
+        {"2041", true, " A"},
+        {"414", true, ""},
+        {"", true, ""},
+        {"41zz4a42", true, "AB"},  // pairs that are no upper-case hex are left out
+        {"4100", false, "A"},
+        {"00", false, ""},
+        {"FD80FF", false, "\xFD\x80\xFF"},
+        {"2020", true, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bytecodes::hexText(c.hex, c.trim), c.text) << c.hex << " " << c.trim;
+}
+
+TEST(ByteCodes, PackedDecimalAndDigits)
+{
+    EXPECT_EQ(bytecodes::bcdPair(u'0', u'0'), 0);
+    EXPECT_EQ(bytecodes::bcdPair(u'9', u'9'), 99);
+    EXPECT_EQ(bytecodes::bcdPair(u'4', u'2'), 42);
+    EXPECT_EQ(bytecodes::bcdPair(u'A', u'1'), -1);
+    EXPECT_EQ(bytecodes::bcdPair(u'1', u' '), -1);
+
+    const struct {
+        const char* text;
+        bool ok;
+        uint64_t value;
+    } cases[] = {
+        {"0", true, 0},
+        {"000123", true, 123},
+        {"999999999", true, 999999999},
+        {"18446744073709551615", true, 18446744073709551615ull},
+        {"18446744073709551616", false, 0},
+        {"", false, 0},
+        {"+1", false, 0},
+        {"-1", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"12A", false, 0},
+        {"1.5", false, 0},
+    };
+    for (const auto& c : cases) {
+        uint64_t v = 7;
+        EXPECT_EQ(bytecodes::decimalNumber(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : 7u) << c.text;
+    }
+}
+
+}  // namespace
