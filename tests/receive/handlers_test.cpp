@@ -75,7 +75,8 @@ TEST_F(Handlers, DispatcherNumbers)
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 47, 0, buf), 1);
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, -1, 0, buf), 1);
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 19, 3, buf), 0);
-    // Defined, but its handler is not part of this program yet.
+    // A defined number whose handler is missing stops, naming it.
+    rvrecv::registerReceiveHandler(22, {});
     commsErrorCode = -1;
     EXPECT_EQ(rvrecv::dispatchReceivePacket(currentComms, 22, 0, buf), 1);
     EXPECT_EQ(commsErrorCode, 46);
