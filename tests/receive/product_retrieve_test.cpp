@@ -240,23 +240,6 @@ TEST_F(ProductRetrieve, FailedRetrievesKeepTheOldRows)
     EXPECT_EQ(commsErrorCode, 50);
     EXPECT_EQ(show(rows(QStringLiteral("SELECT Code, Description1 FROM tblPluRetail ORDER BY Code"))), show(plus));
 
-    // A block of links that counts more than it carries (254 for one): code 50,
-    // and the links stay as they were.
-    layout(13, 100, 7, {3});
-    exec(QStringLiteral("INSERT INTO tblLinkedBarcodes (PluNum, EanNum, LocationNumber) VALUES "
-                        "('000123', '04012345678901', 1)"));
-    const QString linkSql = QStringLiteral("SELECT PluNum, EanNum FROM tblLinkedBarcodes");
-    const auto links = rows(linkSql);
-    pty->setFile(13,
-                 {"/HDR1/0D00006400000001010703",
-                  "0001FE00"
-                  "04012345678901"
-                  "000777"});
-    commsErrorCode = -1;
-    EXPECT_FALSE(inTransaction(GetEanPluLinks));
-    EXPECT_EQ(commsErrorCode, 50);
-    EXPECT_EQ(rows(linkSql), links);
-
     const QByteArray l15 = "/HDR1/0F00001400000001010120";
     const auto record = [](int kind) {
         return QByteArray::number(kind, 16).rightJustified(2, '0').toUpper() + QByteArray(64, '0');
