@@ -38,10 +38,10 @@ Currency Currency::fromString(const QString& text, bool* ok)
         // half away from zero on the fifth decimal
         if (frac.size() > 4 && frac.at(4).digitValue() >= 5)
             ++f;
-        good = okW && w <= 922337203685477LL;
-        c.scaled = w * 10000 + f;
-        if (neg)
-            c.scaled = -c.scaled;
+        // Within the range (922337203685477.5807, one more below zero) or no value.
+        good = okW && (w < 922337203685477LL || (w == 922337203685477LL && f <= (neg ? 5808 : 5807)));
+        if (good)
+            c.scaled = neg ? -(w * 10000) - f : w * 10000 + f;
     }
     if (ok)
         *ok = good;

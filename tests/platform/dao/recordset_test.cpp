@@ -1,6 +1,7 @@
 #include "dao_fixture.h"
 
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace daotest {
@@ -345,14 +346,24 @@ TEST_F(RecordsetTest, CurrencyBeyondItsRangeOverflows)
     }
     rs->Fields("C").setValue("1.5e3");
     EXPECT_EQ(rs->Fields("C").currencyValue().scaled, 15000000);
+    // The ends of the range as decimals.
+    bool ok = false;
+    EXPECT_EQ(Currency::fromString(QStringLiteral("922337203685477.5807"), &ok).scaled,
+              std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Currency::fromString(QStringLiteral("-922337203685477.5808"), &ok).scaled,
+              std::numeric_limits<qint64>::min());
+    EXPECT_TRUE(ok);
+    Currency::fromString(QStringLiteral("922337203685477.5808"), &ok);
+    EXPECT_FALSE(ok);
     rs->CancelUpdate();
     for (double d : {1e308, -1e308, 922337203685478.0, std::nan("")})
         EXPECT_EQ(errorOf([&] { Currency::fromDouble(d); }), 6) << d;
     EXPECT_EQ(errorOf([&] { Currency::fromDouble(922337203685477.0); }), 0);
     // CCur in a statement: the statement fails, no number is made up.
     EXPECT_NE(errorOf([&] { run("UPDATE Plu SET Descr = CCur(1e308)"); }), 0);
-    auto ok = db->OpenRecordset("SELECT CCur(12.34567) AS X FROM Plu", dbOpenSnapshot);
-    EXPECT_EQ(ok->Fields("X").Value().toDouble(), 12.3457);
+    auto ccur = db->OpenRecordset("SELECT CCur(12.34567) AS X FROM Plu", dbOpenSnapshot);
+    EXPECT_EQ(ccur->Fields("X").Value().toDouble(), 12.3457);
 }
 
 TEST_F(RecordsetTest, SetIsFixedAtOpenAndRequeryReadsAgain)
