@@ -57,7 +57,7 @@ struct Block {
 };
 // The block of a packet whose records are width hex characters each (bytes on
 // MWS); nothing when the packet holds fewer than it counts (a count beyond
-// the records it carries, a last record cut short).
+// the records it carries, a last record cut short) or its header is damaged.
 std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
 
 // The table a retrieve stores into, open as the current record set for one

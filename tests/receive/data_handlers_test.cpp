@@ -681,6 +681,11 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
             QList<Variant> damaged{{QStringLiteral("cut short"), sound.chopped(mws() ? 1 : 2)},
                                    {QStringLiteral("count beyond the records"),
                                     records ? recordBlock(c.record, 254) : tableBlock(c.data, count + 1)}};
+            if (!mws()) {
+                QByteArray header = sound;
+                header[2] = 'G';  // the block's address is no hex pair
+                damaged.append({QStringLiteral("damaged address"), header});
+            }
             if (c.labelIsCode) {
                 const int chars = 2 * c.label;
                 for (const QByteArray& letters : {QByteArray("G234"), QByteArray("FFFFFF")}) {
