@@ -5,10 +5,13 @@
 // its bytes, the first of them the layout. Every input's rows are rolled back.
 
 #include "fuzz_support.h"
+#include "app/program_services.h"
+#include "common/local_names.h"
 #include "faults/mod_fail_safe.h"
 #include "link/link_session.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
+#include "platform/os.h"
 #include "receive/dispatcher.h"
 
 #include <QApplication>
@@ -55,7 +58,11 @@ Site& site()
         // A fault that reaches the fault kit ends the run loudly, without a window.
         mainFormLoaded = true;
         platform::setEndProgramHandler([](int) { std::abort(); });
-        rvrecv::registerBuiltInHandlers();
+        installProgramServices();  // the hooks the handlers reach, the built-in handlers among them
+        // The program folder and the comms log, in the run's own folder, as
+        // the start-up sets them.
+        platform::os::setProgramIdentity(made->dir.path(), QStringLiteral("VeltraLink"));
+        logFileName = made->dir.filePath(QStringLiteral("VeltraLinkLog.Txt"));
         const QString copy = made->dir.filePath(QStringLiteral("Veltralink.mdb"));
         if (!QFile::copy(QStringLiteral(ORV_BLANK_SITE_DATABASE), copy))
             std::abort();
