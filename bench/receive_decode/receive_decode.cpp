@@ -25,6 +25,7 @@
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/fonts.h"
+#include "stored_rows.h"
 #include "tcp_register.h"
 
 #include <QApplication>
@@ -143,48 +144,7 @@ double transfer(Site& site, int16_t type, bool decode)
     return r == 1 ? s : -1;
 }
 
-// One stored row as SQLite holds it: per column its storage class and value.
-struct Cell {
-    int type = SQLITE_NULL;
-    sqlite3_int64 i = 0;
-    double f = 0;
-    std::string bytes;
-};
-using Row = std::vector<Cell>;
-
-// The table's rows in the order they were stored, and the insert that writes
-// them back (every column).
-std::vector<Row> storedRows(sqlite3* db, const char* table, std::string& insert)
-{
-    std::vector<Row> rows;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, (std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid").c_str(), -1, &st, nullptr);
-    const int n = sqlite3_column_count(st);
-    insert = std::string("INSERT INTO \"") + table + "\" (";
-    for (int c = 0; c < n; ++c)
-        insert += std::string(c ? ", \"" : "\"") + sqlite3_column_name(st, c) + "\"";
-    insert += ") VALUES (";
-    for (int c = 0; c < n; ++c)
-        insert += c ? ", ?" : "?";
-    insert += ")";
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        Row row(static_cast<size_t>(n));
-        for (int c = 0; c < n; ++c) {
-            Cell& cell = row[size_t(c)];
-            cell.type = sqlite3_column_type(st, c);
-            if (cell.type == SQLITE_INTEGER)
-                cell.i = sqlite3_column_int64(st, c);
-            else if (cell.type == SQLITE_FLOAT)
-                cell.f = sqlite3_column_double(st, c);
-            else if (cell.type != SQLITE_NULL)
-                cell.bytes.assign(static_cast<const char*>(sqlite3_column_blob(st, c)),
-                                  size_t(sqlite3_column_bytes(st, c)));
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
+using benchsupport::Row;
 
 // The rows stored again with the bare sqlite3 calls; seconds, or -1 on failure.
 double bareInsert(sqlite3* db, const char* table, const std::vector<Row>& rows, const std::string& insert)
@@ -196,20 +156,7 @@ double bareInsert(sqlite3* db, const char* table, const std::vector<Row>& rows, 
     bool ok = sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (size_t r = 0; ok && r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size(); ++c) {
-            const Cell& cell = rows[r][c];
-            const int at = int(c) + 1;
-            if (cell.type == SQLITE_INTEGER)
-                sqlite3_bind_int64(st, at, cell.i);
-            else if (cell.type == SQLITE_FLOAT)
-                sqlite3_bind_double(st, at, cell.f);
-            else if (cell.type == SQLITE_TEXT)
-                sqlite3_bind_text(st, at, cell.bytes.data(), int(cell.bytes.size()), SQLITE_STATIC);
-            else if (cell.type == SQLITE_BLOB)
-                sqlite3_bind_blob(st, at, cell.bytes.data(), int(cell.bytes.size()), SQLITE_STATIC);
-            else
-                sqlite3_bind_null(st, at);
-        }
+        benchsupport::bindRow(st, rows[r]);
         ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);
     }
@@ -233,7 +180,7 @@ void run(benchmark::State& state, int16_t type, Case what, int rows)
         if (what == Case::Floor && s >= 0) {
             const char* table = type == 1300 ? "CondimentTables" : "DirectKey";
             std::string insert;
-            const std::vector<Row> stored = storedRows(site.db->handle(), table, insert);
+            const std::vector<Row> stored = benchsupport::storedRows(site.db->handle(), table, insert);
             floor = stored.size() == size_t(rows) ? bareInsert(site.db->handle(), table, stored, insert) : -1;
             // For comparison only: the same insert with the connection's triggers off (the
             // file's column checks not run), which no writer of a site database may do.

@@ -7,7 +7,6 @@
 // memory), by turns, several times; the fastest time of each is reported with
 // the largest peak, and where the program's time goes.
 
-#include "database/database_access.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"
 #include "platform/print/metrics.h"
@@ -163,14 +162,13 @@ int programSide(const QString& path)
     DBEngine().SystemDB(QString());
     DBEngine().DefaultUser(QStringLiteral("Admin"));
     DBEngine().DefaultPassword(QString());
-    currentDatabasePath = path;
     DatabasePtr db = DBEngine().Workspaces(0).OpenDatabase(path);
     PrintPreview preview(nullptr, QStringLiteral("vsPrnReport"));
     preview.resize(1200, 900);
     preview.show();
     platform::forms::doEvents();
     const reports::ReportTexts texts{QStringLiteral("Products from "), QStringLiteral("Product"),
-                                     QStringLiteral(" - sorted by Code.")};
+                                     QStringLiteral(" - sorted by Code."), path};
 
     QElapsedTimer t;
     t.start();

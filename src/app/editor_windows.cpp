@@ -8,13 +8,13 @@
 #include "editors/editor_hooks.h"
 #include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
+#include "reports/frm_report_print.h"
 
 #include <QApplication>
 
 void installEditorWindows()
 {
     editors::Hooks& h = editors::hooks();
-    h.setLastRegisterNumberUsed = [](const QString& regno) { lastRegisterNumberUsed = regno; };
     // No modem link yet: a register with a telephone number cannot be dialled,
     // so its test does not run (as after a failed dial).
     h.dialRegister = [](const QString&) { return false; };
@@ -27,5 +27,10 @@ void installEditorWindows()
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    // File > "Print Reports": the report window, owned by the main window.
+    setEditorOpener(QStringLiteral("frmReportPrint"), [] {
+        frmReportPrint::instance().Show(platform::forms::vbModal,
+                                        frmMain::loaded() ? &frmMain::instance() : QApplication::activeWindow());
+    });
     installRunHooks();
 }

@@ -104,6 +104,7 @@ void installProgramServices()
     c.mainSerialPort = mainSerialPort;
     c.mainSocket = mainSocket;
     c.lastRegisterNumberUsed = [] { return lastRegisterNumberUsed; };
+    c.setLastRegisterNumberUsed = [](const QString& regno) { lastRegisterNumberUsed = regno; };
     c.configFormDone = [] { configFormDone = true; };
 
     // The sales layer: the main window's information label, until the main

@@ -19,6 +19,7 @@ struct Hooks {
     platform::Hook<platform::comm::Winsock*()> mainSocket{"common::hooks().mainSocket"};
     // The main window's lastRegisterNumberUsed.
     platform::Hook<QString()> lastRegisterNumberUsed{"common::hooks().lastRegisterNumberUsed"};
+    platform::Hook<void(const QString&)> setLastRegisterNumberUsed{"common::hooks().setLastRegisterNumberUsed"};
     // The main window's configFormDone: what the settings editor's unload sets.
     platform::Hook<void()> configFormDone{"common::hooks().configFormDone"};
 };

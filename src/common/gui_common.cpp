@@ -10,13 +10,11 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/control.h"
 #include "platform/forms/flexgrid.h"
-#include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 
 int32_t EditState = 0;
 int32_t GridMouseRow = 0;
@@ -93,22 +91,6 @@ void SelectAllText(QWidget* my_Control)
     FS_PROC("GUIcommon", "Sub SelectAllText");
     QLineEdit* le = textField(my_Control);
     le->setSelection(0, int(le->text().size()));
-}
-
-void HandleUnloadMode(QWidget* f, int16_t& Cancel, int16_t UnloadMode)
-{
-    FS_PROC("GUIcommon", "Sub HandleUnloadMode", faults::fsArgs("Cancel", Cancel, "UnloadMode", UnloadMode));
-    using namespace platform::forms;
-    if (EditState == 0)
-        return;
-    const int answer = MsgBox(QStringLiteral("You have pending edits.  Do you want to abandon them?"),
-                              vbYesNo | vbQuestion | vbDefaultButton2, f ? f->windowTitle() : QString());
-    if (answer == vbYes) {
-        if (!f || !QMetaObject::invokeMethod(f, "btCancel_Click", Qt::DirectConnection))
-            platform::raise(438, {}, QStringLiteral("GUIcommon"));
-    } else {
-        Cancel = -1;
-    }
 }
 
 void SelectGridRow(platform::forms::FlexGrid* FlexGrid, bool no_highlight)

@@ -16,7 +16,9 @@ class FlexGrid;
 extern int32_t GridMouseRow;
 extern int32_t GridMouseCol;
 
-// 0 no pending edit, 1 editing a record, 2 adding one, 3 changing a register's type.
+// The edit state of the window in use, as its edit commands set it
+// (common/edit_commands.h): 0 no pending edit, 1 editing a record, 2 adding
+// one, 3 changing a register's type.
 extern int32_t EditState;
 
 // my_Control: a text field (QLineEdit, or an editable combo box's line edit).
@@ -24,9 +26,8 @@ void HandleGotFocus(QWidget* my_Control, bool usr_Cancel);
 // Any widget with a background.
 void HandleLostFocus(QWidget* my_Control, bool usr_Cancel);
 void SelectAllText(QWidget* my_Control);
-// From a form's query-unload: asks before pending edits are dropped. The form
-// offers its cancel command as `Q_INVOKABLE void btCancel_Click()`.
-void HandleUnloadMode(QWidget* f, int16_t& Cancel, int16_t UnloadMode);
+// HandleUnloadMode, the question before pending edits are dropped, belongs to
+// the edit commands (common/edit_commands.h).
 
 // With at least one data row: the current row selected across every column,
 // highlighted always (never with no_highlight). A grid with only its heading is

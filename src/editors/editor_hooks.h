@@ -10,8 +10,6 @@
 namespace editors {
 
 struct Hooks {
-    // Sets the main window's lastRegisterNumberUsed.
-    platform::Hook<void(const QString&)> setLastRegisterNumberUsed{"editors::hooks().setLastRegisterNumberUsed"};
     // Dials a register's telephone number through the dial-status window;
     // the main window's modemResult afterwards.
     platform::Hook<bool(const QString& number)> dialRegister{"editors::hooks().dialRegister"};

@@ -34,29 +34,10 @@ void fill(ComboBox* cb, const QStringList& items)
         cb->AddItem(s);
 }
 
-// First entry whose value equals v, else the first entry.
-void selectNumber(ComboBox* cb, int32_t v)
+// A stored number as the lists read it: 0 for empty or no number.
+QString numberText(const QVariant& v)
 {
-    for (int i = 0; i < cb->ListCount(); ++i) {
-        bool ok = false;
-        if (cb->List(i).toInt(&ok) == v && ok) {
-            cb->setListIndex(i);
-            return;
-        }
-    }
-    cb->setListIndex(cb->ListCount() > 0 ? 0 : -1);
-}
-
-// First entry that begins with prefix, else the first entry.
-void selectPrefix(ComboBox* cb, const QString& prefix)
-{
-    for (int i = 0; i < cb->ListCount(); ++i) {
-        if (cb->List(i).startsWith(prefix)) {
-            cb->setListIndex(i);
-            return;
-        }
-    }
-    cb->setListIndex(cb->ListCount() > 0 ? 0 : -1);
+    return QString::number(asNumber(v));
 }
 
 }  // namespace
@@ -183,17 +164,17 @@ void frCommSettings::buildControls()
                                  1575, QStringLiteral("Change the current Register # from Serial to TCP/IP"));
     btDeleteRegister = button(QStringLiteral("btDeleteRegister"), QStringLiteral("Delete Register"), 4320, 4680, 1575,
                               QStringLiteral("Delete the current register"));
-    btDeleteRegister->setEnabled(false);
     btAddRegister = button(QStringLiteral("btAddRegister"), QStringLiteral("Add New Register"), 6000, 4680, 1575,
                            QStringLiteral("Add a new register"));
     btChangeDetails = button(QStringLiteral("btChangeDetails"), QStringLiteral("Change Details"), 7680, 4680, 1455,
                              QStringLiteral("Edit the displayed details"));
-    btChangeDetails->setEnabled(false);
     labelLocalIP = new Label(c, QStringLiteral("labelLocalIP"), QStringLiteral("Local_IP_Address"));
     QFont bold = labelLocalIP->font();
     bold.setBold(true);
     labelLocalIP->setFont(bold);
     labelLocalIP->move(twipsToPixels(360), twipsToPixels(5280));
+    labelLocalIP->setWordWrap(false);
+    labelLocalIP->setAutoSize(true);
     btROMVersion = button(QStringLiteral("btROMVersion"), QStringLiteral("Firmware Version"), 4320, 5160, 1575,
                           QStringLiteral("Display the Firmware Version Information if available"));
     btROMVersion->CausesValidation = false;
@@ -203,9 +184,6 @@ void frCommSettings::buildControls()
     btCommand = button(QStringLiteral("btCommand"), QStringLiteral("Action"), 7680, 5160, 1455,
                        QStringLiteral("Perform the slelected operation"));
     btCommand->setFont(bold);
-    btCommand->setEnabled(false);
-    setDefaultButton(btCommand);
-    setCancelButton(btCancel);
 
     cbRegno->Click = [this] { cbRegno_Click(); };
     btAddRegister->Click = [this] { btAddRegister_Click(); };
@@ -222,11 +200,9 @@ void frCommSettings::buildControls()
         if (tbRegno->isVisibleTo(this) && tbRegno->isEnabled())
             tbRegno_Validate(Cancel);
     };
-    for (TextBox* t : {tbModemNumber, tbNetworkName, tbNetworkPassword, tbRegisterName}) {
-        t->GotFocus = [this, t] { HandleGotFocus(t, bCancelling); };
-        t->LostFocus = [this, t] { HandleLostFocus(t, bCancelling); };
-    }
 
+    bindFields();
+    wireCommands();
     setTabOrder(
         {btCommand,       cbRegno,           tbRegisterName,      cbRegisterType,   &opTransport(0), &opTransport(1),
          &opTransport(2), cbPortNumber,      cbBaudRate,          cbCommsLog,       cbLogoWidth,     tbModemNumber,
@@ -249,10 +225,8 @@ void frCommSettings::Form_Load()
     platform::comm::Winsock* sock = common::hooks().mainSocket();
     labelLocalIP->setCaption(appShortName + QStringLiteral(" IP Address: ") +
                              (sock ? sock->LocalIP() : QStringLiteral("0.0.0.0")));
-    labelLocalIP->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
-    labelLocalIP->setWordWrap(false);
-    labelLocalIP->adjustSize();
-    EditState = 0;
+    labelLocalIP->setForeColor(0xFF0000);  // blue
+    edit_.setState(EditCommands::Browsing);
     btChangeSerialToTcp->setEnabled(false);
     cmdChangeRegType->setVisible(developerPc);
     setMousePointer(vbDefault);
@@ -323,90 +297,95 @@ void frCommSettings::cbRegno_Click()
     btDeleteRegister->setEnabled(true);
 }
 
+void frCommSettings::bindFields()
+{
+    using Field = FieldBindings::Field;
+    using Saved = FieldBindings::Saved;
+    // Register numbers are typed into tbRegno, which shows no row.
+    fields_.add(Field::text("RegisterNumber", tbRegno)
+                    .saved(Saved::OnAdd)
+                    .shownBy([](const QVariant&) {})
+                    .highlight(FieldBindings::Highlight::None));
+    fields_.add(Field::listEntry("RegType", cbRegisterType).shown(numberText).byDefault(-1));
+    fields_.add(Field::text("RegisterName", tbRegisterName).byDefault(QString()));
+    fields_.add(Field::listEntry("RegisterPort", cbPortNumber).shown(numberText).byDefault(0));
+    fields_.add(Field::listEntry("RegisterBaudRate", cbBaudRate).shown(numberText).byDefault(0));
+    // The first entry with the stored text's first character (case matters), else "Odd".
+    fields_.add(Field::listEntry("RegisterParity", cbParity)
+                    .shownBy([this](const QVariant& v) {
+                        const QString parity = NullSafeStr(v).toString();
+                        int index = 0;
+                        for (int i = 0; i < cbParity->ListCount(); ++i) {
+                            if (!parity.isEmpty() && cbParity->List(i).at(0) == parity.at(0)) {
+                                index = i;
+                                break;
+                            }
+                        }
+                        cbParity->setListIndex(index);
+                    })
+                    .byDefault(0));
+    fields_.add(Field::listEntry("RegisterDataBits", cbDataBits).shown(numberText).byDefault(0));
+    fields_.add(Field::listEntry("RegisterStopBits", cbStopBits).shown(numberText).byDefault(0));
+    // Typed as it stands on an add, but an empty number becomes Null on a change.
+    fields_.add(Field::text("RegisterModemNumber", tbModemNumber).nullWhenEmpty(Saved::OnChange).byDefault(QString()));
+    fields_.add(Field::yesNo("RegisterModemHangup", chkModemHangup)
+                    .highlight(FieldBindings::Highlight::None)
+                    .byDefault(false));
+    fields_.add(Field::listEntry("RegisterModemTimeout", cbModemTimeout).shown(numberText).byDefault(3));
+    fields_.add(Field::listEntry("RegisterLogoWidth", cbLogoWidth).shown(numberText).byDefault(0));
+    fields_.add(Field::listEntry("RegisterCommsRetries", cbRetries).shown(numberText).byDefault(2));
+    fields_.add(Field::constant("RegisterModified", true).saved(Saved::OnAdd));
+    fields_.add(Field::listEntry("RegisterCommsLog", cbCommsLog).byDefault(0));
+    fields_.add(Field::text("RegisterNetName", tbNetworkName).byDefault(QString()));
+    // The realm password is stored protected.
+    fields_.add(Field::text("RegisterNetPassword", tbNetworkPassword)
+                    .shown([](const QVariant& v) { return UnprotectRealmPassword(NullSafeStr(v).toString()); })
+                    .stored([](const QString& t) { return QVariant(ProtectRealmPassword(t)); })
+                    .byDefault(QString()));
+    fields_.add(Field::option("RegisterTransportType", {&opTransport(0), &opTransport(1), &opTransport(2)})
+                    .byDefault(0));
+    fields_.highlight(&bCancelling);
+}
+
 void frCommSettings::readRegisterParams(const QString& regno)
 {
     FS_PROC("frCommSettings", "Sub readRegisterParams", faults::fsArgs("regno", regno));
-    // The values of a register without a row.
-    QString name, parity = QStringLiteral("Odd"), modemNumber, commsLog = QStringLiteral("Yes");
-    int32_t type = 3900, port = 1, baud = 38400, dataBits = 7, stopBits = 1, retries = 2, logoWidth = 30,
-            modemTimeout = 120, transport = 0;
-    bool hangup = false;
-
     auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = ?"),
                                          platform::dao::dbOpenSnapshot, platform::dao::Parameters{regno});
-    if (!rs->EOF_()) {
-        auto f = [&](const char* column) { return rs->Fields(QString::fromLatin1(column)).Value(); };
-        auto str = [&](const char* column) { return NullSafeStr(f(column)).toString(); };
-        name = str("RegisterName");
-        type = asNumber(f("RegType"));
-        port = asNumber(f("RegisterPort"));
-        baud = asNumber(f("RegisterBaudRate"));
-        parity = str("RegisterParity");
-        dataBits = asNumber(f("RegisterDataBits"));
-        stopBits = asNumber(f("RegisterStopBits"));
-        modemNumber = str("RegisterModemNumber");
-        hangup = NullSafeBoolean(f("RegisterModemHangup"));
-        modemTimeout = asNumber(f("RegisterModemTimeout"));
-        logoWidth = asNumber(f("RegisterLogoWidth"));
-        retries = asNumber(f("RegisterCommsRetries"));
-        commsLog = str("RegisterCommsLog");
-        ECRDeveloperName = str("ECRDeveloperName");
-        ECRBuildOptions = str("ECRBuildOptions");
-        ECRDeveloperVersion = str("ECRDeveloperVersion");
-        ECRModel = str("ECRModel");
-        ECRVeltraBaseVersion = str("ECRVeltraBaseVersion");
-        ECRSoftwareBuildDate = str("ECRSoftwareBuildDate");
-        tbNetworkName->setText(str("RegisterNetName"));
-        tbNetworkPassword->setText(UnprotectRealmPassword(str("RegisterNetPassword")));
-        const QVariant stored = f("RegisterTransportType");
-        transport = platform::dao::isNull(stored) ? -1 : asNumber(stored);
-        if (transport < 0 || transport > 2) {
-            // Rows written before the column existed (and values no writer stores).
-            regno_type_t kind = 2;
-            if (verifyRegisterNumber(regno, kind, false) && kind == 1)
-                transport = regtypes::defaultsToMws(int16_t(type)) ? 2 : 1;
-            else
-                transport = 0;
-        }
+    if (rs->EOF_()) {
+        // A register without a row: a new register's values, of type 3900.
+        fields_.showDefaults();
+        fields_.show(QStringLiteral("RegType"), 3900);
+        rs->Close();
+        return;
+    }
+    fields_.show(*rs);
+    auto str = [&](const char* column) { return NullSafeStr(rs->Fields(QString::fromLatin1(column)).Value()).toString(); };
+    ECRDeveloperName = str("ECRDeveloperName");
+    ECRBuildOptions = str("ECRBuildOptions");
+    ECRDeveloperVersion = str("ECRDeveloperVersion");
+    ECRModel = str("ECRModel");
+    ECRVeltraBaseVersion = str("ECRVeltraBaseVersion");
+    ECRSoftwareBuildDate = str("ECRSoftwareBuildDate");
+    const QVariant stored = rs->Fields(QStringLiteral("RegisterTransportType")).Value();
+    const int32_t transport = platform::dao::isNull(stored) ? -1 : asNumber(stored);
+    if (transport < 0 || transport > 2) {
+        // Rows written before the column existed (and values no writer stores).
+        regno_type_t kind = 2;
+        const auto type = int16_t(asNumber(rs->Fields(QStringLiteral("RegType")).Value()));
+        if (verifyRegisterNumber(regno, kind, false) && kind == 1)
+            opTransport(regtypes::defaultsToMws(type) ? 2 : 1).setValue(true);
+        else
+            opTransport(0).setValue(true);
     }
     rs->Close();
-
-    opTransport(transport).setValue(true);
-    selectNumber(cbPortNumber, port);
-    selectNumber(cbBaudRate, baud);
-    int parityIndex = 0;
-    for (int i = 0; i < cbParity->ListCount(); ++i) {
-        if (!parity.isEmpty() && cbParity->List(i).at(0) == parity.at(0)) {
-            parityIndex = i;
-            break;
-        }
-    }
-    cbParity->setListIndex(parityIndex);
-    selectNumber(cbDataBits, dataBits);
-    selectNumber(cbStopBits, stopBits);
-    selectPrefix(cbRegisterType, QString::number(type));
-    selectPrefix(cbCommsLog, commsLog);
-    selectPrefix(cbRetries, QString::number(retries));
-    selectPrefix(cbLogoWidth, QString::number(logoWidth));
-    selectPrefix(cbModemTimeout, QString::number(modemTimeout));
-    tbRegisterName->setText(name);
-    tbModemNumber->setText(modemNumber);
-    chkModemHangup->setValue(hangup ? vbChecked : vbUnchecked);
 }
 
 void frCommSettings::clearFields()
 {
     FS_PROC("frCommSettings", "Sub clearFields");
-    for (QWidget* w : controls<QWidget>()) {
-        if (!controlOf(w) || !w->isVisibleTo(this) || !w->isEnabled())
-            continue;
-        if (auto* cb = dynamic_cast<ComboBox*>(w))
-            cb->setListIndex(cb->ListCount() > 0 ? 0 : -1);
-        else if (auto* t = dynamic_cast<TextBox*>(w))
-            t->setText(QString());
-        else if (auto* chk = dynamic_cast<CheckBox*>(w))
-            chk->setValue(vbUnchecked);
-    }
+    fields_.showDefaults();
+    tbRegno->setText(QString());
 }
 
 void frCommSettings::SetNonButtonState(bool state, bool include_regtype)
@@ -465,6 +444,6 @@ void frCommSettings::Form_QueryUnload(bool& Cancel, int UnloadMode)
 {
     FS_PROC("frCommSettings", "Sub Form_QueryUnload", faults::fsArgs("UnloadMode", UnloadMode));
     int16_t cancel = Cancel ? -1 : 0;
-    HandleUnloadMode(this, cancel, int16_t(UnloadMode));
+    HandleUnloadMode(edit_, cancel, int16_t(UnloadMode));
     Cancel = cancel != 0;
 }

@@ -4,6 +4,8 @@
 // changing, converting to TCP/IP, retyping and deleting registers, and the
 // hand-over of one register to the communications test.
 
+#include "common/edit_commands.h"
+#include "common/field_bindings.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
@@ -70,10 +72,8 @@ public:
     void opTransport_Click(int Index);
 
     void btAddRegister_Click();
-    // Public: the type change saves through it with EditState 3.
     void btChangeDetails_Click();
-    // Public: the pending-edit question calls it by name.
-    Q_INVOKABLE void btCancel_Click();
+    void btCancel_Click();
     void tbRegno_Validate(bool& Cancel);
 
     void btDeleteRegister_Click();
@@ -92,12 +92,22 @@ private:
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
 
     void buildControls();
-    void enterViewState();
-    void saveNewRegister();
-    void saveDetails();
+    void bindFields();
+    void wireCommands();
+    void openEntry(int32_t state);
+    bool newRegisterAccepted();
+    void saveRegister(int32_t state);
+    void showSaved(int32_t state);
+    void showCancelled(int32_t state);
+    void deleteRegister();
     bool registerDefined(const QString& key);
     void showAlreadyDefined(const QString& key);
 
+    EditCommands edit_;
+    FieldBindings fields_;
     bool bCancelling = false;
     bool bRegnoAlreadyDefined = false;
+    // The kind of the register number whose details are being changed
+    // (verifyRegisterNumber's: 0 number, 1 address).
+    int32_t changeKind_ = 2;
 };

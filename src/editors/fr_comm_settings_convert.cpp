@@ -6,6 +6,7 @@
 #include "editors/fr_comm_settings.h"
 #include "editors/frm_rom_version.h"
 
+#include "common/common_hooks.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
 #include "common/gui_common.h"
@@ -45,6 +46,11 @@ bool hasLayouts(const QString& regno)
 void frCommSettings::btDeleteRegister_Click()
 {
     FS_PROC("frCommSettings", "Sub btDeleteRegister_Click");
+    edit_.remove();
+}
+
+void frCommSettings::deleteRegister()
+{
     const QString regno = GetRegisterNumber(this);
     const int16_t type = int16_t(GetRegisterType(this).toInt());
     if (MsgBox(QStringLiteral("Confirm Delete of Register ") + regno + QStringLiteral("."), vbOKCancel | vbQuestion,
@@ -122,7 +128,7 @@ void frCommSettings::btChangeSerialToTcp_Click()
         return;
     }
     LoadFormDefaults();
-    editors::hooks().setLastRegisterNumberUsed(newNumber);
+    common::hooks().setLastRegisterNumberUsed(newNumber);
     populate_cbRegno();
     MarkRegisterModified(newNumber, true);
     setMousePointer(vbDefault);
@@ -177,9 +183,10 @@ void frCommSettings::cmdChangeRegType_Click()
                vbOKOnly | vbCritical);
         return;
     }
-    EditState = 3;
-    saveDetails();
-    editors::hooks().setLastRegisterNumberUsed(regno);
+    // The change state is saved without the type the list still shows.
+    edit_.setState(3);
+    edit_.confirm();
+    common::hooks().setLastRegisterNumberUsed(regno);
     populate_cbRegno();
     setMousePointer(vbDefault);
     platform::os::beep();
@@ -202,7 +209,7 @@ void frCommSettings::btCommand_Click()
         return;
     currentComms.hasFds15 = GetFDSEntry(currentComms, 15);
     registerSelectionMade = true;
-    editors::hooks().setLastRegisterNumberUsed(CommsParams.registerNumber);
+    common::hooks().setLastRegisterNumberUsed(CommsParams.registerNumber);
     Unload();
 }
 

@@ -4,7 +4,6 @@
 #include "editors/fr_comm_settings.h"
 
 #include "common/gui_common.h"
-#include "common/realm_password.h"
 #include "common/reg_lookups.h"
 #include "common/rv_misc.h"
 #include "comms_runs/run_globals.h"
@@ -16,47 +15,104 @@
 
 using namespace platform::forms;
 
-namespace {
-
-// A list entry for a numeric column: the number, or Null for no entry.
-QVariant entryNumber(const ComboBox* cb)
+// The edit states 1 (change), 2 (add) and 3 (a change whose type the retype
+// command has just written) are the edit commands'; Cancel closes the window
+// while no entry is open.
+void frCommSettings::wireCommands()
 {
-    bool ok = false;
-    const int n = cb->Text().toInt(&ok);
-    return ok ? QVariant(n) : QVariant();
+    EditCommands::Setup s;
+    s.form = this;
+    s.add = {btAddRegister, QStringLiteral("Add New Register"), QStringLiteral("Save New Register")};
+    s.edit = {btChangeDetails, QStringLiteral("Change Details"), QStringLiteral("Save Details")};
+    s.del = btDeleteRegister;
+    s.cancel = btCancel;
+    s.cancelAddCaption = QStringLiteral("Cancel Add");
+    s.cancelEditCaption = QStringLiteral("Cancel Change");
+    // Enter is the action button while browsing and Cancel during an entry;
+    // a save leaves it on Cancel.
+    s.enter.browsing = btCommand;
+    s.enter.adding = btCancel;
+    s.enter.editing = btCancel;
+    s.enter.afterCancel = btCommand;
+    s.lockedWhileOpen = {btChangeSerialToTcp, cbRegno};
+    s.recordCommands = {btCommand};
+    s.hasRecords = [this] { return cbRegno->ListCount() > 0; };
+    s.cancelling = &bCancelling;
+    edit_.setUp(std::move(s));
+    btDeleteRegister->setEnabled(false);
+    btChangeDetails->setEnabled(false);
+    btCommand->setEnabled(false);
+    edit_.opened = [this](int32_t state) { openEntry(state); };
+    edit_.validate = [this](int32_t state) { return state != EditCommands::Adding || newRegisterAccepted(); };
+    edit_.save = [this](int32_t state) { saveRegister(state); };
+    edit_.saved = [this](int32_t state) { showSaved(state); };
+    edit_.cancelled = [this](int32_t state) { showCancelled(state); };
+    edit_.removing = [this] { deleteRegister(); };
+    edit_.closeIdle = [this] {
+        registerSelectionMade = false;
+        Unload();
+        return true;
+    };
 }
-
-}  // namespace
 
 void frCommSettings::btAddRegister_Click()
 {
     FS_PROC("frCommSettings", "Sub btAddRegister_Click");
-    if (btAddRegister->Caption() == QLatin1String("Add New Register")) {
-        btAddRegister->setCaption(QStringLiteral("Save New Register"));
-        EditState = 2;
-        btChangeDetails->setEnabled(false);
-        btCommand->setEnabled(false);
-        btChangeSerialToTcp->setEnabled(false);
-        setDefaultButton(btCancel);
-        btDeleteRegister->setEnabled(false);
+    edit_.add();
+}
+
+void frCommSettings::btChangeDetails_Click()
+{
+    FS_PROC("frCommSettings", "Sub btChangeDetails_Click");
+    if (!edit_.open()) {
+        regno_type_t kind = 2;
+        if (!verifyRegisterNumber(GetRegisterNumber(this), kind, false)) {
+            MsgBox(QStringLiteral("Please select a valid register number"), vbOKOnly | vbExclamation);
+            return;
+        }
+        changeKind_ = kind;
+    }
+    edit_.edit();
+}
+
+void frCommSettings::btCancel_Click()
+{
+    FS_PROC("frCommSettings", "Sub btCancel_Click");
+    edit_.cancel();
+}
+
+void frCommSettings::openEntry(int32_t state)
+{
+    if (state == EditCommands::Adding) {
         SetNonButtonState(true, true);
         // The type change acts on the listed register, not the one being added.
         cmdChangeRegType->setEnabled(false);
-        btCancel->setCaption(QStringLiteral("Cancel Add"));
         cbRegno->hide();
         tbRegno->setGeometry(cbRegno->geometry());
         tbRegno->show();
-        if (tbRegno->isEnabled() && tbRegno->isVisibleTo(this))
-            tbRegno->setFocus();
+        focusIfShown(tbRegno);
         bCancelling = false;
         clearFields();
-        cbRegisterType->setListIndex(-1);
-        opTransport(0).setValue(true);
-        cbRetries->setListIndex(2);
-        cbModemTimeout->setListIndex(3);
-    } else if (btAddRegister->Caption() == QLatin1String("Save New Register")) {
-        saveNewRegister();
+        return;
     }
+    SetNonButtonState(true, false);
+    SetNonLabelState(false);
+    if (changeKind_ == 1) {
+        for (auto& [i, l] : lblTcp.members())
+            l->setEnabled(true);
+        chkModemHangup->setEnabled(false);
+        DisableNonTcpThings(false);
+    } else {
+        for (auto& [i, l] : lblSerial.members())
+            l->setEnabled(true);
+        tbNetworkName->setEnabled(false);
+        tbNetworkPassword->setEnabled(false);
+        for (auto& [i, o] : opTransport.members())
+            o->setEnabled(false);
+        frTransportType->setEnabled(false);
+    }
+    for (auto& [i, l] : lblCommon.members())
+        l->setEnabled(true);
 }
 
 bool frCommSettings::registerDefined(const QString& key)
@@ -76,71 +132,64 @@ void frCommSettings::showAlreadyDefined(const QString& key)
            vbOKOnly | vbExclamation, QStringLiteral("Add New Register"));
 }
 
-void frCommSettings::saveNewRegister()
+bool frCommSettings::newRegisterAccepted()
 {
-    FS_PROC("frCommSettings", "Sub saveNewRegister");
-    const QString type = GetRegisterType(this);
-    if (type.isEmpty()) {
+    FS_PROC("frCommSettings", "Function newRegisterAccepted");
+    if (GetRegisterType(this).isEmpty()) {
         MsgBox(QStringLiteral("Please select a register type."), vbOKOnly);
-        if (cbRegisterType->isEnabled() && cbRegisterType->isVisibleTo(this))
-            cbRegisterType->setFocus();
-        return;
+        focusIfShown(cbRegisterType);
+        return false;
     }
     regno_type_t kind = 2;
     if (!verifyRegisterNumber(tbRegno->Text(), kind, false)) {
         btCancel_Click();
-        return;
+        return false;
     }
     if (kind == 0)
         tbRegno->setText((QStringLiteral("000000") + tbRegno->Text()).right(6));
-    const QString number = tbRegno->Text();
     // The number check runs only when the focus leaves the field for a control
     // that validates; a number that reached here another way is checked again,
     // so the list never holds two rows of one number.
-    if (registerDefined(number)) {
+    if (registerDefined(tbRegno->Text())) {
         bRegnoAlreadyDefined = true;
-        showAlreadyDefined(number);
-        if (tbRegno->isEnabled())
-            tbRegno->setFocus();
+        showAlreadyDefined(tbRegno->Text());
+        focusIfShown(tbRegno);
+        return false;
+    }
+    return true;
+}
+
+void frCommSettings::saveRegister(int32_t state)
+{
+    FS_PROC("frCommSettings", "Sub saveRegister", faults::fsArgs("state", state));
+    if (state == EditCommands::Adding) {
+        auto rs = TheDatabase->OpenRecordset(QStringLiteral("RegisterParameters"), platform::dao::dbOpenDynaset);
+        rs->AddNew();
+        fields_.store(*rs, true);
+        rs->Update();
+        rs->Close();
         return;
     }
-
-    auto rs = TheDatabase->OpenRecordset(QStringLiteral("RegisterParameters"), platform::dao::dbOpenDynaset);
-    rs->AddNew();
-    auto set = [&](const char* column, const QVariant& v) { rs->Fields(QString::fromLatin1(column)).setValue(v); };
-    set("RegisterNumber", number);
-    set("RegType", type.toInt());
-    set("RegisterName", tbRegisterName->Text());
-    set("RegisterPort", entryNumber(cbPortNumber));
-    set("RegisterBaudRate", entryNumber(cbBaudRate));
-    set("RegisterParity", cbParity->Text());
-    set("RegisterDataBits", entryNumber(cbDataBits));
-    set("RegisterStopBits", entryNumber(cbStopBits));
-    set("RegisterModemNumber", tbModemNumber->Text());
-    set("RegisterModemHangup", chkModemHangup->Value() == vbChecked);
-    set("RegisterModemTimeout", entryNumber(cbModemTimeout));
-    set("RegisterLogoWidth", cbLogoWidth->Text());
-    set("RegisterCommsRetries", cbRetries->Text());
-    set("RegisterModified", true);
-    set("RegisterCommsLog", cbCommsLog->Text());
-    set("RegisterNetName", tbNetworkName->Text());
-    set("RegisterNetPassword", ProtectRealmPassword(tbNetworkPassword->Text()));
-    int transport = 0;
-    for (int i = 0; i < 3; ++i)
-        if (opTransport(i).Value())
-            transport = i;
-    set("RegisterTransportType", transport);
-    rs->Update();
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = ?"),
+                                         platform::dao::dbOpenDynaset,
+                                         platform::dao::Parameters{GetRegisterNumber(this)});
+    if (!rs->EOF_()) {
+        rs->Edit();
+        // State 3: the retype has written the new type everywhere; the list still shows the old one.
+        fields_.store(*rs, false, state == 3 ? QStringList{QStringLiteral("RegType")} : QStringList{});
+        rs->Update();
+    }
     rs->Close();
+}
 
-    btAddRegister->setCaption(QStringLiteral("Add New Register"));
-    EditState = 0;
-    btChangeDetails->setEnabled(true);
-    btCommand->setEnabled(true);
-    btChangeSerialToTcp->setEnabled(true);
-    btDeleteRegister->setEnabled(true);
+void frCommSettings::showSaved(int32_t state)
+{
     SetNonButtonState(false, true);
-    btCancel->setCaption(QStringLiteral("Cancel"));
+    if (state != EditCommands::Adding) {
+        populate_cbRegno();
+        return;
+    }
+    const QString number = tbRegno->Text();
     tbRegno->hide();
     cbRegno->show();
     populate_cbRegno();
@@ -152,126 +201,23 @@ void frCommSettings::saveNewRegister()
     }
 }
 
-void frCommSettings::btChangeDetails_Click()
+void frCommSettings::showCancelled(int32_t state)
 {
-    FS_PROC("frCommSettings", "Sub btChangeDetails_Click");
-    if (btChangeDetails->Caption() == QLatin1String("Change Details")) {
-        regno_type_t kind = 2;
-        if (!verifyRegisterNumber(GetRegisterNumber(this), kind, false)) {
-            MsgBox(QStringLiteral("Please select a valid register number"), vbOKOnly | vbExclamation);
-            return;
-        }
-        EditState = 1;
-        btChangeDetails->setCaption(QStringLiteral("Save Details"));
-        setDefaultButton(btCancel);
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{btCommand, btChangeSerialToTcp, btDeleteRegister, cbRegno, btAddRegister})
-            w->setEnabled(false);
-        SetNonButtonState(true, false);
-        SetNonLabelState(false);
-        if (kind == 1) {
-            for (auto& [i, l] : lblTcp.members())
-                l->setEnabled(true);
-            chkModemHangup->setEnabled(false);
-            DisableNonTcpThings(false);
-        } else {
-            for (auto& [i, l] : lblSerial.members())
-                l->setEnabled(true);
-            tbNetworkName->setEnabled(false);
-            tbNetworkPassword->setEnabled(false);
-            for (auto& [i, o] : opTransport.members())
-                o->setEnabled(false);
-            frTransportType->setEnabled(false);
-        }
-        for (auto& [i, l] : lblCommon.members())
-            l->setEnabled(true);
-        btCancel->setCaption(QStringLiteral("Cancel Change"));
-    } else if (btChangeDetails->Caption() == QLatin1String("Save Details")) {
-        saveDetails();
-    }
-}
-
-void frCommSettings::saveDetails()
-{
-    FS_PROC("frCommSettings", "Sub saveDetails");
-    const QString type = GetRegisterType(this);
-    const QString number = GetRegisterNumber(this);
-    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = ?"),
-                                         platform::dao::dbOpenDynaset, platform::dao::Parameters{number});
-    if (!rs->EOF_()) {
-        rs->Edit();
-        auto set = [&](const char* column, const QVariant& v) { rs->Fields(QString::fromLatin1(column)).setValue(v); };
-        if (EditState != 3)
-            set("RegType", type.toInt());
-        set("RegisterName", tbRegisterName->Text());
-        set("RegisterPort", entryNumber(cbPortNumber));
-        set("RegisterBaudRate", entryNumber(cbBaudRate));
-        set("RegisterParity", cbParity->Text());
-        set("RegisterDataBits", entryNumber(cbDataBits));
-        set("RegisterStopBits", entryNumber(cbStopBits));
-        set("RegisterModemNumber", tbModemNumber->Text().isEmpty() ? QVariant() : QVariant(tbModemNumber->Text()));
-        set("RegisterModemHangup", chkModemHangup->Value() == vbChecked);
-        set("RegisterModemTimeout", entryNumber(cbModemTimeout));
-        set("RegisterLogoWidth", cbLogoWidth->Text());
-        set("RegisterCommsRetries", cbRetries->Text());
-        set("RegisterCommsLog", cbCommsLog->Text());
-        set("RegisterNetName", tbNetworkName->Text());
-        set("RegisterNetPassword", ProtectRealmPassword(tbNetworkPassword->Text()));
-        int transport = 0;
-        for (int i = 0; i < 3; ++i)
-            if (opTransport(i).Value())
-                transport = i;
-        set("RegisterTransportType", transport);
-        rs->Update();
-    }
-    rs->Close();
-
-    cbRegno->setEnabled(true);
-    btCommand->setEnabled(true);
-    btChangeSerialToTcp->setEnabled(true);
-    btChangeDetails->setCaption(QStringLiteral("Change Details"));
-    EditState = 0;
-    btAddRegister->setEnabled(true);
-    SetNonButtonState(false, true);
-    btCancel->setCaption(QStringLiteral("Cancel"));
-    btDeleteRegister->setEnabled(true);
-    populate_cbRegno();
-}
-
-void frCommSettings::btCancel_Click()
-{
-    FS_PROC("frCommSettings", "Sub btCancel_Click");
-    bCancelling = true;
-    const QString caption = btCancel->Caption();
-    if (caption == QLatin1String("Cancel")) {
-        registerSelectionMade = false;
-        Unload();
-        return;
-    }
-    if (caption == QLatin1String("Cancel Add")) {
-        btAddRegister->setCaption(QStringLiteral("Add New Register"));
-        btChangeSerialToTcp->setEnabled(true);
+    if (state == EditCommands::Adding) {
         tbRegno->hide();
         cbRegno->show();
         if (cbRegno->ListCount() > 0) {
             cbRegno->setListIndex(-1);
             cbRegno->setListIndex(0);
         }
-    } else if (caption == QLatin1String("Cancel Change")) {
-        btChangeDetails->setCaption(QStringLiteral("Change Details"));
-        for (QWidget* w : std::initializer_list<QWidget*>{btCommand, btChangeSerialToTcp, cbRegno, btAddRegister})
-            w->setEnabled(true);
+    } else {
+        // The register's stored settings again.
         const int index = cbRegno->ListIndex();
         cbRegno->setListIndex(-1);
         cbRegno->setListIndex(index);
     }
-    btCancel->setCaption(QStringLiteral("Cancel"));
     SetNonButtonState(false, true);
-    EditState = 0;
-    setDefaultButton(btCommand);
-    if (btCommand->isEnabled() && btCommand->isVisibleTo(this))
-        btCommand->setFocus();
-    bCancelling = false;
+    focusIfShown(btCommand);
 }
 
 void frCommSettings::tbRegno_Validate(bool& Cancel)
@@ -294,7 +240,7 @@ void frCommSettings::tbRegno_Validate(bool& Cancel)
         return;
     }
     if (kind == 1) {
-        if (EditState == 2)
+        if (edit_.state() == EditCommands::Adding)
             DisableNonTcpThings(true);
         return;
     }

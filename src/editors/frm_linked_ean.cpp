@@ -1,11 +1,10 @@
 #include "editors/frm_linked_ean.h"
 
-#include "common/gui_common.h"
 #include "common/null_safe.h"
+#include "common/record_grid.h"
 #include "common/rv_misc.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
-#include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -13,7 +12,6 @@
 #include "platform/vb_runtime.h"
 
 #include <QDate>
-#include <QHeaderView>
 
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
@@ -23,7 +21,6 @@ namespace {
 
 constexpr const char* kModule = "frmLinkedEAN";
 const QString kWhiteColour = QStringLiteral("16777215");
-const QString kOk = QStringLiteral("&Ok");
 
 }  // namespace
 
@@ -48,18 +45,8 @@ frmLinkedEAN::frmLinkedEAN() : FormInstance(QStringLiteral("frmLinkedEAN"))
     vsFgLinkedEan->setObjectName(QStringLiteral("vsFgLinkedEan"));
     vsFgLinkedEan->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     placeTwips(vsFgLinkedEan, 360, 720, 2445, 3705);
-    vsFgLinkedEan->setCols(1);
-    vsFgLinkedEan->setRowHeight(0, 240);
-    vsFgLinkedEan->verticalHeader()->setDefaultSectionSize(twipsToPixels(240));
-    vsFgLinkedEan->setColWidth(0, 1395);
-    vsFgLinkedEan->setColAlignment(0, FlexGrid::flexAlignCenterCenter);
-    vsFgLinkedEan->setFixedAlignment(0, FlexGrid::flexAlignCenterCenter);
-    vsFgLinkedEan->setSelectionMode(FlexGrid::flexSelectionByRow);
-    vsFgLinkedEan->setHighLight(FlexGrid::flexHighlightAlways);
-    vsFgLinkedEan->setScrollBars(FlexGrid::flexScrollBarVertical);
-    vsFgLinkedEan->setExplorerBar(FlexGrid::flexExSortShow);
-    vsFgLinkedEan->setAutoSearch(FlexGrid::flexSearchFromCursor);
-    vsFgLinkedEan->setAutoSearchDelay(2);
+    grid_ = new RecordGrid(vsFgLinkedEan, datLinkedEan);
+    grid_->setUp({{1395, FlexGrid::flexAlignCenterCenter}}, 2);
 
     txtEAN = new TextBox(c, QStringLiteral("txtEAN"));
     txtEAN->setAlignment(vbRightJustify);
@@ -78,8 +65,6 @@ frmLinkedEAN::frmLinkedEAN() : FormInstance(QStringLiteral("frmLinkedEAN"))
     btCancel = button(QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"), 1800, 5760, 375,
                       QStringLiteral("Cancel the changes"));
     btCancel->CausesValidation = false;
-    setDefaultButton(btAdd);
-    setCancelButton(btCancel);
 
     btAdd->Click = [this] { btAdd_Click(); };
     btEdit->Click = [this] { btEdit_Click(); };
@@ -88,23 +73,70 @@ frmLinkedEAN::frmLinkedEAN() : FormInstance(QStringLiteral("frmLinkedEAN"))
     txtEAN->GotFocus = [this] { txtEAN_GotFocus(); };
     txtEAN->KeyPress = [this](int& k) { txtEAN_KeyPress(k); };
     txtEAN->Validate = [this](bool& Cancel) { txtEAN_Validate(Cancel); };
-    connect(datLinkedEan, &DataControl::Reposition, this, [this] { datLinkedEan_Reposition(); });
-    connect(vsFgLinkedEan, &FlexGrid::SelChange, this, [this] { vsFgLinkedEan_SelChange(); });
+    wireCommands();
+}
+
+void frmLinkedEAN::wireCommands()
+{
+    grid_->showRecord = [this] { Primary2Right(); };
+    grid_->showNoRecords = [this] {
+        txtEAN->setText(QString());
+        btEdit->setEnabled(false);
+        btDelete->setEnabled(false);
+    };
+    EditCommands::Setup setup;
+    setup.form = this;
+    setup.add = {btAdd, QStringLiteral("&Add"), QStringLiteral("&Ok")};
+    setup.edit = {btEdit, QStringLiteral("&Edit"), QStringLiteral("&Ok")};
+    setup.del = btDelete;
+    setup.cancel = btCancel;
+    setup.grid = grid_;
+    setup.enter.browsing = btAdd;
+    setup.hideSelectionWhileEditing = true;
+    edit_.setUp(std::move(setup));
+    edit_.opened = [this](int32_t state) {
+        ChangeControlState(QStringLiteral("True"), kWhiteColour);
+        if (state == EditCommands::Adding)
+            txtEAN->setText(QString());
+        focusIfShown(txtEAN);
+    };
+    edit_.validate = [this](int32_t) {
+        bool cancel = false;
+        txtEAN_Validate(cancel);
+        return !bValidationFailed;
+    };
+    edit_.save = [this](int32_t state) {
+        savedEan_ = platform::vb::Trim(NullSafeStr(txtEAN->Text()).toString());
+        if (state == EditCommands::Adding)
+            Primary2Db(true, savedEan_, QString());
+        else
+            Primary2Db(false, grid_->currentKey(), savedEan_);
+    };
+    edit_.saved = [this](int32_t state) { showSaved(state); };
+    edit_.cancelled = [this](int32_t) {
+        ChangeControlState(QStringLiteral("False"), kWhiteColour);
+        Primary2Right();
+    };
+    edit_.removing = [this] { deleteLink(); };
+    // Idle, Cancel closes the window once it has been activated.
+    edit_.closeIdle = [this] {
+        if (bFirstActivate)
+            return false;
+        Unload(vbFormCode);
+        return true;
+    };
 }
 
 void frmLinkedEAN::Form_Load()
 {
     FS_PROC(kModule, "Sub Form_Load");
     bFirstActivate = true;
-    datLinkedEan->setDatabaseName(currentDatabasePath);
+    grid_->fitRows(15);
+    edit_.setState(EditCommands::Browsing);
     // The PLU number is a parameter of the statement, never part of its text.
-    datLinkedEan->setRecordSource(QStringLiteral("SELECT [EanNum] AS [Linked EANs] FROM tblLinkedBarcodes "
-                                                 "WHERE [PluNum] = ? ORDER BY [EanNum]"),
-                                  platform::dao::Parameters{strLinkedPluNum});
-    vsFgLinkedEan->resize(vsFgLinkedEan->width(), twipsToPixels(15 * vsFgLinkedEan->RowHeight(0) + 50));
-    EditState = 0;
-    vsFgLinkedEan->setDataSource(datLinkedEan);
-    datLinkedEan->Refresh();
+    grid_->open(QStringLiteral("SELECT [EanNum] AS [Linked EANs] FROM tblLinkedBarcodes "
+                               "WHERE [PluNum] = ? ORDER BY [EanNum]"),
+                platform::dao::Parameters{strLinkedPluNum});
 }
 
 void frmLinkedEAN::Form_Activate()
@@ -114,11 +146,8 @@ void frmLinkedEAN::Form_Activate()
         lblPluNum->setCaption(QStringLiteral("PLU: ") + removeLeadingZeros(strLinkedPluNum));
         lblPludesc->setCaption(strLinkedPluDesc.size() <= 24 ? strLinkedPluDesc
                                                              : strLinkedPluDesc.left(21) + QStringLiteral("..."));
-        if (AnyData(datLinkedEan->Recordset().rs())) {
-            if (vsFgLinkedEan->Rows() > 1) {
-                vsFgLinkedEan->setRow(1);
-                Primary2Right();
-            }
+        if (grid_->hasRows()) {
+            grid_->select(1);
         } else {
             txtEAN->setText(QString());
             btEdit->setEnabled(false);
@@ -126,32 +155,6 @@ void frmLinkedEAN::Form_Activate()
         }
     }
     bFirstActivate = false;
-}
-
-void frmLinkedEAN::datLinkedEan_Reposition()
-{
-    if (bSkipReposition)
-        return;
-    FS_PROC(kModule, "Sub datLinkedEan_Reposition");
-    if (AnyData(datLinkedEan->Recordset().rs())) {
-        Primary2Right();
-    } else {
-        txtEAN->setText(QString());
-        btEdit->setEnabled(false);
-        btDelete->setEnabled(false);
-    }
-}
-
-void frmLinkedEAN::vsFgLinkedEan_SelChange()
-{
-    FS_PROC(kModule, "Sub vsFgLinkedEan_SelChange");
-    doEvents();
-    const int32_t r = vsFgLinkedEan->Row();
-    if (r < 1 || r >= vsFgLinkedEan->Rows())
-        return;  // no link row: nothing to show
-    if (r - 1 < datLinkedEan->Recordset().RecordCount())
-        datLinkedEan->Recordset().rs().AbsolutePosition(r - 1);
-    Primary2Right();
 }
 
 void frmLinkedEAN::Primary2Right()
@@ -166,11 +169,9 @@ void frmLinkedEAN::Primary2Right()
         txtEAN->setText(QString());
         return;
     }
-    const int32_t r = vsFgLinkedEan->Row();
-    const QString cell = r >= 1 && r < vsFgLinkedEan->Rows() ? vsFgLinkedEan->TextMatrix(r, 0) : QString();
     auto rs = TheDatabase->OpenRecordset(
         QStringLiteral("SELECT [EanNum] FROM tblLinkedBarcodes WHERE [PluNum] = ? AND [EanNum] = ?"), dbOpenSnapshot,
-        platform::dao::Parameters{strLinkedPluNum, cell});
+        platform::dao::Parameters{strLinkedPluNum, grid_->currentKey()});
     // A row that names no stored link shows an empty field.
     txtEAN->setText(rs->EOF_() ? QString() : NullSafeStr(rs->Fields(QStringLiteral("EanNum")).Value()).toString());
     rs->Close();
@@ -179,19 +180,7 @@ void frmLinkedEAN::Primary2Right()
 void frmLinkedEAN::ReQueryData(int32_t& row_to_Set, bool is_Delete)
 {
     FS_PROC(kModule, "Sub ReQueryData", faults::fsArgs("row_to_Set", row_to_Set, "is_Delete", is_Delete));
-    bSkipReposition = true;
-    if (is_Delete && row_to_Set != 1)
-        --row_to_Set;
-    datLinkedEan->Recordset().Requery();
-    if (vsFgLinkedEan->Rows() > 1 && row_to_Set >= 1 && row_to_Set < vsFgLinkedEan->Rows()) {
-        if (vsFgLinkedEan->Row() == row_to_Set)
-            vsFgLinkedEan_SelChange();
-        else
-            vsFgLinkedEan->setRow(row_to_Set);
-        vsFgLinkedEan->setCol(0);
-        vsFgLinkedEan->ShowCell(vsFgLinkedEan->Row(), 0);
-    }
-    bSkipReposition = false;
+    grid_->requery(row_to_Set, is_Delete);
 }
 
 void frmLinkedEAN::ChangeControlState(const QString& state, const QString& back_colour)
@@ -215,144 +204,46 @@ void frmLinkedEAN::txtEAN_KeyPress(int& KeyAscii)
     platform::os::beep();
 }
 
-int32_t frmLinkedEAN::rowOfEan(const QString& ean) const
-{
-    return vsFgLinkedEan->FindRow(ean, 1, 0);
-}
-
 // ---- editing ----------------------------------------------------------------------
 
 void frmLinkedEAN::btAdd_Click()
 {
     FS_PROC(kModule, "Sub btAdd_Click");
-    if (btAdd->Caption() == QLatin1String("&Add")) {
-        btAdd->setCaption(kOk);
-        EditState = 2;
-        btEdit->setEnabled(false);
-        btDelete->setEnabled(false);
-        vsFgLinkedEan->setEnabled(false);
-        ChangeControlState(QStringLiteral("True"), kWhiteColour);
-        txtEAN->setText(QString());
-        focusIfShown(txtEAN);
-        vsFgLinkedEan->setHighLight(FlexGrid::flexHighlightNever);
-        return;
-    }
-    if (btAdd->Caption() != kOk)
-        return;
-    bool cancel = false;
-    txtEAN_Validate(cancel);
-    if (bValidationFailed)
-        return;
-    btAdd->setCaption(QStringLiteral("&Add"));
-    EditState = 0;
-    const QString ean = platform::vb::Trim(NullSafeStr(txtEAN->Text()).toString());
-    vsFgLinkedEan->setRedraw(FlexGrid::flexRDNone);
-    bSkipReposition = true;
-    Primary2Db(true, ean, QString());
-    bSkipReposition = false;
-    btEdit->setEnabled(true);
-    btDelete->setEnabled(true);
-    vsFgLinkedEan->setEnabled(true);
-    // The bound list shows the new link once it is read again.
-    datLinkedEan->Recordset().Requery();
-    int32_t row = rowOfEan(ean);
-    ReQueryData(row, false);
-    const int32_t now = rowOfEan(ean);
-    if (now >= 1) {
-        if (vsFgLinkedEan->Row() != now)
-            vsFgLinkedEan->setRow(now);
-        vsFgLinkedEan->ShowCell(now, 0);
-    }
-    ChangeControlState(QStringLiteral("False"), kWhiteColour);
-    focusIfShown(btAdd);
-    vsFgLinkedEan->setRedraw(FlexGrid::flexRDBuffered);
-    vsFgLinkedEan->setHighLight(FlexGrid::flexHighlightAlways);
+    edit_.add();
 }
 
 void frmLinkedEAN::btEdit_Click()
 {
     FS_PROC(kModule, "Sub btEdit_Click");
-    if (btEdit->Caption() == QLatin1String("&Edit")) {
-        btEdit->setCaption(kOk);
-        EditState = 1;
-        btAdd->setEnabled(false);
-        btDelete->setEnabled(false);
-        vsFgLinkedEan->setEnabled(false);
-        ChangeControlState(QStringLiteral("True"), kWhiteColour);
-        focusIfShown(txtEAN);
-        vsFgLinkedEan->setHighLight(FlexGrid::flexHighlightNever);
-        return;
-    }
-    if (btEdit->Caption() != kOk)
-        return;
-    bool cancel = false;
-    txtEAN_Validate(cancel);
-    if (bValidationFailed)
-        return;
-    btEdit->setCaption(QStringLiteral("&Edit"));
-    EditState = 0;
-    vsFgLinkedEan->setRedraw(FlexGrid::flexRDNone);
-    bSkipReposition = true;
-    const int32_t r = vsFgLinkedEan->Row();
-    const QString old = r >= 1 && r < vsFgLinkedEan->Rows() ? vsFgLinkedEan->TextMatrix(r, 0) : QString();
-    const QString ean = platform::vb::Trim(NullSafeStr(txtEAN->Text()).toString());
-    Primary2Db(false, old, ean);
-    bSkipReposition = false;
-    btAdd->setEnabled(true);
-    btDelete->setEnabled(true);
-    vsFgLinkedEan->setEnabled(true);
-    datLinkedEan->Recordset().Requery();
-    int32_t row = rowOfEan(ean);
-    ReQueryData(row, false);
-    const int32_t now = rowOfEan(ean);
-    if (now >= 1) {
-        if (vsFgLinkedEan->Row() != now)
-            vsFgLinkedEan->setRow(now);
-        vsFgLinkedEan->ShowCell(now, 0);
-    }
-    ChangeControlState(QStringLiteral("False"), kWhiteColour);
-    focusIfShown(btEdit);
-    vsFgLinkedEan->setRedraw(FlexGrid::flexRDBuffered);
-    vsFgLinkedEan->setHighLight(FlexGrid::flexHighlightAlways);
-}
-
-void frmLinkedEAN::resetIdle()
-{
-    btAdd->setCaption(QStringLiteral("&Add"));
-    btAdd->setEnabled(true);
-    btEdit->setCaption(QStringLiteral("&Edit"));
-    if (AnyData(datLinkedEan->Recordset().rs())) {
-        datLinkedEan->Recordset().rs().MoveFirst();
-        btEdit->setEnabled(true);
-        btDelete->setEnabled(true);
-    } else {
-        btEdit->setEnabled(false);
-        btDelete->setEnabled(false);
-    }
-    vsFgLinkedEan->setEnabled(true);
-    ChangeControlState(QStringLiteral("False"), kWhiteColour);
-    Primary2Right();
-    vsFgLinkedEan->setHighLight(FlexGrid::flexHighlightAlways);
+    edit_.edit();
 }
 
 void frmLinkedEAN::btCancel_Click()
 {
     FS_PROC(kModule, "Sub btCancel_Click");
-    if (EditState != 0) {
-        EditState = 0;
-        resetIdle();
-        return;
-    }
-    if (!bFirstActivate) {
-        Unload(vbFormCode);
-        return;
-    }
-    resetIdle();
+    edit_.cancel();
 }
 
 void frmLinkedEAN::btDelete_Click()
 {
     FS_PROC(kModule, "Sub btDelete_Click");
+    edit_.remove();
+}
+
+void frmLinkedEAN::showSaved(int32_t state)
+{
+    // The bound list lists the saved link once it is read again; its row is
+    // then selected and scrolled into view.
+    grid_->requery();
+    int32_t row = grid_->rowOf(savedEan_);
+    ReQueryData(row, false);
+    grid_->selectKey(savedEan_, row);
+    ChangeControlState(QStringLiteral("False"), kWhiteColour);
+    focusIfShown(state == EditCommands::Adding ? btAdd : btEdit);
+}
+
+void frmLinkedEAN::deleteLink()
+{
     const int pointer = mousePointer();
     setMousePointer(vbHourglass);
     const int redraw = vsFgLinkedEan->Redraw();
@@ -365,16 +256,11 @@ void frmLinkedEAN::btDelete_Click()
         return;
     }
     int32_t row = vsFgLinkedEan->Row();
-    const QString cell = row >= 1 && row < vsFgLinkedEan->Rows() ? vsFgLinkedEan->TextMatrix(row, 0) : QString();
     TheDatabase->Execute(QStringLiteral("DELETE FROM tblLinkedBarcodes WHERE [PluNum] = ? AND [EanNum] = ?"),
-                         platform::dao::Parameters{strLinkedPluNum, cell});
+                         platform::dao::Parameters{strLinkedPluNum, grid_->currentKey()});
     ReQueryData(row, true);
-    if (!AnyData(datLinkedEan->Recordset().rs())) {
+    if (!grid_->hasRows())
         txtEAN->setText(QString());
-        btDelete->setEnabled(false);
-        btEdit->setEnabled(false);
-    }
-    btAdd->setEnabled(true);
     vsFgLinkedEan->setRedraw(redraw);
     setMousePointer(pointer);
 }
@@ -437,11 +323,8 @@ void frmLinkedEAN::Primary2Db(bool add, const QString& ean_Num, const QString& n
     rs->Fields(QStringLiteral("PluNum")).setValue(strLinkedPluNum);
     rs->Fields(QStringLiteral("LocationNumber")).setValue(1);
     rs->Fields(QStringLiteral("DateUpdated")).setValue(QDate::currentDate());
-    if (!add) {
-        const int32_t r = vsFgLinkedEan->Row();
-        if (r >= 1 && r < vsFgLinkedEan->Rows())
-            vsFgLinkedEan->setTextMatrix(r, 0, platform::vb::Trim(new_ean_Num));
-    }
+    if (!add && grid_->isDataRow(vsFgLinkedEan->Row()))
+        vsFgLinkedEan->setTextMatrix(vsFgLinkedEan->Row(), 0, platform::vb::Trim(new_ean_Num));
     rs->Update();
     rs->Close();
 }

@@ -2,6 +2,7 @@
 // The linked-EAN window (form frmLinkedEAN, "Edit Links"): the EANs of
 // tblLinkedBarcodes linked to one PLU, with Add, Edit, Delete and Cancel.
 
+#include "common/edit_commands.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/flexgrid.h"
@@ -9,6 +10,8 @@
 
 #include <QObject>
 #include <QString>
+
+class RecordGrid;
 
 class frmLinkedEAN : public platform::forms::FormInstance<frmLinkedEAN> {
     Q_OBJECT
@@ -28,8 +31,6 @@ public:
     platform::forms::CommandButton* btDelete;
     platform::forms::CommandButton* btCancel;
 
-    void datLinkedEan_Reposition();
-    void vsFgLinkedEan_SelChange();
     void Primary2Right();
     // Row numbers are 32-bit, as the grid's are.
     void ReQueryData(int32_t& row_to_Set, bool is_Delete);
@@ -40,7 +41,7 @@ public:
     void btAdd_Click();
     void btEdit_Click();
     void btDelete_Click();
-    Q_INVOKABLE void btCancel_Click();
+    void btCancel_Click();
     void txtEAN_Validate(bool& Cancel);
     void Primary2Db(bool add, const QString& ean_Num, const QString& new_ean_Num = {});
 
@@ -51,10 +52,13 @@ private:
     frmLinkedEAN();
     void Form_Load() override;
     void Form_Activate() override;
-    void resetIdle();
-    int32_t rowOfEan(const QString& ean) const;
+    void wireCommands();
+    void deleteLink();
+    void showSaved(int32_t state);
 
+    RecordGrid* grid_;
+    EditCommands edit_;
     bool bFirstActivate = false;
-    bool bSkipReposition = false;
     bool bValidationFailed = false;
+    QString savedEan_;
 };

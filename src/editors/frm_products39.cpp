@@ -4,6 +4,7 @@
 #include "editors/frm_products39.h"
 
 #include "common/gui_common.h"
+#include "common/record_grid.h"
 #include "common/null_safe.h"
 #include "database/database_access.h"
 #include "editors/editor_hooks.h"
@@ -14,7 +15,6 @@
 #include "platform/forms/vb.h"
 
 #include <QFont>
-#include <QHeaderView>
 
 using namespace platform::forms;
 
@@ -52,6 +52,7 @@ frmProducts39::frmProducts39() : FormInstance(QStringLiteral("frmProducts39"))
     setFont(plainFont());
     buildControls();
     buildPages();
+    bindFields();
     wireEvents();
     setClientSizeTwips(11685, 7710);  // after the menu bar, which the form grows by
 }
@@ -80,24 +81,9 @@ void frmProducts39::buildControls()
     vsFgProd->setObjectName(QStringLiteral("vsFgProd"));
     vsFgProd->setFont(plainFont());
     placeTwips(vsFgProd, 120, 210, 4245, 6735);
-    vsFgProd->setCols(3);
+    grid_ = new RecordGrid(vsFgProd, datProducts);
     // Rows of 240 twips, the face's line, so the heading and 27 rows fill the design height.
-    vsFgProd->setRowHeight(0, 240);
-    vsFgProd->verticalHeader()->setDefaultSectionSize(twipsToPixels(240));
-    vsFgProd->setColWidth(0, 1395);
-    vsFgProd->setColWidth(1, 1995);
-    vsFgProd->setColWidth(2, 555);
-    vsFgProd->setColAlignment(0, FlexGrid::flexAlignGeneral);
-    vsFgProd->setColAlignment(1, FlexGrid::flexAlignLeftCenter);
-    vsFgProd->setColAlignment(2, FlexGrid::flexAlignCenterCenter);
-    for (int i = 0; i < 3; ++i)
-        vsFgProd->setFixedAlignment(i, FlexGrid::flexAlignCenterCenter);
-    vsFgProd->setSelectionMode(FlexGrid::flexSelectionByRow);
-    vsFgProd->setHighLight(FlexGrid::flexHighlightAlways);
-    vsFgProd->setScrollBars(FlexGrid::flexScrollBarVertical);
-    vsFgProd->setExplorerBar(FlexGrid::flexExSortShow);
-    vsFgProd->setAutoSearch(FlexGrid::flexSearchFromCursor);
-    vsFgProd->setAutoSearchDelay(8);
+    grid_->setUp({{1395}, {1995, FlexGrid::flexAlignLeftCenter}, {555, FlexGrid::flexAlignCenterCenter}}, 8);
     vsFgProd->setTextElideMode(Qt::ElideRight);
 
     lblSearchHelp = new Label(c, QStringLiteral("lblSearchHelp"));
@@ -163,7 +149,6 @@ void frmProducts39::buildControls()
     btCancel = button(QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"), 8160, 7167, 975, 405);
     btCancel->CausesValidation = false;
     btClose = button(QStringLiteral("btClose"), QStringLiteral("&Close"), 10560, 7167, 975, 405);
-    setDefaultButton(btAdd);
 
     // ---- the hidden controls under the grid ----
     fraMinStk = frame(c, QStringLiteral("fraMinStk"), QStringLiteral("PLU Mininium Stock"), 360, 4680, 1630, 735,
@@ -420,8 +405,8 @@ void frmProducts39::Form_Load()
     bFirstActivate = true;
     centreOnScreen();
     // The heading and 27 product rows, exactly.
-    vsFgProd->resize(vsFgProd->width(), twipsToPixels(28 * vsFgProd->RowHeight(0) + 50));
-    EditState = 0;
+    grid_->fitRows(28);
+    edit_.setState(EditCommands::Browsing);
     CurrentGridRow = 0;
     lblSearchHelp->setCaption(QStringLiteral("To search the grid, click in a column and start typing.\r\n"
                                              "To sort the grid, click on a column heading."));
@@ -453,24 +438,16 @@ void frmProducts39::Form_Load()
         fill(&cboKP(i), digits(9), 0);
     // The tab control's focus rectangle is not drawn.
     SSTab1->setAttribute(Qt::WA_MacShowFocusRect, false);
-    btCancel->setEnabled(false);
-    setCancelButton(btClose);
     bCancelling = false;
     ChangeControlState(QStringLiteral("False"));
 
     // The grid statement; the data control opens it and the grid reads only the rows it shows.
-    datProducts->setDatabaseName(currentDatabasePath);
-    datProducts->setRecordSource(QStringLiteral("SELECT Code as [PLU/EAN Code], Description1 as [Description], "
-                                                "IIf(Modified <> 0, \"Yes\", \"\") as [Mod] FROM tblPluRetail "
-                                                "order by [Code14] ASC"));
-    vsFgProd->setDataSource(datProducts);
-    datProducts->Refresh();
-    if (AnyData(datProducts->Recordset().rs())) {
+    grid_->open(QStringLiteral("SELECT Code as [PLU/EAN Code], Description1 as [Description], "
+                               "IIf(Modified <> 0, \"Yes\", \"\") as [Mod] FROM tblPluRetail "
+                               "order by [Code14] ASC"));
+    if (grid_->hasRows()) {
         vsFgProd->setEnabled(true);
-        if (vsFgProd->Rows() > 1) {
-            vsFgProd->setRow(1);
-            Primary2Right();
-        }
+        grid_->select(1);
         mnuPluTools->setEnabled(true);
     } else {
         SetEntryDefaults();
@@ -479,7 +456,6 @@ void frmProducts39::Form_Load()
         vsFgProd->setEnabled(false);
         mnuPluTools->setEnabled(false);
     }
-    bSkipReposition = false;
     vsFgProd->setRedraw(FlexGrid::flexRDBuffered);
     editors::hooks().updatePLUCountDisplay();
 }
@@ -488,7 +464,7 @@ void frmProducts39::Form_Activate()
 {
     FS_PROC(kModule, "Sub Form_Activate");
     if (bFirstActivate) {
-        if (datProducts->hasRecordset() && AnyData(datProducts->Recordset().rs()))
+        if (grid_->hasRows())
             focusIfShown(vsFgProd);
         bFirstActivate = false;
     }
@@ -499,7 +475,7 @@ void frmProducts39::Form_QueryUnload(bool& Cancel, int UnloadMode)
 {
     FS_PROC(kModule, "Sub Form_QueryUnload", faults::fsArgs("UnloadMode", UnloadMode));
     int16_t c = Cancel ? -1 : 0;
-    HandleUnloadMode(this, c, int16_t(UnloadMode));
+    HandleUnloadMode(edit_, c, int16_t(UnloadMode));
     Cancel = c != 0;
 }
 

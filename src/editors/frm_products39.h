@@ -4,6 +4,8 @@
 // Cancel and Delete commands, the field checks, the bulk modified marks and the
 // opening of the linked-EAN window.
 
+#include "common/edit_commands.h"
+#include "common/field_bindings.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_control.h"
@@ -14,10 +16,10 @@
 #include "platform/forms/tab_control.h"
 
 #include <QGroupBox>
-#include <QHash>
 #include <QObject>
-#include <QPair>
 #include <QString>
+
+class RecordGrid;
 
 // A product code right-aligned in 14 characters with leading zeros (Code14, PluString).
 QString productCode14(const QString& code);
@@ -151,11 +153,7 @@ public:
     bool CodesExist(const QString& nCode, const QString& nCode14, bool doing_add);
 
     // ---- grid ----------------------------------------------------------------
-    void datProducts_Reposition();
-    void vsFgProd_SelChange();
     void vsFgProd_DblClick();
-    void vsFgProd_BeforeSort(int Col, int& Order);
-    void vsFgProd_AfterSort(int Col, int Order);
     // Row numbers are 32-bit: a site may hold more than 32,767 products.
     void ReQueryData(int32_t& row_to_Set, bool is_Delete);
     void FlexGridMoveNext(int32_t startingRow);
@@ -163,8 +161,7 @@ public:
     // ---- commands --------------------------------------------------------------
     void btAdd_Click();
     void btEdit_Click();
-    // Public: the pending-edit question calls it by name.
-    Q_INVOKABLE void btCancel_Click();
+    void btCancel_Click();
     void btDelete_Click();
     void btEditEAN_Click();
 
@@ -179,8 +176,6 @@ public:
     void mebPromoGroup_Validate(bool& Cancel);
     void mebPointsX_Validate(bool& Cancel);
     void mebPintQty_Validate(bool& Cancel);
-    // The checks that only turn a text that is no number into "0".
-    void normaliseNumber(MaskEdBox* box);
 
     // ---- bulk marks ------------------------------------------------------------
     void mnuModifyAll_Click();
@@ -201,27 +196,25 @@ private:
 
     void buildControls();
     void buildPages();
+    void bindFields();
     void wireEvents();
+    void wireCommands();
+    void showAdded();
+    void deleteProduct();
     void markAll(bool value);
     // The row of tblPluRetail with this code (exact text), or an empty set.
     platform::dao::RecordsetPtr productRow(const QString& code);
     bool productsExist() const;
-    int32_t gridRowOfCode(const QString& code) const;
     // The row a stored code takes in the list in Code14 order; -1 when it is not stored.
     int32_t listRowOfCode(const QString& code) const;
-    // A box's text as shown, and as saved: a stored value wider than the box's mask
-    // is kept whole while the box still shows it unchanged.
-    void showNumber(MaskEdBox* box, const QString& text);
-    QString boxText(const MaskEdBox* box) const;
-    void setBoxText(MaskEdBox* box, const QString& text);
-    QHash<const MaskEdBox*, QPair<QString, QString>> overflow_;
 
+    RecordGrid* grid_;
+    EditCommands edit_;
+    FieldBindings fields_;
     bool bFirstActivate = false;
-    bool bSkipReposition = false;
     bool bCancelling = false;
     bool bIsEan = false;
     bool bValidationFailed = false;
     int32_t CurrentGridRow = 0;
-    QString sSelectedCode;
-    int savedEditState = 0;
+    QString savedCode_;
 };

@@ -1,5 +1,5 @@
 // The product editor's field checks, the record check before a save, the
-// product code check, the field highlighting and the wiring of every event.
+// product code check and the wiring of every event.
 
 #include "editors/frm_products39.h"
 
@@ -17,8 +17,6 @@ using namespace platform::forms;
 namespace {
 
 constexpr const char* kModule = "frmProducts39";
-constexpr long kYellow = 0x00FFFF;
-constexpr long kWhite = 0xFFFFFF;
 
 void entryError(const QString& text)
 {
@@ -88,21 +86,9 @@ void frmProducts39::ValidateEntries(bool edit)
         return;
     }
     vsFgProd->setRedraw(FlexGrid::flexRDNone);
-    for (int n = 1; n <= 7; ++n)
-        normaliseNumber(&mebPrice(n));
-    for (int n = 1; n <= 7; ++n)
-        normaliseNumber(&mebPoints(n));
-    for (MaskEdBox* m : {mebBaseQty, mebPricingQty, mebPluStock, mebMinimumStock})
-        normaliseNumber(m);
-    for (int n = 1; n <= 7; ++n)
-        normaliseNumber(&mebRecipeTable(n));
-    for (MaskEdBox* m : {mebCondimentTableNumber, mebLinkCombo, mebPromotionTable})
-        normaliseNumber(m);
-    for (int n = 1; n <= 7; ++n)
-        normaliseNumber(&mebPintPrice(n));
+    fields_.normaliseNumbers();
     scratch = false;
     mebPintQty_Validate(scratch);
-    normaliseNumber(mebPluGroup);
 }
 
 void frmProducts39::txtDesc_Validate(int Index, bool& Cancel)
@@ -131,7 +117,7 @@ void frmProducts39::mebCode_Validate(bool& Cancel)
 {
     FS_PROC(kModule, "Sub mebCode_Validate");
     const QString code = platform::vb::Trim(mebCode->Text());
-    if (btAdd->Caption() != QLatin1String("&Ok") && btEdit->Caption() != QLatin1String("&Ok"))
+    if (!edit_.open())
         return;
     bValidationFailed = false;
     if (bCancelling) {
@@ -140,7 +126,7 @@ void frmProducts39::mebCode_Validate(bool& Cancel)
     }
     auto refuse = [&](const QString& text) {
         entryError(text);
-        setBoxText(mebCode, QString());
+        fields_.setText(mebCode, QString());
         mebCode->setSelStart(0);
         mebCode->setSelLength(0);
         Cancel = true;
@@ -190,7 +176,7 @@ void frmProducts39::mebPromoGroup_Validate(bool& Cancel)
 {
     FS_PROC(kModule, "Sub mebPromoGroup_Validate");
     double n = 0;
-    if (isNumericValue(boxText(mebPromoGroup), &n)) {
+    if (isNumericValue(fields_.text(mebPromoGroup), &n)) {
         if (n > 2) {
             entryError(QStringLiteral("Promotion Groups are either 0, 1 or 2.  Please enter a valid number."));
             selectAll(mebPromoGroup);
@@ -198,7 +184,7 @@ void frmProducts39::mebPromoGroup_Validate(bool& Cancel)
             bValidationFailed = true;
         }
     } else {
-        setBoxText(mebPromoGroup, QStringLiteral("0"));
+        fields_.setText(mebPromoGroup, QStringLiteral("0"));
     }
 }
 
@@ -207,7 +193,7 @@ void frmProducts39::mebPointsX_Validate(bool& Cancel)
     FS_PROC(kModule, "Sub mebPointsX_Validate");
     bValidationFailed = false;
     double n = 0;
-    if (isNumericValue(boxText(mebPointsX), &n)) {
+    if (isNumericValue(fields_.text(mebPointsX), &n)) {
         if (n > 999) {
             entryError(QStringLiteral("The DIZ Points Multiplier can be between 0.00 and 9.99.\r\n"
                                       "Please enter a valid number."));
@@ -216,26 +202,19 @@ void frmProducts39::mebPointsX_Validate(bool& Cancel)
             bValidationFailed = true;
         }
     } else {
-        setBoxText(mebPointsX, QStringLiteral("0"));
+        fields_.setText(mebPointsX, QStringLiteral("0"));
     }
 }
 
 void frmProducts39::mebPintQty_Validate(bool& Cancel)
 {
     FS_PROC(kModule, "Sub mebPintQty_Validate", faults::fsArgs("Cancel", Cancel));
-    QString t = boxText(mebPintQty);
+    QString t = fields_.text(mebPintQty);
     if (t.size() >= 2)
         return;  // a stored quantity wider than the box stays as it is
     while (t.size() < 2)
         t += QLatin1Char('0');
-    setBoxText(mebPintQty, t);
-}
-
-void frmProducts39::normaliseNumber(MaskEdBox* box)
-{
-    FS_PROC(kModule, "Sub normaliseNumber", faults::fsArgs("box", box->objectName(), "Index", box->Index));
-    if (!isNumericValue(boxText(box)))
-        setBoxText(box, QStringLiteral("0"));
+    fields_.setText(mebPintQty, t);
 }
 
 // ---- wiring and highlighting ----------------------------------------------------------
@@ -256,62 +235,20 @@ void frmProducts39::wireEvents()
     cboDeptNo->Click = [this] { cboDeptNo_Click(); };
     SSTab1->GotFocus = [this] { SSTab1_GotFocus(); };
 
-    connect(datProducts, &DataControl::Reposition, this, [this] { datProducts_Reposition(); });
-    connect(vsFgProd, &FlexGrid::SelChange, this, [this] { vsFgProd_SelChange(); });
     connect(vsFgProd, &FlexGrid::DblClick, this, [this] { vsFgProd_DblClick(); });
-    connect(vsFgProd, &FlexGrid::BeforeSort, this, [this](int col, int& order) { vsFgProd_BeforeSort(col, order); });
-    connect(vsFgProd, &FlexGrid::AfterSort, this, [this](int col, int order) { vsFgProd_AfterSort(col, order); });
 
-    // Check boxes: yellow with the focus, button face without; the cancel flag is not read.
-    auto checkColours = [](CheckBox* k) {
-        k->GotFocus = [k] { k->setBackColor(kYellow); };
-        k->LostFocus = [k] { k->setBackColor(vbButtonFace); };
-    };
-    for (CheckBox* k : {chkAllowAccrue, chkAllowRedeem, chkCondimentEntry, chkCondimentType, chkPrintOnClkReport,
-                        chkPrintOnReceipt, chkUsePointsMultiplier})
-        checkColours(k);
-    chkHappyHour.wire([checkColours](int, CheckBox& k) { checkColours(&k); });
-    chkTaxable.wire([checkColours](int, CheckBox& k) { checkColours(&k); });
-
-    // The code: yellow and white, its text not selected.
-    mebCode->GotFocus = [this] { mebCode->setBackColor(kYellow); };
-    mebCode->LostFocus = [this] { mebCode->setBackColor(kWhite); };
     mebCode->Validate = [this](bool& Cancel) { mebCode_Validate(Cancel); };
-
-    auto shared = [this](QWidget* w, Control* c, bool leaving) {
-        c->GotFocus = [this, w] { HandleGotFocus(w, bCancelling); };
-        if (leaving)
-            c->LostFocus = [this, w] { HandleLostFocus(w, bCancelling); };
-    };
-    for (MaskEdBox* m : {mebBaseQty, mebCondimentTableNumber, mebLinkCombo, mebMinimumStock, mebPintQty, mebPluGroup,
-                         mebPluStock, mebPointsX, mebPricingQty, mebPromoGroup, mebUserCode})
-        shared(m, m, true);
-    // The promotion table, recipe tables and display texts had no leaving action and
-    // stayed yellow; they take the shared leaving, so one field is yellow at a time.
-    shared(mebPromotionTable, mebPromotionTable, true);
-    shared(txtLongDesc, txtLongDesc, true);
-    mebPintPrice.wire([shared](int, MaskEdBox& m) { shared(&m, &m, true); });
-    mebPoints.wire([shared](int, MaskEdBox& m) { shared(&m, &m, true); });
-    mebPrice.wire([shared](int, MaskEdBox& m) { shared(&m, &m, true); });
-    mebRecipeTable.wire([shared](int, MaskEdBox& m) { shared(&m, &m, true); });
-    txtDisplayDesc.wire([shared](int, TextBox& t) { shared(&t, &t, true); });
+    // Leaving description 1 copies it into its label, before the field's colours change.
     txtDesc.wire([this](int index, TextBox& t) {
-        t.GotFocus = [this, &t] { HandleGotFocus(&t, bCancelling); };
-        t.LostFocus = [this, index, &t] {
-            if (index == 1)
-                lblDesc1->setCaption(txtDesc(1).Text());
-            HandleLostFocus(&t, bCancelling);
-        };
+        if (index == 1)
+            t.LostFocus = [this] { lblDesc1->setCaption(txtDesc(1).Text()); };
         t.Validate = [this, index](bool& Cancel) { txtDesc_Validate(index, Cancel); };
     });
-
     mebPromoGroup->Validate = [this](bool& Cancel) { mebPromoGroup_Validate(Cancel); };
     mebPointsX->Validate = [this](bool& Cancel) { mebPointsX_Validate(Cancel); };
     mebPintQty->Validate = [this](bool& Cancel) { mebPintQty_Validate(Cancel); };
-    for (MaskEdBox* m : {mebBaseQty, mebPricingQty, mebPluStock, mebMinimumStock, mebCondimentTableNumber, mebLinkCombo,
-                         mebPromotionTable, mebPluGroup})
-        m->Validate = [this, m](bool&) { normaliseNumber(m); };
-    for (auto* arr : {&mebPrice, &mebPoints, &mebRecipeTable, &mebPintPrice})
-        for (auto& [index, m] : arr->members())
-            m->Validate = [this, m = m](bool&) { normaliseNumber(m); };
+    // The check boxes, the code and the other boxes take the focus colours of the
+    // table; every number box is normalised when it is left.
+    fields_.highlight(&bCancelling);
+    wireCommands();
 }

@@ -4,6 +4,7 @@
 #include "editors/frm_products39.h"
 
 #include "common/gui_common.h"
+#include "common/record_grid.h"
 #include "common/rv_misc.h"
 #include "database/database_access.h"
 #include "editors/editor_hooks.h"
@@ -23,64 +24,78 @@ const QString kOk = QStringLiteral("&Ok");
 
 }  // namespace
 
+void frmProducts39::wireCommands()
+{
+    grid_->showRecord = [this] { Primary2Right(); };
+    grid_->showNoRecords = [this] {
+        btEdit->setEnabled(false);
+        btDelete->setEnabled(false);
+        SetEntryDefaults();
+        mnuPluTools->setEnabled(false);
+    };
+    grid_->keepSelectionOnSort();
+    EditCommands::Setup s;
+    s.form = this;
+    s.add = {btAdd, QStringLiteral("&Add"), kOk};
+    s.edit = {btEdit, QStringLiteral("&Edit"), kOk};
+    s.del = btDelete;
+    s.cancel = btCancel;
+    s.close = btClose;
+    s.grid = grid_;
+    // Edit takes Enter while its entry is open and gives it back to Add on Ok; Cancel leaves it.
+    s.enter.browsing = btAdd;
+    s.enter.editing = btEdit;
+    s.enter.afterEdit = btAdd;
+    s.cancelling = &bCancelling;
+    edit_.setUp(std::move(s));
+    edit_.opened = [this](int32_t state) {
+        ChangeControlState(QStringLiteral("True"));
+        if (state == EditCommands::Adding) {
+            SetEntryDefaults();
+            focusIfShown(mebCode);
+        } else {
+            mebCode->setEnabled(false);  // a stored product keeps its code
+            focusIfShown(&mebPrice(1));
+        }
+    };
+    edit_.validate = [this](int32_t state) {
+        ValidateEntries(state == EditCommands::Editing);
+        return !bValidationFailed;
+    };
+    edit_.save = [this](int32_t state) {
+        if (state == EditCommands::Adding) {
+            savedCode_ = platform::vb::Trim(mebCode->Text());
+            Primary2Db(true, savedCode_);
+        } else {
+            Primary2Db(false, mebCode->Text());
+        }
+    };
+    edit_.saved = [this](int32_t state) {
+        if (state == EditCommands::Adding)
+            showAdded();
+        ChangeControlState(QStringLiteral("False"));
+        if (state == EditCommands::Adding) {
+            if (grid_->hasRows())
+                mnuPluTools->setEnabled(true);
+            focusIfShown(btAdd);
+        } else {
+            FlexGridMoveNext(CurrentGridRow);
+            focusIfShown(btEdit);
+        }
+    };
+    edit_.cancelled = [this](int32_t) {
+        ChangeControlState(QStringLiteral("False"));
+        Primary2Right();
+        bCancelling = false;
+        focusIfShown(vsFgProd);
+    };
+    edit_.removing = [this] { deleteProduct(); };
+}
+
 void frmProducts39::btAdd_Click()
 {
     FS_PROC(kModule, "Sub btAdd_Click");
-    if (btAdd->Caption() == QLatin1String("&Add")) {
-        EditState = 2;
-        btCancel->setEnabled(true);
-        setCancelButton(btCancel);
-        btEdit->setEnabled(false);
-        btDelete->setEnabled(false);
-        btClose->setEnabled(false);
-        vsFgProd->setEnabled(false);
-        ChangeControlState(QStringLiteral("True"));
-        SetEntryDefaults();
-        focusIfShown(mebCode);
-        vsFgProd->setHighLight(FlexGrid::flexHighlightNever);
-        btAdd->setCaption(kOk);
-        return;
-    }
-    ValidateEntries(false);
-    if (bValidationFailed)
-        return;
-    btAdd->setCaption(QStringLiteral("&Add"));
-    const QString code = platform::vb::Trim(mebCode->Text());
-    EditState = 0;
-    bSkipReposition = true;
-    vsFgProd->setRedraw(FlexGrid::flexRDNone);
-    Primary2Db(true, code);
-    bSkipReposition = false;
-    btCancel->setEnabled(false);
-    setCancelButton(btClose);
-    btEdit->setEnabled(true);
-    btDelete->setEnabled(true);
-    btClose->setEnabled(true);
-    // The bound grid lists the new row once it is read again, at its place in
-    // Code14 order (an indexed count); -1 when nothing was written.
-    int32_t row = listRowOfCode(code);
-    ReQueryData(row, false);
-    const int32_t now = gridRowOfCode(code);
-    if (now >= 1) {
-        if (vsFgProd->Row() != now)
-            vsFgProd->setRow(now);
-        vsFgProd->ShowCell(now, 0);
-    } else if (vsFgProd->Rows() > 1) {
-        // The code was refused as already stored: show the grid's product again.
-        Primary2Right();
-    } else {
-        SetEntryDefaults();
-        btEdit->setEnabled(false);
-        btDelete->setEnabled(false);
-    }
-    ChangeControlState(QStringLiteral("False"));
-    vsFgProd->setRedraw(FlexGrid::flexRDBuffered);
-    if (vsFgProd->Rows() > 1) {
-        vsFgProd->setEnabled(true);
-        mnuPluTools->setEnabled(true);
-    }
-    focusIfShown(btAdd);
-    vsFgProd->setHighLight(FlexGrid::flexHighlightAlways);
+    edit_.add();
 }
 
 void frmProducts39::btEdit_Click()
@@ -89,77 +104,41 @@ void frmProducts39::btEdit_Click()
     if (!btEdit->isEnabled())
         return;
     CurrentGridRow = vsFgProd->Row();
-    if (btEdit->Caption() == QLatin1String("&Edit")) {
-        EditState = 1;
-        setDefaultButton(btEdit);
-        btCancel->setEnabled(true);
-        setCancelButton(btCancel);
-        btAdd->setEnabled(false);
-        btDelete->setEnabled(false);
-        btClose->setEnabled(false);
-        vsFgProd->setEnabled(false);
-        ChangeControlState(QStringLiteral("True"));
-        mebCode->setEnabled(false);
-        focusIfShown(&mebPrice(1));
-        btEdit->setCaption(kOk);
-        return;
-    }
-    ValidateEntries(true);
-    if (bValidationFailed)
-        return;
-    EditState = 0;
-    btEdit->setCaption(QStringLiteral("&Edit"));
-    bSkipReposition = true;
-    Primary2Db(false, mebCode->Text());
-    bSkipReposition = false;
-    vsFgProd->setRedraw(FlexGrid::flexRDNone);
-    setDefaultButton(btAdd);
-    btCancel->setEnabled(false);
-    setCancelButton(btClose);
-    btAdd->setEnabled(true);
-    btDelete->setEnabled(true);
-    btClose->setEnabled(true);
-    vsFgProd->setEnabled(true);
-    ChangeControlState(QStringLiteral("False"));
-    FlexGridMoveNext(CurrentGridRow);
-    vsFgProd->setRedraw(FlexGrid::flexRDBuffered);
-    focusIfShown(btEdit);
+    edit_.edit();
 }
 
 void frmProducts39::btCancel_Click()
 {
     FS_PROC(kModule, "Sub btCancel_Click");
-    EditState = 0;
-    bCancelling = true;
-    setCancelButton(btClose);
-    btCancel->setEnabled(false);
-    btClose->setEnabled(true);
-    btAdd->setCaption(QStringLiteral("&Add"));
-    btAdd->setEnabled(true);
-    btEdit->setCaption(QStringLiteral("&Edit"));
-    btEdit->setEnabled(true);
-    if (AnyData(datProducts->Recordset().rs())) {
-        datProducts->Recordset().rs().MoveFirst();
-        btEdit->setEnabled(true);
-        btDelete->setEnabled(true);
-    } else {
-        btEdit->setEnabled(false);
-        btDelete->setEnabled(false);
-    }
-    vsFgProd->setEnabled(true);
-    ChangeControlState(QStringLiteral("False"));
-    Primary2Right();
-    bCancelling = false;
-    vsFgProd->setHighLight(FlexGrid::flexHighlightAlways);
-    focusIfShown(vsFgProd);
+    edit_.cancel();
 }
 
 void frmProducts39::btDelete_Click()
 {
     FS_PROC(kModule, "Sub btDelete_Click");
+    edit_.remove();
+}
+
+void frmProducts39::showAdded()
+{
+    // The bound grid lists the new row once it is read again, at its place in
+    // Code14 order (an indexed count); -1 when nothing was written.
+    int32_t row = listRowOfCode(savedCode_);
+    ReQueryData(row, false);
+    const int32_t now = row < 0 ? -1 : grid_->rowOf(savedCode_, row);
+    if (now >= 1)
+        grid_->select(now);
+    else if (grid_->hasRows())
+        Primary2Right();  // the code was refused as already stored: the grid's product again
+    else
+        SetEntryDefaults();
+}
+
+void frmProducts39::deleteProduct()
+{
     setMousePointer(vbHourglass);
     vsFgProd->setRedraw(FlexGrid::flexRDNone);
-    if (AnyData(datProducts->Recordset().rs())) {
+    if (grid_->hasRows()) {
         const int answer = MsgBox(QStringLiteral("Please confirm deletion of Code: ") + mebCode->Text() +
                                       QStringLiteral(", ") + txtDesc(1).Text() + QStringLiteral("."),
                                   vbYesNo | vbQuestion | vbDefaultButton2, QStringLiteral("Delete Product"));
@@ -170,7 +149,7 @@ void frmProducts39::btDelete_Click()
         }
         doEvents();
         int32_t row = vsFgProd->Row();
-        const QString code = row >= 1 && row < vsFgProd->Rows() ? vsFgProd->TextMatrix(row, 0) : QString();
+        const QString code = grid_->currentKey();
         TheDatabase->Execute(QStringLiteral("DELETE FROM tblPluRetail WHERE Code = ?"),
                              platform::dao::Parameters{code});
         // The links carry the last six characters of the zero-padded code, as the
@@ -179,17 +158,14 @@ void frmProducts39::btDelete_Click()
             TheDatabase->Execute(QStringLiteral("DELETE FROM tblLinkedBarcodes WHERE PluNum = ?"),
                                  platform::dao::Parameters{productLinkForm(code)});
         ReQueryData(row, true);
-        if (AnyData(datProducts->Recordset().rs())) {
+        if (grid_->hasRows()) {
             mnuPluTools->setEnabled(true);
         } else {
             SetEntryDefaults();
             mnuPluTools->setEnabled(false);
-            btEdit->setEnabled(false);
-            btDelete->setEnabled(false);
             vsFgProd->setEnabled(false);
         }
     }
-    btAdd->setEnabled(true);
     editors::hooks().updatePLUCountDisplay();
     vsFgProd->setRedraw(FlexGrid::flexRDBuffered);
     setMousePointer(vbDefault);
@@ -213,101 +189,20 @@ void frmProducts39::ChangeControlState(const QString& state)
 {
     FS_PROC(kModule, "Sub ChangeControlState", faults::fsArgs("state", state));
     const bool on = state.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    if (bIsEan) {
-        cboPluEntryType->setEnabled(false);
-        btEditEAN->setEnabled(false);
-    } else {
-        cboPluEntryType->setEnabled(on);
-        btEditEAN->setEnabled(on);
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{cboDeptNo, cboKeyAttribute, mebMinimumStock, mebPluStock,
-                                                      mebPromotionTable, mebUserCode, mebCode, mebCondimentTableNumber,
-                                                      chkCondimentEntry, chkCondimentType})
-        w->setEnabled(on);
-    for (int n = 1; n <= 7; ++n)
-        mebPoints(n).setEnabled(on);
-    for (int n = 1; n <= 7; ++n)
-        mebPrice(n).setEnabled(on);
-    mebPromoGroup->setEnabled(on);
-    for (int n = 1; n <= 7; ++n)
-        txtDesc(n).setEnabled(on);
-    for (int n = 1; n <= 7; ++n)
-        txtDisplayDesc(n).setEnabled(on);
-    cboKP(1).setEnabled(on);
-    cboKP(2).setEnabled(on);
-    for (int n = 0; n <= 7; ++n)
-        chkTaxable(n).setEnabled(on);
-    cboScale->setEnabled(on);
-
-    // Shown and saved as stored, never changed here.
-    for (int n = 1; n <= 7; ++n)
-        mebPintPrice(n).setEnabled(false);
-    for (int n = 1; n <= 7; ++n)
-        mebRecipeTable(n).setEnabled(false);
-    for (int n = 1; n <= 3; ++n)
-        cboHourlyGroup(n).setEnabled(false);
-    for (int n = 0; n <= 6; ++n)
-        chkHappyHour(n).setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             cboCommissionGroup, cboLinkComboType, cboPriceShift, cboNonAccessedRecord, mebBaseQty, mebLinkCombo,
-             mebPintQty, mebPluGroup, lblPointsMultiplier, mebPointsX, cboTareTableNo, mebPricingQty,
-             chkPrintOnClkReport, chkPrintOnReceipt, chkAllowAccrue, chkAllowRedeem, chkUsePointsMultiplier})
-        w->setEnabled(false);
+    fields_.setEditable(on);
+    // An EAN's entry type stays "Preset", and only a PLU has linked EANs.
+    cboPluEntryType->setEnabled(on && !bIsEan);
+    btEditEAN->setEnabled(on && !bIsEan);
+    lblPointsMultiplier->setEnabled(false);
 }
 
 void frmProducts39::SetEntryDefaults()
 {
     FS_PROC(kModule, "Sub SetEntryDefaults");
-    setBoxText(mebCode, QString());
-    if (!datProducts->hasRecordset() || !AnyData(datProducts->Recordset().rs()))
+    fields_.showDefaults();
+    if (!grid_->hasRows())
         populate_cboDeptNo();
-    cboCommissionGroup->setListIndex(0);
-    for (int i = 1; i <= 3; ++i)
-        cboHourlyGroup(i).setListIndex(0);
-    cboKeyAttribute->setListIndex(13);
-    for (int i = 1; i <= 2; ++i)
-        cboKP(i).setListIndex(0);
-    cboLinkComboType->setListIndex(0);
-    cboNonAccessedRecord->setListIndex(0);
-    cboPluEntryType->setListIndex(2);
-    cboPriceShift->setListIndex(0);
-    cboScale->setListIndex(0);
-    cboTareTableNo->setListIndex(cboTareTableNo->findText(QStringLiteral("0")));
-    chkCondimentEntry->setValue(vbUnchecked);
-    chkCondimentType->setValue(vbUnchecked);
-    for (int i = 0; i <= 6; ++i)
-        chkHappyHour(i).setValue(vbUnchecked);
-    chkPrintOnClkReport->setValue(vbUnchecked);
-    chkPrintOnReceipt->setValue(vbChecked);
-    chkAllowAccrue->setValue(vbUnchecked);
-    chkAllowRedeem->setValue(vbUnchecked);
-    chkUsePointsMultiplier->setValue(vbUnchecked);
-    for (int i = 0; i <= 7; ++i)
-        chkTaxable(i).setValue(vbUnchecked);
-    const QString zero = QStringLiteral("0");
-    for (MaskEdBox* m : {mebBaseQty, mebCondimentTableNumber, mebLinkCombo, mebMinimumStock})
-        setBoxText(m, zero);
-    for (int n = 1; n <= 7; ++n)
-        setBoxText(&mebPintPrice(n), zero);
-    setBoxText(mebPintQty, QStringLiteral("1"));
-    setBoxText(mebPluGroup, QStringLiteral("1"));
-    setBoxText(mebPluStock, zero);
-    for (int n = 1; n <= 7; ++n)
-        setBoxText(&mebPoints(n), zero);
-    for (int n = 1; n <= 7; ++n)
-        setBoxText(&mebPrice(n), zero);
-    for (MaskEdBox* m : {mebPromoGroup, mebPointsX, mebPromotionTable})
-        setBoxText(m, zero);
-    for (int n = 1; n <= 7; ++n)
-        setBoxText(&mebRecipeTable(n), zero);
-    setBoxText(mebUserCode, QString());
-    setBoxText(mebPricingQty, zero);
-    for (int n = 1; n <= 7; ++n)
-        txtDesc(n).setText(QString());
     lblDesc1->setCaption(QString());
-    for (int n = 1; n <= 7; ++n)
-        txtDisplayDesc(n).setText(QString());
-    txtLongDesc->setText(QString());
 }
 
 // ---- bulk marks ------------------------------------------------------------------

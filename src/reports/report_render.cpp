@@ -54,7 +54,7 @@ void RenderRecordset(Document& vsPrnReport, Recordset& rs, float maxh, const Rep
         if (!rs.isOpen() || !AnyData(rs)) {
             setMousePointer(platform::forms::vbDefault);
             platform::forms::MsgBox(QStringLiteral("I'm going to have trouble producing a report on ") +
-                                        texts.titlePrefix + currentDatabasePath +
+                                        texts.titlePrefix + texts.databasePath +
                                         QStringLiteral(", as there doesn't appear to be any ") + texts.itemWord +
                                         QStringLiteral(" data."),
                                     platform::forms::vbOKOnly + platform::forms::vbCritical,
@@ -146,7 +146,7 @@ void RenderRecordset(Document& vsPrnReport, Recordset& rs, float maxh, const Rep
         vsPrnReport.setCurrentX(x);
         vsPrnReport.setCurrentY(y);
         vsPrnReport.setTextAlign(taLeft);
-        vsPrnReport.Text(texts.titlePrefix + currentDatabasePath + texts.sortDescription);
+        vsPrnReport.Text(texts.titlePrefix + texts.databasePath + texts.sortDescription);
         vsPrnReport.EndOverlay();
     }
     setMousePointer(platform::forms::vbDefault);

@@ -15,6 +15,7 @@ struct ReportTexts {
     QString titlePrefix;      // reportTitlePrefix: "Departments from ", "Products from "
     QString itemWord;         // reportItemWord: "Department", "Product"
     QString sortDescription;  // " - sorted by Code." after an Execute, else ""
+    QString databasePath;     // the database the rows come from (currentDatabasePath)
 };
 
 // Renders rs into the document (maxh: the greatest height of a body row in

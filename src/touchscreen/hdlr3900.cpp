@@ -23,20 +23,27 @@
 
 namespace {
 
-using platform::dao::Field;
 using platform::dao::Parameters;
 using platform::dao::Recordset;
+using platform::dao::RowAppender;
 using rvrecv::regKey;
 using namespace kbd3900;
 
 constexpr const char* kModule = "hdlr3900";
 
-// What a transfer keeps between its packets: the record whose row is begun in
-// the current record set (a record split over two packets stays open until
-// its last byte), the name bytes gathered for it, and the block of the direct
-// keys. A transfer's first packet (its layout header) starts it afresh.
+using Columns = std::initializer_list<const char*>;
+
+// What a transfer keeps between its packets: the appender that writes its
+// rows into the current record set (the register's columns set once), the
+// record being gathered with its bytes and name (a record split over two
+// packets stays open until its last byte arrives), and the block of the
+// direct keys. A transfer's header starts it afresh.
 struct Transfer {
+    Recordset* rs = nullptr;
+    std::unique_ptr<RowAppender> add;
+    QDateTime stamp;
     int32_t openRecord = -1;
+    std::array<int32_t, freeKeyBytes> bytes{};
     QByteArray name;
     bool nameEnded = false;  // MWS: a zero byte ended the name
     int16_t block = 0;
@@ -47,29 +54,51 @@ Transfer& transfer()
     return t;
 }
 
-void startTransfer(comms_t& ct, QByteArray& buf)
+// The transfer's appender over the current record set for the columns
+// (RegisterNumber and RegType first, DateUpdated last).
+RowAppender& appender(comms_t& ct, Columns columns)
+{
+    Transfer& t = transfer();
+    if (!t.add || t.rs != ct.currentRecordset) {
+        t.add.reset();
+        t.add = std::make_unique<RowAppender>(*ct.currentRecordset, columns);
+        t.rs = ct.currentRecordset;
+        t.add->setText(0, regKey(ct));
+        t.add->setInt(1, ct.regtype);
+    }
+    return *t.add;
+}
+
+void startTransfer(comms_t& ct, QByteArray& buf, Columns columns)
 {
     scan_fds(ct, buf);
     transfer() = Transfer{};
+    appender(ct, columns);
 }
 
-// The fields of a handler's columns, each looked up once per packet.
-template <std::size_t N>
-class Columns {
-public:
-    Columns(Recordset& rs, const std::array<const char*, N>& names) : rs_(rs), names_(names) {}
-    Field& operator[](std::size_t i)
-    {
-        if (!fields_[i])
-            fields_[i] = &rs_.Fields(QString::fromLatin1(names_[i]));
-        return *fields_[i];
+// Writes the gathered row, stamped with the time (set again only when it changed).
+void addRow(RowAppender& add, int stampSlot)
+{
+    Transfer& t = transfer();
+    const QDateTime now = rowStamp();
+    if (now != t.stamp) {
+        add.set(stampSlot, now);
+        t.stamp = now;
     }
+    add.add();
+    t.openRecord = -1;
+}
 
-private:
-    Recordset& rs_;
-    const std::array<const char*, N>& names_;
-    std::array<Field*, N> fields_{};
-};
+// The byte at an address belongs to the record being gathered: its first
+// byte opens it, a later byte of a record whose first byte never came is
+// dropped with it.
+bool gathering(int32_t record, int32_t at)
+{
+    Transfer& t = transfer();
+    if (at == 0)
+        t.openRecord = record;
+    return t.openRecord == record;
+}
 
 // The progress of one packet's completed rows: the window's texts and its bar
 // once the packet is walked (the window is painted between packets only).
@@ -97,28 +126,6 @@ private:
     int32_t rows_ = 0, count_ = 0;
 };
 
-// A row begun while an earlier record is still open: the earlier one lost its
-// last bytes and is dropped.
-void beginRow(Recordset& rs, int32_t record)
-{
-    if (rs.EditMode() != 0)
-        rs.CancelUpdate();
-    rs.AddNew();
-    transfer().openRecord = record;
-}
-
-bool rowOpen(Recordset& rs, int32_t record)
-{
-    return rs.EditMode() != 0 && transfer().openRecord == record;
-}
-
-void completeRow(Recordset& rs, Field& stamp)
-{
-    stamp.setValue(rowStamp());
-    rs.Update();
-    transfer().openRecord = -1;
-}
-
 // One character of a name: on the hex links a zero byte gives none and the
 // name goes on, on MWS the name ends before its first zero byte.
 void gatherNameByte(const comms_t& ct, int32_t byte)
@@ -144,27 +151,45 @@ QString gatheredName()
 }
 
 // A record whose key cannot be read stops the transfer as a failed store does.
-int16_t unreadable(comms_t& ct)
+int16_t unreadable()
 {
-    if (ct.currentRecordset && ct.currentRecordset->EditMode() != 0)
-        ct.currentRecordset->CancelUpdate();
     lastDbErrorNumber = 0;
     lastDbErrorText = QStringLiteral("Record not readable");
     commsErrorCode = 50;
     return 1;
 }
 
-// The walk of a table-addressed record packet: each byte with its address.
+const Columns kFreeKeyColumns{"RegisterNumber", "RegType", "KeySize",    "KeyBoard",  "Keye",
+                              "Xpos",           "Ypos",    "Height",     "Width",     "DataHeight",
+                              "DataWidth",      "SKSN",    "AttributeIndex", "DateUpdated"};
+const Columns kKeySizeColumns{"RegisterNumber", "RegType", "Address", "Data", "DateUpdated"};
+const Columns kScreenNameColumns{"RegisterNumber", "RegType", "KeyBoard", "Description", "DateUpdated"};
+const Columns kKeyAttributeColumns{"RegisterNumber", "RegType", "AttributeIndex", "Attribute", "Keyname",
+                                   "DateUpdated"};
+const Columns kDirectKeyColumns{"RegisterNumber", "RegType",    "BlockNumber", "KeyPosition", "RowType",
+                                "LevelTypes",     "CodeLevel1", "CodeLevel2",  "CodeLevel3",  "CodeLevel4",
+                                "CodeLevel5",     "CodeLevel6", "CodeLevel7",  "CodeLevel8",  "CodeLevel9",
+                                "CodeLevel10",    "DateUpdated"};
+
+// A packet of a table-addressed file: the header (packet 0) starts the
+// transfer; a record packet's bytes go to take one by one, each with its
+// address, the transfer's appender and the packet's progress.
 template <class Take>
-int16_t eachByte(comms_t& ct, const QByteArray& buf, Take&& take)
+int16_t tableFile(comms_t& ct, int32_t packet, QByteArray& buf, Columns columns, const char* command, Take&& take)
 {
+    if (packet == 0) {
+        startTransfer(ct, buf, columns);
+        return 0;
+    }
+    RowAppender& add = appender(ct, columns);
+    PacketProgress progress(ct, command);
     int32_t nrecs = 0, address = 0;
     int16_t base = 0;
     getNrecs(ct, buf, nrecs, base, address);
     return rvrecv::storeReceived(ct, [&] {
         for (int32_t i = 0; i < nrecs; ++i) {
             ++ct.packetCount;
-            take(address, bufferByte(ct, buf, base, 1));
+            take(add, progress, address, bufferByte(ct, buf, base, 1));
             base = int16_t(base + 2);
             ++address;
         }
@@ -178,135 +203,82 @@ int16_t eachByte(comms_t& ct, const QByteArray& buf, Take&& take)
 int16_t freekey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC(kModule, "Function freekey_handler3900", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        startTransfer(ct, buf);
-        return 0;
-    }
-    static constexpr std::array<const char*, 14> names{
-        "RegisterNumber", "RegType", "KeySize", "KeyBoard",  "Keye", "Xpos",           "Ypos",
-        "Height",         "Width",   "DataHeight", "DataWidth", "SKSN", "AttributeIndex", "DateUpdated"};
-    Recordset& rs = *ct.currentRecordset;
-    Columns<14> col(rs, names);
-    PacketProgress progress(ct, "Retrieving Free Keys");
-    return eachByte(ct, buf, [&](int32_t address, int32_t v) {
-        const FreeKeyPlace p = freeKeyPlace(address);
-        const int32_t record = address / freeKeyBytes;
-        if (p.byte == 0) {
-            beginRow(rs, record);
-            col[0].setValue(regKey(ct));
-            col[1].setValue(ct.regtype);
-            col[2].setValue(p.KeySize);
-            col[3].setValue(p.KeyBoard);
-            col[4].setValue(p.Keye);
-            col[5].setValue(v);
-            return;
-        }
-        if (!rowOpen(rs, record))
-            return;  // the record's first byte never came
-        switch (p.byte) {
-        case 6:
-        case 8: col[p.byte == 6 ? 11 : 12].setValue(v * 256); break;
-        case 7:
-        case 9: {
-            Field& f = col[p.byte == 7 ? 11 : 12];
-            f.setValue(f.Value().toInt() + v);
-            break;
-        }
-        default: col[5 + p.byte].setValue(v); break;
-        }
-        if (p.byte == freeKeyBytes - 1) {
-            completeRow(rs, col[13]);
-            progress.rowDone();
-        }
-    });
+    Transfer& t = transfer();
+    return tableFile(ct, packet, buf, kFreeKeyColumns, "Retrieving Free Keys",
+                     [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         const FreeKeyPlace p = freeKeyPlace(address);
+                         if (!gathering(address / freeKeyBytes, p.byte))
+                             return;
+                         t.bytes[size_t(p.byte)] = v;
+                         if (p.byte < freeKeyBytes - 1)
+                             return;
+                         add.setInt(2, p.KeySize);
+                         add.setInt(3, p.KeyBoard);
+                         add.setInt(4, p.Keye);
+                         for (int i = 0; i < 6; ++i)
+                             add.setInt(5 + i, t.bytes[size_t(i)]);
+                         add.setInt(11, t.bytes[6] * 256 + t.bytes[7]);
+                         add.setInt(12, t.bytes[8] * 256 + t.bytes[9]);
+                         addRow(add, 13);
+                         progress.rowDone();
+                     });
 }
 
 int16_t keysize_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC(kModule, "Function keysize_handler3900", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        startTransfer(ct, buf);
-        return 0;
-    }
-    static constexpr std::array<const char*, 5> names{"RegisterNumber", "RegType", "Address", "Data", "DateUpdated"};
-    Recordset& rs = *ct.currentRecordset;
-    Columns<5> col(rs, names);
-    PacketProgress progress(ct, "Retrieving Key Sizes");
-    return eachByte(ct, buf, [&](int32_t address, int32_t v) {
-        beginRow(rs, address);
-        col[0].setValue(regKey(ct));
-        col[1].setValue(ct.regtype);
-        col[2].setValue(address);
-        col[3].setValue(v);
-        completeRow(rs, col[4]);
-        progress.rowDone();
-    });
+    return tableFile(ct, packet, buf, kKeySizeColumns, "Retrieving Key Sizes",
+                     [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         add.setInt(2, address);
+                         add.setInt(3, v);
+                         addRow(add, 4);
+                         progress.rowDone();
+                     });
 }
 
 int16_t screenname_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC(kModule, "Function screenname_handler3900", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        startTransfer(ct, buf);
-        return 0;
-    }
-    static constexpr std::array<const char*, 5> names{"RegisterNumber", "RegType", "KeyBoard", "Description",
-                                                      "DateUpdated"};
-    Recordset& rs = *ct.currentRecordset;
-    Columns<5> col(rs, names);
-    PacketProgress progress(ct, "Retrieving Screen Names");
-    return eachByte(ct, buf, [&](int32_t address, int32_t v) {
-        const int32_t record = address / screenNameBytes, at = address % screenNameBytes;
-        if (at == 0) {
-            beginRow(rs, record);
-            col[0].setValue(regKey(ct));
-            col[1].setValue(ct.regtype);
-            col[2].setValue(record);
-            startName();
-        } else if (!rowOpen(rs, record)) {
-            return;
-        }
-        gatherNameByte(ct, v);
-        if (at == screenNameBytes - 1) {
-            col[3].setValue(gatheredName());
-            completeRow(rs, col[4]);
-            progress.rowDone();
-        }
-    });
+    return tableFile(ct, packet, buf, kScreenNameColumns, "Retrieving Screen Names",
+                     [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         const int32_t record = address / screenNameBytes, at = address % screenNameBytes;
+                         if (!gathering(record, at))
+                             return;
+                         if (at == 0)
+                             startName();
+                         gatherNameByte(ct, v);
+                         if (at < screenNameBytes - 1)
+                             return;
+                         add.setInt(2, record);
+                         add.setText(3, gatheredName());
+                         addRow(add, 4);
+                         progress.rowDone();
+                     });
 }
 
 int16_t keyattribute_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC(kModule, "Function keyattribute_handler3900", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        startTransfer(ct, buf);
-        return 0;
-    }
-    static constexpr std::array<const char*, 6> names{"RegisterNumber", "RegType", "AttributeIndex", "Attribute",
-                                                      "Keyname",        "DateUpdated"};
-    Recordset& rs = *ct.currentRecordset;
-    Columns<6> col(rs, names);
-    PacketProgress progress(ct, "Retrieving Key Attributes");
-    return eachByte(ct, buf, [&](int32_t address, int32_t v) {
-        const int32_t record = address / keyAttributeBytes, at = address % keyAttributeBytes;
-        if (at == 0) {
-            beginRow(rs, record);
-            col[0].setValue(regKey(ct));
-            col[1].setValue(ct.regtype);
-            col[2].setValue(record);
-            col[3].setValue(v);
-            startName();
-            return;
-        }
-        if (!rowOpen(rs, record))
-            return;
-        gatherNameByte(ct, v);
-        if (at == keyAttributeBytes - 1) {
-            col[4].setValue(gatheredName());
-            completeRow(rs, col[5]);
-            progress.rowDone();
-        }
-    });
+    Transfer& t = transfer();
+    return tableFile(ct, packet, buf, kKeyAttributeColumns, "Retrieving Key Attributes",
+                     [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         const int32_t record = address / keyAttributeBytes, at = address % keyAttributeBytes;
+                         if (!gathering(record, at))
+                             return;
+                         if (at == 0) {
+                             t.bytes[0] = v;
+                             startName();
+                             return;
+                         }
+                         gatherNameByte(ct, v);
+                         if (at < keyAttributeBytes - 1)
+                             return;
+                         add.setInt(2, record);
+                         add.setInt(3, t.bytes[0]);
+                         add.setText(4, gatheredName());
+                         addRow(add, 5);
+                         progress.rowDone();
+                     });
 }
 
 int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -316,17 +288,13 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
     // byte the block number.
     if (buf.startsWith("/HDR1/")) {
         if (packet == 0)
-            transfer() = Transfer{};
-        scan_fds(ct, buf);
+            startTransfer(ct, buf, kDirectKeyColumns);
+        else
+            scan_fds(ct, buf);
         transfer().block = int16_t(bufferByte(ct, buf, 21, 7));
         return 0;
     }
-    static constexpr std::array<const char*, 17> names{
-        "RegisterNumber", "RegType",     "BlockNumber", "KeyPosition", "RowType",     "LevelTypes",
-        "CodeLevel1",     "CodeLevel2",  "CodeLevel3",  "CodeLevel4",  "CodeLevel5",  "CodeLevel6",
-        "CodeLevel7",     "CodeLevel8",  "CodeLevel9",  "CodeLevel10", "DateUpdated"};
-    Recordset& rs = *ct.currentRecordset;
-    Columns<17> col(rs, names);
+    RowAppender& add = appender(ct, kDirectKeyColumns);
     PacketProgress progress(ct, "Retrieving Direct Keys");
     int32_t nrecs = 0, address = 0;
     int16_t base = 0;
@@ -337,25 +305,22 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
         ++ct.packetCount;
         const int32_t key = scan_hexbyte(fld(ct, buf, base, 0, 0, 2));
         if (key < 0 || w <= 0)
-            return unreadable(ct);
+            return unreadable();
         const int16_t r = rvrecv::storeReceived(ct, [&] {
             LevelKinds kinds{};
-            beginRow(rs, key);
-            col[0].setValue(regKey(ct));
-            col[1].setValue(ct.regtype);
-            col[2].setValue(transfer().block);
-            col[3].setValue(key);
+            add.setInt(2, transfer().block);
+            add.setInt(3, key);
             for (int32_t level = 1; level <= directKeyLevels; ++level) {
                 const DirectLevel l = decodeLevel(fld(ct, buf, base, 1, int16_t((level - 1) * w), w));
                 kinds[size_t(level - 1)] = l.kind;
                 if (l.kind == levelInhibited)
-                    col[size_t(5 + level)].setValue(QVariant());
+                    add.setNull(5 + level);
                 else
-                    col[size_t(5 + level)].setValue(l.value);
+                    add.setText(5 + level, l.value);
             }
-            col[4].setValue(rowTypeOf(kinds));
-            col[5].setValue(levelTypesText(kinds));
-            completeRow(rs, col[16]);
+            add.setInt(4, rowTypeOf(kinds));
+            add.setText(5, levelTypesText(kinds));
+            addRow(add, 16);
         });
         if (r != 0)
             return r;
@@ -444,6 +409,7 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProg
                 labels(f.command);
             comms_params_init(ct, f.job21, 0, f.file, false, false, 0, 0);
             r = establishRecvComms(ct, f.handler, false, true);
+            transfer() = Transfer{};  // the appender goes before its record set
         }
         rvlink::trace(QString::fromLatin1(f.trace) + QString::number(r));
     }

@@ -1,6 +1,5 @@
 #include "touchscreen/keyboard_records.h"
 
-#include "common/null_safe.h"
 #include "platform/os.h"
 
 namespace kbd3900 {
@@ -47,7 +46,7 @@ DirectLevel decodeLevel(QByteArrayView digits)
 
 QByteArray encodeLevel(const QVariant& value, int16_t kind)
 {
-    const QString text = NullSafeStr(value).toString().trimmed();
+    const QString text = value.isNull() ? QString() : value.toString().trimmed();
     if (text.isEmpty())
         return QByteArrayLiteral("FF0000");
     if (kind == levelDepartment)
@@ -71,23 +70,29 @@ QString levelTypesText(const LevelKinds& kinds)
     return text;
 }
 
-int16_t sendKind(const QVariant& levelTypes, int32_t level, const QVariant& rowType)
+int16_t rowKind(const QVariant& rowType)
 {
-    const QString types = NullSafeStr(levelTypes).toString();
-    if (level >= 1 && level <= types.size()) {
-        const QChar c = types.at(level - 1);
+    bool number = false;
+    const int kind = rowType.isNull() ? -1 : rowType.toInt(&number);
+    return number && kind == levelDepartment ? levelDepartment : levelPlu;
+}
+
+int16_t sendKind(const QString& levelTypes, int32_t level, int16_t rowKind)
+{
+    if (level >= 1 && level <= levelTypes.size()) {
+        const QChar c = levelTypes.at(level - 1);
         if (c == QLatin1Char('0'))
             return levelDepartment;
         if (c == QLatin1Char('1'))
             return levelPlu;
     }
-    // A Null RowType is no 0: the PLU form.
-    return !rowType.isNull() && NullSafeNum(rowType).toInt() == levelDepartment ? levelDepartment : levelPlu;
+    return rowKind;
 }
 
 QByteArray nameBytes(const QVariant& name)
 {
-    return platform::os::toCp1252(NullSafeStr(name).toString().left(nameChars)).leftJustified(nameChars, '\0');
+    const QString text = name.isNull() ? QString() : name.toString();
+    return platform::os::toCp1252(text.left(nameChars)).leftJustified(nameChars, '\0');
 }
 
 }  // namespace kbd3900

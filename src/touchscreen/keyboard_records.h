@@ -53,10 +53,13 @@ QByteArray encodeLevel(const QVariant& value, int16_t kind);
 using LevelKinds = std::array<int16_t, directKeyLevels>;
 int16_t rowTypeOf(const LevelKinds& kinds);
 QString levelTypesText(const LevelKinds& kinds);
-// The kind a level is sent in: its own from LevelTypes where that holds one,
-// else the row's (department for RowType 0, PLU otherwise), as rows stored
-// before LevelTypes existed keep one kind for all their levels.
-int16_t sendKind(const QVariant& levelTypes, int32_t level, const QVariant& rowType);
+// The kind of a row's levels where LevelTypes says nothing: department for
+// RowType 0, PLU otherwise (Null included).
+int16_t rowKind(const QVariant& rowType);
+// The kind a level (1 to 10) is sent in: its own from LevelTypes where that
+// holds one, else the row's, as rows stored before LevelTypes existed keep
+// one kind for all their levels.
+int16_t sendKind(const QString& levelTypes, int32_t level, int16_t rowKind);
 
 // A name's bytes as the files carry it: its characters in Windows-1252, cut
 // to 17 and padded with zero bytes; Null is an empty name.

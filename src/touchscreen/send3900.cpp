@@ -29,7 +29,9 @@ uint32_t bits(const QVariant& v)
 {
     if (platform::dao::isNull(v))
         return 0;
-    return uint32_t(std::llround(NullSafeNum(v).toDouble()));
+    bool whole = false;
+    const qlonglong n = v.toLongLong(&whole);
+    return uint32_t(whole ? n : std::llround(NullSafeNum(v).toDouble()));
 }
 
 void putHex(QByteArray& out, uint32_t value, int digits)
@@ -44,9 +46,11 @@ void putName(QByteArray& out, const QVariant& name)
     out += nameBytes(name).toHex().toUpper();
 }
 
-// One file's rows of the register, in the order they are sent.
+// One file's rows of the register, in the order they are sent: the columns
+// read, by their place in the list.
 struct FileRows {
     const char* table;
+    const char* columns;
     const char* order;
     const char* command;
 };
@@ -58,14 +62,19 @@ public:
         : caption_(QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber)), total_(total)
     {
     }
+    // The bar steps for every record; it and the texts are shown at most
+    // every 50 ms (and for the first and last record).
     void accepted(const char* command)
     {
         ++n_;
+        frmRVProgress& window = frmRVProgress::instance();
         if (perRecordProgress)
-            Step_Progress();
-        if (progressTextDue(n_ == 1 || n_ == total_))
+            Step_Progress(window.bar);
+        if (progressTextDue(n_ == 1 || n_ == total_)) {
+            window.showBar();
             UpdateProgress(caption_, QString::fromLatin1(command),
                            QStringLiteral("Record %1 of %2 records").arg(n_).arg(total_), true, true);
+        }
     }
 
 private:
@@ -80,8 +89,8 @@ int16_t sendFile(comms_t& ct, const FileRows& f, SendProgress& progress,
 {
     FS_PROC(kModule, "Function sendFile", faults::fsArgs("table", f.table));
     auto rs = ct.runDatabase->OpenRecordset(
-        QStringLiteral("SELECT * from %1 where RegisterNumber = ? order by %2")
-            .arg(QLatin1String(f.table), QLatin1String(f.order)),
+        QStringLiteral("SELECT %1 from %2 where RegisterNumber = ? order by %3")
+            .arg(QLatin1String(f.columns), QLatin1String(f.table), QLatin1String(f.order)),
         platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.registerNumber)});
     for (; !rs->EOF_(); rs->MoveNext()) {
         const int16_t r = send(*rs);
@@ -171,54 +180,65 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
 
     // The address of each record comes from the row's own key columns, so a
     // missing row leaves a gap instead of moving every later record.
-    int16_t r = sendFile(ct, {"FreeKey3900", "KeySize, KeyBoard, Keye", "Sending Free Keys"}, progress,
-                         [&](Recordset& rs) {
+    const auto value = [](Recordset& rs, int i) { return bits(rs.Fields(i).Value()); };
+    int16_t r = sendFile(ct,
+                         {"FreeKey3900",
+                          "KeySize, KeyBoard, Keye, Xpos, Ypos, Height, Width, DataHeight, DataWidth, SKSN, "
+                          "AttributeIndex",
+                          "KeySize, KeyBoard, Keye", "Sending Free Keys"},
+                         progress, [&](Recordset& rs) {
                              QByteArray d;
-                             for (const char* c : {"Xpos", "Ypos", "Height", "Width", "DataHeight", "DataWidth"})
-                                 putHex(d, bits(rs.Fields(QLatin1String(c)).Value()), 2);
-                             putHex(d, bits(rs.Fields(QStringLiteral("SKSN")).Value()), 4);
-                             putHex(d, bits(rs.Fields(QStringLiteral("AttributeIndex")).Value()), 4);
-                             const int32_t addr = freeKeyAddress(int32_t(bits(rs.Fields(QStringLiteral("KeySize")).Value())),
-                                                                 int32_t(bits(rs.Fields(QStringLiteral("KeyBoard")).Value())),
-                                                                 int32_t(bits(rs.Fields(QStringLiteral("Keye")).Value())));
+                             for (int i = 3; i <= 8; ++i)
+                                 putHex(d, value(rs, i), 2);
+                             putHex(d, value(rs, 9), 4);
+                             putHex(d, value(rs, 10), 4);
+                             const int32_t addr =
+                                 freeKeyAddress(int32_t(value(rs, 0)), int32_t(value(rs, 1)), int32_t(value(rs, 2)));
                              return sendFDSRecord(ct, 0, -195, 0, 0, none, d, addr, freeKeyBytes);
                          });
     if (r == 1)
-        r = sendFile(ct, {"KeyboardName3900", "Keyboard", "Sending Screen Name Data"}, progress, [&](Recordset& rs) {
-            QByteArray d;
-            putName(d, rs.Fields(QStringLiteral("Description")).Value());
-            const int32_t addr = screenNameBytes * int32_t(bits(rs.Fields(QStringLiteral("KeyBoard")).Value()));
-            return sendFDSRecord(ct, 0, -205, 0, 0, none, d, addr, screenNameBytes);
-        });
-    if (r == 1)
-        r = sendFile(ct, {"KeyAttribute3900", "AttributeIndex", "Sending Key Attribute Data"}, progress,
-                     [&](Recordset& rs) {
+        r = sendFile(ct, {"KeyboardName3900", "KeyBoard, Description", "Keyboard", "Sending Screen Name Data"},
+                     progress, [&](Recordset& rs) {
                          QByteArray d;
-                         putHex(d, bits(rs.Fields(QStringLiteral("Attribute")).Value()), 2);
-                         putName(d, rs.Fields(QStringLiteral("Keyname")).Value());
-                         const int32_t addr =
-                             keyAttributeBytes * int32_t(bits(rs.Fields(QStringLiteral("AttributeIndex")).Value()));
-                         return sendFDSRecord(ct, 0, -206, 0, 0, none, d, addr, keyAttributeBytes);
+                         putName(d, rs.Fields(1).Value());
+                         return sendFDSRecord(ct, 0, -205, 0, 0, none, d, screenNameBytes * int32_t(value(rs, 0)),
+                                              screenNameBytes);
                      });
     if (r == 1)
-        r = sendFile(ct, {"DirectKey3900", "BlockNumber, KeyPosition", "Sending Direct Key Data"}, progress,
-                     [&](Recordset& rs) {
+        r = sendFile(ct,
+                     {"KeyAttribute3900", "AttributeIndex, Attribute, Keyname", "AttributeIndex",
+                      "Sending Key Attribute Data"},
+                     progress, [&](Recordset& rs) {
                          QByteArray d;
-                         putHex(d, bits(rs.Fields(QStringLiteral("KeyPosition")).Value()), 2);
-                         const QVariant types = rs.Fields(QStringLiteral("LevelTypes")).Value();
-                         const QVariant rowType = rs.Fields(QStringLiteral("RowType")).Value();
+                         putHex(d, value(rs, 1), 2);
+                         putName(d, rs.Fields(2).Value());
+                         return sendFDSRecord(ct, 0, -206, 0, 0, none, d, keyAttributeBytes * int32_t(value(rs, 0)),
+                                              keyAttributeBytes);
+                     });
+    if (r == 1)
+        r = sendFile(ct,
+                     {"DirectKey3900",
+                      "BlockNumber, KeyPosition, RowType, LevelTypes, CodeLevel1, CodeLevel2, CodeLevel3, "
+                      "CodeLevel4, CodeLevel5, CodeLevel6, CodeLevel7, CodeLevel8, CodeLevel9, CodeLevel10",
+                      "BlockNumber, KeyPosition", "Sending Direct Key Data"},
+                     progress, [&](Recordset& rs) {
+                         QByteArray d;
+                         putHex(d, value(rs, 1), 2);
+                         const int16_t kind = rowKind(rs.Fields(2).Value());
+                         const QVariant types = rs.Fields(3).Value();
+                         const QString levelTypes = types.isNull() ? QString() : types.toString();
                          for (int32_t level = 1; level <= directKeyLevels; ++level)
-                             d += encodeLevel(rs.Fields(QStringLiteral("CodeLevel%1").arg(level)).Value(),
-                                              sendKind(types, level, rowType));
-                         const int16_t block = int16_t(bits(rs.Fields(QStringLiteral("BlockNumber")).Value()));
-                         return sendBlockFDSRecord(ct, 0, 179, directKeySizes, block, highestBlock, d, 1);
+                             d += encodeLevel(rs.Fields(3 + level).Value(), sendKind(levelTypes, level, kind));
+                         return sendBlockFDSRecord(ct, 0, 179, directKeySizes, int16_t(value(rs, 0)), highestBlock,
+                                                   d, 1);
                      });
     if (r == 1)
-        r = sendFile(ct, {"KeySize3900", "Address", "Sending Key Size Data"}, progress, [&](Recordset& rs) {
-            QByteArray d;
-            putHex(d, bits(rs.Fields(QStringLiteral("Data")).Value()), 2);
-            return sendFDSRecord(ct, 0, -204, 0, 0, none, d, int32_t(bits(rs.Fields(QStringLiteral("Address")).Value())),
-                                 1);
-        });
+        r = sendFile(ct, {"KeySize3900", "Address, Data", "Address", "Sending Key Size Data"}, progress,
+                     [&](Recordset& rs) {
+                         QByteArray d;
+                         putHex(d, value(rs, 1), 2);
+                         return sendFDSRecord(ct, 0, -204, 0, 0, none, d, int32_t(value(rs, 0)), 1);
+                     });
+    window.showBar();
     return r == 1;
 }

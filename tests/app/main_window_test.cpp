@@ -15,6 +15,7 @@
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"
 #include "platform/forms/vb.h"
+#include "reports/frm_report_print.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,4 +335,22 @@ TEST_F(MainWindow, MenuTreeHasEveryNamedSeparatorInOrder)
     for (MenuItem* m : f.menu(QStringLiteral("mnuHelp"))->items())
         help << m->Name();
     EXPECT_EQ(help, (QStringList{"mnuH_About", "mnuH_Help", "mnuSupportSeparator", "mnuSupport"}));
+}
+
+TEST_F(MainWindow, PrintReportsOpensTheReportWindowModally)
+{
+    frmMain& f = started();
+    TheDatabase->Execute(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription) VALUES (3, 'Bar')"));
+    modals->onModal(QStringLiteral("frmReportPrint"), [&](Form& form) {
+        auto& r = static_cast<frmReportPrint&>(form);
+        EXPECT_TRUE(r.isModalShown());
+        EXPECT_EQ(r.Caption(), QStringLiteral("RovanLink Reports"));
+        EXPECT_EQ(r.WindowState(), vbMaximized);
+        r.btnExecute->click();
+        EXPECT_EQ(r.vsPrnReport->PageCount(), 1);
+        r.Unload();
+    });
+    f.menu(QStringLiteral("mnuPrintReports"))->action()->trigger();
+    EXPECT_EQ(modals->shown(), std::vector<QString>{QStringLiteral("frmReportPrint")});
+    EXPECT_FALSE(frmReportPrint::loaded());
 }

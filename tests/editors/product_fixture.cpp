@@ -1,69 +1,12 @@
 #include "product_fixture.h"
 
-#include "app/frm_main.h"
-#include "common/gui_common.h"
 #include "database/database_access.h"
 #include "editors/frm_linked_ean.h"
-#include "platform/forms/events.h"
-
-#include <QApplication>
-#include <QTest>
-
-using namespace platform::forms;
-
-void ProductEditorFixture::SetUp()
-{
-    AppFixture::SetUp();
-    start();
-    ASSERT_TRUE(frmMain::loaded());
-}
 
 void ProductEditorFixture::TearDown()
 {
     frmLinkedEAN::unload();
-    frmProducts39::unload();
-    EditState = 0;
-    AppFixture::TearDown();
-}
-
-void ProductEditorFixture::openWindow(const std::function<void(frmProducts39&)>& action)
-{
-    modals->onModal(QStringLiteral("frmProducts39"), [action](Form& form) {
-        auto& f = static_cast<frmProducts39&>(form);
-        ready(f);
-        action(f);
-    });
-    frmMain::instance().cmdEditProducts->click();
-}
-
-void ProductEditorFixture::ready(frmProducts39& f)
-{
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QApplication::setActiveWindow(&f);
-    doEvents();
-}
-
-void ProductEditorFixture::close(frmProducts39& f)
-{
-    f.btClose_Click();
-}
-
-void ProductEditorFixture::exec(const QString& sql, const platform::dao::Parameters& params)
-{
-    TheDatabase->Execute(sql, platform::dao::dbFailOnError, params);
-}
-
-QVariant ProductEditorFixture::value(const QString& sql, const platform::dao::Parameters& params)
-{
-    auto rs = TheDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-    const QVariant v = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
-    rs->Close();
-    return v;
-}
-
-int ProductEditorFixture::count(const QString& sql, const platform::dao::Parameters& params)
-{
-    return value(QStringLiteral("SELECT COUNT(*) FROM ") + sql, params).toInt();
+    EditorFixture::TearDown();
 }
 
 void ProductEditorFixture::addDepartment(int number, const QString& description)

@@ -2,7 +2,7 @@
 // The program started up to its main window on a blank site database, with the
 // product editor opened through the main window's "&Products" button.
 
-#include "app_fixture.h"
+#include "editor_fixture.h"
 
 #include "editors/frm_products39.h"
 #include "platform/dao/dao.h"
@@ -17,21 +17,14 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-class ProductEditorFixture : public AppFixture {
+// openWindow opens it through the main window's button; action drives it and
+// closes it (close(f) as the Close button does; a window left open is closed
+// and reported).
+class ProductEditorFixture : public EditorFixture<frmProducts39> {
 protected:
-    void SetUp() override;
+    ProductEditorFixture() : EditorFixture(QStringLiteral("frmProducts39"), &frmMain::cmdEditProducts) {}
     void TearDown() override;
 
-    // Opens the window through the main window's button; action drives it and
-    // closes it (a window left open is closed and reported).
-    void openWindow(const std::function<void(frmProducts39&)>& action);
-    static void ready(frmProducts39& f);
-    // Closes the window as the Close button does.
-    static void close(frmProducts39& f);
-
-    void exec(const QString& sql, const platform::dao::Parameters& params = {});
-    QVariant value(const QString& sql, const platform::dao::Parameters& params = {});
-    int count(const QString& sql, const platform::dao::Parameters& params = {});
     void addDepartment(int number, const QString& description = {});
     // A product row as an import stores it; more columns by name in extra.
     void addProduct(const QString& code, const QString& description = {}, bool modified = false,

@@ -18,70 +18,16 @@
 
 using namespace platform::forms;
 
-void RegisterWindowFixture::SetUp()
-{
-    AppFixture::SetUp();
-    start();
-    ASSERT_TRUE(frmMain::loaded());
-}
-
 void RegisterWindowFixture::TearDown()
 {
     frmRomVersion::unload();
-    frCommSettings::unload();
     frmCommsResult::unload();
     CloseTheLogFile();
     if (frmMain::loaded() && frmMain::instance().MSComm1->PortOpen())
         frmMain::instance().MSComm1->setPortOpen(false);
     platform::comm::setPortDevice(1, QString());
-    lastRegisterNumberUsed.clear();
     developerPc = false;
-    EditState = 0;
-    AppFixture::TearDown();
-}
-
-void RegisterWindowFixture::openWindow(const std::function<void(frCommSettings&)>& action)
-{
-    modals->onModal(QStringLiteral("frCommSettings"), [action](Form& form) {
-        auto& f = static_cast<frCommSettings&>(form);
-        ready(f);
-        action(f);
-    });
-    frmMain::instance().cmdEditECR->click();
-}
-
-void RegisterWindowFixture::ready(frCommSettings& f)
-{
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QApplication::setActiveWindow(&f);
-    doEvents();
-}
-
-void RegisterWindowFixture::exec(const QString& sql, const platform::dao::Parameters& params)
-{
-    TheDatabase->Execute(sql, params);
-}
-
-QVariant RegisterWindowFixture::value(const QString& sql, const platform::dao::Parameters& params)
-{
-    auto rs = TheDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-    const QVariant v = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
-    rs->Close();
-    return v;
-}
-
-int RegisterWindowFixture::count(const QString& sql, const platform::dao::Parameters& params)
-{
-    return value(QStringLiteral("SELECT COUNT(*) FROM ") + sql, params).toInt();
-}
-
-void RegisterWindowFixture::addRegister(const QString& regno, int type, const QString& name)
-{
-    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
-                        "RegisterBaudRate, RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
-                        "RegisterLogoWidth, RegisterCommsLog, RegisterModemTimeout, RegisterTransportType) "
-                        "VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '2', '30', 'No', 60, 0)"),
-         {regno, type, name});
+    EditorFixture::TearDown();
 }
 
 void RegisterWindowFixture::chooseType(frCommSettings& f, int type)

@@ -23,8 +23,8 @@ const QString kProducts7 = QStringLiteral("SELECT Code ,Description1 AS Descript
                                           "Price3, Price4, Price5, Price6, Price7 FROM tblPluRetail");
 
 const ReportTexts kDepartmentTexts{QStringLiteral("Departments from "), QStringLiteral("Department"),
-                                   QStringLiteral(" - sorted by Dept.")};
-const ReportTexts kProductTexts{QStringLiteral("Products from "), QStringLiteral("Product"), QString()};
+                                   QStringLiteral(" - sorted by Dept."), QString()};
+const ReportTexts kProductTexts{QStringLiteral("Products from "), QStringLiteral("Product"), QString(), QString()};
 
 // Widths as the body font measures them, independent of the document.
 double bodyWidth(const QString& text)
@@ -34,10 +34,11 @@ double bodyWidth(const QString& text)
 
 class RenderReport : public ReportFixture {
 protected:
-    void render(const QString& sql, const ReportTexts& texts = kProductTexts)
+    void render(const QString& sql, ReportTexts texts = kProductTexts, float maxh = 0)
     {
         auto rs = open(sql);
-        RenderRecordset(doc, *rs, 0, texts);
+        texts.databasePath = currentDatabasePath;
+        RenderRecordset(doc, *rs, maxh, texts);
     }
     const Table& table() const { return *doc.tables().at(0); }
     double total() const
@@ -197,8 +198,7 @@ TEST_F(RenderReport, MemoColumnsAreTwoAndAHalfInchesAndWrap)
     EXPECT_GT(table().rowHeight[1], 2 * table().rowHeight[2]);  // the long note wraps
 
     // maxh caps the body rows, never the header.
-    auto rs = open(QStringLiteral("SELECT Id, Note, Kind FROM Notes ORDER BY Id"));
-    RenderRecordset(doc, *rs, 300, kProductTexts);
+    render(QStringLiteral("SELECT Id, Note, Kind FROM Notes ORDER BY Id"), kProductTexts, 300);
     EXPECT_DOUBLE_EQ(table().rowHeight[1], 300);
     EXPECT_LT(table().rowHeight[2], 300);
     EXPECT_NEAR(table().rowHeight[0], 1.1 * metricsFor({QStringLiteral("Arial"), 10, false}).height(), 1e-6);
@@ -210,7 +210,9 @@ TEST_F(RenderReport, NoRowsGiveTheMessageAndCloseTheRecordSet)
     const QString message = "I'm going to have trouble producing a report on Departments from " + currentDatabasePath +
         ", as there doesn't appear to be any Department data.";
     dialogs->answer(platform::forms::vbOK, message);
-    RenderRecordset(doc, *rs, 0, kDepartmentTexts);
+    ReportTexts texts = kDepartmentTexts;
+    texts.databasePath = currentDatabasePath;
+    RenderRecordset(doc, *rs, 0, texts);
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].text, message);
     EXPECT_EQ(dialogs->prompts()[0].title, "Reporting Error");
@@ -224,7 +226,7 @@ TEST_F(RenderReport, NoRowsGiveTheMessageAndCloseTheRecordSet)
     // The closed set again (the page set-up button after the message): the
     // message again, nothing rendered.
     dialogs->answer(platform::forms::vbOK, QStringLiteral("there doesn't appear to be any Department data"));
-    RenderRecordset(doc, *rs, 0, kDepartmentTexts);
+    RenderRecordset(doc, *rs, 0, texts);
     EXPECT_EQ(doc.PageCount(), 0);
 }
 

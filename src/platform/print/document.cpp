@@ -126,17 +126,22 @@ Page& Document::currentPage()
     return pages_.empty() ? newPage() : pages_.back();
 }
 
-void Document::StartDoc()
+void Document::drop(bool open)
 {
     pages_.clear();
     tables_.clear();
     building_.reset();
     overlay_ = 0;
-    open_ = true;
+    open_ = open;
     ended_ = false;
     x_ = page_.marginLeft;
     y_ = page_.marginTop;
     notify();
+}
+
+void Document::StartDoc()
+{
+    drop(true);
 }
 
 void Document::EndDoc()
@@ -153,13 +158,7 @@ void Document::EndDoc()
 
 void Document::KillDoc()
 {
-    pages_.clear();
-    tables_.clear();
-    building_.reset();
-    overlay_ = 0;
-    open_ = false;
-    ended_ = false;
-    notify();
+    drop(false);
 }
 
 int Document::PageCount() const

@@ -228,6 +228,8 @@ public:
     std::function<void()> changed;
 
 private:
+    // Empties the document; open: a fresh one begins.
+    void drop(bool open);
     Page& currentPage();
     Page& newPage();
     void layoutTable(int index);

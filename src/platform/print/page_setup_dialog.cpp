@@ -119,22 +119,31 @@ void PageSetupDialog::accept()
     QDialog::accept();
 }
 
+bool scriptedSettings(forms::DialogScript& script, forms::DialogPrompt::Kind kind, const QString& title,
+                      QVariantMap& chosen)
+{
+    forms::DialogPrompt prompt;
+    prompt.kind = kind;
+    prompt.title = title;
+    prompt.buttons = forms::vbOKCancel;
+    forms::DialogAnswer cancel;
+    cancel.result = forms::vbCancel;
+    const forms::DialogAnswer a = script.take(prompt, cancel);
+    chosen = a.settings;
+    return a.result == forms::vbOK;
+}
+
 bool runPageSetup(PageSettings& settings, QWidget* parent)
 {
     if (forms::DialogScript* script = forms::DialogScript::active()) {
-        forms::DialogPrompt prompt;
-        prompt.kind = forms::DialogPrompt::PageSetup;
-        prompt.title = QStringLiteral("Page Setup");
-        prompt.buttons = forms::vbOKCancel;
-        forms::DialogAnswer cancel;
-        cancel.result = forms::vbCancel;
-        const forms::DialogAnswer a = script->take(prompt, cancel);
-        if (a.result != forms::vbOK)
+        const QString title = QStringLiteral("Page Setup");
+        QVariantMap answer;
+        if (!scriptedSettings(*script, forms::DialogPrompt::PageSetup, title, answer))
             return false;
-        const PageSettings chosen = PageSetupDialog::applied(settings, a.settings);
+        const PageSettings chosen = PageSetupDialog::applied(settings, answer);
         const QString why = settingsProblem(chosen);
         if (!why.isEmpty()) {
-            forms::MsgBox(why, forms::vbExclamation, prompt.title);
+            forms::MsgBox(why, forms::vbExclamation, title);
             return false;
         }
         settings = chosen;

@@ -3,6 +3,7 @@
 // own dialog works only with the system's printers; this one edits the
 // document's settings alone.
 
+#include "platform/forms/msgbox.h"
 #include "platform/print/document.h"
 
 #include <QDialog>
@@ -35,5 +36,10 @@ private:
 // Runs the page set-up dialog on the settings (through the dialog script in
 // tests); true when the user pressed OK, with the settings changed.
 bool runPageSetup(PageSettings& settings, QWidget* parent);
+
+// The scripted answer of a page set-up or print dialog (kind) with this title:
+// true for OK, with what was chosen in it.
+bool scriptedSettings(forms::DialogScript& script, forms::DialogPrompt::Kind kind, const QString& title,
+                      QVariantMap& chosen);
 
 }  // namespace platform::print

@@ -58,8 +58,10 @@ PrintPreview::PrintPreview(QWidget* parent, const QString& name)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar_);
+    // The tools below the pages: the top edge is the window's own (its
+    // buttons may lie over it).
     layout->addWidget(view_, 1);
+    layout->addWidget(bar_);
 
     connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         if (PageCount() > 0) {
@@ -151,17 +153,10 @@ bool PrintPreview::PrintDoc()
     printer.setFullPage(true);
     printer.setFromTo(1, PageCount());
     if (forms::DialogScript* script = forms::DialogScript::active()) {
-        forms::DialogPrompt prompt;
-        prompt.kind = forms::DialogPrompt::Print;
-        prompt.title = QStringLiteral("Print");
-        prompt.buttons = forms::vbOKCancel;
-        forms::DialogAnswer cancel;
-        cancel.result = forms::vbCancel;
-        const forms::DialogAnswer a = script->take(prompt, cancel);
-        if (a.result != forms::vbOK)
-            return false;
         // The script prints to a file ("OutputFile") and may choose pages.
-        const QVariantMap& s = a.settings;
+        QVariantMap s;
+        if (!scriptedSettings(*script, forms::DialogPrompt::Print, QStringLiteral("Print"), s))
+            return false;
         if (s.contains(QStringLiteral("OutputFile"))) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(s.value(QStringLiteral("OutputFile")).toString());

@@ -1,0 +1,156 @@
+#pragma once
+// The field bindings of an editor window (editors' kit): one table per window
+// of (column, control, kind, default, access) from which the window's showing,
+// saving, new-record defaults, enabling, number normalising and focus
+// highlighting come. The window keeps only its special cases.
+//
+// Kinds, as a row is shown and saved:
+//   number      box: the stored number as text ("0" for empty or no number);
+//               saved as the box's text; normalised (a text that is no number
+//               becomes "0") on leaving the box and by normaliseNumbers()
+//   text        box: the stored text ("" for Null); saved as the text
+//   listPosition      list: the entry at the stored position (else `otherwise`,
+//                     0 unless set); saved as the position
+//   listPositionPlus1 list: the entry at the stored value - 1; saved as position + 1
+//   bits        check boxes, box i bit i of the stored whole number; saved as
+//               the sum of the ticked boxes' bits (hidden boxes pass their bit on)
+//   yesNo       check box: ticked when the value is not 0; saved as Yes/No, or
+//               1/0 in a number column
+//   listEntry   list: the entry whose text up to its first blank equals the
+//               stored text (else `otherwise`); saved as that text, Null
+//               when no entry is chosen or a number column gets an empty one
+//   option      option buttons: the one at the stored index; saved as the
+//               index of the one chosen (0 when none is)
+//   constant    no control: the value, saved only
+//
+// A masked box keeps a stored value wider than its mask whole: while the box
+// still shows what showing put into it, the value is saved as stored (PintQty
+// 100 in a "9.#" box stays 100). text() and setText() are the box's text as
+// saved and the window's way to change it.
+//
+//   using Field = FieldBindings::Field;
+//   fields_.add(Field::number("BaseQty", mebBaseQty).byDefault("0").readOnly());
+//   fields_.add(Field::listPositionPlus1("KeyAttribute", cboKeyAttribute).otherwise(13).byDefault(13));
+//   fields_.show(*rs);                  // Primary2Right
+//   fields_.store(*rs, adding);         // Primary2Db
+//   fields_.highlight(&bCancelling);    // focus colours, once
+
+#include "platform/dao/dao.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace platform::forms {
+class CheckBox;
+class ComboBox;
+class OptionButton;
+}  // namespace platform::forms
+
+class FieldBindings {
+public:
+    using CheckBox = platform::forms::CheckBox;
+    using ComboBox = platform::forms::ComboBox;
+    using OptionButton = platform::forms::OptionButton;
+
+    enum class Kind { Number, Text, ListPosition, ListPositionPlus1, Bits, YesNo, ListEntry, Option, Constant };
+    // Enabled while an entry is open (Editable), only while adding (AddOnly), never (ReadOnly).
+    enum class Access { Editable, AddOnly, ReadOnly };
+    // When store() writes the column.
+    enum class Saved { Always, OnAdd, OnChange, Never };
+    // Focus colours: check boxes yellow then button face; boxes select their
+    // text and turn yellow then white unless the window is cancelling (ByKind);
+    // yellow then white whatever it does, the text not selected (ColourOnly).
+    enum class Highlight { ByKind, None, ColourOnly };
+
+    class Field {
+    public:
+        static Field number(const QString& column, QWidget* box);
+        static Field text(const QString& column, QWidget* box);
+        static Field listPosition(const QString& column, ComboBox* list);
+        static Field listPositionPlus1(const QString& column, ComboBox* list);
+        static Field bits(const QString& column, QList<CheckBox*> boxes);
+        static Field yesNo(const QString& column, CheckBox* box);
+        static Field listEntry(const QString& column, ComboBox* list);
+        static Field option(const QString& column, QList<OptionButton*> options);
+        static Field constant(const QString& column, const QVariant& value);
+
+        // A new record's value as the control holds it: a box's text, a list
+        // position, the bits' whole number, ticked, an option index.
+        Field& byDefault(const QVariant& value);
+        // Lists: the position shown for a value that names no entry.
+        Field& otherwise(int position);
+        Field& readOnly();
+        Field& addOnly();
+        Field& saved(Saved when);
+        // Boxes: the text shown for a stored value; lists of entries: the
+        // entry text looked for. Default: the kind's rule.
+        Field& shown(std::function<QString(const QVariant&)> toText);
+        // Boxes: the value saved for the box's text.
+        Field& stored(std::function<QVariant(const QString&)> fromText);
+        // Any kind: the window shows the value itself.
+        Field& shownBy(std::function<void(const QVariant&)> show);
+        Field& normalised(bool on = true);
+        // Boxes: an empty text is saved as Null (on an add, a change, or always).
+        Field& nullWhenEmpty(Saved when = Saved::Always);
+        Field& highlight(Highlight how);
+
+    private:
+        friend class FieldBindings;
+        static Field make(const QString& column, Kind kind, QWidget* control);
+        QString column_;
+        Kind kind_ = Kind::Text;
+        QWidget* control_ = nullptr;
+        QList<QWidget*> members_;  // bits and options
+        QVariant default_;
+        bool hasDefault_ = false;
+        int otherwise_ = 0;
+        Access access_ = Access::Editable;
+        Saved saved_ = Saved::Always;
+        Saved nullWhenEmpty_ = Saved::Never;
+        bool normalised_ = false;
+        Highlight highlight_ = Highlight::ByKind;
+        std::function<QString(const QVariant&)> toText_;
+        std::function<QVariant(const QString&)> fromText_;
+        std::function<void(const QVariant&)> show_;
+    };
+
+    FieldBindings& add(Field field);
+
+    // Shows every bound column of the record set's current row, in table order.
+    void show(platform::dao::Recordset& rs);
+    // Shows one column's value (a window's special case).
+    void show(const QString& column, const QVariant& value);
+    // Shows every field's default, in table order (fields without one stay).
+    void showDefaults();
+    // Writes the columns into the record set's row (AddNew or Edit done),
+    // but not those named in skip.
+    void store(platform::dao::Recordset& rs, bool adding, const QStringList& skip = {});
+    // Enables the fields for an entry (the add-only ones only when adding), or
+    // disables every one.
+    void setEditable(bool on, bool adding = true);
+    // Every normalised box whose text is no number gets "0".
+    void normaliseNumbers();
+    // Wires the focus colours (after any focus handler the window has set) and
+    // the normalising check of normalised boxes that have no check of their own.
+    void highlight(const bool* cancelling);
+
+    // A box's text as it is saved, and the window's way to set it.
+    QString text(const QWidget* box) const;
+    void setText(QWidget* box, const QString& text);
+
+private:
+    void showValue(Field& f, const QVariant& v);
+    void showDefault(Field& f);
+    void normalise(QWidget* box);
+
+    std::vector<Field> fields_;
+    // Masked boxes showing a stored value they cannot hold: (stored, shown).
+    QHash<const QWidget*, QPair<QString, QString>> wide_;
+};

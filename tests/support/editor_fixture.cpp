@@ -1,0 +1,92 @@
+#include "editor_fixture.h"
+
+#include "app/program_services.h"
+#include "common/gui_common.h"
+#include "database/database_access.h"
+#include "platform/forms/events.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace platform::forms;
+
+void EditorData::SetUp()
+{
+    AppFixture::SetUp();
+    start();
+    ASSERT_TRUE(frmMain::loaded());
+}
+
+void EditorData::TearDown()
+{
+    lastRegisterNumberUsed.clear();
+    EditState = 0;
+    AppFixture::TearDown();
+}
+
+void EditorData::exec(const QString& sql, const platform::dao::Parameters& params)
+{
+    TheDatabase->Execute(sql, platform::dao::dbFailOnError, params);
+}
+
+QVariant EditorData::value(const QString& sql, const platform::dao::Parameters& params)
+{
+    auto rs = TheDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+    const QVariant v = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
+    rs->Close();
+    return v;
+}
+
+int EditorData::count(const QString& from, const platform::dao::Parameters& params)
+{
+    return value(QStringLiteral("SELECT COUNT(*) FROM ") + from, params).toInt();
+}
+
+void EditorData::addRegister(const QString& regno, int type, const QString& name)
+{
+    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
+                        "RegisterBaudRate, RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
+                        "RegisterLogoWidth, RegisterCommsLog, RegisterModemTimeout, RegisterTransportType) "
+                        "VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '2', '30', 'No', 60, 0)"),
+         {regno, type, name});
+}
+
+void EditorData::addLayout(const QString& regno, int type, int file, int labelSize, int records)
+{
+    exec(QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize) "
+                        "VALUES (?, ?, ?, 1, ?, ?)"),
+         {regno, type, file, records, labelSize});
+}
+
+void EditorData::addCatalogueRow(int type, int keyValue, const QString& function)
+{
+    exec(QStringLiteral("INSERT INTO FreeKeyFunction%1 (RegType, KeyFunction, KeyValue, SKG) VALUES (?, ?, ?, ?)")
+             .arg(type),
+         {type, function, keyValue, keyValue / 256});
+}
+
+void EditorData::addKeyGroup(const QString& table, int skg, const QString& description, bool veltraSmart)
+{
+    exec(QStringLiteral("INSERT INTO [%1] (VeltraSmart, Description, SKG) VALUES (?, ?, ?)").arg(table),
+         {veltraSmart, description, skg});
+}
+
+void EditorData::openModal(const QString& formName, const std::function<void()>& show,
+                           const std::function<void(Form&)>& action)
+{
+    modals->onModal(formName, [action](Form& form) {
+        makeReady(form);
+        action(form);
+    });
+    show();
+    // The closed window goes before anything else is shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    doEvents();
+}
+
+void EditorData::makeReady(Form& f)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::setActiveWindow(&f);
+    doEvents();
+}

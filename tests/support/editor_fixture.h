@@ -1,0 +1,102 @@
+#pragma once
+// The editor windows' fixture: the program started up to its main window on a
+// blank site database, the window under test opened from its main-window
+// button (or shown modally by the test's own call) and handed to the test
+// ready for input, and the rows the editors read: registers, file layouts,
+// key-function catalogues and key-group tables.
+//
+//   class FreeKeys : public EditorFixture<frmFreeKeys> {
+//   protected:
+//       FreeKeys() : EditorFixture(QStringLiteral("frmFreeKeys"), &frmMain::cmdFreeKey) {}
+//   };
+//   TEST_F(FreeKeys, ...) {
+//       addRegister("000012", 1020, "Bar");
+//       openWindow([&](frmFreeKeys& f) { ...; close(f); });
+//   }
+
+#include "app/frm_main.h"
+#include "app_fixture.h"
+#include "platform/dao/dao.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/form.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// The part of the fixture that does not depend on the window.
+class EditorData : public AppFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Statements on the open site database; a failing one fails the test.
+    void exec(const QString& sql, const platform::dao::Parameters& params = {});
+    // The first column of the first row ("" as Null when there is none).
+    QVariant value(const QString& sql, const platform::dao::Parameters& params = {});
+    // SELECT COUNT(*) FROM `from` (a table and its WHERE clause).
+    int count(const QString& from, const platform::dao::Parameters& params = {});
+
+    // A register row with the usual serial settings.
+    void addRegister(const QString& regno, int type, const QString& name = {});
+    // The register's layout row of one register file.
+    void addLayout(const QString& regno, int type, int file, int labelSize = 0, int records = 0);
+    // A row of the key-function catalogue FreeKeyFunction<type> (its SKG is
+    // keyValue \ 256).
+    void addCatalogueRow(int type, int keyValue, const QString& function);
+    // A row of a key-group table (SKGs, SKGb, SKG820, SKG1020).
+    void addKeyGroup(const QString& table, int skg, const QString& description, bool veltraSmart = false);
+
+    // Shows a modal window through show() and runs action on it once it is
+    // shown and active; an action that leaves it open is reported.
+    void openModal(const QString& formName, const std::function<void()>& show,
+                   const std::function<void(platform::forms::Form&)>& action);
+    // Waits until the window is shown and makes it active, so the focus moves
+    // as a user's clicks move it.
+    static void makeReady(platform::forms::Form& f);
+};
+
+template <class F>
+class EditorFixture : public EditorData {
+protected:
+    using Button = platform::forms::CommandButton* frmMain::*;
+    // The window's form name and the main window's button that opens it
+    // (null: openWindow shows it modally over the main window itself).
+    explicit EditorFixture(QString formName, Button button = nullptr)
+        : formName_(std::move(formName)), button_(button)
+    {
+    }
+
+    void TearDown() override
+    {
+        F::unload();
+        EditorData::TearDown();
+    }
+
+    // Opens the window as a user does; action drives it and closes it.
+    void openWindow(const std::function<void(F&)>& action)
+    {
+        openModal(
+            formName_,
+            [this] {
+                if (button_)
+                    (frmMain::instance().*button_)->click();
+                else
+                    F::instance().Show(platform::forms::vbModal, &frmMain::instance());
+            },
+            [action](platform::forms::Form& form) { action(static_cast<F&>(form)); });
+    }
+    static void ready(F& f) { makeReady(f); }
+    // Closes the window as its Close button does (its unload when it has none).
+    static void close(F& f)
+    {
+        if constexpr (requires { f.btClose_Click(); })
+            f.btClose_Click();
+        else
+            f.Unload(platform::forms::vbFormCode);
+    }
+
+private:
+    QString formName_;
+    Button button_;
+};
