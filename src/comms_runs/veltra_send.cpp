@@ -59,7 +59,11 @@ private:
     // The comment of a failed sender: "User Aborted", else the special one, else none.
     QString failReason(const QString& special = {}) const
     {
-        return userAborted ? QStringLiteral("User Aborted") : special;
+        if (userAborted)
+            return QStringLiteral("User Aborted");
+        if (special.isEmpty() && commsErrorCode == kValuesDoNotFit)
+            return QStringLiteral("Records not sent: values do not fit the ECR");
+        return special;
     }
     bool hasRows(const QString& table) const
     {

@@ -43,10 +43,9 @@ AppFixture::AppFixture() : SiteStatements([] { return TheDatabase.get(); }) {}
 void AppFixture::SetUp()
 {
     TempFolders::SetUp();
-    // The single-instance lock lives in a runtime folder of the test's own.
+    // The single-instance lock lives in a home folder of the test's own.
     runtime_ = std::make_unique<QTemporaryDir>();
-    previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit());
+    platform::os::setInstanceLockHome(runtime_->path());
     modals = std::make_unique<platform::forms::ModalScript>(
         [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
     const QString built = testsupport::builtProgramDir();
@@ -91,10 +90,7 @@ void AppFixture::TearDown()
     platform::setEndProgramHandler({});
     platform::os::setCommandLine({});
     modals.reset();
-    if (previousRuntime_.isEmpty())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", previousRuntime_);
+    platform::os::setInstanceLockHome({});
     TempFolders::TearDown();
 }
 

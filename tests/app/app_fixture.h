@@ -40,8 +40,9 @@ protected:
     std::vector<HelpCall> helpCalls;
     int caughtError = 0;
     QString defaultDb() const { return programFile(QStringLiteral("Veltralink.mdb")); }
+    // The folder standing for the user's home for the single-instance lock.
+    QString lockHome() const { return runtime_->path(); }
 
 private:
     std::unique_ptr<QTemporaryDir> runtime_;
-    QByteArray previousRuntime_;
 };
