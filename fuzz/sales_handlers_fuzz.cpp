@@ -7,6 +7,7 @@
 #include "common/output_files.h"
 #include "faults/mod_fail_safe.h"
 #include "link/link_hooks.h"
+#include "link/run_windows.h"
 #include "platform/errors.h"
 #include "receive/dispatcher.h"
 #include "sales/sales_handlers.h"
@@ -37,6 +38,7 @@ void setUpOnce()
         sales::hooks().mainInfoLabel = [](const QString&) {};
         rvlink::hooks().traceLine = [](const QString&) {};
         rvlink::hooks().progressStep = [] {};
+        rvlink::installQuietRunWindows();
         OutputFileName = QStringLiteral("/dev/null");
         if (!createOutputFile())
             std::abort();

@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <algorithm>

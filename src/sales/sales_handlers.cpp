@@ -12,7 +12,7 @@
 #include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
