@@ -622,6 +622,7 @@ void frmTcpConfig::btEdit_Click()
 void frmTcpConfig::btCancel_Click()
 {
     FS_PROC(kModule, "Sub btCancel_Click");
+    usrCancel = true;
     edit_.cancel();
 }
 

@@ -148,12 +148,21 @@ public:
 
     // ---- checks ----------------------------------------------------------------
     void ValidateEntries();
+    void txtGatewayAddress_Validate(bool& Cancel);
+    void txtDNSServerAddress_Validate(bool& Cancel);
+    void txtGamingServerAddress_Validate(bool& Cancel);
+    void txtTLogServerAddress_Validate(bool& Cancel);
+    void txtISPPhoneNumber_Validate(bool& Cancel);
 
     // ---- interface presets and the transaction-ID range ------------------------------
     void cboGamingInterface_Click();
     void ChangeStateComputaGameThings(bool state);
     void InitTransIdThings();
     void ChangeStateTransIdThings(bool state);
+    void cmdEditTransactionID_Click();
+    // 0 the range is valid, 1 Low above High, 2 Current outside the range,
+    // 3 a box failed its number check.
+    int16_t HandleTransIdValidate();
 
     // Window state the tests read.
     bool usrCancelSet() const { return usrCancel; }
@@ -178,6 +187,8 @@ private:
     void keepFocus();
     // The checks of what the table can hold, after the entry checks.
     bool storable();
+    // An address box: empty, "0.0.0.0" or a host address.
+    void addressValidate(TextBox* box, const QString& message, bool& Cancel);
     // A box's Validate, kept quiet while the window moves the focus itself.
     void onValidate(TextBox* box, std::function<void(bool& Cancel)> check);
 

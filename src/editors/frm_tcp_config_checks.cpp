@@ -7,6 +7,7 @@
 #include "common/gui_common.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "link/veltra_comms.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/vb_runtime.h"
@@ -86,9 +87,96 @@ void frmTcpConfig::ValidateEntries()
             return;
         }
     }
-    entryError = false;
+    // The address and telephone checks: each clears entryError first.
+    using Check = void (frmTcpConfig::*)(bool&);
+    const std::pair<TextBox*, Check> boxes[] = {
+        {txtDNSServerAddress, &frmTcpConfig::txtDNSServerAddress_Validate},
+        {txtGamingServerAddress, &frmTcpConfig::txtGamingServerAddress_Validate},
+        {txtGatewayAddress, &frmTcpConfig::txtGatewayAddress_Validate},
+        {txtTLogServerAddress, &frmTcpConfig::txtTLogServerAddress_Validate},
+        {txtISPPhoneNumber, &frmTcpConfig::txtISPPhoneNumber_Validate}};
+    for (const auto& [box, check] : boxes) {
+        bool Cancel = false;
+        (this->*check)(Cancel);
+        if (entryError) {
+            SetFocusOn(box);
+            return;
+        }
+    }
+    // The transaction-ID range, whatever the interface.
+    switch (HandleTransIdValidate()) {
+    case 1:
+        SetFocusOn(txtGamingTransIdLow);
+        entryError = true;
+        return;
+    case 2:
+        SetFocusOn(txtGamingTransIdCurrent);
+        entryError = true;
+        return;
+    case 3: return;
+    default: InitTransIdThings(); break;
+    }
     if (!storable())
         entryError = true;
+}
+
+void frmTcpConfig::addressValidate(TextBox* box, const QString& message, bool& Cancel)
+{
+    entryError = false;
+    if (usrCancel)
+        return;
+    // Empty and "0.0.0.0" set no address; otherwise only a host address.
+    const QString text = box->Text();
+    if (text.isEmpty() || text == QLatin1String("0.0.0.0"))
+        return;
+    regno_type_t kind = 2;
+    if (verifyRegisterNumber(text, kind, false) && kind == 1)
+        return;
+    MsgBox(message, vbExclamation | vbOKOnly, kEntryError);
+    SelectAllText(box);
+    Cancel = true;
+    entryError = true;
+}
+
+void frmTcpConfig::txtGatewayAddress_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtGatewayAddress_Validate");
+    addressValidate(txtGatewayAddress, QStringLiteral("Please enter a valid Gateway IP Address."), Cancel);
+}
+
+void frmTcpConfig::txtDNSServerAddress_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtDNSServerAddress_Validate");
+    addressValidate(txtDNSServerAddress, QStringLiteral("Please enter a valid DNS Server IP Address."), Cancel);
+}
+
+void frmTcpConfig::txtGamingServerAddress_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtGamingServerAddress_Validate");
+    // Checked as an address, though the register takes free text there.
+    addressValidate(txtGamingServerAddress, QStringLiteral("Please enter a valid Gaming Server IP Address."), Cancel);
+}
+
+void frmTcpConfig::txtTLogServerAddress_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtTLogServerAddress_Validate");
+    addressValidate(txtTLogServerAddress, QStringLiteral("Please enter a valid T-Log Server IP Address."), Cancel);
+}
+
+void frmTcpConfig::txtISPPhoneNumber_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtISPPhoneNumber_Validate");
+    entryError = false;
+    if (usrCancel)
+        return;
+    // Digits only: no blanks or hyphens between them.
+    const QString text = txtISPPhoneNumber->Text();
+    if (text.isEmpty() || platform::vb::isGroupedNumber(text))
+        return;
+    MsgBox(QStringLiteral("Please enter a valid Telephone Number."), vbExclamation | vbOKOnly, kEntryError);
+    SelectAllText(txtISPPhoneNumber);
+    Cancel = true;
+    entryError = true;
 }
 
 bool frmTcpConfig::storable()
@@ -156,7 +244,17 @@ void frmTcpConfig::wireEvents()
             SelectAllText(box);
         });
     }
+    using Check = void (frmTcpConfig::*)(bool&);
+    const std::pair<TextBox*, Check> checked[] = {
+        {txtGatewayAddress, &frmTcpConfig::txtGatewayAddress_Validate},
+        {txtDNSServerAddress, &frmTcpConfig::txtDNSServerAddress_Validate},
+        {txtGamingServerAddress, &frmTcpConfig::txtGamingServerAddress_Validate},
+        {txtTLogServerAddress, &frmTcpConfig::txtTLogServerAddress_Validate},
+        {txtISPPhoneNumber, &frmTcpConfig::txtISPPhoneNumber_Validate}};
+    for (const auto& [box, check] : checked)
+        onValidate(box, [this, check](bool& Cancel) { (this->*check)(Cancel); });
     cboGamingPointsTab->LostFocus = [this] { cboGamingPointsTab_LostFocus(); };
+    cmdEditTransactionID->Click = [this] { cmdEditTransactionID_Click(); };
     cboGamingInterface->Click = [this] { cboGamingInterface_Click(); };
 
     // The text boxes' colours through HandleGotFocus / HandleLostFocus.

@@ -116,6 +116,8 @@ TEST_F(TcpConfigData, ARegisterWithoutARowShowsTheResetTextsAndKeepsThePointsDec
 TEST_F(TcpConfigData, OkStoresEachEntryByItsConversion)
 {
     setConfig(kRegno, {{"GamingTransIdLow", 1000000},
+                       {"GamingTransIdHigh", 1000000},
+                       {"GamingTransIdCurrent", 1000000},
                        {"GamingPointsTab", 2},
                        {"GamingInterface", "0"},
                        {"DateUpdated", "01/02/2024 10:11:12"},
@@ -160,7 +162,7 @@ TEST_F(TcpConfigData, OkStoresEachEntryByItsConversion)
         EXPECT_EQ(stored(kRegno, QStringLiteral("GamingInterface")), QVariant(QStringLiteral("2")));
         EXPECT_EQ(stored(kRegno, QStringLiteral("GamingMemberPriceLevel")).toInt(), 7);
         EXPECT_EQ(stored(kRegno, QStringLiteral("GamingTransIdLow")).toInt(), 1000000);
-        EXPECT_EQ(stored(kRegno, QStringLiteral("GamingPointsTab")).toInt(), 2);
+        EXPECT_EQ(stored(kRegno, QStringLiteral("GamingPointsTab")).toInt(), 0) << "Calvera's preset";
         EXPECT_TRUE(stored(kRegno, QStringLiteral("GamingVoidsRedeem")).toBool());
         EXPECT_EQ(stored(kRegno, QStringLiteral("DateUpdated")), QVariant(QStringLiteral("01/02/2024 10:11:12")));
         EXPECT_EQ(value(QStringLiteral("SELECT RegisterName FROM RegisterParameters WHERE RegisterNumber = ?"),
@@ -188,7 +190,7 @@ TEST_F(TcpConfigData, WhatTheTableOrTheRegisterCannotHoldIsRefusedBeforeAnything
         {"txtGamingServerPort", QStringLiteral("65536"), "Please enter a valid number from 0 to 65535"},
         {"txtGamingServerPort", QStringLiteral("-1"), "Please enter a valid number from 0 to 65535"},
         {"txtGamingSystemID", QStringLiteral("70,000"), "Please enter a valid number from 0 to 65535"},
-        {"txtGatewayAddress", QString(51, QLatin1Char('1')), "Please enter no more than 50 characters."},
+        {"txtSMTPServer", QString(51, QLatin1Char('s')), "Please enter no more than 50 characters."},
         {"txtEmailRecipient", QString(51, QLatin1Char('a')), "Please enter no more than 50 characters."},
         {"txtGamingRegisterName", QString(256, QLatin1Char('n')), "Please enter no more than 255 characters."},
     };
@@ -218,7 +220,7 @@ TEST_F(TcpConfigData, WhatTheTableOrTheRegisterCannotHoldIsRefusedBeforeAnything
         // The largest values pass.
         f.btEdit_Click();
         f.txtGamingServerPort->setText(QStringLiteral("65535"));
-        f.txtGatewayAddress->setText(QString(50, QLatin1Char('1')));
+        f.txtSMTPServer->setText(QString(50, QLatin1Char('s')));
         f.txtGamingRegisterName->setText(QString(255, QLatin1Char('n')));
         f.btEdit_Click();
         EXPECT_EQ(EditState, 0);
