@@ -261,6 +261,15 @@ TEST_F(TcpConfigGaming, TheUnlockedRangeOutlivesAnInterfaceChangeAndOkStoresIt)
         EXPECT_FALSE(f.cmdEditTransactionID->isEnabled());
         EXPECT_TRUE(Enabled(f.txtGamingTransIdLow));
         EXPECT_EQ(f.cmdEditTransactionID->Caption(), QStringLiteral("OK"));
+        // A failing box enabled inside the disabled frame is selected, not focused.
+        f.SSTabGaming->setTab(0);
+        f.txtGamingTransIdHigh->setText(QStringLiteral("5"));
+        focus(f.txtGamingSystemID);
+        dialogs->answer(vbOK, kLowAboveHigh);
+        f.btEdit_Click();
+        EXPECT_EQ(EditState, 1);
+        EXPECT_EQ(QApplication::focusWidget(), f.txtGamingSystemID);
+        EXPECT_EQ(f.txtGamingTransIdLow->SelLength(), f.txtGamingTransIdLow->Text().size());
         f.cboGamingInterface->setListIndex(Calvera);
         EXPECT_TRUE(f.txtGamingTransIdLow->isEnabled());
         f.txtGamingTransIdLow->setText(QStringLiteral("1500"));
