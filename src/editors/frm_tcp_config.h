@@ -187,6 +187,8 @@ private:
     void keepFocus();
     // The checks of what the table can hold, after the entry checks.
     bool storable();
+    // The range checked: locked again when valid, else the box named focused.
+    bool acceptTransIds();
     // An address box: empty, "0.0.0.0" or a host address.
     void addressValidate(TextBox* box, const QString& message, bool& Cancel);
     // A box's Validate, kept quiet while the window moves the focus itself.

@@ -104,18 +104,8 @@ void frmTcpConfig::ValidateEntries()
         }
     }
     // The transaction-ID range, whatever the interface.
-    switch (HandleTransIdValidate()) {
-    case 1:
-        SetFocusOn(txtGamingTransIdLow);
-        entryError = true;
+    if (!acceptTransIds())
         return;
-    case 2:
-        SetFocusOn(txtGamingTransIdCurrent);
-        entryError = true;
-        return;
-    case 3: return;
-    default: InitTransIdThings(); break;
-    }
     if (!storable())
         entryError = true;
 }

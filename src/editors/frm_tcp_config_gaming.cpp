@@ -97,17 +97,22 @@ void frmTcpConfig::cmdEditTransactionID_Click()
         return;
     }
     // The range is written by Ok only.
+    acceptTransIds();
+}
+
+bool frmTcpConfig::acceptTransIds()
+{
     switch (HandleTransIdValidate()) {
+    case 0: InitTransIdThings(); return true;
     case 1:
         SetFocusOn(txtGamingTransIdLow);
         entryError = true;
-        break;
+        return false;
     case 2:
         SetFocusOn(txtGamingTransIdCurrent);
         entryError = true;
-        break;
-    case 3: break;
-    default: InitTransIdThings(); break;
+        return false;
+    default: return false;  // the number check has told the user and set entryError
     }
 }
 
