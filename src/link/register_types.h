@@ -316,3 +316,19 @@ const TouchScreenFacts& touchScreenFacts(int16_t code);
 int16_t expectedKeyAttributes(int16_t code, bool hasFds15);
 
 }  // namespace regtypes
+
+namespace regtypes {
+
+// ---- the PLU menu and condiment editors (column group of their own) ---------
+// Rows in register_types_menus.cpp. Codes without a row take the defaults.
+struct SlotEditorFacts {
+    int16_t code;
+    // The editors show the type's menus and condiment tables but keep Add,
+    // Edit and Delete disabled (the older models).
+    bool editsLocked = false;
+};
+// The slot editors' row of a code; an unknown code gives a row of defaults (code 0).
+const SlotEditorFacts& slotEditorFacts(int16_t code);
+bool slotEditsLocked(int16_t code);
+
+}  // namespace regtypes

@@ -1,0 +1,77 @@
+#include "menu_rows.h"
+
+#include "database/database_access.h"
+
+using platform::dao::dbFailOnError;
+using platform::dao::Parameters;
+
+namespace menurows {
+
+void addLayout(const QString& regno, int type, int file, int labelSize, int f1Size)
+{
+    TheDatabase->Execute(QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, "
+                                        "LabelSize, F1Size) VALUES (?, ?, ?, 1, 50, ?, ?)"),
+                         dbFailOnError, Parameters{regno, type, file, labelSize, f1Size});
+}
+
+void addMenuRegister(const QString& regno, int type, const QString& name, int label, int f1Size)
+{
+    TheDatabase->Execute(
+        QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
+                       "RegisterBaudRate, RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
+                       "RegisterLogoWidth, RegisterCommsLog, RegisterModemTimeout, RegisterTransportType) "
+                       "VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '2', '30', 'No', 60, 0)"),
+        dbFailOnError, Parameters{regno, type, name});
+    addLayout(regno, type, 17, label, 16);
+    addLayout(regno, type, 171, 1, f1Size);
+}
+
+void addMenu(const QString& regno, int type, int menu, const QString& description, const QStringList& codes)
+{
+    for (int i = 0; i < codes.size(); ++i) {
+        const QVariant code = codes[i] == QLatin1String("null")
+                                  ? QVariant()
+                                  : QVariant((QStringLiteral("00000000000000") + codes[i]).right(14));
+        TheDatabase->Execute(QStringLiteral("INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, "
+                                            "MenuDesc, MenuPluSeq, MenuPluNum) VALUES (?, ?, ?, ?, ?, ?)"),
+                             dbFailOnError,
+                             Parameters{regno, type, menu, i == 0 ? QVariant(description) : QVariant(), i + 1, code});
+    }
+}
+
+void addProduct(const QString& code, const QString& description, int dept)
+{
+    const QString c14 = (QStringLiteral("00000000000000") + code).right(14);
+    TheDatabase->Execute(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, PluString, Description1, DeptNum) "
+                                        "VALUES (?, ?, ?, ?, ?)"),
+                         dbFailOnError, Parameters{code, c14, c14, description, dept});
+}
+
+QStringList slotsOf(const QString& regno, int menu, bool tags)
+{
+    QStringList out;
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT MenuPluSeq, MenuPluNum, MenuDesc, DateUpdated FROM "
+                                                        "PluMenuPreset "
+                                                        "WHERE RegisterNumber = ? AND MenuNumber = ? "
+                                                        "ORDER BY MenuPluSeq"),
+                                         platform::dao::dbOpenSnapshot, Parameters{regno, menu});
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const QVariant code = rs->Fields(1).Value();
+        QString shown = code.toString();
+        if (code.isNull())
+            shown = QStringLiteral("null");
+        else if (!shown.startsWith(QLatin1String("FC")))
+            while (shown.startsWith(QLatin1Char('0')))
+                shown.remove(0, 1);
+        QString line = rs->Fields(0).Value().toString() + QLatin1Char(':') + (shown.isEmpty() ? QStringLiteral("-") : shown);
+        if (!rs->Fields(2).Value().isNull())
+            line += QLatin1Char(':') + rs->Fields(2).Value().toString();
+        if (tags)
+            line += QLatin1Char('@') + rs->Fields(3).Value().toString();
+        out << line;
+    }
+    rs->Close();
+    return out;
+}
+
+}  // namespace menurows
