@@ -3,13 +3,13 @@
 // slots first, and the writes of the picker and the delete commands.
 
 #include "editor_fixture.h"
-#include "menu_rows.h"
+#include "menu_support.h"
 
 #include "database/database_access.h"
 #include "editors/slot_tables.h"
 
-using menurows::addMenu;
-using menurows::slotsOf;
+using menutest::addMenu;
+using menutest::slotsOf;
 
 namespace {
 
@@ -39,14 +39,14 @@ TEST_F(MenuSlots, SlotCountIsField1OfTheMenuFileOverThePluLabel)
         SCOPED_TRACE(c.what);
         const QString r = QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0'));
         if (c.label >= 0)
-            menurows::addLayout(r, 1300, 17, c.label, 16);
+            menutest::addLayout(r, 1300, 17, c.label, 16);
         if (c.f1Size >= 0)
-            menurows::addLayout(r, 1300, 171, 1, c.f1Size);
+            menutest::addLayout(r, 1300, 171, 1, c.f1Size);
         EXPECT_EQ(slotCapacity(r, 171), c.expected);
     }
     // A dotted address is looked up as it stands.
-    menurows::addLayout(QStringLiteral("10.0.0.5"), 1300, 17, 7, 16);
-    menurows::addLayout(QStringLiteral("10.0.0.5"), 1300, 171, 1, 140);
+    menutest::addLayout(QStringLiteral("10.0.0.5"), 1300, 17, 7, 16);
+    menutest::addLayout(QStringLiteral("10.0.0.5"), 1300, 171, 1, 140);
     EXPECT_EQ(slotCapacity(QStringLiteral("10.0.0.5"), 171), 20);
 }
 

@@ -1,11 +1,22 @@
-#include "menu_rows.h"
+#include "menu_support.h"
 
+#include "common/gui_common.h"
 #include "database/database_access.h"
+#include "editors/frm_add_edit_menus.h"
+#include "editors/frm_plu_lookup.h"
+#include "editors/frm_plu_menus.h"
+#include "link/comms_context.h"
+#include "platform/forms/events.h"
+#include "platform/forms/flexgrid.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QTest>
 
 using platform::dao::dbFailOnError;
 using platform::dao::Parameters;
 
-namespace menurows {
+namespace menutest {
 
 void addLayout(const QString& regno, int type, int file, int labelSize, int f1Size)
 {
@@ -74,4 +85,65 @@ QStringList slotsOf(const QString& regno, int menu, bool tags)
     return out;
 }
 
-}  // namespace menurows
+QStringList column(platform::forms::FlexGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 1; r < grid->Rows(); ++r)
+        out << grid->TextMatrix(r, col);
+    return out;
+}
+
+namespace {
+
+std::pair<QWidget*, QPoint> cell(platform::forms::FlexGrid* g, int row, int col)
+{
+    const int x = g->horizontalHeader()->sectionPosition(col) + 5;
+    if (row == 0)
+        return {g->horizontalHeader()->viewport(), QPoint(x, g->horizontalHeader()->height() / 2)};
+    if (row >= g->Rows())
+        return {g->viewport(), QPoint(x, g->viewport()->height() - 3)};
+    g->ShowCell(row, col);
+    return {g->viewport(), QPoint(x, g->rowViewportPosition(row - 1) + 3)};
+}
+
+}  // namespace
+
+void click(platform::forms::FlexGrid* grid, int row, int col, bool right)
+{
+    const auto [w, p] = cell(grid, row, col);
+    QTest::mouseClick(w, right ? Qt::RightButton : Qt::LeftButton, {}, p);
+    platform::forms::doEvents();
+}
+
+void doubleClick(platform::forms::FlexGrid* grid, int row, int col)
+{
+    const auto [w, p] = cell(grid, row, col);
+    // As a user's: the first press makes the row current.
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, p);
+    platform::forms::doEvents();
+}
+
+void resetMenuState()
+{
+    frmPluLookup::unload();
+    frmAddEditMenus::unload();
+    frmPluMenus::unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LookupForPluMenu = false;
+    LookupMenuNumber = LookupMenuPluSeq = LookupCondoTable = LookupCondoPluSeq = 0;
+    LookupMenuLinkedCode.clear();
+    LookupCondoLinkedPlu.clear();
+    LookupLinkIsMenu = false;
+    frmPluLookup::LastPluAdded.clear();
+    frmPluLookup::condimentHandBack = {};
+    frmPluLookup::reloadCondoPlus = {};
+    frmPluMenus::LastMenuPluAdded.clear();
+    frmPluMenus::MenuNumToAdd = 0;
+    frmPluMenus::MenuDescToAdd.clear();
+    frmPluMenus::bAddEditPluMenuCancelled = false;
+    EditState = 0;
+    currentComms = comms_t{};
+}
+
+}  // namespace menutest

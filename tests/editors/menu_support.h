@@ -1,12 +1,23 @@
 #pragma once
-// The rows the PLU menu editor's tests start from: registers with the
-// layouts a menu needs, menus slot by slot, products; and the stored slots
-// read back in slot order.
+// What the PLU menu editor's tests share: the rows they start from
+// (registers with the layouts a menu needs, menus slot by slot, products),
+// the stored slots read back in slot order, the grids' columns and mouse
+// clicks on their cells, and the program-wide job values put back.
 
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
-namespace menurows {
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace platform::forms {
+class FlexGrid;
+}
+
+namespace menutest {
 
 // The register's layout of one file with its label size and field 1 size.
 void addLayout(const QString& regno, int type, int file, int labelSize, int f1Size = 0);
@@ -22,4 +33,15 @@ void addProduct(const QString& code, const QString& description, int dept = 1);
 // with tags, "@" and the row's DateUpdated.
 QStringList slotsOf(const QString& regno, int menu, bool tags = false);
 
-}  // namespace menurows
+// The texts of a grid's column, data rows only.
+QStringList column(platform::forms::FlexGrid* grid, int col);
+// Mouse clicks on a cell: row 0 is the heading, a row past the last one the
+// space below the rows.
+void click(platform::forms::FlexGrid* grid, int row, int col = 0, bool right = false);
+void doubleClick(platform::forms::FlexGrid* grid, int row, int col = 0);
+
+// The picker's job values, the menu editor's handed-back members, EditState
+// and currentComms back to their start; the three windows unloaded.
+void resetMenuState();
+
+}  // namespace menutest
