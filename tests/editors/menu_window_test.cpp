@@ -10,6 +10,7 @@
 #include "editors/frm_plu_lookup.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
@@ -417,6 +418,32 @@ TEST_F(MenuWindow, NoListedRegisterLeavesTheGridsEmptyAndTheButtonsAsDesigned)
         EXPECT_EQ(modals->shown(), std::vector<QString>{QStringLiteral("frmPluMenus")});
         close(f);
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuWindow, TheEditMenuItemOpensItAndWithoutAMenuLayoutNothingOpens)
+{
+    addRegister(reg, 1300);
+    menutest::addLayout(reg, 1300, 17, 7, 16);
+    dialogs->answer(vbOK, QStringLiteral("There is no data to edit.  If you have registers in the database that "
+                                         "support PLU Menus, then RETRIEVE the FDS Data before attempting to edit "
+                                         "PLU Menus again."));
+    frmMain::instance().cmdPluMenus->click();
+    EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Edit PLU Menus"));
+    EXPECT_FALSE(frmPluMenus::loaded());
+
+    menutest::addLayout(reg, 1300, 171, 1, 70);
+    openModal(
+        QStringLiteral("frmPluMenus"),
+        [] { frmMain::instance().menu(QStringLiteral("mnuEditMenus"))->action()->trigger(); },
+        [](Form& form) {
+            EXPECT_EQ(static_cast<frmPluMenus&>(form).ecr.cbRegno->Text(), QStringLiteral("000012"));
+            static_cast<frmPluMenus&>(form).btClose_Click();
+        });
+    EXPECT_FALSE(frmPluMenus::loaded());
 }
 
 }  // namespace
