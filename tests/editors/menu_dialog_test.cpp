@@ -1,8 +1,7 @@
 // The PLU menu dialog on its own: its two modes, the number check, what Ok,
 // Cancel and the close box hand back to the menu editor.
 
-#include "editor_fixture.h"
-#include "menu_support.h"
+#include "menu_fixture.h"
 
 #include "common/gui_common.h"
 #include "editors/frm_add_edit_menus.h"

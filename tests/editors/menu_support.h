@@ -6,12 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace platform::forms {
 class FlexGrid;
