@@ -30,6 +30,8 @@ protected:
     {
         menutest::resetMenuState();
         CommandFixture::TearDown();
+        // The main window goes now, not in the next case.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The register's menu rows but DateUpdated, in order.
     QStringList menuRows()
