@@ -323,6 +323,7 @@ TEST_F(MenuCommands, AddLinkFillsTheEmptySlotsThroughThePickerAndSelectsTheLastO
             EXPECT_TRUE(f.btAdd->isEnabled());
             EXPECT_FALSE(f.btDelete->isEnabled());
             EXPECT_FALSE(f.btClose->isEnabled()) << "only Add while the picker is open";
+            EXPECT_EQ(f.btAdd->Caption(), QStringLiteral("&Add Link")) << "the command's caption stays";
             doubleClick(p.vsFgPluLookup, p.vsFgPluLookup->FindRow(QStringLiteral("45"), 1, 0));
             p.optAddPlus(1).setValue(true);
             doubleClick(p.vsFgPluLookup, p.vsFgPluLookup->FindRow(QStringLiteral("9"), 1, 0));

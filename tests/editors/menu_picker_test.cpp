@@ -218,27 +218,37 @@ TEST_F(MenuPicker, ShortCodesLeaveTheEansOutAndARightClickChoosesTheRow)
     EXPECT_EQ(slotsOf(reg, 5), (QStringList{"1:5012345678900:Bar", "2:-"}));
 }
 
-TEST_F(MenuPicker, NoProductsRefusesWithoutShowingTheWindow)
+TEST_F(MenuPicker, NoProductsToListRefusesWithoutShowingTheWindow)
 {
-    exec(QStringLiteral("DELETE FROM tblPluRetail"));
     addMenu(reg, 1300, 5, QStringLiteral("Bar"), {""});
-    addProduct(QStringLiteral("1234567"), QStringLiteral("Only an EAN"));
-    currentComms.NumPluDigits = 6;  // the EAN is left out: nothing to list
-    menuJob(5);
-    dialogs->answer(vbOK, QStringLiteral("You cannot edit the Condiment Table without the current PLU's from the "
-                                         "ECR.  Exit the Edit Condiment Table form and get the PLU's and "
-                                         "Departments before trying to edit again."));
-    frmPluLookup::instance().Show(vbModal, &frmMain::instance());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    doEvents();
-    ASSERT_EQ(dialogs->prompts().size(), 1u);
-    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Not Enough Data To Proceed"));
-    EXPECT_EQ(dialogs->prompts()[0].icon(), vbExclamation);
-    EXPECT_TRUE(modals->shown().empty()) << "never shown";
-    EXPECT_FALSE(frmPluLookup::loaded());
-    EXPECT_EQ(mousePointer(), vbDefault);
-    EXPECT_EQ(slotsOf(reg, 5), QStringList{"1:-:Bar"});
-    EXPECT_TRUE(frmPluMenus::LastMenuPluAdded.isEmpty());
+    struct Case {
+        const char* what;
+        const char* product;  // the only product, if any
+        int16_t digits;
+    } cases[] = {{"an empty product table", nullptr, 14}, {"only an EAN, six-digit codes", "1234567", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        if (c.product)
+            addProduct(QString::fromLatin1(c.product), QStringLiteral("Only one"));
+        currentComms.NumPluDigits = c.digits;
+        menuJob(5);
+        const size_t prompts = dialogs->prompts().size();
+        dialogs->answer(vbOK, QStringLiteral("You cannot edit the Condiment Table without the current PLU's from the "
+                                             "ECR.  Exit the Edit Condiment Table form and get the PLU's and "
+                                             "Departments before trying to edit again."));
+        frmPluLookup::instance().Show(vbModal, &frmMain::instance());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        doEvents();
+        ASSERT_EQ(dialogs->prompts().size(), prompts + 1);
+        EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Not Enough Data To Proceed"));
+        EXPECT_EQ(dialogs->prompts().back().icon(), vbExclamation);
+        EXPECT_TRUE(modals->shown().empty()) << "never shown";
+        EXPECT_FALSE(frmPluLookup::loaded());
+        EXPECT_EQ(mousePointer(), vbDefault);
+        EXPECT_EQ(slotsOf(reg, 5), QStringList{"1:-:Bar"});
+        EXPECT_TRUE(frmPluMenus::LastMenuPluAdded.isEmpty());
+    }
 }
 
 TEST_F(MenuPicker, CondimentJobsWritePlusOnlyAndCallTheCondimentEditorBack)
