@@ -7,6 +7,7 @@
 #include "faults/fs_guard.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
+#include "link/comms_results.h"
 #include "link/progress.h"
 #include "link/record_sender.h"
 #include "link/register_types.h"
