@@ -12,10 +12,11 @@ namespace {
 constexpr bool y = true, n = false;
 
 // Ascending by code. The locked types are the models of the families 80, 82,
-// 101, 102, 104 to 107, 115, 117 and 121.
+// 101, 102, 104 to 107, 115, 117 and 121. The 1350 models keep 20 condiment
+// slots a table and name a table after its first PLU.
 // clang-format off
 constexpr SlotEditorFacts slotEditorTable[] = {
-    // code  edits locked
+    // code  edits locked, fixed condiment slots, condiment description from the PLU
     {801,  y},
     {820,  y},
     {1010, y},
@@ -37,9 +38,9 @@ constexpr SlotEditorFacts slotEditorTable[] = {
     {1300, n},
     {1301, n},
     {1302, n},
-    {1350, n},
-    {1351, n},
-    {1352, n},
+    {1350, n, 20, y},
+    {1351, n, 20, y},
+    {1352, n, 20, y},
     {1370, n},
     {1371, n},
     {1372, n},

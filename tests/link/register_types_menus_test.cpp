@@ -31,4 +31,18 @@ TEST_F(RegisterTypeSlotEditors, OlderModelsOnlyShowTheirMenusAndTables)
     EXPECT_EQ(regtypes::slotEditorFacts(1015).code, 0);
 }
 
+TEST_F(RegisterTypeSlotEditors, The1350sKeepTwentyCondimentSlotsNamedAfterTheirFirstPlu)
+{
+    struct Case {
+        int16_t code;
+        int16_t fixedSlots;
+        bool descFromPlu;
+    };
+    for (const Case& c : {Case{1350, 20, true}, Case{1351, 20, true}, Case{1352, 20, true}, Case{1300, 0, false},
+                          Case{1370, 0, false}, Case{3901, 0, false}, Case{1201, 0, false}, Case{1015, 0, false}}) {
+        EXPECT_EQ(regtypes::slotEditorFacts(c.code).fixedCondimentSlots, c.fixedSlots) << c.code;
+        EXPECT_EQ(regtypes::slotEditorFacts(c.code).condimentDescFromPlu, c.descFromPlu) << c.code;
+    }
+}
+
 }  // namespace
