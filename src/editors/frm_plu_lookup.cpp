@@ -4,6 +4,7 @@
 #include "common/record_grid.h"
 #include "common/rv_misc.h"
 #include "database/database_access.h"
+#include "editors/frm_condiments.h"
 #include "editors/frm_plu_menus.h"
 #include "editors/slot_tables.h"
 #include "faults/fs_guard.h"
@@ -271,7 +272,14 @@ void frmPluLookup::handBack()
     if (LookupForPluMenu)
         frmPluMenus::LastMenuPluAdded = LastPluAdded;
     else
-        condimentHandBack(LastPluAdded);
+        frmCondiments::LastCondoPluAdded = LastPluAdded;
+}
+
+// The condiment editor's PLU grid shows each write at once.
+void frmPluLookup::reloadCondoPlus()
+{
+    if (frmCondiments::loaded())
+        frmCondiments::instance().reloadCondoPlus();
 }
 
 void frmPluLookup::vsFgPluLookup_MouseDown(int Button, int Shift, double x, double y)

@@ -12,7 +12,6 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
-#include "platform/hooks.h"
 
 #include <QString>
 #include <cstdint>
@@ -51,12 +50,6 @@ public:
     // codes of more than six digits (the EANs).
     int16_t NumPluCharacters = 0;
 
-    // The condiment editor's part of a condiment job: the code each write
-    // hands back, and the reload of its PLU grid after each write. (A menu
-    // job hands its code to frmPluMenus::LastMenuPluAdded.)
-    static inline platform::Hook<void(const QString& code)> condimentHandBack{"frmPluLookup::condimentHandBack"};
-    static inline platform::Hook<void()> reloadCondoPlus{"frmPluLookup::reloadCondoPlus"};
-
     void optAddPlus_Click(int Index);
     void vsFgPluLookup_DblClick();
     void vsFgPluLookup_MouseDown(int Button, int Shift, double x, double y);
@@ -69,6 +62,7 @@ private:
     frmPluLookup();
     void Form_Load() override;
     void handBack();
+    void reloadCondoPlus();
     void fitColumns();
     QString registerKey() const;
 

@@ -170,9 +170,7 @@ void frmPluMenus::cbRegno_Click()
             SetupCmdButtons(true, true, true, true);
         MenuPluCapacity = slotCapacity(currentComms.registerNumber, 171);
         // The picker's filter and the sender's code width follow the register's PLU label.
-        FDSEntry plu;
-        currentComms.NumPluDigits =
-            getRVFDSEntry(RNFormat(currentComms.registerNumber), 17, plu) ? int16_t(2 * plu.labelsize) : 0;
+        currentComms.NumPluDigits = pluCodeDigits(currentComms.registerNumber);
     }
     setMousePointer(vbDefault);
 }

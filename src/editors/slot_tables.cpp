@@ -71,6 +71,12 @@ int16_t slotCapacity(const QString& regno, int16_t listFile, int16_t reservedByt
     return int16_t((list.fieldSize[0] - reservedBytes) / plu.labelsize);
 }
 
+int16_t pluCodeDigits(const QString& regno)
+{
+    FDSEntry plu;
+    return getRVFDSEntry(RNFormat(regno), 17, plu) ? int16_t(2 * plu.labelsize) : 0;
+}
+
 bool registerHasLists(const SlotTable& t, const QString& regno)
 {
     FS_PROC(kModule, "Function registerHasLists", faults::fsArgs("regno", regno));
@@ -121,7 +127,8 @@ void appendList(const SlotTable& t, const QString& regno, int16_t regtype, int32
     rs->Close();
 }
 
-void writeListHeader(const SlotTable& t, const QString& regno, int32_t list, const QVariantList& header)
+void writeListHeader(const SlotTable& t, const QString& regno, int32_t list, const QVariantList& header,
+                     size_t first)
 {
     FS_PROC(kModule, "Sub writeListHeader", faults::fsArgs("regno", regno, "list", list));
     auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM ") + listRows(t) + QStringLiteral(" AND ") +
@@ -129,8 +136,8 @@ void writeListHeader(const SlotTable& t, const QString& regno, int32_t list, con
                                          dbOpenDynaset, Parameters{regno, list});
     if (!rs->EOF_()) {
         rs->Edit();
-        for (size_t h = 0; h < t.header.size() && h < size_t(header.size()); ++h)
-            rs->Fields(t.header[h]).setValue(header[qsizetype(h)]);
+        for (size_t h = 0; first + h < t.header.size() && h < size_t(header.size()); ++h)
+            rs->Fields(t.header[first + h]).setValue(header[qsizetype(h)]);
         rs->Update();
     }
     rs->Close();

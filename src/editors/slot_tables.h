@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,10 @@ QString menuLinkCode(const QString& menu);
 // label size of 0.
 int16_t slotCapacity(const QString& regno, int16_t listFile, int16_t reservedBytes = 0);
 
+// Characters of a PLU code of the register: twice the label size of its PLU
+// layout (file 17); 0 without one.
+int16_t pluCodeDigits(const QString& regno);
+
 // The register has at least one row.
 bool registerHasLists(const SlotTable& t, const QString& regno);
 // The list has at least one row.
@@ -52,8 +57,10 @@ bool listHasFilledSlot(const SlotTable& t, const QString& regno, int32_t list);
 // Appends a list of slotCount empty slots, the header values on slot 1 only.
 void appendList(const SlotTable& t, const QString& regno, int16_t regtype, int32_t list, int16_t slotCount,
                 const QVariantList& header);
-// Writes the header values into the list's slot 1; nothing else changes.
-void writeListHeader(const SlotTable& t, const QString& regno, int32_t list, const QVariantList& header);
+// Writes the header values into the list's slot 1, from its header column
+// `first` on; nothing else changes.
+void writeListHeader(const SlotTable& t, const QString& regno, int32_t list, const QVariantList& header,
+                     size_t first = 0);
 
 // Renumbers the list's slots so that the filled ones come first, each group
 // in its old order; the rows end numbered 1 to their count. The header

@@ -6,6 +6,7 @@
 
 #include "common/gui_common.h"
 #include "database/database_access.h"
+#include "editors/frm_condiments.h"
 #include "editors/frm_plu_lookup.h"
 #include "editors/frm_plu_menus.h"
 #include "link/comms_context.h"
@@ -251,13 +252,10 @@ TEST_F(MenuPicker, NoProductsToListRefusesWithoutShowingTheWindow)
     }
 }
 
-TEST_F(MenuPicker, CondimentJobsWritePlusOnlyAndCallTheCondimentEditorBack)
+TEST_F(MenuPicker, CondimentJobsWritePlusOnlyAndHandThemToTheCondimentEditor)
 {
     addTable(4, {"9", "", ""});
     QStringList handed;
-    int reloads = 0;
-    frmPluLookup::condimentHandBack = [&](const QString& code) { handed << code; };
-    frmPluLookup::reloadCondoPlus = [&] { ++reloads; };
     condimentJob(4);
     openWindow([&](frmPluLookup& f) {
         EXPECT_EQ(f.Caption(), QStringLiteral("Add PLU's to Condiment Table 4 [ECR 000012]"));
@@ -269,7 +267,9 @@ TEST_F(MenuPicker, CondimentJobsWritePlusOnlyAndCallTheCondimentEditorBack)
         }
         doubleClick(f.vsFgPluLookup, rowOf(f, QStringLiteral("45")));
         EXPECT_EQ(f.lblLastAdded->Caption(), QStringLiteral("Last PLU Added was 45"));
+        handed << frmCondiments::LastCondoPluAdded;
         doubleClick(f.vsFgPluLookup, rowOf(f, QStringLiteral("123")));
+        handed << frmCondiments::LastCondoPluAdded;
         dialogs->answer(vbOK, QStringLiteral("Sorry, the maximium number of PLU's for this Condiment Table has been "
                                              "reached."));
         doubleClick(f.vsFgPluLookup, 1);
@@ -278,7 +278,6 @@ TEST_F(MenuPicker, CondimentJobsWritePlusOnlyAndCallTheCondimentEditorBack)
     });
     EXPECT_EQ(tableSlots(4), (QStringList{"00000000000009", "00000000000045", "00000000000123"}));
     EXPECT_EQ(handed, (QStringList{"00000000000045", "00000000000123"}));
-    EXPECT_EQ(reloads, 2);
     EXPECT_EQ(frmPluLookup::LastPluAdded, QStringLiteral("00000000000123")) << "kept for the opener";
 
     condimentJob(4, 1, QStringLiteral("00000000000009"));
@@ -289,7 +288,7 @@ TEST_F(MenuPicker, CondimentJobsWritePlusOnlyAndCallTheCondimentEditorBack)
         doubleClick(f.vsFgPluLookup, rowOf(f, QStringLiteral("123")));
     });
     EXPECT_EQ(tableSlots(4).value(0), QStringLiteral("00000000000123")) << "the same PLU twice is allowed";
-    EXPECT_EQ(reloads, 3);
+    EXPECT_EQ(frmCondiments::LastCondoPluAdded, QStringLiteral("00000000000123"));
     EXPECT_EQ(EditState, 0);
     EXPECT_TRUE(frmPluMenus::LastMenuPluAdded.isEmpty()) << "a condiment job leaves the menu editor's member";
 }

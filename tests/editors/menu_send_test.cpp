@@ -135,7 +135,7 @@ TEST_P(MenuSend, MenusMadeInTheEditorReachTheRegisterAndComeBackTheSame)
     EXPECT_EQ(got.front(), ok(address, "Comms Test"));
     EXPECT_EQ(got.back().word, QStringLiteral("Ok"));
     EXPECT_EQ(menuRows(), made);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM PluMenuPreset WHERE DateUpdated IS NULL")), 0)
+    EXPECT_EQ(count(QStringLiteral("PluMenuPreset WHERE DateUpdated IS NULL")), 0)
         << "the retrieve dates its rows";
 }
 

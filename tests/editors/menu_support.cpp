@@ -2,7 +2,9 @@
 
 #include "common/gui_common.h"
 #include "database/database_access.h"
+#include "editors/frm_add_edit_condos.h"
 #include "editors/frm_add_edit_menus.h"
+#include "editors/frm_condiments.h"
 #include "editors/frm_plu_lookup.h"
 #include "editors/frm_plu_menus.h"
 #include "link/comms_context.h"
@@ -129,6 +131,8 @@ void resetMenuState()
     frmPluLookup::unload();
     frmAddEditMenus::unload();
     frmPluMenus::unload();
+    frmAddEditCondos::unload();
+    frmCondiments::unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     LookupForPluMenu = false;
     LookupMenuNumber = LookupMenuPluSeq = LookupCondoTable = LookupCondoPluSeq = 0;
@@ -136,12 +140,16 @@ void resetMenuState()
     LookupCondoLinkedPlu.clear();
     LookupLinkIsMenu = false;
     frmPluLookup::LastPluAdded.clear();
-    frmPluLookup::condimentHandBack = {};
-    frmPluLookup::reloadCondoPlus = {};
     frmPluMenus::LastMenuPluAdded.clear();
     frmPluMenus::MenuNumToAdd = 0;
     frmPluMenus::MenuDescToAdd.clear();
     frmPluMenus::bAddEditPluMenuCancelled = false;
+    frmCondiments::LastCondoPluAdded.clear();
+    frmCondiments::bAddEditCondoCancelled = false;
+    frmCondiments::CondoTableNum.clear();
+    frmCondiments::CondoNextTable.clear();
+    frmCondiments::CondoTableDesc.clear();
+    frmCondiments::bIs1350Condo = false;
     EditState = 0;
     currentComms = comms_t{};
 }

@@ -34,8 +34,9 @@ QStringList column(platform::forms::FlexGrid* grid, int col);
 void click(platform::forms::FlexGrid* grid, int row, int col = 0, bool right = false);
 void doubleClick(platform::forms::FlexGrid* grid, int row, int col = 0);
 
-// The picker's job values, the menu editor's handed-back members, EditState
-// and currentComms back to their start; the three windows unloaded.
+// The picker's job values, both slot editors' handed-back members, EditState
+// and currentComms back to their start; the editors, their dialogs and the
+// picker unloaded.
 void resetMenuState();
 
 }  // namespace menutest
