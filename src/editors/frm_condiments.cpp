@@ -10,10 +10,8 @@
 #include "link/comms_context.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
-#include "platform/forms/fonts.h"
 #include "platform/forms/vb.h"
 
-#include <QGroupBox>
 
 using namespace platform::forms;
 using platform::dao::dbOpenSnapshot;
@@ -43,45 +41,20 @@ frmCondiments::frmCondiments() : FormInstance(QStringLiteral("frmCondiments"))
     setBorderStyle(BorderStyle::FixedDialog);
     setStartUpPosition(StartUpPosition::CenterScreen);
     setClientSizeTwips(11385, 6570);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    const QFont big = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
-    QWidget* c = clientArea();
-
-    Label& number = ecr.lblRegisterNumber(0);
-    number.setFont(big);
-    number.setAlignment(vbCenter);
-    number.setAutoSize(true);
-    placeTwips(&number, 120, 330, 975, 315);
-    placeTwips(ecr.cbRegno, 1200, 240, 3135, 315);
-    placeTwips(ecr.lblRegisterType, 4440, 240, 585, 390);
-    placeTwips(ecr.lblRegisterName, 1200, 765, 3825, 390);
-    ecr.lblRegisterType->setFont(big);
-    ecr.lblRegisterName->setFont(big);
-
-    auto frame = [&](const char* name, const QString& title, int x, int y, int w, int h) {
-        auto* f = new QGroupBox(title, c);
-        f->setObjectName(QString::fromLatin1(name));
-        placeTwips(f, x, y, w, h);
-        return f;
-    };
-    auto grid = [&](QWidget* parent, const char* name, int width) {
-        auto* g = new FlexGrid(parent);
-        g->setObjectName(QString::fromLatin1(name));
-        g->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
-        placeTwips(g, 120, 240, width, 3900);
-        return g;
-    };
-    auto data = [&](const char* name) {
-        auto* d = new DataControl(this);
-        d->setObjectName(QString::fromLatin1(name));
-        return d;
-    };
-    fraCondoTables = frame("fraCondoTables", QStringLiteral("Condiment Tables"), 120, 1560, 5450, 4335);
-    vsFgCondTables = grid(fraCondoTables, "vsFgCondTables", 5205);
-    datCondTables = data("datCondTables");
-    fraCondoPlus = frame("fraCondoPlus", QStringLiteral("PLU's Linked to Condiment Table"), 5640, 120, 5630, 5775);
-    vsFgCondPlus = grid(fraCondoPlus, "vsFgCondPlus", 5370);
-    datCondoPlus = data("datCondoPlus");
+    const SlotWindow w = makeSlotWindow(
+        this, ecr, {"fraCondoTables", QStringLiteral("Condiment Tables"), "vsFgCondTables", "datCondTables"},
+        {"fraCondoPlus", QStringLiteral("PLU's Linked to Condiment Table"), "vsFgCondPlus", "datCondoPlus"}, 5700);
+    fraCondoTables = w.listFrame;
+    vsFgCondTables = w.listGrid;
+    datCondTables = w.listData;
+    fraCondoPlus = w.slotFrame;
+    vsFgCondPlus = w.slotGrid;
+    datCondoPlus = w.slotData;
+    btAdd = w.add;
+    btEdit = w.edit;
+    btDelete = w.del;
+    btClose = w.close;
+    lblInfo = w.info;
     // The grids keep the record sets' order: a heading click sorts nothing.
     tables_ = new RecordGrid(vsFgCondTables, datCondTables);
     tables_->setUp({{945, FlexGrid::flexAlignCenterCenter},
@@ -97,21 +70,6 @@ frmCondiments::frmCondiments() : FormInstance(QStringLiteral("frmCondiments"))
     vsFgCondPlus->setExplorerBar(FlexGrid::flexExNone);
     vsFgCondTables->setRows(1);  // empty until a register is chosen
     vsFgCondPlus->setRows(1);
-
-    auto button = [&](const char* name, const QString& caption, int x, int w) {
-        auto* b = new CommandButton(c, QString::fromLatin1(name), caption);
-        b->setFont(bold);
-        placeTwips(b, x, 6000, w, 405);
-        return b;
-    };
-    btAdd = button("btAdd", QStringLiteral("&Add"), 120, 1335);
-    btEdit = button("btEdit", QStringLiteral("&Edit"), 1680, 1335);
-    btDelete = button("btDelete", QStringLiteral("&Delete"), 3240, 1335);
-    btClose = button("btClose", QStringLiteral("&Close"), 10300, 975);
-    lblInfo = new Label(c, QStringLiteral("lblInfo"), QStringLiteral("DoubleClick in a grid to Add/Edit the data"));
-    lblInfo->setFont(bold);
-    lblInfo->setAlignment(vbCenter);
-    placeTwips(lblInfo, 5700, 6120, 3615, 195);
 
     btAdd->Click = [this] { btAdd_Click(); };
     btEdit->Click = [this] { btEdit_Click(); };

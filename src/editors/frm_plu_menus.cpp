@@ -8,12 +8,9 @@
 #include "editors/slot_tables.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/fds.h"
 #include "link/veltra_comms.h"
-#include "platform/forms/fonts.h"
 #include "platform/forms/vb.h"
 
-#include <QGroupBox>
 
 using namespace platform::forms;
 using platform::dao::Parameters;
@@ -27,44 +24,20 @@ frmPluMenus::frmPluMenus() : FormInstance(QStringLiteral("frmPluMenus"))
     setCaption(QStringLiteral("PLU Menu Preset"));
     setStartUpPosition(StartUpPosition::CenterScreen);
     setClientSizeTwips(11385, 6555);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    const QFont big = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
-    QWidget* c = clientArea();
-
-    Label& number = ecr.lblRegisterNumber(0);
-    number.setFont(big);
-    number.setAlignment(vbCenter);
-    number.setAutoSize(true);
-    placeTwips(&number, 120, 330, 975, 315);
-    placeTwips(ecr.lblRegisterType, 4440, 240, 585, 390);
-    placeTwips(ecr.lblRegisterName, 1200, 765, 3825, 390);
-    ecr.lblRegisterType->setFont(big);
-    ecr.lblRegisterName->setFont(big);
-
-    auto frame = [&](const char* name, const QString& title, int x, int y, int w, int h) {
-        auto* f = new QGroupBox(title, c);
-        f->setObjectName(QString::fromLatin1(name));
-        placeTwips(f, x, y, w, h);
-        return f;
-    };
-    auto grid = [&](QWidget* parent, const char* name, int width) {
-        auto* g = new FlexGrid(parent);
-        g->setObjectName(QString::fromLatin1(name));
-        g->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
-        placeTwips(g, 120, 240, width, 3900);
-        return g;
-    };
-    auto data = [&](const char* name) {
-        auto* d = new DataControl(this);
-        d->setObjectName(QString::fromLatin1(name));
-        return d;
-    };
-    fraMenus = frame("fraMenus", QStringLiteral("PLU Menu Presets"), 120, 1560, 5450, 4335);
-    vsFgMenus = grid(fraMenus, "vsFgMenus", 5205);
-    datMenuPreset = data("datMenuPreset");
-    fraLinks = frame("fraLinks", QStringLiteral("PLU's && Menus Linked to Menu"), 5640, 120, 5630, 5775);
-    vsFgMenuLinks = grid(fraLinks, "vsFgMenuLinks", 5370);
-    datMenuLinks = data("datMenuLinks");
+    const SlotWindow w = makeSlotWindow(
+        this, ecr, {"fraMenus", QStringLiteral("PLU Menu Presets"), "vsFgMenus", "datMenuPreset"},
+        {"fraLinks", QStringLiteral("PLU's && Menus Linked to Menu"), "vsFgMenuLinks", "datMenuLinks"}, 5760);
+    fraMenus = w.listFrame;
+    vsFgMenus = w.listGrid;
+    datMenuPreset = w.listData;
+    fraLinks = w.slotFrame;
+    vsFgMenuLinks = w.slotGrid;
+    datMenuLinks = w.slotData;
+    btAdd = w.add;
+    btEdit = w.edit;
+    btDelete = w.del;
+    btClose = w.close;
+    lblInfo = w.info;
     // The grids keep the record sets' order: a heading click sorts nothing.
     menus_ = new RecordGrid(vsFgMenus, datMenuPreset);
     menus_->setUp({{900, FlexGrid::flexAlignCenterCenter}, {3900, FlexGrid::flexAlignLeftCenter}}, 2);
@@ -78,21 +51,6 @@ frmPluMenus::frmPluMenus() : FormInstance(QStringLiteral("frmPluMenus"))
     vsFgMenuLinks->setExplorerBar(FlexGrid::flexExNone);
     vsFgMenus->setRows(1);  // empty until a register is chosen
     vsFgMenuLinks->setRows(1);
-
-    auto button = [&](const char* name, const QString& caption, int x, int w) {
-        auto* b = new CommandButton(c, QString::fromLatin1(name), caption);
-        b->setFont(bold);
-        placeTwips(b, x, 6000, w, 405);
-        return b;
-    };
-    btAdd = button("btAdd", QStringLiteral("&Add"), 120, 1335);
-    btEdit = button("btEdit", QStringLiteral("&Edit"), 1680, 1335);
-    btDelete = button("btDelete", QStringLiteral("&Delete"), 3240, 1335);
-    btClose = button("btClose", QStringLiteral("&Close"), 10300, 975);
-    lblInfo = new Label(c, QStringLiteral("lblInfo"), QStringLiteral("DoubleClick in a grid to Add/Edit the data"));
-    lblInfo->setFont(bold);
-    lblInfo->setAlignment(vbCenter);
-    placeTwips(lblInfo, 5760, 6120, 3615, 195);
 
     btAdd->Click = [this] { btAdd_Click(); };
     btEdit->Click = [this] { btEdit_Click(); };

@@ -3,19 +3,74 @@
 #include "common/gui_common.h"
 #include "common/null_safe.h"
 #include "common/record_grid.h"
+#include "common/register_frame.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/register_types.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/flexgrid.h"
+#include "platform/forms/fonts.h"
 #include "platform/forms/form.h"
+#include "platform/forms/vb.h"
 
-using platform::forms::FlexGrid;
+#include <QGroupBox>
+
+using namespace platform::forms;
 
 namespace {
 constexpr const char* kModule = "SlotEditor";
 }  // namespace
+
+SlotWindow makeSlotWindow(Form* form, RegisterFrame& ecr, const SlotWindow::Side& listSide,
+                          const SlotWindow::Side& slotSide, int infoLeft)
+{
+    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    const QFont big = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
+    QWidget* c = form->clientArea();
+
+    Label& number = ecr.lblRegisterNumber(0);
+    number.setFont(big);
+    number.setAlignment(vbCenter);
+    number.setAutoSize(true);
+    placeTwips(&number, 120, 330, 975, 315);
+    placeTwips(ecr.lblRegisterType, 4440, 240, 585, 390);
+    placeTwips(ecr.lblRegisterName, 1200, 765, 3825, 390);
+    ecr.lblRegisterType->setFont(big);
+    ecr.lblRegisterName->setFont(big);
+
+    SlotWindow w{};
+    auto side = [&](const SlotWindow::Side& s, int x, int y, int frameWidth, int frameHeight, int gridWidth,
+                    QGroupBox*& frame, FlexGrid*& grid, DataControl*& data) {
+        frame = new QGroupBox(s.title, c);
+        frame->setObjectName(QString::fromLatin1(s.frame));
+        placeTwips(frame, x, y, frameWidth, frameHeight);
+        grid = new FlexGrid(frame);
+        grid->setObjectName(QString::fromLatin1(s.grid));
+        grid->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
+        placeTwips(grid, 120, 240, gridWidth, 3900);
+        data = new DataControl(form);
+        data->setObjectName(QString::fromLatin1(s.data));
+    };
+    side(listSide, 120, 1560, 5450, 4335, 5205, w.listFrame, w.listGrid, w.listData);
+    side(slotSide, 5640, 120, 5630, 5775, 5370, w.slotFrame, w.slotGrid, w.slotData);
+
+    auto button = [&](const char* name, const QString& caption, int x, int width) {
+        auto* b = new CommandButton(c, QString::fromLatin1(name), caption);
+        b->setFont(bold);
+        placeTwips(b, x, 6000, width, 405);
+        return b;
+    };
+    w.add = button("btAdd", QStringLiteral("&Add"), 120, 1335);
+    w.edit = button("btEdit", QStringLiteral("&Edit"), 1680, 1335);
+    w.del = button("btDelete", QStringLiteral("&Delete"), 3240, 1335);
+    w.close = button("btClose", QStringLiteral("&Close"), 10300, 975);
+    w.info = new Label(c, QStringLiteral("lblInfo"), QStringLiteral("DoubleClick in a grid to Add/Edit the data"));
+    w.info->setFont(bold);
+    w.info->setAlignment(vbCenter);
+    placeTwips(w.info, infoLeft, 6120, 3615, 195);
+    return w;
+}
 
 void SlotEditor::setUp(RecordGrid* listGrid, RecordGrid* slotGrid, Buttons buttons, Texts texts)
 {

@@ -19,11 +19,44 @@
 #include <cstdint>
 #include <functional>
 
+class QGroupBox;
 class RecordGrid;
+class RegisterFrame;
 
 namespace platform::forms {
 class CommandButton;
-}
+class DataControl;
+class FlexGrid;
+class Form;
+class Label;
+}  // namespace platform::forms
+
+// The controls both slot editor windows place alike: the "Current ECR"
+// frame's labels, a frame with the lists grid on the left and one with the
+// slots grid on the right (each grid over a data control of its own), the
+// Add, Edit, Delete and Close buttons along the bottom and the information
+// label beside them.
+struct SlotWindow {
+    struct Side {
+        const char* frame;
+        QString title;
+        const char* grid;
+        const char* data;
+    };
+    QGroupBox* listFrame;
+    platform::forms::FlexGrid* listGrid;
+    platform::forms::DataControl* listData;
+    QGroupBox* slotFrame;
+    platform::forms::FlexGrid* slotGrid;
+    platform::forms::DataControl* slotData;
+    platform::forms::CommandButton* add;
+    platform::forms::CommandButton* edit;
+    platform::forms::CommandButton* del;
+    platform::forms::CommandButton* close;
+    platform::forms::Label* info;
+};
+SlotWindow makeSlotWindow(platform::forms::Form* form, RegisterFrame& ecr, const SlotWindow::Side& listSide,
+                          const SlotWindow::Side& slotSide, int infoLeft);
 
 class SlotEditor {
 public:
