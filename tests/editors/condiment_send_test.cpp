@@ -55,22 +55,12 @@ protected:
     }
     // The register's condiment rows but DateUpdated, in order. An empty
     // description comes back from the register as Null.
-    QStringList condimentRows()
+    static QStringList condimentRows()
     {
-        QStringList out;
-        auto rs = TheDatabase->OpenRecordset(
-            QStringLiteral("SELECT RegisterNumber, RegType, CondoTable, CondoLink, CondoDesc, CondoPluSeq, "
-                           "CondoPluNum FROM CondimentTables ORDER BY CondoTable, CondoPluSeq"),
-            platform::dao::dbOpenSnapshot);
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            QStringList cells;
-            for (int c = 0; c < 7; ++c)
-                cells << (rs->Fields(c).Value().toString().isEmpty() ? QStringLiteral("<null>")
-                                                                     : rs->Fields(c).Value().toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        rs->Close();
-        return out;
+        return menutest::rowsOf(QStringLiteral("SELECT RegisterNumber, RegType, CondoTable, CondoLink, CondoDesc, "
+                                               "CondoPluSeq, CondoPluNum FROM CondimentTables ORDER BY CondoTable, "
+                                               "CondoPluSeq"),
+                                true);
     }
     static void ready(Form& f)
     {

@@ -10,12 +10,7 @@ namespace condotest {
 
 void addCondimentRegister(const QString& regno, int type, const QString& name, int label, int f1Size)
 {
-    TheDatabase->Execute(
-        QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
-                       "RegisterBaudRate, RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
-                       "RegisterLogoWidth, RegisterCommsLog, RegisterModemTimeout, RegisterTransportType) "
-                       "VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '2', '30', 'No', 60, 0)"),
-        dbFailOnError, Parameters{regno, type, name});
+    menutest::addRegisterRow(regno, type, name);
     if (label >= 0)
         menutest::addLayout(regno, type, 17, label, 16);
     if (f1Size >= 0)

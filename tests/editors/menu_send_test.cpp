@@ -34,21 +34,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // The register's menu rows but DateUpdated, in order.
-    QStringList menuRows()
+    static QStringList menuRows()
     {
-        QStringList out;
-        auto rs = TheDatabase->OpenRecordset(
-            QStringLiteral("SELECT RegisterNumber, RegType, MenuNumber, MenuDesc, MenuPluSeq, MenuPluNum FROM "
-                           "PluMenuPreset ORDER BY MenuNumber, MenuPluSeq"),
-            platform::dao::dbOpenSnapshot);
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            QStringList cells;
-            for (int c = 0; c < 6; ++c)
-                cells << (rs->Fields(c).Value().isNull() ? QStringLiteral("<null>") : rs->Fields(c).Value().toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        rs->Close();
-        return out;
+        return menutest::rowsOf(QStringLiteral("SELECT RegisterNumber, RegType, MenuNumber, MenuDesc, MenuPluSeq, "
+                                               "MenuPluNum FROM PluMenuPreset ORDER BY MenuNumber, MenuPluSeq"));
     }
     static void ready(Form& f)
     {

@@ -27,7 +27,7 @@ void addLayout(const QString& regno, int type, int file, int labelSize, int f1Si
                          dbFailOnError, Parameters{regno, type, file, labelSize, f1Size});
 }
 
-void addMenuRegister(const QString& regno, int type, const QString& name, int label, int f1Size)
+void addRegisterRow(const QString& regno, int type, const QString& name)
 {
     TheDatabase->Execute(
         QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
@@ -35,6 +35,11 @@ void addMenuRegister(const QString& regno, int type, const QString& name, int la
                        "RegisterLogoWidth, RegisterCommsLog, RegisterModemTimeout, RegisterTransportType) "
                        "VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '2', '30', 'No', 60, 0)"),
         dbFailOnError, Parameters{regno, type, name});
+}
+
+void addMenuRegister(const QString& regno, int type, const QString& name, int label, int f1Size)
+{
+    addRegisterRow(regno, type, name);
     addLayout(regno, type, 17, label, 16);
     addLayout(regno, type, 171, 1, f1Size);
 }
@@ -82,6 +87,22 @@ QStringList slotsOf(const QString& regno, int menu, bool tags)
         if (tags)
             line += QLatin1Char('@') + rs->Fields(3).Value().toString();
         out << line;
+    }
+    rs->Close();
+    return out;
+}
+
+QStringList rowsOf(const QString& sql, bool emptyAsNull)
+{
+    QStringList out;
+    auto rs = TheDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rs->Fields().Count(); ++c) {
+            const QVariant v = rs->Fields(c).Value();
+            cells << (v.isNull() || (emptyAsNull && v.toString().isEmpty()) ? QStringLiteral("<null>") : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
     }
     rs->Close();
     return out;

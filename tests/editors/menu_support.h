@@ -13,6 +13,8 @@ class FlexGrid;
 
 namespace menutest {
 
+// A register row with the usual serial settings.
+void addRegisterRow(const QString& regno, int type, const QString& name = {});
 // The register's layout of one file with its label size and field 1 size.
 void addLayout(const QString& regno, int type, int file, int labelSize, int f1Size = 0);
 // A register with the layouts of a PLU menu: file 17 (the PLU label) and
@@ -26,6 +28,10 @@ void addProduct(const QString& code, const QString& description, int dept = 1);
 // zeros, an empty slot "-"), ":description" on the rows that carry one and,
 // with tags, "@" and the row's DateUpdated.
 QStringList slotsOf(const QString& regno, int menu, bool tags = false);
+
+// The rows of a query on the site database, each its cells joined by "|",
+// Null as "<null>" (an empty text too, with emptyAsNull).
+QStringList rowsOf(const QString& sql, bool emptyAsNull = false);
 
 // The texts of a grid's column, data rows only.
 QStringList column(platform::forms::FlexGrid* grid, int col);
