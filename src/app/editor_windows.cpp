@@ -7,6 +7,8 @@
 #include "app/run_hooks.h"
 #include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
+#include "editors/frm_condiments.h"
+#include "editors/frm_plu_menus.h"
 #include "editors/frm_products39.h"
 #include "editors/frm_tcp_config.h"
 #include "editors/register_settings_command.h"
@@ -40,6 +42,10 @@ void installEditorWindows()
     // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
     setEditorOpener(QStringLiteral("frmTcpConfig"),
                     [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmCondiments"),
+                    [] { frmCondiments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmPluMenus"),
+                    [] { frmPluMenus::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),
                     [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.
