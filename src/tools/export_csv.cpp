@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 using namespace platform::forms;
@@ -26,15 +27,15 @@ namespace {
 
 constexpr const char* kModule = "RovanLinkMain";
 
-QByteArray quotedLine(const QStringList& values)
+// Each value between double quotes, separated by commas, ended by CR LF.
+void appendQuotedLine(QByteArray& out, const QStringList& values)
 {
-    QString line;
     for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            line += QLatin1Char(',');
-        line += QLatin1Char('"') + values[i] + QLatin1Char('"');
+        out += i > 0 ? ",\"" : "\"";
+        out += platform::os::toCp1252(values[i]);
+        out += '"';
     }
-    return platform::os::toCp1252(line) + "\r\n";
+    out += "\r\n";
 }
 
 // The error number a file that cannot be created gives.
@@ -57,7 +58,11 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
     int number = 0;
     platform::dao::RecordsetPtr rs;
     try {
-        rs = TheDatabase->OpenRecordset(spec.query, platform::dao::dbOpenSnapshot);
+        // Only the columns written: the set reads each row by its key as it is reached.
+        rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT [") + spec.columns.join(QStringLiteral("], [")) +
+                                            QStringLiteral("] FROM ") + spec.table + QStringLiteral(" ORDER BY ") +
+                                            spec.orderBy,
+                                        platform::dao::dbOpenSnapshot);
     } catch (const platform::RuntimeError& e) {
         number = e.number();
     }
@@ -91,23 +96,28 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
         for (const QString& column : spec.columns)
             fields.push_back(&rs->Fields(column));
         errno = 0;
-        const QByteArray header = quotedLine(spec.headers);
-        if (f.write(header) != header.size())
+        QByteArray line;
+        appendQuotedLine(line, spec.headers);
+        if (f.write(line) != line.size())
             number = errno == ENOSPC ? 61 : 75;
+        int32_t steps = 0;  // of the bar, not shown yet
         const QString name = QFileInfo(path).fileName().toUpper();
         QStringList values;
         values.reserve(spec.columns.size());
         for (int32_t c = 1; number == 0 && !rs->EOF_(); ++c, rs->MoveNext()) {
             doEvents();
-            if (progressTextDue(c == n))
+            ++steps;
+            if (progressTextDue(c == n)) {
                 UpdateProgress(QStringLiteral("Export"),
                                QStringLiteral("Exporting ") + spec.kind + QStringLiteral(" Data to file ") + name,
                                QStringLiteral("Record %1 of %2 records").arg(c).arg(n), false, false);
-            Step_Progress();
+                Step_Progress(std::exchange(steps, 0));
+            }
             values.clear();
             for (const platform::dao::Field* field : fields)
                 values.append(field->text());
-            const QByteArray line = quotedLine(values);
+            line.clear();
+            appendQuotedLine(line, values);
             if (f.write(line) != line.size())
                 number = errno == ENOSPC ? 61 : 75;
         }

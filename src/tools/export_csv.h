@@ -7,7 +7,7 @@
 #include <QStringList>
 
 struct CsvExport {
-    QString query;
+    QString table, orderBy;
     QStringList headers;
     QStringList columns;  // one per header, in the same order
     QString kind;         // "Product": "Exporting Product Data to file "

@@ -13,7 +13,8 @@ CsvExport departmentExport()
     e.columns = {QStringLiteral("DeptNum"),      QStringLiteral("DEPTDescription"), QStringLiteral("DEPTDispDesc"),
                  QStringLiteral("Price"),        QStringLiteral("KeyAttribute"),    QStringLiteral("PointsX"),
                  QStringLiteral("ProgramAmountEntry"), QStringLiteral("ProgramTax"), QStringLiteral("Halo")};
-    e.query = QStringLiteral("SELECT * FROM tblDepartments ORDER BY DeptNum");
+    e.table = QStringLiteral("tblDepartments");
+    e.orderBy = QStringLiteral("DeptNum");
     e.kind = QStringLiteral("Department");
     e.nothingText = QStringLiteral("There is no Department Data to Export!");
     e.failureLog = QStringLiteral("Error: Department data export failed - Error ");

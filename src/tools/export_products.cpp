@@ -35,7 +35,8 @@ CsvExport productExport()
         e.headers.append(QString::fromLatin1(header));
         e.columns.append(QString::fromLatin1(column));
     }
-    e.query = QStringLiteral("SELECT * FROM tblPluRetail ORDER BY Code14");
+    e.table = QStringLiteral("tblPluRetail");
+    e.orderBy = QStringLiteral("Code14");
     e.kind = QStringLiteral("Product");
     e.nothingText = QStringLiteral("There is no product Data to Export!");
     e.failureLog = QStringLiteral("Error: Product data export failed - Error ");

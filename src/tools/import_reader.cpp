@@ -136,6 +136,7 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
     const QString name = QFileInfo(file_).fileName().toUpper();
     const QString command = QStringLiteral("Importing ") + texts_.kind + QStringLiteral(" Data from file ") + name;
     int32_t handled = 0;
+    int32_t steps = 0;  // of the bar, not shown yet
     QString line;
     for (int32_t number = 1; readLine(line); ++number) {
         doEvents();
@@ -186,12 +187,15 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
             }
         }
         ++handled;
-        if (progressTextDue(handled == lineTotal_))
+        ++steps;
+        if (progressTextDue(handled == lineTotal_)) {
             UpdateProgress(QStringLiteral("Import"), command,
                            QStringLiteral("Record %1 of %2").arg(handled).arg(lineTotal_) + texts_.infoSuffix, false,
                            false);
-        Step_Progress();
+            Step_Progress(std::exchange(steps, 0));
+        }
     }
+    Step_Progress(steps);
     in_.reset();
     return PassEnd::Read;
 }
