@@ -61,6 +61,18 @@ QByteArray columnList()
     return out;
 }
 
+// Code14 and PluString, then the file's columns.
+sqlite3_stmt* insertStatement(sqlite3* h)
+{
+    QByteArray sql = "INSERT INTO tblPluRetail (Code14, PluString, " + columnList() + ") VALUES (?, ?";
+    for (int i = 0; i < kColumnCount; ++i)
+        sql += ", ?";
+    sql += ")";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+    return st;
+}
+
 sqlite3* rawOpen(const QString& path)
 {
     sqlite3* h = nullptr;
@@ -77,12 +89,7 @@ void fill()
 {
     sqlite3* h = rawOpen(g_db);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    QByteArray sql = "INSERT INTO tblPluRetail (Code14, PluString, " + columnList() + ") VALUES (?, ?";
-    for (int i = 0; i < kColumnCount; ++i)
-        sql += ", ?";
-    sql += ")";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+    sqlite3_stmt* st = insertStatement(h);
     for (int i = 0; i < kProducts; ++i) {
         const long long code = i % 10 == 0 ? 5000000000000LL + i : (i * 7919LL) % 900000 + 1;
         const QByteArray c = QByteArray::number(code), c14 = c.rightJustified(14, '0');
@@ -193,12 +200,7 @@ double bareImport()
     sqlite3* h = rawOpen(g_floorDb);
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "DELETE FROM tblPluRetail", nullptr, nullptr, nullptr);
-    QByteArray sql = "INSERT INTO tblPluRetail (Code14, PluString, " + columnList() + ") VALUES (?, ?";
-    for (int i = 0; i < kColumnCount; ++i)
-        sql += ", ?";
-    sql += ")";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
+    sqlite3_stmt* st = insertStatement(h);
     QFile in(g_file);
     in.open(QIODevice::ReadOnly);
     int n = 0;

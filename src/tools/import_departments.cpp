@@ -1,6 +1,4 @@
-#include "common/comms_log.h"
 #include "common/local_names.h"
-#include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
@@ -8,7 +6,6 @@
 #include "platform/vb_runtime.h"
 #include "tools/import_export_commands.h"
 #include "tools/import_reader.h"
-#include "tools/tools_hooks.h"
 
 using namespace platform::forms;
 using platform::dao::RowAppender;
@@ -80,10 +77,7 @@ void mnuImportDepartmentData_Click()
     try {
         if (!run.prepare())
             return;
-        auto rs = TheDatabase->OpenRecordset(QStringLiteral("tblDepartments"), platform::dao::dbOpenDynaset,
-                                             platform::dao::dbAppendOnly);
-        run.beginTrans();
-        TheDatabase->Execute(QStringLiteral("Delete * from tblDepartments"), platform::dao::dbFailOnError);
+        auto rs = run.emptyTable(QStringLiteral("tblDepartments"));
         auto add = std::make_unique<RowAppender>(
             *rs, std::initializer_list<const char*>{"DeptNum", "DEPTDescription", "DEPTDispDesc", "Price",
                                                     "KeyAttribute", "PointsX", "ProgramAmountEntry", "ProgramTax",

@@ -176,10 +176,7 @@ void mnuImportWexaPharmacyData_Click()
         if (!run.prepare())
             return;
         addPharmacyDepartment();
-        auto rs = TheDatabase->OpenRecordset(QStringLiteral("tblPluRetail"), platform::dao::dbOpenDynaset,
-                                             platform::dao::dbAppendOnly);
-        run.beginTrans();
-        TheDatabase->Execute(QStringLiteral("Delete * from tblPluRetail"), platform::dao::dbFailOnError);
+        auto rs = run.emptyTable(QStringLiteral("tblPluRetail"));
         const Pharmacy site{getConfig(1).toString(), getConfig(7).toDouble()};
         auto add = pharmacyAppender(*rs);
         end = run.readPass([&](int32_t line) { return storePharmacyLine(*add, site, line); });

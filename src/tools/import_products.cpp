@@ -1,16 +1,11 @@
-#include "common/csv.h"
-#include "common/comms_log.h"
 #include "common/local_names.h"
-#include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
-#include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb_runtime.h"
 #include "tools/import_export_commands.h"
 #include "tools/import_reader.h"
-#include "tools/tools_hooks.h"
 
 using namespace platform::forms;
 using platform::dao::RowAppender;
@@ -170,10 +165,7 @@ void importProducts()
     try {
         if (!run.prepare())
             return;
-        auto rs = TheDatabase->OpenRecordset(QStringLiteral("tblPluRetail"), platform::dao::dbOpenDynaset,
-                                             platform::dao::dbAppendOnly);
-        run.beginTrans();
-        TheDatabase->Execute(QStringLiteral("Delete * from tblPluRetail"), platform::dao::dbFailOnError);
+        auto rs = run.emptyTable(QStringLiteral("tblPluRetail"));
         auto add = productAppender(*rs);
         const int passes = scaleImportMode ? 2 : 1;
         for (int pass = 1; pass <= passes; ++pass) {

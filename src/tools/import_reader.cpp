@@ -111,10 +111,13 @@ bool LineImport::prepare()
     return true;
 }
 
-void LineImport::beginTrans()
+platform::dao::RecordsetPtr LineImport::emptyTable(const QString& table)
 {
+    auto rs = TheDatabase->OpenRecordset(table, platform::dao::dbOpenDynaset, platform::dao::dbAppendOnly);
     mainWorkspace->BeginTrans();
     inTrans_ = true;
+    TheDatabase->Execute(QStringLiteral("Delete * from ") + table, platform::dao::dbFailOnError);
+    return rs;
 }
 
 void LineImport::commitTrans()

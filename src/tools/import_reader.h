@@ -6,11 +6,16 @@
 // closing steps at every end.
 
 #include <QFile>
+#include <QVariant>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace platform::dao {
+class Recordset;
+}
 
 struct ImportTexts {
     QString kind;            // "Product": "Importing Product Data from file "
@@ -43,7 +48,9 @@ public:
     // the invalid-file message, for an empty file. Raises 53 when the file
     // does not exist and 70 or 75 when it cannot be read.
     bool prepare();
-    void beginTrans();
+    // Opens table for adding rows, begins the transaction and deletes every
+    // row of the table in it.
+    std::shared_ptr<platform::dao::Recordset> emptyTable(const QString& table);
     void commitTrans();
     void rollback();
 

@@ -1,5 +1,7 @@
 #include "import_fixture.h"
 
+#include "row_texts.h"
+
 #include "common/local_names.h"
 #include "database/database_access.h"
 
@@ -40,16 +42,7 @@ QString ImportFixture::selectOf(const QStringList& columns, const char* table, c
 
 std::vector<QStringList> ImportFixture::rowsOf(const QString& sql)
 {
-    std::vector<QStringList> out;
-    RecordsetPtr rs = TheDatabase->OpenRecordset(sql, dbOpenSnapshot);
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        QStringList row;
-        for (int i = 0; i < rs->Fields().Count(); ++i)
-            row.append(rs->Fields(i).text());
-        out.push_back(row);
-    }
-    rs->Close();
-    return out;
+    return rowTexts(sql);
 }
 
 QStringList ImportFixture::codes()

@@ -2,6 +2,7 @@
 // retrieved into an empty product table: the rows are the file's.
 
 #include "command_fixture.h"
+#include "row_texts.h"
 
 #include "app/frm_main.h"
 #include "database/database_access.h"
@@ -17,19 +18,7 @@ using namespace platform::forms;
 
 class ImportedProducts : public cmdtest::CommandFixture {
 protected:
-    std::vector<QStringList> rows(const QString& sql)
-    {
-        std::vector<QStringList> out;
-        auto rs = TheDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot);
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            QStringList row;
-            for (int i = 0; i < rs->Fields().Count(); ++i)
-                row.append(rs->Fields(i).text());
-            out.push_back(row);
-        }
-        rs->Close();
-        return out;
-    }
+    std::vector<QStringList> rows(const QString& sql) { return rowTexts(sql); }
 };
 
 TEST_F(ImportedProducts, ComeBackFromTheRegisterAsTheFileHasThem)
