@@ -153,7 +153,7 @@ ImportTexts productTexts(const QString& file)
 // does not end.
 void importProducts()
 {
-    FS_PROC(kModule, "Sub mnuImportProductData_Click");
+    FS_PROC(kModule, "Sub importProducts");
     const std::optional<QString> chosen = chooseImportFile(
         QStringLiteral("Open Product Import Data File"), QStringLiteral("Text Files (*.csv;*.txt)|*.csv;*.txt"),
         dataDirectory,
