@@ -32,7 +32,6 @@ protected:
 
     QString log() { return QString::fromLatin1(readFile(programFile(logFileName()))); }
     static QString logFileName();
-    const platform::forms::DialogPrompt& lastPrompt() { return dialogs->prompts().back(); }
     // The texts of the message boxes shown so far, without the file dialogs.
     QStringList messages() const;
 };
