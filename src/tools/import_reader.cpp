@@ -13,6 +13,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
+#include "tools/data_file_dialog.h"
 #include "tools/tools_hooks.h"
 
 #include <QFileInfo>
@@ -223,14 +224,8 @@ std::optional<QString> chooseImportFile(const QString& title, const QString& fil
                                         const QString& proposed)
 {
     FS_TRACE(kModule, "Function chooseImportFile");
-    CommonDialog dlg;
-    dlg.owner = tools::hooks().mainWindow();
-    dlg.CancelError = true;
+    CommonDialog dlg = dataFileDialog(title, filter, proposed);
     dlg.InitDir = initDir;
-    dlg.DialogTitle = title;
-    dlg.Filter = filter;
-    dlg.FilterIndex = 1;
-    dlg.FileName = proposed;
     try {
         dlg.ShowOpen();
     } catch (const platform::RuntimeError& e) {
