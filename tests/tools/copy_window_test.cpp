@@ -12,6 +12,7 @@
 #include "platform/forms/vb.h"
 
 #include <QGroupBox>
+#include <QTest>
 #include <set>
 
 using namespace platform::forms;
@@ -117,11 +118,18 @@ TEST_F(CopyWindow, TheWindowAsItOpens)
         EXPECT_EQ(offeredNumbers(f), QStringList{"000013"});
         EXPECT_EQ(vbDefault, mousePointer());
         choose(f, QStringLiteral("000013"));
-        // Close (and Esc) record the source as the last register used.
-        f.btClose->click();
+        // Esc (and Close) record the source as the last register used.
+        QTest::keyClick(f.cbRegno, Qt::Key_Escape);
     });
     EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000013"));
     EXPECT_FALSE(frmDuplicateData::loaded());
+    // The close box records nothing.
+    openCopy([&](frmDuplicateData& f) {
+        EXPECT_EQ(f.sourceRegisterNumber, QStringLiteral("000013"));
+        choose(f, QStringLiteral("000012"));
+        f.Unload(vbFormControlMenu);
+    });
+    EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000013"));
 }
 
 TEST_F(CopyWindow, TheTargetsOfferedFollowTheSourcesFamilyAndTheTickedKinds)
