@@ -250,6 +250,33 @@ TEST_F(CopyRun, ATargetWithoutThePluLayoutIsRefusedTheTablesWithoutCountingAsAFa
     EXPECT_EQ(flags(), (QStringList{"000012 - -", "000013 - -", "000014 - -", "000015 - -"}));
 }
 
+TEST_F(CopyRun, TheKeyboardCopyPausesThroughTheWindowsSeam)
+{
+    addRegister(QStringLiteral("000020"), 3901);
+    addRegister(QStringLiteral("000021"), 3901);
+    exec(QStringLiteral("UPDATE RegisterParameters SET RegisterTicked = Yes WHERE RegisterNumber = '000021'"));
+    insert(QStringLiteral("FreeKey3900"), QStringLiteral("000020"), 3901, {"KeySize", "KeyBoard", "Keye", "SKSN"},
+           {1, 0, 0, 513});
+    insert(QStringLiteral("KeyboardName3900"), QStringLiteral("000020"), 3901, {"KeyBoard", "Description"}, {0, "Bar"});
+    insert(QStringLiteral("KeySize3900"), QStringLiteral("000020"), 3901, {"Address", "Data"}, {0, 3});
+    lastRegisterNumberUsed = QStringLiteral("000020");
+    std::vector<double> pauses;
+    openCopy([&](frmDuplicateData& f) {
+        f.pause = [&](double s) { pauses.push_back(s); };
+        ASSERT_TRUE(Enabled(&f.chkThingToCopy(5)));
+        tick(f, 5);
+        EXPECT_EQ(gridRows(f), QStringList{"000021|3901|Yes"});
+        dialogs->answer(vbOK, kConfirm);
+        dialogs->answer(vbOK, kDone);
+        copy(f);
+        EXPECT_EQ(copyLines(), QStringList{"Copy: Touch Screen Keyboard - ECR 000020 to 000021"});
+        f.btClose->click();
+    });
+    EXPECT_EQ(pauses, (std::vector<double>{1, 1}));
+    EXPECT_EQ(rowsOf(QStringLiteral("FreeKey3900"), QStringLiteral("000021"), {"SKSN"}), QStringList{"3901|513"});
+    EXPECT_EQ(rowsOf(QStringLiteral("KeySize3900"), QStringLiteral("000021"), {"Data"}), QStringList{"3901|3"});
+}
+
 TEST_F(CopyRun, TheSystemIdQuestionComesOnceAndNothingElseCanStartMeanwhile)
 {
     for (const char* r : {"000012", "000013", "000014"})

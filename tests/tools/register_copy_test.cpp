@@ -9,6 +9,7 @@
 #include "link/fds_layouts.h"
 
 #include <QDateTime>
+#include <sqlite3.h>
 
 using copydata::Source;
 
@@ -176,6 +177,42 @@ TEST_F(RegisterCopy, EachKindReplacesTheTargetsRowsByTheSourcesUnderTheTargetsNu
             EXPECT_EQ(progress.clears, int(r.tables.size()));
         }
     }
+}
+
+TEST_F(RegisterCopy, TheKeyboardTablesAreEmptiedAndFilledInTheirOrder)
+{
+    const Routine touch = routines().back();
+    seed(touch);
+    char* err = nullptr;
+    ASSERT_EQ(sqlite3_exec(TheDatabase->handle(), "CREATE TEMP TABLE steps (step TEXT)", nullptr, nullptr, &err),
+              SQLITE_OK);
+    for (const char* t : {"FreeKey3900", "DirectKey3900", "KeyAttribute3900", "KeyboardName3900", "KeySize3900"}) {
+        for (const char* what : {"DELETE", "INSERT"}) {
+            const QByteArray sql = QStringLiteral("CREATE TEMP TRIGGER step_%1_%2 AFTER %2 ON %1 "
+                                                  "BEGIN INSERT INTO steps VALUES ('%2 %1'); END")
+                                       .arg(QLatin1String(t), QLatin1String(what))
+                                       .toUtf8();
+            ASSERT_EQ(sqlite3_exec(TheDatabase->handle(), sql.constData(), nullptr, nullptr, &err), SQLITE_OK) << err;
+        }
+    }
+    RecordingProgress progress;
+    target(kTarget, 1200);
+    ASSERT_TRUE(touch.run(Source{kSource, progress}));
+    QStringList steps;
+    sqlite3_exec(
+        TheDatabase->handle(), "SELECT step FROM steps ORDER BY rowid",
+        [](void* out, int, char** values, char**) {
+            auto* list = static_cast<QStringList*>(out);
+            const QString step = QString::fromUtf8(values[0]);
+            if (list->isEmpty() || list->last() != step)
+                list->append(step);
+            return 0;
+        },
+        &steps, &err);
+    EXPECT_EQ(steps, (QStringList{"DELETE DirectKey3900", "DELETE FreeKey3900", "DELETE KeyAttribute3900",
+                                  "DELETE KeyboardName3900", "DELETE KeySize3900", "INSERT FreeKey3900",
+                                  "INSERT DirectKey3900", "INSERT KeyAttribute3900", "INSERT KeyboardName3900",
+                                  "INSERT KeySize3900"}));
 }
 
 TEST_F(RegisterCopy, TheLabelsNameWhatIsCopied)
