@@ -10,6 +10,7 @@
 #include "editors/frm_condiments.h"
 #include "editors/frm_plu_menus.h"
 #include "editors/frm_products39.h"
+#include "editors/frm_tcp_config.h"
 #include "editors/register_settings_command.h"
 #include "modem/fr_modem_config.h"
 #include "modem/fr_modem_status.h"
@@ -38,6 +39,9 @@ void installEditorWindows()
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
+    setEditorOpener(QStringLiteral("frmTcpConfig"),
+                    [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmCondiments"),
                     [] { frmCondiments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmPluMenus"),
