@@ -1,7 +1,7 @@
 // From the condiment editor to the register and back: tables made in the
-// editor for an emulated 1300 and 1350 (over HTTP on loopback), sent with
-// SEND "Condiment Tables", held in the register's file 20 with every slot,
-// and retrieved into the same rows.
+// editor for an emulated 1300 and 1350 (over HTTP on loopback, the 1350 on a
+// serial line too), sent with SEND "Condiment Tables", held in the register's
+// file 20 with every slot, and retrieved into the same rows.
 
 #include "command_fixture.h"
 #include "condiment_support.h"
@@ -119,6 +119,9 @@ protected:
         main().cmdSend->click();
         EXPECT_EQ(linesOf(e.number), (std::vector<cmdtest::Line>{ok(e.number, "Comms Test"),
                                                                  ok(e.number, "Condiment Table", "2 tables")}));
+        if (e.pty) {
+            ASSERT_TRUE(e.pty->settle()) << "the register takes the end of the send";
+        }
         regsim::RecordStore::File* tables = e.store->file(20);
         ASSERT_NE(tables, nullptr);
         ASSERT_EQ(tables->rows.keys(), (QList<QByteArray>{"01", "02"}));
@@ -150,6 +153,12 @@ TEST_F(CondimentSend, TablesMadeForA1300ReachTheRegisterAndComeBackTheSame)
 TEST_F(CondimentSend, TablesMadeForA1350KeepAllTwentySlotsThere)
 {
     cmdtest::Emulated& e = tcpRegister(QStringLiteral("127.0.0.46"), 1, 1350);
+    roundTrip(e, 1350, 20, QStringLiteral("Ketchup"));
+}
+
+TEST_F(CondimentSend, TablesMadeForA1350OnASerialLineReachTheRegister)
+{
+    cmdtest::Emulated& e = serialRegister(1, 1350);
     roundTrip(e, 1350, 20, QStringLiteral("Ketchup"));
 }
 

@@ -6,7 +6,10 @@
 
 #include "pseudo_terminal.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -55,6 +58,18 @@ bool PtyRegister::open()
 void PtyRegister::readInput()
 {
     feed(readWaiting(masterFd_));
+}
+
+bool PtyRegister::settle(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        readInput();
+        QCoreApplication::processEvents();  // paced answers go out
+        if (idle() || deadline.hasExpired())
+            return idle();
+        QThread::msleep(5);
+    }
 }
 
 void PtyRegister::flushOut()

@@ -175,6 +175,10 @@ public:
     // Bytes written to the line.
     qint64 bytesSent() const { return bytesSent_; }
     bool idle() const override { return RegisterEngine::idle() && out_.isEmpty(); }
+    // Takes what is still on the line until the register is idle (at most
+    // timeoutMs); true when it is. The EOT that ends a send gets no answer,
+    // so it may still wait on the line when the program's call returns.
+    bool settle(int timeoutMs = 2000);
 
 private:
     void readInput();

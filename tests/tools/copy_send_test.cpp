@@ -46,6 +46,12 @@ TEST_F(CopyThenSend, CopiedKeysGoOutWhenOnlyTheDirectKeysAreSent)
     VeltraSend();
     EXPECT_EQ(lines(), (std::vector<runtest::Line>{ok("Free Key Table"), ok("Direct Key Table")}));
     EXPECT_EQ(store->tables.value(195).size(), 2);  // the one free key
+    ASSERT_TRUE(pty->settle()) << "the register takes the end of the send";
+    const regsim::RecordStore::File* direct = store->file(179);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->rows.keys(), QList<QByteArray>{"0C"});
+    EXPECT_EQ(direct->rows.value("0C").value(0), QByteArray("000000000000010000000000000200000000000003"))
+        << "the copied key's three PLU levels";
     EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterKbdCopied = Yes")), 0);
 }
 
