@@ -1,6 +1,7 @@
 #include "department_fixture.h"
 
 #include "platform/forms/events.h"
+#include "platform/forms/msgbox.h"
 
 #include <QTest>
 
@@ -23,4 +24,13 @@ void DepartmentEditorFixture::editAndConfirm(frmDepartments& f, const std::funct
     if (change)
         change();
     f.btEdit_Click();
+}
+
+void DepartmentEditorFixture::expectMessage(const QString& text, const QString& title, int buttons) const
+{
+    ASSERT_FALSE(dialogs->prompts().empty());
+    const platform::forms::DialogPrompt& p = dialogs->prompts().back();
+    EXPECT_EQ(p.text, text);
+    EXPECT_EQ(p.title, title);
+    EXPECT_EQ(p.buttons, buttons);
 }

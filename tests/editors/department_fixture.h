@@ -24,6 +24,8 @@ protected:
     static QStringList gridNumbers(frmDepartments& f) { return gridColumn(f.vsFgDept); }
     // Types text into the box that has the focus, as the keyboard does.
     static void type(QWidget* box, const QString& text);
+    // The last message box was exactly this one.
+    void expectMessage(const QString& text, const QString& title, int buttons) const;
     // Opens an edit of the department shown, lets change act on it and confirms it.
     static void editAndConfirm(frmDepartments& f, const std::function<void()>& change = {});
 };
