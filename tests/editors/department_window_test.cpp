@@ -581,7 +581,9 @@ TEST_F(DepartmentWindow, TheKeyColourListIsASwatchOfTheChosenColour)
         cb->showPopup();
         EXPECT_EQ(cb->palette().color(QPalette::Base), QColor(255, 255, 255));
         EXPECT_EQ(cb->palette().color(QPalette::Text), QColor(0, 0, 0));
+        // Closed without a choice: still white until an item is chosen.
         cb->hidePopup();
+        EXPECT_EQ(cb->palette().color(QPalette::Base), QColor(255, 255, 255));
         cb->setListIndex(8);
         EXPECT_EQ(cb->palette().color(QPalette::Base), QColor(0, 255, 255));
         f.btEdit_Click();
