@@ -8,7 +8,10 @@
 #include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
 #include "editors/frm_departments.h"
+#include "editors/frm_condiments.h"
+#include "editors/frm_plu_menus.h"
 #include "editors/frm_products39.h"
+#include "editors/frm_tcp_config.h"
 #include "editors/register_settings_command.h"
 #include "modem/fr_modem_config.h"
 #include "modem/fr_modem_status.h"
@@ -39,6 +42,13 @@ void installEditorWindows()
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmDepartments"),
                     [] { frmDepartments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
+    setEditorOpener(QStringLiteral("frmTcpConfig"),
+                    [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmCondiments"),
+                    [] { frmCondiments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmPluMenus"),
+                    [] { frmPluMenus::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),
                     [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.
