@@ -79,46 +79,38 @@ std::function<void()> chain(std::function<void()> first, std::function<void()> t
 
 // ---- the table rows --------------------------------------------------------------
 
-FieldBindings::Field FieldBindings::Field::number(const QString& column, QWidget* box)
+FieldBindings::Field FieldBindings::Field::make(const QString& column, Kind kind, QWidget* control)
 {
     Field f;
     f.column_ = column;
-    f.kind_ = Kind::Number;
-    f.control_ = box;
-    f.normalised_ = true;
+    f.kind_ = kind;
+    f.control_ = control;
     return f;
+}
+
+FieldBindings::Field FieldBindings::Field::number(const QString& column, QWidget* box)
+{
+    return make(column, Kind::Number, box).normalised();
 }
 
 FieldBindings::Field FieldBindings::Field::text(const QString& column, QWidget* box)
 {
-    Field f;
-    f.column_ = column;
-    f.kind_ = Kind::Text;
-    f.control_ = box;
-    return f;
+    return make(column, Kind::Text, box);
 }
 
 FieldBindings::Field FieldBindings::Field::listPosition(const QString& column, ComboBox* list)
 {
-    Field f;
-    f.column_ = column;
-    f.kind_ = Kind::ListPosition;
-    f.control_ = list;
-    return f;
+    return make(column, Kind::ListPosition, list);
 }
 
 FieldBindings::Field FieldBindings::Field::listPositionPlus1(const QString& column, ComboBox* list)
 {
-    Field f = listPosition(column, list);
-    f.kind_ = Kind::ListPositionPlus1;
-    return f;
+    return make(column, Kind::ListPositionPlus1, list);
 }
 
 FieldBindings::Field FieldBindings::Field::bits(const QString& column, QList<CheckBox*> boxes)
 {
-    Field f;
-    f.column_ = column;
-    f.kind_ = Kind::Bits;
+    Field f = make(column, Kind::Bits, nullptr);
     for (CheckBox* b : boxes)
         f.members_ << b;
     return f;
@@ -126,25 +118,17 @@ FieldBindings::Field FieldBindings::Field::bits(const QString& column, QList<Che
 
 FieldBindings::Field FieldBindings::Field::yesNo(const QString& column, CheckBox* box)
 {
-    Field f;
-    f.column_ = column;
-    f.kind_ = Kind::YesNo;
-    f.control_ = box;
-    return f;
+    return make(column, Kind::YesNo, box);
 }
 
 FieldBindings::Field FieldBindings::Field::listEntry(const QString& column, ComboBox* list)
 {
-    Field f = listPosition(column, list);
-    f.kind_ = Kind::ListEntry;
-    return f;
+    return make(column, Kind::ListEntry, list);
 }
 
 FieldBindings::Field FieldBindings::Field::option(const QString& column, QList<OptionButton*> options)
 {
-    Field f;
-    f.column_ = column;
-    f.kind_ = Kind::Option;
+    Field f = make(column, Kind::Option, nullptr);
     for (OptionButton* o : options)
         f.members_ << o;
     return f;
@@ -152,9 +136,7 @@ FieldBindings::Field FieldBindings::Field::option(const QString& column, QList<O
 
 FieldBindings::Field FieldBindings::Field::constant(const QString& column, const QVariant& value)
 {
-    Field f;
-    f.column_ = column;
-    f.kind_ = Kind::Constant;
+    Field f = make(column, Kind::Constant, nullptr);
     f.default_ = value;
     return f;
 }

@@ -103,6 +103,7 @@ public:
 
     private:
         friend class FieldBindings;
+        static Field make(const QString& column, Kind kind, QWidget* control);
         QString column_;
         Kind kind_ = Kind::Text;
         QWidget* control_ = nullptr;

@@ -1,6 +1,9 @@
+#include "common/edit_commands.h"
 #include "common/gui_common.h"
 #include "fixtures.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/flexgrid.h"
+#include "platform/forms/form.h"
 #include "platform/forms/vb.h"
 
 #include <QApplication>
@@ -9,17 +12,6 @@
 #include <QLineEdit>
 
 namespace {
-
-class Editor : public QWidget {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void btCancel_Click()
-    {
-        ++cancels;
-        EditState = 0;
-    }
-    int cancels = 0;
-};
 
 class FieldHelpers : public testsupport::TempFolders {
 protected:
@@ -52,34 +44,49 @@ TEST_F(FieldHelpers, FocusSelectsTheTextAndColoursUnlessCancelling)
     EXPECT_EQ(background(empty), 0xFFFF);
 }
 
-TEST_F(FieldHelpers, PendingEditsAreQuestionedBeforeClosing)
+TEST_F(FieldHelpers, PendingEditsAreQuestionedBeforeClosingAndYesCancelsThroughTheCommands)
 {
-    Editor f;
-    f.setWindowTitle(QStringLiteral("Products"));
-    int16_t cancel = 0;
-    HandleUnloadMode(&f, cancel, 0);
-    EXPECT_EQ(cancel, 0);
+    using namespace platform::forms;
+    Form f(QStringLiteral("frmEdit"));
+    f.setCaption(QStringLiteral("Products"));
+    auto* edit = new CommandButton(f.clientArea(), QStringLiteral("btEdit"), QStringLiteral("&Edit"));
+    auto* cancel = new CommandButton(f.clientArea(), QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"));
+    EditCommands commands;
+    EditCommands::Setup s;
+    s.form = &f;
+    s.edit = {edit, QStringLiteral("&Edit"), QStringLiteral("&Ok")};
+    s.cancel = cancel;
+    commands.setUp(std::move(s));
+    int cancels = 0;
+    commands.cancelled = [&](int32_t) { ++cancels; };
+    int16_t answer = 0;
+    HandleUnloadMode(commands, answer, 0);  // nothing pending: no question
+    EXPECT_EQ(answer, 0);
     EXPECT_TRUE(dialogs->prompts().empty());
 
+    commands.edit();
     for (int state : {1, 2, 3}) {
-        EditState = state;
-        dialogs->answer(platform::forms::vbNo, QStringLiteral("You have pending edits.  Do you want to abandon them?"));
-        cancel = 0;
-        HandleUnloadMode(&f, cancel, 1);
-        EXPECT_EQ(cancel, -1);
+        commands.setState(state);
+        dialogs->answer(vbNo, QStringLiteral("You have pending edits.  Do you want to abandon them?"));
+        answer = 0;
+        HandleUnloadMode(commands, answer, 1);
+        EXPECT_EQ(answer, -1);
         EXPECT_EQ(EditState, state);
         const auto& p = dialogs->prompts().back();
         EXPECT_EQ(p.title, QStringLiteral("Products"));
-        EXPECT_EQ(p.buttonSet(), platform::forms::vbYesNo);
-        EXPECT_EQ(p.icon(), platform::forms::vbQuestion);
-        EXPECT_EQ(p.defaultButton(), platform::forms::vbDefaultButton2);
+        EXPECT_EQ(p.buttonSet(), vbYesNo);
+        EXPECT_EQ(p.icon(), vbQuestion);
+        EXPECT_EQ(p.defaultButton(), vbDefaultButton2);
     }
-    dialogs->answer(platform::forms::vbYes);
-    cancel = 0;
-    HandleUnloadMode(&f, cancel, 0);
-    EXPECT_EQ(cancel, 0);
-    EXPECT_EQ(f.cancels, 1);
+    EXPECT_EQ(cancels, 0);
+    dialogs->answer(vbYes);
+    answer = 0;
+    HandleUnloadMode(commands, answer, 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(cancels, 1);
     EXPECT_EQ(EditState, 0);
+    EXPECT_EQ(commands.state(), EditCommands::Browsing);
+    EXPECT_EQ(edit->Caption(), QStringLiteral("&Edit"));
 }
 
 TEST_F(FieldHelpers, SelectGridRowSelectsTheWholeCurrentRowOfAGridWithData)
@@ -134,5 +141,3 @@ TEST_F(FieldHelpers, UpdateCurrentPosnTakesTheMouseCellOrTheCurrentCell)
 }
 
 }  // namespace
-
-#include "gui_common_test.moc"

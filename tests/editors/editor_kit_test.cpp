@@ -7,8 +7,11 @@
 #include "kit_window.h"
 
 #include "app/program_services.h"
+#include "common/field_bindings.h"
 #include "common/gui_common.h"
 #include "common/record_grid.h"
+#include "database/database_access.h"
+#include "platform/forms/masked_edit.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
 #include "platform/forms/modal_script.h"
@@ -296,6 +299,192 @@ TEST_F(KitWindow, ClosingWithAnEntryOpenAsksAndYesCancelsThroughTheCommands)
         doEvents();
     });
     EXPECT_EQ(dialogs->prompts().size(), 2u);
+}
+
+// One control of each kind bound to one column of a scratch table.
+class FieldKinds : public KitWindow {
+protected:
+    using Field = FieldBindings::Field;
+    using Saved = FieldBindings::Saved;
+
+    void SetUp() override
+    {
+        KitWindow::SetUp();
+        exec(QStringLiteral("CREATE TABLE KitFields (Id LONG, Num LONG, Wide SHORT, Txt TEXT(20), Pos SHORT, "
+                            "Plus1 SHORT, Bits SHORT, Flag SHORT, Truth BIT, Entry LONG, EntryText TEXT(5), Opt SHORT, "
+                            "Stamp BIT, Added TEXT(5))"));
+        TheDatabase->TableDefs()("KitFields").Fields()("EntryText").AllowZeroLength(true);
+        host = std::make_unique<QWidget>();
+        num = new MaskEdBox(host.get());
+        wide = new MaskEdBox(host.get());
+        wide->setMask(QStringLiteral("9.#"));
+        txt = new TextBox(host.get());
+        added = new TextBox(host.get());
+        for (ComboBox** list : {&pos, &plus1, &entry, &entryText}) {
+            *list = new ComboBox(host.get());
+            for (const char* item : {"0 - Zero", "1 - One", "2 - Two"})
+                (*list)->AddItem(QString::fromLatin1(item));
+        }
+        entryText->AddItem(QString());
+        for (CheckBox** b : {&bit0, &bit1, &bit2, &flag, &yes})
+            *b = new CheckBox(host.get());
+        bit1->hide();
+        for (int i = 0; i < 3; ++i)
+            opt << new OptionButton(host.get());
+        fields.add(Field::number("Num", num).byDefault(QStringLiteral("7")));
+        fields.add(Field::number("Wide", wide).readOnly().byDefault(QStringLiteral("1")));
+        fields.add(Field::text("Txt", txt).nullWhenEmpty(Saved::OnChange).byDefault(QString()));
+        fields.add(Field::listPosition("Pos", pos).byDefault(2));
+        fields.add(Field::listPositionPlus1("Plus1", plus1).otherwise(1).byDefault(1));
+        fields.add(Field::bits("Bits", {bit0, bit1, bit2}).byDefault(4));
+        fields.add(Field::yesNo("Flag", flag).byDefault(true));
+        fields.add(Field::yesNo("Truth", yes));
+        fields.add(Field::listEntry("Entry", entry).otherwise(-1));
+        fields.add(Field::listEntry("EntryText", entryText));
+        fields.add(Field::option("Opt", {opt[0], opt[1], opt[2]}).byDefault(1));
+        fields.add(Field::constant("Stamp", true).saved(Saved::OnChange));
+        fields.add(Field::text("Added", added).addOnly().saved(Saved::OnAdd));
+    }
+    void TearDown() override
+    {
+        host.reset();
+        KitWindow::TearDown();
+    }
+    platform::dao::RecordsetPtr row(int id)
+    {
+        return TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM KitFields WHERE Id = ?"),
+                                          platform::dao::dbOpenDynaset, platform::dao::Parameters{id});
+    }
+
+    std::unique_ptr<QWidget> host;
+    MaskEdBox *num, *wide;
+    TextBox *txt, *added;
+    ComboBox *pos, *plus1, *entry, *entryText;
+    CheckBox *bit0, *bit1, *bit2, *flag, *yes;
+    QList<OptionButton*> opt;
+    FieldBindings fields;
+};
+
+TEST_F(FieldKinds, EachKindShowsAStoredRowAndSavesItBackByItsRule)
+{
+    exec(QStringLiteral("INSERT INTO KitFields (Id, Num, Wide, Txt, Pos, Plus1, Bits, Flag, Truth, Entry, EntryText, "
+                        "Opt, Stamp, Added) VALUES (1, ?, 100, ?, 9, 3, 7, 2, ?, 2, '1', 5, ?, 'x')"),
+         {QVariant(), QVariant(), true, false});
+    auto rs = row(1);
+    fields.show(*rs);
+    EXPECT_EQ(num->Text(), QStringLiteral("0"));  // Null by the number rule
+    EXPECT_EQ(wide->Text(), QStringLiteral("10"));  // 100 does not fit "9.#"
+    EXPECT_EQ(txt->Text(), QString());
+    EXPECT_EQ(pos->ListIndex(), 0);    // 9 names no entry
+    EXPECT_EQ(plus1->ListIndex(), 2);  // 3 is the third entry
+    EXPECT_EQ((QList<int>{bit0->Value(), bit1->Value(), bit2->Value()}), (QList<int>{1, 1, 1}));
+    EXPECT_EQ(flag->Value(), vbChecked);  // 2 is not 0
+    EXPECT_EQ(yes->Value(), vbChecked);
+    EXPECT_EQ(entry->Text(), QStringLiteral("2 - Two"));
+    EXPECT_EQ(entryText->Text(), QStringLiteral("1 - One"));
+    EXPECT_EQ(opt[0]->Value() || opt[1]->Value() || opt[2]->Value(), false);  // 5 names no option
+    EXPECT_EQ(added->Text(), QStringLiteral("x"));
+
+    // A change of some: the wide value, untouched, stays whole; the hidden bit passes on.
+    bit0->setValue(vbUnchecked);
+    flag->setValue(vbChecked);
+    entryText->setListIndex(3);  // the empty entry of a text column
+    entry->setListIndex(-1);
+    opt[2]->setValue(true);
+    rs->Edit();
+    fields.store(*rs, false, {QStringLiteral("Pos")});
+    rs->Update();
+    rs->Close();
+    auto stored = [&](const char* column) {
+        return value(QStringLiteral("SELECT [%1] FROM KitFields WHERE Id = 1").arg(QLatin1String(column)));
+    };
+    EXPECT_EQ(stored("Num").toInt(), 0);
+    EXPECT_EQ(stored("Wide").toInt(), 100);
+    EXPECT_TRUE(platform::dao::isNull(stored("Txt")));  // empty on a change: Null
+    EXPECT_EQ(stored("Pos").toInt(), 9);                // skipped
+    EXPECT_EQ(stored("Plus1").toInt(), 3);
+    EXPECT_EQ(stored("Bits").toInt(), 6);
+    EXPECT_EQ(stored("Flag").toInt(), 1);  // a number column takes 1, not True
+    EXPECT_TRUE(stored("Truth").toBool());
+    EXPECT_TRUE(platform::dao::isNull(stored("Entry")));
+    EXPECT_EQ(stored("EntryText").toString(), QString());
+    EXPECT_FALSE(platform::dao::isNull(stored("EntryText")));
+    EXPECT_EQ(stored("Opt").toInt(), 2);
+    EXPECT_TRUE(stored("Stamp").toBool());
+    EXPECT_EQ(stored("Added").toString(), QStringLiteral("x"));  // add-only
+
+    // Changed by the user, the wide box saves what it shows.
+    rs = row(1);
+    fields.show(*rs);
+    wide->setText(QStringLiteral("15"));
+    rs->Edit();
+    fields.store(*rs, false);
+    rs->Update();
+    rs->Close();
+    EXPECT_EQ(stored("Wide").toInt(), 15);
+}
+
+TEST_F(FieldKinds, DefaultsEnablingAndTheColumnsAnAddWrites)
+{
+    fields.showDefaults();
+    EXPECT_EQ(num->Text(), QStringLiteral("7"));
+    EXPECT_EQ(wide->Text(), QStringLiteral("10"));
+    EXPECT_EQ(pos->ListIndex(), 2);
+    EXPECT_EQ(plus1->ListIndex(), 1);
+    EXPECT_EQ((QList<int>{bit0->Value(), bit1->Value(), bit2->Value()}), (QList<int>{0, 0, 1}));
+    EXPECT_EQ(flag->Value(), vbChecked);
+    EXPECT_TRUE(opt[1]->Value());
+
+    fields.setEditable(true, true);
+    EXPECT_TRUE(num->isEnabled());
+    EXPECT_FALSE(wide->isEnabled());  // read-only
+    EXPECT_TRUE(added->isEnabled());
+    EXPECT_TRUE(Enabled(bit1));
+    fields.setEditable(true, false);
+    EXPECT_FALSE(added->isEnabled());  // add-only
+    EXPECT_TRUE(opt[2]->isEnabled());
+    fields.setEditable(false);
+    EXPECT_FALSE(num->isEnabled());
+    EXPECT_FALSE(opt[2]->isEnabled());
+
+    num->setText(QStringLiteral("abc"));
+    txt->setText(QStringLiteral("t"));
+    added->setText(QStringLiteral("new"));
+    fields.normaliseNumbers();
+    EXPECT_EQ(num->Text(), QStringLiteral("0"));
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("KitFields"), platform::dao::dbOpenDynaset);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Id")).setValue(2);
+    fields.store(*rs, true);
+    rs->Update();
+    rs->Close();
+    EXPECT_EQ(value(QStringLiteral("SELECT Num FROM KitFields WHERE Id = 2")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("SELECT Added FROM KitFields WHERE Id = 2")).toString(), QStringLiteral("new"));
+    EXPECT_FALSE(value(QStringLiteral("SELECT Stamp FROM KitFields WHERE Id = 2")).toBool());  // saved on changes only
+    EXPECT_EQ(value(QStringLiteral("SELECT Bits FROM KitFields WHERE Id = 2")).toInt(), 4);
+}
+
+TEST_F(KitWindow, TheFrameListsRegistersWithTheFilesLayoutAndTheFixtureFillsCatalogues)
+{
+    addRegister(QStringLiteral("000012"), 1020, QStringLiteral("Bar"));
+    addRegister(QStringLiteral("000013"), 1300);
+    addLayout(QStringLiteral("000013"), 1300, 20, 7, 10);
+    addCatalogueRow(1020, 7689, QStringLiteral("CREDIT 9"));
+    addKeyGroup(QStringLiteral("SKG1020"), 30, QStringLiteral("Credits"));
+    EXPECT_EQ(value(QStringLiteral("SELECT SKG FROM FreeKeyFunction1020 WHERE KeyFunction = 'CREDIT 9'")).toInt(), 30);
+    EXPECT_EQ(value(QStringLiteral("SELECT Description FROM SKG1020 WHERE SKG = 30 AND VeltraSmart = No")).toString(),
+              QStringLiteral("Credits"));
+    openWindow([&](frmKitTexts& f) {
+        ASSERT_EQ(f.ecr.cbRegno->ListCount(), 2);
+        // File 20 (condiments) lists only the register with its layout, and loads it.
+        f.ecr.fill(20, false);
+        ASSERT_EQ(f.ecr.cbRegno->ListCount(), 1);
+        EXPECT_EQ(f.ecr.cbRegno->Text(), QStringLiteral("000013"));
+        EXPECT_EQ(currentComms.registerNumber, QStringLiteral("000013"));
+        EXPECT_EQ(f.ecr.lblRegisterType->text(), QStringLiteral("1300"));
+        close(f);
+    });
+    EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000013"));
 }
 
 }  // namespace
