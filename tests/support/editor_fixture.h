@@ -18,11 +18,15 @@
 #include "app_fixture.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 // The part of the fixture that does not depend on the window.
 class EditorData : public AppFixture {
@@ -54,6 +58,15 @@ protected:
     // Waits until the window is shown and makes it active, so the focus moves
     // as a user's clicks move it.
     static void makeReady(platform::forms::Form& f);
+
+    // The texts of a grid's column, data rows only.
+    static QStringList gridColumn(const platform::forms::FlexGrid* grid, int col);
+    // Where the mouse clicks a grid's cell: the widget and the point in it.
+    // Row 0 is the heading; a row past the last lies below the rows.
+    static std::pair<QWidget*, QPoint> gridPoint(platform::forms::FlexGrid* grid, int row, int col);
+    // A user's double click: a click, then the double click (QTest's alone
+    // sends no press before it).
+    static void doubleClick(QWidget* w, const QPoint& p);
 };
 
 template <class F>

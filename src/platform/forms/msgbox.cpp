@@ -138,6 +138,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     const QString caption = title.isEmpty() ? appTitle() : title;
     if (DialogScript* s = DialogScript::active()) {
         DialogPrompt p{DialogPrompt::Input, prompt, caption, vbOKCancel};
+        p.defaultText = defaultText;
         DialogAnswer fallback;
         fallback.text = defaultText;
         return s->take(p, fallback).text;
