@@ -6,6 +6,7 @@
 #include "app/program_services.h"
 #include "app/run_hooks.h"
 #include "editors/editor_hooks.h"
+#include "editors/frm_free_keys.h"
 #include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
 #include "reports/frm_report_print.h"
@@ -27,6 +28,8 @@ void installEditorWindows()
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmFreeKeys"),
+                    [] { frmFreeKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.
     setEditorOpener(QStringLiteral("frmReportPrint"), [] {
         frmReportPrint::instance().Show(platform::forms::vbModal,
