@@ -7,6 +7,7 @@
 #include "app/run_hooks.h"
 #include "editors/editor_hooks.h"
 #include "editors/frm_free_keys.h"
+#include "editors/frm_function_text.h"
 #include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
 #include "reports/frm_report_print.h"
@@ -30,6 +31,8 @@ void installEditorWindows()
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmFreeKeys"),
                     [] { frmFreeKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmFunctionText"),
+                    [] { frmFunctionText::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.
     setEditorOpener(QStringLiteral("frmReportPrint"), [] {
         frmReportPrint::instance().Show(platform::forms::vbModal,
