@@ -2,10 +2,57 @@
 # executable per test folder, one benchmark per bench folder.
 
 set(ORV_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# A warning fails the build of the default preset (g++). The clang builds
+# (asan, fuzz) warn without failing.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_orv_werror ON)
+else()
+  set(_orv_werror OFF)
+endif()
+option(ORV_WERROR "Warnings fail the build" ${_orv_werror})
+if(ORV_WERROR)
+  list(APPEND ORV_WARNINGS -Werror)
+endif()
 
-# Qt headers almost every file includes; precompiled once per target.
+# Qt headers almost every file includes, precompiled. With g++ every library
+# reuses one precompiled header and every test executable another (with
+# GoogleTest, whose definitions it must share): one a target would take some
+# 160 MB of disk each. The clang builds (asan, fuzz) make one a target.
 set(ORV_PCH <QString> <QByteArray> <QStringList> <QList> <QVariant> <QDir> <QFile>
             <QFileInfo> <QDateTime> <memory> <vector> <functional>)
+set(ORV_TEST_PCH ${ORV_PCH} <gtest/gtest.h>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_orv_pch_source ${CMAKE_BINARY_DIR}/orv_pch.cpp)
+  if(NOT EXISTS ${_orv_pch_source})
+    file(WRITE ${_orv_pch_source} "// The shared precompiled headers are made with this empty file.\n")
+  endif()
+  foreach(holder orv_pch orv_test_pch)
+    add_library(${holder} OBJECT ${_orv_pch_source})
+    set_target_properties(${holder} PROPERTIES AUTOMOC OFF)
+    target_compile_options(${holder} PRIVATE ${ORV_WARNINGS})
+    target_link_libraries(${holder} PRIVATE Qt6::Core)
+  endforeach()
+  target_link_libraries(orv_test_pch PRIVATE GTest::gtest)
+  set_property(TARGET orv_pch PROPERTY PRECOMPILE_HEADERS ${ORV_PCH})
+  set_property(TARGET orv_test_pch PROPERTY PRECOMPILE_HEADERS ${ORV_TEST_PCH})
+endif()
+
+# orv_precompiled(<target> [TEST]): the target's precompiled header, the shared
+# one where there is one.
+function(orv_precompiled name)
+  set(holder orv_pch)
+  set(headers ${ORV_PCH})
+  if(ARGV1 STREQUAL "TEST")
+    set(holder orv_test_pch)
+    set(headers ${ORV_TEST_PCH})
+  endif()
+  if(TARGET ${holder})
+    set_property(TARGET ${name} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${holder})
+    add_dependencies(${name} ${holder})
+  else()
+    set_property(TARGET ${name} APPEND PROPERTY PRECOMPILE_HEADERS ${headers})
+  endif()
+endfunction()
 
 # orv_library(<name> SOURCES ... [LIBS ...] [PRIVATE_LIBS ...] [QT ...] [QT_PUBLIC ...])
 # LIBS and QT_PUBLIC are what the library's public headers need (users compile
@@ -23,7 +70,7 @@ function(orv_library name)
   foreach(q ${A_QT})
     target_link_libraries(${name} PRIVATE Qt6::${q})
   endforeach()
-  target_precompile_headers(${name} PRIVATE ${ORV_PCH})
+  orv_precompiled(${name})
 endfunction()
 
 # orv_test(<name> SOURCES ... [LIBS ...] [LOCK <resource>])
@@ -40,7 +87,7 @@ function(orv_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
   target_link_libraries(${name} PRIVATE test_support ${A_LIBS})
-  target_precompile_headers(${name} PRIVATE ${ORV_PCH} <gtest/gtest.h>)
+  orv_precompiled(${name} TEST)
   # Listed when ctest starts (the list is kept until the executable changes);
   # listing needs no window system, test_main lists before Qt starts.
   gtest_discover_tests(${name}
@@ -63,6 +110,18 @@ function(orv_test name)
     "    TIMEOUT ${ORV_TEST_TIMEOUT} ${lock})\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+endfunction()
+
+# orv_test_library(<name> SOURCES ... [LIBS ...])
+# A fixture that several test executables share, built once; its folder is on
+# their include path.
+function(orv_test_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC test_support ${A_LIBS})
+  orv_precompiled(${name} TEST)
 endfunction()
 
 # orv_bench(<name> SOURCES ... [LIBS ...])

@@ -7,6 +7,12 @@
 // times each; the medians are the figures (a single run swings with the
 // machine, and a run of one side after the other sees it change).
 //
+// Each read is also set against the time its records take on the link
+// itself: on a serial line at 9600 baud a 16-byte record (32 hex characters
+// and framing) takes 33 ms; on TCP a packet costs one round trip, 0.5 ms on a
+// LAN. The handler's own time (the read's less handler 0's) is reported as a
+// share of each (handler_pct_of_serial_link, handler_pct_of_lan_link).
+//
 //   sales_read
 
 #include "app/program_services.h"
@@ -16,7 +22,9 @@
 #include "link/job_strings.h"
 #include "link/session_drivers.h"
 #include "link/veltra_mws.h"
+#include "link/link_hooks.h"
 #include "platform/comm/socket.h"
+#include "receive/dispatcher.h"
 #include "sales/sales_state.h"
 #include "tcp_register.h"
 
@@ -81,6 +89,11 @@ void customers(regsim::RecordStore& s, int count, int items)
 
 // The process's CPU time of the last section (steadier than the clock on a busy machine).
 double lastCpuSeconds = 0;
+// The packets of the last section, its layout header included.
+int lastPackets = 0;
+int packets = 0;
+// The customer entries the last section formed.
+size_t lastEntries = 0;
 
 double section(int16_t file, int16_t handler)
 {
@@ -90,12 +103,15 @@ double section(int16_t file, int16_t handler)
     comms_params_init(currentComms, false, 2, file, false, false, 0, 0);
     if (file == 95)
         currentComms.jobString = QStringLiteral("/20-00/5F/");
-    CustomerSalesTotals.reset();
+    SalesRead read(QDate::currentDate());
     QElapsedTimer clock;
     timespec c0{}, c1{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    packets = 0;
     clock.start();
     const int16_t r = establishRecvComms(currentComms, handler, false, true);
+    lastPackets = packets;
+    lastEntries = read.CustomerSalesTotals.entries().size();
     const double s = clock.nsecsElapsed() / 1e9;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
     lastCpuSeconds = double(c1.tv_sec - c0.tv_sec) + double(c1.tv_nsec - c0.tv_nsec) / 1e9;
@@ -125,15 +141,19 @@ double median(std::vector<double> v)
 
 // A read against its baseline, run in turns (so both see the machine alike):
 // the medians of seven runs each and their ratio.
+// With a handler 0 baseline, the handler's time against the link's for
+// records of recordBytes bytes (records in all).
 void compare(benchmark::State& state, const std::function<double()>& read, const std::function<double()>& baseline,
-             const char* baselineName)
+             const char* baselineName, int recordBytes = 0, int records = 0)
 {
     for (auto _ : state) {
         std::vector<double> a, b;
         size_t entries = 0;  // the customer entries the read formed
+        int dataPackets = 0;
         for (int turn = 0; turn < 7; ++turn) {
             a.push_back(read());
-            entries = CustomerSalesTotals.entries().size();
+            entries = lastEntries;
+            dataPackets = lastPackets - 1;
             b.push_back(baseline());
             if (a.back() < 0 || b.back() < 0) {
                 state.SkipWithError("transfer failed");
@@ -148,6 +168,16 @@ void compare(benchmark::State& state, const std::function<double()>& read, const
             state.counters["cost_per_record_vs_few_entries"] = ma / mb;
         if (entries > 1)
             state.counters["entries"] = double(entries);
+        if (recordBytes > 0) {
+            const double handler = ma - mb;
+            const double serial = recordBytes * 33000.0 / 16;  // us a record at 9600 baud
+            const double lan = 500.0 * dataPackets / records;  // a 0.5 ms round trip a packet
+            state.counters["handler_us_per_record"] = handler;
+            state.counters["serial_link_us_per_record"] = serial;
+            state.counters["lan_link_us_per_record"] = lan;
+            state.counters["handler_pct_of_serial_link"] = 100 * handler / serial;
+            state.counters["handler_pct_of_lan_link"] = 100 * handler / lan;
+        }
     }
 }
 
@@ -171,18 +201,20 @@ void oneCustomer(regsim::RecordStore& s)
 void BM_Plu(benchmark::State& st)
 {
     compare(
-        st, [] { return timedSection(17, 5, 20000, {}); }, [] { return timedSection(17, 0, 20000, {}); }, "handler0");
+        st, [] { return timedSection(17, 5, 20000, {}); }, [] { return timedSection(17, 0, 20000, {}); }, "handler0",
+        16, 20000);
 }
 void BM_Departments(benchmark::State& st)
 {
     compare(
-        st, [] { return timedSection(1, 6, 2000, {}); }, [] { return timedSection(1, 0, 2000, {}); }, "handler0");
+        st, [] { return timedSection(1, 6, 2000, {}); }, [] { return timedSection(1, 0, 2000, {}); }, "handler0", 23,
+        2000);
 }
 void BM_Customers10000Entries(benchmark::State& st)
 {
     compare(
         st, [] { return timedSection(95, 16, 20000, manyCustomers); },
-        [] { return timedSection(95, 0, 20000, manyCustomers); }, "handler0");
+        [] { return timedSection(95, 0, 20000, manyCustomers); }, "handler0", 22, 20000);
 }
 void BM_Customers10000EntriesAgainstFew(benchmark::State& st)
 {
@@ -219,6 +251,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     installProgramServices();
+    // The packets of a read are counted on their way to the dispatcher.
+    rvlink::hooks().handlerDispatch = [](comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf) {
+        ++packets;
+        return rvrecv::dispatchReceivePacket(ct, handler, packet, buf);
+    };
     // The main window makes the progress window as it loads, before any read.
     frmRVProgress::instance();
     benchmark::Initialize(&argc, argv);

@@ -3,10 +3,8 @@
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "common/local_names.h"
-#include "common/null_safe.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
-#include "link/fds.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
@@ -81,39 +79,6 @@ void UpdatePLUCountDisplay()
         frmMain::instance().unloadOnError();
 }
 
-bool TableDataExists(const QString& tbl)
-{
-    FS_PROC("DatabaseTools", "Function TableDataExists", faults::fsArgs("tbl", tbl));
-    // A fixed table name from the callers, never outside input. A snapshot reads
-    // rows as it moves, so only the first row is read.
-    RecordsetPtr rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * from ") + tbl, dbOpenSnapshot);
-    const bool any = AnyData(*rs);
-    rs->Close();
-    return any;
-}
-
-bool FdsEntryExists(int16_t fileNumber)
-{
-    FS_PROC("DatabaseTools", "Function FdsEntryExists", faults::fsArgs("fileNumber", fileNumber));
-    RecordsetPtr rs = TheDatabase->OpenRecordset(
-        QStringLiteral("SELECT RegisterNumber FROM FDS WHERE FileNumber = ? ORDER BY RegisterNumber"), dbOpenSnapshot,
-        Parameters{int(fileNumber)});
-    bool found = false;
-    while (!found && !rs->EOF_()) {
-        FDSEntry entry;
-        found = getRVFDSEntry(rs->Fields(QStringLiteral("RegisterNumber")).Value().toString(), fileNumber, entry);
-        rs->MoveNext();
-    }
-    rs->Close();
-    return found;
-}
-
-bool NoRegistersExist()
-{
-    FS_PROC("DatabaseTools", "Function NoRegistersExist");
-    return !TableDataExists(QStringLiteral("RegisterParameters"));
-}
-
 void StartTiming()
 {
     FS_PROC("DatabaseTools", "Sub StartTiming");
@@ -127,17 +92,4 @@ void StopTiming()
     frmMain& f = frmMain::instance();
     f.Timer1->setEnabled(false);
     f.lblModemStatus->setCaption(QStringLiteral("Hanging Up"));
-}
-
-bool isCalveraGamingConfig(const QString& reg_Num)
-{
-    FS_PROC("DatabaseTools", "Function isCalveraGamingConfig", faults::fsArgs("reg_Num", reg_Num));
-    RecordsetPtr rs =
-        TheDatabase->OpenRecordset(QStringLiteral("SELECT GamingInterface FROM tblTcpConfig WHERE RegisterNumber = ?"),
-                                   dbOpenSnapshot, Parameters{reg_Num});
-    double n = 0;
-    const bool calvera =
-        !rs->EOF_() && isNumericValue(rs->Fields(QStringLiteral("GamingInterface")).Value(), &n) && n == 2;
-    rs->Close();
-    return calvera;
 }

@@ -5,21 +5,30 @@
 #include "app/frm_main.h"
 #include "app/program_services.h"
 #include "app/run_hooks.h"
+#include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
 #include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
+#include "modem/fr_modem_config.h"
+#include "modem/fr_modem_status.h"
+#include "modem/modem_hooks.h"
+#include "platform/forms/menus.h"
 #include "reports/frm_report_print.h"
 
 #include <QApplication>
+#include <QGroupBox>
 
 void installEditorWindows()
 {
     editors::Hooks& h = editors::hooks();
-    // No modem link yet: a register with a telephone number cannot be dialled,
-    // so its test does not run (as after a failed dial).
-    h.dialRegister = [](const QString&) { return false; };
+    // The comms test's dial: the dial-status window, its outcome the main
+    // window's modemResult.
+    h.dialRegister = [](const QString&) {
+        frModemStatus::instance().Show(platform::forms::vbModal, QApplication::activeWindow());
+        return frmMain::loaded() && frmMain::instance().modemResult;
+    };
     // The register's own hang-up after the comms test.
     h.hangupModem = [] {
         if (frmMain::loaded())
@@ -33,10 +42,50 @@ void installEditorWindows()
                     [] { frmFreeKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmFunctionText"),
                     [] { frmFunctionText::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frModemConfig"),
+                    [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.
     setEditorOpener(QStringLiteral("frmReportPrint"), [] {
         frmReportPrint::instance().Show(platform::forms::vbModal,
                                         frmMain::loaded() ? &frmMain::instance() : QApplication::activeWindow());
     });
     installRunHooks();
+    installModemHooks();
+    installToolWindows();
+}
+
+void installModemHooks()
+{
+    modem::Hooks& m = modem::hooks();
+    m.setModemResult = [](bool result) {
+        if (frmMain::loaded())
+            frmMain::instance().modemResult = result;
+    };
+    m.commandsEnabled = [](bool enabled) {
+        if (!frmMain::loaded())
+            return;
+        frmMain::instance().cmdSend->setEnabled(enabled);
+        frmMain::instance().cmdRetrieve->setEnabled(enabled);
+    };
+    m.handleModemHangup = [](platform::forms::Label* lab, bool force) {
+        if (frmMain::loaded())
+            frmMain::instance().handleModemHangup(lab, force);
+    };
+    m.lineConnected = [](const QString& number) {
+        modemStatusNumber = number;
+        if (!frmMain::loaded())
+            return;
+        frmMain& f = frmMain::instance();
+        f.cmdHangupModem->setCaption(QStringLiteral("&Hangup"));
+        f.fraModemStatus->setVisible(true);
+        StartTiming();
+        if (platform::forms::MenuItem* item = f.menu(QStringLiteral("mnuHangupModem")))
+            item->setEnabled(true);
+    };
+    m.lineDropped = [] {
+        if (!frmMain::loaded())
+            return;
+        StopTiming();
+        frmMain::instance().fraModemStatus->setVisible(false);
+    };
 }

@@ -3,3 +3,6 @@
 // those windows call back through.
 
 void installEditorWindows();
+
+// The modem windows' calls to the main window (part of the above).
+void installModemHooks();

@@ -14,6 +14,7 @@
 #include "common/frm_config.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
+#include "common/stored_data.h"
 #include "database/database_access.h"
 #include "database/database_files.h"
 #include "database/database_version.h"
@@ -349,13 +350,10 @@ void frmMain::Form_Load()
     chkSendTcpConfig->setVisible(true);
     chkGetTcpConfig->setVisible(true);
     cmdTcpConfig->setVisible(true);
-    chkBlow->setVisible(setting(20));
-    chkSuck->setVisible(setting(20));
     menu(QStringLiteral("mnuSupport"))->setVisible(true);
     menu(QStringLiteral("mnuSupportSeparator"))->setVisible(true);
     menu(QStringLiteral("mnuChangeType"))->setVisible(setting(24));
-    setCaption(appDisplayName + QStringLiteral(", Current Database is [") + currentDatabasePath.toLower() +
-               QLatin1Char(']'));
+    showCurrentDatabase();
     menu(QStringLiteral("mnuH_About"))->setCaption(QStringLiteral("&About ") + appDisplayName + QStringLiteral("..."));
     // 13. The workgroup file before any workspace.
     if (!QFileInfo(workgroupFilePath).isFile()) {
@@ -407,7 +405,6 @@ void frmMain::Form_Load()
     fraModemStatus->setVisible(false);
     Timer1->setInterval(1000);
     Timer1->setEnabled(false);
-    Frame3->setTitle(QStringLiteral("Edit Database [") + baseNameOf(dataDirectory).toLower() + QLatin1Char(']'));
     menu(QStringLiteral("mnuHangupModem"))->setEnabled(false);
     sstSend->setTab(0);
     sstGet->setTab(0);
@@ -488,6 +485,16 @@ void frmMain::unloadOnError()
         MSComm1->setPortOpen(false);
     CloseVeltraDbase();
     platform::endProgram(0);
+}
+
+void frmMain::showCurrentDatabase()
+{
+    FS_PROC("frmMain", "Sub showCurrentDatabase");
+    chkBlow->setVisible(setting(20));
+    chkSuck->setVisible(setting(20));
+    setCaption(appDisplayName + QStringLiteral(", Current Database is [") + currentDatabasePath.toLower() +
+               QLatin1Char(']'));
+    Frame3->setTitle(QStringLiteral("Edit Database [") + baseNameOf(dataDirectory).toLower() + QLatin1Char(']'));
 }
 
 // ---- editor launches ----------------------------------------------------------

@@ -190,6 +190,9 @@ public:
     bool loadEnded() const { return loadEnded_; }
     // The count refresh's failure path: unloads without the exit question.
     void unloadOnError();
+    // What shows the open database: the "All ECR Files" boxes by setting 20,
+    // the caption and the edit frame's title (also after a database switch).
+    void showCurrentDatabase();
 
 private:
     friend class platform::forms::FormInstance<frmMain>;

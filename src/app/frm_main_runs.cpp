@@ -8,25 +8,26 @@
 #include "app/count_display.h"
 #include "app/frm_main.h"
 #include "app/frm_reg_select.h"
-#include "app/modem_hangup.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
 #include "common/comms_test.h"
 #include "common/config.h"
 #include "common/null_safe.h"
 #include "common/reg_records.h"
+#include "common/stored_data.h"
 #include "comms_runs/run_globals.h"
 #include "comms_runs/run_services.h"
 #include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
 #include "database/database_access.h"
-#include "editors/editor_hooks.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frm_comms_results.h"
 #include "link/frm_rv_progress.h"
 #include "link/veltra_comms.h"
+#include "modem/fr_modem_status.h"
+#include "modem/modem.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
@@ -59,7 +60,7 @@ double drawUniform()
 {
     if (calveraDraw())
         return calveraDraw()();
-    std::mt19937 generator(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    std::mt19937 generator{uint32_t(QDateTime::currentMSecsSinceEpoch())};
     return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
@@ -221,10 +222,11 @@ bool frmMain::registerLoop(void (frmMain::*runStep)())
         } else {
             registerLogEnabled = false;
         }
+        dialNumber.clear();
         if (isNumericValue(CommsParams.phoneNumber)) {
-            const QString dialNumber = CommsParams.phoneNumber.trimmed();
+            dialNumber = CommsParams.phoneNumber.trimmed();
             if (CommsParams.phoneNumber != CommsParams.connectedNumber) {
-                modemResult = editors::hooks().dialRegister(dialNumber);
+                frModemStatus::instance().Show(vbModal, this);
                 if (!modemResult)
                     return false;
             }

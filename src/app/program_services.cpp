@@ -98,6 +98,7 @@ void installProgramServices()
             Step_Progress();
     };
     link.commsTestDisplay = ShowCommsTestResult;
+    rvlink::installRunWindows();
 
     // Common.
     common::Hooks& c = common::hooks();

@@ -8,7 +8,7 @@
 #include "common/reg_lookups.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/frm_comms_results.h"
+#include "link/comms_results.h"
 #include "link/link_session.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"

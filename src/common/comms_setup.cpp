@@ -121,6 +121,10 @@ bool setRvCtFromCommsParams()
                     mainSerial->setPortOpen(false);
             });
             attempt([&] { mainSerial->setCommPort(p.comPort); });
+            // A dial leaves RTS handshaking on; a direct line without CTS
+            // could not send with it.
+            if (!failed && !isNumericValue(p.phoneNumber))
+                attempt([&] { mainSerial->setHandshaking(platform::comm::comNone); });
             if (!failed)
                 attempt([&] {
                     mainSerial->setSettings(

@@ -5,6 +5,7 @@
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "faults/fs_secrets.h"
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 
@@ -218,6 +219,14 @@ bool readConfigFile(bool mustExist, const QString& FileName)
             continue;
         if (line.startsWith(QLatin1Char('#')))
             continue;
+        // The realm password's line holds its munged form: that and the
+        // password are masked in every trace line before the line is traced.
+        if (const qsizetype eq = line.indexOf(QLatin1Char('='));
+            eq >= 0 && line.left(eq).trimmed().toLower() == QLatin1String("realmpassword")) {
+            const QString munged = trimLeadingSpaces(line.mid(eq + 1));
+            faults::addSecret(munged);
+            faults::addSecret(MungRealmPassword(munged));
+        }
         const QStringList parts = SSplit(line, QStringLiteral("="));
         const QString key = parts.at(0).trimmed().toLower();
         ConfigEntry* row = nullptr;

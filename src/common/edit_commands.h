@@ -4,7 +4,7 @@
 // presses: the first opens an entry (the button's caption turns to its Ok
 // caption), the second validates, saves and returns to browsing. The state is
 // held here, never read from a caption, and mirrored into the program-wide
-// EditState that the Parts read across windows (0 browsing, 1 editing,
+// EditState that other windows read (0 browsing, 1 editing,
 // 2 adding). The kit owns the captions, the enabling of the five buttons and
 // of the grid (disabled while an entry is open), the Enter and Esc roles (Esc
 // presses Cancel while an entry is open, Close while browsing) and calls the

@@ -5,10 +5,15 @@
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 QString OutputFileName;
 std::unique_ptr<QFile> outputStream;
@@ -17,6 +22,26 @@ namespace {
 
 // A write to the open output file has failed (and been reported).
 bool outputFailed = false;
+// Written under a temporary name: the name it takes at its close, and the
+// mode it gets then (the mode of the file it replaces, or a new file's).
+QString replaceTarget;
+mode_t replaceMode = 0;
+
+// How the output file is written to path: under a temporary name beside it,
+// unless path is something else than a file or a symbolic link (a device such
+// as /dev/full is written in place); the mode the new file gets.
+bool replaceable(const QString& path, mode_t& mode)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return true;
+    if (S_ISREG(st.st_mode))
+        mode = st.st_mode & 07777;
+    return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
 
 // Error 61 for a full disk, 75 for any other failure, as the message shows it.
 bool reportOutputFailure(QFile& f)
@@ -35,16 +60,29 @@ bool reportOutputFailure(QFile& f)
 
 }  // namespace
 
-bool createOutputFile()
+bool createOutputFile(OutputWrite how)
 {
     FS_PROC("OutputFiles", "Function createOutputFile");
     const QString path = platform::os::localPath(OutputFileName);
-    auto f = std::make_unique<QFile>(path);
+    mode_t mode = 0;
+    const bool replace = how == OutputWrite::Replace && replaceable(path, mode);
+    std::unique_ptr<QFile> f;
+    bool opened = false;
     // The read-only attribute refuses the file whoever runs the program.
     const bool readOnly = platform::os::isNormalFile(path) && platform::os::isReadOnly(path);
-    if (!readOnly && f->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (replace) {
+        auto temp = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+        opened = !readOnly && temp->open();
+        f = std::move(temp);
+    } else {
+        f = std::make_unique<QFile>(path);
+        opened = !readOnly && f->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    if (opened) {
         outputStream = std::move(f);
         outputFailed = false;
+        replaceTarget = replace ? path : QString();
+        replaceMode = mode;
         return true;
     }
     commsErrorCode = 47;
@@ -52,7 +90,8 @@ bool createOutputFile()
     int number = 75;  // path/file access error
     if (!info.absoluteDir().exists())
         number = 76;  // path not found
-    else if (readOnly || f->error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable()))
+    else if (readOnly || f->error() == QFileDevice::PermissionsError || (info.exists() && !info.isWritable()) ||
+             (replace && !QFileInfo(info.absolutePath()).isWritable()))
         number = 70;
     if (number == 70)
         platform::forms::MsgBox(
@@ -72,17 +111,36 @@ bool closeOutputFile()
     if (!outputStream)
         return true;
     std::unique_ptr<QFile> f = std::move(outputStream);
+    const QString target = std::exchange(replaceTarget, QString());
     errno = 0;
     bool ok = !outputFailed && f->flush() && f->error() == QFileDevice::NoError;
+    if (ok && !target.isEmpty() && ::fchmod(f->handle(), replaceMode) != 0)
+        ok = false;
     if (ok && ::fsync(f->handle()) != 0 && errno != EINVAL && errno != EROFS)
         ok = false;
     f->close();
     if (f->error() != QFileDevice::NoError)
         ok = false;
+    // In place of the file, or of a symbolic link, of the final name.
+    if (ok && !target.isEmpty()) {
+        if (std::rename(QFile::encodeName(f->fileName()).constData(), QFile::encodeName(target).constData()) == 0)
+            static_cast<QTemporaryFile&>(*f).setAutoRemove(false);
+        else
+            ok = false;
+    }
     if (!ok)
         reportOutputFailure(*f);
     outputFailed = false;
     return ok;
+}
+
+void discardOutputFile()
+{
+    FS_PROC("OutputFiles", "Sub discardOutputFile");
+    // A temporary file is removed as it closes.
+    std::unique_ptr<QFile> f = std::move(outputStream);
+    replaceTarget.clear();
+    outputFailed = false;
 }
 
 bool writeOutputLine(const QString& line)

@@ -11,11 +11,21 @@ extern QString OutputFileName;
 // The open output file; empty while none is open.
 extern std::unique_ptr<QFile> outputStream;
 
-// Creates OutputFileName anew; False after a message when it cannot.
-bool createOutputFile();
+// How an output file is written: in place (an existing file is cut to
+// nothing first), or under a temporary name in the same folder that takes
+// the place of the final name only when the file is closed whole.
+enum class OutputWrite { InPlace, Replace };
+// Creates OutputFileName anew; False after a message when it cannot. A
+// replacing file leaves a file (or a symbolic link) of the name as it was
+// until closeOutputFile; a name that is no file (a device) is written in place.
+bool createOutputFile(OutputWrite how = OutputWrite::InPlace);
 // Closes the output file; False (commsErrorCode 47, after a message unless a
-// write of this file already gave one) when what was written did not all reach it.
+// write of this file already gave one) when what was written did not all reach
+// it: a replacing file is then removed, and the final name keeps what it held.
 bool closeOutputFile();
+// Closes the output file without keeping it: a replacing file is removed and
+// the final name keeps what it held; a file written in place stays as it is.
+void discardOutputFile();
 // Appends one line (single-byte code page, CR LF) to the output file. False when
 // it cannot: the first failure of a file shows a message and sets commsErrorCode
 // 47; the file then takes no more lines.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -264,11 +265,14 @@ bool isInteger(const QVariant& v)
     }
 }
 
-// An amount in hundredths: halves to even, no sign.
-int64_t hundredths(const QVariant& v)
+// An amount in hundredths, halves to even, without its sign; false when the
+// register's price digits cannot hold it (a sign, or more digits): such a
+// record is not sent. Null and texts that are no number are 0.
+bool priceDigits(const QVariant& v, int digits, int64_t& out)
 {
+    out = 0;
     if (v.isNull() || !v.isValid())
-        return 0;
+        return true;
     bool ok = false;
     double d = 0;
     if (isInteger(v) || (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble()))) {
@@ -276,7 +280,12 @@ int64_t hundredths(const QVariant& v)
     } else {
         d = NullSafeNum(v).toDouble(&ok);
     }
-    return ok ? int64_t(std::fabs(std::nearbyint(d * 100.0))) : 0;
+    if (!ok)
+        return true;
+    const double h = std::nearbyint(d * 100.0);
+    if (std::fabs(h) < 9e18)
+        out = int64_t(std::fabs(h));
+    return h >= 0 && h < std::pow(10.0, digits);
 }
 
 int64_t num(const RowReader& row, C c)
@@ -534,6 +543,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     const QString key = formattedCode(regtype, text(row, cCode), file, s);
     out.text = key.rightJustified(2 * layout.labelsize, QLatin1Char('0')).right(2 * layout.labelsize).toUpper();
     out.sizes = dataSize_t{};
+    out.unfit.clear();
     out.text.reserve(out.text.size() +
                      2 *
                          (size(layout, 1) + size(layout, 3) + size(layout, 4) + size(layout, 7) + size(layout, 20) +
@@ -560,9 +570,16 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     const auto add = [&](int field, const QString& hex) { addField(out, layout, field, hex); };
     add(1, f1);
 
+    // A price the register cannot hold is named, not cut: the record is not sent.
+    const auto appendPrice = [&](QString& to, C column) {
+        int64_t h = 0;
+        if (!priceDigits(get(row, column), 6, h) && out.unfit.isEmpty())
+            out.unfit = columnName(column);
+        appendDigits(to, h, 6);
+    };
     QString f3;
     for (int k = 1; k <= std::min(7, size(layout, 3) / 3); ++k)
-        appendDigits(f3, hundredths(get(row, nth(cPrice1, k))), 6);
+        appendPrice(f3, nth(cPrice1, k));
     padTo(f3, size(layout, 3));
     add(3, f3);
 
@@ -581,7 +598,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 
     QString f7;
     for (int k = 1; k <= std::min(7, size(layout, 7) / 3); ++k)
-        appendDigits(f7, hundredths(get(row, nth(cPintPrice1, k))), 6);
+        appendPrice(f7, nth(cPintPrice1, k));
     padTo(f7, size(layout, 7));
     add(7, f7);
 
@@ -613,8 +630,21 @@ bool decimal(QByteArrayView d, int64_t& value)
     for (const char c : d) {
         if (c < '0' || c > '9')
             return false;
-        value = value * 10 + (c - '0');
+        const int digit = c - '0';
+        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+            return false;  // more than any column holds: a damaged field
+        value = value * 10 + digit;
     }
+    return true;
+}
+
+bool isCode(QByteArrayView d)
+{
+    if (d.isEmpty())
+        return false;
+    for (const char c : d)
+        if (c < '0' || c > '9')
+            return false;
     return true;
 }
 
@@ -696,6 +726,8 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     FS_PROC("RvRecv", "Function decodePlu", faults::fsArgs("regtype", regtype));
     const RecordCodecFacts& f = recordCodecFacts(regtype);
     out.clear();
+    if (!isCode(fl.field[0]))
+        return false;
     code14 = code14OfLabel(fl.field[0]);
     const QByteArray& f1 = fl.field[1];
     int64_t v[vCount] = {};
@@ -721,7 +753,7 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     int64_t promo = 0, pointsX = 0, flags = 0;
     const int tail = gamingTail(hasFds15, s);
     if (f.smartCard) {
-        const qsizetype at = f1.size() - 2 - 2 * tail;
+        const qsizetype at = decoderFacts(regtype).pluPromoAfterItems ? end : f1.size() - 2 - 2 * tail;
         if (at >= 0 && !decimal(f1.mid(at, 2), promo))
             return false;
     } else if (tail > 0) {
@@ -821,6 +853,8 @@ bool decodeEan(int16_t regtype, const ReceivedFields& fl, Columns& out, QString&
     FS_PROC("RvRecv", "Function decodeEan", faults::fsArgs("regtype", regtype));
     const RecordCodecFacts& f = recordCodecFacts(regtype);
     out.clear();
+    if (!isCode(fl.field[0]))
+        return false;
     code14 = code14OfLabel(fl.field[0].left(14));
     const QByteArray& f1 = fl.field[1];
     int64_t v[vCount] = {};
@@ -902,6 +936,7 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
 
     out.text = digits(num(row, cDeptNum), 2 * std::max<int16_t>(1, layout.labelsize));
     out.sizes = dataSize_t{};
+    out.unfit.clear();
     QString f1;
     for (const Item& it : items)
         appendItem(f1, it, v);
@@ -912,7 +947,10 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
         appendGamingBytes(tail, hasFds15, s, row);
     fixField1Length(f1, int16_t(size(layout, 1) - tail.size() / 2));
     f1 += tail;
-    const QString price = digits(hundredths(get(row, cPrice)), 6);
+    int64_t hundredthsPrice = 0;
+    if (!priceDigits(get(row, cPrice), 6, hundredthsPrice))
+        out.unfit = columnName(cPrice);
+    const QString price = digits(hundredthsPrice, 6);
     const QString desc = text(row, cDEPTDescription);
     QString display = text(row, cDEPTDispDesc);
     if (display.isEmpty())

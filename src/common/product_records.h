@@ -68,6 +68,10 @@ bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLe
 struct Record {
     QString text;      // upper-case hex: key then fields in field order
     dataSize_t sizes;  // layout size of each field in the record, else 0
+    // The first column whose value its field cannot hold (a sign, or more
+    // digits than the field has: a price of 10000.00 in six digits); such a
+    // record is not to be sent. Empty when every value fits.
+    QString unfit;
 };
 
 // The PLU key digits of a stored code for a file (FormatPluNumber), and the
@@ -87,7 +91,7 @@ struct ReceivedFields {
 
 // The columns of a PLU row from a received file-17 record. levels is
 // pluDescriptionLevels for the types counting by field 4. False (nothing to
-// store) when a number field holds anything but decimal digits.
+// store) when the label or a number field holds anything but decimal digits.
 bool decodePlu(int16_t regtype, const ReceivedFields& f, int16_t levels, bool hasFds15, const CodecSettings& s,
                Columns& out, QString& code14);
 // The same for an EAN record of file 49: fields 1, 3, 4 and the points field
@@ -109,8 +113,12 @@ bool decodeDept(int16_t regtype, const ReceivedFields& f, bool hasFds15, const C
 QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, int16_t f1size);
 
 // Helpers shared with the handlers.
-// Digits read as a decimal number; false when a character is no digit.
+// Digits read as a decimal number; false when a character is no digit or the
+// value is beyond the int64 range (leading zeros are no limit).
 bool decimal(QByteArrayView digits, int64_t& value);
+// A received product code (a label, a linked PLU): one digit or more, and
+// nothing but digits.
+bool isCode(QByteArrayView digits);
 // The 14-digit code of a received label.
 QString code14OfLabel(const QByteArray& label);
 

@@ -123,7 +123,8 @@ void RecordGrid::requery(int32_t& row_to_Set, bool is_Delete)
     const Quiet quiet(*this);
     if (is_Delete && row_to_Set != 1)
         --row_to_Set;
-    data_->Recordset().Requery();
+    if (data_)
+        data_->Recordset().Requery();
     if (grid_->Rows() > 1)
         select(row_to_Set);
 }
@@ -132,7 +133,8 @@ void RecordGrid::requery()
 {
     FS_PROC(kModule, "Sub requery");
     const Quiet quiet(*this);
-    data_->Recordset().Requery();
+    if (data_)
+        data_->Recordset().Requery();
 }
 
 void RecordGrid::moveFirst()

@@ -13,11 +13,11 @@
 //   the right button over the cell under the mouse, and `activated` on a double
 //   click or Enter on a data row.
 //
-//   RecordGrid grid_{vsFgProd, datProducts};
-//   grid_.setUp({{1395}, {1995, FlexGrid::flexAlignLeftCenter}, {555, FlexGrid::flexAlignCenterCenter}}, 8);
-//   grid_.showRecord = [this] { Primary2Right(); };
-//   grid_.open("SELECT Code AS [PLU/EAN Code] ... ORDER BY Code14");
-//   grid_.requery(row, true);  // after a delete: the row above is current
+//   grid_ = new RecordGrid(vsFgProd, datProducts);  // the grid owns it
+//   grid_->setUp({{1395}, {1995, FlexGrid::flexAlignLeftCenter}, {555, FlexGrid::flexAlignCenterCenter}}, 8);
+//   grid_->showRecord = [this] { Primary2Right(); };
+//   grid_->open("SELECT Code AS [PLU/EAN Code] ... ORDER BY Code14");
+//   grid_->requery(row, true);  // after a delete: the row above is current
 
 #include "platform/dao/dao.h"
 #include "platform/forms/flexgrid.h"
@@ -76,7 +76,8 @@ public:
     bool selectKey(const QString& key, int32_t expected = -1);
     // ReQueryData: after a delete (is_Delete) the row above the deleted one
     // (row 1 stays row 1; the caller's row changes too); reads the record set
-    // again without Reposition and selects row_to_Set when it is a data row.
+    // again without Reposition (an unbound grid keeps its rows) and selects
+    // row_to_Set when it is a data row.
     void requery(int32_t& row_to_Set, bool is_Delete);
     // Reads the record set again without Reposition, selecting nothing.
     void requery();

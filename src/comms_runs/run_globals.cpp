@@ -5,6 +5,7 @@ QString commsRunName;
 bool registerSelectionMade = false;
 std::vector<SelectedRegister> selectedRegisters;
 bool keyboardConversionMode = false;
+QString dialNumber;
 
 bool calvTransChangeAllowed = false;
 bool clearIncludesClerks = false;

@@ -24,6 +24,10 @@ extern std::vector<SelectedRegister> selectedRegisters;
 // converted to the gaming attribute set while this is set.
 extern bool keyboardConversionMode;
 
+// The trimmed telephone number of the register being dialled (empty when the
+// register has none); the modem shows it when its check is cancelled.
+extern QString dialNumber;
+
 // ---- state of the main window the runs share -------------------------------
 // The current SEND may let the TCP/IP sender change the gaming server's
 // transaction IDs (the SEND command's confirmation).

@@ -8,8 +8,9 @@
 #include "common/output_files.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/frm_comms_results.h"
-#include "link/frm_rv_progress.h"
+#include "link/comms_results.h"
+#include "link/progress.h"
+#include "link/run_windows.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/forms/common_dialog.h"
@@ -31,7 +32,7 @@ constexpr const char* kModule = "frmMain";
 // up and shown again (not modal) when a file was chosen.
 QString askFile(const QString& title)
 {
-    frmRVProgress::instance().hide();
+    rvlink::runWindows().hideProgress();
     platform::forms::doEvents();
     platform::forms::SaveFileRequest req;
     req.title = title;

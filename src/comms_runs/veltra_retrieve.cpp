@@ -14,8 +14,9 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
-#include "link/frm_comms_results.h"
-#include "link/frm_rv_progress.h"
+#include "link/comms_results.h"
+#include "link/progress.h"
+#include "link/run_windows.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
@@ -30,8 +31,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
 #include <functional>
 #include <initializer_list>
 
@@ -287,7 +286,7 @@ void RetrieveRun::run()
                  comms_runs::noteMissingFunction("GetFreeKeyTable3900");
                  return false;
              }
-             frmRVProgress& p = frmRVProgress::instance();
+             const rvlink::ProgressControls p = rvlink::runWindows().progressControls();
              return get(ct, true, p.lbCurCmd, p.ProgressBar1, p.lbInfo);
          });
     step(tab_.chkGetTcpConfig(), QStringLiteral("TCP/IP Configuration Data"), false, {},

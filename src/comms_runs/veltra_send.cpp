@@ -13,8 +13,9 @@
 #include "faults/fs_guard.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
-#include "link/frm_comms_results.h"
-#include "link/frm_rv_progress.h"
+#include "link/comms_results.h"
+#include "link/progress.h"
+#include "link/run_windows.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
@@ -28,9 +29,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 
 using platform::dao::Parameters;
 
@@ -61,7 +59,11 @@ private:
     // The comment of a failed sender: "User Aborted", else the special one, else none.
     QString failReason(const QString& special = {}) const
     {
-        return userAborted ? QStringLiteral("User Aborted") : special;
+        if (userAborted)
+            return QStringLiteral("User Aborted");
+        if (special.isEmpty() && commsErrorCode == kValuesDoNotFit)
+            return QStringLiteral("Records not sent: values do not fit the ECR");
+        return special;
     }
     bool hasRows(const QString& table) const
     {
@@ -473,9 +475,9 @@ void SendRun::run()
             QStringLiteral("All RAM Data"), QStringLiteral("Send All Ram Data"), false, QStringLiteral("allram"),
             [&] {
                 // The image must go out whole: no Stop while it is sent.
-                frmRVProgress::instance().cmdStopComms->setEnabled(false);
+                rvlink::runWindows().stopButtonEnabled(false);
                 const bool ok = SendAllRamData(ct, true);
-                frmRVProgress::instance().cmdStopComms->setEnabled(true);
+                rvlink::runWindows().stopButtonEnabled(true);
                 return ok;
             },
             true);
@@ -518,7 +520,7 @@ void SendRun::run()
                     comms_runs::noteMissingFunction("SendKeyData");
                     return false;
                 }
-                frmRVProgress& p = frmRVProgress::instance();
+                const rvlink::ProgressControls p = rvlink::runWindows().progressControls();
                 return send(ct, true, p.lbCurCmd, p.lbInfo, p.lbInfo, p.ProgressBar1);
             },
             true);

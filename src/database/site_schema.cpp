@@ -29,6 +29,7 @@ const Key kKeys[] = {
     {"KeyboardName3900", "MyTableConstraint", {"RegisterNumber", "KeyBoard"}, "KN39"},
     {"KeySize3900", "MyTableConstraint", {"RegisterNumber", "Address"}, "KS39"},
     {"tblDepartments", "DeptNum", {"DeptNum"}, "DEPT"},
+    {"tblLinkedBarcodes", "PluNumEanNum", {"PluNum", "EanNum"}, "LEAN"},
 };
 
 // Columns added where missing.

@@ -289,6 +289,23 @@ void frmLinkedEAN::txtEAN_Validate(bool& Cancel)
 void frmLinkedEAN::Primary2Db(bool add, const QString& ean_Num, const QString& new_ean_Num)
 {
     FS_PROC(kModule, "Sub Primary2Db", faults::fsArgs("add", add, "ean_Num", ean_Num, "new_ean_Num", new_ean_Num));
+    // The table keeps one row per PLU and EAN: adding a link the PLU has
+    // already changes nothing, changing a link into one it has leaves that one.
+    const QString target = platform::vb::Trim(add ? txtEAN->Text() : new_ean_Num);
+    if (add || target != ean_Num) {
+        auto same = TheDatabase->OpenRecordset(
+            QStringLiteral("SELECT [EanNum] FROM tblLinkedBarcodes WHERE [PluNum] = ? AND [EanNum] = ?"),
+            dbOpenSnapshot, platform::dao::Parameters{strLinkedPluNum, target});
+        const bool linked = AnyData(*same);
+        same->Close();
+        if (linked) {
+            if (!add)
+                TheDatabase->Execute(
+                    QStringLiteral("DELETE FROM tblLinkedBarcodes WHERE [PluNum] = ? AND [EanNum] = ?"),
+                    platform::dao::dbFailOnError, platform::dao::Parameters{strLinkedPluNum, ean_Num});
+            return;
+        }
+    }
     auto rs = TheDatabase->OpenRecordset(
         QStringLiteral("SELECT * FROM tblLinkedBarcodes WHERE [PluNum] = ? AND [EanNum] = ?"), dbOpenDynaset,
         platform::dao::Parameters{strLinkedPluNum, ean_Num});

@@ -44,10 +44,12 @@ void RegisterSettingsCommand()
     registerLogEnabled = CommsParams.logCommsSetting == QLatin1String("Yes");
     AppendHeaderToLogFile(true, false);
 
-    // Only a numeric telephone number is dialled.
+    // Only a numeric telephone number is dialled, and only when the line is
+    // not up to it already.
+    dialNumber.clear();
     if (isNumericValue(CommsParams.phoneNumber)) {
-        const QString dialNumber = CommsParams.phoneNumber.trimmed();
-        if (dialNumber != CommsParams.connectedNumber && !editors::hooks().dialRegister(dialNumber))
+        dialNumber = CommsParams.phoneNumber.trimmed();
+        if (CommsParams.phoneNumber != CommsParams.connectedNumber && !editors::hooks().dialRegister(dialNumber))
             return;  // the log stays open until the next command closes it
     }
 

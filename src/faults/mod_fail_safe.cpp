@@ -13,11 +13,9 @@
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 #include <cmath>
 #include <exception>
 #include <cstring>
@@ -235,15 +233,7 @@ void monitorOut(const QString& line)
     if (monitor::send(monitor::WM_SETTEXT, int32_t(int16_t(line.size())), bytes) != monitor::kPauseAnswer)
         return;
     // The monitor asks the program to pause until it says the pause is over.
-    QList<QWidget*> disabled;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w->isEnabled()) {
-                w->setEnabled(false);
-                disabled.append(w);
-            }
-        }
-    }
+    const platform::forms::ShownWindowsDisabled paused;
     for (;;) {
         if (monitor::send(monitor::kPauseQuery, 1) == 0)
             break;
@@ -251,8 +241,6 @@ void monitorOut(const QString& line)
         if (monitor::send(monitor::kPauseQuery, 2) != 0)
             break;
     }
-    for (QWidget* w : disabled)
-        w->setEnabled(true);
 }
 
 void storeEntry(int n, const char* m, const char* p, const ArgText* ref, const QString* text)

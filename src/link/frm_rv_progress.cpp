@@ -2,13 +2,14 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "link/frm_comms_results.h"
 #include "link/link_session.h"
+#include "link/run_windows.h"
 #include "link/session_drivers.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,9 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <cmath>
-
-bool perRecordProgress = false;
+#include <algorithm>
 
 namespace {
 constexpr int buttonFace = -1;
@@ -88,10 +87,10 @@ void frmRVProgress::setLampColour(int bgr)
     shpRegisterDetected->setStyleSheet(QStringLiteral("border-radius: 8px; background: %1;").arg(c.name()));
 }
 
-void frmRVProgress::showBar()
+void frmRVProgress::showBar(float value, float max)
 {
-    ProgressBar1->setMaximum(int(bar.max));
-    ProgressBar1->setValue(int(std::min(bar.value, bar.max)));
+    ProgressBar1->setMaximum(int(max));
+    ProgressBar1->setValue(int(std::min(value, max)));
 }
 
 void frmRVProgress::Form_QueryUnload(bool& Cancel, int UnloadMode)
@@ -123,91 +122,31 @@ void frmRVProgress::cmdStopComms_Click()
         registerCommsTest(currentComms);
 }
 
-void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo, bool display_btn,
-                    bool display_led)
+namespace rvlink {
+
+void installRunWindows()
 {
-    FS_PROC("Progress", "Sub UpdateProgress",
-            faults::fsArgs("pfCaption", pfCaption, "pfCurrentCmd", pfCurrentCmd, "pfInfo", pfInfo));
-    frmRVProgress& f = frmRVProgress::instance();
-    // The label has no buddy, so it would show a doubled ampersand as two.
-    f.lbCurCmd->setText(QString(pfCurrentCmd).replace(QStringLiteral("&&"), QStringLiteral("&")));
-    f.lbInfo->setText(pfInfo);
-    f.setWindowTitle(pfCaption);
-    f.cmdStopComms->setVisible(display_btn);
-    f.shpRegisterDetected->setVisible(display_led);
+    RunWindows& w = runWindows();
+    w.progressCaption = [](const QString& caption) { frmRVProgress::instance().setWindowTitle(caption); };
+    w.progressCommand = [](const QString& text) { frmRVProgress::instance().lbCurCmd->setText(text); };
+    w.progressInfo = [](const QString& text) { frmRVProgress::instance().lbInfo->setText(text); };
+    w.progressLampShown = [](bool shown) { frmRVProgress::instance().shpRegisterDetected->setVisible(shown); };
+    w.progressBar = [](float value, float max) { frmRVProgress::instance().showBar(value, max); };
+    w.progressLamp = [](int bgr) { frmRVProgress::instance().setLampColour(bgr); };
+    w.stopButtonShown = [](bool shown) { frmRVProgress::instance().cmdStopComms->setVisible(shown); };
+    w.stopButtonEnabled = [](bool enabled) { frmRVProgress::instance().cmdStopComms->setEnabled(enabled); };
+    w.showProgress = [](int16_t modal) {
+        frmRVProgress& f = frmRVProgress::instance();
+        f.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        f.show();
+    };
+    w.hideProgress = [] { frmRVProgress::instance().hide(); };
+    w.unloadProgress = [] { frmRVProgress::unload(); };
+    w.progressControls = [] {
+        frmRVProgress& f = frmRVProgress::instance();
+        return ProgressControls{f.lbCurCmd, f.lbInfo, f.ProgressBar1};
+    };
+    w.resultText = [](const QString& text) { frmCommsResult::instance().appendText(text); };
 }
 
-bool progressTextDue(bool last)
-{
-    static QElapsedTimer shown;
-    if (!last && shown.isValid() && shown.elapsed() < 50)
-        return false;
-    shown.start();
-    return true;
-}
-
-void SetProgressBarStartValues(int32_t& rows_Max)
-{
-    FS_PROC("Progress", "Sub SetProgressBarStartValues", faults::fsArgs("rows_Max", rows_Max));
-    frmRVProgress& f = frmRVProgress::instance();
-    f.bar.value = 0;
-    if (rows_Max < 1) {
-        rows_Max = 100;
-        rvlink::logNonComms(QStringLiteral("rows_Max was 0"));
-    }
-    f.bar.max = float(rows_Max);
-    f.showBar();
-}
-
-void Step_Progress(ProgressBarState& pBar)
-{
-    if (pBar.max > pBar.value)
-        pBar.value += 1;
-    else
-        pBar.max = std::floor(pBar.max * 1.3f);
-}
-
-void Step_Progress()
-{
-    FS_PROC("Progress", "Sub Step_Progress");
-    frmRVProgress& f = frmRVProgress::instance();
-    Step_Progress(f.bar);
-    f.showBar();
-}
-
-void Step_Progress(int32_t count)
-{
-    FS_PROC("Progress", "Sub Step_Progress", faults::fsArgs("count", count));
-    frmRVProgress& f = frmRVProgress::instance();
-    for (int32_t i = 0; i < count; ++i)
-        Step_Progress(f.bar);
-    f.showBar();
-}
-
-void ResetProgressForm(bool unload_form)
-{
-    FS_PROC("Progress", "Sub ResetProgressForm", faults::fsArgs("unload_form", unload_form));
-    frmRVProgress& f = frmRVProgress::instance();
-    f.lbCurCmd->clear();
-    f.lbInfo->clear();
-    f.setWindowTitle(QString());
-    if (unload_form)
-        frmRVProgress::unload();
-}
-
-void ShowProgressForm(int16_t show_modal)
-{
-    FS_PROC("Progress", "Sub ShowProgressForm", faults::fsArgs("show_modal", show_modal));
-    frmRVProgress& f = frmRVProgress::instance();
-    f.setWindowModality(show_modal ? Qt::ApplicationModal : Qt::NonModal);
-    f.show();
-}
-
-void ShowCommsTestResult(int16_t result)
-{
-    FS_PROC("Progress", "Sub ShowCommsTestResult", faults::fsArgs("result", result));
-    frmRVProgress& f = frmRVProgress::instance();
-    f.setLampColour(result == 1 ? 0x00FF00 : 0x0000FF);
-    f.lbCurCmd->setText(result == 1 ? QStringLiteral("Comms OK") : QStringLiteral("Comms Failed"));
-    f.lbInfo->clear();
-}
+}  // namespace rvlink

@@ -1,7 +1,8 @@
 #pragma once
-// The progress window every run keeps on screen, the procedures that drive it
-// (module Progress) and its Stop button.
+// The progress window every run keeps on screen and its Stop button; the
+// procedures that drive it (module Progress) are in link/progress.h.
 
+#include "link/progress.h"
 #include "platform/forms/form.h"
 
 #include <QString>
@@ -10,12 +11,6 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-
-// The bar's value and maximum as the window keeps them (single precision).
-struct ProgressBarState {
-    float value = 0;
-    float max = 100;
-};
 
 // instance() loads the window (hidden) on first use; only unload() closes it.
 class frmRVProgress : public platform::forms::FormInstance<frmRVProgress> {
@@ -27,8 +22,10 @@ public:
     QWidget* shpRegisterDetected;
     QPushButton* cmdStopComms;
 
-    ProgressBarState bar;
-    void showBar();
+    // Module Progress's bar (the touch-screen transfers set it themselves), drawn.
+    ProgressBarState& bar = progressBar;
+    void showBar() { showBar(bar.value, bar.max); }
+    void showBar(float value, float max);
     // Lamp colour as BGR (VB's colour value).
     void setLampColour(int bgr);
     int lampColour() const { return lamp_; }
@@ -41,24 +38,9 @@ private:
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
     int lamp_ = -1;
-    friend void ResetProgressForm(bool);
 };
 
-extern bool perRecordProgress;
-
-void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo,
-                    bool display_btn = true, bool display_led = true);
-void SetProgressBarStartValues(int32_t& rows_Max);
-// Whether the per-record texts are due: always for the last record, else at
-// most every 50 ms (redrawing them per record would cost more than the record).
-bool progressTextDue(bool last);
-void Step_Progress(ProgressBarState& pBar);
-void Step_Progress();  // the window's own bar
-// Steps the window's bar count times and shows it once: for steps taken
-// between two paints (the window is painted between packets only).
-void Step_Progress(int32_t count);
-void ResetProgressForm(bool unload_form = true);
-void ShowProgressForm(int16_t show_modal);
-// The result of a communications test: lamp green and "Comms OK" for 1, red
-// and "Comms Failed" otherwise.
-void ShowCommsTestResult(int16_t result);
+namespace rvlink {
+// Installs the progress and results windows in runWindows().
+void installRunWindows();
+}  // namespace rvlink

@@ -47,7 +47,7 @@ QByteArrayView cut(QByteArrayView v, qsizetype pos, qsizetype n)
 
 // Field fldno of the record at base as the link holds it: its hex characters
 // on the hex links, its whole bytes on MWS (rawSpan's cut); empty for none.
-QByteArrayView fieldData(const comms_t& ct, const QByteArray& buf, bool raw, int16_t base, int16_t fldno)
+QByteArrayView fieldData(const comms_t& ct, const QByteArray& buf, bool raw, int32_t base, int16_t fldno)
 {
     if (fldno < 0 || fldno > 79)
         return {};
@@ -157,7 +157,7 @@ BlockFields::BlockFields(const comms_t& ct, const QByteArray& buf)
     }
 }
 
-QByteArrayView BlockFields::view(int16_t base, int16_t fldno) const
+QByteArrayView BlockFields::view(int32_t base, int16_t fldno) const
 {
     const QByteArrayView data = fieldData(ct_, buf_, raw_, base, fldno);
     if (!raw_ || data.isEmpty())
@@ -165,7 +165,7 @@ QByteArrayView BlockFields::view(int16_t base, int16_t fldno) const
     return QByteArrayView(hex_).sliced(2 * (data.data() - buf_.constData()), 2 * data.size());
 }
 
-QByteArrayView BlockFields::text(int16_t base, int16_t fldno, FieldScratch& scratch) const
+QByteArrayView BlockFields::text(int32_t base, int16_t fldno, FieldScratch& scratch) const
 {
     const QByteArrayView data = fieldData(ct_, buf_, raw_, base, fldno);
     return raw_ ? bytesBeforeZero(data) : pairsText(data, scratch);

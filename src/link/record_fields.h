@@ -23,15 +23,16 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
 // hextoasc(field fldno, no trimming) as a view: into buf on MWS, into scratch
 // on the hex links.
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch);
-// The fields of one received block, read as fldView and fldText read them.
+// The fields of one received block, read as fldView and fldText read them,
+// at any hex position (a long MWS block has more than 16 bits of them).
 // On MWS the block's hex is formed once, and every field is cut from it.
 class BlockFields {
 public:
     BlockFields(const comms_t& ct, const QByteArray& buf);
     // fldView (valid while the block lives).
-    QByteArrayView view(int16_t base, int16_t fldno) const;
+    QByteArrayView view(int32_t base, int16_t fldno) const;
     // fldText (valid while the block lives, or scratch is next used).
-    QByteArrayView text(int16_t base, int16_t fldno, FieldScratch& scratch) const;
+    QByteArrayView text(int32_t base, int16_t fldno, FieldScratch& scratch) const;
 
 private:
     const comms_t& ct_;

@@ -250,6 +250,9 @@ struct DecoderFacts {
     int16_t directKeyValueBytes = 3;   // LevelByLevel: bytes of one key's value
     int16_t directKeysPerLevel = 999;  // LevelByLevel: keys of one level
     FuncTextRead funcText = FuncTextRead::None;
+    // A received PLU's PromoGroup is the byte right after field 1's items;
+    // else (the other smart-card types) the byte before the gaming tail.
+    bool pluPromoAfterItems = false;
 };
 // The decoder row of a code; an unknown code gives a row of defaults (code 0).
 const DecoderFacts& decoderFacts(int16_t code);

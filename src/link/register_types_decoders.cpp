@@ -16,7 +16,7 @@ constexpr FuncTextRead ftNone = FuncTextRead::None, ft164 = FuncTextRead::File16
                        ft162Mask = FuncTextRead::File162Mask, ft214 = FuncTextRead::Table214,
                        ft164Range = FuncTextRead::File164Range, ft162Range = FuncTextRead::File162Range;
 
-// code  condiments promoTail directKeys valueBytes keysPerLevel funcText
+// code  condiments promoTail directKeys valueBytes keysPerLevel funcText pluPromoAfterItems
 // clang-format off
 constexpr DecoderFacts rows[] = {
     {801,  n, n, dkLevels, 3, 999, ft164},
@@ -31,17 +31,17 @@ constexpr DecoderFacts rows[] = {
     {1070, n, n, dkLevels, 3, 120, ft214},
     {1150, n, n, dkLevels, 2, 999, ft214},
     {1170, n, n, dkLevels, 3, 160, ft164Range},
-    {1171, n, y, dkLevels, 3, 160, ft164Range},
+    {1171, n, y, dkLevels, 3, 160, ft164Range, y},
     {1200, y, n, dk179,    3, 999, ft162Range},
     {1201, y, y, dkLevels, 3, 999, ftNone},
     {1202, y, n, dkLevels, 3, 999, ftNone},
     {1210, n, n, dkLevels, 3, 160, ft164Range},
-    {1211, n, y, dkLevels, 3, 160, ft164Range},
+    {1211, n, y, dkLevels, 3, 160, ft164Range, y},
     {1300, y, n, dk179,    3, 999, ft162Range},
     {1301, y, y, dkLevels, 3, 999, ftNone},
     {1302, y, n, dkLevels, 3, 999, ftNone},
     {1350, y, n, dk179,    3, 999, ft162Range},
-    {1351, y, y, dk179,    3, 999, ft162Range},
+    {1351, y, y, dk179,    3, 999, ft162Range, y},
     {1352, y, n, dk179,    3, 999, ft162Range},
     {1370, y, n, dk179,    3, 999, ft162Range},
     {1371, y, y, dk179,    3, 999, ft162Range},

@@ -316,16 +316,68 @@ QString getPrivateProfileString(const QString& section, const QString& key, cons
 
 // ---- processes --------------------------------------------------------------
 
+namespace {
+
+QString& lockHomeOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// A real folder of this user: made with mode 0700 where missing, an existing
+// one set back to 0700; false for a link, a file or another user's folder.
+bool privateFolder(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return (st.st_mode & 077) == 0 || ::chmod(p.constData(), 0700) == 0;
+}
+
+// The user's home folder by the account database (the environment's HOME is
+// not asked), when it is a folder of the user's own.
+QString accountHome()
+{
+    QString home = lockHomeOverride();
+    if (home.isEmpty()) {
+        const passwd* pw = ::getpwuid(::getuid());
+        if (!pw || !pw->pw_dir)
+            return {};
+        home = QFile::decodeName(pw->pw_dir);
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(home).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return {};
+    return home;
+}
+
+}  // namespace
+
+void setInstanceLockHome(const QString& folder)
+{
+    lockHomeOverride() = folder;
+}
+
+QString SingleInstance::folderFor(const QString& name)
+{
+    const QString home = accountHome();
+    if (!home.isEmpty())
+        return QDir(home).filePath(QStringLiteral(".local/state/") + name);
+    return QStringLiteral("/tmp/") + name + QLatin1Char('-') + QString::number(::getuid());
+}
+
 SingleInstance::SingleInstance(const QString& name)
 {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString file = name + QStringLiteral(".instance.lock");
-    const QFileInfo runtime(dir);
-    if (dir.isEmpty() || !runtime.isDir() || runtime.ownerId() != ::getuid()) {
-        dir = QDir::tempPath();
-        file = name + QLatin1Char('-') + QString::number(::getuid()) + QStringLiteral(".instance.lock");
+    const QString folder = folderFor(name);
+    path_ = QDir(folder).filePath(name + QStringLiteral(".instance.lock"));
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (!privateFolder(folder)) {
+        error_ = QStringLiteral("the folder is not a private folder of this user");
+        return;
     }
-    path_ = QDir(dir).filePath(file);
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));

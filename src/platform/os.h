@@ -62,12 +62,16 @@ QString getPrivateProfileString(const QString& section, const QString& key, cons
 // ---- processes and machine --------------------------------------------------
 // Holds a lock for as long as the object lives; acquired() is false when another
 // process of the same user already holds one of the same name, or when the lock
-// file could not be made (failed(), with error() saying why). The lock lies in
-// the user's runtime folder, else in the temporary folder under a name that
-// carries the user's id, so another user's lock never counts.
+// file could not be made (failed(), with error() saying why). One lock per user
+// and name, whatever the environment: "<name>.instance.lock" in the private
+// folder (mode 0700) ".local/state/<name>" of the user's home folder as the
+// account database names it, or "/tmp/<name>-<uid>" when that home is not a
+// folder of the user's. No other user can make or hold it.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& name);
+    // The folder of the lock of a name.
+    static QString folderFor(const QString& name);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -81,6 +85,10 @@ private:
     QString path_;
     QString error_;
 };
+
+// Tests: the folder that stands for the user's home folder for the
+// single-instance locks (empty: the account's own).
+void setInstanceLockHome(const QString& folder);
 
 // Beeps; tests may count the beeps instead (a null handler restores the bell).
 void beep();

@@ -6,7 +6,7 @@
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
 #include "link/packet_counts.h"
@@ -51,16 +51,6 @@ QString receivedText(const QByteArray& hex, int16_t regtype)
     return ConvertDoubleWidthCharacter(QString::fromLatin1(rvlink::hextoasc(hex, true)), regtype, fromRegister);
 }
 
-// A record whose numbers are no digits, or a damaged byte: the retrieve stops
-// like a failed write, and the caller's rollback keeps the old rows.
-int16_t unreadable()
-{
-    lastDbErrorNumber = 0;
-    lastDbErrorText = QStringLiteral("Record not readable");
-    commsErrorCode = 50;
-    return 1;
-}
-
 bool digitsValue(QByteArrayView d, int64_t& v)
 {
     return products::decimal(d, v);
@@ -100,16 +90,9 @@ QString hexOf(int32_t v)
     return numToHex(v, 2);
 }
 
-struct Block {
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-};
-Block blockOf(comms_t& ct, const QByteArray& buf)
-{
-    Block b;
-    getNrecs(ct, buf, b.nrecs, b.base, b.address);
-    return b;
-}
+using rvrecv::Block;
+using rvrecv::damagedRecord;
+using rvrecv::wholeBlock;
 
 }  // namespace
 
@@ -123,7 +106,10 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const products::CodecSettings settings = products::CodecSettings::current();
-    Block b = blockOf(ct, buf);
+    std::optional<Block> block = wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return damagedRecord();
+    Block& b = *block;
     products::ReceivedFields fields;
     products::Columns cols;
     for (int32_t i = 0; i < b.nrecs; ++i) {
@@ -133,7 +119,7 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         int64_t number = 0;
         QString desc;
         if (!products::decodeDept(ct.regtype, fields, ct.hasFds15, settings, cols, number, desc))
-            return unreadable();
+            return damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, Dept # is ") + QString::number(number));
         const int16_t r = rvrecv::storeReceived(ct, [&] {
@@ -184,7 +170,10 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const int16_t D = ct.NumPluDigits;
-    Block b = blockOf(ct, buf);
+    std::optional<Block> block = wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return damagedRecord();
+    Block& b = *block;
     // One prepared insert for the packet's rows, made at the first row.
     std::optional<platform::dao::RowAppender> rows;
     enum { kReg, kType, kTable, kLink, kDesc, kSeq, kPlu, kStamp };
@@ -195,14 +184,14 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         int64_t table = 0, link = 0;
         if (!digitsValue(nfld(ct, buf, b.base, 0, 0, 0), table) ||
             (plus.size() >= 2 && !digitsValue(QByteArrayView(plus).last(2), link)))
-            return unreadable();
+            return damagedRecord();
         const QString desc = receivedText(nfld(ct, buf, b.base, 4, 0, 0), ct.regtype);
         const int32_t slotCount = D > 0 && plus.size() > 2 ? int32_t(plus.size() - 2) / D : 0;
         for (int32_t j = 1; j <= slotCount; ++j) {
             const QByteArrayView slot = QByteArrayView(plus).sliced((j - 1) * D, D);
             int64_t unused = 0;
             if (!digitsValue(slot, unused))
-                return unreadable();
+                return damagedRecord();
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 if (!rows) {
                     rows.emplace(
@@ -275,7 +264,11 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const DecoderFacts& facts = decoderFacts(ct.regtype);
     const QString command = QStringLiteral("Retrieving Direct Keys");
     platform::dao::Recordset& rs = *ct.currentRecordset;
-    Block b = blockOf(ct, buf);
+    std::optional<Block> block =
+        wholeBlock(ct, buf, facts.directKeys == DirectKeyRead::Records179 ? ct.recordLength : 2);
+    if (!block)
+        return damagedRecord();
+    Block& b = *block;
     // The columns and the register's key of the packet, each looked up when first used.
     platform::dao::Field *regCol = nullptr, *typeCol = nullptr, *keyCol = nullptr, *stampCol = nullptr;
     platform::dao::Field* levelCols[10] = {};
@@ -305,7 +298,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const int32_t n = ct.NumPluDigits > 0 ? std::min<int32_t>(length / ct.NumPluDigits, 10) : 0;
             const int32_t key = scan_hexbyte(fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]));
             if (key < 0)
-                return unreadable();
+                return damagedRecord();
             r = rvrecv::storeReceived(ct, [&] {
                 dropPending(ct);
                 rs.AddNew();
@@ -324,7 +317,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         } else {
             const int32_t v = byteAt(ct, buf, b.base);
             if (v < 0)
-                return unreadable();
+                return damagedRecord();
             const bool three = facts.directKeys == DirectKeyRead::ThreePerKey;
             const int32_t w = three ? 9 : std::max<int16_t>(1, facts.directKeyValueBytes);
             const int32_t K = std::max<int16_t>(1, facts.directKeysPerLevel);
@@ -422,13 +415,16 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const bool bytes = decoderFacts(ct.regtype).funcText == FuncTextRead::Table214;
     const QString command = QStringLiteral("Retrieving Function Text");
     platform::dao::Recordset& rs = *ct.currentRecordset;
-    Block b = blockOf(ct, buf);
+    std::optional<Block> block = wholeBlock(ct, buf, bytes ? 2 : ct.recordLength);
+    if (!block)
+        return damagedRecord();
+    Block& b = *block;
     for (int32_t i = 0; i < b.nrecs; ++i) {
         ++ct.packetCount;
         if (bytes) {
             const int32_t v = byteAt(ct, buf, b.base);
             if (v < 0)
-                return unreadable();
+                return damagedRecord();
             const int32_t t = b.address / 8, c = b.address % 8;
             if (c == 0) {
                 const int16_t r = rvrecv::storeReceived(ct, [&] {
@@ -464,7 +460,7 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const QByteArray number = fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]);
             const int32_t hi = scan_hexbyte(number.left(2)), lo = scan_hexbyte(number.mid(2, 2));
             if (hi < 0 || lo < 0)
-                return unreadable();
+                return damagedRecord();
             const QString text = receivedText(fld(ct, buf, b.base, 1, 0, ct.fieldLength[1]), ct.regtype);
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 rs.AddNew();
@@ -537,7 +533,10 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const int32_t W = forms.logoTableWidth;
     const QString command = QStringLiteral("Retrieving Receipt Logo");
     platform::dao::Recordset& rs = *ct.currentRecordset;
-    Block b = blockOf(ct, buf);
+    std::optional<Block> block = wholeBlock(ct, buf, records ? ct.recordLength : 2);
+    if (!block)
+        return damagedRecord();
+    Block& b = *block;
     int32_t barMax = b.nrecs;
     SetProgressBarStartValues(barMax);
     for (int32_t i = 0; i < b.nrecs; ++i) {
@@ -545,7 +544,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (records) {
             int64_t line = 0;
             if (!digitsValue(fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]), line))
-                return unreadable();
+                return damagedRecord();
             ct.staticString = receivedText(fld(ct, buf, b.base, 1, 0, ct.fieldLength[1]), ct.regtype);
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 rs.AddNew();
@@ -563,7 +562,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         } else if (W > 0) {
             const int32_t v = byteAt(ct, buf, b.base);
             if (v < 0)
-                return unreadable();
+                return damagedRecord();
             const int32_t t = b.address / W, c = b.address % W;
             int16_t r = 0;
             if (c == 0) {
@@ -600,7 +599,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (!ct.currentRecordset)
-        return unreadable();  // nowhere to keep the packet
+        return damagedRecord();  // nowhere to keep the packet
     const QByteArray data = rvlink::rawRecordData(ct) ? buf.toHex().toUpper() : buf;
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.currentRecordset;

@@ -3,11 +3,14 @@
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/link_session.h"
+#include "link/progress.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 
+#include <algorithm>
 #include <array>
 
 namespace rvrecv {
@@ -86,6 +89,28 @@ int16_t storeFailed(comms_t& ct, const platform::RuntimeError& e)
         platform::noteError(e2);
     }
     return 1;
+}
+
+int16_t damagedRecord()
+{
+    lastDbErrorNumber = 0;
+    lastDbErrorText = QStringLiteral("Record not readable");
+    commsErrorCode = 50;
+    return 1;
+}
+
+std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width)
+{
+    Block b;
+    getNrecs(ct, buf, b.nrecs, b.base, b.address);
+    if (b.nrecs < 0 || b.address < 0)
+        return std::nullopt;  // a count or an address that is no hex pair
+    const int64_t first = std::max(0, b.base - 1);
+    const bool whole = rvlink::rawRecordData(ct) ? first / 2 + int64_t(b.nrecs) * (width / 2) <= buf.size()
+                                                 : first + int64_t(b.nrecs) * width <= buf.size();
+    if (!whole)
+        return std::nullopt;
+    return b;
 }
 
 ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& index) : ct_(ct)

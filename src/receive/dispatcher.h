@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 
 namespace rvrecv {
 
@@ -41,6 +42,23 @@ template <class Store>
 int16_t storeReceived(comms_t& ct, Store&& store);
 // The error of a failed store kept as storeReceived says; 1.
 int16_t storeFailed(comms_t& ct, const platform::RuntimeError& e);
+
+// A received record that cannot be stored as it came (cut short, a product
+// code with letters, digits that are none or too many): the retrieve stops as
+// after a failed write (commsErrorCode 50, lastDbErrorText "Record not
+// readable"), so the caller's rollback keeps the rows it had; 1.
+int16_t damagedRecord();
+
+// The header of a record block (getNrecs): first address, record count and
+// hex position of the first record.
+struct Block {
+    int32_t nrecs = 0, address = 0;
+    int16_t base = 0;
+};
+// The block of a packet whose records are width hex characters each (bytes on
+// MWS); nothing when the packet holds fewer than it counts (a count beyond
+// the records it carries, a last record cut short) or its header is damaged.
+std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
 
 // The table a retrieve stores into, open as the current record set for one
 // session; closed on every way out, a row still pending dropped.

@@ -2,7 +2,7 @@
 
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/link_session.h"
 #include "link/packet_counts.h"
 #include "link/session_drivers.h"

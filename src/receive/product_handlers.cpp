@@ -7,7 +7,7 @@
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
@@ -63,16 +63,6 @@ void setColumns(comms_t& ct, const products::Columns& cols, FieldsOf* fields = n
         const auto& [name, value] = cols[i];
         (fields ? fields->at(rs, i, name) : rs.Fields(name)).setValue(value);
     }
-}
-
-// A record that cannot be stored as received (digits that are none) stops
-// the retrieve like a failed write.
-int16_t unreadable()
-{
-    lastDbErrorNumber = 0;
-    lastDbErrorText = QStringLiteral("Record not readable");
-    commsErrorCode = 50;
-    return 1;
 }
 
 int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsOf* fields = nullptr)
@@ -150,9 +140,11 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const products::CodecSettings settings = products::CodecSettings::current();
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     products::ReceivedFields fields;
     products::Columns cols;
     FieldsOf fieldsOf;
@@ -162,7 +154,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             fields.field[k] = nfld(ct, buf, base, k, 0, 0);
         QString code14;
         if (!products::decodePlu(ct.regtype, fields, pluDescriptionLevels, ct.hasFds15, settings, cols, code14))
-            return unreadable();
+            return rvrecv::damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14);
         if (const int16_t r = addRow(ct, cols, &fieldsOf); r != 0)
@@ -209,9 +201,11 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     products::ReceivedFields fields;
     products::Columns cols;
     FieldsOf fieldsOf;
@@ -223,7 +217,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             fields.field[at[p]] = fld(ct, buf, base, p, 0, ct.fieldLength[p]);
         QString code14;
         if (!products::decodeEan(ct.regtype, fields, cols, code14))
-            return unreadable();
+            return rvrecv::damagedRecord();
         if (const int16_t r = addRow(ct, cols, &fieldsOf); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving EANs"), i + 1 == nrecs, [&] {
@@ -264,13 +258,20 @@ int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
-        const QString ean = products::code14OfLabel(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
-        const QString plu = QString::fromLatin1(fld(ct, buf, base, 1, 0, ct.fieldLength[1]));
+        const QByteArray label = fld(ct, buf, base, 0, 0, ct.fieldLength[0]);
+        const QByteArray pluDigits = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
+        // Both are product codes: digits, and nothing else.
+        if (!products::isCode(label) || !products::isCode(pluDigits))
+            return rvrecv::damagedRecord();
+        const QString ean = products::code14OfLabel(label);
+        const QString plu = QString::fromLatin1(pluDigits);
         // A link already stored in this session (same EAN and PLU) fails the
         // retrieve, so the run's rollback keeps the links it had.
         const int16_t r = addRow(
@@ -327,9 +328,11 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     ct.staticInt1 = 42;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     platform::dao::Recordset& rs = *ct.currentRecordset;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;

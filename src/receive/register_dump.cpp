@@ -6,7 +6,7 @@
 #include "link/byte_codes.h"
 #include "link/dump_layouts.h"
 #include "link/fds.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
 #include "link/record_fields.h"
@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +107,18 @@ void setHex(QByteArray& out, const QByteArray& buf, qsizetype pos, qsizetype n)
     bytecodes::hexCharsOf(buf.constData() + pos, 0, 2 * n, out.data());
 }
 
+// The dump holds the register's file 15 with its passwords: the file is the
+// user's alone from its first byte (an old temporary of an interrupted dump
+// goes first; what cannot be made so is left to createOutputFile to report).
+void makePrivate(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    ::unlink(name.constData());
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 // The dump file under a temporary name beside it: created in place of
 // OutputFileName, renamed over it on commit, removed otherwise.
 class DumpFile {
@@ -127,6 +141,7 @@ public:
         if (isFileReadOnly(target_) || !QFileInfo(path).absoluteDir().exists())
             return createOutputFile();
         OutputFileName = temp_;
+        makePrivate(platform::os::localPath(temp_));
         const bool ok = createOutputFile();
         OutputFileName = target_;  // messages of later writes name the dump file
         open_ = ok;

@@ -6,7 +6,7 @@
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
 #include "link/packet_counts.h"
@@ -95,15 +95,49 @@ int16_t capacityBytes(comms_t& ct, int32_t packet, QByteArray& buf,
         scan_fds(ct, buf);
         return 0;
     }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    for (int32_t i = 0; i < nrecs; ++i) {
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, 2);
+    if (!block) {
+        commsErrorCode = 26;
+        return 1;
+    }
+    int32_t address = block->address;
+    int16_t base = block->base;
+    for (int32_t i = 0; i < block->nrecs; ++i) {
         ++ct.packetCount;
         if (!take(address, buf, base)) {
             commsErrorCode = 26;
             return 1;
         }
+        base = int16_t(base + 2);
+        ++address;
+    }
+    return 0;
+}
+
+// The shared frame of the tables of two-byte values sent a byte at a time
+// (free keys, SRV parameters): each byte stored with its table address (an
+// even one begins a value), then done called with it. A failed store stops
+// the session (code 50), as a packet with fewer bytes than it counts does.
+int16_t tableBytes(comms_t& ct, int32_t packet, QByteArray& buf,
+                   const std::function<void(int32_t address, int32_t value)>& store,
+                   const std::function<void(int32_t address)>& done = {})
+{
+    if (packet == 0) {
+        scan_fds(ct, buf);
+        return 0;
+    }
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, 2);
+    if (!block)
+        return rvrecv::damagedRecord();
+    int32_t address = block->address;
+    int16_t base = block->base;
+    for (int32_t i = 0; i < block->nrecs; ++i) {
+        ++ct.packetCount;
+        const int32_t v = bufferByte(ct, buf, base, 1);
+        if (const int16_t r = rvrecv::storeReceived(ct, [&] { store(address, v); }); r != 0)
+            return r;
+        if (done)
+            done(address);
         base = int16_t(base + 2);
         ++address;
     }
@@ -118,6 +152,9 @@ int16_t fds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function fds_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     const int32_t len = int32_t(buf.size());
+    // A description cut before its label size stores no layout.
+    if (len < (rvlink::rawRecordData(ct) ? 16 : 26))
+        return rvrecv::damagedRecord();
     int32_t n = rvlink::rawRecordData(ct) ? len - 16 : (len - 26) / 2;
     n = std::clamp(n, 0, 79);  // FDS holds 79 sizes: the first 79 are kept
     const auto byteAt = [&](int32_t pos) { return bufferByte(ct, buf, pos, 7); };
@@ -281,9 +318,11 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     static const char* columns[] = {"ECRDeveloperName",    "ECRModel",        "ECRVeltraBaseVersion",
                                     "ECRDeveloperVersion", "ECRBuildOptions", "ECRSoftwareBuildDate"};
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
@@ -390,18 +429,10 @@ int16_t presetTable_handler(comms_t& ct, int16_t packet, QByteArray& buf)
 int16_t freekey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function freekey_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        scan_fds(ct, buf);
-        return 0;
-    }
     const bool lowFirst = sendForms(ct.regtype).keyCodesLowByteFirst;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
-        const int32_t v = bufferByte(ct, buf, base, 1);
-        const int16_t r = rvrecv::storeReceived(ct, [&] {
+    return tableBytes(
+        ct, packet, buf,
+        [&](int32_t address, int32_t v) {
             platform::dao::Recordset& rs = *ct.currentRecordset;
             if (address % 2 == 0) {
                 rs.AddNew();
@@ -415,15 +446,11 @@ int16_t freekey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             }
+        },
+        [&](int32_t address) {
+            if (address % 2 == 1)
+                recvProgress(ct, QStringLiteral("Retrieving Free Keys"), uploaded(ct));
         });
-        if (r != 0)
-            return r;
-        if (address % 2 == 1)
-            recvProgress(ct, QStringLiteral("Retrieving Free Keys"), uploaded(ct));
-        base = int16_t(base + 2);
-        ++address;
-    }
-    return 0;
 }
 
 bool GetFreeKeyTable(comms_t& ct)
@@ -455,9 +482,12 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const SendForms& forms = sendForms(ct.regtype);
     const bool fileForm = forms.autoKeys == AutoKeyForm::File181;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, fileForm ? ct.recordLength : 2);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int32_t address = block->address;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         int16_t r = 0;
@@ -538,9 +568,11 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const int16_t D = ct.NumPluDigits;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         const int32_t menu = fld(ct, buf, base, 0, 0, ct.fieldLength[0]).toInt();
@@ -605,37 +637,21 @@ bool GetPluMenuFile(comms_t& ct)
 int16_t SRVparm_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function SRVparm_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (packet == 0) {
-        scan_fds(ct, buf);
-        return 0;
-    }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
-        const int32_t v = bufferByte(ct, buf, base, 1);
-        const int16_t r = rvrecv::storeReceived(ct, [&] {
-            platform::dao::Recordset& rs = *ct.currentRecordset;
-            if (address % 2 == 0) {
-                rs.AddNew();
-                col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.regtype);
-                col(ct, "SRVjob").setValue(901 + address / 2);
-                ct.staticInt2 = v * 256;  // the high byte, until the low byte comes
-            } else if (rs.EditMode() != 0) {
-                col(ct, "SRVvalue").setValue(numToHex(ct.staticInt2 + v, 4));
-                col(ct, "DateUpdated").setValue(rowStamp());
-                recvProgress(ct, QStringLiteral("Retrieving SRV Parameters"), uploaded(ct));
-                rs.Update();
-            }
-        });
-        if (r != 0)
-            return r;
-        base = int16_t(base + 2);
-        ++address;
-    }
-    return 0;
+    return tableBytes(ct, packet, buf, [&](int32_t address, int32_t v) {
+        platform::dao::Recordset& rs = *ct.currentRecordset;
+        if (address % 2 == 0) {
+            rs.AddNew();
+            col(ct, "RegisterNumber").setValue(regKey(ct));
+            col(ct, "RegType").setValue(ct.regtype);
+            col(ct, "SRVjob").setValue(901 + address / 2);
+            ct.staticInt2 = v * 256;  // the high byte, until the low byte comes
+        } else if (rs.EditMode() != 0) {
+            col(ct, "SRVvalue").setValue(numToHex(ct.staticInt2 + v, 4));
+            col(ct, "DateUpdated").setValue(rowStamp());
+            recvProgress(ct, QStringLiteral("Retrieving SRV Parameters"), uploaded(ct));
+            rs.Update();
+        }
+    });
 }
 
 bool GetSRVparameters(comms_t& ct)

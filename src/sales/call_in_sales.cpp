@@ -5,8 +5,8 @@
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
-#include "link/frm_comms_results.h"
-#include "link/frm_rv_progress.h"
+#include "link/comms_results.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"
@@ -39,9 +39,9 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
     setClerkFileDefinitions(ct.regtype, c, k);
     if (!callClerks)
         clearClerks = false;
-    SalesDate = dtSales.date();
+    SalesRead read(dtSales.date());
     OutputFileName = sales_FileName;
-    if (!createOutputFile())
+    if (!createOutputFile(OutputWrite::Replace))
         return false;
     bool fileOk = sales::writeSalesLine(headerLine, false);
 
@@ -83,7 +83,7 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
             masks(17, {{int16_t(8 + t)}, {int16_t(8 + t)}});
         else
             masks(17, {{4, int16_t(8 + t), int16_t(24 + t)}, {int16_t(8 + t), int16_t(24 + t)}});
-        EanSalesActive = false;
+        read.EanSalesActive = false;
         receive(5, true);
         resultLine(QStringLiteral("Collect PLU Sales"), true);
         VuskLogTotalSales(QStringLiteral("PLU Sales"));
@@ -94,7 +94,7 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
         const int16_t t = termOf(49);
         comms_params_init(ct, true, 2, 49, false, false, 0, 0);
         masks(49, {{4, int16_t(8 + t), int16_t(24 + t)}, {int16_t(8 + t), int16_t(24 + t)}});
-        EanSalesActive = true;
+        read.EanSalesActive = true;
         receive(5, true);
         resultLine(QStringLiteral("Collect EAN Sales"), true);
         VuskLogTotalSales(QStringLiteral("EAN Sales"));
@@ -138,7 +138,7 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
                           int16_t type, bool secondMaskAlways) {
         if (!proceed() || !callClerks || list == 0 || !GetFDSEntry(ct, list) || !GetFDSEntry(ct, int16_t(list + 1)))
             return;
-        ResetClerkList();
+        read.ResetClerkList();
         show(listText);
         if (facts.salesJobType00) {
             comms_params_init(ct, false, 0, list, false, false, 0, 0);
@@ -156,11 +156,11 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
                 masks(int16_t(list + 1), {{int16_t(8 + t)}, {int16_t(8 + t)}});
             else
                 masks(int16_t(list + 1), {{int16_t(8 + t)}});
-            ClerkSalesType = type;
+            read.ClerkSalesType = type;
             receive(9, true);
             resultLine(op, false);
         }
-        ResetClerkList();
+        read.ResetClerkList();
     };
     pair(c, QStringLiteral("Retrieving Clerk Presets . . ."), QStringLiteral("Searching for Clerk sales . . ."),
          QStringLiteral("Collect Clerk Sales"), 5, false);
@@ -171,8 +171,8 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
     if (proceed() && GetFDSEntry(ct, facts.customerFile)) {
         show(QStringLiteral("Searching for Customer sales . . ."));
         comms_params_init(ct, false, 0, facts.customerFile, false, false, 0, 0);
-        CustomerSalesTotals.reset();
-        customerDateText.clear();
+        read.CustomerSalesTotals.reset();
+        read.customerDateText.clear();
         ct.staticInt2 = -1;
         receive(16, true);
         if (good(last)) {
@@ -180,10 +180,10 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
             // Records of a type whose customer layout is not decoded reached no line.
             customersUnread = facts.customer == regtypes::CustomerForm::None && ct.packetCount > 0;
             if (ct.staticInt2 >= 0) {
-                for (const CustomerSalesEntry& e : CustomerSalesTotals.entries()) {
+                for (const CustomerSalesEntry& e : read.CustomerSalesTotals.entries()) {
                     const bool dated = !(e.kind == QLatin1String("1") || e.kind == QLatin1String("2") ||
                                          e.kind == QLatin1String("F0") || e.kind.isEmpty());
-                    const QString l = (dated ? e.dateText : sales::salesDateText(SalesDate)) + QLatin1Char(',') +
+                    const QString l = (dated ? e.dateText : sales::salesDateText(read.SalesDate)) + QLatin1Char(',') +
                         ct.registerNumber + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber) +
                         QLatin1Char(',') + removeLeadingZeros(e.itemNumber) + QLatin1Char(',') + e.kind +
                         QLatin1Char(',') + sales::hundredthsText(e.quantity) + QLatin1Char(',') +
@@ -198,9 +198,15 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
             resultLine(QStringLiteral("Collect Customer Sales"), false);
         }
     }
-    // The file must hold everything before anything is cleared.
-    if (!closeOutputFile())
-        fileOk = false;
+    // The file takes its name only when the read ended Ok and it holds
+    // everything, before anything is cleared; else a file of the name stays
+    // as it was.
+    if (fileOk && good(last)) {
+        if (!closeOutputFile())
+            fileOk = false;
+    } else {
+        discardOutputFile();
+    }
     if (!fileOk) {
         commsErrorCode = 47;
         return false;

@@ -7,7 +7,7 @@
 #include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"

@@ -6,8 +6,9 @@
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
-#include "link/frm_comms_results.h"
-#include "link/frm_rv_progress.h"
+#include "link/comms_results.h"
+#include "link/progress.h"
+#include "link/run_windows.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
@@ -15,7 +16,6 @@
 #include "sales/rtv_file_names.h"
 #include "sales/sales_state.h"
 
-#include <QLabel>
 #include <functional>
 
 namespace {
@@ -66,7 +66,7 @@ void pollStatus(comms_t& ct, int16_t code, int16_t& outcome)
 // The open-GLU question; true for Retry.
 bool askOpenGlus(const comms_t& ct)
 {
-    frmRVProgress::instance().lbCurCmd->setText(QStringLiteral("Waiting for user response . . ."));
+    rvlink::runWindows().progressCommand(QStringLiteral("Waiting for user response . . ."));
     const int answer = mb::MsgBox(
         QStringLiteral("Register ") + ct.registerNumber + QStringLiteral(", an RZ-") + QString::number(ct.regtype) +
             QStringLiteral(", appears to ") + QStringLiteral("have some open GLU's.  ") + appDisplayName +
@@ -163,7 +163,7 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
                     userAborted = true;
                     break;  // no pause after Cancel
                 }
-                frmRVProgress::instance().lbCurCmd->setText(QStringLiteral("Clearing Clerk Sales"));
+                rvlink::runWindows().progressCommand(QStringLiteral("Clearing Clerk Sales"));
             }
             Wait(sales::clearTiming().tryPauseSeconds);
         }

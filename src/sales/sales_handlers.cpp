@@ -11,7 +11,8 @@
 #include "faults/fs_guard.h"
 #include "link/byte_codes.h"
 #include "link/fds.h"
-#include "link/frm_rv_progress.h"
+#include "link/fixed_layouts.h"
+#include "link/progress.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
@@ -53,13 +54,6 @@ Total readTotal(QByteArrayView field, int qtyChars)
     return t;
 }
 
-QByteArray field(const comms_t& ct, const QByteArray& buf, int16_t base, int k)
-{
-    if (k < 0 || k > 79)
-        return {};
-    return fld(ct, buf, base, int16_t(k), 0, ct.fieldLength[k]);
-}
-
 QString text(QByteArrayView latin)
 {
     return QString::fromLatin1(latin.data(), latin.size());
@@ -71,22 +65,42 @@ struct Fields {
     const BlockFields block;
     FieldScratch scratch;
     // Field k of the record at base (valid for the whole packet).
-    QByteArrayView operator()(int16_t base, int k) const { return block.view(base, int16_t(k)); }
+    QByteArrayView operator()(int32_t base, int k) const { return block.view(base, int16_t(k)); }
     // Its hex pairs as characters (fldText), valid until the next text.
-    QByteArrayView text(int16_t base, int k) { return block.text(base, int16_t(k), scratch); }
+    QByteArrayView text(int32_t base, int k) { return block.text(base, int16_t(k), scratch); }
 };
 
+// Appends a register's text to out as a field of the sales file: a line
+// break (CR LF, CR or LF) as a blank, so that it forges no line, and in a
+// quoted field a double quote doubled.
+void appendFieldText(QByteArrayView text, bool quoted, FieldScratch& out)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' || i == 0 || text[i - 1] != '\r')
+                out.append(' ');
+        } else {
+            out.append(c);
+            if (quoted && c == '"')
+                out.append('"');
+        }
+    }
+}
+
 // A description field's text (trailing blanks trimmed) with the double-width
-// marker shown as "^", in the file's code page.
-QByteArrayView description(QByteArrayView text, int marker, FieldScratch& out)
+// marker shown as "^", in the file's code page, for a quoted field.
+QByteArrayView description(QByteArrayView text, int marker, FieldScratch& shown, FieldScratch& out)
 {
     qsizetype n = text.size();
     while (n > 0 && text[n - 1] == ' ')
         --n;
-    out.resize(n);
+    shown.resize(n);
     for (qsizetype i = 0; i < n; ++i)
-        out[i] = uint8_t(text[i]) == uint8_t(marker) ? '^' : text[i];
-    return QByteArrayView(out.constData(), n);
+        shown[i] = uint8_t(text[i]) == uint8_t(marker) ? '^' : text[i];
+    out.clear();
+    appendFieldText(QByteArrayView(shown.constData(), n), true, out);
+    return QByteArrayView(out.constData(), out.size());
 }
 
 // removeLeadingZeros of a text.
@@ -126,48 +140,35 @@ QString uploaded(const QString& what, const comms_t& ct)
         QStringLiteral(" records up-loaded]");
 }
 
-// The columns every sales line of a block shares (date, ECR, type and
+// The columns every sales line of a block begins with (date, ECR, type and
 // level), in the file's code page.
-struct LineStart {
-    LineStart() = default;
-    LineStart(const QString& ecrText, int type, int level)
-    {
-        // The date's text changes only with the date: formed again only then.
-        static QDate shownDate;
-        static QByteArray shownText;
-        if (shownText.isNull() || SalesDate != shownDate) {
-            shownDate = SalesDate;
-            shownText = platform::os::toCp1252(sales::salesDateText(SalesDate));
-        }
-        sales::LineBytes b;
-        b.add(shownText).add(',').add(platform::os::toCp1252(ecrText)).add(',').number(type).add(',').number(level);
-        columns = b.bytes().toByteArray();
-    }
-    QByteArray columns;
-};
+QByteArray lineStart(const QString& ecrText, int type, int level)
+{
+    sales::LineBytes b;
+    b.add(platform::os::toCp1252(sales::salesDateText(salesRead().SalesDate)))
+        .add(',')
+        .add(platform::os::toCp1252(ecrText))
+        .add(',')
+        .number(type)
+        .add(',')
+        .number(level);
+    return b.bytes().toByteArray();
+}
 
-// What the data packets of a sales block share, read once at the block's
-// header (and at a transfer's first packet when that is no header).
-struct BlockFacts {
-    void form(const comms_t& ct, const QString& ecrText, int type, int level)
-    {
-        start = LineStart(ecrText, type, level);
-        noDescription = regtypes::salesFacts(ct.regtype).noItemDescription;
-        times1000 = NullSafeBoolean(getConfig(38));
-        marker = doubleWidthMarker(ct.regtype);
-        formed = true;
-    }
-    LineStart start;
-    bool noDescription = false;
-    bool times1000 = false;  // setting 38
-    int marker = 0;          // the double-width marker
-    bool formed = false;
-};
+// Reads a block's facts.
+void formBlock(sales::BlockFacts& block, const comms_t& ct, const QString& ecrText, int type, int level)
+{
+    block.columns = lineStart(ecrText, type, level);
+    block.noDescription = regtypes::salesFacts(ct.regtype).noItemDescription;
+    block.times1000 = NullSafeBoolean(getConfig(38));
+    block.marker = doubleWidthMarker(ct.regtype);
+    block.formed = true;
+}
 
-// A packet's lines, formed in one kept buffer.
+// The read's buffer for a packet's lines, empty.
 sales::LineBytes& packetLines()
 {
-    static sales::LineBytes lines;
+    sales::LineBytes& lines = salesRead().packetLines;
     lines.clear();
     return lines;
 }
@@ -181,11 +182,11 @@ void addTotal(sales::LineBytes& out, const Total& t)
 // A sales line: the shared columns, item, description and three totals. The
 // item is a text of single bytes (QString::fromLatin1), the description in
 // the code page already.
-void formLine(sales::LineBytes& out, const LineStart& start, QByteArrayView item, QByteArrayView desc,
+void formLine(sales::LineBytes& out, const QByteArray& start, QByteArrayView item, QByteArrayView desc,
               const Total& t1, const Total& t2 = {}, const Total& t3 = {})
 {
     out.beginLine();
-    out.add(start.columns).add(',').addLatin1(item).add(',').add('"').add(desc).add('"');
+    out.add(start).add(',').addLatin1(item).add(',').add('"').add(desc).add('"');
     addTotal(out, t1);
     addTotal(out, t2);
     addTotal(out, t3);
@@ -212,18 +213,28 @@ QByteArrayView decimalKey(QByteArrayView key, KeyDigits& digits)
     return QByteArrayView(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr);
 }
 
-// Walks the records of a data packet.
+// Walks the records of a data packet while take accepts them: False when it
+// refuses one, or when the packet is damaged, holding fewer records than it
+// counts. A damaged packet gives no line: the transfer ends as a retrieve
+// does on a damaged record (commsErrorCode 50).
 template <typename F>
 bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
 {
     int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    int16_t first = 0;
+    getNrecs(ct, buf, nrecs, first, address);
+    if (nrecs < 0 || (nrecs > 0 && int64_t(first) - 1 + int64_t(nrecs) * ct.recordLength > bufferLen(ct, buf))) {
+        lastDbErrorNumber = 0;
+        lastDbErrorText = QStringLiteral("Record not readable");
+        commsErrorCode = 50;
+        return false;
+    }
+    int32_t base = first;
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         if (!take(base))
             return false;
-        base = int16_t(base + ct.recordLength);
+        base += ct.recordLength;
     }
     return true;
 }
@@ -244,28 +255,30 @@ int16_t result(bool ok)
 int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function is_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
+    SalesRead& read = salesRead();
+    sales::BlockFacts& block = read.itemBlock;
     const bool header = isHeader(buf);
     if (header)
         scan_fds(ct, buf, false);
     if (header || packet == 0 || !block.formed)
-        block.form(ct, sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
+        formBlock(block, ct, sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
     if (header)
         return 0;
-    const LineStart& start = block.start;
+    const QByteArray& start = block.columns;
     const bool noDesc = block.noDescription, times1000 = block.times1000;
     const int marker = block.marker;
     const int first = noDesc ? 1 : 2;
     // The first total is always read; the others where the layout has them.
     const bool hasTotal[3] = {true, ct.fieldLength[first + 1] >= 1, ct.fieldLength[first + 2] >= 1};
     int64_t sums[3] = {};  // the packet's amounts, added to the read's totals after it
-    PacketProgress progress(ct, EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
+    PacketProgress progress(ct, read.EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
     Fields f(ct, buf);
-    FieldScratch descText;
+    FieldScratch shownText, descText;
     sales::LineBytes& out = packetLines();
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const QByteArrayView item = withoutLeadingZeros(f(base, 0));
-        const QByteArrayView desc = noDesc ? QByteArrayView() : description(f.text(base, 1), marker, descText);
+        const QByteArrayView desc =
+            noDesc ? QByteArrayView() : description(f.text(base, 1), marker, shownText, descText);
         Total t[3];
         for (int k = 0; k < 3; ++k) {
             if (hasTotal[k])
@@ -278,6 +291,8 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         formLine(out, start, item, desc, t[0], t[1], t[2]);
         return true;
     });
+    if (!whole)
+        return 1;
     for (int k = 0; k < 3; ++k)
         SalesTotals[size_t(k + 1)] += sums[k];
     return result(out.write());
@@ -286,51 +301,53 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function id_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
+    sales::BlockFacts& block = salesRead().departmentBlock;
     if (packet == 0)
         scan_fds(ct, buf, false);
     if (packet == 0 || !block.formed)
-        block.form(ct, sales::ecrColumn(ct), 2, 0);
+        formBlock(block, ct, sales::ecrColumn(ct), 2, 0);
     if (packet == 0)
         return 0;
-    const LineStart& start = block.start;
+    const QByteArray& start = block.columns;
     const int marker = block.marker;
     PacketProgress progress(ct, QStringLiteral("Department Sales"));
     Fields f(ct, buf);
-    FieldScratch descText;
+    FieldScratch shownText, descText;
     sales::LineBytes& out = packetLines();
     KeyDigits digits;
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 2), 8);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        const QByteArrayView desc = description(f.text(base, 1), marker, descText);
+        const QByteArrayView desc = description(f.text(base, 1), marker, shownText, descText);
         progress();
         formLine(out, start, decimalKey(f(base, 0), digits), desc, t);
         return true;
     });
+    if (!whole)
+        return 1;
     return result(out.write());
 }
 
 namespace {
 // Transaction and hourly sales: one total a record, keyed by field 1 as text
 // or as a decimal number.
-int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, BlockFacts& block, int kind,
+int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, sales::BlockFacts& block, int kind,
                          const QString& caption, bool decimalKeys)
 {
     if (packet == 0)
         scan_fds(ct, buf, false);
     if (packet == 0 || !block.formed)
-        block.form(ct, sales::ecrColumn(ct), kind, 0);
+        formBlock(block, ct, sales::ecrColumn(ct), kind, 0);
     if (packet == 0)
         return 0;
-    const LineStart& start = block.start;
+    const QByteArray& start = block.columns;
     PacketProgress progress(ct, caption);
     Fields f(ct, buf);
     sales::LineBytes& out = packetLines();
     KeyDigits digits;
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
@@ -340,6 +357,8 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, BlockFact
         formLine(out, start, decimalKeys ? decimalKey(key, digits) : key, {}, t);
         return true;
     });
+    if (!whole)
+        return 1;
     return result(out.write());
 }
 }  // namespace
@@ -347,15 +366,13 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, BlockFact
 int16_t iz_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function iz_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
-    return singleTotalSales(ct, packet, buf, block, 3, QStringLiteral("Transaction Sales"), false);
+    return singleTotalSales(ct, packet, buf, salesRead().transactionBlock, 3, QStringLiteral("Transaction Sales"), false);
 }
 
 int16_t ih_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function ih_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
-    return singleTotalSales(ct, packet, buf, block, 4, QStringLiteral("Hourly Sales"), true);
+    return singleTotalSales(ct, packet, buf, salesRead().hourlyBlock, 4, QStringLiteral("Hourly Sales"), true);
 }
 
 namespace {
@@ -364,26 +381,28 @@ void takeClerkHeader(comms_t& ct, const QByteArray& buf)
 {
     scan_fds(ct, buf, false);
     const int index = ct.rxHdrFlagA;
-    ct.staticInt1 = index >= 0 && size_t(index) < ClerkList.size() ? ClerkList[size_t(index)] : -1;
+    const std::vector<int16_t>& clerks = salesRead().ClerkList;
+    ct.staticInt1 = index >= 0 && size_t(index) < clerks.size() ? clerks[size_t(index)] : -1;
 }
 }  // namespace
 
 int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function iw_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    static BlockFacts block;
+    SalesRead& read = salesRead();
+    sales::BlockFacts& block = read.clerkBlock;
     const bool header = isHeader(buf);
     if (header)
         takeClerkHeader(ct, buf);
     if (header || packet == 0 || !block.formed)
-        block.form(ct, sales::ecrColumn(ct), ClerkSalesType, ct.staticInt1);
+        formBlock(block, ct, sales::ecrColumn(ct), read.ClerkSalesType, ct.staticInt1);
     if (header)
         return 0;
-    const LineStart& start = block.start;
+    const QByteArray& start = block.columns;
     PacketProgress progress(ct, QStringLiteral("Clerk/Cashier Sales"));
     Fields f(ct, buf);
     sales::LineBytes& out = packetLines();
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
         if (t.amount == 0 && t.quantity == 0)
@@ -392,6 +411,8 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         formLine(out, start, f(base, 0), {}, t);
         return true;
     });
+    if (!whole)
+        return 1;
     return result(out.write());
 }
 
@@ -402,11 +423,12 @@ int16_t clerkpreset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    eachRecord(ct, buf, [&](int16_t base) {
-        ClerkList.push_back(int16_t(ScanHexNumber(field(ct, buf, base, 0))));
+    const Fields f(ct, buf);
+    std::vector<int16_t>& clerks = salesRead().ClerkList;
+    return result(eachRecord(ct, buf, [&](int32_t base) {
+        clerks.push_back(int16_t(ScanHexNumber(f(base, 0).toByteArray())));
         return true;
-    });
-    return 0;
+    }));
 }
 
 int16_t clerkpreset_handler1(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -416,8 +438,7 @@ int16_t clerkpreset_handler1(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    eachRecord(ct, buf, [](int16_t) { return true; });
-    return 0;
+    return result(eachRecord(ct, buf, [](int32_t) { return true; }));
 }
 
 int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -427,10 +448,10 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         takeClerkHeader(ct, buf);
         return 0;
     }
-    const LineStart start(ct.registerNumber, ClerkSalesType, ct.staticInt1);
+    const QByteArray start = lineStart(ct.registerNumber, salesRead().ClerkSalesType, ct.staticInt1);
     Fields f(ct, buf);
     sales::LineBytes out;
-    eachRecord(ct, buf, [&](int16_t base) {
+    const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         if (t.amount == 0 && t.quantity == 0)
             return true;
@@ -438,6 +459,8 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         formLine(out, start, withoutLeadingZeros(f(base, 0)), {}, t);
         return true;
     });
+    if (!whole)
+        return 1;
     return result(out.write());
 }
 
@@ -578,14 +601,15 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (packet == 0) {
         scan_fds(ct, buf, false);
         ct.staticString.clear();
-        customerDateText.clear();
+        salesRead().customerDateText.clear();
         return 0;
     }
+    SalesRead& read = salesRead();
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     const Fields f(ct, buf);
     std::array<char, 16> date{};
-    const auto take = [&](int16_t base) {
+    const auto take = [&](int32_t base) {
         // The records of one customer come together, counted from 1.
         const QByteArrayView key = f(base, 0);
         if (QLatin1StringView(key.data(), key.size()) == ct.staticString) {
@@ -602,16 +626,15 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (!decoded)
             return true;
         if (r.kind == &kinds().f0)
-            customerDateText = text(r.item);
-        CustomerSalesEntry& e = CustomerSalesTotals.entry(key, *r.kind, r.item, customerDateText);
-        ct.staticInt2 = CustomerSalesTotals.lastIndex();
+            read.customerDateText = text(r.item);
+        CustomerSalesEntry& e = read.CustomerSalesTotals.entry(key, *r.kind, r.item, read.customerDateText);
+        ct.staticInt2 = read.CustomerSalesTotals.lastIndex();
         e.quantity += r.quantity;
         e.amount += r.amount * 100;  // hundredths to ten-thousandths
         progress();
         return true;
     };
-    eachRecord(ct, buf, take);
-    return 0;
+    return result(eachRecord(ct, buf, take));
 }
 
 int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -623,17 +646,23 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
+    const Fields f(ct, buf);
     QStringList values, names;
-    const auto name = [](const QByteArray& hex) { return platform::os::fromCp1252(rvlink::hextoasc(hex, true)); };
-    return result(eachRecord(ct, buf, [&](int16_t base) {
-        const QString key = text(field(ct, buf, base, 0));
+    FieldScratch nameText;
+    const auto name = [&nameText](const QByteArray& hex) {
+        nameText.clear();
+        appendFieldText(rvlink::hextoasc(hex, true), false, nameText);
+        return platform::os::fromCp1252(QByteArray(nameText.constData(), nameText.size()));
+    };
+    return result(eachRecord(ct, buf, [&](int32_t base) {
+        const QString key = text(f(base, 0));
         if (key != ct.staticString) {
             ct.staticString = key;
             ct.staticInt1 = 1;
         } else {
             ++ct.staticInt1;
         }
-        const QByteArray f1 = field(ct, buf, base, 1);
+        const QByteArray f1 = f(base, 1).toByteArray();
         const QString who = removeLeadingZeros(key);
         QStringList out;
         if (form == regtypes::CustomerForm::Form1170) {
@@ -647,7 +676,7 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     out.append(who + QStringLiteral(",C2,") + names.join(QLatin1Char(',')));
             }
         } else if (form == regtypes::CustomerForm::Form1300 && ct.staticInt1 == 1) {
-            const QByteArray f2 = field(ct, buf, base, 2);
+            const QByteArray f2 = f(base, 2).toByteArray();
             values = {chars(f1, 1, 2), chars(f1, 3, 4), chars(f1, 5, 10), chars(f1, 11, 16)};
             out.append(who + QStringLiteral(",C1,") + values.join(QLatin1Char(',')));
             out.append(who + QStringLiteral(",C2,") + name(f2.left(32)) + QLatin1Char(',') + name(f2.mid(32, 80)));

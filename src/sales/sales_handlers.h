@@ -3,7 +3,8 @@
 // and transaction sales (5, 6, 7), hourly and clerk sales and the clerk
 // presets (8, 9, 15, 40, 43), customer sales and presets (16, 41). Each takes
 // a packet of a transfer, writes its sales lines and returns 0; a sales file
-// that takes no more lines ends the transfer (1).
+// that takes no more lines ends the transfer (1), as does a packet that counts
+// more records than it holds (1, commsErrorCode 50).
 
 #include "link/comms_context.h"
 

@@ -5,22 +5,40 @@
 #include "common/null_safe.h"
 #include "common/output_files.h"
 #include "faults/fs_guard.h"
+#include "platform/errors.h"
 #include "platform/os.h"
 
 #include <charconv>
 
 QString ReportModeLetter = QStringLiteral("X");
 QString ProgressCaption;
-QDate SalesDate;
-bool EanSalesActive = false;
-int16_t ClerkSalesType = 5;
-std::vector<int16_t> ClerkList{0};
-CustomerTotals CustomerSalesTotals;
-QString customerDateText;
 
-void ResetClerkList()
+namespace {
+SalesRead* readInProgress = nullptr;
+}  // namespace
+
+SalesRead::SalesRead(const QDate& salesDate) : SalesDate(salesDate)
+{
+    CustomerSalesTotals.reset();
+    readInProgress = this;
+}
+
+SalesRead::~SalesRead()
+{
+    if (readInProgress == this)
+        readInProgress = nullptr;
+}
+
+void SalesRead::ResetClerkList()
 {
     ClerkList.assign(1, 0);
+}
+
+SalesRead& salesRead()
+{
+    if (!readInProgress)
+        platform::raise(91, platform::errorText(91) + QStringLiteral(" (no sales read in progress)"));
+    return *readInProgress;
 }
 
 namespace {
@@ -62,10 +80,13 @@ namespace sales {
 
 LineBytes& LineBytes::addLatin1(QByteArrayView text)
 {
-    for (const char c : text) {
-        const uint8_t b = uint8_t(c);
+    const size_t at = b_.size();
+    add(text);
+    for (size_t i = at; i < b_.size(); ++i) {
+        const uint8_t b = uint8_t(b_[i]);
         // Codes 80-9F stand for control characters, which the code page may lack.
-        b_.append(b >= 0x80 && b <= 0x9F ? char(platform::os::unicodeToCp1252(char16_t(b))) : c);
+        if (b >= 0x80 && b <= 0x9F)
+            b_[i] = char(platform::os::unicodeToCp1252(char16_t(b)));
     }
     return *this;
 }
@@ -100,13 +121,14 @@ LineBytes& LineBytes::money(int64_t v)
 void LineBytes::endLine(bool traced)
 {
     if (traced && commsTraceEnabled && commsLogActive)
-        logTrace(QStringLiteral("Sales:  ") + platform::os::fromCp1252(b_.mid(line_)));
+        logTrace(QStringLiteral("Sales:  ") +
+                 platform::os::fromCp1252(QByteArray(b_.data() + line_, qsizetype(b_.size() - line_))));
     add(QByteArrayView("\r\n", 2));
 }
 
 bool LineBytes::write()
 {
-    const bool ok = b_.isEmpty() || writeOutputText(bytes());
+    const bool ok = b_.empty() || writeOutputText(bytes());
     clear();
     return ok;
 }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // ---- set by the retrieve runs ------------------------------------------------
@@ -18,11 +19,6 @@ extern QString ReportModeLetter;  // "X" or "Z"
 extern QString ProgressCaption;   // current-command line of the progress window
 
 // ---- run state of a sales read -------------------------------------------------
-extern QDate SalesDate;
-extern bool EanSalesActive;
-extern int16_t ClerkSalesType;  // 5 clerks, 6 cashiers
-// Index 0 reads as 0; 1..n the clerk (or cashier) numbers of the last preset read.
-extern std::vector<int16_t> ClerkList;
 
 struct CustomerSalesEntry {
     QString customerNumber;
@@ -59,13 +55,6 @@ private:
     // Each key's place in entries_.
     QHash<Key, qsizetype> index_;
 };
-extern CustomerTotals CustomerSalesTotals;
-// The purchase date of the customer records that follow a date record; kept
-// for the whole transfer.
-extern QString customerDateText;
-
-void ResetClerkList();
-
 namespace sales {
 
 // Money in ten-thousandths as the files write a currency value: "-" when
@@ -75,16 +64,16 @@ QString moneyText(int64_t tenThousandths);
 // sales file together.
 class LineBytes {
 public:
-    void clear() { b_.resize(0); }
+    void clear() { b_.clear(); }
     // Bytes already in the code page.
     LineBytes& add(QByteArrayView bytes)
     {
-        b_.append(bytes);
+        b_.append(bytes.data(), size_t(bytes.size()));
         return *this;
     }
     LineBytes& add(char c)
     {
-        b_.append(c);
+        b_.push_back(c);
         return *this;
     }
     // Single bytes standing for the characters of their codes (QString::fromLatin1).
@@ -92,7 +81,7 @@ public:
     LineBytes& number(int64_t v);
     // moneyText's form.
     LineBytes& money(int64_t tenThousandths);
-    QByteArrayView bytes() const { return b_; }
+    QByteArrayView bytes() const { return QByteArrayView(b_.data(), qsizetype(b_.size())); }
 
     // A line begins where the bytes end now.
     void beginLine() { line_ = b_.size(); }
@@ -103,8 +92,8 @@ public:
     bool write();
 
 private:
-    QByteArray b_;
-    qsizetype line_ = 0;
+    std::string b_;
+    size_t line_ = 0;
 };
 
 // Hundredths as a decimal number without trailing zeros (150 -> 1.5).
@@ -134,4 +123,44 @@ struct ClearTiming {
 };
 ClearTiming& clearTiming();
 
+// What the data packets of a sales block share, read at the block's header
+// (and at a transfer's first packet when that is no header).
+struct BlockFacts {
+    // The columns every line of the block begins with (date, ECR, type and
+    // level), in the file's code page.
+    QByteArray columns;
+    bool noDescription = false;
+    bool times1000 = false;  // setting 38
+    int marker = 0;          // the double-width marker
+    bool formed = false;
+};
+
 }  // namespace sales
+
+// One sales read, made by the read run for all its transfers; the sales
+// handlers work in the read in progress: the one made last, until it ends.
+class SalesRead {
+public:
+    explicit SalesRead(const QDate& salesDate);
+    ~SalesRead();
+    SalesRead(const SalesRead&) = delete;
+    SalesRead& operator=(const SalesRead&) = delete;
+
+    QDate SalesDate;
+    bool EanSalesActive = false;
+    int16_t ClerkSalesType = 5;  // 5 clerks, 6 cashiers
+    // Index 0 reads as 0; 1..n the clerk (or cashier) numbers of the last preset read.
+    std::vector<int16_t> ClerkList{0};
+    CustomerTotals CustomerSalesTotals;
+    // The purchase date of the customer records that follow a date record;
+    // kept for the whole transfer.
+    QString customerDateText;
+    void ResetClerkList();
+
+    // The blocks of the item, department, transaction, hourly and clerk sales.
+    sales::BlockFacts itemBlock, departmentBlock, transactionBlock, hourlyBlock, clerkBlock;
+    // A packet's lines, formed in one kept buffer.
+    sales::LineBytes packetLines;
+};
+// The read in progress; error 91 naming it when there is none.
+SalesRead& salesRead();

@@ -6,7 +6,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/dump_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/record_sender.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"

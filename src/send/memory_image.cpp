@@ -4,8 +4,9 @@
 #include "common/local_names.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
-#include "link/frm_comms_results.h"
-#include "link/frm_rv_progress.h"
+#include "link/comms_results.h"
+#include "link/progress.h"
+#include "link/run_windows.h"
 #include "link/link_hooks.h"
 #include "link/link_session.h"
 #include "link/record_sender.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
-#include <QPushButton>
 #include <QSaveFile>
 #include <cerrno>
 
@@ -218,7 +218,7 @@ bool ExportAllRamData(comms_t& ct)
                 ? 70
                 : 75;
         for (int32_t i = 1; number == 0 && !rs->EOF_(); ++i, rs->MoveNext()) {
-            frmRVProgress::instance().cmdStopComms->hide();
+            rvlink::runWindows().stopButtonShown(false);
             platform::forms::doEvents();
             UpdateProgress(QStringLiteral("Export from ECR ") + regno,
                            QStringLiteral("Exporting All Ram Data to file ") + name.toUpper(),

@@ -7,7 +7,8 @@
 #include "faults/fs_guard.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/comms_results.h"
+#include "link/progress.h"
 #include "link/record_sender.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
@@ -147,6 +148,14 @@ void clearModified(comms_t& ct, const QStringList& codes)
 
 }  // namespace
 
+void reportUnfitRecord(const comms_t& ct, const QString& kind, const QString& code, const QString& column,
+                       const QString& value)
+{
+    FS_PROC("RvSend", "Sub reportUnfitRecord", faults::fsArgs("kind", kind, "code", code, "column", column));
+    QString reason = QStringLiteral("Not sent: %1 %2 does not fit the ECR").arg(column, value);
+    RefreshCommsResult(RNFormat(ct.registerNumber), kind + QLatin1Char(' ') + code, false, reason);
+}
+
 bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
 {
     FS_PROC("RvSend", "Function sendPLUFile",
@@ -186,6 +195,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
     const int16_t sendtype = modifiedOnly || facts.pluFixedAmountEntry ? 0 : 1;
     const products::CodecSettings settings = products::CodecSettings::current();
     const products::RowReader row = rows.reader();
+    bool unfitSeen = false;
 
     const auto pass = [&](int16_t file, int32_t passCount) -> int16_t {
         const int32_t maxrecno = fds_file_size(ct, file);
@@ -228,6 +238,12 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                 showPending();
                 return -100;  // no record layout for the type
             }
+            if (!rec.unfit.isEmpty()) {
+                reportUnfitRecord(ct, kind, code, rec.unfit, rows.text(rec.unfit));
+                unfitSeen = true;
+                Step_Progress();
+                continue;
+            }
             const int16_t r = hand(ct, sendtype, file, maxrecno, labelsize, rec.sizes, rec.text);
             if (r != 1) {
                 showPending();
@@ -260,6 +276,10 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
         }
         r = pass(49, eanCount);
     }
+    if (r == 1 && unfitSeen) {
+        commsErrorCode = kValuesDoNotFit;
+        return false;
+    }
     return r == 1;
 }
 
@@ -283,12 +303,20 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
     const int16_t labelsize = fds_label_size(ct, 1);
     int16_t r = 1;
     int32_t n = 0;
+    bool unfitSeen = false;
     const products::RowReader row = rows.reader();
     for (; !rows.eof(); rows.next()) {
         products::Record rec;
         if (!products::encodeDept(ct.regtype, layout, ct.hasFds15, settings, row, rec)) {
             r = 0;
             break;
+        }
+        if (!rec.unfit.isEmpty()) {
+            reportUnfitRecord(ct, QStringLiteral("Dept"), rows.text(QStringLiteral("DeptNum")), rec.unfit,
+                              rows.text(rec.unfit));
+            unfitSeen = true;
+            Step_Progress();
+            continue;
         }
         r = hand(ct, sendtype, 1, maxrecno, labelsize, rec.sizes, rec.text);
         if (r != 1)
@@ -305,6 +333,10 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
     }
     if (r == 1)
         r = flushFDS(ct);
+    if (r == 1 && unfitSeen) {
+        commsErrorCode = kValuesDoNotFit;
+        return false;
+    }
     return r == 1;
 }
 

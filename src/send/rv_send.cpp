@@ -4,7 +4,7 @@
 #include "faults/fs_guard.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/record_sender.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"

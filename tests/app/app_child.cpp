@@ -1,6 +1,7 @@
 // The program's start-up in a process of its own, with every dialog answered
-// OK and recorded. Arguments: program folder, output folder. The prompts are
-// written to <output>/dialogs.txt when the program ends.
+// OK and recorded. Arguments: program folder, output folder and, optionally,
+// the folder standing for the user's home for the single-instance lock. The
+// prompts are written to <output>/dialogs.txt when the program ends.
 
 #include "app/start_up.h"
 #include "common/local_names.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
         return 2;
     const QString out = QString::fromLocal8Bit(argv[2]);
     platform::os::setProgramIdentity(QString::fromLocal8Bit(argv[1]), QStringLiteral("VeltraLink"));
+    if (argc > 3)
+        platform::os::setInstanceLockHome(QString::fromLocal8Bit(argv[3]));
     platform::forms::setAppTitle(applicationTitle);
     platform::forms::DialogScript dialogs([](const QString&) {});
     for (int i = 0; i < 8; ++i)

@@ -15,7 +15,9 @@
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 
 using namespace platform::dao;
@@ -36,13 +38,14 @@ void copyInto(const QString& from, const QString& to)
 
 }  // namespace
 
+AppFixture::AppFixture() : SiteStatements([] { return TheDatabase.get(); }) {}
+
 void AppFixture::SetUp()
 {
     TempFolders::SetUp();
-    // The single-instance lock lives in a runtime folder of the test's own.
+    // The single-instance lock lives in a home folder of the test's own.
     runtime_ = std::make_unique<QTemporaryDir>();
-    previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit());
+    platform::os::setInstanceLockHome(runtime_->path());
     modals = std::make_unique<platform::forms::ModalScript>(
         [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
     const QString built = testsupport::builtProgramDir();
@@ -71,6 +74,9 @@ void AppFixture::TearDown()
                         +[] { frmRVProgress::unload(); }})
         unload();
     platform::forms::doEvents();
+    // Outside an event loop nothing deletes the unloaded windows: a main
+    // window deleted in the next test would take that test's controls with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseVeltraDbase();
     mainWorkspace = nullptr;
     DBEngine().reset();
@@ -84,10 +90,7 @@ void AppFixture::TearDown()
     platform::setEndProgramHandler({});
     platform::os::setCommandLine({});
     modals.reset();
-    if (previousRuntime_.isEmpty())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", previousRuntime_);
+    platform::os::setInstanceLockHome({});
     TempFolders::TearDown();
 }
 

@@ -4,6 +4,7 @@
 // program in the test's process up to the main window.
 
 #include "fixtures.h"
+#include "site_statements.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/modal_script.h"
 
@@ -12,8 +13,9 @@
 #include <memory>
 #include <vector>
 
-class AppFixture : public testsupport::TempFolders {
+class AppFixture : public testsupport::TempFolders, protected testsupport::SiteStatements {
 protected:
+    AppFixture();  // the statements run on TheDatabase
     void SetUp() override;
     void TearDown() override;
 
@@ -38,8 +40,9 @@ protected:
     std::vector<HelpCall> helpCalls;
     int caughtError = 0;
     QString defaultDb() const { return programFile(QStringLiteral("Veltralink.mdb")); }
+    // The folder standing for the user's home for the single-instance lock.
+    QString lockHome() const { return runtime_->path(); }
 
 private:
     std::unique_ptr<QTemporaryDir> runtime_;
-    QByteArray previousRuntime_;
 };

@@ -1,21 +1,25 @@
 #include "command_fixture.h"
 
 #include "app/frm_reg_select.h"
-#include "app/modem_hangup.h"
 #include "common/comms_setup.h"
 #include "common/config.h"
 #include "database/database_access.h"
-#include "editors/editor_hooks.h"
 #include "link/comms_context.h"
 #include "link/frm_comms_results.h"
 #include "link/frm_rv_progress.h"
 #include "link/veltra_mws.h"
+#include "modem/fr_modem_status.h"
+#include "modem/modem.h"
+#include "modem_port.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
 
+#include <QEvent>
+#include <QPointer>
 #include <QTest>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace cmdtest {
 
@@ -32,16 +36,13 @@ void CommandFixture::SetUp()
     rvlink::tcpLinks().closePauseSeconds = 0.005;
     rvlink::tcpLinks().mwsReplySeconds = 1.5;
     rvlink::tcpLinks().httpReplySeconds = 1.5;
-    modemHangupTiming() = {0, 0, 0, 0};
+    // Waits the modem emulator keeps up with: the escape's guard of silence
+    // is longer than its own.
+    ModemTiming& m = modemTiming();
+    m.reply = 1.5;
+    m.settle = m.dtrSettle = m.afterHangup = m.lineDrop = m.reopen = m.unanswered = 0.01;
+    m.escapeGuard = 0.06;
     CommsParams = CommsParams_t{};
-    editors::hooks().dialRegister = [this](const QString& number) {
-        dialled << number;
-        if (dialOk) {
-            CommsParams.connectedNumber = CommsParams.phoneNumber;
-            CommsParams.modemConnected = true;
-        }
-        return dialOk;
-    };
 }
 
 void CommandFixture::TearDown()
@@ -49,31 +50,19 @@ void CommandFixture::TearDown()
     if (commsResultShown)
         frmCommsResult::unload();
     frmRegSelect::unload();
+    modem_.reset();
     registers.clear();
     platform::comm::setPortDevice(7, QString());
     platform::comm::setPortDevice(8, QString());
     rvlink::timing() = rvlink::LinkTiming{};
     rvlink::tcpLinks() = rvlink::TcpLinkSettings{};
-    modemHangupTiming() = ModemHangupTiming{};
+    modemTiming() = ModemTiming{};
     setCalveraDraw({});
     CommsParams = CommsParams_t{};
     currentComms = comms_t{};
     userAborted = false;
     hangupRequested = false;
     AppFixture::TearDown();
-}
-
-void CommandFixture::exec(const QString& sql, const Parameters& params)
-{
-    TheDatabase->Execute(sql, platform::dao::dbFailOnError, params);
-}
-
-int CommandFixture::count(const QString& sql, const Parameters& params)
-{
-    auto rs = TheDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-    const int n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
-    rs->Close();
-    return n;
 }
 
 void CommandFixture::depts(int n)
@@ -92,6 +81,21 @@ void CommandFixture::setRow(const QString& number, const QString& assignments, c
 }
 
 namespace {
+
+// Calls f when the watched window is hidden.
+class HideWatch : public QObject {
+public:
+    HideWatch(QObject* parent, std::function<void()> f) : QObject(parent), f_(std::move(f)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && o == parent() && f_)
+            std::exchange(f_, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<void()> f_;
+};
 
 void insertRow(CommandFixture*, const QString& number, int16_t type, int port, int transport,
                const std::function<void(const QString&, const Parameters&)>& exec)
@@ -174,6 +178,51 @@ void CommandFixture::missingPortRegister(const QString& number)
 {
     platform::comm::setPortDevice(8, dataFile(QStringLiteral("no-such-tty")));
     insertRow(this, number, 1300, 8, 0, [this](const QString& s, const Parameters& p) { exec(s, p); });
+}
+
+modemsim::PtyModem& CommandFixture::modem()
+{
+    if (!modem_)
+        modem_ = testsupport::modemOnPort(7);
+    return *modem_;
+}
+
+Emulated& CommandFixture::modemRegister(int number, const QString& phone, int16_t type)
+{
+    auto e = std::make_unique<Emulated>();
+    e->number = QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+    e->store = std::make_shared<regsim::RecordStore>();
+    e->engine = std::make_unique<regsim::RegisterEngine>(type, number);
+    e->engine->useStore(e->store);
+    modem().bindRegister(phone.toLatin1(), e->engine.get());
+    insertRow(this, e->number, type, 7, 0, [this](const QString& s, const Parameters& p) { exec(s, p); });
+    setRow(e->number, QStringLiteral("RegisterModemNumber = ?"), Parameters{phone});
+    layouts(*e, type);
+    registers.push_back(std::move(e));
+    return *registers.back();
+}
+
+void CommandFixture::letDial(std::function<void()> during)
+{
+    if (during) {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(&modem(), &modemsim::PtyModem::commandReceived,
+                                       [connection, during](const QByteArray& command) {
+                                           if (!command.startsWith("ATD"))
+                                               return;
+                                           QObject::disconnect(*connection);
+                                           // Delivered inside the dial's wait, as a press would be.
+                                           QTimer::singleShot(20, during);
+                                       });
+    }
+    modals->onModal(QStringLiteral("frModemStatus"), [this](platform::forms::Form& form) {
+        // The window closes itself: its status line is read as it goes.
+        auto* w = static_cast<frModemStatus*>(&form);
+        auto* watch = new HideWatch(w, [this, w] { dialStatuses << w->lblFrModemStatus->Caption(); });
+        w->installEventFilter(watch);
+        QPointer<platform::forms::Form> f(&form);
+        platform::forms::waitUntil([&] { return !f || !f->isLoaded(); }, 60000);
+    });
 }
 
 void CommandFixture::choose(std::vector<int> rows)

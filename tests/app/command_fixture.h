@@ -1,12 +1,14 @@
 #pragma once
 // The SEND and RETRIEVE commands from a started main window: registers of the
-// program's default database answered by emulators on loopback addresses or
-// a pseudo-terminal, the selection window driven by the modal script, a fake
-// dialler in place of the modem link, and the results window's lines.
+// program's default database answered by emulators on loopback addresses, a
+// pseudo-terminal or through an emulated modem, the selection window and the
+// dial-status window driven by the modal script, and the results window's
+// lines.
 
 #include "app_fixture.h"
 
 #include "app/frm_main.h"
+#include "modemsim.h"
 #include "platform/dao/dao.h"
 #include "regsim.h"
 #include "tcp_register.h"
@@ -51,6 +53,7 @@ struct Emulated {
     std::shared_ptr<regsim::RecordStore> store;
     std::unique_ptr<regsim::TcpRegister> tcp;
     std::unique_ptr<regsim::PtyRegister> pty;
+    std::unique_ptr<regsim::RegisterEngine> engine;  // reached through the modem
 };
 
 class CommandFixture : public AppFixture {
@@ -69,8 +72,16 @@ protected:
     void plainRegister(const QString& address, int transport = 1);
     // A serial register row on port 8, mapped to a device that does not exist.
     void missingPortRegister(const QString& number);
-    void exec(const QString& sql, const platform::dao::Parameters& params = {});
-    int count(const QString& sql, const platform::dao::Parameters& params = {});
+    // The modem on port 7, made on first use (escape guard 20 ms).
+    modemsim::PtyModem& modem();
+    // A serial register (number 1..999999) the modem reaches at phone; its row
+    // on port 7 at 9600,N,8,1.
+    Emulated& modemRegister(int number, const QString& phone, int16_t type = 1020);
+    // The dial-status window's next show runs its dial to its end; during,
+    // when given, is called once the modem has taken the dial command. The
+    // window's last status text goes to dialStatuses.
+    void letDial(std::function<void()> during = {});
+    QStringList dialStatuses;
     void depts(int n);
     void setRow(const QString& number, const QString& assignments, const platform::dao::Parameters& params);
 
@@ -92,9 +103,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<Emulated>> registers;
-    // The fake dialler: the numbers dialled; a dial connects while dialOk.
-    QStringList dialled;
-    bool dialOk = true;
+    std::unique_ptr<modemsim::PtyModem> modem_;
 
 private:
     void layouts(Emulated& e, int16_t type);

@@ -52,12 +52,12 @@ protected:
     }
     int attributes(const char* number)
     {
-        return count(QStringLiteral("SELECT Count(*) FROM KeyAttribute3900 WHERE RegisterNumber = ?"),
+        return count(QStringLiteral("KeyAttribute3900 WHERE RegisterNumber = ?"),
                      Parameters{QString::fromLatin1(number)});
     }
     bool modified(const char* number)
     {
-        return count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterNumber = ? AND "
+        return count(QStringLiteral("RegisterParameters WHERE RegisterNumber = ? AND "
                                     "RegisterModified = Yes"),
                      Parameters{QString::fromLatin1(number)}) == 1;
     }

@@ -23,9 +23,6 @@ using namespace platform::forms;
 
 namespace {
 
-const char* const kTickAllTip = "Ticks all boxes on this Tab except ECR RAM Image";
-const char* const kUnTickAllTip = "Unticks ALL boxes on ALL Tabs";
-
 // The twelve boxes each Tick All ticks on its own tab.
 const QStringList kSendTwelve{"ChkSendFunctionText",  "ChkSendLogo",      "chkBlow",        "chkSendAutoKeys",
                               "chkSendCondimentFile", "chkSendDirectKey", "chkSendFreeKey", "chkSendPluMenuPreset",

@@ -11,6 +11,7 @@
 #include "app/editor_openers.h"
 #include "app/frm_about.h"
 #include "app/frm_main.h"
+#include "common/stored_data.h"
 #include "database/database_access.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"
@@ -95,7 +96,6 @@ TEST_F(MainWindow, CountsComeFromTheTablesAndFollowActivationAndTheProductEditor
 TEST_F(MainWindow, TableAndLayoutTestsDecideWhetherTheEditorsOpen)
 {
     frmMain& f = started();
-    auto exec = [](const char* sql) { TheDatabase->Execute(QString::fromLatin1(sql)); };
     int freeKeys = 0, condiments = 0, menus = 0;
     setEditorOpener(QStringLiteral("frmFreeKeys"), [&] { ++freeKeys; });
     setEditorOpener(QStringLiteral("frmCondiments"), [&] { ++condiments; });

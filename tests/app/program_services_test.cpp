@@ -7,8 +7,11 @@
 #include "db_fixture.h"
 #include "faults/mod_fail_safe.h"
 #include "link/comms_context.h"
+#include "link/comms_results.h"
 #include "link/fds_layouts.h"
 #include "link/link_hooks.h"
+#include "link/progress.h"
+#include "link/run_windows.h"
 #include "platform/errors.h"
 
 #include <functional>
@@ -27,6 +30,7 @@ protected:
         rvlink::hooks() = rvlink::Hooks{};
         database::hooks() = database::Hooks{};
         common::hooks() = common::Hooks{};
+        rvlink::runWindows() = rvlink::RunWindows{};
     }
     void TearDown() override
     {
@@ -56,6 +60,13 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
         {"rvlink::hooks().nonCommsLogLine", [] { rvlink::logNonComms(QStringLiteral("note")); }},
         {"database::hooks().databaseBaseName", [] { database::databaseBaseName(); }},
         {"database::hooks().appShortName", [] { database::appShortName(); }},
+        {"rvlink::runWindows().progressCommand", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
+        {"rvlink::runWindows().resultText",
+         [] {
+             QString reason;
+             commsResultShown = true;
+             RefreshCommsResult(QStringLiteral("000001"), QStringLiteral("PLUs"), true, reason);
+         }},
     };
     commsLogActive = commsTraceEnabled = true;
     for (const Case& c : cases) {
@@ -70,6 +81,7 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
         }
     }
     commsLogActive = commsTraceEnabled = false;
+    commsResultShown = false;
 }
 
 TEST_F(MissingHooks, InstallingTheProgramServicesFillsThem)
@@ -80,6 +92,8 @@ TEST_F(MissingHooks, InstallingTheProgramServicesFillsThem)
     EXPECT_TRUE(rvlink::hooks().traceLine.installed());
     EXPECT_TRUE(database::hooks().databaseBaseName.installed());
     EXPECT_TRUE(common::hooks().mainSocket.installed());
+    EXPECT_TRUE(rvlink::runWindows().progressCommand.installed());
+    EXPECT_TRUE(rvlink::runWindows().resultText.installed());
 }
 
 class FdsOverTheSiteDatabase : public dbtest::SiteDatabase {

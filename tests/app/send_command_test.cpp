@@ -2,7 +2,7 @@
 // selection window reached one after the other over HTTP, MWS and a serial
 // line, the results window's lines, the closing steps, the loop's ends (an
 // empty selection, a link that cannot be prepared, a failed dial, Stop) and
-// the dialling decision with a fake dialler.
+// which registers are dialled.
 
 #include "command_fixture.h"
 
@@ -24,7 +24,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -259,53 +261,67 @@ TEST_F(Commands, StopInTheFirstRegisterStillRunsTheSecond)
     EXPECT_EQ(lines().back(), own("", "Finished"));
 }
 
-TEST_F(Commands, DiallingDecisionWithAFakeDialler)
+TEST_F(Commands, OnlyANumericTelephoneNumberTheLineIsNotUpToIsDialled)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    tcpRegister(QStringLiteral("127.0.0.3"), 2);
-    tcpRegister(QStringLiteral("127.0.0.4"), 1);
-    tcpRegister(QStringLiteral("127.0.0.5"), 2);
-    auto phone = [&](const char* number, const char* value) {
-        setRow(QString::fromLatin1(number), QStringLiteral("RegisterModemNumber = ?"),
-               Parameters{QString::fromLatin1(value)});
-    };
-    phone("127.0.0.2", "5551234");
-    phone("127.0.0.3", "5551234");    // the line is up already
-    phone("127.0.0.4", "555-1234");   // not a number: reached over its link settings
-    phone("127.0.0.5", " 5551234 ");  // a number, but not the stored text of the line
+    modemRegister(12, QStringLiteral("5551234"));
+    modemRegister(13, QStringLiteral("5551234"));  // the line is up already
+    // Not a number: reached over its link settings, which is the line that is up.
+    modemRegister(14, QStringLiteral("5551234"));
+    setRow(QStringLiteral("000014"), QStringLiteral("RegisterModemNumber = ?"), Parameters{QStringLiteral("555-1234")});
+    // A number, but not the stored text of the line: dialled again, the old line hung up first.
+    modemRegister(15, QStringLiteral("5551234"));
+    setRow(QStringLiteral("000015"), QStringLiteral("RegisterModemNumber = ?"), Parameters{QStringLiteral(" 5551234 ")});
     main().chkSendTime->setValue(vbChecked);
     choose();
+    letDial();
+    letDial();
     main().cmdSend->click();
-    EXPECT_EQ(dialled, (QStringList{"5551234", "5551234"}));
-    for (const char* r : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
-        EXPECT_EQ(linesOf(QString::fromLatin1(r)).size(), 2u) << r;
+    QStringList dials;
+    for (const QByteArray& c : modem().commands())
+        if (c.startsWith("ATD"))
+            dials << QString::fromLatin1(c);
+    EXPECT_EQ(dials, (QStringList{"ATD5551234\r", "ATD 5551234 \r"}));
+    for (const char* r : {"000012", "000013", "000014", "000015"}) {
+        std::vector<QString> ops;
+        for (const Line& l : linesOf(QString::fromLatin1(r)))
+            ops.push_back(l.op);
+        const bool dialled = r == std::string_view("000012") || r == std::string_view("000015");
+        EXPECT_EQ(ops.back(), QStringLiteral("Date & Time")) << r;
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), QStringLiteral("Dialing Modem")), dialled ? 1 : 0) << r;
+    }
     EXPECT_EQ(lines().back(), own("", "Finished"));
+    EXPECT_TRUE(endCodes.empty());
 }
 
 TEST_F(Commands, AFailedDialEndsTheCommandWithoutItsClosingSteps)
 {
     tcpRegister(QStringLiteral("127.0.0.2"), 1);
     tcpRegister(QStringLiteral("127.0.0.3"), 2);
+    // A TCP/IP register with a modem number: the serial port is not open, so
+    // no modem answers there.
     setRow(QStringLiteral("127.0.0.3"), QStringLiteral("RegisterModemNumber = '5551234', RegisterCommsLog = 'Yes'"),
            {});
-    dialOk = false;
     main().chkSendTime->setValue(vbChecked);
     choose();
+    letDial();
     main().cmdSend->click();
-    EXPECT_EQ(dialled, QStringList{"5551234"});
+    const QString b = QStringLiteral("127.0.0.3");
     EXPECT_EQ(linesOf(QStringLiteral("127.0.0.2")).size(), 2u);
-    EXPECT_TRUE(linesOf(QStringLiteral("127.0.0.3")).empty());
+    EXPECT_EQ(linesOf(b), (std::vector<Line>{failed(b, "Dialing Modem", "No Modem Detected")}));
     ASSERT_TRUE(commsResultShown);
     EXPECT_NE(lines().back(), own("", "Finished"));
     EXPECT_EQ(main().chkSendTime->Value(), vbChecked);
     EXPECT_TRUE(logFileOpen);  // until the next command closes it
+    EXPECT_FALSE(main().modemResult);
+    EXPECT_TRUE(endCodes.empty());
 
     // RETRIEVE: its options stay as the user left them.
     main().optCallingSales(0).setValue(true);
     main().chkGetlogo->setValue(vbChecked);
     choose({2});
+    letDial();
     main().cmdRetrieve->click();
-    EXPECT_EQ(dialled, (QStringList{"5551234", "5551234"}));
+    EXPECT_EQ(linesOf(b).size(), 1u);  // a new command: the window shows its lines only
     EXPECT_TRUE(main().optCallingSales(0).Value());
     EXPECT_EQ(main().chkGetlogo->Value(), vbChecked);
 }

@@ -1,5 +1,7 @@
 #include "common/config.h"
 #include "common/local_names.h"
+#include "faults/fs_secrets.h"
+#include "faults/mod_fail_safe.h"
 #include "fixtures.h"
 #include "platform/os.h"
 
@@ -119,6 +121,26 @@ TEST_F(ConfigFile, RealmPasswordIsScrambledInTheFile)
 
     read("realmpassword = " + platform::os::toCp1252(MungRealmPassword(QStringLiteral("abc"))) + "\r\n");
     EXPECT_EQ(getConfig(28).toString(), QStringLiteral("abc"));
+}
+
+TEST_F(ConfigFile, RealmPasswordReachesNoCapturedTraceLine)
+{
+    // "Capture To Disk" traces every procedure with its arguments, the split
+    // of each settings line among them.
+    writeFile(programFile(exeName + QStringLiteral(".INI")), "[log file]\nWrite To Disk=1\nCapture To Disk=1\n");
+    faults::fsResetForTest();
+    faults::fsSTART();
+    const QString clear = QStringLiteral("Rlm#9pwd");
+    const QString munged = MungRealmPassword(clear);
+    read("realmusername = admin\r\nrealmpassword = " + platform::os::toCp1252(munged) + "\r\n");
+    EXPECT_EQ(getConfig(28).toString(), clear);
+    faults::fsResetForTest();  // closes the trace
+    const QByteArray trace = readFile(programFile(QStringLiteral("error.log")));
+    faults::clearSecrets();
+    EXPECT_TRUE(trace.contains("Function SSplit")) << "the split is traced";
+    EXPECT_TRUE(trace.contains("realmusername = admin"));
+    EXPECT_FALSE(trace.contains(munged.toLatin1()));
+    EXPECT_FALSE(trace.contains(clear.toLatin1()));
 }
 
 struct LinkCase {

@@ -7,8 +7,10 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -45,7 +47,9 @@ products::ReceivedFields split(const products::Record& r, int16_t label)
 
 QString field(const products::Record& r, int16_t label, int n)
 {
-    return QString::fromLatin1(split(r, label).field[n]);
+    const products::ReceivedFields f = split(r, label);
+    EXPECT_TRUE(n >= 0 && n < 80) << n;
+    return QString::fromLatin1(f.field[std::clamp(n, 0, 79)]);
 }
 
 products::Record plu(int16_t type, const FDSEntry& l, const Row& row, bool fds15 = false,
@@ -297,6 +301,41 @@ TEST(PluRecord, SmartCardTypesSendPointsXButDoNotReadItBack)
     EXPECT_EQ(asRow(cols)["PointsX"].toInt(), 0);
 }
 
+TEST(PluRecord, SmartCardPromoGroupAfterTheItemsOrBeforeTheTail)
+{
+    // Field 1 with more room than its items and tail need: 1171 and 1211 read
+    // the byte after their 20 characters of items, 1351 after its 48, whatever
+    // follows; 3901 the byte before the gaming tail.
+    struct Case {
+        int16_t type;
+        QByteArray f1;
+        bool fds15;
+        int16_t gaming;
+        int promo;
+        // clang-format off
+    } cases[] = {
+        {1171, "05010000A90300000000" "02" "0000" "07", false, 0, 2},
+        {1211, "05010000A90300000000" "01" "00000000" "03", false, 0, 1},
+        {1351, QByteArray(48, '0') + "01" "0000" "05" "1234", true, 1, 1},
+        {3901, QByteArray(66, '0') + "01" "0000" "02" "1234", true, 1, 2},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        products::ReceivedFields f;
+        f.field[0] = "001234";
+        f.field[1] = c.f1;
+        f.field[3] = "000099";
+        f.field[20] = QByteArray(32, '0');
+        products::CodecSettings s;
+        s.gaming = c.gaming;
+        products::Columns cols;
+        QString code14;
+        ASSERT_TRUE(products::decodePlu(c.type, f, 1, c.fds15, s, cols, code14)) << c.type;
+        EXPECT_EQ(asRow(cols)["PromoGroup"].toInt(), c.promo) << c.type;
+        EXPECT_EQ(asRow(cols)["PointsX"].toInt(), 0) << c.type;
+    }
+}
+
 TEST(PluRecord, DecoderValues)
 {
     // 1170 program byte A9, 801 the same byte, KeyAttribute 0 as 13.
@@ -380,6 +419,49 @@ TEST(EanRecord, DecoderValues)
     EXPECT_EQ(r["MixMatchTableNo"].toInt(), 9);
 }
 
+TEST(ReceivedDigits, ValuesBeyondInt64AreDamagedFields)
+{
+    struct Case {
+        QByteArray digits;
+        bool ok;
+        int64_t value;
+    } cases[] = {
+        {"9223372036854775807", true, std::numeric_limits<int64_t>::max()},
+        {"9223372036854775808", false, 0},
+        {"99999999999999999999", false, 0},
+        {QByteArray(40, '0') + "12", true, 12},  // leading zeros are no limit
+        {"", true, 0},
+        {"12A", false, 0},
+    };
+    for (const Case& c : cases) {
+        int64_t v = -1;
+        EXPECT_EQ(products::decimal(c.digits, v), c.ok) << c.digits.constData();
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.digits.constData();
+        }
+    }
+    // A department whose price field is wider than any number: not stored.
+    products::ReceivedFields f;
+    f.field[0] = "05";
+    f.field[1] = "C3050F17020312010B";
+    f.field[3] = QByteArray(24, '9');
+    products::Columns cols;
+    int64_t dept = 0;
+    QString desc;
+    EXPECT_FALSE(products::decodeDept(1370, f, false, {}, cols, dept, desc));
+    // Labels with letters are no product codes.
+    f = {};
+    f.field[0] = "G23400";
+    f.field[1] = "0501000DA9030000000000";
+    QString code14;
+    EXPECT_FALSE(products::decodePlu(1170, f, 1, false, {}, cols, code14));
+    f.field[0] = "FFFFFF";
+    EXPECT_FALSE(products::decodePlu(1170, f, 1, false, {}, cols, code14));
+    f.field[0] = "FFFFFFFFFFFFFF";
+    f.field[1] = "051220031500";
+    EXPECT_FALSE(products::decodeEan(1044, f, cols, code14));
+}
+
 TEST(DeptRecord, BytesByType)
 {
     const Row base = {{"DeptNum", 7}, {"Price", 12.5},   {"Group", 3},
@@ -411,10 +493,8 @@ TEST(DeptRecord, BytesByType)
         {"no gaming: zeros to F1Size", 1170, layoutOf(1, {{1, 12}, {3, 3}, {4, 12}}), {{"PointsX", 150}}, false, 2,
          1, 16, 8, "00000000"},
         {"price", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {}, false, 0, 3, 0, 6, "001250"},
-        {"negative price", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Price", -3.5}}, false, 0, 3, 0, 6,
-         "000350"},
-        {"large price keeps six digits", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Price", 12345.67}}, false,
-         0, 3, 0, 6, "234567"},
+        {"largest price", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), {{"Price", 9999.99}}, false, 0, 3, 0, 6,
+         "999999"},
         {"text pads with spaces", 1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 6}}), {}, false, 0, 4, 0, 12,
          "4D6561742020"},
         {"3900 pads with zeros and sends field 20", 3900, layoutOf(1, {{1, 10}, {3, 3}, {4, 6}, {20, 5}}),
@@ -433,6 +513,42 @@ TEST(DeptRecord, BytesByType)
     }
     products::Record r;
     EXPECT_FALSE(products::encodeDept(1050, layoutOf(1, {{1, 6}}), false, {}, products::hashReader(base), r));
+}
+
+TEST(PriceFields, AValueTheDigitsCannotHoldMarksTheRecordUnfit)
+{
+    // Six digits, two of them decimals, no sign; more decimals are rounded.
+    struct Case {
+        const char* column;
+        QVariant value;
+        const char* unfit;  // "" when the record can be sent
+        // clang-format off
+    } cases[] = {
+        {"Price1", 9999.99, ""}, {"Price1", 1.005, ""}, {"Price1", 9999.994, ""}, {"Price1", QVariant(), ""},
+        {"Price1", 10000, "Price1"}, {"Price1", 12345.67, "Price1"}, {"Price1", 99999999, "Price1"},
+        {"Price1", -5, "Price1"}, {"Price1", -0.004, ""}, {"Price1", 1e300, "Price1"}, {"Price3", 9999.996, "Price3"},
+        {"PintPrice2", -1, "PintPrice2"}, {"Price4", 10000, ""},  // a level the layout has not
+    };
+    // clang-format on
+    const FDSEntry layout = layoutOf(7, {{1, 36}, {3, 9}, {4, 41}, {7, 6}});
+    for (const Case& c : cases) {
+        Row row = basicRow();
+        row[QString::fromLatin1(c.column)] = c.value;
+        const products::Record r = plu(1370, layout, row);
+        EXPECT_EQ(r.unfit.toStdString(), c.unfit) << c.column << " " << c.value.toString().toStdString();
+    }
+    Row row = basicRow();
+    row["Price1"] = 1.005;  // half a hundredth: to even
+    EXPECT_EQ(field(plu(1370, layout, row), 7, 3).left(6).toStdString(), "000100");
+    // Departments: the price in six digits as well.
+    Row dept = {{"DeptNum", 5}, {"DEPTDescription", "MEAT"}};
+    for (const auto& [price, unfit] : {std::pair{9999.99, ""}, std::pair{10000.0, "Price"}, std::pair{-3.5, "Price"}}) {
+        dept["Price"] = price;
+        products::Record r;
+        ASSERT_TRUE(products::encodeDept(1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), false, {},
+                                         products::hashReader(dept), r));
+        EXPECT_EQ(r.unfit.toStdString(), unfit) << price;
+    }
 }
 
 TEST(LinkRecord, KeyAndPluDigits)

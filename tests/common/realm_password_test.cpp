@@ -11,9 +11,10 @@ TEST_F(RealmPassword, StoredFormHidesTheTextAndComesBackWhole)
                                  QStringLiteral("pässwörd ~rp1~"), QStringLiteral("~rp1~")}) {
         const QString stored = ProtectRealmPassword(plain);
         EXPECT_NE(stored, plain);
-        if (plain.size() >= 4)
+        if (plain.size() >= 4) {
             EXPECT_FALSE(stored.mid(5).contains(plain)) << stored.toStdString();  // past the marker
         EXPECT_EQ(UnprotectRealmPassword(stored), plain);
+        }
         // The same on every installation: a copied database keeps working.
         EXPECT_EQ(ProtectRealmPassword(plain), stored);
     }

@@ -135,8 +135,9 @@ TEST_F(SiteDatabase, AFailureHalfWayLeavesEverythingAsItWas)
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Delete Result"));
     EXPECT_EQ(dialogs->prompts()[0].icon(), platform::forms::vbCritical);
     for (const QString& t : registerTables())
-        if (t != QLatin1String("tblAutoKey"))
+        if (t != QLatin1String("tblAutoKey")) {
             EXPECT_EQ(count(t, "000123"), 1) << t.toStdString();
+        }
     EXPECT_TRUE(QFile::exists(dataFile(QStringLiteral("Suck000123.txt"))));
     EXPECT_FALSE(QFile::exists(dataFile(logFileName)));  // a failure is not logged
 }

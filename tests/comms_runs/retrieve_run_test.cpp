@@ -101,6 +101,39 @@ TEST_F(RetrieveRun, ACondimentStepKeepsTheOldRowsWhenRefusedAndReplacesThemWhenD
     EXPECT_EQ(currentComms.runDatabase, nullptr);
 }
 
+TEST_F(RetrieveRun, DamagedOrRepeatedLinksFailTheStepAndKeepTheLinks)
+{
+    // The same link twice (the site database's key on PluNum and EanNum
+    // refuses it), and a block that counts two links but carries one (the
+    // second would be an empty link): the step fails, the links stay.
+    struct Case {
+        const char* name;
+        QByteArray block;
+        // clang-format off
+    } cases[] = {
+        {"the same link twice", "00010200" "04012345678901" "000123" "04012345678901" "000123"},
+        {"a count beyond the links", "00010200" "04012345678901" "000123"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1370, commsSerial);
+        layout(13, 100, 7, {3});
+        exec(QStringLiteral("DELETE FROM tblLinkedBarcodes"));
+        exec(QStringLiteral("INSERT INTO tblLinkedBarcodes (PluNum, EanNum, LocationNumber) VALUES "
+                            "('000124', '05000000000017', 1)"));
+        pty->setFile(13, {"/HDR1/0D00006400000001010703", c.block});
+        tabs.getEanLinks = true;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraRetrieve();
+        ASSERT_EQ(lines().size(), 1u);
+        EXPECT_EQ(lines()[0], failed("PLU Linked EANs", "Database Update Failed"));
+        EXPECT_EQ(count(QStringLiteral("tblLinkedBarcodes")), 1);
+        EXPECT_EQ(count(QStringLiteral("tblLinkedBarcodes WHERE PluNum = '000124'")), 1);
+    }
+}
+
 TEST_F(RetrieveRun, TheLayoutRefreshAndTheClearedMarkShareOneTransaction)
 {
     struct Case {
@@ -128,7 +161,7 @@ TEST_F(RetrieveRun, TheLayoutRefreshAndTheClearedMarkShareOneTransaction)
         frmCommsResult::instance();
         VeltraRetrieve();
         expectLines(c.want);
-        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}),
+        EXPECT_EQ(count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{regno}),
                   c.refused ? 1 : int(regsim::profileFiles(1300).size()));
         EXPECT_EQ(IsRegisterModified(regno), c.refused);
         EXPECT_EQ(mainWorkspace->transactionLevel(), 0);

@@ -89,19 +89,6 @@ void RunFixture::TearDown()
     TempFolders::TearDown();
 }
 
-void RunFixture::exec(const QString& sql, const Parameters& params)
-{
-    db->Execute(sql, platform::dao::dbFailOnError, params);
-}
-
-int RunFixture::count(const QString& sql, const Parameters& params)
-{
-    auto rs = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-    const int n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
-    rs->Close();
-    return n;
-}
-
 void RunFixture::makeRegister(int16_t type, int kind, int number)
 {
     store = std::make_shared<regsim::RecordStore>();

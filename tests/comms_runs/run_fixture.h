@@ -6,6 +6,7 @@
 // holds them.
 
 #include "fixtures.h"
+#include "site_statements.h"
 
 #include "comms_runs/tab_values.h"
 #include "database/database_access.h"
@@ -98,8 +99,9 @@ inline void PrintTo(const Line& l, std::ostream* os)
     *os << "{" << l.op.toStdString() << " | " << l.word.toStdString() << " | " << l.reason.toStdString() << "}";
 }
 
-class RunFixture : public testsupport::TempFolders {
+class RunFixture : public testsupport::TempFolders, protected testsupport::SiteStatements {
 protected:
+    RunFixture() : SiteStatements([this] { return db.get(); }) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -122,8 +124,6 @@ protected:
     // Calls f with the number (from 1) and text of each job as the register
     // takes it, before it answers.
     void onJob(const std::function<void(int, const QByteArray&)>& f);
-    void exec(const QString& sql, const platform::dao::Parameters& params = {});
-    int count(const QString& sql, const platform::dao::Parameters& params = {});
     void plus(int n, int firstCode = 1, bool modified = false);
     void eans(int n, bool modified = false);
     void depts(int n);

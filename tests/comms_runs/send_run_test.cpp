@@ -264,6 +264,62 @@ TEST_F(SendRun, APluLayoutWithoutDescriptionLevelsIsReportedAsSuch)
     EXPECT_TRUE(jobs().isEmpty());
 }
 
+TEST_F(SendRun, PricesTheRegisterCannotHoldAreNotSentAndTheStepFails)
+{
+    // Six price digits (two of them decimals) and no sign: 9999.99 is the most.
+    makeRegister(1370);
+    presetLayouts();  // three price levels and two pint prices
+    struct Product {
+        int code;
+        const char* column;
+        double value;
+    } prices[] = {
+        {1, "Price1", 12.5},   {2, "Price1", 10000},   {3, "Price1", 12345.67}, {4, "Price1", 99999999},
+        {5, "Price1", -5},     {6, "Price1", 9999.99}, {6, "Price2", 1.005},    {7, "Price3", 10000},
+        {8, "PintPrice2", -1}, {9, "Price5", 99999},  // a level the layout has not: not sent anyway
+    };
+    for (const Product& p : prices) {
+        const QString code = QString::number(p.code);
+        if (count(QStringLiteral("tblPluRetail WHERE Code = ?"), Parameters{code}) == 0)
+            exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Price1, DeptNum, Modified, "
+                                "[Delete]) VALUES (?, ?, 'ITEM', 1, 1, No, No)"),
+                 Parameters{code, code.rightJustified(14, QLatin1Char('0'))});
+        exec(QStringLiteral("UPDATE tblPluRetail SET %1 = ? WHERE Code = ?").arg(QLatin1String(p.column)),
+             Parameters{p.value, code});
+    }
+    exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription, Price) VALUES (1, 'FOOD', 5), "
+                        "(2, 'WINE', 10000)"));
+    tabs.pluOption = 0;
+    tabs.dept = true;
+    VeltraSend();
+    const char* fails = "Records not sent: values do not fit the ECR";
+    // clang-format off
+    EXPECT_EQ(lines(), (std::vector<Line>{
+                           failed("PLU 2", "Not sent: Price1 10000 does not fit the ECR"),
+                           failed("PLU 3", "Not sent: Price1 12345.67 does not fit the ECR"),
+                           failed("PLU 4", "Not sent: Price1 99999999 does not fit the ECR"),
+                           failed("PLU 5", "Not sent: Price1 -5 does not fit the ECR"),
+                           failed("PLU 7", "Not sent: Price3 10000 does not fit the ECR"),
+                           failed("PLU 8", "Not sent: PintPrice2 -1 does not fit the ECR"),
+                           failed("PLU's & EAN's", fails),
+                           failed("Dept 2", "Not sent: Price 10000 does not fit the ECR"),
+                           failed("Departments", fails)}));
+    // clang-format on
+    // The register has the records that fit, and no cut value of the others.
+    const regsim::RecordStore::File* plu = store->file(17);
+    ASSERT_NE(plu, nullptr);
+    QStringList lastDigits;
+    for (auto it = plu->rows.cbegin(); it != plu->rows.cend(); ++it) {
+        lastDigits << QString::fromLatin1(it.key().right(1));
+        if (it.key().endsWith('6')) {
+            EXPECT_EQ(it.value().value(2), QByteArray("999999000100000000"));  // 1.005 rounds to even
+        }
+    }
+    EXPECT_EQ(lastDigits, (QStringList{"1", "6", "9"}));
+    ASSERT_NE(store->file(1), nullptr);
+    EXPECT_EQ(store->file(1)->rows.size(), 1);
+}
+
 TEST_F(SendRun, ModifiedRegisterRefreshesItsLayoutsFirst)
 {
     // Stored: the product layouts only. The register has the files of a
@@ -280,7 +336,7 @@ TEST_F(SendRun, ModifiedRegisterRefreshesItsLayoutsFirst)
                                  ok("Condiment Table", "1 tables")}));
     EXPECT_FALSE(IsRegisterModified(regno));
     EXPECT_TRUE(reg->jobs().first().startsWith("/90-"));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}),
+    EXPECT_EQ(count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{regno}),
               int(regsim::profileFiles(1300).size()));
     EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
 }
@@ -289,7 +345,7 @@ TEST_F(SendRun, FailedLayoutRefreshKeepsTheMarkAndTheStoredLayouts)
 {
     makeRegister(1300);
     presetLayouts();
-    const int stored = count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno});
+    const int stored = count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{regno});
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterModified = Yes"));
     store->refused.append("/90-");
     plus(2);
@@ -303,7 +359,7 @@ TEST_F(SendRun, FailedLayoutRefreshKeepsTheMarkAndTheStoredLayouts)
     EXPECT_EQ(got[1], ok("PLU's & EAN's"));
     EXPECT_EQ(got[2], ok("Date & Time"));
     EXPECT_TRUE(IsRegisterModified(regno));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{regno}), stored);
+    EXPECT_EQ(count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{regno}), stored);
     EXPECT_EQ(store->file(17)->rows.size(), 2);
 }
 
@@ -470,7 +526,7 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     EXPECT_EQ(got[0].op, QStringLiteral("All RAM Data"));
     EXPECT_EQ(got[1].op, QStringLiteral("Free Key Table"));
     EXPECT_EQ(got[1], ok("Free Key Table"));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 0);
+    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterKbdCopied = Yes")), 0);
 
     // A failed free-key send keeps the mark.
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterKbdCopied = Yes"));
@@ -480,7 +536,7 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     ASSERT_GE(again.size(), 5u);
     EXPECT_EQ(again[again.size() - 2].op, QStringLiteral("Free Key Table"));
     EXPECT_EQ(again[again.size() - 2].word, QStringLiteral("Failed"));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
+    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
 
     // After a Stop the rule still ticks the box; both steps are aborted.
     tabs = {};
@@ -493,7 +549,7 @@ TEST_F(SendRun, KeyboardCopyTicksFreeKeysAndClearsTheMarkOnlyAfterTheirSend)
     EXPECT_EQ(
         lines(),
         (std::vector<Line>{failed("Free Key Table", "User Aborted"), failed("Direct Key Table", "User Aborted")}));
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
+    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterKbdCopied = Yes")), 1);
 }
 
 TEST_F(SendRun, AModemLineKeepsTheSerialPortOpenAfterEitherRun)

@@ -142,8 +142,9 @@ TEST_F(Compact, CompactedDatabaseKeepsTheModeOwnerAndGroup)
     const QByteArray file = QFile::encodeName(sitePath);
     ASSERT_EQ(::chmod(file.constData(), 0640), 0);
     // As root the file goes to another owner and group, as a shared site's file would.
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(file.constData(), 65534, 65534), 0);
+    }
     const FileFacts before = factsOf(sitePath);
     EXPECT_TRUE(CompactOrRepairTheSecureDatabase(false, true, false, sitePath, QString()));
     const FileFacts after = factsOf(sitePath);

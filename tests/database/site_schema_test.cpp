@@ -83,6 +83,8 @@ const KeyCase kKeys[] = {
     {"KeySize3900", "MyTableConstraint", "RegisterNumber,Address", "(RegisterNumber, Address) VALUES ('000001', 9)",
      "KS39"},
     {"tblDepartments", "DeptNum", "DeptNum", "(DeptNum, DEPTDescription) VALUES (5, 'DRINKS')", "DEPT"},
+    {"tblLinkedBarcodes", "PluNumEanNum", "PluNum,EanNum",
+     "(PluNum, EanNum, LocationNumber) VALUES ('00000000000123', '04012345678901', 1)", "LEAN"},
 };
 
 TEST_F(SiteSchema, BlankDatabaseHasEveryKeyAndRefusesARepeatedRowWith3022)

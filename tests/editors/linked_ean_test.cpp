@@ -13,6 +13,7 @@
 #include "platform/os.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDate>
 #include <QTest>
 
@@ -45,9 +46,10 @@ protected:
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&l));
                 QApplication::setActiveWindow(&l);
                 doEvents();
+                const QPointer<frmLinkedEAN> alive(&l);  // the action may unload (and delete) it
                 action(l);
-                if (l.isVisible())
-                    l.Unload(vbFormControlMenu);
+                if (alive && alive->isVisible())
+                    alive->Unload(vbFormControlMenu);
             });
             f.btEditEAN->click();
             EXPECT_EQ(EditState, 1);  // the product entry is still pending
@@ -176,11 +178,11 @@ TEST_F(LinkedEans, AddChangeAndDeleteLinks)
                       .toString(),
                   QDate::currentDate().toString(platform::dao::shortDateFormat()));
 
-        // A duplicate lists twice; one delete removes both.
+        // A link the PLU has already is not stored twice (the table's key).
         l.btAdd_Click();
         l.txtEAN->setText(QStringLiteral("3333333"));
         l.btAdd_Click();
-        EXPECT_EQ(listed(l), (QStringList{"00000001234567", "00000003333333", "00000003333333"}));
+        EXPECT_EQ(listed(l), (QStringList{"00000001234567", "00000003333333"}));
 
         // Change the first link.
         l.vsFgLinkedEan->setRow(1);
@@ -188,11 +190,11 @@ TEST_F(LinkedEans, AddChangeAndDeleteLinks)
         EXPECT_EQ(EditState, 1);
         l.txtEAN->setText(QStringLiteral("9999999"));
         l.btEdit_Click();
-        EXPECT_EQ(listed(l), (QStringList{"00000003333333", "00000003333333", "00000009999999"}));
-        EXPECT_EQ(l.vsFgLinkedEan->Row(), 3);
+        EXPECT_EQ(listed(l), (QStringList{"00000003333333", "00000009999999"}));
+        EXPECT_EQ(l.vsFgLinkedEan->Row(), 2);
         EXPECT_EQ(l.txtEAN->Text(), QStringLiteral("00000009999999"));
 
-        l.vsFgLinkedEan->setRow(2);
+        l.vsFgLinkedEan->setRow(1);
         dialogs->answer(vbYes, QStringLiteral("Please confirm deletion of EAN: 00000003333333"));
         l.btDelete_Click();
         EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Delete Link"));

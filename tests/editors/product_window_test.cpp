@@ -521,8 +521,9 @@ TEST_F(ProductWindow, Screenshot)
     openWindow([&](frmProducts39& f) {
         const QPixmap shot = f.grab();
         EXPECT_FALSE(shot.isNull());
-        if (!target.isEmpty())
+        if (!target.isEmpty()) {
             EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target)));
+        }
         close(f);
     });
 }

@@ -27,8 +27,9 @@ TEST(HexText, ScanHexByte)
         EXPECT_EQ(scan_hexbyte(QString::fromLatin1(c.text)), c.value) << c.text;
         EXPECT_EQ(scan_hexbyte(QByteArray(c.text)), c.value) << c.text;
         // The pair reader of the conversion module reads two characters as scan_hexbyte does.
-        if (std::strlen(c.text) >= 2)
+        if (std::strlen(c.text) >= 2) {
             EXPECT_EQ(bytecodes::hexPair(uint8_t(c.text[0]), uint8_t(c.text[1])), c.value) << c.text;
+        }
     }
 }
 

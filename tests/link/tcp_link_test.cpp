@@ -188,6 +188,18 @@ TEST_P(BothSocketLinks, SendThenRetrieveTheSameFile)
     EXPECT_EQ(platform::comm::sckClosed, sock->State());
 }
 
+TEST_P(BothSocketLinks, OnLineStatusCheckReadsTheStatusRecord)
+{
+    installProgramServices();  // the program's on-line status handler
+    makeRegister(GetParam(), 1300);
+    reg->store().statusCode = 3;
+    EXPECT_EQ(registerOnLineStatusCheck(currentComms, 3), 1);
+    EXPECT_EQ(registerOnLineStatusCheck(currentComms, 2), -6);
+    reg->store().statusNotDone = 1;
+    EXPECT_EQ(registerOnLineStatusCheck(currentComms, 3), -6);  // not done yet
+    EXPECT_EQ(registerOnLineStatusCheck(currentComms, 3), 1);
+}
+
 TEST_P(BothSocketLinks, KeyRangeAndFieldMaskNarrowTheRetrieve)
 {
     makeRegister(GetParam());

@@ -67,7 +67,7 @@ TEST_F(MaskedEdit, TextSetByCodeAndItsDisplay)
         {"", "$#,##0.00;($#,##0.00)", "-3", "-3", "($3.00)", "-3"},
         {"", "0.0", "2.25", "2.25", "2.3", "2.25"},
         {"", "0.00", "abc", "abc", "abc", "abc"},
-        {">??-99", "", "ab12", "AB-12", "AB-12", "AB12"},
+        {">?\?-99", "", "ab12", "AB-12", "AB-12", "AB12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " / " + c.format + " / " + c.set);

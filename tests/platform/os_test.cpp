@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace platform::os;
 
@@ -145,6 +146,8 @@ TEST(Machine, NamesAndMemory)
 
 TEST(Machine, SingleInstanceRefusesASecondHolder)
 {
+    QTemporaryDir home;
+    setInstanceLockHome(home.path());
     const QString name = QStringLiteral("orv-test-%1").arg(QCoreApplication::applicationPid());
     {
         SingleInstance first(name);
@@ -154,4 +157,5 @@ TEST(Machine, SingleInstanceRefusesASecondHolder)
     }
     SingleInstance again(name);
     EXPECT_TRUE(again.acquired());
+    setInstanceLockHome({});
 }

@@ -91,8 +91,9 @@ TEST(FormsScreenshot, EveryControlOnOneForm)
     const QPixmap shot = f.grab();
     EXPECT_EQ(shot.width(), twipsToPixels(7200));
     const QString target = qEnvironmentVariable("ORV_FORMS_SCREENSHOT");
-    if (!target.isEmpty())
+    if (!target.isEmpty()) {
         EXPECT_TRUE(shot.save(target, "PNG")) << target.toStdString();
+    }
     frmAllControls::unload();
 }
 

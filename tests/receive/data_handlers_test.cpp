@@ -594,4 +594,159 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
     }
 }
 
+// ---- damaged records -------------------------------------------------------------
+
+// Every handler that stores rows, on a hex link and on MWS: a record cut short,
+// a count beyond the records the packet carries, and a label with letters where
+// a number or product code stands stop the retrieve with code 50 before any row
+// of the packet is stored (the run then rolls back); the sound packet is stored.
+TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
+{
+    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber) VALUES ('000001')"));
+    struct Case {
+        const char* name;
+        int16_t handler, type;
+        const char* table;
+        const char* index;
+        int file;              // record file; 0: an addressed table
+        int label;             // label bytes of a record file
+        QVector<int> sizes;    // its field sizes by number
+        QByteArray record;     // hex: the label, then the fields
+        int table_;            // addressed table number
+        QByteArray data;       // its bytes
+        bool labelIsCode;      // letters in the label are damage
+        const char* countSql;  // rows the sound packet stores
+        // clang-format off
+    } cases[] = {
+        {"PLU", 3, 1170, "tblPluRetail", "", 17, 3, {11, 0, 3, 3},
+         "001234" "0501000DA9030000000000" "000099" "414243", 0, {}, true, "SELECT Count(*) FROM tblPluRetail"},
+        {"EAN", 14, 1044, "tblPluRetail", "", 49, 7, {6, 0, 6, 4},
+         "24012345678901" "051220031500" "000150000250" "41424300", 0, {}, true, "SELECT Count(*) FROM tblPluRetail"},
+        {"linked EAN", 31, 1170, "tblLinkedBarcodes", "", 178, 7, {7},
+         "14000000123456" "00000000000123", 0, {}, true, "SELECT Count(*) FROM tblLinkedBarcodes"},
+        {"department", 4, 1370, "tblDepartments", "", 1, 1, {9, 0, 5, 4},
+         "05" "C3050F17020312010B" "0000000100" "41000000", 0, {}, true, "SELECT Count(*) FROM tblDepartments"},
+        {"condiment", 17, 1300, "CondimentTables", "", 20, 1, {7, 0, 0, 8},
+         "03" "000000001234" "05" "5349444553000000", 0, {}, false, "SELECT Count(*) FROM CondimentTables"},
+        {"PLU menu", 21, 1300, "PluMenuPreset", "", 171, 1, {12, 0, 0, 4},
+         "01" "000000001234" "000000005678" "4D454E55", 0, {}, false, "SELECT Count(*) FROM PluMenuPreset"},
+        {"direct key records", 11, 1370, "DirectKey", "PrimaryKey", 179, 1, {12},
+         "2A" "000000001234FE0000000005", 0, {}, false, "SELECT Count(*) FROM DirectKey"},
+        {"function text records", 12, 1200, "FuncText", "", 162, 2, {4},
+         "0102" "41420043", 0, {}, false, "SELECT Count(*) FROM FuncText"},
+        {"logo records", 13, 1300, "tblLogoText", "", 161, 1, {8},
+         "03" "48454C4C4F002020", 0, {}, true, "SELECT Count(*) FROM tblLogoText"},
+        {"auto key records", 38, 1370, "tblAutoKey", "", 181, 2, {75},
+         "0012" "1234" + QByteArray(96, '0') + "07" + QByteArray(48, '0'), 0, {}, false, "SELECT Count(*) FROM tblAutoKey"},
+        {"TCP/IP records", 39, 1370, "tblTcpConfig", "", 15, 1, {4},
+         "0100000000", 0, {}, false, nullptr},
+        {"firmware identity", 36, 1300, "RegisterParameters", "", 16, 1, {8},
+         "01" "56454C5452410000", 0, {}, false, nullptr},
+        {"direct key table", 11, 1010, "DirectKey", "PrimaryKey", 0, 0, {}, {}, 213,
+         QByteArray::fromHex("FFFE01001234000056"), false, "SELECT Count(*) FROM DirectKey"},
+        {"function text table", 12, 1040, "FuncText", "", 0, 0, {}, {}, 214, "SUBTOTAL", false,
+         "SELECT Count(*) FROM FuncText"},
+        {"logo table", 13, 1010, "tblLogoText", "", 0, 0, {}, {}, 210, QByteArray(24, 'A'), false,
+         "SELECT Count(*) FROM tblLogoText"},
+        {"free keys", 10, 1300, "FreeKey", "", 0, 0, {}, {}, 195, QByteArray::fromHex("0102FFFF"), false,
+         "SELECT Count(*) FROM FreeKey"},
+        {"SRV parameters", 27, 1300, "SRVparameter", "", 0, 0, {}, {}, 193, QByteArray::fromHex("01F4"), false,
+         "SELECT Count(*) FROM SRVparameter"},
+        {"auto key table", 38, 1060, "tblAutoKey", "", 0, 0, {}, {}, 212, QByteArray(50, '\x01'), false,
+         "SELECT Count(*) FROM tblAutoKey"},
+    };
+    // clang-format on
+    const auto recordBlock = [this](const QByteArray& recs, int count) {
+        if (mws())
+            return QByteArray::fromHex(hex4(0) + hex4(count) + recs);
+        return hex4(0) + hex2(count) + "00" + recs;
+    };
+    const auto tableBlock = [this](const QByteArray& data, int count) {
+        if (mws())
+            return QByteArray::fromHex(hex4(0) + hex4(count)) + data;
+        const QByteArray n = regtypes::wideAddressedCount(currentComms.regtype) ? hex4(count) : hex2(count);
+        return hex4(0) + n + "00" + data.toHex().toUpper();
+    };
+    for (const int kind : {commsHttp, commsMws}) {
+        for (const Case& c : cases) {
+            use(c.type, kind);  // the packets are formed for the type and link
+            const bool records = c.file != 0;
+            const QByteArray layout = records ? header(c.file, c.label, c.sizes) : tableHeader(c.table_);
+            const int count = records ? 1 : int(c.data.size());
+            const QByteArray sound = records ? recordBlock(c.record, 1) : tableBlock(c.data, count);
+            struct Variant {
+                QString name;
+                QByteArray block;
+            };
+            QList<Variant> damaged{{QStringLiteral("cut short"), sound.chopped(mws() ? 1 : 2)},
+                                   {QStringLiteral("count beyond the records"),
+                                    records ? recordBlock(c.record, 254) : tableBlock(c.data, count + 1)}};
+            if (!mws()) {
+                QByteArray header = sound;
+                header[2] = 'G';  // the block's address is no hex pair
+                damaged.append({QStringLiteral("damaged address"), header});
+            }
+            if (c.labelIsCode) {
+                const int chars = 2 * c.label;
+                for (const QByteArray& letters : {QByteArray("G234"), QByteArray("FFFFFF")}) {
+                    if (mws() && letters.startsWith('G'))
+                        continue;  // no byte reads as a G
+                    const QByteArray label = (letters + QByteArray(chars, '0')).left(chars);
+                    damaged.append({QStringLiteral("label ") + QString::fromLatin1(label),
+                                    recordBlock(label + c.record.mid(chars), 1)});
+                }
+            }
+            const auto prepare = [&] {
+                if (QLatin1String(c.table) != QLatin1String("RegisterParameters"))
+                    exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
+                use(c.type, kind);
+                currentComms.NumPluDigits = 12;
+                currentComms.staticInt1 = -1;
+                open(QLatin1String(c.table), QLatin1String(c.index));
+                if (QLatin1String(c.table) == QLatin1String("RegisterParameters"))
+                    rs->Edit();
+            };
+            const std::string where = std::string(c.name) + (kind == commsMws ? " on MWS" : " on HTTP");
+            prepare();
+            ASSERT_EQ(feed(c.handler, {layout, sound}), 0) << where;
+            if (c.countSql) {
+                if (rs->EditMode() != 0)
+                    rs->Update();
+                EXPECT_GT(rows(QLatin1String(c.countSql)).value(0).value(0).toInt(), 0) << where;
+            }
+            for (const Variant& v : damaged) {
+                prepare();
+                commsErrorCode = -1;
+                EXPECT_EQ(feed(c.handler, {layout, v.block}), 1) << where << ": " << v.name.toStdString();
+                EXPECT_EQ(commsErrorCode, 50) << where << ": " << v.name.toStdString();
+                if (c.countSql) {
+                    if (rs->EditMode() != 0)
+                        rs->CancelUpdate();
+                    EXPECT_EQ(rows(QLatin1String(c.countSql)), (QList<QVariantList>{{0}}))
+                        << where << ": " << v.name.toStdString();
+                }
+            }
+            if (rs->EditMode() != 0)
+                rs->CancelUpdate();
+        }
+    }
+}
+
+TEST_F(DataHandlers, LayoutDescriptionCutBeforeItsLabelSizeStoresNoLayout)
+{
+    for (const int kind : {commsHttp, commsMws}) {
+        exec(QStringLiteral("DELETE FROM FDS"));
+        use(1300, kind);
+        open(QStringLiteral("FDS"));
+        const QByteArray whole = header(17, 3, {11, 0, 3});
+        commsErrorCode = -1;
+        EXPECT_EQ(feed(1, {whole.left(whole.size() - (mws() ? 5 : 10))}), 1) << kind;
+        EXPECT_EQ(commsErrorCode, 50);
+        EXPECT_EQ(feed(1, {whole}), 0) << kind;
+        EXPECT_EQ(rows(QStringLiteral("SELECT FileNumber, LabelSize, NumFields FROM FDS")),
+                  (QList<QVariantList>{{17, 3, 3}}))
+            << kind;
+    }
+}
+
 }  // namespace

@@ -188,16 +188,18 @@ TEST_F(DataRetrieve, RequestsByType)
         currentComms.jobString.clear();
         commsErrorCode = -1;
         EXPECT_EQ(inTransaction(c.request), c.result) << c.name << " code " << commsErrorCode;
-        if (c.code != noCheck)
+        if (c.code != noCheck) {
             EXPECT_EQ(commsErrorCode, c.code) << c.name;
+        }
         if (c.job.isEmpty()) {
             EXPECT_EQ(reg->jobs().size(), jobs) << c.name;  // refused before any job
         } else {
             ASSERT_GT(reg->jobs().size(), jobs) << c.name;
             EXPECT_EQ(QString::fromLatin1(reg->jobs().last()), c.job) << c.name;
         }
-        if (c.barMax)
+        if (c.barMax) {
             EXPECT_EQ(barMax, c.barMax) << c.name;
+        }
         QList<int> expected = before;
         if (c.touched >= 0)
             expected[c.touched] = 0;

@@ -87,14 +87,25 @@ TEST_F(Handlers, DispatcherNumbers)
 TEST_F(Handlers, OnLineStatusMatchesTheAwaitedCode)
 {
     currentComms.staticInt1 = 3;
+    // The status record is read as hex text on MWS as well: raw bytes there
+    // are not the code.
     struct Case {
+        int kind;
         QList<QByteArray> packets;
         bool online;
-    } cases[] = {{{"00000301"}, true}, {{"00000300"}, false}, {{"00000201"}, false}, {{"00000200", "00000301"}, true}};
+        // clang-format off
+    } cases[] = {
+        {commsHttp, {"00000301"}, true}, {commsHttp, {"00000300"}, false}, {commsHttp, {"00000201"}, false},
+        {commsHttp, {"00000200", "00000301"}, true}, {commsSerial, {"00000301"}, true},
+        {commsMws, {"00000301"}, true}, {commsMws, {"00000300"}, false},
+        {commsMws, {QByteArray::fromHex("00000301")}, false},
+    };
+    // clang-format on
     for (const Case& c : cases) {
+        currentComms.commsType = c.kind;
         currentComms.onLineStatus = 0;
         EXPECT_EQ(feed(46, c.packets), 0);
-        EXPECT_EQ(currentComms.onLineStatus != 0, c.online) << c.packets.last().constData();
+        EXPECT_EQ(currentComms.onLineStatus != 0, c.online) << c.kind << " " << c.packets.last().toHex().constData();
     }
 }
 

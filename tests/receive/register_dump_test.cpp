@@ -6,6 +6,7 @@
 
 #include "link/dump_layouts.h"
 #include "link/frm_rv_progress.h"
+#include "other_user.h"
 
 #include <QDir>
 #include <QLabel>
@@ -69,6 +70,23 @@ TEST_F(Dump, SectionsCarryAddressesFlagsAndFieldsAsReceived)
     EXPECT_EQ(DumpFdsList[0].fieldSize[0], 9);
     EXPECT_TRUE(jobs().contains("/20-00/C0/"));
     EXPECT_TRUE(jobs().contains("/20-00/FE/"));
+    EXPECT_FALSE(QFile::exists(dumpFile() + QStringLiteral(".tmp")));
+}
+
+TEST_F(Dump, TheDumpFileIsTheUsersAlone)
+{
+    // It holds file 15 with the ISP and realm passwords. A dump before it and
+    // a temporary left by an interrupted one were open to everyone.
+    makeRegister(1300, commsHttp);
+    layout(20, 10, 1, {2});
+    for (const QString& path : {dumpFile(), dumpFile() + QStringLiteral(".tmp")}) {
+        writeFile(path, "[FDS]\r\nOLD\r\n");
+        ASSERT_TRUE(QFile::setPermissions(
+            path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther));
+    }
+    ASSERT_TRUE(dump()) << commsErrorCode;
+    EXPECT_TRUE(readFile(dumpFile()).startsWith("[FDS]\r\n" + regno.toLatin1()));
+    EXPECT_TRUE(testsupport::privateToOwner(dumpFile()));
     EXPECT_FALSE(QFile::exists(dumpFile() + QStringLiteral(".tmp")));
 }
 

@@ -1,14 +1,5 @@
 #include "regsim.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
-
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace regsim {
 
@@ -25,72 +16,25 @@ int hexValue(char c)
     return -1;
 }
 
-bool makeRaw(int fd)
-{
-    termios t{};
-    if (tcgetattr(fd, &t) != 0)
-        return false;
-    cfmakeraw(&t);
-    return tcsetattr(fd, TCSANOW, &t) == 0;
-}
-
 }  // namespace
 
-PtyRegister::PtyRegister(int type, int number, QObject* parent) : QObject(parent), type_(type), number_(number) {}
-
-PtyRegister::~PtyRegister()
+RegisterEngine::RegisterEngine(int type, int number, QObject* parent) : QObject(parent), type_(type), number_(number)
 {
-    readNotifier_.reset();
-    writeNotifier_.reset();
-    if (slaveFd_ >= 0)
-        ::close(slaveFd_);
-    if (masterFd_ >= 0)
-        ::close(masterFd_);
 }
 
-bool PtyRegister::open()
-{
-    masterFd_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (masterFd_ < 0)
-        return false;
-    if (grantpt(masterFd_) != 0 || unlockpt(masterFd_) != 0)
-        return false;
-    char name[128] = {};
-    if (ptsname_r(masterFd_, name, sizeof name) != 0)
-        return false;
-    slavePath_ = QString::fromLocal8Bit(name);
-    // Holding the slave side open keeps the master from reading EIO while the
-    // program has the port closed.
-    slaveFd_ = ::open(name, O_RDWR | O_NOCTTY);
-    if (slaveFd_ < 0 || !makeRaw(slaveFd_))
-        return false;
-    makeRaw(masterFd_);
-    fcntl(masterFd_, F_SETFL, fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
+RegisterEngine::~RegisterEngine() = default;
 
-    readNotifier_ = std::make_unique<QSocketNotifier>(masterFd_, QSocketNotifier::Read);
-    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &PtyRegister::readInput);
-    writeNotifier_ = std::make_unique<QSocketNotifier>(masterFd_, QSocketNotifier::Write);
-    writeNotifier_->setEnabled(false);
-    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &PtyRegister::flushOut);
-    paceTimer_ = std::make_unique<QTimer>();
-    // A UART with a 16-byte FIFO hands a 9600-baud line over about every 10 ms.
-    paceTimer_->setInterval(10);
-    paceTimer_->setTimerType(Qt::PreciseTimer);
-    connect(paceTimer_.get(), &QTimer::timeout, this, &PtyRegister::flushOut);
-    return true;
-}
-
-void PtyRegister::setFile(int fileNumber, const QList<QByteArray>& packets)
+void RegisterEngine::setFile(int fileNumber, const QList<QByteArray>& packets)
 {
     files_[fileNumber] = packets;
 }
 
-void PtyRegister::addFault(Fault fault, int skip)
+void RegisterEngine::addFault(Fault fault, int skip)
 {
     faults_.append({fault, skip});
 }
 
-bool PtyRegister::takeFault(Fault f)
+bool RegisterEngine::takeFault(Fault f)
 {
     for (qsizetype i = 0; i < faults_.size(); ++i) {
         if (faults_[i].fault != f)
@@ -105,7 +49,7 @@ bool PtyRegister::takeFault(Fault f)
     return false;
 }
 
-QByteArray PtyRegister::frame(int block, const QByteArray& text)
+QByteArray RegisterEngine::frame(int block, const QByteArray& text)
 {
     QByteArray body;
     body += char('0' + (block % 10));
@@ -121,22 +65,12 @@ QByteArray PtyRegister::frame(int block, const QByteArray& text)
     return out;
 }
 
-void PtyRegister::readInput()
+void RegisterEngine::feed(const char* data, qsizetype size)
 {
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(masterFd_, buf, sizeof buf);
-        if (n > 0) {
-            for (ssize_t i = 0; i < n; ++i)
-                in_ += char(uint8_t(buf[i]) & 0x7F);
-            if (raw_.size() < (1 << 20))
-                raw_.append(buf, qMin<qsizetype>(n, (1 << 20) - raw_.size()));
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        break;
-    }
+    for (qsizetype i = 0; i < size; ++i)
+        in_ += char(uint8_t(data[i]) & 0x7F);
+    if (raw_.size() < (1 << 20))
+        raw_.append(data, qMin<qsizetype>(size, (1 << 20) - raw_.size()));
     if (silent_) {
         if (in_.contains(ENQ))
             identifications_ += int(in_.count(ENQ));
@@ -146,7 +80,7 @@ void PtyRegister::readInput()
     process();
 }
 
-void PtyRegister::transmit(QByteArray bytes, bool isFrame)
+void RegisterEngine::transmit(QByteArray bytes, bool isFrame)
 {
     if (isFrame && takeFault(Fault::BadChecksum)) {
         // Spoil the first checksum digit.
@@ -165,53 +99,11 @@ void PtyRegister::transmit(QByteArray bytes, bool isFrame)
     }
     if (isFrame)
         ++framesSent_;
-    out_ += bytes;
-    flushOut();
+    if (output_)
+        output_(bytes);
 }
 
-void PtyRegister::flushOut()
-{
-    if (out_.isEmpty()) {
-        paceTimer_->stop();
-        writeNotifier_->setEnabled(false);
-        credit_ = 0;
-        return;
-    }
-    qsizetype allowed = out_.size();
-    if (baud_ > 0) {
-        if (!paceTimer_->isActive()) {
-            paceClock_.start();
-            credit_ = 1;  // the first character goes at once
-            paceTimer_->start();
-        } else {
-            credit_ += double(paceClock_.nsecsElapsed()) / 1e9 * (baud_ / 10.0);
-            paceClock_.restart();
-        }
-        allowed = qMin<qsizetype>(allowed, qsizetype(credit_));
-    }
-    if (allowed <= 0)
-        return;
-    const ssize_t n = ::write(masterFd_, out_.constData(), size_t(allowed));
-    if (n > 0) {
-        out_.remove(0, n);
-        bytesSent_ += n;
-        credit_ -= double(n);
-    }
-    writeNotifier_->setEnabled(baud_ == 0 && !out_.isEmpty());
-    if (baud_ > 0) {
-        if (out_.isEmpty()) {
-            paceTimer_->stop();
-            credit_ = 0;
-        } else {
-            // The tail of a frame goes when its line time is up, not at the next tick.
-            const double cps = baud_ / 10.0;
-            const double needMs = (double(out_.size()) - credit_) / cps * 1000.0;
-            paceTimer_->start(int(qBound(1.0, std::ceil(needMs), 10.0)));
-        }
-    }
-}
-
-void PtyRegister::handleIdle()
+void RegisterEngine::handleIdle()
 {
     const qsizetype enq = in_.indexOf(ENQ);
     if (enq < 0) {
@@ -236,7 +128,7 @@ void PtyRegister::handleIdle()
 }
 
 // Takes the first frame out of the input; false when none is complete yet.
-bool PtyRegister::takeFrame(QByteArray& text, bool& valid)
+bool RegisterEngine::takeFrame(QByteArray& text, bool& valid)
 {
     const qsizetype stx = in_.indexOf(STX);
     if (stx < 0)
@@ -260,7 +152,7 @@ bool PtyRegister::takeFrame(QByteArray& text, bool& valid)
     return true;
 }
 
-void PtyRegister::process()
+void RegisterEngine::process()
 {
     for (;;) {
         if (in_.isEmpty())
@@ -393,7 +285,7 @@ void PtyRegister::process()
     }
 }
 
-void PtyRegister::sendNext()
+void RegisterEngine::sendNext()
 {
     if (cutFrames_ >= 0 && nextIndex_ >= cutFrames_ && currentJob_.startsWith(cutJob_))
         return;  // cut off: nothing more of this transfer
@@ -413,7 +305,7 @@ void PtyRegister::sendNext()
     emit transferEnded();
 }
 
-void PtyRegister::startJob(const QByteArray& job)
+void RegisterEngine::startJob(const QByteArray& job)
 {
     jobs_.append(job);
     if (cutFrames_ >= 0 && currentJob_.startsWith(cutJob_) && !job.startsWith(cutJob_))

@@ -1,11 +1,14 @@
 #pragma once
-// A register on the far end of a pseudo-terminal, speaking the register's side
-// of the serial link: the identification answered with ACK, framed packets with
-// block digit and checksum acknowledged, the turn of the line (EOT answered by
-// ENQ), the packets of a retrieve sent one per ACK and closed by EOT.
+// A register's side of the serial link: the identification answered with ACK,
+// framed packets with block digit and checksum acknowledged, the turn of the
+// line (EOT answered by ENQ), the packets of a retrieve sent one per ACK and
+// closed by EOT.
 //
-// It runs on the event loop of the process that owns it (a notifier on the
-// master side); nothing here uses the program's own link code.
+// RegisterEngine is the protocol alone: bytes go in through feed() and its
+// answers leave through its output. PtyRegister puts an engine on the far end
+// of a pseudo-terminal; the modem emulator (tests/modemsim) feeds engines from
+// its line once a call is up. Both run on the event loop of the process that
+// owns them; nothing here uses the program's own link code.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "regsim_store.h"
@@ -38,23 +42,20 @@ enum class Fault {
     AckLost,      // the ACK of a frame sent is lost: the same frame is sent again
 };
 
-class PtyRegister : public QObject {
+class RegisterEngine : public QObject {
     Q_OBJECT
 public:
-    PtyRegister(int type, int number, QObject* parent = nullptr);
-    ~PtyRegister() override;
-
-    // Creates the pseudo-terminal (both sides raw). False on failure.
-    bool open();
-    // The device the program opens.
-    QString devicePath() const { return slavePath_; }
+    RegisterEngine(int type, int number, QObject* parent = nullptr);
+    ~RegisterEngine() override;
 
     int type() const { return type_; }
     int number() const { return number_; }
 
-    // Paces what the register sends at this line rate (8 data bits, 1 start,
-    // 1 stop bit: baud / 10 bytes per second); 0 sends at once.
-    void setBaud(int baud) { baud_ = baud; }
+    // Bytes from the program's side of the line.
+    void feed(const char* data, qsizetype size);
+    void feed(const QByteArray& bytes) { feed(bytes.constData(), bytes.size()); }
+    // Where the register's answers go (nothing is sent while it is unset).
+    void setOutput(std::function<void(const QByteArray&)> output) { output_ = std::move(output); }
 
     // ---- the register's data ----
     // Packet texts of one register file (its "/HDR1/" layout first, then record
@@ -95,8 +96,8 @@ public:
     int framesReceived() const { return framesReceived_; }  // with a valid checksum
     // Every byte the program sent (bit 7 cleared), up to 1 MiB.
     QByteArray rawInput() const { return raw_; }
-    qint64 bytesSent() const { return bytesSent_; }
-    bool idle() const { return state_ == State::Idle && out_.isEmpty(); }
+    // No transfer under way (and, on a transport, nothing left to send).
+    virtual bool idle() const { return state_ == State::Idle; }
 
     // The frame a register sends for a text at a block digit.
     static QByteArray frame(int block, const QByteArray& text);
@@ -111,7 +112,6 @@ signals:
 private:
     enum class State { Idle, AwaitJob, ReceiveData, AwaitEnd, AwaitTurn, Sending };
 
-    void readInput();
     void process();
     void handleIdle();
     bool takeFrame(QByteArray& text, bool& valid);
@@ -119,20 +119,13 @@ private:
     void startJob(const QByteArray& job);
     void sendNext();
     void transmit(QByteArray bytes, bool isFrame);
-    void flushOut();
     bool takeFault(Fault f);
 
     int type_, number_;
-    int masterFd_ = -1, slaveFd_ = -1;
-    QString slavePath_;
-    std::unique_ptr<QSocketNotifier> readNotifier_, writeNotifier_;
-    std::unique_ptr<QTimer> paceTimer_;
-    QElapsedTimer paceClock_;
-    double credit_ = 0;
-    int baud_ = 0;
+    std::function<void(const QByteArray&)> output_;
 
     State state_ = State::Idle;
-    QByteArray in_, out_;
+    QByteArray in_;
     QList<QByteArray> outgoing_;
     int nextIndex_ = 0;      // next packet of outgoing_ to send
     bool lastSent_ = false;  // a frame of outgoing_ is on the line and awaits ACK
@@ -160,8 +153,42 @@ private:
     QByteArray raw_;
     int framesReceived_ = 0;
     int identifications_ = 0, naks_ = 0, acks_ = 0, eots_ = 0, framesSent_ = 0;
-    qint64 bytesSent_ = 0;
     QList<QByteArray> jobs_, received_, reports_;
+};
+
+// A register on the far end of a pseudo-terminal: the engine's answers are
+// written to the master side, optionally paced at a line rate.
+class PtyRegister : public RegisterEngine {
+public:
+    PtyRegister(int type, int number, QObject* parent = nullptr);
+    ~PtyRegister() override;
+
+    // Creates the pseudo-terminal (both sides raw). False on failure.
+    bool open();
+    // The device the program opens.
+    QString devicePath() const { return slavePath_; }
+
+    // Paces what the register sends at this line rate (8 data bits, 1 start,
+    // 1 stop bit: baud / 10 bytes per second); 0 sends at once.
+    void setBaud(int baud) { baud_ = baud; }
+
+    // Bytes written to the line.
+    qint64 bytesSent() const { return bytesSent_; }
+    bool idle() const override { return RegisterEngine::idle() && out_.isEmpty(); }
+
+private:
+    void readInput();
+    void flushOut();
+
+    int masterFd_ = -1, slaveFd_ = -1;
+    QString slavePath_;
+    std::unique_ptr<QSocketNotifier> readNotifier_, writeNotifier_;
+    std::unique_ptr<QTimer> paceTimer_;
+    QElapsedTimer paceClock_;
+    double credit_ = 0;
+    int baud_ = 0;
+    QByteArray out_;
+    qint64 bytesSent_ = 0;
 };
 
 }  // namespace regsim

@@ -456,7 +456,7 @@ void TcpRegister::onMws(Conn& c)
                 if (texts.isEmpty())
                     out.append(mwsFrame(128, {}, 0));
             } else if (text == "/99-01/") {
-                out.append(mwsFrame(5 + 64, fromHex(store_->statusRecord()), 0));
+                out.append(mwsFrame(5 + 64, store_->statusRecord(), 0));  // hex text, as on the other links
             } else {
                 if (text.startsWith("/32-"))
                     store_->report(text);

@@ -9,11 +9,13 @@
 #include "common/rv_misc.h"
 #include "link/fds_layouts.h"
 #include "link/session_drivers.h"
+#include "platform/errors.h"
 #include "platform/os.h"
 #include "sales/sales_handlers.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -31,9 +33,13 @@ protected:
         ct.regtype = 1040;
         ct.commsType = commsHttp;
         ct.runDatabase = db.get();
-        SalesDate = QDate(2024, 3, 25);
+        read = std::make_unique<SalesRead>(QDate(2024, 3, 25));
         SalesTotals.fill(0);
-        ResetClerkList();
+    }
+    void TearDown() override
+    {
+        read.reset();
+        SalesFixture::TearDown();
     }
     // Runs the packets through a handler into a fresh file; the lines written.
     QStringList feed(int16_t handler, QList<QByteArray> packets)
@@ -50,6 +56,8 @@ protected:
             lines.removeLast();
         return lines;
     }
+    // The read the handlers work in.
+    std::unique_ptr<SalesRead> read;
 };
 
 // A PLU record of a register with descriptions: key 6 bytes, description 12,
@@ -87,8 +95,14 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
          R"(25/03/2024,000012,1,1,12345,"ABC",2,123.45,0,0,0,0)"},
         {"double-width marker", 1040, "000012", 0, 0, pluRecord(1, "A\xFD" "B", packedTotal(0, 0)),
          R"(25/03/2024,000012,1,1,1,"A^B",0,0,0,0,0,0)"},
-        {"quote kept as it is", 1040, "000012", 0, 0, pluRecord(1, "5\" PIPE", packedTotal(0, 0)),
-         R"(25/03/2024,000012,1,1,1,"5" PIPE",0,0,0,0,0,0)"},
+        {"a quote doubled", 1040, "000012", 0, 0, pluRecord(1, "5\" PIPE", packedTotal(0, 0)),
+         R"(25/03/2024,000012,1,1,1,"5"" PIPE",0,0,0,0,0,0)"},
+        {"quotes and a comma", 1040, "000012", 0, 0, pluRecord(1, "\"A\",B\"", packedTotal(0, 0)),
+         R"(25/03/2024,000012,1,1,1,"""A"",B""",0,0,0,0,0,0)"},
+        {"a line break a blank", 1040, "000012", 0, 0, pluRecord(1, "AB\r\nCD", packedTotal(0, 0)),
+         R"(25/03/2024,000012,1,1,1,"AB CD",0,0,0,0,0,0)"},
+        {"lone CR and LF blanks", 1040, "000012", 0, 0, pluRecord(1, "\rA\nB\n\r", packedTotal(0, 0)),
+         R"(25/03/2024,000012,1,1,1," A B  ",0,0,0,0,0,0)"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -127,6 +141,24 @@ TEST_F(Handlers, EachTransferTakesItsOwnRegisterAndSettings)
     currentComms.registerNumber = QStringLiteral("000056");
     EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
               QStringList{R"(25/03/2024,000056,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
+}
+
+// The handlers work in the read in progress: its date, nothing of an
+// earlier read; without a read in progress there is none to work in.
+TEST_F(Handlers, LinesCarryTheDateOfTheirRead)
+{
+    const QList<QByteArray> transfer{header(97, 1, 2, {8}), block({"0013000012345C00002C"})};
+    EXPECT_EQ(feed(8, transfer), QStringList{R"(25/03/2024,000012,4,0,13,"",2,123.45,0,0,0,0)"});
+    read = std::make_unique<SalesRead>(QDate(2024, 12, 1));
+    EXPECT_EQ(feed(8, transfer), QStringList{R"(01/12/2024,000012,4,0,13,"",2,123.45,0,0,0,0)"});
+    read.reset();
+    try {
+        salesRead();
+        ADD_FAILURE() << "a read without one in progress";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 91);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("sales read"))) << e.description().toStdString();
+    }
 }
 
 TEST_F(Handlers, TotalsThatAreNotPlainDigitsReadAsScanSignedReadsThem)
@@ -203,8 +235,8 @@ TEST_F(Handlers, ClerkNumbersFromThePresetList)
 {
     EXPECT_TRUE(feed(15, {header(65, 1, 2, {10}), block({"0005" + textHex("ANN", 10), "0012" + textHex("BOB", 10)})})
                     .isEmpty());
-    EXPECT_EQ(ClerkList, (std::vector<int16_t>{0, 5, 18}));
-    ClerkSalesType = 5;
+    EXPECT_EQ(read->ClerkList, (std::vector<int16_t>{0, 5, 18}));
+    read->ClerkSalesType = 5;
     const QByteArray rec = "5000" + packedTotal(0, 4, 5);
     struct Case {
         int flagA;
@@ -221,7 +253,7 @@ TEST_F(Handlers, ClerkNumbersFromThePresetList)
         EXPECT_EQ(SalesTotals[1], 25000);
     }
     // Several clerks in one transfer, each with its own header; cashiers as type 6.
-    ClerkSalesType = 6;
+    read->ClerkSalesType = 6;
     EXPECT_EQ(
         feed(9,
              {header(82, 1, 2, {8}), block({"0001" + packedTotal(100, 1, 5)}), header(82, 2, 2, {8}),
@@ -251,7 +283,7 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     const QByteArray plu = item("00001234567890", "000000199C", "000100C");
     const QByteArray shortCode = item("00000000012345", "000000050C", "000100C");
     const QByteArray date = QByteArray("F0240325").leftJustified(36, '0');
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     currentComms.staticInt2 = -1;
     // clang-format off
     feed(16, {hdr,
@@ -261,7 +293,7 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
                      cust1300("00000002", shortCode),
                      cust1300("00000002", QByteArray("F1").leftJustified(18, '0') + "000000300D" + "000200D")})});
     // clang-format on
-    const auto& e = CustomerSalesTotals.entries();
+    const auto& e = read->CustomerSalesTotals.entries();
     ASSERT_EQ(e.size(), 8u);
     EXPECT_EQ(currentComms.staticInt2, 7);
     EXPECT_EQ(e[0].kind, QStringLiteral("1"));
@@ -283,23 +315,23 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
 
     // The 1170 form: four records before kind 1, a two-digit year.
     currentComms.regtype = 1170;
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     const auto c1170 = [](const QByteArray& data) { return QByteArray("00000009") + data.leftJustified(36, '0'); };
     // clang-format off
     feed(16, {hdr, block({c1170("A"), c1170("B"), c1170("C"), c1170("D"),
                           c1170(QByteArray(20, '0') + "000000700C"), c1170("E"), c1170("F0240325")})});
     // clang-format on
-    ASSERT_EQ(CustomerSalesTotals.entries().size(), 3u);
-    EXPECT_EQ(CustomerSalesTotals.entries()[0].amount, 70000);
-    EXPECT_EQ(CustomerSalesTotals.entries()[1].kind, QStringLiteral("2"));
-    EXPECT_EQ(CustomerSalesTotals.entries()[2].itemNumber, QStringLiteral("25/03/24"));
+    ASSERT_EQ(read->CustomerSalesTotals.entries().size(), 3u);
+    EXPECT_EQ(read->CustomerSalesTotals.entries()[0].amount, 70000);
+    EXPECT_EQ(read->CustomerSalesTotals.entries()[1].kind, QStringLiteral("2"));
+    EXPECT_EQ(read->CustomerSalesTotals.entries()[2].itemNumber, QStringLiteral("25/03/24"));
 
     // A type without a customer decoder: no entry.
     currentComms.regtype = 1171;
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     currentComms.staticInt2 = -1;
     feed(16, {hdr, block({c1170("A"), c1170("B"), c1170("C"), c1170("D"), c1170("E")})});
-    EXPECT_EQ(CustomerSalesTotals.entries().size(), 1u);
+    EXPECT_EQ(read->CustomerSalesTotals.entries().size(), 1u);
     EXPECT_EQ(currentComms.staticInt2, -1);
 }
 
@@ -317,7 +349,7 @@ TEST_F(Handlers, CustomerItemKindByItsDigits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item.constData());
-        CustomerSalesTotals.reset();
+        read->CustomerSalesTotals.reset();
         feed(16,
              {header(95, 1, 4, {18}),
               block({cust1300("00000001",
@@ -332,16 +364,16 @@ TEST_F(Handlers, CustomerItemKindByItsDigits)
                                   "0000"
                                   "000000199C"
                                   "000100C")})});
-        ASSERT_EQ(CustomerSalesTotals.entries().size(), 3u);
-        EXPECT_EQ(CustomerSalesTotals.entries()[2].kind, QString::fromLatin1(c.kind));
-        EXPECT_EQ(CustomerSalesTotals.entries()[2].itemNumber, QString::fromLatin1(c.item));
+        ASSERT_EQ(read->CustomerSalesTotals.entries().size(), 3u);
+        EXPECT_EQ(read->CustomerSalesTotals.entries()[2].kind, QString::fromLatin1(c.kind));
+        EXPECT_EQ(read->CustomerSalesTotals.entries()[2].itemNumber, QString::fromLatin1(c.item));
     }
 }
 
 TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
 {
     currentComms.regtype = 1300;
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     const QByteArray hdr = header(95, 1, 4, {18});
     QList<QByteArray> packets{hdr};
     for (int p = 0; p < 40; ++p) {
@@ -356,7 +388,7 @@ TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
         packets.append(block(recs));
     }
     feed(16, packets);
-    const auto& e = CustomerSalesTotals.entries();
+    const auto& e = read->CustomerSalesTotals.entries();
     ASSERT_EQ(e.size(), 2000u);
     EXPECT_EQ(e[1].kind, QStringLiteral("2"));
     EXPECT_EQ(e[1000].customerNumber, QStringLiteral("00000002"));
@@ -447,6 +479,63 @@ TEST_F(Handlers, SalesLinesAreTracedOnlyWithLogAndTraceOn)
     EXPECT_FALSE(log.contains(QStringLiteral(",4,0,14,")));
 }
 
+// A packet that counts more records than it holds is damaged, on the hex
+// links and on MWS (whose 16-bit count could walk far past the packet): the
+// handler ends the transfer with code 50 and takes none of its records. The
+// same packet with its true count is taken whole.
+TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
+{
+    const QVector<int> plu = {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9, 0, 9};
+    const QByteArray customerData = QByteArray("00000000150C000002500C").leftJustified(36, '0');
+    const struct {
+        const char* name;
+        int16_t handler, regtype;
+        QByteArray header, record;
+    } cases[] = {
+        {"PLU sales", 5, 1040, header(17, 1, 6, plu), pluRecord(12345, "ABC", "000012345C0000002C")},
+        {"department sales", 6, 1040, header(1, 0, 2, {0, 12, 9}), bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)},
+        {"transaction sales", 7, 1040, header(33, 1, 2, {8}), "0007" + packedTotal(-1234, 3, 5)},
+        {"hourly sales", 8, 1040, header(97, 1, 2, {8}), "0013000012345C00002C"},
+        {"clerk sales", 9, 1040, header(66, 1, 2, {8}), "5000" + packedTotal(250, 4, 5)},
+        {"clerk PLU sales", 43, 1040, header(67, 1, 2, {8}), "5000" + packedTotal(250, 4, 5)},
+        {"clerk presets", 15, 1040, header(65, 1, 2, {10}), "0005" + textHex("ANN", 10)},
+        {"customer sales", 16, 1300, header(95, 1, 4, {18}), "00000001" + customerData},
+        {"customer presets", 41, 1300, header(96, 1, 4, {18}), "00000001" + customerData},
+    };
+    // A packet as the link carries it: hex text, or bytes on MWS (a 16-bit count).
+    const auto packet = [](bool mws, const QByteArray& records, int count) {
+        if (!mws)
+            return "0001" + regsim::hex2(count) + "00" + records;
+        return QByteArray::fromHex("0001" + QByteArray::number(count, 16).rightJustified(4, '0') + records);
+    };
+    const auto headerOn = [](bool mws, const QByteArray& h) {
+        return mws ? "/HDR1/" + QByteArray::fromHex(h.mid(6)) : h;
+    };
+    for (const bool mws : {false, true}) {
+        for (const auto& c : cases) {
+            for (const int count : {3, 255, 2}) {
+                SCOPED_TRACE(testing::Message() << c.name << (mws ? " on MWS" : " on HTTP") << ", count " << count);
+                currentComms.commsType = mws ? commsMws : commsHttp;
+                currentComms.regtype = c.regtype;
+                read = std::make_unique<SalesRead>(QDate(2024, 3, 25));
+                OutputFileName = dataFile(QStringLiteral("damaged.csv"));
+                ASSERT_TRUE(createOutputFile());
+                QByteArray h = headerOn(mws, c.header);
+                QByteArray data = packet(mws, c.record + c.record, count);
+                commsErrorCode = 0;
+                EXPECT_EQ(rvlink::handler_dispatch(currentComms, c.handler, 0, h), 0);
+                const bool whole = count == 2;
+                EXPECT_EQ(rvlink::handler_dispatch(currentComms, c.handler, 1, data), whole ? 0 : 1);
+                EXPECT_EQ(commsErrorCode, whole ? 0 : 50);
+                EXPECT_TRUE(closeOutputFile());
+                const bool anyLine = !readFile(OutputFileName).isEmpty();
+                const bool anyTaken = anyLine || read->ClerkList.size() > 1 || read->CustomerSalesTotals.lastIndex() >= 0;
+                EXPECT_EQ(anyTaken, whole);
+            }
+        }
+    }
+}
+
 // A customer's records are counted from 1 while their key stays the same,
 // across packets too; a new transfer starts the count anew.
 TEST_F(Handlers, CustomerRecordsOfOneKeyCountOnAcrossPackets)
@@ -464,19 +553,19 @@ TEST_F(Handlers, CustomerRecordsOfOneKeyCountOnAcrossPackets)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.last + " " + c.next).toStdString());
-        CustomerSalesTotals.reset();
+        read->CustomerSalesTotals.reset();
         feed(16, {hdr, block({c.last + data}), block({c.next + data})});
-        const auto& e = CustomerSalesTotals.entries();
+        const auto& e = read->CustomerSalesTotals.entries();
         ASSERT_EQ(e.size(), 2u);
         EXPECT_EQ(e[1].customerNumber, QString::fromLatin1(c.next));
         EXPECT_EQ(e[1].kind, c.countsOn ? QStringLiteral("2") : QStringLiteral("1"));
     }
     // The key of the last record of an earlier transfer.
-    CustomerSalesTotals.reset();
+    read->CustomerSalesTotals.reset();
     feed(16, {hdr, block({"00000001" + data})});
     feed(16, {hdr, block({"00000001" + data})});
-    ASSERT_EQ(CustomerSalesTotals.entries().size(), 1u);
-    EXPECT_EQ(CustomerSalesTotals.entries()[0].kind, QStringLiteral("1"));
+    ASSERT_EQ(read->CustomerSalesTotals.entries().size(), 1u);
+    EXPECT_EQ(read->CustomerSalesTotals.entries()[0].kind, QStringLiteral("1"));
 }
 
 TEST(SalesFormats, LineNumbersAsDecimalText)

@@ -10,8 +10,11 @@
 #include "sales/call_in_sales.h"
 #include "sales/glu_hdlr.h"
 
+#include <QDir>
 #include <QLocale>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -103,6 +106,11 @@ protected:
                            callClerks);
     }
     QString file(const QString& name) const { return QString::fromLatin1(readFile(dataFile(name))); }
+    // The files of the data folder whose names begin with name.
+    QStringList filesOf(const QString& name) const
+    {
+        return QDir(dataDir()).entryList({name + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    }
     int records() const
     {
         int n = 0;
@@ -164,6 +172,64 @@ INSTANTIATE_TEST_SUITE_P(Links, EveryLink, ::testing::Values(commsSerial, commsH
     return std::string(info.param == commsSerial ? "Serial" : info.param == commsHttp ? "Http" : "Mws");
 });
 
+// The file takes its name only when the read ends Ok: while the read runs,
+// a file of the name stays as it was; a symbolic link of the name is
+// replaced, never written through; the new file keeps the old one's mode.
+TEST_P(EveryLink, TheFileTakesItsNameWhenTheReadEndsOk)
+{
+    salesRegister(GetParam());
+    const QString path = dataFile(QStringLiteral("s.csv"));
+    writeFile(path, "old\r\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    QByteArray seen;
+    const auto look = [&](const QByteArray& job) {
+        if (job.contains("02/61/"))  // the hourly sales, halfway through the read
+            seen = readFile(path);
+    };
+    if (pty)
+        QObject::connect(pty.get(), &regsim::PtyRegister::jobReceived, look);
+    else
+        QObject::connect(reg.get(), &regsim::TcpRegister::jobReceived, look);
+    const QString expected = QString::fromLatin1(expectedFile).arg(regno);
+    ASSERT_TRUE(read(QStringLiteral("s.csv"), false)) << commsErrorCode;
+    EXPECT_EQ(seen, QByteArray("old\r\n"));
+    EXPECT_EQ(file(QStringLiteral("s.csv")), expected);
+    EXPECT_EQ(filesOf(QStringLiteral("s.csv")), QStringList{QStringLiteral("s.csv")});
+    EXPECT_EQ(QFile::permissions(path) & 0x0FFF,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+
+    const QString target = dataFile(QStringLiteral("elsewhere.txt"));
+    writeFile(target, "another file\r\n");
+    ASSERT_TRUE(QFile::link(target, dataFile(QStringLiteral("l.csv"))));
+    ASSERT_TRUE(read(QStringLiteral("l.csv"), false)) << commsErrorCode;
+    EXPECT_EQ(readFile(target), QByteArray("another file\r\n"));
+    EXPECT_FALSE(QFileInfo(dataFile(QStringLiteral("l.csv"))).isSymLink());
+    EXPECT_EQ(file(QStringLiteral("l.csv")), expected);
+}
+
+// A file that cannot be written whole (here: a limit on the size of the
+// files the process writes, as a full disk would) leaves no file at all.
+TEST_F(SalesRead, AFileThatCannotBeWrittenWholeLeavesNoFile)
+{
+    salesRegister(commsHttp);
+    dialogs->answer(platform::forms::vbOK,
+                    QStringLiteral("Exporting data to file %1 was not successful (Error 75).")
+                        .arg(dataFile(QStringLiteral("full.csv"))));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = read(QStringLiteral("full.csv"), false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(commsErrorCode, 47);
+    EXPECT_EQ(dialogs->pending(), 0u);
+    EXPECT_EQ(filesOf(QStringLiteral("full.csv")), QStringList{});
+}
+
 TEST_F(SalesRead, FilesAreTheSameInAGermanLocale)
 {
     salesRegister(commsHttp);
@@ -184,7 +250,7 @@ TEST_F(SalesRead, WithoutClerksTheHourlyJobIsJob20)
     EXPECT_FALSE(file(QStringLiteral("n.csv")).contains(QStringLiteral(",5,5,2001,")));
 }
 
-// What a failed read leaves: no clearing, the lines that arrived, no line twice.
+// What a failed read leaves: no clearing, and a file of its name as it was.
 class Failures : public SalesRead, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Failures, ACutDepartmentTransferClearsNothing)
@@ -199,13 +265,13 @@ TEST_P(Failures, ACutDepartmentTransferClearsNothing)
     else
         reg->dropAfterFrames("/20-02/01/", 2);
     const int before = records();
+    const QByteArray earlier = "an earlier read's file\r\n";
+    writeFile(dataFile(QStringLiteral("cut.csv")), earlier);
     EXPECT_FALSE(read(QStringLiteral("cut.csv"), true));
     EXPECT_TRUE(store->reports.isEmpty());
     EXPECT_EQ(records(), before);
-    const QStringList lines = file(QStringLiteral("cut.csv")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size());
-    EXPECT_TRUE(lines.contains(QStringLiteral("25/03/2024,%1,1,1,4006381333931,\"PENS\",3,7.5,0,0,0,0").arg(regno)));
-    EXPECT_FALSE(lines.contains(QStringLiteral("25/03/2024,%1,4,0,13,\"\",2,123.45,0,0,0,0").arg(regno)));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("cut.csv"))), earlier);
+    EXPECT_EQ(filesOf(QStringLiteral("cut.csv")), QStringList{QStringLiteral("cut.csv")});
     const QStringList results = resultLines();
     ASSERT_FALSE(results.isEmpty());
     EXPECT_TRUE(results.last().contains(QStringLiteral("Collect Dept Sales")) &&
@@ -229,8 +295,7 @@ TEST_P(Failures, ARefusedClerkListEndsTheRead)
     EXPECT_FALSE(read(QStringLiteral("r.csv"), true));
     EXPECT_TRUE(store->reports.isEmpty());
     EXPECT_EQ(jobs().size(), 6);
-    EXPECT_FALSE(file(QStringLiteral("r.csv")).contains(QStringLiteral(",5,5,2001,")));
-    EXPECT_TRUE(file(QStringLiteral("r.csv")).contains(QStringLiteral(",4,0,13,")));
+    EXPECT_EQ(filesOf(QStringLiteral("r.csv")), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, Failures, ::testing::Values(commsSerial, commsHttp, commsMws), [](const auto& info) {
@@ -248,7 +313,8 @@ TEST_F(SalesRead, StopDuringThePluTransfer)
     userAborted = false;
     EXPECT_TRUE(store->reports.isEmpty());
     EXPECT_EQ(pty->jobs().size(), 1);
-    EXPECT_TRUE(file(QStringLiteral("s.csv")).startsWith(QStringLiteral("Date,ECR Number")));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("s.csv"))));
+    EXPECT_EQ(filesOf(QStringLiteral("s.csv")), QStringList{});
 }
 
 TEST_F(SalesRead, AnUnwritableFileClearsNothing)

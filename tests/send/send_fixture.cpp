@@ -157,11 +157,6 @@ void SiteFixture::TearDown()
     TempFolders::TearDown();
 }
 
-void SiteFixture::exec(const QString& sql, const Parameters& params)
-{
-    db->Execute(sql, platform::dao::dbFailOnError, params);
-}
-
 void SiteFixture::makeRegister(int16_t type, int kind)
 {
     store = std::make_shared<regsim::RecordStore>();

@@ -4,6 +4,7 @@
 // fills it (setCommsParamsForRegno, setRvCtFromCommsParams).
 
 #include "fixtures.h"
+#include "site_statements.h"
 #include "link/comms_context.h"
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
@@ -16,8 +17,9 @@
 
 namespace sendtest {
 
-class SiteFixture : public testsupport::TempFolders {
+class SiteFixture : public testsupport::TempFolders, protected testsupport::SiteStatements {
 protected:
+    SiteFixture() : SiteStatements([this] { return db.get(); }) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -33,7 +35,6 @@ protected:
     void presetLayouts();
     // tblPluRetail, tblDepartments, tblLinkedBarcodes and tblTcpConfig.
     void createProductTables();
-    void exec(const QString& sql, const platform::dao::Parameters& params = {});
     // Bytes of a table the register received, from address 0.
     QByteArray table(int number, int size) const;
 

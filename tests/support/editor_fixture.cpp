@@ -25,24 +25,6 @@ void EditorData::TearDown()
     AppFixture::TearDown();
 }
 
-void EditorData::exec(const QString& sql, const platform::dao::Parameters& params)
-{
-    TheDatabase->Execute(sql, platform::dao::dbFailOnError, params);
-}
-
-QVariant EditorData::value(const QString& sql, const platform::dao::Parameters& params)
-{
-    auto rs = TheDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-    const QVariant v = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
-    rs->Close();
-    return v;
-}
-
-int EditorData::count(const QString& from, const platform::dao::Parameters& params)
-{
-    return value(QStringLiteral("SELECT COUNT(*) FROM ") + from, params).toInt();
-}
-
 void EditorData::addRegister(const QString& regno, int type, const QString& name)
 {
     exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "

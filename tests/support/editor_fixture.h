@@ -34,12 +34,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Statements on the open site database; a failing one fails the test.
-    void exec(const QString& sql, const platform::dao::Parameters& params = {});
-    // The first column of the first row ("" as Null when there is none).
-    QVariant value(const QString& sql, const platform::dao::Parameters& params = {});
-    // SELECT COUNT(*) FROM `from` (a table and its WHERE clause).
-    int count(const QString& from, const platform::dao::Parameters& params = {});
+    // exec, value and count on the open site database: AppFixture's.
 
     // A register row with the usual serial settings.
     void addRegister(const QString& regno, int type, const QString& name = {});

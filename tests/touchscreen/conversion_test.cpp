@@ -82,8 +82,8 @@ protected:
     }
     int layoutAndImageRows(const QString& reg)
     {
-        return count(QStringLiteral("SELECT Count(*) FROM FDS WHERE RegisterNumber = ?"), Parameters{reg}) +
-            count(QStringLiteral("SELECT Count(*) FROM AllRam WHERE RegisterNumber = ?"), Parameters{reg});
+        return count(QStringLiteral("FDS WHERE RegisterNumber = ?"), Parameters{reg}) +
+            count(QStringLiteral("AllRam WHERE RegisterNumber = ?"), Parameters{reg});
     }
     QByteArray log() { return readFile(logFileName); }
 

@@ -77,7 +77,7 @@ protected:
     // The register's rows of a table (that also meet a condition).
     int count(const char* table, const char* condition = "1 = 1")
     {
-        return RunFixture::count(QStringLiteral("SELECT Count(*) FROM %1 WHERE RegisterNumber = ? AND %2")
+        return RunFixture::count(QStringLiteral("%1 WHERE RegisterNumber = ? AND %2")
                                      .arg(QLatin1String(table), QLatin1String(condition)),
                                  Parameters{regno});
     }

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -424,6 +425,16 @@ void Engine::CompactDatabase(const QString& src, const QString& dst, const QStri
     }
     bool strict = true;
     registerFunctions(s.db, &strict);
+    // The copy is the owner's alone before it holds a row (VACUUM INTO fills
+    // an empty file and keeps its mode; its journal takes the same).
+    const int made = ::open(QFile::encodeName(QFileInfo(dst).absoluteFilePath()).constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made < 0 && errno == EEXIST) {
+        unlock();
+        fail(3204, QStringLiteral("Database already exists."));
+    }
+    if (made >= 0)
+        ::close(made);  // else VACUUM INTO reports what stands in the way
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(s.db, "VACUUM INTO ?", -1, &st, nullptr);
     const QByteArray out = QFileInfo(dst).absoluteFilePath().toUtf8();

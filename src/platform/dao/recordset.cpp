@@ -32,28 +32,6 @@ QVariant readForm(const QVariant& stored, int type)
     }
 }
 
-int compareValues(const QVariant& a, const QVariant& b)
-{
-    const bool an = isNull(a), bn = isNull(b);
-    if (an || bn)
-        return an == bn ? 0 : an ? -1 : 1;
-    auto numeric = [](const QVariant& v) {
-        const int t = v.typeId();
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::Float ||
-            t == QMetaType::Bool || t == QMetaType::UInt;
-    };
-    if (numeric(a) && numeric(b)) {
-        const double x = a.typeId() == QMetaType::Bool ? (a.toBool() ? -1 : 0) : a.toDouble();
-        const double y = b.typeId() == QMetaType::Bool ? (b.toBool() ? -1 : 0) : b.toDouble();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 namespace detail {

@@ -781,7 +781,10 @@ void registerFunctions(sqlite3* db, bool* strict)
     reg("jet_ccur", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a))
             return sqlite3_result_error(c, "Invalid use of Null", -1);
-        sqlite3_result_double(c, Currency::fromDouble(numberOf(a[0])).toDouble());
+        const double d = numberOf(a[0]);
+        if (!(std::fabs(d) <= 922337203685477.0))
+            return sqlite3_result_error(c, "Overflow", -1);
+        sqlite3_result_double(c, Currency::fromDouble(d).toDouble());
     });
     reg("jet_str", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
         if (anyNull(n, a))

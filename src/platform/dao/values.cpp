@@ -10,7 +10,11 @@ namespace platform::dao {
 
 Currency Currency::fromDouble(double d)
 {
-    return Currency{qint64(std::nearbyint(d * 10000.0))};
+    // Outside the range (or NaN) there is no count of ten-thousandths to hold.
+    const double scaled = std::nearbyint(d * 10000.0);
+    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+        platform::raise(6, QStringLiteral("Overflow"));
+    return Currency{qint64(scaled)};
 }
 
 Currency Currency::fromString(const QString& text, bool* ok)
@@ -34,10 +38,10 @@ Currency Currency::fromString(const QString& text, bool* ok)
         // half away from zero on the fifth decimal
         if (frac.size() > 4 && frac.at(4).digitValue() >= 5)
             ++f;
-        good = okW && w <= 922337203685477LL;
-        c.scaled = w * 10000 + f;
-        if (neg)
-            c.scaled = -c.scaled;
+        // Within the range (922337203685477.5807, one more below zero) or no value.
+        good = okW && (w < 922337203685477LL || (w == 922337203685477LL && f <= (neg ? 5808 : 5807)));
+        if (good)
+            c.scaled = neg ? -(w * 10000) - f : w * 10000 + f;
     }
     if (ok)
         *ok = good;
@@ -475,6 +479,8 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
                 double d;
                 if (!toNumber(v, &d))
                     mismatch(field);
+                if (!(std::fabs(d) <= 922337203685477.0))
+                    overflow(field);
                 c = Currency::fromDouble(d);
             }
         } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {

@@ -1,11 +1,13 @@
 #include "platform/forms/events.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 namespace platform::forms {
 
@@ -56,6 +58,24 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
         }
         waitForEvents(static_cast<int>(qMin<qint64>(left, 10)));
     }
+}
+
+ShownWindowsDisabled::ShownWindowsDisabled()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->isEnabled()) {
+            w->setEnabled(false);
+            disabled_.append(w);
+        }
+    }
+}
+
+ShownWindowsDisabled::~ShownWindowsDisabled()
+{
+    for (QWidget* w : disabled_)
+        w->setEnabled(true);
 }
 
 }  // namespace platform::forms

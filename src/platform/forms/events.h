@@ -1,7 +1,10 @@
 #pragma once
 // The event loop as the program's wait loops use it.
 
+#include <QList>
 #include <functional>
+
+class QWidget;
 
 namespace platform::forms {
 
@@ -16,5 +19,18 @@ void waitForEvents(int maxMs = 10);
 // Polls done() through waitForEvents until it is true or timeoutMs passes
 // (a negative time-out waits for ever). Returns done()'s last value.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Disables every shown, enabled top-level window while it lives (a pause the
+// program waits out) and enables them again when it goes.
+class ShownWindowsDisabled {
+public:
+    ShownWindowsDisabled();
+    ~ShownWindowsDisabled();
+    ShownWindowsDisabled(const ShownWindowsDisabled&) = delete;
+    ShownWindowsDisabled& operator=(const ShownWindowsDisabled&) = delete;
+
+private:
+    QList<QWidget*> disabled_;
+};
 
 }  // namespace platform::forms

@@ -94,7 +94,11 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
 {
     const QString caption = title.isEmpty() ? appTitle() : title;
     if (DialogScript* s = DialogScript::active()) {
-        DialogPrompt p{DialogPrompt::Message, prompt, caption, buttons};
+        DialogPrompt p;
+        p.kind = DialogPrompt::Message;
+        p.text = prompt;
+        p.title = caption;
+        p.buttons = buttons;
         DialogAnswer fallback;
         fallback.result = defaultResult(buttons);
         return s->take(p, fallback).result;
@@ -137,7 +141,11 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 {
     const QString caption = title.isEmpty() ? appTitle() : title;
     if (DialogScript* s = DialogScript::active()) {
-        DialogPrompt p{DialogPrompt::Input, prompt, caption, vbOKCancel};
+        DialogPrompt p;
+        p.kind = DialogPrompt::Input;
+        p.text = prompt;
+        p.title = caption;
+        p.buttons = vbOKCancel;
         p.defaultText = defaultText;
         DialogAnswer fallback;
         fallback.text = defaultText;

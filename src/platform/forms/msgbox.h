@@ -45,7 +45,7 @@ struct DialogPrompt {
     long flags = 0;  // a file dialog: its cdlOFN flags, filter index and default extension
     int filterIndex = 0;
     QString defaultExt{};
-    QString defaultText{};  // an input box: the answer it offers
+    QString defaultText{};  // an input box: the text it proposes
     bool isFileDialog() const { return kind == SaveFile || kind == OpenFile || kind == Folder; }
     bool isSettingsDialog() const { return kind == PageSetup || kind == Print; }
     int icon() const { return buttons & 0x70; }

@@ -1,9 +1,11 @@
 #include "dao_fixture.h"
+#include "other_user.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace daotest {
 namespace {
@@ -158,6 +160,25 @@ TEST_F(EngineTest, CompactionKeepsEveryRowAndTheMetadata)
     auto rs = db->OpenRecordset("qryP");
     rs->MoveLast();
     EXPECT_EQ(rs->RecordCount(), 150);
+}
+
+TEST_F(EngineTest, CompactedCopyIsTheOwnersAloneWhileItIsWritten)
+{
+    // A copy of a database others may read is made private from its first
+    // byte (the caller gives it the original's mode once it is whole): its
+    // mode is the one it was written with.
+    run("CREATE TABLE P (Code TEXT(14), Secret TEXT(20))");
+    db->Execute("INSERT INTO P VALUES ('1', 'hidden')", dbFailOnError);
+    db->Close();
+    db.reset();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const mode_t before = ::umask(022);
+    const QString out = dir.filePath("compact.mdb");
+    DBEngine().CompactDatabase(path, out);
+    ::umask(before);
+    EXPECT_TRUE(testsupport::privateToOwner(out));
+    db = ws().OpenDatabase(out);
+    EXPECT_EQ(db->OpenRecordset("P")->RecordCount(), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace daotest {
@@ -332,6 +334,38 @@ TEST_F(RecordsetTest, OutOfRangeAssignmentsAreRefused)
     EXPECT_EQ(errorOf([&] { rs->Fields("Nope"); }), 3265);
 }
 
+TEST_F(RecordsetTest, CurrencyBeyondItsRangeOverflows)
+{
+    run("CREATE TABLE V (C CURRENCY)");
+    auto rs = db->OpenRecordset("V", dbOpenDynaset);
+    rs->AddNew();
+    // Texts that are no plain decimal are read as numbers, and checked as numbers are.
+    for (const QVariant& v : {QVariant("1e308"), QVariant("-1e308"), QVariant("922337203685478"), QVariant(-1e300)}) {
+        SCOPED_TRACE(v.toString().toStdString());
+        EXPECT_EQ(errorOf([&] { rs->Fields("C").setValue(v); }), 3349);
+    }
+    rs->Fields("C").setValue("1.5e3");
+    EXPECT_EQ(rs->Fields("C").currencyValue().scaled, 15000000);
+    // The ends of the range as decimals.
+    bool ok = false;
+    EXPECT_EQ(Currency::fromString(QStringLiteral("922337203685477.5807"), &ok).scaled,
+              std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Currency::fromString(QStringLiteral("-922337203685477.5808"), &ok).scaled,
+              std::numeric_limits<qint64>::min());
+    EXPECT_TRUE(ok);
+    Currency::fromString(QStringLiteral("922337203685477.5808"), &ok);
+    EXPECT_FALSE(ok);
+    rs->CancelUpdate();
+    for (double d : {1e308, -1e308, 922337203685478.0, std::nan("")})
+        EXPECT_EQ(errorOf([&] { Currency::fromDouble(d); }), 6) << d;
+    EXPECT_EQ(errorOf([&] { Currency::fromDouble(922337203685477.0); }), 0);
+    // CCur in a statement: the statement fails, no number is made up.
+    EXPECT_NE(errorOf([&] { run("UPDATE Plu SET Descr = CCur(1e308)"); }), 0);
+    auto ccur = db->OpenRecordset("SELECT CCur(12.34567) AS X FROM Plu", dbOpenSnapshot);
+    EXPECT_EQ(ccur->Fields("X").Value().toDouble(), 12.3457);
+}
+
 TEST_F(RecordsetTest, SetIsFixedAtOpenAndRequeryReadsAgain)
 {
     auto rs = db->OpenRecordset("SELECT * FROM Plu", dbOpenDynaset);
@@ -581,8 +615,9 @@ TEST_F(RecordsetTest, SeekFindsThroughTheIndexInEitherDirection)
         SCOPED_TRACE(std::string(c.op) + " " + c.key[0].toString().toStdString());
         rs->Seek(QLatin1String(c.op), c.key);
         ASSERT_EQ(rs->NoMatch(), c.found < 0);
-        if (c.found >= 0)
+        if (c.found >= 0) {
             EXPECT_EQ(rs->Fields("Num").Value().toInt(), c.found);
+        }
     }
     rs->Seek(">", QList<QVariant>{"a", 5});
     EXPECT_EQ(rs->Fields("Grp").Value().toString(), QStringLiteral("b"));

@@ -1,0 +1,48 @@
+#include "app/tool_windows.h"
+
+#include "app/count_display.h"
+#include "app/editor_openers.h"
+#include "app/frm_main.h"
+#include "app/program_services.h"
+#include "tools/database_commands.h"
+#include "tools/file_commands.h"
+#include "tools/frm_delete_data.h"
+#include "tools/glu_totals_report.h"
+#include "tools/tools_hooks.h"
+
+namespace {
+
+// The menu items whose handlers live in src/tools.
+struct ToolCommand {
+    const char* menuItem;
+    void (*run)();
+};
+constexpr ToolCommand kCommands[] = {
+    {"mnuFileOpen", mnuFileOpen_Click},
+    {"mnuOpenDatabase", mnuOpenDatabase_Click},
+    {"mnuCreateCustFile", mnuCreateCustFile_Click},
+    {"mnuCompactDatabase", mnuCompactDatabase_Click},
+    {"mnuDeleteData", mnuDeleteData_Click},
+    {"mnuGluTotalsReport", mnuGluTotalsReport_Click},
+    {"mnuDeleteLogFile", mnuDeleteLogFile_Click},
+    {"mnuDeleteAllSalesFiles", mnuDeleteAllSalesFiles_Click},
+    {"mnuCopyDataFiles", mnuCopyDataFiles_Click},
+};
+
+}  // namespace
+
+void installToolWindows()
+{
+    tools::Hooks& h = tools::hooks();
+    h.mainWindow = []() -> QWidget* { return frmMain::loaded() ? &frmMain::instance() : nullptr; };
+    h.updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
+    h.showCurrentDatabase = [] {
+        if (frmMain::loaded())
+            frmMain::instance().showCurrentDatabase();
+    };
+    h.setLastRegisterNumberUsed = [](const QString& regno) { lastRegisterNumberUsed = regno; };
+    h.copyDataBusy = []() -> bool& { return frmMain::instance().editorLaunchBusy; };
+    h.openWindow = [](const QString& formName) { return openEditor(formName); };
+    for (const ToolCommand& c : kCommands)
+        setEditorOpener(QString::fromLatin1(c.menuItem), c.run);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The communications results: the lines a run writes to the results window
+// (frmCommsResult, in link_forms, drawn through rvlink::runWindows()) and to the
+// comms log, and the table of failure texts.
+
+#include <QString>
+
+extern bool commsResultShown;  // the window is loaded
+extern bool commsErrorSeen;    // a failure line was written in this run
+extern QString commsRunVerb;   // "Sending", "Retrieving" or "Export"
+extern QString commsRunStart;  // hh:mm:ss
+
+// Reason text of the current commsErrorCode.
+QString GetErrorReason(const QString& doing, bool CommsLogOnly);
+// One result line (without its CR LF) for a time text.
+QString commsResultLine(const QString& time, const QString& ecr, const QString& operation, const QString& resultWord,
+                        const QString& reason);
+void RefreshCommsResult(const QString& ecr, const QString& operation, bool Result, QString& fail_reason,
+                        bool operation_requires_reset = false);

@@ -1,0 +1,104 @@
+#include "link/progress.h"
+
+#include "faults/fs_guard.h"
+#include "link/comms_context.h"
+#include "link/run_windows.h"
+
+#include <QElapsedTimer>
+#include <cmath>
+
+bool perRecordProgress = false;
+ProgressBarState progressBar;
+
+namespace {
+
+void showBar()
+{
+    rvlink::runWindows().progressBar(progressBar.value, progressBar.max);
+}
+
+}  // namespace
+
+void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo, bool display_btn,
+                    bool display_led)
+{
+    FS_PROC("Progress", "Sub UpdateProgress",
+            faults::fsArgs("pfCaption", pfCaption, "pfCurrentCmd", pfCurrentCmd, "pfInfo", pfInfo));
+    rvlink::RunWindows& w = rvlink::runWindows();
+    // The label has no buddy, so it would show a doubled ampersand as two.
+    w.progressCommand(QString(pfCurrentCmd).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    w.progressInfo(pfInfo);
+    w.progressCaption(pfCaption);
+    w.stopButtonShown(display_btn);
+    w.progressLampShown(display_led);
+}
+
+bool progressTextDue(bool last)
+{
+    static QElapsedTimer shown;
+    if (!last && shown.isValid() && shown.elapsed() < 50)
+        return false;
+    shown.start();
+    return true;
+}
+
+void SetProgressBarStartValues(int32_t& rows_Max)
+{
+    FS_PROC("Progress", "Sub SetProgressBarStartValues", faults::fsArgs("rows_Max", rows_Max));
+    progressBar.value = 0;
+    if (rows_Max < 1) {
+        rows_Max = 100;
+        rvlink::logNonComms(QStringLiteral("rows_Max was 0"));
+    }
+    progressBar.max = float(rows_Max);
+    showBar();
+}
+
+void Step_Progress(ProgressBarState& pBar)
+{
+    if (pBar.max > pBar.value)
+        pBar.value += 1;
+    else
+        pBar.max = std::floor(pBar.max * 1.3f);
+}
+
+void Step_Progress()
+{
+    FS_PROC("Progress", "Sub Step_Progress");
+    Step_Progress(progressBar);
+    showBar();
+}
+
+void Step_Progress(int32_t count)
+{
+    FS_PROC("Progress", "Sub Step_Progress", faults::fsArgs("count", count));
+    for (int32_t i = 0; i < count; ++i)
+        Step_Progress(progressBar);
+    showBar();
+}
+
+void ResetProgressForm(bool unload_form)
+{
+    FS_PROC("Progress", "Sub ResetProgressForm", faults::fsArgs("unload_form", unload_form));
+    rvlink::RunWindows& w = rvlink::runWindows();
+    w.progressCommand(QString());
+    w.progressInfo(QString());
+    w.progressCaption(QString());
+    if (unload_form)
+        w.unloadProgress();
+}
+
+void ShowProgressForm(int16_t show_modal)
+{
+    FS_PROC("Progress", "Sub ShowProgressForm", faults::fsArgs("show_modal", show_modal));
+    rvlink::runWindows().showProgress(show_modal);
+}
+
+void ShowCommsTestResult(int16_t result)
+{
+    FS_PROC("Progress", "Sub ShowCommsTestResult", faults::fsArgs("result", result));
+    rvlink::RunWindows& w = rvlink::runWindows();
+    w.progressLamp(result == 1 ? 0x00FF00 : 0x0000FF);
+    w.progressCommand(result == 1 ? QStringLiteral("Comms OK") : QStringLiteral("Comms Failed"));
+    w.progressInfo(QString());
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Module Progress: the procedures every run calls to keep the progress window
+// up to date, and the bar they step. The window itself (frmRVProgress) lives in
+// link_forms; these draw it through rvlink::runWindows(), so the libraries that
+// run registers need no window library.
+
+#include <QString>
+#include <cstdint>
+
+// The bar's value and maximum as the window keeps them (single precision).
+struct ProgressBarState {
+    float value = 0;
+    float max = 100;
+};
+
+extern bool perRecordProgress;
+// The progress window's own bar.
+extern ProgressBarState progressBar;
+
+void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo,
+                    bool display_btn = true, bool display_led = true);
+void SetProgressBarStartValues(int32_t& rows_Max);
+// Whether the per-record texts are due: always for the last record, else at
+// most every 50 ms (redrawing them per record would cost more than the record).
+bool progressTextDue(bool last);
+void Step_Progress(ProgressBarState& pBar);
+void Step_Progress();  // the window's own bar
+// Steps the window's bar count times and shows it once: for steps taken
+// between two paints (the window is painted between packets only).
+void Step_Progress(int32_t count);
+void ResetProgressForm(bool unload_form = true);
+void ShowProgressForm(int16_t show_modal);
+// The result of a communications test: lamp green and "Comms OK" for 1, red
+// and "Comms Failed" otherwise.
+void ShowCommsTestResult(int16_t result);

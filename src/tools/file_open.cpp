@@ -1,0 +1,31 @@
+#include "tools/file_commands.h"
+
+#include "common/local_names.h"
+#include "faults/fs_guard.h"
+#include "platform/errors.h"
+#include "platform/forms/common_dialog.h"
+#include "tools/text_editor.h"
+#include "tools/tools_hooks.h"
+
+void mnuFileOpen_Click()
+{
+    FS_PROC("frmMain", "Sub mnuFileOpen_Click");
+    try {
+        platform::forms::CommonDialog dlg;
+        dlg.owner = tools::hooks().mainWindow();
+        dlg.CancelError = true;
+        dlg.InitDir = dataDirectory;
+        dlg.DialogTitle = QStringLiteral("Open ") + appShortName + QStringLiteral(" Files");
+        dlg.Filter = QStringLiteral("Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv");
+        dlg.FilterIndex = 1;
+        dlg.FileName = appShortName + QStringLiteral("Log.txt");
+        dlg.ShowOpen();
+        if (!dlg.FileName.isEmpty())
+            openInTextEditor(dlg.FileName);
+    } catch (const platform::RuntimeError& e) {
+        // Cancel, and any other failure, end the command quietly.
+        platform::noteError(e);
+    }
+    // The dialog may have left the chosen file's folder as the working directory.
+    ChangeDriveAndPath(dataDirectory);
+}

@@ -1,0 +1,132 @@
+#include "tools_fixture.h"
+
+#include "database/database_access.h"
+#include "platform/forms/events.h"
+#include "platform/os.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace platform::dao;
+
+void ToolsFixture::SetUp()
+{
+    AppFixture::SetUp();
+    // The editor: one line with the argument count, then each argument.
+    editorRecord_ = dataFile(QStringLiteral("editor-arguments.txt"));
+    const QString script = writeFile(dataFile(QStringLiteral("bin/record-editor")),
+                                     "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$ORV_EDITOR_RECORD.part\"\n"
+                                     "mv \"$ORV_EDITOR_RECORD.part\" \"$ORV_EDITOR_RECORD\"\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    hadVisual_ = qEnvironmentVariableIsSet("VISUAL");
+    previousVisual_ = qgetenv("VISUAL");
+    qputenv("VISUAL", script.toLocal8Bit());
+    qputenv("ORV_EDITOR_RECORD", editorRecord_.toLocal8Bit());
+    start();
+    ASSERT_TRUE(frmMain::loaded());
+}
+
+void ToolsFixture::TearDown()
+{
+    if (hadVisual_)
+        qputenv("VISUAL", previousVisual_);
+    else
+        qunsetenv("VISUAL");
+    qunsetenv("ORV_EDITOR_RECORD");
+    AppFixture::TearDown();
+}
+
+void ToolsFixture::trigger(const char* menuItem)
+{
+    platform::forms::MenuItem* item = mainWindow().menu(QString::fromLatin1(menuItem));
+    ASSERT_NE(item, nullptr) << menuItem;
+    item->action()->trigger();
+    platform::forms::doEvents();
+}
+
+void ToolsFixture::exec(const QString& sql, const Parameters& params)
+{
+    TheDatabase->Execute(sql, dbFailOnError, params);
+}
+
+QVariant ToolsFixture::value(const QString& sql, const Parameters& params)
+{
+    RecordsetPtr rs = TheDatabase->OpenRecordset(sql, dbOpenSnapshot, params);
+    const QVariant v = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
+    rs->Close();
+    return v;
+}
+
+int ToolsFixture::rows(const QString& table)
+{
+    return value(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table)).toInt();
+}
+
+int ToolsFixture::rows(const QString& databaseFile, const QString& table)
+{
+    DatabasePtr db = mainWorkspace->OpenDatabase(databaseFile, false, true, QString());
+    RecordsetPtr rs = db->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table), dbOpenSnapshot);
+    const int n = rs->Fields(0).Value().toInt();
+    rs->Close();
+    db->Close();
+    return n;
+}
+
+WorkspacePtr ToolsFixture::otherWorkspace()
+{
+    const QString ini = programFile(QStringLiteral("Installation.ini"));
+    return DBEngine().CreateWorkspace(
+        QStringLiteral("other"),
+        platform::os::getPrivateProfileString(QStringLiteral("Workgroup"), QStringLiteral("UserName"), {}, ini),
+        platform::os::getPrivateProfileString(QStringLiteral("Workgroup"), QStringLiteral("Password"), {}, ini));
+}
+
+void ToolsFixture::addRegister(const QString& regno, int type, const QString& name)
+{
+    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName) VALUES (?, ?, ?)"),
+         {regno, type, name.isNull() ? QVariant() : QVariant(name)});
+}
+
+QString ToolsFixture::customers() const
+{
+    return QDir(platform::os::driveRoot()).filePath(QStringLiteral("Customers"));
+}
+
+QString ToolsFixture::makeCustomer(const QString& name, bool withRegister)
+{
+    const QString folder = QDir(customers()).filePath(name);
+    QDir().mkpath(folder);
+    const QString file = testsupport::copyBuiltSiteDatabase(QDir(folder).filePath(QStringLiteral("VeltraLink.mdb")));
+    if (withRegister) {
+        DatabasePtr db = mainWorkspace->OpenDatabase(file, false, false, QString());
+        db->Execute(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType) VALUES ('000007', 1170)"));
+        db->Close();
+    }
+    return folder;
+}
+
+bool ToolsFixture::editorStarted() const
+{
+    return QFileInfo::exists(editorRecord_);
+}
+
+QStringList ToolsFixture::editorArguments()
+{
+    QElapsedTimer t;
+    t.start();
+    while (!editorStarted() && t.elapsed() < 5000)
+        platform::forms::doEvents();
+    if (!editorStarted())
+        return {};
+    QStringList lines = QString::fromLocal8Bit(readFile(editorRecord_)).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    EXPECT_FALSE(lines.isEmpty());
+    if (lines.isEmpty())
+        return {};
+    EXPECT_EQ(lines.first().toInt(), lines.size() - 1) << "an argument holds a line break";
+    lines.removeFirst();
+    return lines;
+}
