@@ -7,6 +7,7 @@
 #include "app/run_hooks.h"
 #include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
+#include "editors/fr_dkeys.h"
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
 #include "editors/frm_products39.h"
@@ -42,6 +43,8 @@ void installEditorWindows()
                     [] { frmFreeKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmFunctionText"),
                     [] { frmFunctionText::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frDKeys"),
+                    [] { frDKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),
                     [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.

@@ -9,6 +9,8 @@
 #include "common/common_hooks.h"
 #include "common/comms_setup.h"
 #include "database/database_access.h"
+#include "editors/fr_dkey_edit.h"
+#include "editors/fr_dkeys.h"
 #include "editors/frm_fkey_edit.h"
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
@@ -99,6 +101,40 @@ protected:
     rvlink::LinkTiming saved;
 };
 
+class DirectKeysRoundTrip : public RegisterRoundTrip<frDKeys> {
+protected:
+    DirectKeysRoundTrip() : RegisterRoundTrip(QStringLiteral("frDKeys"), &frmMain::cmdDirectKeys) {}
+
+    void layoutRow(int type, int file, int label, int f1)
+    {
+        exec(QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize, "
+                            "F1Size) VALUES ('000012', ?, ?, 1, 200, ?, ?)"),
+             {type, file, label, f1});
+    }
+    // Row 1's level 1 edited in the level editor: kind and value, then OK.
+    void editLevelOne(const QString& kind, const QString& typed)
+    {
+        openWindow([&](frDKeys& f) {
+            ASSERT_EQ(gridColumn(f.vsFgDkeys, 0).size(), 1);
+            modals->onModal(QStringLiteral("frDkeyEdit"), [&](Form& form) {
+                auto& e = static_cast<frDkeyEdit&>(form);
+                makeReady(e);
+                ComboBox& list = e.cboKeyType(0);
+                for (int i = 0; i < list.ListCount(); ++i)
+                    if (list.List(i) == kind)
+                        list.setListIndex(i);
+                e.medLevel(0).setText(typed);
+                e.medLevel(0).setFocus();
+                e.btOK->click();
+            });
+            f.vsFgDkeys->setRow(1);
+            f.vsFgDkeys->setFocus();
+            QTest::keyClick(f.vsFgDkeys, Qt::Key_Return);
+            close(f);
+        });
+    }
+};
+
 class FreeKeysRoundTrip : public RegisterRoundTrip<frmFreeKeys> {
 protected:
     FreeKeysRoundTrip() : RegisterRoundTrip(QStringLiteral("frmFreeKeys"), &frmMain::cmdFreeKey) {}
@@ -163,6 +199,51 @@ TEST_F(FunctionTextsRoundTrip, ATextEditedLandsAtEightTimesItsNumberLessOneInTab
     store->tables.remove(214);
     ASSERT_TRUE(request(SendFuncTextTable, false)) << commsErrorCode;
     EXPECT_EQ(table(214, 0, 24), QByteArray("CASH    VOID    CREDIT  "));
+}
+
+TEST_F(DirectKeysRoundTrip, A1370KeyEditedToDepartment7GoesOutInItsFile179Record)
+{
+    makeRegister(1370);
+    layoutRow(1370, 17, 7, 6);
+    layoutRow(1370, 179, 1, 70);
+    store->defineFile(179, 200, 1, {70});
+    const QByteArray inhibited = "FF000000000000";
+    store->file(179)->rows["2A"] = {"00000000001234" + inhibited.repeated(9)};
+    // Free key 1 carries direct key 2A (42): the retrieve marks it preset.
+    exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) "
+                        "VALUES ('000012', 1370, 1, 42)"));
+    ASSERT_TRUE(request(GetDirectKeyTable, true)) << commsErrorCode;
+    ASSERT_EQ(value(QStringLiteral("SELECT CodeLevel1 FROM DirectKey WHERE KeyNumber = 42")).toString(),
+              QStringLiteral("00000000001234"));
+
+    editLevelOne(QStringLiteral("Dept"), QStringLiteral("7"));
+
+    store->file(179)->rows.clear();
+    ASSERT_TRUE(request(SendDirectKeyTable, false)) << commsErrorCode;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->file(179)->rows.contains("2A"); }, 3000));
+    EXPECT_EQ(store->file(179)->rows["2A"].value(0), "FE000000000007" + inhibited.repeated(9));
+}
+
+TEST_F(DirectKeysRoundTrip, A1060PluEditedGoesOutInItsTable213SlotAndComesBackUnchanged)
+{
+    // Label 7, but table 213 carries a level in three bytes.
+    makeRegister(1060);
+    layoutRow(1060, 17, 7, 6);
+    setTable(213, QByteArray::fromHex("000001"));
+    exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) "
+                        "VALUES ('000012', 1060, 1, 1)"));
+    ASSERT_TRUE(request(GetDirectKeyTable, true)) << commsErrorCode;
+
+    editLevelOne(QStringLiteral("PLU"), QStringLiteral("1234"));
+    EXPECT_EQ(value(QStringLiteral("SELECT CodeLevel1 FROM DirectKey WHERE KeyNumber = 1")).toString(),
+              QStringLiteral("001234"));
+
+    store->tables.remove(213);
+    ASSERT_TRUE(request(SendDirectKeyTable, false)) << commsErrorCode;
+    EXPECT_EQ(table(213, 0, 3), QByteArray::fromHex("001234"));
+    ASSERT_TRUE(request(GetDirectKeyTable, true)) << commsErrorCode;
+    EXPECT_EQ(value(QStringLiteral("SELECT CodeLevel1 FROM DirectKey WHERE KeyNumber = 1")).toString(),
+              QStringLiteral("001234"));
 }
 
 }  // namespace
