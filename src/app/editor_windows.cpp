@@ -1,5 +1,6 @@
 #include "app/editor_windows.h"
 
+#include "app/context_ids.h"
 #include "app/count_display.h"
 #include "app/editor_openers.h"
 #include "app/frm_main.h"
@@ -10,6 +11,7 @@
 #include "editors/fr_dkeys.h"
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
+#include "editors/frm_register_logo.h"
 #include "editors/frm_products39.h"
 #include "editors/register_settings_command.h"
 #include "modem/fr_modem_config.h"
@@ -36,6 +38,8 @@ void installEditorWindows()
             frmMain::instance().registerHangup();
     };
     h.updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
+    h.setAppHelp = [](QWidget* window) { SetAppHelp(window); };
+    h.quitHelp = [] { QuitHelp(); };
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
@@ -43,6 +47,8 @@ void installEditorWindows()
                     [] { frmFreeKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmFunctionText"),
                     [] { frmFunctionText::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmRegisterLogo"),
+                    [] { frmRegisterLogo::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frDKeys"),
                     [] { frDKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),

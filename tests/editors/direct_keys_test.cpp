@@ -20,7 +20,7 @@
 
 using namespace platform::forms;
 
-void PrintTo(const QString& s, std::ostream* os)
+inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
