@@ -14,6 +14,7 @@
 #include "editors/frm_fkey_edit.h"
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
+#include "editors/frm_register_logo.h"
 #include "link/comms_context.h"
 #include "link/frm_rv_progress.h"
 #include "link/record_sender.h"
@@ -135,6 +136,11 @@ protected:
     }
 };
 
+class LogoRoundTrip : public RegisterRoundTrip<frmRegisterLogo> {
+protected:
+    LogoRoundTrip() : RegisterRoundTrip(QStringLiteral("frmRegisterLogo"), &frmMain::cmdLogoText) {}
+};
+
 class FreeKeysRoundTrip : public RegisterRoundTrip<frmFreeKeys> {
 protected:
     FreeKeysRoundTrip() : RegisterRoundTrip(QStringLiteral("frmFreeKeys"), &frmMain::cmdFreeKey) {}
@@ -244,6 +250,32 @@ TEST_F(DirectKeysRoundTrip, A1060PluEditedGoesOutInItsTable213SlotAndComesBackUn
     ASSERT_TRUE(request(GetDirectKeyTable, true)) << commsErrorCode;
     EXPECT_EQ(value(QStringLiteral("SELECT CodeLevel1 FROM DirectKey WHERE KeyNumber = 1")).toString(),
               QStringLiteral("001234"));
+}
+
+TEST_F(LogoRoundTrip, A1150LogoLineEditedGoesOutCentredInTable210)
+{
+    // A 1150 sends its logo as one text that the retrieve cuts into lines of 21.
+    makeRegister(1150);
+    const QByteArray shop = "       MY SHOP       ", welcome = "       WELCOME       ";
+    setTable(210, shop + welcome);
+    ASSERT_TRUE(request(GetLogo, true)) << commsErrorCode;
+    ASSERT_EQ(count(QStringLiteral("tblLogoText WHERE RegisterNumber = '000012'")), 2);
+
+    openWindow([&](frmRegisterLogo& f) {
+        EXPECT_EQ(f.lblNumberOfLogoCharacters->Caption(), QStringLiteral("Logo length for this ECR is 21 characters."));
+        f.btEdit->click();
+        f.txtLogoLine(2).setText(QStringLiteral("THANK YOU"));
+        f.txtLogoLine(3).setText(QStringLiteral("^BYE"));
+        f.btEdit->click();
+        f.btClose->click();
+    });
+
+    store->tables.remove(210);
+    ASSERT_TRUE(request([](comms_t& ct) { return SendLogoFile(ct, CommsParams.logoWidth, false); }, false))
+        << commsErrorCode;
+    // Centred in the 21 places of a line; "^" goes out as the 1150's double-width marker 253.
+    const QByteArray bye = QByteArray(8, ' ') + char(0xFD) + "BYE" + QByteArray(9, ' ');
+    EXPECT_EQ(table(210, 0, 63), shop + "      THANK YOU      " + bye);
 }
 
 }  // namespace
