@@ -8,6 +8,7 @@
 #include "app/run_hooks.h"
 #include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
+#include "editors/fr_auto_keys.h"
 #include "editors/fr_dkeys.h"
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
@@ -49,6 +50,8 @@ void installEditorWindows()
                     [] { frmFunctionText::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmRegisterLogo"),
                     [] { frmRegisterLogo::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frAutoKeys"),
+                    [] { frAutoKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frDKeys"),
                     [] { frDKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),
