@@ -9,6 +9,7 @@
 #include "common/common_hooks.h"
 #include "common/comms_setup.h"
 #include "database/database_access.h"
+#include "editors/fr_auto_keys.h"
 #include "editors/fr_dkey_edit.h"
 #include "editors/fr_dkeys.h"
 #include "editors/frm_fkey_edit.h"
@@ -131,6 +132,23 @@ protected:
             f.vsFgDkeys->setRow(1);
             f.vsFgDkeys->setFocus();
             QTest::keyClick(f.vsFgDkeys, Qt::Key_Return);
+            close(f);
+        });
+    }
+};
+
+class AutoKeysRoundTrip : public RegisterRoundTrip<frAutoKeys> {
+protected:
+    AutoKeysRoundTrip() : RegisterRoundTrip(QStringLiteral("frAutoKeys"), &frmMain::cmdAutoKeys) {}
+
+    // A quick-edit key typed on one keystroke of the first auto key, then Ok.
+    void typeOn(int keystroke, Qt::Key key)
+    {
+        openWindow([&](frAutoKeys& f) {
+            f.btEdit->click();
+            f.cmdKey(keystroke).setFocus();
+            QTest::keyClick(&f.cmdKey(keystroke), key);
+            f.btEdit->click();
             close(f);
         });
     }
@@ -276,6 +294,38 @@ TEST_F(LogoRoundTrip, A1150LogoLineEditedGoesOutCentredInTable210)
     // Centred in the 21 places of a line; "^" goes out as the 1150's double-width marker 253.
     const QByteArray bye = QByteArray(8, ' ') + char(0xFD) + "BYE" + QByteArray(9, ' ');
     EXPECT_EQ(table(210, 0, 63), shop + "      THANK YOU      " + bye);
+}
+
+TEST_F(AutoKeysRoundTrip, A1300KeystrokeTypedInTheEditorGoesOutInItsFile181Slot)
+{
+    makeRegister(1300);
+    exec(QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize, "
+                        "F1Size) VALUES ('000012', 1300, 17, 1, 200, 7, 6), ('000012', 1300, 181, 1, 25, 1, 50)"));
+    store->defineFile(181, 25, 1, {50});
+    store->file(181)->rows["01"] = {"01050106" + QByteArray("FFFF").repeated(23)};
+    ASSERT_TRUE(request(GetAutoKeys, true)) << commsErrorCode;
+    ASSERT_EQ(value(QStringLiteral("SELECT SKSN2 FROM tblAutoKey WHERE KeyNumber = 1")).toInt(), 262);
+
+    typeOn(3, Qt::Key_5);
+
+    store->file(181)->rows.clear();
+    ASSERT_TRUE(request(SendAutoKeys, false)) << commsErrorCode;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->file(181)->rows.contains("01"); }, 3000));
+    EXPECT_EQ(store->file(181)->rows["01"].value(0).left(16), "010501060105FFFF");
+}
+
+TEST_F(AutoKeysRoundTrip, A1020KeystrokeGoesOutLowByteFirstInTable212)
+{
+    makeRegister(1020);
+    setTable(212, QByteArray::fromHex("0501") + QByteArray(48, char(0xFF)));
+    ASSERT_TRUE(request(GetAutoKeys, true)) << commsErrorCode;
+    ASSERT_EQ(value(QStringLiteral("SELECT SKSN1 FROM tblAutoKey WHERE KeyNumber = 1")).toInt(), 261);
+
+    typeOn(2, Qt::Key_T);  // TL/CASH: 1537
+
+    store->tables.remove(212);
+    ASSERT_TRUE(request(SendAutoKeys, false)) << commsErrorCode;
+    EXPECT_EQ(table(212, 0, 6), QByteArray::fromHex("05010106FFFF"));
 }
 
 }  // namespace
