@@ -131,9 +131,7 @@ void frAutoKeys::Form_Activate()
 void frAutoKeys::Form_QueryUnload(bool& Cancel, int UnloadMode)
 {
     FS_PROC(kModule, "Sub Form_QueryUnload", faults::fsArgs("Cancel", Cancel, "UnloadMode", UnloadMode));
-    int16_t c = Cancel ? -1 : 0;
-    HandleUnloadMode(edit_, c, int16_t(UnloadMode));
-    Cancel = c != 0;
+    HandleUnloadMode(edit_, Cancel, UnloadMode);
 }
 
 void frAutoKeys::Form_Unload(bool& Cancel)

@@ -32,29 +32,15 @@ constexpr const char* kModule = "frmFreeKeys";
 frmFreeKeys::frmFreeKeys() : FormInstance(QStringLiteral("frmFreeKeys"))
 {
     setUpKeyboardWindow(*this, QStringLiteral("Edit Free Keys"), 5655, 7950);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = clientArea();
-
-    lblNoDatamessage = new Label(c, QStringLiteral("lblNoDatamessage"));
-    lblNoDatamessage->setFont(bold);
-    lblNoDatamessage->setAlignment(vbCenter);
-    lblNoDatamessage->setWordWrap(true);
-    placeTwips(lblNoDatamessage, 480, 3600, 4720, 735);
-    vsFgFreeKeys = new FlexGrid(c);
-    vsFgFreeKeys->setObjectName(QStringLiteral("vsFgFreeKeys"));
-    placeTwips(vsFgFreeKeys, 240, 1560, 5200, 4920);
+    const KeyGridWindow w = buildKeyGridWindow(*this, QStringLiteral("lblNoDatamessage"),
+                                               QStringLiteral("vsFgFreeKeys"), 6180, 900);
+    lblNoDatamessage = w.noData;
+    vsFgFreeKeys = w.grid;
+    lblSearchHelp = w.searchHelp;
+    btClose = w.close;
+    mnuEdit = w.menu;
     keys_ = new KeyGrid(vsFgFreeKeys,
                         {{795, FlexGrid::flexAlignCenterCenter}, {4305, FlexGrid::flexAlignCenterCenter}});
-    lblSearchHelp = new Label(c, QStringLiteral("lblSearchHelp"));
-    lblSearchHelp->setAlignment(vbCenter);
-    lblSearchHelp->setWordWrap(true);
-    placeTwips(lblSearchHelp, 120, 6180, 5415, 900);
-    btClose = new CommandButton(c, QStringLiteral("btClose"), QStringLiteral("&Close"));
-    btClose->setFont(bold);
-    placeTwips(btClose, 2280, 7440, 1095, 375);
-    setCancelButton(btClose);
-    mnuEdit = addMenu(QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
-    mnuEdit->setVisible(false);
     mnuEditFunction = mnuEdit->add(QStringLiteral("mnuEditFunction"), QStringLiteral("Edit Key Function"));
 
     vsFgFreeKeys->setTextMatrix(0, 0, QStringLiteral("Key"));

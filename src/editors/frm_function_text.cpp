@@ -28,31 +28,17 @@ const QString kCaption = QStringLiteral("Edit Function Text");
 frmFunctionText::frmFunctionText() : FormInstance(QStringLiteral("frmFunctionText"))
 {
     setUpKeyboardWindow(*this, kCaption, 5655, 7950);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = clientArea();
-
-    lblNoData = new Label(c, QStringLiteral("lblNoData"));
-    lblNoData->setFont(bold);
-    lblNoData->setAlignment(vbCenter);
-    lblNoData->setWordWrap(true);
-    placeTwips(lblNoData, 480, 3600, 4720, 735);
-    vsFgFuncText = new FlexGrid(c);
-    vsFgFuncText->setObjectName(QStringLiteral("vsFgFuncText"));
-    placeTwips(vsFgFuncText, 240, 1560, 5200, 4920);
+    const KeyGridWindow w =
+        buildKeyGridWindow(*this, QStringLiteral("lblNoData"), QStringLiteral("vsFgFuncText"), 6150, 1200);
+    lblNoData = w.noData;
+    vsFgFuncText = w.grid;
+    lblSearchHelp = w.searchHelp;
+    btClose = w.close;
+    mnuEdit = w.menu;
     texts_ = new KeyGrid(vsFgFuncText, {{795, FlexGrid::flexAlignCenterCenter}, {2100}, {2100}});
     vsFgFuncText->setTextMatrix(0, 0, QStringLiteral("F-NO"));
     vsFgFuncText->setTextMatrix(0, 1, QStringLiteral("ECR Original"));
     vsFgFuncText->setTextMatrix(0, 2, QStringLiteral("Function Text"));
-    lblSearchHelp = new Label(c, QStringLiteral("lblSearchHelp"));
-    lblSearchHelp->setAlignment(vbCenter);
-    lblSearchHelp->setWordWrap(true);
-    placeTwips(lblSearchHelp, 120, 6150, 5415, 1200);
-    btClose = new CommandButton(c, QStringLiteral("btClose"), QStringLiteral("&Close"));
-    btClose->setFont(bold);
-    placeTwips(btClose, 2280, 7440, 1095, 375);
-    setCancelButton(btClose);
-    mnuEdit = addMenu(QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
-    mnuEdit->setVisible(false);
     mnuEditText = mnuEdit->add(QStringLiteral("mnuEditText"), QStringLiteral("Edit Text"));
     mnuRestoreText = mnuEdit->add(QStringLiteral("mnuRestoreText"), QStringLiteral("Restore Text"));
 

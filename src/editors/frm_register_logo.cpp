@@ -130,9 +130,7 @@ void frmRegisterLogo::Form_Activate()
 void frmRegisterLogo::Form_QueryUnload(bool& Cancel, int UnloadMode)
 {
     FS_PROC(kModule, "Sub Form_QueryUnload", faults::fsArgs("Cancel", Cancel, "UnloadMode", UnloadMode));
-    int16_t c = Cancel ? -1 : 0;
-    HandleUnloadMode(edit_, c, int16_t(UnloadMode));
-    Cancel = c != 0;
+    HandleUnloadMode(edit_, Cancel, UnloadMode);
 }
 
 void frmRegisterLogo::Form_Unload(bool& Cancel)

@@ -43,11 +43,27 @@
 class QWidget;
 
 namespace platform::forms {
+class CommandButton;
 class Form;
+class Label;
 class MenuItem;
 }  // namespace platform::forms
 
 void setUpKeyboardWindow(platform::forms::Form& form, const QString& caption, int widthTwips, int heightTwips);
+
+// The parts of a grid editor's window below its "Current ECR" frame: the
+// bold no-data label lying beneath the grid, the grid, the search help below
+// it (its top and height in twips), the bold "&Close" button (the window's Esc
+// button) and the grid's pop-up menu "&Edit", never shown in a menu bar.
+struct KeyGridWindow {
+    platform::forms::Label* noData;
+    platform::forms::FlexGrid* grid;
+    platform::forms::Label* searchHelp;
+    platform::forms::CommandButton* close;
+    platform::forms::MenuItem* menu;
+};
+KeyGridWindow buildKeyGridWindow(platform::forms::Form& form, const QString& noDataName, const QString& gridName,
+                                 int searchHelpTop, int searchHelpHeight);
 
 class KeyGrid : public QObject {
 public:
