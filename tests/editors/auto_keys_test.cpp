@@ -234,6 +234,15 @@ TEST_F(AutoKeys, ThePickerOffersTheGroupOfTheCodeAndMatchesSearchTextLiterally)
             p.close();
         });
         f.cmdKey(1).click();
+        // A key whose catalogue row has gone by OK is no choice.
+        picker([&](frmKeyFunction& p) {
+            p.tbSearch->setText(QStringLiteral("CREDIT"));
+            p.List2->setListIndex(0);
+            exec(QStringLiteral("DELETE FROM FreeKeyFunction1300 WHERE KeyValue = 263"));
+            p.btOK->click();
+        });
+        f.cmdKey(1).click();
+        EXPECT_FALSE(f.KeyFunction);
         EXPECT_EQ(f.keySKSN(1), 261);
         EXPECT_EQ(f.cmdKey(1).Caption(), QStringLiteral("CASH"));
         f.btEdit->click();
