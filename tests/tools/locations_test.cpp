@@ -1,0 +1,1 @@
+#include "tools_fixture.h"
