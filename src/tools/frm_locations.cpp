@@ -49,7 +49,7 @@ frmLocations::frmLocations() : FormInstance(QStringLiteral("frmLocations"))
     setCaption(QStringLiteral("Edit ECR Locations"));
     setBorderStyle(BorderStyle::FixedDialog);
     setStartUpPosition(StartUpPosition::CenterOwner);
-    setClientSizeTwips(9210, 5955);
+    setClientSizeTwips(9210, 6285);
     QWidget* c = clientArea();
     lblLocInfo = new Label(c, QStringLiteral("lblLocInfo"));
     lblLocInfo->setAlignment(vbCenter);
@@ -71,7 +71,7 @@ frmLocations::frmLocations() : FormInstance(QStringLiteral("frmLocations"))
 
     auto button = [c](const QString& name, const QString& caption, int x, int w) {
         auto* b = new CommandButton(c, name, caption);
-        placeTwips(b, x, 5760 - 240, w, 405);
+        placeTwips(b, x, 5760, w, 405);
         return b;
     };
     btAdd = button(QStringLiteral("btAdd"), QStringLiteral("&Add"), 240, 1335);
@@ -83,7 +83,7 @@ frmLocations::frmLocations() : FormInstance(QStringLiteral("frmLocations"))
     QFont bold = lblInfo->font();
     bold.setBold(true);
     lblInfo->setFont(bold);
-    placeTwips(lblInfo, 4965, 5760 - 240, 2805, 435);
+    placeTwips(lblInfo, 4965, 5760, 2805, 435);
     btClose = button(QStringLiteral("btClose"), QStringLiteral("&Close"), 8040, 975);
     btClose->setCancel(true);
     btClose->CausesValidation = false;
