@@ -4,6 +4,9 @@
 
 #include "command_fixture.h"
 
+#include "regsim_profiles.h"
+
+#include "app/program_services.h"
 #include "common/local_names.h"
 #include "database/database_access.h"
 #include "link/comms_results.h"
@@ -90,6 +93,45 @@ TEST_F(ToolRuns, AnImageExportedAndImportedOntoAnotherRegisterIsSentToItUnchange
     EXPECT_EQ(target.pty->received(), packets);
     for (const Line& l : linesOf(target.number))
         EXPECT_EQ(l.word, QStringLiteral("Ok")) << l.op.toStdString() << ": " << l.reason.toStdString();
+}
+
+TEST_F(ToolRuns, ARegisterConvertedToItsSmartCardTypeTakesItsDataAsThatType)
+{
+    Emulated& r = serialRegister(12, 1371);
+    regsim::defineProfile(*r.store, 1371);  // the files a layout retrieve brings
+    // Stored as the model it was before its smart-card upgrade.
+    for (const char* table : {"RegisterParameters", "FDS"})
+        TheDatabase->Execute(QStringLiteral("UPDATE [%1] SET RegType = 1370").arg(QString::fromLatin1(table)));
+    for (int line = 1; line <= 2; ++line)
+        TheDatabase->Execute(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                                            "VALUES (?, 1370, ?, ?)"),
+                             Parameters{r.number, line, QStringLiteral("LINE %1").arg(line)});
+    lastRegisterNumberUsed = r.number;
+    dialogs->answer(vbOK, QStringLiteral("from a 1370 to a 1371."));
+    dialogs->answer(vbOK, QStringLiteral("please ensure you retrieve the AllRam Data."));
+    modals->onModal(QStringLiteral("frmChangeType"), [](Form& form) {
+        doEvents();
+        static_cast<frmChangeType&>(form).cmdConvert->click();
+    });
+    menu("mnuChangeType");
+    ASSERT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM FDS")).toInt(), 0);
+
+    main().chkGetAndUpdateFDS->setValue(vbChecked);
+    choose();
+    main().cmdRetrieve->click();
+    EXPECT_GT(value(QStringLiteral("SELECT COUNT(*) FROM FDS WHERE RegType = 1371")).toInt(), 0);
+    closeResults();
+    main().chkGetAndUpdateFDS->setValue(vbUnchecked);
+
+    main().ChkSendLogo->setValue(vbChecked);
+    choose();
+    main().cmdSend->click();
+    const std::vector<Line> sent = linesOf(r.number);
+    ASSERT_FALSE(sent.empty());
+    for (const Line& l : sent)
+        EXPECT_EQ(l.word, QStringLiteral("Ok")) << l.op.toStdString() << ": " << l.reason.toStdString();
+    // The logo lines stored for the old type reached the register.
+    EXPECT_TRUE(r.pty->received().join().contains(QByteArray("LINE 1").toHex().toUpper()));
 }
 
 }  // namespace
