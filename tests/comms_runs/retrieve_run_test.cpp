@@ -129,8 +129,8 @@ TEST_F(RetrieveRun, DamagedOrRepeatedLinksFailTheStepAndKeepTheLinks)
         VeltraRetrieve();
         ASSERT_EQ(lines().size(), 1u);
         EXPECT_EQ(lines()[0], failed("PLU Linked EANs", "Database Update Failed"));
-        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblLinkedBarcodes")), 1);
-        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM tblLinkedBarcodes WHERE PluNum = '000124'")), 1);
+        EXPECT_EQ(count(QStringLiteral("tblLinkedBarcodes")), 1);
+        EXPECT_EQ(count(QStringLiteral("tblLinkedBarcodes WHERE PluNum = '000124'")), 1);
     }
 }
 

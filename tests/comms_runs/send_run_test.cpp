@@ -280,7 +280,7 @@ TEST_F(SendRun, PricesTheRegisterCannotHoldAreNotSentAndTheStepFails)
     };
     for (const Product& p : prices) {
         const QString code = QString::number(p.code);
-        if (count(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Code = ?"), Parameters{code}) == 0)
+        if (count(QStringLiteral("tblPluRetail WHERE Code = ?"), Parameters{code}) == 0)
             exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Price1, DeptNum, Modified, "
                                 "[Delete]) VALUES (?, ?, 'ITEM', 1, 1, No, No)"),
                  Parameters{code, code.rightJustified(14, QLatin1Char('0'))});
