@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFont>
+#include <vector>
 
 using namespace platform::forms;
 using platform::dao::Parameters;
@@ -316,11 +317,14 @@ void frmLocations::copyLocations()
                        vbOKOnly + vbCritical, QStringLiteral("Error Updating Locations"));
                 auto gone = TheDatabase->OpenRecordset(QStringLiteral("SELECT * from LocationMaster where LocNum = ?"),
                                                        platform::dao::dbOpenDynaset, Parameters{int(loc.number)});
-                if (!gone->EOF_())
+                // Removed, the list is read again (rows copied before are copied again).
+                again = !gone->EOF_();
+                if (again)
                     gone->Delete();
                 gone->Close();
-                again = true;
-                break;
+                if (again)
+                    break;
+                continue;
             }
             bool inTransaction = false;
             try {
