@@ -12,6 +12,7 @@
 #include "platform/forms/fonts.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "tools/main_transaction.h"
 #include "tools/tools_hooks.h"
 
 #include <QGroupBox>
@@ -64,25 +65,6 @@ void markConverted(const QString& regno, int16_t newType)
     rs->Fields(QStringLiteral("RegisterModified")) = true;
     rs->Update();
     rs->Close();
-}
-
-// Runs work in one transaction on the main workspace; an error rolls it back
-// and goes on to the caller's trap.
-template <typename Work>
-void inTransaction(Work work)
-{
-    mainWorkspace->BeginTrans();
-    try {
-        work();
-    } catch (...) {
-        try {
-            mainWorkspace->Rollback();
-        } catch (const platform::RuntimeError& e) {
-            platform::noteError(e);
-        }
-        throw;
-    }
-    mainWorkspace->CommitTrans();
 }
 
 }  // namespace
@@ -203,7 +185,7 @@ void frmChangeType::cmdConvert_Click()
     if (regtypes::toolFacts(oldType).smartCardByKeyboard) {
         if (!convertKeyboard(regno))
             return;
-        inTransaction([&] {
+        inMainTransaction([&] {
             markConverted(regno, newType);
             retypeSentByType(regno, newType);
         });
@@ -255,7 +237,7 @@ bool frmChangeType::convertKeyboard(const QString& regno)
 void frmChangeType::convertTables(const QString& regno, int16_t oldType, int16_t newType)
 {
     FS_PROC(kModule, "Sub convertTables", faults::fsArgs("regno", regno, "oldType", oldType, "newType", newType));
-    inTransaction([&] {
+    inMainTransaction([&] {
         TheDatabase->Execute(QStringLiteral("Delete * from fds where RegisterNumber = ?"), platform::dao::dbFailOnError,
                              Parameters{regno});
         TheDatabase->Execute(QStringLiteral("Delete * from allram where RegisterNumber = ?"),

@@ -10,6 +10,7 @@
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 #include "tools/frm_add_edit_locations.h"
+#include "tools/main_transaction.h"
 #include "tools/tools_hooks.h"
 
 #include <QDateTime>
@@ -326,31 +327,22 @@ void frmLocations::copyLocations()
                     break;
                 continue;
             }
-            bool inTransaction = false;
             try {
-                mainWorkspace->BeginTrans();
-                inTransaction = true;
-                db->Execute(QStringLiteral("Delete * from LocationMaster"), platform::dao::dbFailOnError);
-                auto add = db->OpenRecordset(QStringLiteral("LocationMaster"), platform::dao::dbOpenDynaset);
-                add->AddNew();
-                add->Fields(QStringLiteral("LocNum")) = int(loc.number);
-                add->Fields(QStringLiteral("LocDesc")) = loc.description;
-                add->Fields(QStringLiteral("LocDatabaseName")) = loc.database;
-                const bool stamped = loc.updated.isValid() && !loc.updated.toString().isEmpty();
-                add->Fields(QStringLiteral("DateUpdated")) =
-                    stamped ? loc.updated : QVariant(QDateTime::currentDateTime());
-                add->Update();
-                add->Close();
-                mainWorkspace->CommitTrans();
+                inMainTransaction([&] {
+                    db->Execute(QStringLiteral("Delete * from LocationMaster"), platform::dao::dbFailOnError);
+                    auto add = db->OpenRecordset(QStringLiteral("LocationMaster"), platform::dao::dbOpenDynaset);
+                    add->AddNew();
+                    add->Fields(QStringLiteral("LocNum")) = int(loc.number);
+                    add->Fields(QStringLiteral("LocDesc")) = loc.description;
+                    add->Fields(QStringLiteral("LocDatabaseName")) = loc.database;
+                    const bool stamped = loc.updated.isValid() && !loc.updated.toString().isEmpty();
+                    add->Fields(QStringLiteral("DateUpdated")) =
+                        stamped ? loc.updated : QVariant(QDateTime::currentDateTime());
+                    add->Update();
+                    add->Close();
+                });
             } catch (const platform::RuntimeError& e) {
                 platform::noteError(e);
-                if (inTransaction) {
-                    try {
-                        mainWorkspace->Rollback();
-                    } catch (const platform::RuntimeError& e2) {
-                        platform::noteError(e2);
-                    }
-                }
                 MsgBox(QStringLiteral("The locations of the database '") + loc.database +
                            QStringLiteral("' could not be updated (") + e.description() +
                            QStringLiteral(").  It has been left as it was."),

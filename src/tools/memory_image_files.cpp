@@ -21,6 +21,7 @@
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 #include "tools/file_commands.h"
+#include "tools/main_transaction.h"
 #include "tools/tools_hooks.h"
 
 #include <QDateTime>
@@ -165,23 +166,13 @@ bool ImportAllRamData(const QString& reg_Number, int16_t reg_Type, const QString
 
     int32_t count = int32_t(rows.size());
     SetProgressBarStartValues(count);
-    bool inTransaction = false;
     try {
-        mainWorkspace->BeginTrans();
-        inTransaction = true;
-        storeImage(regno, reg_Type, rows, QFileInfo(import_File).fileName().toUpper());
-        MarkRegisterModified(regno, true);
-        mainWorkspace->CommitTrans();
-        inTransaction = false;
+        inMainTransaction([&] {
+            storeImage(regno, reg_Type, rows, QFileInfo(import_File).fileName().toUpper());
+            MarkRegisterModified(regno, true);
+        });
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
-        if (inTransaction) {
-            try {
-                mainWorkspace->Rollback();
-            } catch (const platform::RuntimeError& e2) {
-                platform::noteError(e2);
-            }
-        }
         ResetProgressForm(true);
         MsgBox(QStringLiteral("The AllRam Data of the file ") + shown +
                    QStringLiteral(" could not be stored (Error %1).  Register ").arg(e.number()) + regno +
