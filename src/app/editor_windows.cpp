@@ -7,7 +7,10 @@
 #include "app/run_hooks.h"
 #include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
+#include "editors/frm_condiments.h"
+#include "editors/frm_plu_menus.h"
 #include "editors/frm_products39.h"
+#include "editors/frm_tcp_config.h"
 #include "editors/register_settings_command.h"
 #include "modem/fr_modem_config.h"
 #include "modem/fr_modem_status.h"
@@ -36,6 +39,13 @@ void installEditorWindows()
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
+    setEditorOpener(QStringLiteral("frmTcpConfig"),
+                    [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmCondiments"),
+                    [] { frmCondiments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmPluMenus"),
+                    [] { frmPluMenus::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),
                     [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.
