@@ -20,6 +20,7 @@
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
+#include "tools/data_file_dialog.h"
 #include "tools/file_commands.h"
 #include "tools/main_transaction.h"
 #include "tools/tools_hooks.h"
@@ -194,14 +195,9 @@ void mnuImportAllRam_Click()
     FS_PROC("frmMain", "Sub mnuImportAllRam_Click");
     QString chosen;
     try {
-        CommonDialog dlg;
-        dlg.owner = tools::hooks().mainWindow();
-        dlg.CancelError = true;
-        dlg.InitDir = dataDirectory;
-        dlg.DialogTitle = QStringLiteral("Open ") + appShortName + QStringLiteral(" Files");
-        dlg.Filter = QStringLiteral("AllRam Export Files (*.are)|*.are");
+        CommonDialog dlg = dataFileDialog(QStringLiteral("Open ") + appShortName + QStringLiteral(" Files"),
+                                          QStringLiteral("AllRam Export Files (*.are)|*.are"), QString());
         dlg.DefaultExt = QStringLiteral(".are");
-        dlg.FilterIndex = 1;
         dlg.ShowOpen();
         chosen = dlg.FileName;
     } catch (const platform::RuntimeError& e) {
