@@ -13,6 +13,7 @@
 #include "tools/frm_view_data.h"
 #include "tools/glu_totals_report.h"
 #include "tools/memory_image_files.h"
+#include "tools/import_export_commands.h"
 #include "tools/tools_hooks.h"
 
 namespace {
@@ -38,6 +39,12 @@ constexpr ToolCommand kCommands[] = {
     {"ShowChangeTypeForm", ShowChangeTypeForm},
     {"mnuViewStoredData", mnuViewStoredData_Click},
     {"frmLocations", ShowLocationsForm},
+    {"mnuExportProducts", mnuExportProducts_Click},
+    {"mnuExportDepartmentData", mnuExportDepartmentData_Click},
+    {"mnuImportProductData", mnuImportProductData_Click},
+    {"mnuImportScalePLUData", mnuImportScalePLUData_Click},
+    {"mnuImportDepartmentData", mnuImportDepartmentData_Click},
+    {"mnuImportWexaPharmacyData", mnuImportWexaPharmacyData_Click},
 };
 
 }  // namespace
