@@ -11,6 +11,7 @@
 #include "tools/frm_change_type.h"
 #include "tools/frm_locations.h"
 #include "tools/frm_view_data.h"
+#include "tools/frm_duplicate_data.h"
 #include "tools/glu_totals_report.h"
 #include "tools/memory_image_files.h"
 #include "tools/import_export_commands.h"
@@ -63,4 +64,7 @@ void installToolWindows()
     h.openWindow = [](const QString& formName) { return openEditor(formName); };
     for (const ToolCommand& c : kCommands)
         setEditorOpener(QString::fromLatin1(c.menuItem), c.run);
+    setEditorOpener(QStringLiteral("frmDuplicateData"), [] {
+        frmDuplicateData::instance().Show(platform::forms::vbModal, &frmMain::instance());
+    });
 }
