@@ -7,6 +7,7 @@
 #include "app/run_hooks.h"
 #include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
+#include "editors/frm_departments.h"
 #include "editors/frm_condiments.h"
 #include "editors/frm_plu_menus.h"
 #include "editors/frm_products39.h"
@@ -39,6 +40,8 @@ void installEditorWindows()
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmDepartments"),
+                    [] { frmDepartments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
     setEditorOpener(QStringLiteral("frmTcpConfig"),
                     [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
