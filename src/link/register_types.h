@@ -424,3 +424,23 @@ std::vector<int16_t> copyKindExcludes(int16_t kind, int16_t source);
 bool copiesTouchScreen(int16_t code);
 
 }  // namespace regtypes
+
+namespace regtypes {
+
+// ---- database tools (column group of their own) -----------------------------
+// Rows in register_types_tools.cpp: the smart-card conversion, the memory-image
+// import and the register row that import adds. Codes without a row take the
+// defaults (no conversion, import refused, logo width 0).
+struct ToolFacts {
+    int16_t code;
+    int16_t smartCardType = 0;     // the smart-card variant the type converts to; 0: none
+    bool smartCardByKeyboard = false;  // that conversion is the touch-screen keyboard upgrade
+    bool allRamImport = false;     // a memory-image file of the type is imported
+    int16_t defaultLogoWidth = 0;  // RegisterLogoWidth of a register row the import adds
+};
+// The tools row of a code; an unknown code gives a row of defaults (code 0).
+const ToolFacts& toolFacts(int16_t code);
+// The codes that convert to a smart-card type, ascending.
+std::vector<int16_t> smartCardSourceTypes();
+
+}  // namespace regtypes
