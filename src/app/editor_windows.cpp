@@ -10,6 +10,7 @@
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
 #include "editors/frm_products39.h"
+#include "editors/frm_tcp_config.h"
 #include "editors/register_settings_command.h"
 #include "modem/fr_modem_config.h"
 #include "modem/fr_modem_status.h"
@@ -42,6 +43,9 @@ void installEditorWindows()
                     [] { frmFreeKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmFunctionText"),
                     [] { frmFunctionText::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
+    setEditorOpener(QStringLiteral("frmTcpConfig"),
+                    [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),
                     [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.

@@ -3,22 +3,17 @@
 #include "common/local_names.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
-#include "platform/forms/common_dialog.h"
+#include "tools/data_file_dialog.h"
 #include "tools/text_editor.h"
-#include "tools/tools_hooks.h"
 
 void mnuFileOpen_Click()
 {
     FS_PROC("frmMain", "Sub mnuFileOpen_Click");
     try {
-        platform::forms::CommonDialog dlg;
-        dlg.owner = tools::hooks().mainWindow();
-        dlg.CancelError = true;
-        dlg.InitDir = dataDirectory;
-        dlg.DialogTitle = QStringLiteral("Open ") + appShortName + QStringLiteral(" Files");
-        dlg.Filter = QStringLiteral("Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv");
-        dlg.FilterIndex = 1;
-        dlg.FileName = appShortName + QStringLiteral("Log.txt");
+        platform::forms::CommonDialog dlg =
+            dataFileDialog(QStringLiteral("Open ") + appShortName + QStringLiteral(" Files"),
+                           QStringLiteral("Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv"),
+                           appShortName + QStringLiteral("Log.txt"));
         dlg.ShowOpen();
         if (!dlg.FileName.isEmpty())
             openInTextEditor(dlg.FileName);

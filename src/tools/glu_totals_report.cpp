@@ -14,8 +14,8 @@
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 #include "sales/rtv_file_names.h"
+#include "tools/data_file_dialog.h"
 #include "tools/text_editor.h"
-#include "tools/tools_hooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,14 +137,8 @@ QString GluTotalsReportName(const QString& bufferFileTitle)
 void mnuGluTotalsReport_Click()
 {
     FS_PROC(kModule, "Sub mnuGluTotalsReport_Click");
-    CommonDialog dlg;
-    dlg.owner = tools::hooks().mainWindow();
-    dlg.CancelError = true;
-    dlg.InitDir = dataDirectory;
-    dlg.DialogTitle = QStringLiteral("Open ") + appShortName + QStringLiteral(" GLU Buffer Files");
-    dlg.Filter = QStringLiteral("CSV Files (*.csv)|*.csv");
-    dlg.FilterIndex = 1;
-    dlg.FileName = QStringLiteral("*GLU.csv");
+    CommonDialog dlg = dataFileDialog(QStringLiteral("Open ") + appShortName + QStringLiteral(" GLU Buffer Files"),
+                                      QStringLiteral("CSV Files (*.csv)|*.csv"), QStringLiteral("*GLU.csv"));
     try {
         dlg.ShowOpen();
     } catch (const platform::RuntimeError& e) {

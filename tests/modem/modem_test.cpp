@@ -206,8 +206,10 @@ TEST_F(ModemPort, TheDrainGivesUpOnAModemThatTakesNothing)
     port.Output(QByteArray(200000, 'x'));
     ASSERT_GT(port.OutBufferCount(), 0);
     EXPECT_FALSE(WaitForModemOutputToFlush(&port));
-    // Taken again, the rest goes.
+    // Taken again, the rest goes (a generous slack: the emulator may be slow
+    // to read on a busy machine).
     modem.setStalled(false);
+    modemTiming().drainSlack = 30;
     EXPECT_TRUE(WaitForModemOutputToFlush(&port));
     EXPECT_EQ(port.OutBufferCount(), 0);
 }

@@ -51,7 +51,18 @@ protected:
         EXPECT_TRUE(DatabaseIsOpen);
         EXPECT_FALSE(DatabaseOpenExclusive);
     }
-    const DialogPrompt& lastPrompt() { return dialogs->prompts().back(); }
+    // A folder outside "\\Customers" holding only a read-only "Secure VeltraLink.mdb",
+    // chosen in the folder browser.
+    QString browseToReadOnlySecureFile()
+    {
+        const QString site = QDir(platform::os::driveRoot()).filePath(QStringLiteral("Sites/North"));
+        QDir().mkpath(site);
+        platform::os::setReadOnly(
+            testsupport::copyBuiltSiteDatabase(QDir(site).filePath(QStringLiteral("Secure VeltraLink.mdb"))), true);
+        dialogs->answerInput(QString());
+        dialogs->answerFolder(site);
+        return site;
+    }
 };
 
 TEST_F(CustomerDatabases, TypedNameOpensTheCustomerFolderAndTheProgramFollowsIt)
@@ -173,12 +184,8 @@ TEST_F(CustomerDatabases, ABlankAnswerBrowsesAndCancelInTheBrowserChangesNothing
 TEST_F(CustomerDatabases, ABrowsedFolderHasItsOlderDatabaseNameRenamedFirst)
 {
     // Only "Secure VeltraLink.mdb", read-only: the question, then the rename.
-    const QString site = QDir(platform::os::driveRoot()).filePath(QStringLiteral("Sites/North"));
-    QDir().mkpath(site);
-    const QString secure = testsupport::copyBuiltSiteDatabase(QDir(site).filePath(QStringLiteral("Secure VeltraLink.mdb")));
-    platform::os::setReadOnly(secure, true);
-    dialogs->answerInput(QString());
-    dialogs->answerFolder(site);
+    const QString site = browseToReadOnlySecureFile();
+    const QString secure = QDir(site).filePath(QStringLiteral("Secure VeltraLink.mdb"));
     dialogs->answer(vbYes,
                     QStringLiteral("The database that VeltraLink has tried to open is 'Read Only'.  Do you wish to clear "
                                    "this flag and proceed?  \r\n\r\nSelecting 'No' will terminate VeltraLink."));
@@ -206,12 +213,7 @@ TEST_F(CustomerDatabases, ABrowsedFolderHasItsOlderDatabaseNameRenamedFirst)
 
 TEST_F(CustomerDatabases, NoToTheReadOnlyQuestionEndsTheProgram)
 {
-    const QString site = QDir(platform::os::driveRoot()).filePath(QStringLiteral("Sites/North"));
-    QDir().mkpath(site);
-    const QString secure = testsupport::copyBuiltSiteDatabase(QDir(site).filePath(QStringLiteral("Secure VeltraLink.mdb")));
-    platform::os::setReadOnly(secure, true);
-    dialogs->answerInput(QString());
-    dialogs->answerFolder(site);
+    const QString secure = QDir(browseToReadOnlySecureFile()).filePath(QStringLiteral("Secure VeltraLink.mdb"));
     dialogs->answer(vbNo, QStringLiteral("Selecting 'No' will terminate VeltraLink."));
     trigger("mnuOpenDatabase");
     EXPECT_EQ(endCodes, std::vector<int>{0});
@@ -344,7 +346,7 @@ TEST_F(CustomerDatabases, ACreationThatFailsLeavesNothingAndTheOpenDatabaseUsabl
         EXPECT_EQ(lastPrompt().icon(), vbCritical);
         EXPECT_FALSE(QFileInfo::exists(QDir(customers()).filePath(QString::fromLatin1(name))));
         EXPECT_TRUE(DatabaseIsOpen);
-        addRegister(QString::fromLatin1(name).right(1).rightJustified(6, QLatin1Char('0')));
+        addRegister(QString::fromLatin1(name).right(1).rightJustified(6, QLatin1Char('0')), 1170);
         EXPECT_EQ(mousePointer(), vbDefault);
     };
     // The folder cannot be made.
@@ -373,7 +375,7 @@ TEST_F(CustomerDatabases, ACreationThatFailsLeavesNothingAndTheOpenDatabaseUsabl
 
 TEST_F(CustomerDatabases, CompactionAsksFirstAndReopensTheDatabase)
 {
-    addRegister(QStringLiteral("000001"));
+    addRegister(QStringLiteral("000001"), 1170);
     dialogs->answer(vbCancel, QStringLiteral("Please confirm you wish to Compact the VeltraLink Database."));
     const QByteArray before = readFile(currentDatabasePath);
     trigger("mnuCompactDatabase");
@@ -406,7 +408,7 @@ TEST_F(CustomerDatabases, ACompactionRefusedForAFileHeldElsewhereOpensTheDatabas
     EXPECT_EQ(readFile(currentDatabasePath), before);
     EXPECT_TRUE(DatabaseIsOpen);
     EXPECT_EQ(mousePointer(), vbDefault);
-    addRegister(QStringLiteral("000002"));
+    addRegister(QStringLiteral("000002"), 1170);
     EXPECT_EQ(rows(QStringLiteral("RegisterParameters")), 1);
     held->Close();
     other->Close();

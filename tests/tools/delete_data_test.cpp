@@ -12,7 +12,6 @@
 #include "platform/forms/vb.h"
 #include "tools/frm_delete_data.h"
 
-#include <QApplication>
 #include <QTest>
 #include <functional>
 
@@ -35,14 +34,9 @@ protected:
     void openWindow(const std::function<void(frmDeleteData&)>& action)
     {
         dialogs->answer(vbYes, kWarning);
-        modals->onModal(QStringLiteral("frmDeleteData"), [action](Form& form) {
-            auto& f = static_cast<frmDeleteData&>(form);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-            QApplication::setActiveWindow(&f);
-            doEvents();
-            action(f);
-        });
-        trigger("mnuDeleteData");
+        openModal(
+            QStringLiteral("frmDeleteData"), [this] { trigger("mnuDeleteData"); },
+            [action](Form& form) { action(static_cast<frmDeleteData&>(form)); });
         EXPECT_EQ(modals->pending(), 0u);
     }
     static QStringList entries(frmDeleteData& f)
@@ -107,7 +101,7 @@ TEST_F(DeleteData, OptionsWithoutDataStartDisabledAndTheLabelSaysWhich)
     });
     // A register, no products or departments.
     exec(QStringLiteral("DELETE * FROM tblDepartments"));
-    addRegister(QStringLiteral("000001"));
+    addRegister(QStringLiteral("000001"), 1170);
     openWindow([](frmDeleteData& f) {
         expectState(f, false, true, "No Plu or Department data to delete.");
         f.btCancel->click();
@@ -171,7 +165,7 @@ TEST_F(DeleteData, DeletingRegistersRefillsTheListUntilNoneIsLeftThenTheStockGoe
 
 TEST_F(DeleteData, DeleteWithNoChoiceDeletesNothingButRecountsTheProducts)
 {
-    addRegister(QStringLiteral("000001"));
+    addRegister(QStringLiteral("000001"), 1170);
     addStock();
     openWindow([&](frmDeleteData& f) {
         exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14) VALUES ('6', '00000000000006')"));
@@ -186,8 +180,8 @@ TEST_F(DeleteData, DeleteWithNoChoiceDeletesNothingButRecountsTheProducts)
 
 TEST_F(DeleteData, EnterPressesCancelWhichRecordsTheCommsContextsRegister)
 {
-    addRegister(QStringLiteral("000001"));
-    addRegister(QStringLiteral("000002"));
+    addRegister(QStringLiteral("000001"), 1170);
+    addRegister(QStringLiteral("000002"), 1170);
     currentComms.registerNumber = QStringLiteral("9");
     openWindow([&](frmDeleteData& f) {
         EXPECT_EQ(f.defaultButton(), f.btCancel);

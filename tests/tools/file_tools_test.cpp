@@ -23,7 +23,6 @@ protected:
         qunsetenv("EDITOR");
         ToolsFixture::TearDown();
     }
-    const DialogPrompt& lastPrompt() { return dialogs->prompts().back(); }
     // A copy of the recording editor in a folder whose name holds a blank.
     QString editorWithBlank()
     {
@@ -41,13 +40,8 @@ TEST_F(FileTools, OpenFilesStartsTheEditorOnTheChosenPathAndPutsTheWorkingDirect
     dialogs->answerOpen(chosen);
     trigger("mnuFileOpen");
     ASSERT_EQ(dialogs->prompts().size(), 1u);
-    const DialogPrompt& open = dialogs->prompts()[0];
-    EXPECT_EQ(open.kind, DialogPrompt::OpenFile);
-    EXPECT_EQ(open.title, QStringLiteral("Open VeltraLink Files"));
-    EXPECT_EQ(open.filter, QStringLiteral("Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv"));
-    EXPECT_EQ(open.filterIndex, 1);
-    EXPECT_EQ(open.text, QStringLiteral("VeltraLinkLog.txt"));
-    EXPECT_EQ(open.folder, dataDirectory);
+    expectOpenDialog(dialogs->prompts()[0], "Open VeltraLink Files", "Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv",
+                     "VeltraLinkLog.txt");
     EXPECT_EQ(editorArguments(), QStringList{chosen});
     EXPECT_EQ(QDir::currentPath(), dataDirectory);
 }
@@ -172,7 +166,7 @@ TEST_F(FileTools, CopyDataOpensTheCopyWindowOnlyWithRegisterDataAndNotTwice)
         setMousePointer(vbDefault);
     });
     // Data of every kind but register data.
-    addRegister(QStringLiteral("000001"));
+    addRegister(QStringLiteral("000001"), 1170);
     exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum) VALUES (1)"));
     exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber) VALUES ('000001', 1170, 1)"));
     dialogs->answer(vbOK);

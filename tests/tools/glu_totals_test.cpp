@@ -31,7 +31,6 @@ protected:
         trigger("mnuGluTotalsReport");
     }
     QString log() { return QString::fromLatin1(readFile(programFile(logFileName))); }
-    const DialogPrompt& lastPrompt() { return dialogs->prompts().back(); }
 };
 
 TEST_F(GluTotals, TheReportIsNamedAfterTheRegisterPartOfTheBufferName)
@@ -64,13 +63,7 @@ TEST_F(GluTotals, EachPositiveBalanceIsALineWithTheDateAndTimeOfTheLastFirstReco
     trigger("mnuGluTotalsReport");
 
     ASSERT_EQ(dialogs->prompts().size(), 3u);
-    const DialogPrompt& open = dialogs->prompts()[0];
-    EXPECT_EQ(open.kind, DialogPrompt::OpenFile);
-    EXPECT_EQ(open.title, QStringLiteral("Open VeltraLink GLU Buffer Files"));
-    EXPECT_EQ(open.filter, QStringLiteral("CSV Files (*.csv)|*.csv"));
-    EXPECT_EQ(open.filterIndex, 1);
-    EXPECT_EQ(open.text, QStringLiteral("*GLU.csv"));
-    EXPECT_EQ(open.folder, dataDirectory);
+    expectOpenDialog(dialogs->prompts()[0], "Open VeltraLink GLU Buffer Files", "CSV Files (*.csv)|*.csv", "*GLU.csv");
     EXPECT_EQ(dialogs->prompts()[1].title, QStringLiteral("GLU Totals Report"));
     EXPECT_EQ(dialogs->prompts()[1].icon(), vbInformation);
     EXPECT_EQ(lastPrompt().title, QStringLiteral("Export Result"));

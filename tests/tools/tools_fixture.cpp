@@ -1,5 +1,6 @@
 #include "tools_fixture.h"
 
+#include "common/local_names.h"
 #include "database/database_access.h"
 #include "platform/forms/events.h"
 #include "platform/os.h"
@@ -13,7 +14,7 @@ using namespace platform::dao;
 
 void ToolsFixture::SetUp()
 {
-    AppFixture::SetUp();
+    EditorData::SetUp();
     // The editor: one line with the argument count, then each argument.
     editorRecord_ = dataFile(QStringLiteral("editor-arguments.txt"));
     const QString script = writeFile(dataFile(QStringLiteral("bin/record-editor")),
@@ -24,8 +25,6 @@ void ToolsFixture::SetUp()
     previousVisual_ = qgetenv("VISUAL");
     qputenv("VISUAL", script.toLocal8Bit());
     qputenv("ORV_EDITOR_RECORD", editorRecord_.toLocal8Bit());
-    start();
-    ASSERT_TRUE(frmMain::loaded());
 }
 
 void ToolsFixture::TearDown()
@@ -35,7 +34,7 @@ void ToolsFixture::TearDown()
     else
         qunsetenv("VISUAL");
     qunsetenv("ORV_EDITOR_RECORD");
-    AppFixture::TearDown();
+    EditorData::TearDown();
 }
 
 void ToolsFixture::trigger(const char* menuItem)
@@ -44,24 +43,6 @@ void ToolsFixture::trigger(const char* menuItem)
     ASSERT_NE(item, nullptr) << menuItem;
     item->action()->trigger();
     platform::forms::doEvents();
-}
-
-void ToolsFixture::exec(const QString& sql, const Parameters& params)
-{
-    TheDatabase->Execute(sql, dbFailOnError, params);
-}
-
-QVariant ToolsFixture::value(const QString& sql, const Parameters& params)
-{
-    RecordsetPtr rs = TheDatabase->OpenRecordset(sql, dbOpenSnapshot, params);
-    const QVariant v = rs->EOF_() ? QVariant() : rs->Fields(0).Value();
-    rs->Close();
-    return v;
-}
-
-int ToolsFixture::rows(const QString& table)
-{
-    return value(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table)).toInt();
 }
 
 int ToolsFixture::rows(const QString& databaseFile, const QString& table)
@@ -83,10 +64,15 @@ WorkspacePtr ToolsFixture::otherWorkspace()
         platform::os::getPrivateProfileString(QStringLiteral("Workgroup"), QStringLiteral("Password"), {}, ini));
 }
 
-void ToolsFixture::addRegister(const QString& regno, int type, const QString& name)
+void ToolsFixture::expectOpenDialog(const platform::forms::DialogPrompt& p, const char* title, const char* filter,
+                                    const char* fileName)
 {
-    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName) VALUES (?, ?, ?)"),
-         {regno, type, name.isNull() ? QVariant() : QVariant(name)});
+    EXPECT_EQ(p.kind, platform::forms::DialogPrompt::OpenFile);
+    EXPECT_EQ(p.title, QString::fromLatin1(title));
+    EXPECT_EQ(p.filter, QString::fromLatin1(filter));
+    EXPECT_EQ(p.filterIndex, 1);
+    EXPECT_EQ(p.text, QString::fromLatin1(fileName));
+    EXPECT_EQ(p.folder, dataDirectory);
 }
 
 QString ToolsFixture::customers() const
