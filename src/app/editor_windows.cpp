@@ -11,6 +11,8 @@
 #include "editors/fr_auto_keys.h"
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
+#include "editors/frm_condiments.h"
+#include "editors/frm_plu_menus.h"
 #include "editors/frm_products39.h"
 #include "editors/frm_register_logo.h"
 #include "editors/frm_tcp_config.h"
@@ -55,6 +57,10 @@ void installEditorWindows()
     // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
     setEditorOpener(QStringLiteral("frmTcpConfig"),
                     [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmCondiments"),
+                    [] { frmCondiments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmPluMenus"),
+                    [] { frmPluMenus::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frModemConfig"),
                     [] { frModemConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // File > "Print Reports": the report window, owned by the main window.

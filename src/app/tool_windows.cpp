@@ -8,6 +8,7 @@
 #include "tools/file_commands.h"
 #include "tools/frm_delete_data.h"
 #include "tools/glu_totals_report.h"
+#include "tools/import_export_commands.h"
 #include "tools/tools_hooks.h"
 
 namespace {
@@ -27,6 +28,12 @@ constexpr ToolCommand kCommands[] = {
     {"mnuDeleteLogFile", mnuDeleteLogFile_Click},
     {"mnuDeleteAllSalesFiles", mnuDeleteAllSalesFiles_Click},
     {"mnuCopyDataFiles", mnuCopyDataFiles_Click},
+    {"mnuExportProducts", mnuExportProducts_Click},
+    {"mnuExportDepartmentData", mnuExportDepartmentData_Click},
+    {"mnuImportProductData", mnuImportProductData_Click},
+    {"mnuImportScalePLUData", mnuImportScalePLUData_Click},
+    {"mnuImportDepartmentData", mnuImportDepartmentData_Click},
+    {"mnuImportWexaPharmacyData", mnuImportWexaPharmacyData_Click},
 };
 
 }  // namespace

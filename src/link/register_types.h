@@ -364,4 +364,22 @@ QString keyGroupTableName(int16_t code);
 // (RegisterLogoWidth) is registerWidth; 0 when the type sets none.
 int16_t editorLogoWidth(int16_t code, int16_t registerWidth);
 
+// ---- the PLU menu and condiment editors (column group of their own) ---------
+// Rows in register_types_menus.cpp. Codes without a row take the defaults.
+struct SlotEditorFacts {
+    int16_t code;
+    // The editors show the type's menus and condiment tables but keep Add,
+    // Edit and Delete disabled (the older models).
+    bool editsLocked = false;
+    // Slots of a condiment table whatever the layouts say (0: from the
+    // layouts, as the condiment file's sender counts them).
+    int16_t fixedCondimentSlots = 0;
+    // A condiment table's description is that of the PLU in its slot 1: the
+    // editor writes it, the user does not.
+    bool condimentDescFromPlu = false;
+};
+// The slot editors' row of a code; an unknown code gives a row of defaults (code 0).
+const SlotEditorFacts& slotEditorFacts(int16_t code);
+bool slotEditsLocked(int16_t code);
+
 }  // namespace regtypes

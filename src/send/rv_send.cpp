@@ -13,6 +13,8 @@
 #include "send/send_records.h"
 #include "common/csv.h"
 
+#include <QStringList>
+
 const dataSize_t emptyFieldSizes{};
 
 namespace {
@@ -357,30 +359,49 @@ bool RVSendCondimentFile(comms_t& ct)
                                    "ORDER BY CondoTable, CondoPluSeq"),
                     Parameters{RNFormat(ct.dbRegisterNumber), ct.regtype});
     SetProgressBarStartValues(rows.total);
-    QString record, desc;
+    // A table's record holds c slots: a table of fewer rows is padded with
+    // empty ones, slots past c do not fit the record.
+    QString table, desc;
+    QStringList codes;
     int16_t link = 0;
     int16_t r = 1;
     int32_t n = 0;
+    const auto sendTable = [&] {
+        QString record = NNFormat(table, QStringLiteral("00"));
+        for (int16_t i = 0; i < c; ++i)
+            record += i < codes.size() ? codes[i] : QString(D, QLatin1Char('0'));
+        record += NNFormat(link, QStringLiteral("00"));
+        if (f4 != 0)
+            record += rvsend::registerText(desc, ct.regtype, f4);
+        return hand(ct, 1, 20, maxrecno, labelsize, dsizes, record.toUpper(), 0, 1);
+    };
+    bool open = false;
     while (!rows.eof()) {
-        const int64_t seq = rows.number(QStringLiteral("CondoPluSeq"));
-        if (seq == 1) {
-            desc = rows.text(QStringLiteral("CondoDesc"));
-            link = int16_t(rows.number(QStringLiteral("CondoLink")));
-            record = NNFormat(rows.value(QStringLiteral("CondoTable")), QStringLiteral("00"));
-        }
-        record += rvsend::zeroPadded(rows.value(QStringLiteral("CondoPluNum")), D);
-        if (seq == c) {
-            record += NNFormat(link, QStringLiteral("00"));
-            if (f4 != 0)
-                record += rvsend::registerText(desc, ct.regtype, f4);
-            r = hand(ct, 1, 20, maxrecno, labelsize, dsizes, record.toUpper(), 0, 1);
+        const QString number = rows.text(QStringLiteral("CondoTable"));
+        if (open && number != table) {
+            r = sendTable();
             if (r != 1)
                 break;
+            open = false;
         }
+        if (!open) {
+            open = true;
+            table = number;
+            codes.clear();
+            desc.clear();
+            link = 0;
+        }
+        if (rows.number(QStringLiteral("CondoPluSeq")) == 1) {
+            desc = rows.text(QStringLiteral("CondoDesc"));
+            link = int16_t(rows.number(QStringLiteral("CondoLink")));
+        }
+        codes << rvsend::zeroPadded(rows.value(QStringLiteral("CondoPluNum")), D);
         ++n;
         recordProgress(ct, QStringLiteral("Sending Condiments"), n, rows.total);
         rows.next();
     }
+    if (open && r == 1)
+        r = sendTable();
     return finish(ct, r) == 1;
 }
 

@@ -16,7 +16,7 @@ struct Profile {
     bool tcp15;        // TCP/IP interface settings
     bool ident16;      // firmware identity
     bool ean49;        // EANs in a file of their own
-    bool cond20;       // condiment tables
+    int cond20;        // slots of a condiment table (0: no condiment tables)
     bool glu145;       // GLU buffer
     bool logo161;      // receipt logo as records (else table 210)
     int funcText;      // 162 or 164 (0: table 214, or none)
@@ -30,37 +30,37 @@ struct Profile {
 // Ascending by type.
 // clang-format off
 constexpr Profile profiles[] = {
-    // type  15 16 49 20 145 161 ft   171 links 179 181
-    {801,   n, n, n, n, n,  n,  164, n,  0,    0,  n},
-    {820,   n, n, n, n, n,  n,  164, n,  0,    0,  n},
-    {1010,  n, n, n, n, n,  n,  162, n,  0,    0,  n},
-    {1020,  n, n, n, n, n,  n,  162, n,  0,    0,  n},
-    {1040,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1044,  n, y, y, n, n,  n,  0,   n,  0,    0,  n},
-    {1050,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1054,  n, y, y, n, n,  n,  0,   n,  0,    0,  n},
-    {1060,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1070,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1150,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1170,  y, y, y, n, y,  n,  164, n,  178,  0,  n},
-    {1171,  n, y, y, n, y,  n,  164, n,  0,    0,  n},
-    {1200,  y, y, n, y, n,  y,  162, y,  0,    3,  y},
-    {1201,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1202,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1210,  y, y, y, n, y,  n,  164, n,  178,  0,  n},
-    {1211,  n, y, y, n, y,  n,  164, n,  0,    0,  n},
-    {1300,  y, y, n, y, n,  y,  162, y,  0,    3,  y},
-    {1301,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1302,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {1350,  n, y, n, y, y,  y,  162, n,  0,    3,  y},
-    {1351,  n, y, n, y, y,  y,  162, n,  0,    3,  y},
-    {1352,  n, y, n, y, y,  y,  162, n,  0,    3,  y},
-    {1370,  y, y, n, y, y,  y,  162, y,  13,   10, y},
-    {1371,  n, y, n, y, y,  y,  162, y,  13,   10, y},
-    {1372,  n, y, n, n, n,  n,  0,   n,  0,    0,  n},
-    {3900,  y, y, n, y, y,  y,  162, y,  13,   0,  y, 569},
-    {3901,  n, y, n, y, y,  y,  162, y,  13,   0,  y, 613},
-    {3999,  y, y, n, y, n,  y,  162, y,  13,   0,  y},
+    // type  15 16 49 20  145 161 ft   171 links 179 181
+    {801,   n, n, n, 0,  n,  n,  164, n,  0,    0,  n},
+    {820,   n, n, n, 0,  n,  n,  164, n,  0,    0,  n},
+    {1010,  n, n, n, 0,  n,  n,  162, n,  0,    0,  n},
+    {1020,  n, n, n, 0,  n,  n,  162, n,  0,    0,  n},
+    {1040,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1044,  n, y, y, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1050,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1054,  n, y, y, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1060,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1070,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1150,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1170,  y, y, y, 0,  y,  n,  164, n,  178,  0,  n},
+    {1171,  n, y, y, 0,  y,  n,  164, n,  0,    0,  n},
+    {1200,  y, y, n, 10, n,  y,  162, y,  0,    3,  y},
+    {1201,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1202,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1210,  y, y, y, 0,  y,  n,  164, n,  178,  0,  n},
+    {1211,  n, y, y, 0,  y,  n,  164, n,  0,    0,  n},
+    {1300,  y, y, n, 10, n,  y,  162, y,  0,    3,  y},
+    {1301,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1302,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {1350,  n, y, n, 20, y,  y,  162, n,  0,    3,  y},
+    {1351,  n, y, n, 20, y,  y,  162, n,  0,    3,  y},
+    {1352,  n, y, n, 20, y,  y,  162, n,  0,    3,  y},
+    {1370,  y, y, n, 10, y,  y,  162, y,  13,   10, y},
+    {1371,  n, y, n, 10, y,  y,  162, y,  13,   10, y},
+    {1372,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
+    {3900,  y, y, n, 10, y,  y,  162, y,  13,   0,  y, 569},
+    {3901,  n, y, n, 10, y,  y,  162, y,  13,   0,  y, 613},
+    {3999,  y, y, n, 10, n,  y,  162, y,  13,   0,  y},
 };
 // clang-format on
 
@@ -97,9 +97,9 @@ QList<FileLayout> profileFiles(int type)
             add(16, 6, 1, {20});
         if (p->ean49 && !files.contains(49))
             add(49, 5000, 7, {11, 0, 6, 16});
-        // Ten slots of a PLU code and a link byte, then a description.
-        if (p->cond20)
-            add(20, 99, 1, {10 * pluLabel + 1, 0, 0, 12});
+        // The slots of PLU codes and a link byte, then a description.
+        if (p->cond20 > 0)
+            add(20, 99, 1, {p->cond20 * pluLabel + 1, 0, 0, 12});
         if (p->glu145)
             add(145, 100, 3, {28});
         if (p->logo161)

@@ -281,6 +281,34 @@ TEST_F(Senders, CondimentTableRecord)
     EXPECT_TRUE(reg->jobs().isEmpty());
 }
 
+TEST_F(Senders, CondimentTablesOfAnotherSlotCountAreSentPaddedOrCutToTheRecord)
+{
+    makeRegister(1300);
+    layout(17, 100, 7, {6});
+    layout(20, 99, 1, {71, 0, 0, 12});  // ten slots a record
+    struct Case {
+        int table, rows;
+    } cases[] = {{3, 4}, {4, 12}, {7, 1}};
+    for (const Case& c : cases)
+        for (int s = 1; s <= c.rows; ++s)
+            exec(QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, "
+                                "CondoPluNum, CondoLink) VALUES (?, 1300, ?, ?, ?, ?)"),
+                 Parameters{regno, c.table, s, QStringLiteral("%1").arg(100 * c.table + s, 14, 10, QLatin1Char('0')),
+                            s == 1 ? QVariant(c.table + 1) : QVariant()});
+    ASSERT_TRUE(RVSendCondimentFile(currentComms));
+    EXPECT_EQ(store->file(20)->rows.size(), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        QByteArray slotCodes;
+        for (int s = 1; s <= 10; ++s)
+            slotCodes += s <= c.rows ? QByteArray::number(100 * c.table + s).rightJustified(14, '0')
+                                     : QByteArray(14, '0');
+        const QVector<QByteArray> row = fileRow(20, QByteArray::number(c.table).rightJustified(2, '0'));
+        ASSERT_FALSE(row.isEmpty());
+        EXPECT_EQ(row[0], slotCodes + QByteArray::number(c.table + 1).rightJustified(2, '0'));
+    }
+}
+
 TEST_F(Senders, PluMenuEntries)
 {
     makeRegister(1300);

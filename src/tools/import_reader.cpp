@@ -1,0 +1,262 @@
+#include "tools/import_reader.h"
+
+#include "common/comms_log.h"
+#include "common/csv.h"
+#include "common/local_names.h"
+#include "database/database_access.h"
+#include "faults/fs_guard.h"
+#include "link/progress.h"
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+#include "platform/forms/common_dialog.h"
+#include "platform/forms/events.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+#include "platform/os.h"
+#include "tools/data_file_dialog.h"
+#include "tools/tools_hooks.h"
+
+#include <QFileInfo>
+#include <cstring>
+#include <utility>
+
+using namespace platform::forms;
+
+namespace {
+
+constexpr const char* kModule = "frmRVmain";
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Opens the file for reading: 53 when there is none, 70 when it may not be
+// read, 75 for any other failure.
+std::unique_ptr<QFile> openForReading(const QString& file)
+{
+    const QString local = platform::os::localPath(file);
+    auto f = std::make_unique<QFile>(local);
+    if (f->open(QIODevice::ReadOnly))
+        return f;
+    const QFileInfo info(local);
+    if (!info.exists())
+        platform::raise(53, QStringLiteral("File not found"), QString::fromLatin1(kModule));
+    if (f->error() == QFileDevice::PermissionsError || !info.isReadable())
+        platform::raise(70, QStringLiteral("Permission denied"), QString::fromLatin1(kModule));
+    platform::raise(75, QStringLiteral("Path/File access error"), QString::fromLatin1(kModule));
+}
+
+}  // namespace
+
+QVariant csvField(int index)
+{
+    return CsvFields[size_t(index)];
+}
+
+LineImport::LineImport(ImportTexts texts, QString file) : texts_(std::move(texts)), file_(std::move(file)) {}
+
+LineImport::~LineImport()
+{
+    if (inTrans_) {
+        try {
+            rollback();
+        } catch (const platform::RuntimeError& e) {
+            platform::noteError(e);
+        }
+    }
+    in_.reset();
+    ResetProgressForm(true);
+    setMousePointer(vbDefault);
+}
+
+bool LineImport::readLine(QString& line)
+{
+    if (in_->atEnd())
+        return false;
+    QByteArray bytes = in_->readLine();
+    if (bytes.isEmpty() && in_->error() != QFileDevice::NoError)
+        platform::raise(62, QStringLiteral("Input past end of file"), QString::fromLatin1(kModule));
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    line = platform::os::fromCp1252(bytes);
+    return true;
+}
+
+bool LineImport::prepare()
+{
+    FS_TRACE(kModule, "Function LineImport::prepare");
+    in_ = openForReading(file_);
+    // The lines readLine gives: one per line end, and a last one without it.
+    int32_t n = 0;
+    char block[65536];
+    char last = '\n';
+    for (qint64 got; (got = in_->read(block, sizeof block)) > 0;) {
+        for (const char* p = block; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(got - (p - block)))));
+             ++p)
+            ++n;
+        last = block[got - 1];
+        doEvents();
+    }
+    lineTotal_ = last == '\n' ? n : n + 1;
+    in_.reset();
+    int32_t barMax = lineTotal_;
+    SetProgressBarStartValues(barMax);
+    ShowProgressForm(false);
+    UpdateProgress(QStringLiteral("Import"), texts_.preparing, QString(), false, false);
+    doEvents();
+    setMousePointer(vbHourglass);
+    if (lineTotal_ == 0) {
+        // Nothing to import is no reason to empty the table.
+        MsgBox(texts_.invalidText, vbOKOnly + texts_.invalidIcon, texts_.invalidTitle);
+        return false;
+    }
+    return true;
+}
+
+platform::dao::RecordsetPtr LineImport::emptyTable(const QString& table)
+{
+    auto rs = TheDatabase->OpenRecordset(table, platform::dao::dbOpenDynaset, platform::dao::dbAppendOnly);
+    mainWorkspace->BeginTrans();
+    inTrans_ = true;
+    TheDatabase->Execute(QStringLiteral("Delete * from ") + table, platform::dao::dbFailOnError);
+    return rs;
+}
+
+void LineImport::commitTrans()
+{
+    mainWorkspace->CommitTrans();
+    inTrans_ = false;
+}
+
+void LineImport::rollback()
+{
+    inTrans_ = false;
+    mainWorkspace->Rollback();
+}
+
+LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t line)>& storeRow)
+{
+    FS_TRACE(kModule, "Function LineImport::readPass");
+    in_ = openForReading(file_);
+    const QString name = QFileInfo(file_).fileName().toUpper();
+    const QString command = QStringLiteral("Importing ") + texts_.kind + QStringLiteral(" Data from file ") + name;
+    int32_t handled = 0;
+    int32_t steps = 0;  // of the bar, not shown yet
+    QString line;
+    for (int32_t number = 1; readLine(line); ++number) {
+        doEvents();
+        if (!ScanCSV(line)) {
+            if (number == 1) {
+                MsgBox(texts_.invalidText, vbOKOnly + texts_.invalidIcon, texts_.invalidTitle);
+                return PassEnd::Ended;
+            }
+            if (MsgBox(QStringLiteral("There was a problem with line ") + QString::number(number) +
+                           QStringLiteral(" of the input file. Its contents could not be understood!"),
+                       vbOKCancel + vbExclamation) == vbCancel)
+                return PassEnd::Ended;
+            stoppedLine_ = number;
+            return PassEnd::Stopped;
+        }
+        const QString first = CsvFields[0].toString();
+        bool passOver = false;
+        if (!texts_.headerWord.isEmpty()) {
+            const bool header = first.toLower() == texts_.headerWord;
+            if (number == 1 && !header) {
+                MsgBox(texts_.invalidText, vbOKOnly + texts_.invalidIcon, texts_.invalidTitle);
+                return PassEnd::Ended;
+            }
+            passOver = header;
+        }
+        if (!passOver && first.isEmpty()) {
+            MsgBox(texts_.noDataText, vbOKOnly + vbInformation, texts_.noDataTitle);
+            passOver = true;
+        }
+        if (!passOver) {
+            switch (storeRow(number)) {
+            case RowResult::Stored:
+            case RowResult::Dropped: break;
+            case RowResult::Cancel: return PassEnd::Ended;
+            case RowResult::Bad:
+                badLines_ += QString::number(number) + QLatin1Char(' ');
+                if (++badCount_ > 20) {
+                    MsgBox(QStringLiteral("There have been 20 lines in the ") + texts_.tooManyKind +
+                               QStringLiteral(" import file ") + file_ + QStringLiteral(" that couldn't be imported.  ") +
+                               appShortName +
+                               QStringLiteral(" will cancel this import.  Please check the file before trying the "
+                                              "import again.") +
+                               kCrLf + kCrLf + QStringLiteral("Lines: ") + badLines_,
+                           vbOKOnly + vbExclamation, texts_.tooManyTitle);
+                    return PassEnd::Ended;
+                }
+                break;
+            }
+        }
+        ++handled;
+        ++steps;
+        if (progressTextDue(handled == lineTotal_)) {
+            UpdateProgress(QStringLiteral("Import"), command,
+                           QStringLiteral("Record %1 of %2").arg(handled).arg(lineTotal_) + texts_.infoSuffix, false,
+                           false);
+            Step_Progress(std::exchange(steps, 0));
+        }
+    }
+    Step_Progress(steps);
+    in_.reset();
+    return PassEnd::Read;
+}
+
+bool LineImport::keepDespiteBadLines()
+{
+    if (badLines_.isEmpty())
+        return true;
+    return MsgBox(QStringLiteral("The data on the following lines could not be imported") + kCrLf + kCrLf +
+                      QStringLiteral("Lines: ") + badLines_ + kCrLf + kCrLf +
+                      QStringLiteral("Do you wish to import the rest anyway?"),
+                  vbYesNo + vbExclamation + vbDefaultButton2, texts_.badLinesTitle) == vbYes;
+}
+
+void LineImport::endPass()
+{
+    in_.reset();
+    ResetProgressForm(true);
+}
+
+std::optional<QString> chooseImportFile(const QString& title, const QString& filter, const QString& initDir,
+                                        const QString& proposed)
+{
+    FS_TRACE(kModule, "Function chooseImportFile");
+    CommonDialog dlg = dataFileDialog(title, filter, proposed);
+    dlg.InitDir = initDir;
+    try {
+        dlg.ShowOpen();
+    } catch (const platform::RuntimeError& e) {
+        if (e.number() != cdlCancel)
+            throw;
+        ChangeDriveAndPath(dataDirectory);
+        return std::nullopt;
+    }
+    // The dialog may have moved the working directory.
+    ChangeDriveAndPath(dataDirectory);
+    return dlg.FileName;
+}
+
+void reportImportFailure(int number, const QString& file, const QString& what, const QString& logPrefix)
+{
+    if (number == 53)
+        MsgBox(appShortName + QStringLiteral(" cannot find the Import File ") + file.toUpper() + QStringLiteral(". "),
+               vbOKOnly + vbCritical, QStringLiteral("Error Opening File"));
+    else
+        MsgBox(appShortName + QStringLiteral(" encountered error (") + QString::number(number) +
+                   QStringLiteral(") during ") + what + QStringLiteral(" Import."),
+               vbOKOnly + vbCritical, appShortName);
+    LogNonCommsMessage(logPrefix + QString::number(number) + QLatin1Char('.'));
+}
+
+void reportImportSuccess(const QString& file, const QString& kind, int32_t lines)
+{
+    MsgBox(appShortName + QStringLiteral(" database successfully updated from [") + file + QStringLiteral("]."),
+           vbOKOnly + vbInformation, QStringLiteral("Database Import"));
+    doEvents();
+    LogNonCommsMessage(QStringLiteral("File: ") + kind + QStringLiteral(" Data successfully imported from [") + file +
+                       QStringLiteral("] ") + QString::number(lines) + QStringLiteral(" records."));
+    tools::hooks().updatePLUCountDisplay();
+}
