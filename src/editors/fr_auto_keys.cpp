@@ -4,16 +4,12 @@
 #include "common/null_safe.h"
 #include "database/database_access.h"
 #include "editors/frm_key_function.h"
-#include "editors/keyboard_editor.h"
 #include "editors/keyboard_tables.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/register_types.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/vb.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 
@@ -25,128 +21,94 @@ using platform::dao::dbOpenTable;
 namespace {
 
 constexpr const char* kModule = "frAutoKeys";
-constexpr long kWhite = 0xFFFFFF;
-constexpr long kYellow = 0x00FFFF;
+constexpr long kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
 const QString kInhibit = QStringLiteral("INHIBIT");
-
-QString sksnColumn(int i)
-{
-    return QStringLiteral("SKSN") + QString::number(i);
-}
 
 }  // namespace
 
-QuickEditKey quickEditKey(int16_t regtype, int KeyAscii)
-{
-    using regtypes::QuickEditKeys;
-    const QuickEditKeys set = regtypes::keyboardFacts(regtype).quickEdit;
-    const bool small = set == QuickEditKeys::Q801 || set == QuickEditKeys::Q820;
-    const QChar c = QChar(KeyAscii).toUpper();
-    auto key = [](const QString& caption, int32_t code) { return QuickEditKey{true, caption, true, code}; };
-    if (c.isDigit() && c.unicode() < 128) {
-        const int d = c.digitValue();
-        return key(QString::number(d) + QStringLiteral("     KEY"), small ? d * 256 + 1 : 256 + d);
-    }
-    switch (c.unicode()) {
-    case '.': return key(QStringLiteral("DEC POINT"), small ? 3 : 512);
-    case 'X': return key(QStringLiteral("X"), small ? 4 : 1024);
-    case 'S': return key(small ? QStringLiteral("SUB-TOTAL / #") : QStringLiteral("SUB TOTAL"), small ? 5 : 1280);
-    case 'Z': return key(QStringLiteral("00"), small ? 2561 : 266);
-    case 'I': return key(kInhibit, kInhibitKey);
-    case 'T':
-        switch (set) {
-        case QuickEditKeys::Q801: return key(QStringLiteral("TL / NS"), 262);
-        case QuickEditKeys::Q820: return key(QStringLiteral("NS / CA/AT"), 262);
-        case QuickEditKeys::Q1010: return key(QStringLiteral("TL/CASH"), 1537);
-        case QuickEditKeys::Q1200: return key(QStringLiteral("TL/CASH"), 2561);
-        case QuickEditKeys::None: break;
-        }
-        return QuickEditKey{true, QStringLiteral("TL/CASH"), false, 0};
-    default: return {};
-    }
-}
-
 frAutoKeys::frAutoKeys() : FormInstance(QStringLiteral("frAutoKeys"))
 {
-    setUpKeyboardWindow(*this, QStringLiteral("Auto Keys"), 9780, 6165);
+    setCaption(QStringLiteral("Auto Keys"));
+    setClientSizeTwips(9780, 6165);
+    setBorderStyle(BorderStyle::FixedDialog);
+    setStartUpPosition(StartUpPosition::CenterScreen);
     const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
     QWidget* c = clientArea();
 
     fraAutoKey = new QGroupBox(QStringLiteral("Auto Key"), c);
     fraAutoKey->setObjectName(QStringLiteral("fraAutoKey"));
     fraAutoKey->setToolTip(QStringLiteral("Select the Auto Key to Edit"));
-    placeTwips(fraAutoKey, 5760, 120, 3840, 1335);
+    placeTwips(fraAutoKey, 5760, 120, 1695, 1335);
     cboAutoKeyNum = new ComboBox(fraAutoKey, QStringLiteral("cboAutoKeyNum"));
-    placeTwips(cboAutoKeyNum, 1080, 540, 1680, 315);
-
+    placeTwips(cboAutoKeyNum, 240, 480, 1215, 315);
     fraKeySequence = new QGroupBox(QStringLiteral("Key Sequence"), c);
     fraKeySequence->setObjectName(QStringLiteral("fraKeySequence"));
     fraKeySequence->setToolTip(QStringLiteral("The sequence of keystrokes when the Auto key is pressed."));
-    placeTwips(fraKeySequence, 120, 1560, 9540, 3000);
-    for (int i = 1; i <= kKeys; ++i) {
+    placeTwips(fraKeySequence, 120, 1560, 9540, 2760);
+    for (int i = 1; i <= 25; ++i) {
         const int col = (i - 1) / 5, row = (i - 1) % 5;
-        auto* l = lblKey.add(i - 1, new Label(fraKeySequence, {}, QString::number(i)));
-        l->setFont(bold);
-        l->setAlignment(vbRightJustify);
-        placeTwips(l, 60 + col * 1890, 360 + row * 520 + 60, 330, 255);
-        auto* b = new CommandButton(fraKeySequence, QStringLiteral("cmdKey"), QStringLiteral("Key"));
-        b->Index = i;
-        b->setGraphical(true);
-        placeTwips(b, 420 + col * 1890, 360 + row * 520, 1440, 435);
-        b->Click = [this, i] { cmdKey_Click(i); };
-        b->GotFocus = [this, i] { cmdKey_GotFocus(i); };
-        b->LostFocus = [this, i] { cmdKey_LostFocus(i); };
-        b->installEventFilter(this);
-        cmdKey[size_t(i)] = b;
+        const int x = 120 + col * 1875, y = 300 + row * 480;
+        auto* number = lblKey.add(i - 1, new Label(fraKeySequence, {}, QString::number(i)));
+        number->setFont(bold);
+        number->setAlignment(vbRightJustify);
+        placeTwips(number, x, y + 60, 300, 255);
+        auto* key = cmdKey.add(i, new CommandButton(fraKeySequence, {}, QStringLiteral("Key")));
+        key->setGraphical(true);
+        placeTwips(key, x + 360, y, 1455, 405);
+        key->installEventFilter(this);
     }
-
     lblNoData = new Label(c, QStringLiteral("lblNoData"));
-    lblNoData->setFont(bold);
     lblNoData->setAlignment(vbCenter);
     lblNoData->setWordWrap(true);
-    placeTwips(lblNoData, 120, 4620, 9540, 900);
+    placeTwips(lblNoData, 120, 4440, 9540, 900);
+    btEdit = new CommandButton(c, QStringLiteral("btEdit"), QStringLiteral("&Edit"));
+    btEdit->setToolTip(QStringLiteral("Edit the current data"));
+    placeTwips(btEdit, 5040, 5520, 1335, 405);
+    btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"));
+    btCancel->setToolTip(QStringLiteral("Cancel the current operation and restore the previous values"));
+    btCancel->CausesValidation = false;
+    placeTwips(btCancel, 6600, 5520, 1335, 405);
+    btClose = new CommandButton(c, QStringLiteral("btClose"), QStringLiteral("&Close"));
+    btClose->setToolTip(QStringLiteral("Close the form"));
+    placeTwips(btClose, 8160, 5520, 1335, 405);
 
-    auto button = [&](const QString& name, const QString& caption, const QString& tip, int x) {
-        auto* b = new CommandButton(c, name, caption);
-        b->setFont(bold);
-        b->setToolTip(tip);
-        placeTwips(b, x, 5640, 1215, 375);
-        return b;
-    };
-    btEdit = button(QStringLiteral("btEdit"), QStringLiteral("&Edit"), QStringLiteral("Edit the current data"), 2760);
-    btCancel = button(QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"),
-                      QStringLiteral("Cancel the current operation and restore the previous values"), 4260);
-    btClose = button(QStringLiteral("btClose"), QStringLiteral("&Close"), QStringLiteral("Close the form"), 5760);
-
-    ecr.chosen = [this] { cbRegno_Click(); };
-    cboAutoKeyNum->Click = [this] { cboAutoKeyNum_Click(); };
-    btEdit->Click = [this] { btEdit_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
-
+    cmdKey.wire([this](int index, CommandButton& key) {
+        key.Click = [this, index] { cmdKey_Click(index); };
+        key.GotFocus = [this, index] {
+            if (!UserCancelled)
+                cmdKey(index).setBackColor(kYellow);
+        };
+        key.LostFocus = [this, index] {
+            if (!UserCancelled)
+                cmdKey(index).setBackColor(kWhite);
+        };
+    });
     EditCommands::Setup s;
     s.form = this;
     s.edit = {btEdit, QStringLiteral("&Edit"), QStringLiteral("&Ok")};
     s.cancel = btCancel;
     s.close = btClose;
-    s.enter.browsing = btEdit;
     s.lockedWhileOpen = {ecr.cbRegno, cboAutoKeyNum};
+    s.enter.browsing = btEdit;
     s.hasRecords = [this] { return cboAutoKeyNum->ListCount() > 0; };
     edit_.setUp(std::move(s));
     edit_.opened = [this](int32_t) {
+        UserCancelled = false;
         ChangeButtonState(true, kWhite);
-        focusIfShown(cmdKey[1]);
+        focusIfShown(&cmdKey(1));
     };
-    edit_.save = [this](int32_t) {
-        compactKeystrokes();
-        Primary2Db();
-    };
+    edit_.save = [this](int32_t) { Primary2Db(); };
     edit_.saved = [this](int32_t) { ChangeButtonState(false, vbButtonFace); };
     edit_.cancelled = [this](int32_t) {
         UserCancelled = true;
-        cboAutoKeyNum_Click();
+        showAutoKey();
         ChangeButtonState(false, vbButtonFace);
     };
+    ecr.chosen = [this] { cbRegno_Click(); };
+    cboAutoKeyNum->Click = [this] { cboAutoKeyNum_Click(); };
+    btEdit->Click = [this] { btEdit_Click(); };
+    btCancel->Click = [this] { btCancel_Click(); };
+    btClose->Click = [this] { btClose_Click(); };
 }
 
 void frAutoKeys::Form_Load()
@@ -154,13 +116,10 @@ void frAutoKeys::Form_Load()
     FS_PROC(kModule, "Sub Form_Load");
     cboAutoKeyNum->Clear();
     edit_.setState(EditCommands::Browsing);
-    btCancel->setEnabled(false);
-    btClose->setEnabled(true);
-    setCancelButton(btClose);
-    // Nothing to edit until a register with auto keys is shown.
-    btEdit->setEnabled(false);
     keyFunctionTableOpen = false;
     ChangeButtonState(false, vbButtonFace);
+    // Nothing to edit until a register's auto key is shown.
+    btEdit->setEnabled(false);
 }
 
 void frAutoKeys::Form_Activate()
@@ -169,30 +128,56 @@ void frAutoKeys::Form_Activate()
     ecr.activate(212);
 }
 
+void frAutoKeys::Form_QueryUnload(bool& Cancel, int UnloadMode)
+{
+    FS_PROC(kModule, "Sub Form_QueryUnload", faults::fsArgs("Cancel", Cancel, "UnloadMode", UnloadMode));
+    int16_t c = Cancel ? -1 : 0;
+    HandleUnloadMode(edit_, c, int16_t(UnloadMode));
+    Cancel = c != 0;
+}
+
+void frAutoKeys::Form_Unload(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub Form_Unload", faults::fsArgs("Cancel", Cancel));
+    if (keyFunctionTableOpen && rsKeyFunction)
+        rsKeyFunction->Close();
+    rsKeyFunction.reset();
+    keyFunctionTableOpen = false;
+}
+
+platform::dao::RecordsetPtr frAutoKeys::autoKeyRow(int type)
+{
+    return TheDatabase->OpenRecordset(
+        QStringLiteral("SELECT * FROM tblAutoKey WHERE KeyNumber = ? AND RegisterNumber = ?"), type,
+        {cboAutoKeyNum->Text().toInt(), GetRegisterNumber(this)});
+}
+
 void frAutoKeys::cbRegno_Click()
 {
     FS_PROC(kModule, "Sub cbRegno_Click");
-    const QString regno = ecr.registerNumber();
-    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM tblAutoKey WHERE RegisterNumber = ?"),
+    // The frame has shown the register and set currentComms.
+    const QString regno = GetRegisterNumber(this);
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM tblAutoKey WHERE RegisterNumber = ? ORDER BY "
+                                                        "KeyNumber"),
                                          dbOpenSnapshot, {regno});
     if (AnyData(*rs)) {
-        rsAutoKey = TheDatabase->OpenRecordset(
-            QStringLiteral("SELECT * FROM tblAutoKey WHERE RegisterNumber = ? ORDER BY KeyNumber"), dbOpenSnapshot,
-            {regno});
         if (keyFunctionTableOpen && rsKeyFunction)
             rsKeyFunction->Close();
         rsKeyFunction.reset();
-        // A type whose catalogue the database lacks shows every code as unknown.
+        keyFunctionTableOpen = false;
+        // A type whose catalogue the database lacks shows its codes without names.
         const QString table = autoKeyFunctionTable();
         if (catalogueExists(table)) {
-            auto& indexes = TheDatabase->TableDefs()(table).Indexes();
-            if (indexes.Count() > 0) {
-                rsKeyFunction = TheDatabase->OpenRecordset(table, dbOpenTable);
-                rsKeyFunction->setIndex(indexes(0).Name());
-            }
+            rsKeyFunction = TheDatabase->OpenRecordset(table, dbOpenTable);
+            rsKeyFunction->setIndex(TheDatabase->TableDefs()(table).Indexes()(0).Name());
+            keyFunctionTableOpen = true;
         }
-        keyFunctionTableOpen = true;
-        Primary2Text(*rsAutoKey);
+        Primary2Text();
+        for (; !rs->EOF_(); rs->MoveNext())
+            cboAutoKeyNum->AddItem(QString::number(rs->Fields(QStringLiteral("KeyNumber")).Value().toInt()));
+        btEdit->setEnabled(true);
+        cboAutoKeyNum->setEnabled(true);
+        cboAutoKeyNum->setListIndex(0);
     } else {
         HandleNoData();
     }
@@ -200,48 +185,37 @@ void frAutoKeys::cbRegno_Click()
     setMousePointer(vbDefault);
 }
 
-void frAutoKeys::Primary2Text(platform::dao::Recordset& rs)
+void frAutoKeys::Primary2Text()
 {
-    FS_PROC(kModule, "Sub Primary2Text", faults::fsArgs("rs", "<Recordset>"));
+    FS_PROC(kModule, "Sub Primary2Text");
     cboAutoKeyNum->Clear();
-    if (!AnyData(rs)) {
-        HandleNoData();
-        return;
-    }
     lblNoData->setCaption(QStringLiteral("To edit a keystroke, click on the key and select from the menu, \r\n"
                                          " or use the quick-edit keys; \r\n"
                                          "[0 to 9], [Z]=00, [.]=decimal point, [X]=multiply, \r\n"
                                          "[S]=sub-total, [T]=TL/CASH, [I]=INHIBIT"));
-    btEdit->setEnabled(true);
-    cboAutoKeyNum->setEnabled(true);
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
-        cboAutoKeyNum->AddItem(QString::number(rs.Fields(QStringLiteral("KeyNumber")).Value().toInt()));
-    cboAutoKeyNum->setListIndex(0);
-}
-
-platform::dao::RecordsetPtr frAutoKeys::openShownAutoKey(int type)
-{
-    return TheDatabase->OpenRecordset(
-        QStringLiteral("SELECT * FROM tblAutoKey WHERE KeyNumber = ? AND RegisterNumber = ?"), type,
-        {cboAutoKeyNum->Text().toInt(), ecr.registerNumber()});
 }
 
 void frAutoKeys::cboAutoKeyNum_Click()
 {
     FS_PROC(kModule, "Sub cboAutoKeyNum_Click");
+    showAutoKey();
+}
+
+void frAutoKeys::showAutoKey()
+{
     if (cboAutoKeyNum->ListIndex() < 0)
         return;
-    rsAutoKey = openShownAutoKey(dbOpenSnapshot);
-    UpdateCmdButtons(*rsAutoKey);
+    auto rs = autoKeyRow(dbOpenSnapshot);
+    if (!rs->EOF_())
+        UpdateCmdButtons(*rs);
+    rs->Close();
 }
 
 void frAutoKeys::UpdateCmdButtons(platform::dao::Recordset& rs_AK)
 {
-    FS_PROC(kModule, "Sub UpdateCmdButtons", faults::fsArgs("rs_AK", "<Recordset>"));
-    if (!AnyData(rs_AK))
-        return;
-    for (int i = 1; i <= kKeys; ++i) {
-        const int32_t code = rs_AK.Fields(sksnColumn(i)).Value().toInt();
+    FS_PROC(kModule, "Sub UpdateCmdButtons");
+    for (int i = 1; i <= 25; ++i) {
+        const int32_t code = int32_t(NullSafeNum(rs_AK.Fields(QStringLiteral("SKSN%1").arg(i)).Value()).toLongLong());
         keySKSN_[size_t(i)] = code;
         QString caption;
         if (rsKeyFunction) {
@@ -249,12 +223,12 @@ void frAutoKeys::UpdateCmdButtons(platform::dao::Recordset& rs_AK)
             if (!rsKeyFunction->NoMatch())
                 caption = NullSafeStr(rsKeyFunction->Fields(QStringLiteral("KeyFunction")).Value()).toString();
         }
-        // A code without a catalogue row shows a caption of its own, so that a
-        // later keystroke never overwrites it as an empty one.
+        // A code the catalogue does not name gets a caption of its own, never
+        // "INHIBIT", so that Ok keeps it.
         if (caption.isEmpty())
-            caption = code == kInhibitKey ? kInhibit : unknownKeyCaption();
-        cmdKey[size_t(i)]->setCaption(caption);
-        cmdKey[size_t(i)]->setBackColor(vbButtonFace);
+            caption = code == kInhibitKey ? kInhibit : kUnknownKey;
+        cmdKey(i).setCaption(caption);
+        cmdKey(i).setBackColor(vbButtonFace);
     }
 }
 
@@ -262,135 +236,37 @@ void frAutoKeys::btEdit_Click()
 {
     FS_PROC(kModule, "Sub btEdit_Click");
     UserCancelled = false;
+    if (cboAutoKeyNum->ListIndex() < 0)
+        return;  // no auto key shown: nothing to edit or write
     edit_.edit();
 }
 
-void frAutoKeys::cmdKey_Click(int Index)
+void frAutoKeys::Primary2Db()
 {
-    FS_PROC(kModule, "Sub cmdKey_Click", faults::fsArgs("Index", Index));
-    CommandButton* b = cmdKey[size_t(Index)];
-    if (b->Caption().isEmpty() || !edit_.open())
-        return;
-    currRegType = currentComms.regtype;
-    currentKey = Index;
-    currentSKSN = keySKSN_[size_t(Index)];
-    // A type without key groups offers those of the register shown before;
-    // with none at all there is nothing to pick from.
-    chooseKeyGroupTable(int16_t(currRegType));
-    if (KeyGroupTable.isEmpty() || !catalogueExists(KeyFunctionTable) || !catalogueExists(KeyGroupTable))
-        return;
-    KeyFunction = false;
-    setMousePointer(vbHourglass);
-    frmKeyFunction::instance().Show(vbModal, this);
-    if (KeyFunction) {
-        b->setCaption(currentSKSNdesc);
-        keySKSN_[size_t(Index)] = currentSKSN;
-        NextKey(Index);
-    }
-}
-
-void frAutoKeys::cmdKey_KeyPress(int Index, int KeyAscii)
-{
-    FS_PROC(kModule, "Sub cmdKey_KeyPress", faults::fsArgs("Index", Index, "KeyAscii", KeyAscii));
-    CommandButton* b = cmdKey[size_t(Index)];
-    if (b->Caption().isEmpty())
-        return;
-    const QuickEditKey key = quickEditKey(currentComms.regtype, KeyAscii);
-    if (!key.isKey)
-        return;
-    b->setCaption(key.caption);
-    if (key.hasCode)
-        keySKSN_[size_t(Index)] = key.code;
-    NextKey(Index);
-}
-
-void frAutoKeys::NextKey(int Index)
-{
-    FS_PROC(kModule, "Sub NextKey", faults::fsArgs("Index", Index));
-    focusIfShown(cmdKey[size_t(Index == kKeys ? 1 : Index + 1)]);
-}
-
-void frAutoKeys::cmdKey_GotFocus(int Index)
-{
-    FS_PROC(kModule, "Sub cmdKey_GotFocus", faults::fsArgs("Index", Index));
-    if (!UserCancelled)
-        cmdKey[size_t(Index)]->setBackColor(kYellow);
-}
-
-void frAutoKeys::cmdKey_LostFocus(int Index)
-{
-    FS_PROC(kModule, "Sub cmdKey_LostFocus", faults::fsArgs("Index", Index));
-    if (!UserCancelled)
-        cmdKey[size_t(Index)]->setBackColor(kWhite);
-}
-
-bool frAutoKeys::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* b = dynamic_cast<CommandButton*>(watched);
-        const QString text = static_cast<QKeyEvent*>(event)->text();
-        if (b && b->isEnabled() && text.size() == 1 && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ')) {
-            cmdKey_KeyPress(b->Index, text.at(0).unicode());
-            return true;
-        }
-    }
-    return FormInstance::eventFilter(watched, event);
-}
-
-void frAutoKeys::compactKeystrokes()
-{
-    FS_PROC(kModule, "Sub compactKeystrokes");
+    FS_PROC(kModule, "Sub Primary2Db");
+    // The used keystrokes to the front; the places they leave become INHIBIT.
     int j = 0;
-    for (int i = 1; i <= kKeys; ++i) {
-        if (cmdKey[size_t(i)]->Caption() == kInhibit)
+    for (int i = 1; i <= 25; ++i) {
+        if (cmdKey(i).Caption() == kInhibit)
             continue;
         if (i == j + 1) {
             j = i;
             continue;
         }
-        cmdKey[size_t(j + 1)]->setCaption(cmdKey[size_t(i)]->Caption());
+        cmdKey(j + 1).setCaption(cmdKey(i).Caption());
         keySKSN_[size_t(j + 1)] = keySKSN_[size_t(i)];
-        cmdKey[size_t(i)]->setCaption(kInhibit);
+        cmdKey(i).setCaption(kInhibit);
         keySKSN_[size_t(i)] = kInhibitKey;
         ++j;
     }
-}
-
-void frAutoKeys::Primary2Db()
-{
-    FS_PROC(kModule, "Sub Primary2Db", faults::fsArgs("rs", "<Recordset>"));
-    rsAutoKey = openShownAutoKey(dbOpenDynaset);
-    if (!AnyData(*rsAutoKey))
-        return;
-    rsAutoKey->Edit();
-    for (int i = 1; i <= kKeys; ++i)
-        rsAutoKey->Fields(sksnColumn(i)).setValue(keySKSN_[size_t(i)]);
-    rsAutoKey->Update();
-}
-
-void frAutoKeys::HandleNoData()
-{
-    FS_PROC(kModule, "Sub HandleNoData");
-    for (int i = 1; i <= kKeys; ++i)
-        cmdKey[size_t(i)]->setCaption(QString());
-    ChangeButtonState(false, vbButtonFace);
-    btCancel->setEnabled(false);
-    btClose->setEnabled(true);
-    setCancelButton(btClose);
-    btEdit->setEnabled(false);
-    cboAutoKeyNum->Clear();
-    cboAutoKeyNum->setEnabled(false);
-    lblNoData->setCaption(QStringLiteral("There is no Auto Key data for this ECR.  \r\n"
-                                         "Before editing, you must 'Retrieve' the Auto Keys from the ECR."));
-}
-
-void frAutoKeys::ChangeButtonState(bool state, long backcolour)
-{
-    FS_PROC(kModule, "Sub ChangeButtonState", faults::fsArgs("state", state, "backcolour", backcolour));
-    for (int i = 1; i <= kKeys; ++i) {
-        cmdKey[size_t(i)]->setEnabled(state);
-        cmdKey[size_t(i)]->setBackColor(backcolour);
+    auto rs = autoKeyRow(dbOpenDynaset);
+    if (!rs->EOF_()) {
+        rs->Edit();
+        for (int i = 1; i <= 25; ++i)
+            rs->Fields(QStringLiteral("SKSN%1").arg(i)).setValue(keySKSN_[size_t(i)]);
+        rs->Update();
     }
+    rs->Close();
 }
 
 void frAutoKeys::btCancel_Click()
@@ -405,20 +281,82 @@ void frAutoKeys::btClose_Click()
     ecr.close(true);
 }
 
-void frAutoKeys::Form_QueryUnload(bool& Cancel, int UnloadMode)
+void frAutoKeys::HandleNoData()
 {
-    FS_PROC(kModule, "Sub Form_QueryUnload", faults::fsArgs("UnloadMode", UnloadMode));
-    int16_t cancel = Cancel ? -1 : 0;
-    HandleUnloadMode(edit_, cancel, int16_t(UnloadMode));
-    Cancel = cancel != 0;
+    FS_PROC(kModule, "Sub HandleNoData");
+    for (int i = 1; i <= 25; ++i)
+        cmdKey(i).setCaption({});
+    ChangeButtonState(false, vbButtonFace);
+    cboAutoKeyNum->Clear();
+    btEdit->setEnabled(false);
+    cboAutoKeyNum->setEnabled(false);
+    lblNoData->setCaption(QStringLiteral("There is no Auto Key data for this ECR.  \r\n"
+                                         "Before editing, you must 'Retrieve' the Auto Keys from the ECR."));
 }
 
-void frAutoKeys::Form_Unload(bool& Cancel)
+void frAutoKeys::ChangeButtonState(bool state, long backcolour)
 {
-    FS_PROC(kModule, "Sub Form_Unload", faults::fsArgs("Cancel", Cancel));
-    if (keyFunctionTableOpen && rsKeyFunction)
-        rsKeyFunction->Close();
-    rsKeyFunction.reset();
-    rsAutoKey.reset();
-    keyFunctionTableOpen = false;
+    for (int i = 1; i <= 25; ++i) {
+        cmdKey(i).setEnabled(state);
+        cmdKey(i).setBackColor(backcolour);
+    }
+}
+
+void frAutoKeys::cmdKey_Click(int Index)
+{
+    FS_PROC(kModule, "Sub cmdKey_Click", faults::fsArgs("Index", Index));
+    if (cmdKey(Index).Caption().isEmpty() || !edit_.open())
+        return;
+    currRegType = currentComms.regtype;
+    currentKey = Index;
+    currentSKSN = keySKSN_[size_t(Index)];
+    chooseKeyGroupTable(int16_t(currRegType));
+    setMousePointer(vbHourglass);
+    frmKeyFunction::instance().Show(vbModal, this);
+    if (!KeyFunction)
+        return;
+    cmdKey(Index).setCaption(currentSKSNdesc);
+    keySKSN_[size_t(Index)] = currentSKSN;
+    NextKey(Index);
+}
+
+void frAutoKeys::cmdKey_KeyPress(int Index, int& KeyAscii)
+{
+    FS_PROC(kModule, "Sub cmdKey_KeyPress", faults::fsArgs("Index", Index, "KeyAscii", KeyAscii));
+    if (cmdKey(Index).Caption().isEmpty())
+        return;
+    QString caption;
+    int32_t code = keySKSN_[size_t(Index)];
+    if (!quickEditKey(QChar(KeyAscii), currentComms.regtype, caption, code))
+        return;
+    cmdKey(Index).setCaption(caption);
+    keySKSN_[size_t(Index)] = code;
+    NextKey(Index);
+}
+
+void frAutoKeys::NextKey(int Index)
+{
+    FS_PROC(kModule, "Sub NextKey", faults::fsArgs("Index", Index));
+    CommandButton& next = cmdKey(Index == 25 ? 1 : Index + 1);
+    if (isEffectivelyEnabled(&next))
+        next.setFocus();
+}
+
+bool frAutoKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    // A character typed on a keystroke button is a quick-edit key.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        for (const auto& [index, button] : cmdKey.members()) {
+            if (button != watched)
+                continue;
+            const QString text = key->text();
+            if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() != ' ') {
+                int ascii = text.at(0).unicode();
+                cmdKey_KeyPress(index, ascii);
+                return true;
+            }
+        }
+    }
+    return FormInstance::eventFilter(watched, event);
 }

@@ -17,59 +17,45 @@ namespace {
 constexpr const char* kModule = "frmKeyFunction";
 const QString kCaption = QStringLiteral("Free Key Functions");
 
-// The text as a pattern that matches it literally: the engine's wildcards
-// (* ? # [) each in a set of their own.
-QString literalPattern(const QString& text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('['))
-            out += QLatin1Char('[') + c + QLatin1Char(']');
-        else
-            out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 frmKeyFunction::frmKeyFunction() : FormInstance(QStringLiteral("frmKeyFunction"))
 {
     setCaption(kCaption);
-    setClientSizeTwips(7080, 5700);
+    setClientSizeTwips(7320, 5520);
     setBorderStyle(BorderStyle::FixedDialog);
     setStartUpPosition(StartUpPosition::CenterOwner);
     const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
     QWidget* c = clientArea();
-
     Label1 = new Label(c, QStringLiteral("Label1"), QStringLiteral("Key &Group"));
     Label1->setFont(bold);
-    placeTwips(Label1, 120, 120, 3255, 255);
+    placeTwips(Label1, 120, 120, 3420, 255);
     List1 = new ListBox(c, QStringLiteral("List1"));
-    placeTwips(List1, 120, 390, 3255, 2790);
+    placeTwips(List1, 120, 420, 3420, 2760);
     Label2 = new Label(c, QStringLiteral("Label2"), QStringLiteral("Key &List"));
     Label2->setFont(bold);
-    placeTwips(Label2, 3600, 120, 3360, 255);
+    placeTwips(Label2, 3780, 120, 3420, 255);
     List2 = new ListBox(c, QStringLiteral("List2"));
-    placeTwips(List2, 3600, 390, 3360, 2790);
+    placeTwips(List2, 3780, 420, 3420, 2760);
     Label3 = new Label(c, QStringLiteral("Label3"));
     Label3->setFont(bold);
     Label3->setBorderStyle(1);
     Label3->setAlignment(vbCenter);
     Label3->setWordWrap(true);
-    placeTwips(Label3, 120, 3300, 6840, 1140);
+    placeTwips(Label3, 120, 3300, 7080, 1095);
     Label4 = new Label(c, QStringLiteral("Label4"), QStringLiteral("&Search Text:"));
     Label4->setFont(bold);
     Label4->setAlignment(vbRightJustify);
-    placeTwips(Label4, 120, 4620, 1455, 255);
+    placeTwips(Label4, 120, 4560, 1335, 255);
     tbSearch = new TextBox(c, QStringLiteral("tbSearch"));
-    placeTwips(tbSearch, 1680, 4560, 5280, 315);
+    placeTwips(tbSearch, 1560, 4500, 2880, 315);
     btOK = new CommandButton(c, QStringLiteral("btOK"), QStringLiteral("&OK"));
     btOK->setToolTip(QStringLiteral("Accept the selected key and close the form"));
-    placeTwips(btOK, 2040, 5160, 1215, 375);
+    placeTwips(btOK, 4680, 4980, 1155, 375);
     btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
     btCancel->setToolTip(QStringLiteral("Cancel the current operation and close the form"));
-    placeTwips(btCancel, 3840, 5160, 1215, 375);
+    btCancel->CausesValidation = false;
+    placeTwips(btCancel, 6000, 4980, 1155, 375);
     setDefaultButton(btOK);
     setCancelButton(btCancel);
 
@@ -84,42 +70,42 @@ frmKeyFunction::frmKeyFunction() : FormInstance(QStringLiteral("frmKeyFunction")
 void frmKeyFunction::Form_Load()
 {
     FS_PROC(kModule, "Sub Form_Load");
-    justLoaded_ = true;
-    chosen_ = false;
+    firstActivation_ = true;
     // Each opening reports its own outcome: the close box is Cancel.
     frAutoKeys::instance().KeyFunction = false;
-    const int32_t current = frAutoKeys::instance().currentSKSN;
+    catalogue_ = catalogueExists(KeyFunctionTable);
+    const int32_t currentSKSN = frAutoKeys::instance().currentSKSN;
+    int remembered = -1;
     KeyGroupEntries.clear();
-    KeyListEntries.clear();
-    List1->Clear();
-    List2->Clear();
-    auto rs = TheDatabase->OpenRecordset(
-        QStringLiteral("select * from [%1] where VeltraSmart = ? order by Description").arg(KeyGroupTable),
-        dbOpenSnapshot, platform::dao::Parameters{false});
-    int found = -1;
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        KeyGroupEntry e{int16_t(rs->Fields(QStringLiteral("SKG")).Value().toInt()),
-                        NullSafeStr(rs->Fields(QStringLiteral("Description")).Value()).toString()};
-        if (e.SKG == keyGroupOf(current))
-            found = int(KeyGroupEntries.size());
-        List1->AddItem(e.Description);
-        KeyGroupEntries.push_back(e);
+    if (catalogueExists(KeyGroupTable)) {
+        auto rs = TheDatabase->OpenRecordset(QStringLiteral("select * from ") + KeyGroupTable +
+                                                 QStringLiteral(" where VeltraSmart = NO order by Description"),
+                                             dbOpenSnapshot);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            KeyGroupEntry e{int16_t(rs->Fields(QStringLiteral("SKG")).Value().toInt()),
+                            NullSafeStr(rs->Fields(QStringLiteral("Description")).Value()).toString()};
+            if (e.SKG == keyGroupOf(currentSKSN))
+                remembered = int(KeyGroupEntries.size());
+            KeyGroupEntries.push_back(e);
+            List1->AddItem(e.Description);
+        }
+        rs->Close();
     }
-    rs->Close();
-    List1->setListIndex(found);
+    if (remembered >= 0)
+        List1->setListIndex(remembered);
     searchMode_ = false;
-    Label3->setCaption(QStringLiteral("Select an entry from the Key Group list AND an entry from the Key List OR "
-                                      "enter Search Text to find only those keys with descriptions containing the "
-                                      "Search Text.\r\n\r\nNB. The Key Groups are assigned by Veltra and some "
-                                      "Groups are not applicable to all models."));
+    Label3->setCaption(QStringLiteral("Select an entry from the Key Group list AND an entry from the Key List OR enter "
+                                      "Search Text to find only those keys with descriptions containing the Search "
+                                      "Text.\r\n\r\nNB. The Key Groups are assigned by Veltra and some Groups are not "
+                                      "applicable to all models."));
 }
 
 void frmKeyFunction::Form_Activate()
 {
     FS_PROC(kModule, "Sub Form_Activate");
-    if (justLoaded_) {
+    if (firstActivation_) {
         focusIfShown(tbSearch);
-        justLoaded_ = false;
+        firstActivation_ = false;
     }
     setMousePointer(vbDefault);
 }
@@ -127,47 +113,48 @@ void frmKeyFunction::Form_Activate()
 void frmKeyFunction::List1_Click()
 {
     FS_PROC(kModule, "Sub List1_Click");
-    const int i = List1->ListIndex();
-    if (i < 0 || size_t(i) >= KeyGroupEntries.size())
+    const int at = List1->ListIndex();
+    if (at < 0 || size_t(at) >= KeyGroupEntries.size())
         return;
-    performSKSNsearch(QStringLiteral("Select * from [%1] where SKG = %2 order by KeyFunction")
-                          .arg(KeyFunctionTable)
-                          .arg(KeyGroupEntries[size_t(i)].SKG));
+    performSKSNsearch(QStringLiteral("Select * from ") + KeyFunctionTable +
+                          QStringLiteral(" where SKG = ? order by KeyFunction"),
+                      {KeyGroupEntries[size_t(at)].SKG});
 }
 
-void frmKeyFunction::performSKSNsearch(const QString& selstr, const platform::dao::Parameters& params)
+void frmKeyFunction::performSKSNsearch(const QString& selstr, const platform::dao::Parameters& params,
+                                       const QString& containing)
 {
     FS_PROC(kModule, "Sub performSKSNsearch", faults::fsArgs("selstr", selstr));
-    KeyListEntries = readKeyFunctions(selstr, params);
+    KeyListEntries.clear();
     List2->Clear();
-    const int32_t current = frAutoKeys::instance().currentSKSN;
-    int found = -1;
-    for (size_t i = 0; i < KeyListEntries.size(); ++i) {
-        List2->AddItem(KeyListEntries[i].KeyFunction);
-        if (KeyListEntries[i].KeyValue == current)
-            found = int(i);
+    if (!catalogue_)
+        return;  // a type without its catalogue offers no keys
+    const int32_t currentSKSN = frAutoKeys::instance().currentSKSN;
+    int remembered = -1;
+    for (const KeyFunctionEntry& e : readKeyFunctions(selstr, params)) {
+        if (!containing.isEmpty() && !e.KeyFunction.contains(containing, Qt::CaseInsensitive))
+            continue;
+        if (e.KeyValue == currentSKSN)
+            remembered = int(KeyListEntries.size());
+        KeyListEntries.push_back(e);
+        List2->AddItem(e.KeyFunction);
     }
-    List2->setListIndex(found);
-}
-
-void frmKeyFunction::runSearch()
-{
-    // The text is a value of the statement, its wildcards taken literally.
-    performSKSNsearch(QStringLiteral("Select * from [%1] where KeyFunction LIKE ? order by KeyFunction")
-                          .arg(KeyFunctionTable),
-                      {QStringLiteral("*") + literalPattern(tbSearch->Text()) + QStringLiteral("*")});
+    if (remembered >= 0)
+        List2->setListIndex(remembered);
 }
 
 void frmKeyFunction::tbSearch_Change()
 {
     FS_PROC(kModule, "Sub tbSearch_Change");
-    const bool text = !tbSearch->Text().isEmpty();
-    if (text) {
+    const QString text = tbSearch->Text();
+    if (!text.isEmpty()) {
         if (!searchMode_) {
             searchMode_ = true;
             List1->setVisible(false);
         }
-        runSearch();
+        // The text is matched as itself: no character of it is a wildcard.
+        performSKSNsearch(QStringLiteral("Select * from ") + KeyFunctionTable + QStringLiteral(" order by KeyFunction"),
+                          {}, text);
     } else if (searchMode_) {
         searchMode_ = false;
         List1->setVisible(true);
@@ -202,33 +189,34 @@ void frmKeyFunction::btOk_Click()
         MsgBox(QStringLiteral("You must select a key from the Key List"), vbOKOnly | vbExclamation, kCaption);
         return;
     }
-    chosen_ = true;
+    frAutoKeys::instance().KeyFunction = true;
     Unload(vbFormCode);
 }
 
 void frmKeyFunction::btCancel_Click()
 {
     FS_PROC(kModule, "Sub btCancel_Click");
-    chosen_ = false;
+    frAutoKeys::instance().KeyFunction = false;
     Unload(vbFormCode);
 }
 
 void frmKeyFunction::Form_Unload(bool& Cancel)
 {
     FS_PROC(kModule, "Sub Form_Unload", faults::fsArgs("Cancel", Cancel));
-    frAutoKeys& editor = frAutoKeys::instance();
-    editor.KeyFunction = false;
-    const int i = List2->ListIndex();
-    if (!chosen_ || i < 0 || size_t(i) >= KeyListEntries.size())
+    frAutoKeys& keys = frAutoKeys::instance();
+    const int at = List2->ListIndex();
+    if (!keys.KeyFunction || at < 0 || size_t(at) >= KeyListEntries.size()) {
+        keys.KeyFunction = false;
         return;
-    // The row as it is now: one that has gone since the list was filled is no choice.
-    const auto rows =
-        readKeyFunctions(QStringLiteral("select * from [%1] where KeyValue = %2")
-                             .arg(KeyFunctionTable)
-                             .arg(KeyListEntries[size_t(i)].KeyValue));
-    if (rows.empty())
+    }
+    // The chosen key read again by its value: a row gone since is no choice.
+    const auto rows = readKeyFunctions(QStringLiteral("select * from ") + KeyFunctionTable +
+                                           QStringLiteral(" where KeyValue = ?"),
+                                       {KeyListEntries[size_t(at)].KeyValue});
+    if (rows.empty()) {
+        keys.KeyFunction = false;
         return;
-    editor.KeyFunction = true;
-    editor.currentSKSN = rows.front().KeyValue;
-    editor.currentSKSNdesc = rows.front().KeyFunction;
+    }
+    keys.currentSKSN = rows.front().KeyValue;
+    keys.currentSKSNdesc = rows.front().KeyFunction;
 }

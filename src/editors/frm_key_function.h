@@ -1,10 +1,10 @@
 #pragma once
-// The key function picker (form frmKeyFunction, "Free Key Functions"), modal
-// over the auto key editor: the key groups of KeyGroupTable (those not marked
-// VeltraSmart, by description) and the keys of the chosen group from
-// KeyFunctionTable, or the keys whose function text holds the search text.
-// OK hands the chosen key to the editor (frAutoKeys::KeyFunction, currentSKSN,
-// currentSKSNdesc); Cancel and the close box leave the keystroke as it was.
+// The key function picker (form frmKeyFunction, "Free Key Functions"): the
+// keys of the auto key editor's catalogue (KeyFunctionTable), by key group
+// (KeyGroupTable, the groups not marked VeltraSmart) or by the search text
+// their function contains. OK hands the chosen key back through
+// frAutoKeys::currentSKSN and currentSKSNdesc and sets KeyFunction; Cancel
+// and the close box set it False.
 
 #include "editors/keyboard_tables.h"
 #include "platform/forms/controls.h"
@@ -33,14 +33,17 @@ public:
     platform::forms::CommandButton* btOK;
     platform::forms::CommandButton* btCancel;
 
-    bool searchMode() const { return searchMode_; }
-
     void List1_Click();
     void List2_DblClick();
     void tbSearch_Change();
     void tbSearch_KeyPress(int& KeyAscii);
     void btOk_Click();
     void btCancel_Click();
+    // Fills the key list from a statement with its parameters; with
+    // `containing`, only the keys whose function holds that text (letter case
+    // aside, every character taken as itself).
+    void performSKSNsearch(const QString& selstr, const platform::dao::Parameters& params = {},
+                           const QString& containing = {});
 
 private:
     friend class platform::forms::FormInstance<frmKeyFunction>;
@@ -48,12 +51,10 @@ private:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(bool& Cancel) override;
-    void performSKSNsearch(const QString& selstr, const platform::dao::Parameters& params = {});
-    void runSearch();
 
     std::vector<KeyGroupEntry> KeyGroupEntries;
     std::vector<KeyFunctionEntry> KeyListEntries;
     bool searchMode_ = false;
-    bool justLoaded_ = false;
-    bool chosen_ = false;
+    bool firstActivation_ = true;
+    bool catalogue_ = false;  // KeyFunctionTable is in the database
 };

@@ -48,6 +48,12 @@ QString autoKeyFunctionTable();
 // it was. False in that case.
 bool chooseKeyGroupTable(int16_t regtype);
 
+// A quick-edit key of the auto key editor typed on a keystroke of a register
+// of the type: the digits, ".", "X", "S", "Z", "T" and "I" in either case set
+// the caption and the code (a "T" for a type without a TL/CASH code keeps the
+// code). False for any other character.
+bool quickEditKey(QChar typed, int16_t regtype, QString& caption, int32_t& code);
+
 // The catalogue table is in the site database (a type whose catalogue no
 // upgrade step created has none).
 bool catalogueExists(const QString& table);

@@ -100,6 +100,11 @@ bool tagsBarcodeType(int16_t code);
 bool pausesAroundSendHeader(int16_t code);
 
 const SendForms& sendForms(int16_t code);
+// Bytes of one direct-key level as the type's send form carries it: a slot of
+// table 213 (kDirectKeyTableLevelBytes), or the PLU label size in the records
+// of file 179 (and for a type that sends no direct keys).
+constexpr int16_t kDirectKeyTableLevelBytes = 3;
+int16_t directKeyLevelBytes(int16_t code, int16_t pluLabel);
 
 // "an RZ-1040S", "a KM-1200", "an RZ-1020" ...
 QString ecrDescription(int16_t code);
@@ -247,7 +252,6 @@ struct DecoderFacts {
     bool retrievesCondiments = false;  // a condiment retrieve (file 20) is asked of the type
     bool deptPromoTail = false;        // a received department's status ends in its promotion group
     DirectKeyRead directKeys = DirectKeyRead::LevelByLevel;
-    int16_t directKeyValueBytes = 3;   // LevelByLevel: bytes of one key's value
     int16_t directKeysPerLevel = 999;  // LevelByLevel: keys of one level
     FuncTextRead funcText = FuncTextRead::None;
     // A received PLU's PromoGroup is the byte right after field 1's items;

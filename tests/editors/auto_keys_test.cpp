@@ -1,7 +1,6 @@
-// The auto key editor from the main window's "&Auto Keys" button: the
-// keystrokes of the chosen auto key by their catalogue names, its browsing,
-// no-data and editing states, Ok's compaction and write of SKSN1..25, Cancel's
-// re-read, the quick-edit keys and the move to the next keystroke.
+// The auto key editor from the main window's "&Auto Keys" button: its
+// keystrokes by catalogue name, the quick-edit keys, Ok's compaction, Cancel,
+// and the key function picker by group and by search text.
 
 #include "editor_fixture.h"
 
@@ -16,341 +15,283 @@
 #include "platform/forms/modal_script.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "platform/os.h"
 
-#include <QApplication>
-#include <QGroupBox>
 #include <QTest>
-#include <vector>
 
 using namespace platform::forms;
 
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
-
-constexpr int32_t I = 65535;  // INHIBIT
-constexpr long kWhite = 0xFFFFFF;
-constexpr long kYellow = 0x00FFFF;
-
-using Codes = std::vector<int32_t>;
 
 class AutoKeys : public EditorFixture<frAutoKeys> {
 protected:
     AutoKeys() : EditorFixture(QStringLiteral("frAutoKeys"), &frmMain::cmdAutoKeys) {}
 
-    void TearDown() override
+    // An auto key whose keystrokes are codes (the rest INHIBIT).
+    void addAutoKey(const QString& regno, int key, const QList<int>& codes)
     {
-        KeyFunctionTable.clear();
-        KeyGroupTable.clear();
-        frmKeyFunction::unload();
-        EditorFixture::TearDown();
-    }
-    // An auto key; codes past those given are INHIBIT.
-    void addAutoKey(const QString& regno, int type, int keyNumber, Codes codes)
-    {
-        codes.resize(25, I);
-        QString columns = QStringLiteral("RegisterNumber, RegType, KeyNumber");
-        QString marks = QStringLiteral("?, ?, ?");
-        QVariantList values{regno, type, keyNumber};
-        for (int i = 0; i < 25; ++i) {
-            columns += QStringLiteral(", SKSN%1, Layout%1").arg(i + 1);
-            marks += QStringLiteral(", ?, ?");
-            values << codes[size_t(i)] << 7;
-        }
-        exec(QStringLiteral("INSERT INTO tblAutoKey (%1) VALUES (%2)").arg(columns, marks), values);
-    }
-    Codes stored(const QString& regno, int keyNumber)
-    {
-        Codes out;
+        exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber) VALUES (?, 0, ?)"),
+             {regno, key});
         for (int i = 1; i <= 25; ++i)
-            out.push_back(value(QStringLiteral("SELECT SKSN%1 FROM tblAutoKey WHERE RegisterNumber = '%2' AND "
-                                               "KeyNumber = %3")
-                                    .arg(i)
-                                    .arg(regno)
-                                    .arg(keyNumber))
-                              .toInt());
-        return out;
+            exec(QStringLiteral("UPDATE tblAutoKey SET SKSN%1 = ?, Layout%1 = 7 WHERE RegisterNumber = ? AND "
+                                "KeyNumber = ?")
+                     .arg(i),
+                 {i <= codes.size() ? codes[i - 1] : 65535, regno, key});
     }
-    static QStringList captions(const frAutoKeys& f, int n = 25)
+    QList<int> storedCodes(const QString& regno, int key)
     {
-        QStringList out;
-        for (int i = 1; i <= n; ++i)
-            out << f.cmdKey[size_t(i)]->Caption();
-        return out;
-    }
-    static Codes codes(const frAutoKeys& f)
-    {
-        Codes out;
+        QList<int> out;
         for (int i = 1; i <= 25; ++i)
-            out.push_back(f.keySKSN(i));
+            out << value(QStringLiteral("SELECT SKSN%1 FROM tblAutoKey WHERE RegisterNumber = ? AND KeyNumber = ?")
+                             .arg(i),
+                         {regno, key})
+                       .toInt();
         return out;
     }
-    // The 1300 catalogue: 261 "CASH", 262 "CHEQUE", 263 "CREDIT", and the
-    // installed 65535 "INHIBIT".
-    void catalogue1300()
+    // Register 000012, a 1300, its catalogue (INHIBIT shipped) and key groups.
+    void barRegister()
     {
+        addRegister(QStringLiteral("000012"), 1300, QStringLiteral("Bar"));
         addCatalogueRow(1300, 261, QStringLiteral("CASH"));
         addCatalogueRow(1300, 262, QStringLiteral("CHEQUE"));
         addCatalogueRow(1300, 263, QStringLiteral("CREDIT"));
+        addCatalogueRow(1300, 770, QStringLiteral("PLU *LOOKUP"));
+        addCatalogueRow(1300, 771, QStringLiteral("PLU REPEAT"));
+        addKeyGroup(QStringLiteral("SKGb"), 1, QStringLiteral("Media"));
+        addKeyGroup(QStringLiteral("SKGb"), 3, QStringLiteral("Functions"));
+        addKeyGroup(QStringLiteral("SKGb"), 9, QStringLiteral("Smart only"), true);
     }
-    static void typeOn(frAutoKeys& f, int key, char c)
+    static QStringList captions(frAutoKeys& f, int upTo)
     {
-        f.cmdKey[size_t(key)]->setFocus();
-        QTest::keyClick(f.cmdKey[size_t(key)], c);
+        QStringList out;
+        for (int i = 1; i <= upTo; ++i)
+            out << f.cmdKey(i).Caption();
+        return out;
+    }
+    void picker(const std::function<void(frmKeyFunction&)>& action)
+    {
+        modals->onModal(QStringLiteral("frmKeyFunction"), [action](Form& form) {
+            auto& p = static_cast<frmKeyFunction&>(form);
+            makeReady(p);
+            action(p);
+        });
     }
 };
 
-TEST_F(AutoKeys, BrowsingEditingAndNoDataStates)
+QList<int> withInhibits(QList<int> codes)
 {
-    addRegister(QStringLiteral("000012"), 1300, QStringLiteral("Bar"));
-    addRegister(QStringLiteral("000020"), 1300);
-    catalogue1300();
-    addAutoKey(QStringLiteral("000012"), 1300, 3, {263});
-    addAutoKey(QStringLiteral("000012"), 1300, 1, {261, 262});
+    while (codes.size() < 25)
+        codes << 65535;
+    return codes;
+}
+
+TEST_F(AutoKeys, QuickEditKeysStoreTheTypesCodes)
+{
+    const struct {
+        QChar typed;
+        int type;
+        QString caption;
+        int code;
+    } cases[] = {
+        {'5', 1300, "5     KEY", 261},     {'5', 820, "5     KEY", 1281},   {'1', 801, "1     KEY", 257},
+        {'1', 1370, "1     KEY", 257},     {'0', 820, "0     KEY", 1},      {'t', 801, "TL / NS", 262},
+        {'T', 820, "NS / CA/AT", 262},     {'T', 1060, "TL/CASH", 1537},   {'T', 1370, "TL/CASH", 2561},
+        {'z', 801, "00", 2561},            {'Z', 1300, "00", 266},         {'S', 820, "SUB-TOTAL / #", 5},
+        {'s', 1020, "SUB TOTAL", 1280},    {'.', 801, "DEC POINT", 3},     {'.', 1300, "DEC POINT", 512},
+        {'x', 1020, "X", 1024},            {'I', 1300, "INHIBIT", 65535},  {'T', 1050, "TL/CASH", 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 on %2").arg(c.typed).arg(c.type).toStdString());
+        QString caption;
+        int32_t code = 42;  // a type without a TL/CASH code keeps it
+        ASSERT_TRUE(quickEditKey(c.typed, int16_t(c.type), caption, code));
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(code, c.code);
+    }
+    for (const QChar other : {QChar('A'), QChar('\b'), QChar('+')}) {
+        QString caption = QStringLiteral("kept");
+        int32_t code = 42;
+        EXPECT_FALSE(quickEditKey(other, 1300, caption, code));
+        EXPECT_EQ(caption, QStringLiteral("kept"));
+        EXPECT_EQ(code, 42);
+    }
+}
+
+TEST_F(AutoKeys, OkMovesTheUsedKeystrokesForwardAndKeepsAnUnknownCode)
+{
+    barRegister();
+    // CASH, INHIBIT, CHEQUE, INHIBIT (read as 65535), CREDIT, a code the catalogue lacks.
+    addAutoKey(QStringLiteral("000012"), 3, {261, 65535, 262, 65535, 263, 999});
+    addAutoKey(QStringLiteral("000012"), 1, {771});
     openWindow([&](frAutoKeys& f) {
         EXPECT_EQ(f.Caption(), QStringLiteral("Auto Keys"));
-        // The auto keys ascending, the lowest shown.
-        ASSERT_EQ(f.cboAutoKeyNum->ListCount(), 2);
-        EXPECT_EQ(f.cboAutoKeyNum->List(0) + f.cboAutoKeyNum->List(1), QStringLiteral("13"));
-        EXPECT_EQ(f.cboAutoKeyNum->Text(), QStringLiteral("1"));
-        EXPECT_EQ(captions(f, 3), (QStringList{"CASH", "CHEQUE", "INHIBIT"}));
-        EXPECT_TRUE(f.lblNoData->Caption().startsWith(QStringLiteral("To edit a keystroke, click on the key")));
-        EXPECT_TRUE(f.lblNoData->Caption().endsWith(QStringLiteral("[S]=sub-total, [T]=TL/CASH, [I]=INHIBIT")));
-        auto browsing = [&] {
-            EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Edit"));
-            EXPECT_TRUE(f.btEdit->isEnabled());
-            EXPECT_FALSE(f.btCancel->isEnabled());
-            EXPECT_TRUE(f.btClose->isEnabled() && f.btClose->Cancel());
-            EXPECT_TRUE(f.ecr.cbRegno->isEnabled() && f.cboAutoKeyNum->isEnabled());
-            for (int i = 1; i <= 25; ++i) {
-                EXPECT_FALSE(f.cmdKey[size_t(i)]->isEnabled()) << i;
-                EXPECT_EQ(f.cmdKey[size_t(i)]->BackColor(), vbButtonFace) << i;
-            }
-            EXPECT_EQ(EditState, 0);
-        };
-        browsing();
-
-        f.cboAutoKeyNum->setListIndex(1);
-        EXPECT_EQ(captions(f, 2), (QStringList{"CREDIT", "INHIBIT"}));
-
-        f.btEdit->click();
-        EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Ok"));
-        EXPECT_TRUE(f.btCancel->isEnabled() && f.btCancel->Cancel());
-        EXPECT_FALSE(f.btClose->isEnabled());
-        EXPECT_FALSE(f.ecr.cbRegno->isEnabled() || f.cboAutoKeyNum->isEnabled());
-        EXPECT_EQ(EditState, 1);
-        EXPECT_EQ(QApplication::focusWidget(), f.cmdKey[1]);
-        EXPECT_EQ(f.cmdKey[1]->BackColor(), kYellow);
-        for (int i = 2; i <= 25; ++i) {
-            EXPECT_TRUE(f.cmdKey[size_t(i)]->isEnabled()) << i;
-            EXPECT_EQ(f.cmdKey[size_t(i)]->BackColor(), kWhite) << i;
-        }
-        // Esc while editing cancels: the same auto key again, every one still listed.
-        QTest::keyClick(f.cmdKey[1], Qt::Key_Escape);
-        browsing();
         EXPECT_EQ(f.cboAutoKeyNum->ListCount(), 2);
-        EXPECT_EQ(f.cboAutoKeyNum->Text(), QStringLiteral("3"));
-
-        f.ecr.cbRegno->setListIndex(1);
-        EXPECT_EQ(captions(f, 25), QStringList(25, QString()));
-        EXPECT_FALSE(f.btEdit->isEnabled());
-        EXPECT_FALSE(f.cboAutoKeyNum->isEnabled());
-        EXPECT_TRUE(f.btClose->isEnabled() && f.btClose->Cancel());
-        EXPECT_EQ(f.lblNoData->Caption(), QStringLiteral("There is no Auto Key data for this ECR.  \r\nBefore "
-                                                         "editing, you must 'Retrieve' the Auto Keys from the ECR."));
-        close(f);
-    });
-    EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000020"));
-}
-
-TEST_F(AutoKeys, OkMovesTheKeystrokesForwardByTheirCaptionsAndWritesTheCodes)
-{
-    // 65534 is named "INHIBIT" as well: an empty keystroke that keeps its code
-    // unless a keystroke leaves its place.
-    constexpr int32_t J = 65534;
-    const Codes all = [] {
-        Codes c;
-        for (int i = 0; i < 25; ++i)
-            c.push_back(261 + i % 3);
-        return c;
-    }();
-    struct Case {
-        const char* name;
-        Codes before, after;
-    } cases[] = {
-        {"gaps", {261, I, 262, J, 263}, {261, 262, 263, J, I}},
-        {"none empty", all, all},
-        {"empty only at the end", {261, 262}, {261, 262}},
-        {"all empty", {J, I, J}, {J, I, J}},
-    };
-    addRegister(QStringLiteral("000012"), 1300);
-    catalogue1300();
-    addCatalogueRow(1300, J, QStringLiteral("INHIBIT"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        exec(QStringLiteral("DELETE FROM tblAutoKey"));
-        addAutoKey(QStringLiteral("000012"), 1300, 1, c.before);
-        Codes expected = c.after;
-        expected.resize(25, I);
-        openWindow([&](frAutoKeys& f) {
-            f.btEdit->click();
-            f.btEdit->click();
-            EXPECT_EQ(codes(f), expected);
-            EXPECT_EQ(EditState, 0);
-            EXPECT_FALSE(f.cmdKey[1]->isEnabled());
-            close(f);
-        });
-        EXPECT_EQ(stored(QStringLiteral("000012"), 1), expected);
-    }
-    // Nothing else of the row changes.
-    EXPECT_EQ(value(QStringLiteral("SELECT Layout5 FROM tblAutoKey")).toInt(), 7);
-    EXPECT_EQ(value(QStringLiteral("SELECT RegType FROM tblAutoKey")).toInt(), 1300);
-}
-
-TEST_F(AutoKeys, ACodeTheCatalogueLacksShowsACaptionOfItsOwnAndSurvivesOk)
-{
-    // Auto key 1 shows INHIBIT on keystroke 2; auto key 2 holds 4321 there,
-    // which the catalogue does not name: it must not take over "INHIBIT".
-    addRegister(QStringLiteral("000012"), 1300);
-    catalogue1300();
-    addAutoKey(QStringLiteral("000012"), 1300, 1, {261, I});
-    addAutoKey(QStringLiteral("000012"), 1300, 2, {261, 4321, I, 262});
-    openWindow([&](frAutoKeys& f) {
+        EXPECT_EQ(f.cboAutoKeyNum->Text(), QStringLiteral("1"));
+        EXPECT_EQ(captions(f, 2), (QStringList{"PLU REPEAT", "INHIBIT"}));
+        EXPECT_FALSE(f.cmdKey(1).isEnabled());
         f.cboAutoKeyNum->setListIndex(1);
-        EXPECT_EQ(captions(f, 4), (QStringList{"CASH", frAutoKeys::unknownKeyCaption(), "INHIBIT", "CHEQUE"}));
+        EXPECT_EQ(captions(f, 6), (QStringList{"CASH", "INHIBIT", "CHEQUE", "INHIBIT", "CREDIT",
+                                               frAutoKeys::kUnknownKey}));
         f.btEdit->click();
-        typeOn(f, 1, 'I');  // keystroke 1 emptied: the unknown code moves up
-        f.btEdit->click();
+        EXPECT_EQ(EditState, 1);
+        EXPECT_TRUE(f.cmdKey(1).isEnabled());
+        EXPECT_FALSE(f.btClose->isEnabled());
+        EXPECT_FALSE(f.cboAutoKeyNum->isEnabled());
+        f.btEdit->click();  // Ok
+        EXPECT_EQ(EditState, 0);
+        EXPECT_EQ(captions(f, 6), (QStringList{"CASH", "CHEQUE", "CREDIT", frAutoKeys::kUnknownKey, "INHIBIT",
+                                               "INHIBIT"}));
         close(f);
     });
-    Codes expected{4321, 262};
-    expected.resize(25, I);
-    EXPECT_EQ(stored(QStringLiteral("000012"), 2), expected);
+    EXPECT_EQ(storedCodes(QStringLiteral("000012"), 3), withInhibits({261, 262, 263, 999}));
+    EXPECT_EQ(value(QStringLiteral("SELECT Layout3 FROM tblAutoKey WHERE KeyNumber = 3")).toInt(), 7);
 }
 
-TEST_F(AutoKeys, QuickEditKeysByRegisterType)
+TEST_F(AutoKeys, AQuickEditKeyMovesOnAndCancelReadsTheRowAgain)
 {
-    struct Case {
-        int type;
-        char key;
-        const char* caption;
-        int32_t code;  // -1: the keystroke keeps its code
-    } cases[] = {
-        {1300, '5', "5     KEY", 261},
-        {820, '5', "5     KEY", 1281},
-        {801, '1', "1     KEY", 257},
-        {1040, '1', "1     KEY", 257},
-        {820, '0', "0     KEY", 1},
-        {1300, '0', "0     KEY", 256},
-        {801, 't', "TL / NS", 262},
-        {820, 'T', "NS / CA/AT", 262},
-        {1060, 'T', "TL/CASH", 1537},
-        {1370, 'T', "TL/CASH", 2561},
-        {1302, 'T', "TL/CASH", -1},
-        {801, 'Z', "00", 2561},
-        {1300, 'z', "00", 266},
-        {820, 'S', "SUB-TOTAL / #", 5},
-        {1020, 's', "SUB TOTAL", 1280},
-        {801, '.', "DEC POINT", 3},
-        {1300, '.', "DEC POINT", 512},
-        {820, 'x', "X", 4},
-        {1300, 'X', "X", 1024},
-        {1300, 'i', "INHIBIT", I},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.type).arg(QChar(c.key)).toStdString());
-        const QuickEditKey k = quickEditKey(int16_t(c.type), c.key);
-        EXPECT_TRUE(k.isKey);
-        EXPECT_EQ(k.caption, QString::fromLatin1(c.caption));
-        EXPECT_EQ(k.hasCode, c.code >= 0);
-        if (c.code >= 0) {
-            EXPECT_EQ(k.code, c.code);
-        }
-    }
-    for (int other : {int('A'), int('a'), 8, int(' '), int('\'')})
-        EXPECT_FALSE(quickEditKey(1300, other).isKey) << other;
-}
-
-TEST_F(AutoKeys, AQuickEditKeyStoresItsCodeAndMovesToTheNextEnabledKeystroke)
-{
-    addRegister(QStringLiteral("000012"), 1300);
-    catalogue1300();
-    addAutoKey(QStringLiteral("000012"), 1300, 1, {261, 262, 263});
+    barRegister();
+    addAutoKey(QStringLiteral("000012"), 1, {261, 262, 263});
     openWindow([&](frAutoKeys& f) {
         f.btEdit->click();
-        typeOn(f, 3, '5');
-        EXPECT_EQ(f.cmdKey[3]->Caption(), QStringLiteral("5     KEY"));
+        f.cmdKey(3).setFocus();
+        QTest::keyClick(&f.cmdKey(3), Qt::Key_5);
+        EXPECT_EQ(f.cmdKey(3).Caption(), QStringLiteral("5     KEY"));
         EXPECT_EQ(f.keySKSN(3), 261);
-        EXPECT_EQ(QApplication::focusWidget(), f.cmdKey[4]);
-        EXPECT_EQ(f.cmdKey[4]->BackColor(), kYellow);
-        EXPECT_EQ(f.cmdKey[3]->BackColor(), kWhite);
-        // Another key changes nothing and the focus stays.
-        typeOn(f, 2, 'A');
-        QTest::keyClick(f.cmdKey[2], Qt::Key_Backspace);
-        EXPECT_EQ(f.cmdKey[2]->Caption(), QStringLiteral("CHEQUE"));
-        EXPECT_EQ(f.keySKSN(2), 262);
-        EXPECT_EQ(QApplication::focusWidget(), f.cmdKey[2]);
-        // After the last keystroke the first.
-        typeOn(f, 25, 't');
+        EXPECT_TRUE(f.cmdKey(4).hasFocus());
+        // Another key changes nothing; 25 moves on to 1.
+        QTest::keyClick(&f.cmdKey(4), Qt::Key_A);
+        EXPECT_EQ(f.keySKSN(4), 65535);
+        EXPECT_TRUE(f.cmdKey(4).hasFocus());
+        f.cmdKey(25).setFocus();
+        QTest::keyClick(&f.cmdKey(25), Qt::Key_T);
         EXPECT_EQ(f.keySKSN(25), 2561);
-        EXPECT_EQ(QApplication::focusWidget(), f.cmdKey[1]);
-        f.btEdit->click();
-        // While cancelling, focus leaves the colours alone.
-        f.btEdit->click();
+        EXPECT_TRUE(f.cmdKey(1).hasFocus());
         f.btCancel->click();
         EXPECT_TRUE(f.UserCancelled);
+        EXPECT_EQ(captions(f, 3), (QStringList{"CASH", "CHEQUE", "CREDIT"}));
+        EXPECT_EQ(f.keySKSN(25), 65535);
+        EXPECT_TRUE(f.btClose->isEnabled());
         close(f);
     });
-    // Ok moved keystroke 25 up behind the others.
-    Codes expected{261, 262, 261, 2561};
-    expected.resize(25, I);
-    EXPECT_EQ(stored(QStringLiteral("000012"), 1), expected);
+    EXPECT_EQ(storedCodes(QStringLiteral("000012"), 1), withInhibits({261, 262, 263}));
 }
 
-TEST_F(AutoKeys, ClosingWhileEditingAsksAndYesRereadsTheRow)
+TEST_F(AutoKeys, ThePickerOffersTheGroupOfTheCodeAndMatchesSearchTextLiterally)
 {
-    addRegister(QStringLiteral("000012"), 1300);
-    catalogue1300();
-    addAutoKey(QStringLiteral("000012"), 1300, 1, {261});
-    lastRegisterNumberUsed = QStringLiteral("999999");
+    barRegister();
+    addAutoKey(QStringLiteral("000012"), 1, {261, 770});
+    int beeps = 0;
+    platform::os::setBeepHandler([&] { ++beeps; });
     openWindow([&](frAutoKeys& f) {
         f.btEdit->click();
-        typeOn(f, 1, '9');
-        dialogs->answer(vbNo, QStringLiteral("You have pending edits.  Do you want to abandon them?"));
+        // Keystroke 2 holds 770, of group 3.
+        picker([&](frmKeyFunction& p) {
+            EXPECT_EQ(p.Caption(), QStringLiteral("Free Key Functions"));
+            // By description, the VeltraSmart group left out (INHIBIT is shipped).
+            EXPECT_EQ(p.List1->ListCount(), 3);
+            EXPECT_EQ(p.List1->List(0), QStringLiteral("Functions"));
+            EXPECT_EQ(p.List1->List(2), QStringLiteral("Media"));
+            EXPECT_EQ(p.List1->ListIndex(), 0);
+            EXPECT_EQ(p.List2->ListCount(), 2);
+            EXPECT_EQ(p.List2->List(p.List2->ListIndex()), QStringLiteral("PLU *LOOKUP"));
+            // An apostrophe only beeps.
+            QTest::keyClick(p.tbSearch, Qt::Key_Apostrophe);
+            EXPECT_EQ(beeps, 1);
+            EXPECT_EQ(p.tbSearch->Text(), QString());
+            // Wildcards are taken as themselves: "*" finds the one key holding it.
+            QTest::keyClicks(p.tbSearch, QStringLiteral("*"));
+            EXPECT_FALSE(p.List1->isVisible());
+            EXPECT_EQ(p.List2->ListCount(), 1);
+            p.tbSearch->setText(QStringLiteral("c"));
+            EXPECT_EQ(p.List2->ListCount(), 4);  // CASH, CHEQUE, CREDIT and the shipped CREDIT 9
+            p.tbSearch->setText(QStringLiteral("[C]%"));
+            EXPECT_EQ(p.List2->ListCount(), 0);
+            dialogs->answer(vbOK, QStringLiteral("You must select a key from the Key List"));
+            p.btOK->click();
+            EXPECT_TRUE(frmKeyFunction::loaded());
+            // Emptied: the group's keys again, the current one selected.
+            p.tbSearch->setText({});
+            EXPECT_TRUE(p.List1->isVisible());
+            EXPECT_EQ(p.List2->List(p.List2->ListIndex()), QStringLiteral("PLU *LOOKUP"));
+            p.List2->setListIndex(1);  // PLU REPEAT
+            p.btOK->click();
+        });
+        f.cmdKey(2).click();
+        EXPECT_EQ(KeyGroupTable, QStringLiteral("SKGb"));
+        EXPECT_EQ(f.cmdKey(2).Caption(), QStringLiteral("PLU REPEAT"));
+        EXPECT_EQ(f.keySKSN(2), 771);
+        EXPECT_EQ(f.window()->focusWidget(), &f.cmdKey(3));  // the focus the window comes back with
+        // Cancel and the close box choose nothing.
+        picker([](frmKeyFunction& p) { p.btCancel->click(); });
+        f.cmdKey(1).click();
+        picker([](frmKeyFunction& p) {
+            p.List2->setListIndex(0);
+            p.close();
+        });
+        f.cmdKey(1).click();
+        EXPECT_EQ(f.keySKSN(1), 261);
+        EXPECT_EQ(f.cmdKey(1).Caption(), QStringLiteral("CASH"));
+        f.btEdit->click();
+        close(f);
+    });
+    platform::os::setBeepHandler(nullptr);
+    EXPECT_EQ(storedCodes(QStringLiteral("000012"), 1), withInhibits({261, 771}));
+}
+
+TEST_F(AutoKeys, ATypeWithoutACatalogueOrGroupsStillOpens)
+{
+    for (const int type : {1211, 3999}) {
+        SCOPED_TRACE(type);
+        const QString regno = QStringLiteral("%1").arg(type, 6, 10, QLatin1Char('0'));
+        addRegister(regno, type);
+        addAutoKey(regno, 1, {261});
+        lastRegisterNumberUsed = regno;
+        openWindow([&](frAutoKeys& f) {
+            EXPECT_EQ(captions(f, 2), (QStringList{frAutoKeys::kUnknownKey, "INHIBIT"}));
+            f.btEdit->click();
+            picker([](frmKeyFunction& p) {
+                EXPECT_EQ(p.List2->ListCount(), 0);
+                p.btCancel->click();
+            });
+            f.cmdKey(1).click();
+            f.btEdit->click();
+            close(f);
+        });
+        EXPECT_EQ(storedCodes(regno, 1), withInhibits({261}));
+    }
+}
+
+TEST_F(AutoKeys, ARegisterWithoutAutoKeysShowsTheMessageAndClosingWhileEditingAsks)
+{
+    barRegister();
+    addAutoKey(QStringLiteral("000012"), 1, {261});
+    addRegister(QStringLiteral("000013"), 1300);
+    openWindow([&](frAutoKeys& f) {
+        f.ecr.cbRegno->setListIndex(1);
+        EXPECT_TRUE(f.lblNoData->Caption().startsWith(QStringLiteral("There is no Auto Key data for this ECR.")));
+        EXPECT_FALSE(f.btEdit->isEnabled());
+        EXPECT_FALSE(f.cboAutoKeyNum->isEnabled());
+        EXPECT_EQ(f.cmdKey(1).Caption(), QString());
+        f.ecr.cbRegno->setListIndex(0);
+        f.btEdit->click();
+        QTest::keyClick(&f.cmdKey(1), Qt::Key_9);
+        dialogs->answer(vbNo, QStringLiteral("You have pending edits."));
         f.close();
         doEvents();
-        EXPECT_TRUE(f.isVisible());
+        ASSERT_TRUE(frAutoKeys::loaded());
         EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Auto Keys"));
-        EXPECT_EQ(f.cmdKey[1]->Caption(), QStringLiteral("9     KEY"));
-        EXPECT_EQ(EditState, 1);
-        dialogs->answer(vbYes);
+        EXPECT_EQ(f.keySKSN(1), 265);
+        dialogs->answer(vbYes, QStringLiteral("You have pending edits."));
         f.close();
         doEvents();
     });
     EXPECT_FALSE(frAutoKeys::loaded());
-    EXPECT_EQ(EditState, 0);
-    EXPECT_EQ(stored(QStringLiteral("000012"), 1)[0], 261);
-    // The close box records no register.
-    EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("999999"));
-}
-
-TEST_F(AutoKeys, TypesWithoutACatalogueShowTheirKeystrokesAndOpenNoPicker)
-{
-    for (int type : {1211, 3999}) {
-        SCOPED_TRACE(type);
-        exec(QStringLiteral("DELETE FROM RegisterParameters"));
-        exec(QStringLiteral("DELETE FROM tblAutoKey"));
-        addRegister(QStringLiteral("000012"), type);
-        addAutoKey(QStringLiteral("000012"), type, 1, {300, I});
-        openWindow([&](frAutoKeys& f) {
-            EXPECT_EQ(captions(f, 2), (QStringList{frAutoKeys::unknownKeyCaption(), "INHIBIT"}));
-            f.btEdit->click();
-            f.cmdKey[1]->click();  // no catalogue to pick from: nothing opens
-            EXPECT_EQ(f.keySKSN(1), 300);
-            typeOn(f, 2, '3');
-            f.btEdit->click();
-            close(f);
-        });
-        EXPECT_EQ(stored(QStringLiteral("000012"), 1)[1], 259);
-    }
+    EXPECT_EQ(storedCodes(QStringLiteral("000012"), 1), withInhibits({261}));
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ protected:
             makeReady(form);
             pick(static_cast<frmKeyFunction&>(form));
         });
-        f.cmdKey[1]->click();
+        f.cmdKey(1).click();
         doEvents();
     }
     // Drops the edit and closes the editor.
@@ -122,9 +122,9 @@ TEST_F(KeyPicker, GroupsByDescriptionWithTheCurrentKeysGroupAndKeyChosen)
             // Enter in the search box is OK.
             QTest::keyClick(p.tbSearch, Qt::Key_Return);
         });
-        EXPECT_EQ(f.cmdKey[1]->Caption(), QStringLiteral("2     KEY"));
+        EXPECT_EQ(f.cmdKey(1).Caption(), QStringLiteral("2     KEY"));
         EXPECT_EQ(f.keySKSN(1), 258);
-        EXPECT_EQ(f.focusWidget(), f.cmdKey[2]);
+        EXPECT_EQ(f.focusWidget(), &f.cmdKey(2));
         finish(f);
     });
 }
@@ -151,7 +151,7 @@ TEST_F(KeyPicker, AKeyOutsideTheOfferedGroupsSelectsNoGroup)
                 p.btCancel->click();
             });
             EXPECT_EQ(f.keySKSN(1), c.code);
-            EXPECT_EQ(f.focusWidget(), f.cmdKey[1]);
+            EXPECT_EQ(f.focusWidget(), &f.cmdKey(1));
             finish(f);
         });
     }
@@ -176,7 +176,6 @@ TEST_F(KeyPicker, SearchTextIsMatchedLiterallyAndEmptyingItBringsBackTheGroup)
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.text);
                 p.tbSearch->setText(QString::fromLatin1(c.text));
-                EXPECT_TRUE(p.searchMode());
                 EXPECT_FALSE(p.List1->Visible());
                 EXPECT_EQ(items(p.List2), c.keys);
             }
@@ -187,7 +186,6 @@ TEST_F(KeyPicker, SearchTextIsMatchedLiterallyAndEmptyingItBringsBackTheGroup)
             EXPECT_EQ(p.tbSearch->Text(), QStringLiteral("vo"));
             EXPECT_EQ(beeps, 1);
             p.tbSearch->setText(QString());
-            EXPECT_FALSE(p.searchMode());
             EXPECT_TRUE(p.List1->Visible());
             EXPECT_EQ(p.List1->Text(), QStringLiteral("FUNCTIONS"));
             EXPECT_EQ(items(p.List2), (QStringList{"NO SALE*", "REFUND", "VOID"}));
@@ -228,7 +226,7 @@ TEST_F(KeyPicker, CancelTheCloseBoxAndAVanishedRowLeaveTheKeystroke)
             });
             EXPECT_FALSE(f.KeyFunction);
             EXPECT_EQ(f.keySKSN(1), 771);
-            EXPECT_EQ(f.cmdKey[1]->Caption(), QStringLiteral("REFUND"));
+            EXPECT_EQ(f.cmdKey(1).Caption(), QStringLiteral("REFUND"));
         }
         finish(f);
     });
