@@ -7,6 +7,7 @@
 #include "tools/database_commands.h"
 #include "tools/file_commands.h"
 #include "tools/frm_delete_data.h"
+#include "tools/frm_duplicate_data.h"
 #include "tools/glu_totals_report.h"
 #include "tools/import_export_commands.h"
 #include "tools/tools_hooks.h"
@@ -52,4 +53,7 @@ void installToolWindows()
     h.openWindow = [](const QString& formName) { return openEditor(formName); };
     for (const ToolCommand& c : kCommands)
         setEditorOpener(QString::fromLatin1(c.menuItem), c.run);
+    setEditorOpener(QStringLiteral("frmDuplicateData"), [] {
+        frmDuplicateData::instance().Show(platform::forms::vbModal, &frmMain::instance());
+    });
 }

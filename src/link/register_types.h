@@ -387,3 +387,40 @@ const SlotEditorFacts& slotEditorFacts(int16_t code);
 bool slotEditsLocked(int16_t code);
 
 }  // namespace regtypes
+
+namespace regtypes {
+
+// ---- copying register data (column group of its own) ------------------------
+// Rows in register_types_copy.cpp: which registers the copy window offers as
+// targets for a source. A source of a family is offered the family's types
+// only; while a kind is ticked, a source with a list for that kind is offered
+// only the types of that list. Codes without a row belong to no family and
+// are offered every type.
+enum class CopyFamily : uint8_t { None, F801, F1010, F1040, F1060, F1150, F1170, F1200 };
+
+// The kinds with lists of their own: 1 free and direct keys; 2, 6 and 7 auto
+// keys, SRV parameters and function texts; 4 PLU menus; 5 the touch-screen keyboard.
+struct CopyKeeps {
+    const int16_t* codes = nullptr;
+    int16_t count = 0;  // 0: the kind narrows nothing for the source
+};
+
+struct CopyFacts {
+    int16_t code;
+    CopyFamily family = CopyFamily::None;
+    CopyKeeps keys;    // kind 1
+    CopyKeeps tables;  // kinds 2, 6 and 7
+    CopyKeeps menus;   // kind 4
+    CopyKeeps touch;   // kind 5
+};
+// The copy row of a code; an unknown code gives a row of defaults (code 0).
+const CopyFacts& copyFacts(int16_t code);
+// The types of the source's family, ascending; empty when it has none.
+std::vector<int16_t> copyFamilyTypes(int16_t source);
+// The family's types that a ticked kind (1 to 9) keeps from being offered for
+// the source, ascending; empty when the kind narrows nothing.
+std::vector<int16_t> copyKindExcludes(int16_t kind, int16_t source);
+// The type keeps a touch-screen keyboard that the copy takes (kind 5).
+bool copiesTouchScreen(int16_t code);
+
+}  // namespace regtypes
