@@ -239,7 +239,7 @@ TEST_F(FreeKeys, TheChooserHandsBackThePositionPlusOneAndAnythingButOkChangesNot
              }, true, {261, 999, 263, 262}, "CASH"},
             {"a double click on ALPHA", 1, [](frFkeyEdit& c) {
                  const QRect item = c.lstKeyFunctions->visualItemRect(c.lstKeyFunctions->item(0));
-                 doubleClick(c.lstKeyFunctions->viewport(), item.center());
+                 doubleClickAt(c.lstKeyFunctions->viewport(), item.center());
              }, true, {264, 999, 263, 262}, "ALPHA"},
             // Closed by its box after that OK: this opening's outcome is Cancel,
             // not the earlier choice.
@@ -276,7 +276,7 @@ TEST_F(FreeKeys, DoubleClickEnterAndTheMenuEditTheRowTheyConcern)
         FlexGrid* g = f.vsFgFreeKeys;
         auto [row2, p2] = gridPoint(g, 2, 0);
         chooser([](frFkeyEdit& c) { c.btCancel->click(); });
-        doubleClick(row2, p2);
+        doubleClickAt(row2, p2);
         EXPECT_EQ(lastChooser().key, QStringLiteral("2"));
 
         // The right button moves the current cell first, then the menu edits its row.
@@ -298,7 +298,7 @@ TEST_F(FreeKeys, DoubleClickEnterAndTheMenuEditTheRowTheyConcern)
             EXPECT_FALSE(frFkeyEdit::loaded()) << row;
         }
         auto [heading, top] = gridPoint(g, 0, 0);
-        doubleClick(heading, top);
+        doubleClickAt(heading, top);
         EXPECT_FALSE(frFkeyEdit::loaded());
 
         // Type-ahead in the current column from the current row; the typed text

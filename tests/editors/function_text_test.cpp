@@ -149,8 +149,8 @@ TEST_F(FunctionTexts, AnEditAfterASortChangesTheTextOfTheNumberItsRowShows)
         // A double click edits the row under it; one on the heading edits nothing.
         auto [row1, p1] = gridPoint(g, 1, 0);
         dialogs->answerInput(QStringLiteral("A^B"), QStringLiteral("ALPHA"));
-        doubleClick(row1, p1);
-        doubleClick(heading, at);
+        doubleClickAt(row1, p1);
+        doubleClickAt(heading, at);
         EXPECT_EQ(dialogs->pending(), 0u);
         close(f);
     });

@@ -94,7 +94,7 @@ std::pair<QWidget*, QPoint> EditorData::gridPoint(FlexGrid* grid, int row, int c
     return {grid->viewport(), QPoint(x, grid->rowViewportPosition(row - 1) + 3)};
 }
 
-void EditorData::doubleClick(QWidget* w, const QPoint& p)
+void EditorData::doubleClickAt(QWidget* w, const QPoint& p)
 {
     QTest::mouseClick(w, Qt::LeftButton, {}, p);
     QTest::mouseDClick(w, Qt::LeftButton, {}, p);

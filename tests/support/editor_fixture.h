@@ -61,7 +61,7 @@ protected:
     static std::pair<QWidget*, QPoint> gridPoint(platform::forms::FlexGrid* grid, int row, int col);
     // A user's double click: a click, then the double click (QTest's alone
     // sends no press before it).
-    static void doubleClick(QWidget* w, const QPoint& p);
+    static void doubleClickAt(QWidget* w, const QPoint& p);
 };
 
 template <class F>
