@@ -10,6 +10,7 @@
 #include "editors/editor_hooks.h"
 #include "editors/fr_auto_keys.h"
 #include "editors/fr_dkeys.h"
+#include "editors/frm_departments.h"
 #include "editors/frm_free_keys.h"
 #include "editors/frm_function_text.h"
 #include "editors/frm_condiments.h"
@@ -57,6 +58,8 @@ void installEditorWindows()
                     [] { frmRegisterLogo::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frDKeys"),
                     [] { frDKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmDepartments"),
+                    [] { frmDepartments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
     setEditorOpener(QStringLiteral("frmTcpConfig"),
                     [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });

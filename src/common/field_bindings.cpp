@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/masked_edit.h"
+#include "platform/vb_runtime.h"
 
 #include <algorithm>
 
@@ -141,6 +142,14 @@ FieldBindings::Field FieldBindings::Field::constant(const QString& column, const
     return f;
 }
 
+FieldBindings::Field FieldBindings::Field::hundredths(const QString& column, QWidget* box)
+{
+    return text(column, box).shown([](const QVariant& v) {
+        const QString px = NullSafeStr(v).toString();
+        return px.isEmpty() ? px : platform::vb::Format(px, QStringLiteral("000"));
+    });
+}
+
 FieldBindings::Field& FieldBindings::Field::byDefault(const QVariant& value)
 {
     default_ = value;
@@ -208,6 +217,18 @@ FieldBindings::Field& FieldBindings::Field::highlight(Highlight how)
     return *this;
 }
 
+FieldBindings::Field& FieldBindings::Field::keepsOtherBits()
+{
+    keepsOther_ = true;
+    return *this;
+}
+
+FieldBindings::Field& FieldBindings::Field::keepsUnlisted()
+{
+    keepsUnlisted_ = true;
+    return *this;
+}
+
 FieldBindings& FieldBindings::add(Field field)
 {
     fields_.push_back(std::move(field));
@@ -255,7 +276,11 @@ void FieldBindings::showValue(Field& f, const QVariant& v)
     }
     case Kind::ListPosition: {
         auto* list = static_cast<ComboBox*>(f.control_);
-        list->setListIndex(NullSafeListIndex(v, list->ListCount(), f.otherwise_));
+        const int32_t listed = NullSafeListIndex(v, list->ListCount(), -1);
+        list->setListIndex(listed >= 0 ? listed : f.otherwise_);
+        const bool keep = f.keepsUnlisted_ && listed < 0 && !platform::dao::isNull(v);
+        f.unlisted_ = keep ? v : QVariant();
+        f.unlistedShown_ = keep ? list->ListIndex() : -1;
         break;
     }
     case Kind::ListPositionPlus1: {
@@ -279,6 +304,7 @@ void FieldBindings::showValue(Field& f, const QVariant& v)
     }
     case Kind::Bits: {
         int16_t n = wholeNumber(v);
+        f.keptBits_ = f.keepsOther_ ? n & ~((1 << f.members_.size()) - 1) : 0;
         for (QWidget* w : f.members_) {
             static_cast<CheckBox*>(w)->setValue(n % 2 ? vbChecked : vbUnchecked);
             n = int16_t(n / 2);
@@ -309,6 +335,9 @@ void FieldBindings::showDefaults()
 
 void FieldBindings::showDefault(Field& f)
 {
+    f.keptBits_ = 0;
+    f.unlisted_ = QVariant();
+    f.unlistedShown_ = -1;
     switch (f.kind_) {
     case Kind::Number:
     case Kind::Text: setText(f.control_, f.default_.toString()); break;
@@ -358,7 +387,11 @@ void FieldBindings::store(platform::dao::Recordset& rs, bool adding, const QStri
                 v = f.fromText_ ? f.fromText_(t) : QVariant(t);
             break;
         }
-        case Kind::ListPosition: v = static_cast<ComboBox*>(f.control_)->ListIndex(); break;
+        case Kind::ListPosition: {
+            const int shown = static_cast<ComboBox*>(f.control_)->ListIndex();
+            v = f.unlistedShown_ >= 0 && shown == f.unlistedShown_ ? f.unlisted_ : QVariant(shown);
+            break;
+        }
         case Kind::ListPositionPlus1: v = static_cast<ComboBox*>(f.control_)->ListIndex() + 1; break;
         case Kind::ListEntry: {
             auto* list = static_cast<ComboBox*>(f.control_);
@@ -368,7 +401,7 @@ void FieldBindings::store(platform::dao::Recordset& rs, bool adding, const QStri
             break;
         }
         case Kind::Bits: {
-            int n = 0;
+            int n = f.keptBits_;
             for (int i = 0; i < f.members_.size(); ++i)
                 n += static_cast<CheckBox*>(f.members_[i])->Value() == vbChecked ? 1 << i : 0;
             v = n;
@@ -403,6 +436,24 @@ void FieldBindings::setEditable(bool on, bool adding)
             f.control_->setEnabled(enabled);
         for (QWidget* w : f.members_)
             w->setEnabled(enabled);
+    }
+}
+
+void FieldBindings::fitTextLengths(platform::dao::Database& db, const QString& table)
+{
+    FS_PROC(kModule, "Sub fitTextLengths", faults::fsArgs("table", table));
+    platform::dao::TableDefPtr td = db.TableDefs().Item(table);
+    for (const Field& f : fields_) {
+        if (f.kind_ != Kind::Text || !td->Fields().contains(f.column_))
+            continue;
+        platform::dao::Field& column = td->Fields()(f.column_);
+        if (column.Type() != platform::dao::dbText || column.Size() <= 0)
+            continue;
+        const int size = column.Size();
+        if (auto* t = dynamic_cast<TextBox*>(f.control_))
+            t->setMaxLength(t->MaxLength() > 0 ? std::min(t->MaxLength(), size) : size);
+        else if (auto* m = dynamic_cast<MaskEdBox*>(f.control_); m && m->Mask().isEmpty())
+            m->setMaxLength(m->MaxLength() > 0 ? std::min(m->MaxLength(), size) : size);
     }
 }
 
@@ -465,6 +516,12 @@ QString FieldBindings::text(const QWidget* box) const
     if (it != wide_.constEnd() && shown == it->second)
         return it->first;
     return shown;
+}
+
+bool FieldBindings::keepsStored(const QWidget* box) const
+{
+    const auto it = wide_.constFind(box);
+    return it != wide_.constEnd() && boxText(box) == it->second;
 }
 
 void FieldBindings::setText(QWidget* box, const QString& text)

@@ -26,7 +26,8 @@
 // A masked box keeps a stored value wider than its mask whole: while the box
 // still shows what showing put into it, the value is saved as stored (PintQty
 // 100 in a "9.#" box stays 100). text() and setText() are the box's text as
-// saved and the window's way to change it.
+// saved and the window's way to change it. Lists and bits can keep what they
+// cannot show too (keepsUnlisted, keepsOtherBits).
 //
 //   using Field = FieldBindings::Field;
 //   fields_.add(Field::number("BaseQty", mebBaseQty).byDefault("0").readOnly());
@@ -80,6 +81,8 @@ public:
         static Field listEntry(const QString& column, ComboBox* list);
         static Field option(const QString& column, QList<OptionButton*> options);
         static Field constant(const QString& column, const QVariant& value);
+        // Hundredths in a "9.99" box (150 as 1.50); an empty value shows empty.
+        static Field hundredths(const QString& column, QWidget* box);
 
         // A new record's value as the control holds it: a box's text, a list
         // position, the bits' whole number, ticked, an option index.
@@ -100,6 +103,12 @@ public:
         // Boxes: an empty text is saved as Null (on an add, a change, or always).
         Field& nullWhenEmpty(Saved when = Saved::Always);
         Field& highlight(Highlight how);
+        // Bits: the stored bits beyond the boxes are saved back as they came
+        // (197 in six boxes shows 5 and saves 197 again).
+        Field& keepsOtherBits();
+        // Lists by position: a stored value that names no entry is saved back
+        // as it came while the list still shows the entry shown for it.
+        Field& keepsUnlisted();
 
     private:
         friend class FieldBindings;
@@ -116,6 +125,12 @@ public:
         Saved nullWhenEmpty_ = Saved::Never;
         bool normalised_ = false;
         Highlight highlight_ = Highlight::ByKind;
+        bool keepsOther_ = false, keepsUnlisted_ = false;
+        // What showing kept of the stored value: bits beyond the boxes, or an
+        // unlisted value with the position shown for it.
+        int keptBits_ = 0;
+        QVariant unlisted_;
+        int unlistedShown_ = -1;
         std::function<QString(const QVariant&)> toText_;
         std::function<QVariant(const QString&)> fromText_;
         std::function<void(const QVariant&)> show_;
@@ -137,6 +152,9 @@ public:
     void setEditable(bool on, bool adding = true);
     // Every normalised box whose text is no number gets "0".
     void normaliseNumbers();
+    // Every text field's box (a text box or a masked box without a mask)
+    // takes no more than its column of the table holds as its MaxLength.
+    void fitTextLengths(platform::dao::Database& db, const QString& table);
     // Wires the focus colours (after any focus handler the window has set) and
     // the normalising check of normalised boxes that have no check of their own.
     void highlight(const bool* cancelling);
@@ -144,6 +162,8 @@ public:
     // A box's text as it is saved, and the window's way to set it.
     QString text(const QWidget* box) const;
     void setText(QWidget* box, const QString& text);
+    // The box still shows, unchanged, a stored value wider than its mask.
+    bool keepsStored(const QWidget* box) const;
 
 private:
     void showValue(Field& f, const QVariant& v);

@@ -137,6 +137,42 @@ void RecordGrid::requery()
         data_->Recordset().Requery();
 }
 
+void RecordGrid::showAdded(const QString& key, int32_t expected)
+{
+    FS_PROC(kModule, "Sub showAdded", faults::fsArgs("key", key, "expected", expected));
+    int32_t row = expected;
+    requery(row, false);
+    const int32_t now = row < 0 ? -1 : rowOf(key, row);
+    if (now >= 1) {
+        select(now);
+    } else if (hasRows()) {
+        if (showRecord)
+            showRecord();
+    } else if (showNoRecords) {
+        showNoRecords();
+    }
+}
+
+int32_t RecordGrid::listRowOf(const QString& table, const QString& keyColumn, const QVariant& key,
+                              const QString& orderColumn, const QVariant& orderValue)
+{
+    FS_PROC(kModule, "Function listRowOf", faults::fsArgs("table", table, "key", key));
+    using platform::dao::dbOpenSnapshot;
+    auto stored = TheDatabase->OpenRecordset(
+        QStringLiteral("SELECT TOP 1 [%1] FROM [%2] WHERE [%1] = ?").arg(keyColumn, table), dbOpenSnapshot,
+        platform::dao::Parameters{key});
+    const bool found = AnyData(*stored);
+    stored->Close();
+    if (!found)
+        return -1;
+    auto rs = TheDatabase->OpenRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] < ?").arg(table, orderColumn), dbOpenSnapshot,
+        platform::dao::Parameters{orderValue});
+    const int32_t row = rs->EOF_() ? -1 : rs->Fields(0).Value().toInt() + 1;
+    rs->Close();
+    return row;
+}
+
 void RecordGrid::moveFirst()
 {
     if (hasRows() && data_)

@@ -81,6 +81,16 @@ public:
     void requery(int32_t& row_to_Set, bool is_Delete);
     // Reads the record set again without Reposition, selecting nothing.
     void requery();
+    // After an addition: reads the record set again at `expected` (the row the
+    // added record takes, listRowOf; -1: none) and makes the row whose cell
+    // holds key current. Without such a row the current row's record is shown
+    // again (showRecord), or showNoRecords runs when there are no rows.
+    void showAdded(const QString& key, int32_t expected);
+    // The data row a stored record takes in a grid listing `table` in
+    // orderColumn's order: 1 + the rows before orderValue; -1 when no row's
+    // keyColumn holds key. Two indexed look-ups, whatever the table's size.
+    static int32_t listRowOf(const QString& table, const QString& keyColumn, const QVariant& key,
+                             const QString& orderColumn, const QVariant& orderValue);
     // The record set back to its first record (without Reposition), as a
     // cancelled entry leaves it.
     void moveFirst();

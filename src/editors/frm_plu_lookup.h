@@ -5,7 +5,9 @@
 // empty slot and stays open for more; relinking, it rewrites one slot and
 // closes. The opener describes the job in the Lookup values below and
 // EditState (1 relinking, any other value adding) and reads what was added
-// after the picker has closed.
+// after the picker has closed: each write hands its code to
+// frmPluMenus::LastMenuPluAdded or frmCondiments::LastCondoPluAdded, and a
+// condiment write shows at once in the condiment editor's PLU grid.
 
 #include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"

@@ -427,10 +427,7 @@ void frmProducts39::Form_Load()
     fill(cboScale, {"Inhibit", "Enable", "Compulsory"}, 0);
     fill(cboCommissionGroup, {"0", "1", "2", "3"}, 0);
     fill(cboNonAccessedRecord, {"Non Delete", "Delete by Z"}, 0);
-    fill(cboKeyAttribute,
-         {"Blue", "Green", "Light Blue", "Red", "Magenta", "Brown", "Light Grey", "Grey", "Cyan", "Light Green",
-          "Light Cyan", "Light Red", "Light Magenta", "Yellow", "White", "Black"},
-         13);
+    fill(cboKeyAttribute, keyColourNames(), 13);
     fill(cboTareTableNo, digits(9), 0);
     for (int i = 1; i <= 3; ++i)
         fill(&cboHourlyGroup(i), digits(9), 0);
@@ -440,6 +437,8 @@ void frmProducts39::Form_Load()
     SSTab1->setAttribute(Qt::WA_MacShowFocusRect, false);
     bCancelling = false;
     ChangeControlState(QStringLiteral("False"));
+    // No description longer than its column takes.
+    fields_.fitTextLengths(*TheDatabase, QStringLiteral("tblPluRetail"));
 
     // The grid statement; the data control opens it and the grid reads only the rows it shows.
     grid_->open(QStringLiteral("SELECT Code as [PLU/EAN Code], Description1 as [Description], "
@@ -532,17 +531,4 @@ void frmProducts39::populate_cboDeptNo()
     if (any)
         cboDeptNo->setListIndex(0);
     rs->Close();
-}
-
-void frmProducts39::cboKeyAttribute_Click()
-{
-    FS_PROC(kModule, "Sub cboKeyAttribute_Click");
-    int16_t index = int16_t(cboKeyAttribute->ListIndex());
-    GetKeyColour(cboKeyAttribute, index);
-}
-
-void frmProducts39::cboKeyAttribute_DropDown()
-{
-    FS_PROC(kModule, "Sub cboKeyAttribute_DropDown");
-    setComboColours(cboKeyAttribute, 0xFFFFFF, 0x000000);
 }

@@ -144,8 +144,6 @@ public:
     void SSTab1_GotFocus();
     void populate_cboDeptNo();
     void cboDeptNo_Click() {}
-    void cboKeyAttribute_Click();
-    void cboKeyAttribute_DropDown();
 
     // ---- showing and saving ----------------------------------------------------------
     void Primary2Right();
@@ -205,8 +203,6 @@ private:
     // The row of tblPluRetail with this code (exact text), or an empty set.
     platform::dao::RecordsetPtr productRow(const QString& code);
     bool productsExist() const;
-    // The row a stored code takes in the list in Code14 order; -1 when it is not stored.
-    int32_t listRowOfCode(const QString& code) const;
 
     RecordGrid* grid_;
     EditCommands edit_;

@@ -3,10 +3,12 @@
 
 #include "editors/frm_products39.h"
 
+#include "common/field_checks.h"
 #include "common/gui_common.h"
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "database/database_access.h"
+#include "editors/key_colour.h"
 #include "faults/fs_guard.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -18,14 +20,10 @@ namespace {
 
 constexpr const char* kModule = "frmProducts39";
 
-void entryError(const QString& text)
+// Product fields read numbers as VB's IsNumeric does.
+bool numeric(const QString& text, double* number)
 {
-    MsgBox(text, vbOKOnly | vbExclamation, QStringLiteral("Entry Error"));
-}
-
-void selectAll(QLineEdit* box)
-{
-    box->setSelection(0, int(box->text().size()));
+    return isNumericValue(text, number);
 }
 
 bool allDigits(const QString& s)
@@ -105,7 +103,7 @@ void frmProducts39::txtDesc_Validate(int Index, bool& Cancel)
                vbYesNo | vbQuestion | vbDefaultButton1, QStringLiteral("Confirm Field Contents"));
     bCancelling = false;
     if (answer == vbNo) {
-        selectAll(&txtDesc(1));
+        selectWholeText(&txtDesc(1));
         Cancel = true;
         bValidationFailed = true;
     } else {
@@ -155,7 +153,7 @@ void frmProducts39::mebCode_Validate(bool& Cancel)
             entryError(QStringLiteral("EAN ") + code + QStringLiteral(" already exists."));
         else
             entryError(QStringLiteral("PLU Code ") + code + QStringLiteral(" already exists."));
-        selectAll(mebCode);
+        selectWholeText(mebCode);
         Cancel = true;
         bValidationFailed = true;
     }
@@ -175,35 +173,21 @@ void frmProducts39::mebCode_Validate(bool& Cancel)
 void frmProducts39::mebPromoGroup_Validate(bool& Cancel)
 {
     FS_PROC(kModule, "Sub mebPromoGroup_Validate");
-    double n = 0;
-    if (isNumericValue(fields_.text(mebPromoGroup), &n)) {
-        if (n > 2) {
-            entryError(QStringLiteral("Promotion Groups are either 0, 1 or 2.  Please enter a valid number."));
-            selectAll(mebPromoGroup);
-            Cancel = true;
-            bValidationFailed = true;
-        }
-    } else {
-        fields_.setText(mebPromoGroup, QStringLiteral("0"));
-    }
+    if (refuseAbove(fields_, mebPromoGroup, 2,
+                    QStringLiteral("Promotion Groups are either 0, 1 or 2.  Please enter a valid number."), Cancel,
+                    numeric))
+        bValidationFailed = true;
 }
 
 void frmProducts39::mebPointsX_Validate(bool& Cancel)
 {
     FS_PROC(kModule, "Sub mebPointsX_Validate");
     bValidationFailed = false;
-    double n = 0;
-    if (isNumericValue(fields_.text(mebPointsX), &n)) {
-        if (n > 999) {
-            entryError(QStringLiteral("The DIZ Points Multiplier can be between 0.00 and 9.99.\r\n"
-                                      "Please enter a valid number."));
-            selectAll(mebPointsX);
-            Cancel = true;
-            bValidationFailed = true;
-        }
-    } else {
-        fields_.setText(mebPointsX, QStringLiteral("0"));
-    }
+    if (refuseAbove(fields_, mebPointsX, 999,
+                    QStringLiteral("The DIZ Points Multiplier can be between 0.00 and 9.99.\r\n"
+                                   "Please enter a valid number."),
+                    Cancel, numeric))
+        bValidationFailed = true;
 }
 
 void frmProducts39::mebPintQty_Validate(bool& Cancel)
@@ -230,8 +214,7 @@ void frmProducts39::wireEvents()
     mnuExit->Click = [this] { mnuExit_Click(); };
     mnuModifyAll->Click = [this] { mnuModifyAll_Click(); };
     mnuUnModifyAll->Click = [this] { mnuUnModifyAll_Click(); };
-    cboKeyAttribute->Click = [this] { cboKeyAttribute_Click(); };
-    cboKeyAttribute->DropDown = [this] { cboKeyAttribute_DropDown(); };
+    wireKeyColourSwatch(cboKeyAttribute);
     cboDeptNo->Click = [this] { cboDeptNo_Click(); };
     SSTab1->GotFocus = [this] { SSTab1_GotFocus(); };
 

@@ -122,16 +122,10 @@ void frmProducts39::btDelete_Click()
 void frmProducts39::showAdded()
 {
     // The bound grid lists the new row once it is read again, at its place in
-    // Code14 order (an indexed count); -1 when nothing was written.
-    int32_t row = listRowOfCode(savedCode_);
-    ReQueryData(row, false);
-    const int32_t now = row < 0 ? -1 : grid_->rowOf(savedCode_, row);
-    if (now >= 1)
-        grid_->select(now);
-    else if (grid_->hasRows())
-        Primary2Right();  // the code was refused as already stored: the grid's product again
-    else
-        SetEntryDefaults();
+    // Code14 order; nothing was written when the code was refused as stored.
+    grid_->showAdded(savedCode_, RecordGrid::listRowOf(QStringLiteral("tblPluRetail"), QStringLiteral("Code"),
+                                                       savedCode_, QStringLiteral("Code14"),
+                                                       productCode14(savedCode_)));
 }
 
 void frmProducts39::deleteProduct()

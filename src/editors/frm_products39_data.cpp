@@ -99,14 +99,7 @@ void frmProducts39::bindFields()
     for (int n = 1; n <= 7; ++n)
         f.add(Field::number(col("Price%1", n), &mebPrice(n)).byDefault(zero));
     f.add(Field::number("PromoGroup", mebPromoGroup).normalised(false).byDefault(zero));
-    // Hundredths in a "9.99" box (150 as 1.50); an empty value stays empty.
-    f.add(Field::text("PointsX", mebPointsX)
-              .shown([](const QVariant& v) {
-                  const QString px = NullSafeStr(v).toString();
-                  return px.isEmpty() ? px : platform::vb::Format(px, QStringLiteral("000"));
-              })
-              .readOnly()
-              .byDefault(zero));
+    f.add(Field::hundredths("PointsX", mebPointsX).readOnly().byDefault(zero));
     f.add(Field::number("PromotionTableNo", mebPromotionTable).byDefault(zero));
     for (int n = 1; n <= 7; ++n)
         f.add(Field::number(col("RecipeTableNo%1", n), &mebRecipeTable(n)).readOnly().byDefault(zero));
@@ -214,21 +207,6 @@ void frmProducts39::vsFgProd_DblClick()
     FS_PROC(kModule, "Sub vsFgProd_DblClick");
     if (vsFgProd->MouseRow() != 0)
         btEdit_Click();
-}
-
-int32_t frmProducts39::listRowOfCode(const QString& code) const
-{
-    auto stored = TheDatabase->OpenRecordset(QStringLiteral("SELECT TOP 1 Code FROM tblPluRetail WHERE Code = ?"),
-                                             dbOpenSnapshot, platform::dao::Parameters{code});
-    const bool found = AnyData(*stored);
-    stored->Close();
-    if (!found)
-        return -1;
-    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM tblPluRetail WHERE Code14 < ?"),
-                                         dbOpenSnapshot, platform::dao::Parameters{productCode14(code)});
-    const int32_t row = rs->EOF_() ? -1 : rs->Fields(0).Value().toInt() + 1;
-    rs->Close();
-    return row;
 }
 
 void frmProducts39::ReQueryData(int32_t& row_to_Set, bool is_Delete)

@@ -17,6 +17,15 @@ constexpr int kColours[15][3] = {
 
 }  // namespace
 
+const QStringList& keyColourNames()
+{
+    static const QStringList names = {"Blue",       "Green",       "Light Blue", "Red",       "Magenta",
+                                      "Brown",      "Light Grey",  "Grey",       "Cyan",      "Light Green",
+                                      "Light Cyan", "Light Red",   "Light Magenta", "Yellow", "White",
+                                      "Black"};
+    return names;
+}
+
 long keyColourValue(int n)
 {
     if (n < 1 || n > 15)
@@ -43,4 +52,17 @@ void GetKeyColour(platform::forms::ComboBox* cb, int16_t& index)
     index = int16_t(index + 1);
     const long colour = keyColourValue(index);
     setComboColours(cb, colour, colour);
+}
+
+void wireKeyColourSwatch(platform::forms::ComboBox* cb)
+{
+    cb->Click = [cb] {
+        FS_PROC("KeyColours", "Sub cboKeyAttribute_Click");
+        int16_t index = int16_t(cb->ListIndex());
+        GetKeyColour(cb, index);
+    };
+    cb->DropDown = [cb] {
+        FS_PROC("KeyColours", "Sub cboKeyAttribute_DropDown");
+        setComboColours(cb, 0xFFFFFF, 0x000000);
+    };
 }

@@ -2,6 +2,7 @@
 // The key colours of touch-screen keys as a list shows them: a closed list
 // painted as a plain swatch of the chosen colour.
 
+#include <QStringList>
 #include <cstdint>
 
 namespace platform::forms {
@@ -12,6 +13,12 @@ class ComboBox;
 // caller's index is advanced by one. Both the list's background and its text
 // take the colour.
 void GetKeyColour(platform::forms::ComboBox* cb, int16_t& index);
+// The names of key colours 1 to 16, as their lists show them.
+const QStringList& keyColourNames();
+// Makes a list of the sixteen key colours a swatch: its Click (also for an
+// entry set by code) paints the closed list in the chosen colour, and its
+// DropDown shows the names black on white until an entry is chosen.
+void wireKeyColourSwatch(platform::forms::ComboBox* cb);
 // The list's background and text colours, as VB colour values.
 void setComboColours(platform::forms::ComboBox* cb, long back, long fore);
 // The VB colour value of key colour n.

@@ -8,6 +8,7 @@
 
 #include "app/program_services.h"
 #include "common/field_bindings.h"
+#include "common/field_checks.h"
 #include "common/gui_common.h"
 #include "common/record_grid.h"
 #include "database/database_access.h"
@@ -17,6 +18,7 @@
 #include "platform/forms/modal_script.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "platform/vb_runtime.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -462,6 +464,99 @@ TEST_F(FieldKinds, DefaultsEnablingAndTheColumnsAnAddWrites)
     EXPECT_EQ(value(QStringLiteral("SELECT Added FROM KitFields WHERE Id = 2")).toString(), QStringLiteral("new"));
     EXPECT_FALSE(value(QStringLiteral("SELECT Stamp FROM KitFields WHERE Id = 2")).toBool());  // saved on changes only
     EXPECT_EQ(value(QStringLiteral("SELECT Bits FROM KitFields WHERE Id = 2")).toInt(), 4);
+}
+
+TEST_F(FieldKinds, KeptValuesHundredthsTheRangeCheckAndColumnWidths)
+{
+    // A list and bit set that keep what they cannot show, and hundredths in a "9.99" box.
+    auto* points = new MaskEdBox(host.get());
+    points->setMask(QStringLiteral("9.99"));
+    FieldBindings keeping;
+    keeping.add(Field::listPosition("Pos", pos).keepsUnlisted().byDefault(0));
+    keeping.add(Field::bits("Bits", {bit0, bit1}).keepsOtherBits().byDefault(0));
+    keeping.add(Field::hundredths("Num", points).byDefault(QStringLiteral("0")));
+    keeping.add(Field::text("Txt", txt).saved(Saved::Never));
+    exec(QStringLiteral("INSERT INTO KitFields (Id, Pos, Bits, Num) VALUES (3, 9, 13, 1234)"));
+    auto save = [&](bool adding) {
+        auto rs = adding ? TheDatabase->OpenRecordset(QStringLiteral("KitFields"), platform::dao::dbOpenDynaset)
+                         : row(3);
+        adding ? rs->AddNew() : rs->Edit();
+        if (adding)
+            rs->Fields(QStringLiteral("Id")).setValue(4);
+        keeping.store(*rs, adding);
+        rs->Update();
+        rs->Close();
+    };
+    auto stored = [&](int id) {
+        QList<int> out;
+        for (const char* c : {"Pos", "Bits", "Num"})
+            out << value(QStringLiteral("SELECT [%1] FROM KitFields WHERE Id = ?").arg(QLatin1String(c)), {id}).toInt();
+        return out;
+    };
+    auto rs = row(3);
+    keeping.show(*rs);
+    rs->Close();
+    EXPECT_EQ(pos->ListIndex(), 0);
+    EXPECT_EQ((QList<int>{bit0->Value(), bit1->Value()}), (QList<int>{1, 0}));
+    EXPECT_EQ(points->text(), QStringLiteral("1.23"));
+    EXPECT_TRUE(keeping.keepsStored(points));
+    save(false);
+    EXPECT_EQ(stored(3), (QList<int>{9, 13, 1234}));
+    // Changed: what the controls show, the other bits still kept.
+    pos->setListIndex(1);
+    bit1->setValue(vbChecked);
+    points->setText(QStringLiteral("205"));
+    EXPECT_FALSE(keeping.keepsStored(points));
+    save(false);
+    EXPECT_EQ(stored(3), (QList<int>{1, 15, 205}));
+    // A new record keeps nothing of the one shown before.
+    rs = row(3);
+    keeping.show(*rs);
+    rs->Close();
+    keeping.showDefaults();
+    save(true);
+    EXPECT_EQ(stored(4), (QList<int>{0, 0, 0}));
+
+    // The range check reads the text as saved.
+    auto* promo = new MaskEdBox(host.get());
+    promo->setMask(QStringLiteral("9#"));
+    keeping.add(Field::number("Wide", promo));
+    struct Case {
+        const char* text;
+        bool refused;
+        const char* after;
+    };
+    for (const Case& c : {Case{"2", false, "2"}, Case{"3", true, "3"}, Case{"", false, "0"}}) {
+        SCOPED_TRACE(c.text);
+        promo->setText(QString::fromLatin1(c.text));
+        if (c.refused)
+            dialogs->answer(vbOK, QStringLiteral("Too big"));
+        bool cancel = false;
+        EXPECT_EQ(refuseAbove(keeping, promo, 2, QStringLiteral("Too big"), cancel, platform::vb::isDecimalNumber),
+                  c.refused);
+        EXPECT_EQ(cancel, c.refused);
+        EXPECT_EQ(promo->Text(), QString::fromLatin1(c.after));
+    }
+    EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Entry Error"));
+
+    // Text boxes take no more than their columns hold.
+    keeping.fitTextLengths(*TheDatabase, QStringLiteral("KitFields"));
+    EXPECT_EQ(txt->MaxLength(), 20);
+}
+
+TEST_F(KitWindow, TheRowAStoredRecordTakesInTheGridsOrder)
+{
+    for (int n : {30, 10, 20})
+        addText(QStringLiteral("000012"), n, QStringLiteral("T%1").arg(n), QStringLiteral("T%1").arg(n));
+    EXPECT_EQ(RecordGrid::listRowOf(QStringLiteral("FuncText"), QStringLiteral("FuncNo"), 20, QStringLiteral("FuncNo"),
+                                    20),
+              2);
+    EXPECT_EQ(RecordGrid::listRowOf(QStringLiteral("FuncText"), QStringLiteral("FuncText"), QStringLiteral("T30"),
+                                    QStringLiteral("FuncNo"), 30),
+              3);
+    EXPECT_EQ(RecordGrid::listRowOf(QStringLiteral("FuncText"), QStringLiteral("FuncNo"), 25, QStringLiteral("FuncNo"),
+                                    25),
+              -1);
 }
 
 TEST_F(KitWindow, TheFrameListsRegistersWithTheFilesLayoutAndTheFixtureFillsCatalogues)

@@ -25,10 +25,6 @@ protected:
     ProductEditorFixture() : EditorFixture(QStringLiteral("frmProducts39"), &frmMain::cmdEditProducts) {}
     void TearDown() override;
 
-    void addDepartment(int number, const QString& description = {});
-    // A product row as an import stores it; more columns by name in extra.
-    void addProduct(const QString& code, const QString& description = {}, bool modified = false,
-                    const QList<QPair<QString, QVariant>>& extra = {});
     void addLink(const QString& pluNum, const QString& ean);
     QVariant column(const QString& code, const QString& name);
     static QStringList gridCodes(frmProducts39& f);

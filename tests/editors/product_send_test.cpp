@@ -4,20 +4,13 @@
 // product senders, as a send run calls them.
 
 #include "product_fixture.h"
+#include "site_register.h"
 
-#include "common/comms_setup.h"
 #include "common/gui_common.h"
-#include "database/database_access.h"
 #include "editors/frm_linked_ean.h"
-#include "link/comms_context.h"
-#include "link/frm_rv_progress.h"
-#include "link/record_sender.h"
-#include "link/veltra_mws.h"
 #include "platform/forms/events.h"
 #include "platform/forms/vb.h"
-#include "regsim.h"
 #include "send/product_senders.h"
-#include "tcp_register.h"
 
 #include <QApplication>
 #include <QTest>
@@ -26,82 +19,28 @@ using namespace platform::forms;
 
 namespace {
 
-using platform::dao::Parameters;
-
 class ProductSend : public ProductEditorFixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
         ProductEditorFixture::SetUp();
-        savedTiming = rvlink::timing();
-        savedTcp = rvlink::tcpLinks();
-        rvlink::timing().tcpConnectSeconds = 5;
-        rvlink::timing().idPauseSeconds = 0.01;
-        rvlink::tcpLinks().closePauseSeconds = 0.005;
-        rvlink::tcpLinks().mwsReplySeconds = 1.5;
-        rvlink::tcpLinks().httpReplySeconds = 1.5;
-        commsErrorCode = -1;
         addDepartment(2);
     }
     void TearDown() override
     {
-        resetFDSSender(currentComms);
-        currentComms = comms_t{};
         reg.reset();
-        frmRVProgress::unload();
-        rvlink::timing() = savedTiming;
-        rvlink::tcpLinks() = savedTcp;
         ProductEditorFixture::TearDown();
     }
 
-    // A 1370 on a loopback address with the product files of its type, its row in
-    // RegisterParameters and FDS, and currentComms filled for it.
+    // A 1370 on a loopback address with the product files of its type.
     void makeRegister(int kind)
     {
-        const QString regno = QStringLiteral("127.0.0.57");
-        reg = std::make_unique<regsim::TcpRegister>(1370, regno, 80);
-        if (!reg->listenHttp()) {  // no right to bind port 80: a high port
-            reg = std::make_unique<regsim::TcpRegister>(1370, regno, 18057);
-            ASSERT_TRUE(reg->listenHttp());
-        }
-        ASSERT_TRUE(reg->listenMws());
-        rvlink::tcpLinks().httpPort = reg->httpPort();
-        regsim::defineProductFiles(reg->store(), 1370);
-        exec(QStringLiteral(
-                 "INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterPort, RegisterBaudRate, "
-                 "RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
-                 "RegisterLogoWidth, RegisterNetName, RegisterNetPassword, RegisterTransportType, RegisterCommsLog) "
-                 "VALUES (?, 1370, 1, 9600, 'None', 8, 1, '0', '0', 'admin', 'secret', ?, 'No')"),
-             {regno, kind == commsMws ? 2 : 1});
-        for (auto it = reg->store().files().begin(); it != reg->store().files().end(); ++it) {
-            QString cols = QStringLiteral("RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize");
-            QString marks = QStringLiteral("?, 1370, ?, ?, ?, ?");
-            Parameters p{regno, it.key(), int(it->sizes.size()), it->numRecords, it->labelSize};
-            for (int i = 0; i < it->sizes.size(); ++i) {
-                cols += QStringLiteral(", F%1Size").arg(i + 1);
-                marks += QStringLiteral(", ?");
-                p.append(it->sizes[i]);
-            }
-            exec(QStringLiteral("INSERT INTO FDS (%1) VALUES (%2)").arg(cols, marks), p);
-        }
-        setCommsParamsForRegno(regno);
-        ASSERT_TRUE(setRvCtFromCommsParams());
-        currentComms.runDatabase = TheDatabase.get();
-        currentComms.runWorkspace = mainWorkspace;
-        ASSERT_EQ(currentComms.commsType, kind);
+        reg = std::make_unique<SiteRegister>(1370, kind, QStringLiteral("127.0.0.57"));
+        ASSERT_TRUE(reg->ready());
     }
-    QStringList keys(int file)
-    {
-        QStringList out;
-        if (const auto* f = reg->store().file(file))
-            for (const QByteArray& k : f->rows.keys())
-                out << QString::fromLatin1(k);
-        return out;
-    }
+    QStringList keys(int file) const { return reg->keys(file); }
 
-    rvlink::LinkTiming savedTiming;
-    rvlink::TcpLinkSettings savedTcp;
-    std::unique_ptr<regsim::TcpRegister> reg;
+    std::unique_ptr<SiteRegister> reg;
 };
 
 TEST_P(ProductSend, AnAddedPluAndItsLinkReachTheRegisterAndTheMarksClear)

@@ -248,6 +248,23 @@ TEST_F(ProductWindow, AddingStoresANewRowWithItsCodeFormsAndTheModifiedMark)
     });
 }
 
+TEST_F(ProductWindow, TheFirstDescriptionTakesNoMoreThanItsColumnHolds)
+{
+    addProduct(QStringLiteral("7"), QStringLiteral("Seven"));
+    openWindow([&](frmProducts39& f) {
+        f.btAdd_Click();
+        f.mebCode->setText(QStringLiteral("42"));
+        f.txtDesc(1).setFocus();
+        QTest::keyClicks(&f.txtDesc(1), QString(60, QLatin1Char('c')));
+        EXPECT_EQ(f.txtDesc(1).Text().size(), 50);
+        f.btAdd_Click();
+        EXPECT_EQ(EditState, 0);
+        close(f);
+    });
+    EXPECT_EQ(column("42", "Description1").toString(), QString(50, QLatin1Char('c')));
+    EXPECT_EQ(column("42", "Description2").toString(), QString(50, QLatin1Char('c')));
+}
+
 TEST_F(ProductWindow, AddingToAnEmptyTableEnablesTheGridAndCommands)
 {
     openWindow([&](frmProducts39& f) {

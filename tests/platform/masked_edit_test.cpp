@@ -140,6 +140,24 @@ TEST_F(MaskedEdit, KeyPressChangeAndTheMaskRemovedAtRunTime)
     EXPECT_EQ(meb()->Text(), "a much longer description");
 }
 
+TEST_F(MaskedEdit, AWholeSelectionStaysWholeAcrossTheFocus)
+{
+    // Selected while the box shows its display form, as a refused check does
+    // before the focus comes back: the edit form is selected whole.
+    meb()->setMask(QStringLiteral("9.99"));
+    meb()->setFormat(QStringLiteral("0.00"));
+    meb()->setText(QStringLiteral("7"));
+    frmMask::instance().other->setFocus();
+    ASSERT_EQ(meb()->text(), QStringLiteral("7.00"));
+    meb()->setSelection(0, 4);
+    meb()->setFocus();
+    EXPECT_EQ(meb()->text(), QStringLiteral("7.  "));
+    EXPECT_EQ(meb()->selectedText(), QStringLiteral("7.  "));
+    // Typing over it replaces it.
+    QTest::keyClicks(meb(), QStringLiteral("2"));
+    EXPECT_EQ(meb()->Text(), QStringLiteral("200"));
+}
+
 TEST(DisplayFormat, NumbersAsFormatWritesThem)
 {
     struct Case {

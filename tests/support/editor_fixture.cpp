@@ -25,6 +25,44 @@ void EditorData::TearDown()
     AppFixture::TearDown();
 }
 
+void EditorData::addDepartment(int number, const QString& description, const QList<QPair<QString, QVariant>>& extra)
+{
+    QString columns = QStringLiteral("DeptNum, DEPTDescription"), marks = QStringLiteral("?, ?");
+    platform::dao::Parameters values{number, description.isNull() ? QVariant() : QVariant(description)};
+    for (const auto& [name, v] : extra) {
+        columns += QStringLiteral(", [%1]").arg(name);
+        marks += QStringLiteral(", ?");
+        values.append(v);
+    }
+    exec(QStringLiteral("INSERT INTO tblDepartments (%1) VALUES (%2)").arg(columns, marks), values);
+}
+
+void EditorData::addProduct(const QString& code, const QString& description, bool modified,
+                            const QList<QPair<QString, QVariant>>& extra)
+{
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("tblPluRetail"), platform::dao::dbOpenDynaset);
+    rs->AddNew();
+    rs->Fields(QStringLiteral("Code")).setValue(code);
+    const QString c14 = (QStringLiteral("00000000000000") + code).right(14);
+    rs->Fields(QStringLiteral("Code14")).setValue(c14);
+    rs->Fields(QStringLiteral("PluString")).setValue(c14);
+    rs->Fields(QStringLiteral("Description1")).setValue(description);
+    rs->Fields(QStringLiteral("DeptNum")).setValue(2);
+    rs->Fields(QStringLiteral("Modified")).setValue(modified);
+    for (const auto& [name, v] : extra)
+        rs->Fields(name).setValue(v);
+    rs->Update();
+    rs->Close();
+}
+
+QStringList EditorData::gridColumn(const FlexGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 1; r < grid->Rows(); ++r)
+        out << grid->TextMatrix(r, col);
+    return out;
+}
+
 void EditorData::addRegister(const QString& regno, int type, const QString& name)
 {
     exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "

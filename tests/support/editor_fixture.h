@@ -2,8 +2,8 @@
 // The editor windows' fixture: the program started up to its main window on a
 // blank site database, the window under test opened from its main-window
 // button (or shown modally by the test's own call) and handed to the test
-// ready for input, and the rows the editors read: registers, file layouts,
-// key-function catalogues and key-group tables.
+// ready for input, and the rows the editors read: departments, products,
+// registers, file layouts, key-function catalogues and key-group tables.
 //
 //   class FreeKeys : public EditorFixture<frmFreeKeys> {
 //   protected:
@@ -21,6 +21,8 @@
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
 
+#include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,15 @@ protected:
 
     // exec, value and count on the open site database: AppFixture's.
 
+    // A department row (number and description, more columns by name in
+    // extra; the others empty).
+    void addDepartment(int number, const QString& description = {},
+                       const QList<QPair<QString, QVariant>>& extra = {});
+    // A product row as an import stores it (department 2); more columns by name in extra.
+    void addProduct(const QString& code, const QString& description = {}, bool modified = false,
+                    const QList<QPair<QString, QVariant>>& extra = {});
+    // The texts of a grid's column, data rows only.
+    static QStringList gridColumn(const platform::forms::FlexGrid* grid, int col = 0);
     // A register row with the usual serial settings.
     void addRegister(const QString& regno, int type, const QString& name = {});
     // The register's layout row of one register file.

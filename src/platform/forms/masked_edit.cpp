@@ -149,6 +149,9 @@ void MaskEdBox::setPromptChar(const QString& c)
 void MaskEdBox::refresh()
 {
     const int pos = cursorPosition();
+    // A whole selection stays whole when the box changes between its edit and
+    // display forms (a refused check selects the text before the focus returns).
+    const bool whole = hasSelectedText() && selectedText() == text();
     QString shown = editText();
     if (!hasFocus() && !format_.isEmpty()) {
         QString number = shown;
@@ -160,7 +163,10 @@ void MaskEdBox::refresh()
     }
     if (shown != text())
         QLineEdit::setText(shown);
-    setCursorPosition(qMin(pos, int(shown.size())));
+    if (whole)
+        setSelection(0, int(shown.size()));
+    else
+        setCursorPosition(qMin(pos, int(shown.size())));
 }
 
 void MaskEdBox::changed()
