@@ -112,13 +112,6 @@ void EditorData::makeReady(Form& f)
     doEvents();
 }
 
-QStringList EditorData::gridColumn(const FlexGrid* grid, int col)
-{
-    QStringList out;
-    for (int r = 1; r < grid->Rows(); ++r)
-        out << grid->TextMatrix(r, col);
-    return out;
-}
 
 std::pair<QWidget*, QPoint> EditorData::gridPoint(FlexGrid* grid, int row, int col)
 {

@@ -65,8 +65,6 @@ protected:
     // as a user's clicks move it.
     static void makeReady(platform::forms::Form& f);
 
-    // The texts of a grid's column, data rows only.
-    static QStringList gridColumn(const platform::forms::FlexGrid* grid, int col);
     // Where the mouse clicks a grid's cell: the widget and the point in it.
     // Row 0 is the heading; a row past the last lies below the rows.
     static std::pair<QWidget*, QPoint> gridPoint(platform::forms::FlexGrid* grid, int row, int col);
