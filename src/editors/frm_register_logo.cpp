@@ -152,7 +152,9 @@ void frmRegisterLogo::cbRegno_Click()
     cancelling_ = false;
     const QString regno = RNFormat(currentComms.registerNumber);
     auto rs = TheDatabase->OpenRecordset(kLogoRows, dbOpenSnapshot, {regno});
-    setCommsParamsForRegno(regno);
+    // The settings row by the number as the register list holds it: a number
+    // stored without its leading zeros has no row under its RNFormat form.
+    setCommsParamsForRegno(currentComms.registerNumber);
     hasRows_ = AnyData(*rs);
     showRows(hasRows_);
     const int16_t width = regtypes::editorLogoWidth(currentComms.regtype, CommsParams.logoWidth);

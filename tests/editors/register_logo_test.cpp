@@ -180,6 +180,24 @@ TEST_F(RegisterLogo, AddStoresSixRowsAndCancelStoresNothing)
               6);
 }
 
+TEST_F(RegisterLogo, ARegisterStoredWithoutLeadingZerosTakesItsWidthAndKeysItsRowsAsTheTableDoes)
+{
+    addRegister(QStringLiteral("000001"), 1300);
+    addLine(QStringLiteral("000001"), 1, QStringLiteral("OTHER"));
+    addRegister(QStringLiteral("12"), 1350);
+    exec(QStringLiteral("UPDATE RegisterParameters SET RegisterLogoWidth = 40 WHERE RegisterNumber = '12'"));
+    lastRegisterNumberUsed = QStringLiteral("12");
+    openWindow([&](frmRegisterLogo& f) {
+        EXPECT_EQ(f.lblNumberOfLogoCharacters->Caption(), QStringLiteral("Logo length for this ECR is 40 characters."));
+        f.btAdd->click();
+        f.txtLogoLine(1).setText(QStringLiteral("TWELVE"));
+        f.btAdd->click();
+        f.btClose->click();
+    });
+    EXPECT_EQ(stored(QStringLiteral("000012")), (QStringList{"1:TWELVE", "2:", "3:", "4:", "5:", "6:"}));
+    EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("12"));
+}
+
 TEST_F(RegisterLogo, EditOfAShortLogoAppendsTheFurtherLinesAsRows)
 {
     // A retrieve stores one row a line: two lines here.
