@@ -1,5 +1,6 @@
 #include "app/editor_windows.h"
 
+#include "app/context_ids.h"
 #include "app/count_display.h"
 #include "app/editor_openers.h"
 #include "app/frm_main.h"
@@ -8,9 +9,14 @@
 #include "app/tool_windows.h"
 #include "editors/editor_hooks.h"
 #include "editors/frm_departments.h"
+#include "editors/fr_auto_keys.h"
+#include "editors/fr_dkeys.h"
 #include "editors/frm_condiments.h"
+#include "editors/frm_free_keys.h"
+#include "editors/frm_function_text.h"
 #include "editors/frm_plu_menus.h"
 #include "editors/frm_products39.h"
+#include "editors/frm_register_logo.h"
 #include "editors/frm_tcp_config.h"
 #include "editors/register_settings_command.h"
 #include "modem/fr_modem_config.h"
@@ -37,11 +43,23 @@ void installEditorWindows()
             frmMain::instance().registerHangup();
     };
     h.updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
+    h.setAppHelp = [](QWidget* window) { SetAppHelp(window); };
+    h.quitHelp = [] { QuitHelp(); };
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     setEditorOpener(QStringLiteral("frmDepartments"),
                     [] { frmDepartments::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmFreeKeys"),
+                    [] { frmFreeKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmFunctionText"),
+                    [] { frmFunctionText::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frmRegisterLogo"),
+                    [] { frmRegisterLogo::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frAutoKeys"),
+                    [] { frAutoKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
+    setEditorOpener(QStringLiteral("frDKeys"),
+                    [] { frDKeys::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });
     // "TCP/IP Con&fig" and Edit > "Edit TCP/IP Configurations".
     setEditorOpener(QStringLiteral("frmTcpConfig"),
                     [] { frmTcpConfig::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });

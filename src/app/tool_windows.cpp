@@ -3,12 +3,17 @@
 #include "app/count_display.h"
 #include "app/editor_openers.h"
 #include "app/frm_main.h"
+#include "app/memory_image_export.h"
 #include "app/program_services.h"
 #include "tools/database_commands.h"
 #include "tools/file_commands.h"
 #include "tools/frm_delete_data.h"
+#include "tools/frm_change_type.h"
+#include "tools/frm_locations.h"
+#include "tools/frm_view_data.h"
 #include "tools/frm_duplicate_data.h"
 #include "tools/glu_totals_report.h"
+#include "tools/memory_image_files.h"
 #include "tools/import_export_commands.h"
 #include "tools/tools_hooks.h"
 
@@ -29,6 +34,12 @@ constexpr ToolCommand kCommands[] = {
     {"mnuDeleteLogFile", mnuDeleteLogFile_Click},
     {"mnuDeleteAllSalesFiles", mnuDeleteAllSalesFiles_Click},
     {"mnuCopyDataFiles", mnuCopyDataFiles_Click},
+    {"mnuExportAllRam", mnuExportAllRam_Click},
+    {"mnuImportAllRam", mnuImportAllRam_Click},
+    {"mnuDeleteAllRamExports", mnuDeleteAllRamExports_Click},
+    {"ShowChangeTypeForm", ShowChangeTypeForm},
+    {"mnuViewStoredData", mnuViewStoredData_Click},
+    {"frmLocations", ShowLocationsForm},
     {"mnuExportProducts", mnuExportProducts_Click},
     {"mnuExportDepartmentData", mnuExportDepartmentData_Click},
     {"mnuImportProductData", mnuImportProductData_Click},

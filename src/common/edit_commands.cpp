@@ -219,3 +219,10 @@ void HandleUnloadMode(EditCommands& commands, int16_t& Cancel, int16_t UnloadMod
     else
         Cancel = -1;
 }
+
+void HandleUnloadMode(EditCommands& commands, bool& Cancel, int UnloadMode)
+{
+    int16_t c = Cancel ? -1 : 0;
+    HandleUnloadMode(commands, c, int16_t(UnloadMode));
+    Cancel = c != 0;
+}

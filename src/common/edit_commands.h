@@ -139,3 +139,5 @@ private:
 // default, the form's caption as title); Yes cancels the entry through the
 // commands, No sets Cancel so the window stays open.
 void HandleUnloadMode(EditCommands& commands, int16_t& Cancel, int16_t UnloadMode);
+// The same for a form's Form_QueryUnload(bool& Cancel, int UnloadMode).
+void HandleUnloadMode(EditCommands& commands, bool& Cancel, int UnloadMode);

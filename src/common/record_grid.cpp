@@ -196,11 +196,16 @@ void RecordGrid::setPopupMenu(platform::forms::Form* form, platform::forms::Menu
             return;
         FS_PROC(kModule, "Sub MouseDown");
         UpdateCurrentPosn(grid_, true);
-        if (isDataRow(GridMouseRow)) {
-            grid_->setRow(GridMouseRow);
-            if (GridMouseCol >= 0)
-                grid_->setCol(GridMouseCol);
+        // The cell is taken first: a window may follow the current cell into
+        // GridMouseRow/GridMouseCol as the row moves.
+        const int32_t row = GridMouseRow, col = GridMouseCol;
+        if (isDataRow(row)) {
+            grid_->setRow(row);
+            if (col >= 0)
+                grid_->setCol(col);
         }
+        GridMouseRow = row;
+        GridMouseCol = col;
         PopupMenu(form, menu);
     });
 }

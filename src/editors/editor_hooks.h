@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace editors {
 
 struct Hooks {
@@ -17,6 +19,9 @@ struct Hooks {
     platform::Hook<void()> hangupModem{"editors::hooks().hangupModem"};
     // Refreshes the main window's product and department counts.
     platform::Hook<void()> updatePLUCountDisplay{"editors::hooks().updatePLUCountDisplay"};
+    // The program's help for a window (SetAppHelp), and its end (QuitHelp).
+    platform::Hook<void(QWidget* window)> setAppHelp{"editors::hooks().setAppHelp"};
+    platform::Hook<void()> quitHelp{"editors::hooks().quitHelp"};
 };
 Hooks& hooks();
 

@@ -154,6 +154,20 @@ QString ecrDescription(int16_t code)
     return QStringLiteral("an RZ-") + QString::number(code);
 }
 
+int16_t directKeyLevelBytes(int16_t code, int16_t pluLabel)
+{
+    switch (sendForms(code).directKeys) {
+    case DirectKeyForm::ThreeLevelsPerKey:
+    case DirectKeyForm::OnePassPerLevel:
+    case DirectKeyForm::FirstLevelOnly:
+        return kDirectKeyTableLevelBytes;
+    case DirectKeyForm::None:
+    case DirectKeyForm::File179:
+        break;
+    }
+    return pluLabel;
+}
+
 int16_t keyboardLevels(int16_t code)
 {
     const RegisterType& t = registerType(code);

@@ -100,6 +100,11 @@ bool tagsBarcodeType(int16_t code);
 bool pausesAroundSendHeader(int16_t code);
 
 const SendForms& sendForms(int16_t code);
+// Bytes of one direct-key level as the type's send form carries it: a slot of
+// table 213 (kDirectKeyTableLevelBytes), or the PLU label size in the records
+// of file 179 (and for a type that sends no direct keys).
+constexpr int16_t kDirectKeyTableLevelBytes = 3;
+int16_t directKeyLevelBytes(int16_t code, int16_t pluLabel);
 
 // "an RZ-1040S", "a KM-1200", "an RZ-1020" ...
 QString ecrDescription(int16_t code);
@@ -247,7 +252,6 @@ struct DecoderFacts {
     bool retrievesCondiments = false;  // a condiment retrieve (file 20) is asked of the type
     bool deptPromoTail = false;        // a received department's status ends in its promotion group
     DirectKeyRead directKeys = DirectKeyRead::LevelByLevel;
-    int16_t directKeyValueBytes = 3;   // LevelByLevel: bytes of one key's value
     int16_t directKeysPerLevel = 999;  // LevelByLevel: keys of one level
     FuncTextRead funcText = FuncTextRead::None;
     // A received PLU's PromoGroup is the byte right after field 1's items;
@@ -322,6 +326,48 @@ int16_t expectedKeyAttributes(int16_t code, bool hasFds15);
 
 namespace regtypes {
 
+// ---- keyboard, text and logo editors (column group of their own) -----------
+// Rows in register_types_keyboard.cpp: the key-function catalogue and
+// key-group table each editor reads for a type, the logo width the logo editor
+// allows, the quick-edit keys' codes and the direct key editor's refusals.
+
+// The key-group table the key function picker lists.
+enum class KeyGroupTable : uint8_t { None, SKG820, SKG1020, SKGs, SKGb };
+// The codes of the auto key editor's quick-edit keys, named by the first type
+// of each set. Digits: d * 256 + 1 for Q801 and Q820, 256 + d for the others;
+// "T" (TL/CASH): 262 for Q801 and Q820, 1537 for Q1010, 2561 for Q1200, no
+// code for None.
+enum class QuickEditKeys : uint8_t { None, Q801, Q820, Q1010, Q1200 };
+// Why the direct key editor shows no grid for a type.
+enum class DirectKeyRefusal : uint8_t {
+    None,
+    NotSupported,  // the type has no direct keys
+    NotAvailable,  // touch-screen keyboards: edited elsewhere
+};
+
+struct KeyboardFacts {
+    int16_t code;
+    int16_t freeKeyCatalogue;  // the free key editor's catalogue: FreeKeyFunction<n>
+    int16_t autoKeyCatalogue;  // the auto key editor's and picker's catalogue
+    KeyGroupTable keyGroups;
+    int16_t logoWidth;       // characters of a line in the logo editor; 0: no width set
+    bool ownLogoWidth;       // the register's own logo width instead (0 counts as 30)
+    QuickEditKeys quickEdit;
+    DirectKeyRefusal directKeys;
+};
+// The keyboard row of a code; an unknown code gives a row of defaults
+// (code 0): no key groups, no logo width, no quick-edit T code, no refusal.
+const KeyboardFacts& keyboardFacts(int16_t code);
+// Catalogue table names: a type without a row names the catalogue of its own
+// code, a table that no database holds.
+QString freeKeyCatalogueTable(int16_t code);
+QString autoKeyCatalogueTable(int16_t code);
+// "SKG820", "SKG1020", "SKGs", "SKGb", or "" for none.
+QString keyGroupTableName(int16_t code);
+// The logo editor's line width for a register of the type whose own setting
+// (RegisterLogoWidth) is registerWidth; 0 when the type sets none.
+int16_t editorLogoWidth(int16_t code, int16_t registerWidth);
+
 // ---- the PLU menu and condiment editors (column group of their own) ---------
 // Rows in register_types_menus.cpp. Codes without a row take the defaults.
 struct SlotEditorFacts {
@@ -376,5 +422,25 @@ std::vector<int16_t> copyFamilyTypes(int16_t source);
 std::vector<int16_t> copyKindExcludes(int16_t kind, int16_t source);
 // The type keeps a touch-screen keyboard that the copy takes (kind 5).
 bool copiesTouchScreen(int16_t code);
+
+}  // namespace regtypes
+
+namespace regtypes {
+
+// ---- database tools (column group of their own) -----------------------------
+// Rows in register_types_tools.cpp: the smart-card conversion, the memory-image
+// import and the register row that import adds. Codes without a row take the
+// defaults (no conversion, import refused, logo width 0).
+struct ToolFacts {
+    int16_t code;
+    int16_t smartCardType = 0;     // the smart-card variant the type converts to; 0: none
+    bool smartCardByKeyboard = false;  // that conversion is the touch-screen keyboard upgrade
+    bool allRamImport = false;     // a memory-image file of the type is imported
+    int16_t defaultLogoWidth = 0;  // RegisterLogoWidth of a register row the import adds
+};
+// The tools row of a code; an unknown code gives a row of defaults (code 0).
+const ToolFacts& toolFacts(int16_t code);
+// The codes that convert to a smart-card type, ascending.
+std::vector<int16_t> smartCardSourceTypes();
 
 }  // namespace regtypes

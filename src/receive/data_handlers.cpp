@@ -319,7 +319,8 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (v < 0)
                 return damagedRecord();
             const bool three = facts.directKeys == DirectKeyRead::ThreePerKey;
-            const int32_t w = three ? 9 : std::max<int16_t>(1, facts.directKeyValueBytes);
+            // One slot of table 213 a level, three of them a key for ThreePerKey.
+            const int32_t w = three ? 3 * kDirectKeyTableLevelBytes : kDirectKeyTableLevelBytes;
             const int32_t K = std::max<int16_t>(1, facts.directKeysPerLevel);
             const int32_t e = b.address / w, at = b.address % w;
             const int32_t level = three ? at / 3 + 1 : e / K + 1;

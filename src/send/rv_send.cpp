@@ -271,7 +271,7 @@ bool SendDirectKeyTable(comms_t& ct)
         GetFDSEntry(ct, 17);
         return false;
     }
-    int16_t passes = 1, levels = 1, count = 3, sendtype = 0, file = -213, labelsize = 0;
+    int16_t passes = 1, levels = 1, count = kDirectKeyTableLevelBytes, sendtype = 0, file = -213, labelsize = 0;
     int32_t maxrecno = 0;
     dataSize_t dsizes = emptyFieldSizes;
     if (form == DirectKeyForm::File179) {
@@ -294,7 +294,7 @@ bool SendDirectKeyTable(comms_t& ct)
         GetFDSEntry(ct, 17);
         if (form == DirectKeyForm::ThreeLevelsPerKey) {
             levels = 3;
-            count = 9;
+            count = 3 * kDirectKeyTableLevelBytes;
         } else if (form == DirectKeyForm::OnePassPerLevel) {
             passes = 3;
         }

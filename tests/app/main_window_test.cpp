@@ -207,7 +207,8 @@ TEST_F(MainWindow, BusyFlagBlocksTheGuardedLaunchesWhileOneRuns)
     EXPECT_FALSE(f.editorLaunchBusy);
     f.cmdEditProducts->click();  // works again afterwards
     EXPECT_EQ(products, 1);
-    // A launch with no window yet resets the hourglass.
+    // A launch with no window resets the hourglass.
+    setEditorOpener(QStringLiteral("frAutoKeys"), {});
     f.cmdAutoKeys->click();
     EXPECT_EQ(mousePointer(), vbDefault);
 }

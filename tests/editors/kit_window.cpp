@@ -106,9 +106,7 @@ void frmKitTexts::Form_Activate()
 
 void frmKitTexts::Form_QueryUnload(bool& Cancel, int UnloadMode)
 {
-    int16_t c = Cancel ? -1 : 0;
-    HandleUnloadMode(edit, c, int16_t(UnloadMode));
-    Cancel = c != 0;
+    HandleUnloadMode(edit, Cancel, UnloadMode);
 }
 
 void frmKitTexts::btClose_Click()

@@ -21,7 +21,7 @@ TEST(DialogScript, AnswersInOrderAndRecordsEveryPrompt)
         script.answer(vbCancel, QStringLiteral("Close"));
 
         EXPECT_EQ(MsgBox("Delete it?", vbYesNo + vbQuestion + vbDefaultButton2, "Delete"), vbNo);
-        EXPECT_EQ(InputBox("Please type 4711", "Confirm"), "4711");
+        EXPECT_EQ(InputBox("Please type 4711", "Confirm", "0815"), "4711");
         EXPECT_EQ(MsgBox("Close the program?", vbOKCancel + vbExclamation), vbCancel);
 
         ASSERT_EQ(script.prompts().size(), 3u);
@@ -33,6 +33,7 @@ TEST(DialogScript, AnswersInOrderAndRecordsEveryPrompt)
         EXPECT_EQ(first.buttonSet(), vbYesNo);
         EXPECT_EQ(first.defaultButton(), vbDefaultButton2);
         EXPECT_EQ(script.prompts()[1].kind, DialogPrompt::Input);
+        EXPECT_EQ(script.prompts()[1].defaultText, "0815");
         EXPECT_EQ(script.prompts()[2].title, appTitle());
         EXPECT_EQ(script.prompts()[2].icon(), vbExclamation);
     }

@@ -358,7 +358,8 @@ TEST_F(DataHandlers, DirectKeysLevelByLevel)
         int kind;
         int keys, width;
     } cases[] = {
-        {1060, commsHttp, 120, 3}, {1060, commsMws, 120, 3}, {1170, commsHttp, 160, 3}, {1150, commsHttp, 999, 2}};
+        {1060, commsHttp, 120, 3}, {1060, commsMws, 120, 3}, {1170, commsHttp, 160, 3}, {1150, commsHttp, 999, 3}};
+    // Every type takes a level in a slot of three bytes, as the sender writes it.
     for (const Case& c : cases) {
         exec(QStringLiteral("DELETE FROM DirectKey"));
         use(c.type, c.kind);

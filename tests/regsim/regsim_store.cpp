@@ -83,10 +83,16 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
     for (int p = 27; p + 1 <= header.size(); p += 2)
         sizes.append(hexByte(header, p));
     if (fileNo == 0) {
+        // A packet whose bytes disagree with its count is refused whole.
+        const int cw = wideCount || binaryCount ? 4 : 2;
+        for (const QByteArray& pkt : packets) {
+            const int count = cw == 4 ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
+            if (pkt.size() - (4 + cw + 2) != count * 2)
+                return false;
+        }
         auto& table = tables[addressed];
         for (const QByteArray& pkt : packets) {
             const int addr = hexByte(pkt, 1) * 256 + hexByte(pkt, 3);
-            const int cw = wideCount || binaryCount ? 4 : 2;
             const QByteArray data = pkt.mid(4 + cw + 2);
             for (int i = 0; i * 2 + 1 < data.size(); ++i)
                 table[addr + i] = uint8_t(hexByte(data, i * 2 + 1));

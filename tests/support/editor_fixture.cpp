@@ -6,6 +6,7 @@
 #include "platform/forms/events.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 
 using namespace platform::forms;
@@ -109,4 +110,22 @@ void EditorData::makeReady(Form& f)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     QApplication::setActiveWindow(&f);
     doEvents();
+}
+
+std::pair<QWidget*, QPoint> EditorData::gridPoint(FlexGrid* grid, int row, int col)
+{
+    const int x = grid->horizontalHeader()->sectionPosition(col) + 5;
+    if (row == 0)
+        return {grid->horizontalHeader()->viewport(), QPoint(x, grid->horizontalHeader()->height() / 2)};
+    if (row >= grid->Rows()) {
+        const int last = grid->Rows() - 2;
+        return {grid->viewport(), QPoint(x, grid->rowViewportPosition(last) + grid->rowHeight(last) + 20)};
+    }
+    return {grid->viewport(), QPoint(x, grid->rowViewportPosition(row - 1) + 3)};
+}
+
+void EditorData::doubleClickAt(QWidget* w, const QPoint& p)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, p);
 }

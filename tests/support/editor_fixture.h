@@ -23,10 +23,12 @@
 
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 // The part of the fixture that does not depend on the window.
 class EditorData : public AppFixture {
@@ -62,6 +64,13 @@ protected:
     // Waits until the window is shown and makes it active, so the focus moves
     // as a user's clicks move it.
     static void makeReady(platform::forms::Form& f);
+
+    // Where the mouse clicks a grid's cell: the widget and the point in it.
+    // Row 0 is the heading; a row past the last lies below the rows.
+    static std::pair<QWidget*, QPoint> gridPoint(platform::forms::FlexGrid* grid, int row, int col);
+    // A user's double click: a click, then the double click (QTest's alone
+    // sends no press before it).
+    static void doubleClickAt(QWidget* w, const QPoint& p);
 };
 
 template <class F>

@@ -1,0 +1,256 @@
+#include "tools/frm_change_type.h"
+
+#include "common/comms_log.h"
+#include "common/local_names.h"
+#include "comms_runs/run_services.h"
+#include "database/database_access.h"
+#include "faults/fs_guard.h"
+#include "link/comms_context.h"
+#include "link/register_types.h"
+#include "link/veltra_comms.h"
+#include "platform/errors.h"
+#include "platform/forms/fonts.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+#include "tools/main_transaction.h"
+#include "tools/tools_hooks.h"
+
+#include <QGroupBox>
+#include <vector>
+
+using namespace platform::forms;
+using platform::dao::Parameters;
+
+namespace {
+constexpr const char* kModule = "frmChangeType";
+const QString kTitle = QStringLiteral("Change ECR Type");
+
+// The registers of a convertible type, by number.
+platform::dao::RecordsetPtr convertibleRegisters()
+{
+    QStringList marks;
+    Parameters params;
+    for (int16_t code : regtypes::smartCardSourceTypes()) {
+        marks << QStringLiteral("?");
+        params.push_back(int(code));
+    }
+    return TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE regtype IN (") +
+                                          marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY RegisterNumber"),
+                                      platform::dao::dbOpenSnapshot, params);
+}
+
+void retype(const QString& table, const QString& regno, int16_t newType)
+{
+    TheDatabase->Execute(QStringLiteral("UPDATE [") + table + QStringLiteral("] SET regtype = ? WHERE RegisterNumber = ?"),
+                         platform::dao::dbFailOnError, Parameters{int(newType), regno});
+}
+
+// The senders pick a register's condiment and menu rows by type: they follow
+// the register when its new type sends them.
+void retypeSentByType(const QString& regno, int16_t newType)
+{
+    const regtypes::RunFamilyFacts& family = regtypes::runFamilyFacts(newType);
+    if (!family.noCondiments)
+        retype(QStringLiteral("CondimentTables"), regno, newType);
+    if (!family.noPluMenus)
+        retype(QStringLiteral("PluMenuPreset"), regno, newType);
+}
+
+void markConverted(const QString& regno, int16_t newType)
+{
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("select * from RegisterParameters Where [RegisterNumber] = ?"),
+                                         platform::dao::dbOpenDynaset, Parameters{regno});
+    rs->Edit();
+    rs->Fields(QStringLiteral("regtype")) = newType;
+    rs->Fields(QStringLiteral("RegisterModified")) = true;
+    rs->Update();
+    rs->Close();
+}
+
+}  // namespace
+
+void ShowChangeTypeForm()
+{
+    FS_PROC("frmMain", "Sub ShowChangeTypeForm");
+    auto rs = convertibleRegisters();
+    if (!AnyData(*rs)) {
+        rs->Close();
+        MsgBox(QStringLiteral("There are no registers in the ") + appShortName +
+                   QStringLiteral(" Database capable of having their Type ") +
+                   QStringLiteral("changed to support SmartCard."),
+               vbOKOnly + vbExclamation, kTitle);
+        return;
+    }
+    setMousePointer(vbHourglass);
+    frmChangeType::instance().Show(vbModal, tools::hooks().mainWindow());
+    rs->Close();
+}
+
+frmChangeType::frmChangeType() : FormInstance(QStringLiteral("frmChangeType"))
+{
+    setCaption(QStringLiteral("Change ECR to SmartCard Type"));
+    setBorderStyle(BorderStyle::FixedDialog);
+    setStartUpPosition(StartUpPosition::CenterScreen);
+    setClientSizeTwips(5700, 3720);
+    QWidget* c = clientArea();
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    ecr_.chosen = [this] { cbRegno_Click(); };
+
+    Frame3 = new QGroupBox(QStringLiteral("New Type"), c);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    placeTwips(Frame3, 120, 1560, 2000, 855);
+    txtNewType = new TextBox(Frame3, QStringLiteral("txtNewType"));
+    txtNewType->setEnabled(false);
+    txtNewType->setAlignment(vbCenter);
+    txtNewType->setFont(vbFont(QStringLiteral("MS Sans Serif"), 12, true));
+    txtNewType->Tag = QStringLiteral("The SmartCard equivelant number.");
+    txtNewType->setToolTip(txtNewType->Tag);
+    placeTwips(txtNewType, 240, 300, 1520, 405);
+
+    Frame6 = new QGroupBox(QString(), c);
+    Frame6->setObjectName(QStringLiteral("Frame6"));
+    placeTwips(Frame6, 2240, 1560, 3330, 855);
+    cmdConvert = new CommandButton(Frame6, QStringLiteral("cmdConvert"), QStringLiteral("&Convert"));
+    cmdConvert->Tag = QStringLiteral("Convert the selected ECR to SmartCard Type");
+    cmdConvert->setToolTip(cmdConvert->Tag);
+    placeTwips(cmdConvert, 1020, 270, 1300, 435);
+    cmdConvert->Click = [this] { cmdConvert_Click(); };
+
+    lblInfo = new Label(c, QStringLiteral("lblInfo"));
+    lblInfo->setWordWrap(true);
+    lblInfo->setForeColor(0x800000);  // dark blue (BGR)
+    placeTwips(lblInfo, 120, 2520, 5450, 555);
+    cmdExit = new CommandButton(c, QStringLiteral("cmdExit"), QStringLiteral("&Close"));
+    cmdExit->Tag = QStringLiteral("Close the Change Type form.");
+    cmdExit->setToolTip(cmdExit->Tag);
+    cmdExit->setCancel(true);
+    cmdExit->CausesValidation = false;
+    placeTwips(cmdExit, 4350, 3180, 1215, 435);
+    cmdExit->Click = [this] { cmdExit_Click(); };
+}
+
+void frmChangeType::Form_Load()
+{
+    FS_PROC(kModule, "Sub Form_Load");
+    centreOnScreen();
+    lblInfo->setCaption(QStringLiteral("Convert type of current ECR in the ") + appShortName +
+                        QStringLiteral(" database to a SmartCard type."));
+}
+
+void frmChangeType::Form_Activate()
+{
+    FS_PROC(kModule, "Sub Form_Activate");
+    // Every register is listed (the free-key file's rule); the last used is chosen.
+    ecr_.activate(195, true, false);
+}
+
+void frmChangeType::cbRegno_Click()
+{
+    FS_PROC(kModule, "Sub cbRegno_Click");
+    const int16_t newType = regtypes::toolFacts(currentComms.regtype).smartCardType;
+    if (newType != 0)
+        txtNewType->setText(QString::number(newType));
+}
+
+void frmChangeType::enableButtons(bool enabled)
+{
+    cmdExit->setEnabled(enabled);
+    cmdConvert->setEnabled(enabled);
+}
+
+void frmChangeType::cmdConvert_Click()
+{
+    FS_PROC(kModule, "Sub cmdConvert_Click");
+    enableButtons(false);
+    const QString shownNumber = currentComms.registerNumber;
+    const int16_t oldType = currentComms.regtype;
+    const int16_t newType = regtypes::toolFacts(oldType).smartCardType;
+    if (newType == 0) {
+        MsgBox(QStringLiteral("Something wrong here, nothing to do!"), vbOKOnly + vbInformation, kTitle);
+        enableButtons(true);
+        return;
+    }
+    const QString from = QString::number(oldType), to = QString::number(newType);
+    if (MsgBox(QStringLiteral("You are about to change the Type of ECR ") + shownNumber + QStringLiteral(" in the ") +
+                   appShortName + QStringLiteral(" Database ") + QStringLiteral("from a ") + from +
+                   QStringLiteral(" to a ") + to + QStringLiteral(".  ") +
+                   QStringLiteral("It may be a good idea to backup your database ") +
+                   QStringLiteral("before doing this operation, as the original ") +
+                   QStringLiteral("ECR Data cannot be restored if you continue!"),
+               vbOKCancel + vbExclamation + vbDefaultButton2, QStringLiteral("Change Type Warning")) != vbOK) {
+        Unload(vbFormCode);
+        return;
+    }
+    const QString regno = RNFormat(shownNumber);
+    if (regtypes::toolFacts(oldType).smartCardByKeyboard) {
+        if (!convertKeyboard(regno))
+            return;
+        inMainTransaction([&] {
+            markConverted(regno, newType);
+            retypeSentByType(regno, newType);
+        });
+    } else {
+        convertTables(regno, oldType, newType);
+    }
+    enableButtons(true);
+    LogNonCommsMessage(QStringLiteral("Type: ECR ") + shownNumber + QStringLiteral(" changed from a ") + from +
+                       QStringLiteral(" to a ") + to + QLatin1Char('.'));
+    MsgBox(QStringLiteral("ECR ") + shownNumber + QStringLiteral(" has been changed in the ") + appShortName +
+               QStringLiteral(" Database ") + QStringLiteral("to a ") + to + QStringLiteral(".  As it is not compatible, ") +
+               QStringLiteral("the FDS and AllRam Data for this ECR has been deleted.  ") +
+               QStringLiteral("After you have setup ECR ") + shownNumber + QStringLiteral(" as a ") + to +
+               QStringLiteral(", please ensure you retrieve the AllRam Data."),
+           vbOKOnly + vbInformation, kTitle);
+    Unload(vbFormCode);
+}
+
+bool frmChangeType::convertKeyboard(const QString& regno)
+{
+    FS_PROC(kModule, "Function convertKeyboard", faults::fsArgs("regno", regno));
+    auto rs = TheDatabase->OpenRecordset(
+        QStringLiteral("SELECT RegisterNumber, Count(AttributeIndex) AS AICount From KeyAttribute3900 "
+                       "WHERE RegisterNumber = ? GROUP BY RegisterNumber ORDER BY RegisterNumber"),
+        platform::dao::dbOpenSnapshot, Parameters{regno});
+    bool alreadyExtended = false;
+    if (!rs->EOF_()) {
+        const int count = rs->Fields(QStringLiteral("AICount")).Value().toInt();
+        alreadyExtended = count == 609 || count == 610;
+    }
+    rs->Close();
+    platform::Err.Clear();
+    const auto& upgrade = comms_runs::touchScreenFunctions().KBDupgrade;
+    bool done = false;
+    if (upgrade)
+        done = upgrade(*mainWorkspace, *TheDatabase, regno, alreadyExtended, true, true);
+    else
+        comms_runs::noteMissingFunction("KBDupgrade");
+    if (done)
+        return true;
+    MsgBox(QStringLiteral("An error occured during the upgrade of Register ") + currentComms.registerNumber +
+               QStringLiteral(".") + QStringLiteral("\r\n") + QStringLiteral("The upgrade has been aborted."),
+           vbOKOnly + vbCritical);
+    enableButtons(true);
+    LogNonCommsMessage(QStringLiteral("Type: Error %1, type change aborted.").arg(platform::Err.Number));
+    return false;
+}
+
+void frmChangeType::convertTables(const QString& regno, int16_t oldType, int16_t newType)
+{
+    FS_PROC(kModule, "Sub convertTables", faults::fsArgs("regno", regno, "oldType", oldType, "newType", newType));
+    inMainTransaction([&] {
+        TheDatabase->Execute(QStringLiteral("Delete * from fds where RegisterNumber = ?"), platform::dao::dbFailOnError,
+                             Parameters{regno});
+        TheDatabase->Execute(QStringLiteral("Delete * from allram where RegisterNumber = ?"),
+                             platform::dao::dbFailOnError, Parameters{regno});
+        markConverted(regno, newType);
+        for (const char* table : {"tblLogoText", "FreeKey", "tblAutoKey", "FuncText", "DirectKey"})
+            retype(QString::fromLatin1(table), regno, newType);
+        retypeSentByType(regno, newType);
+    });
+}
+
+void frmChangeType::cmdExit_Click()
+{
+    FS_PROC(kModule, "Sub cmdExit_Click");
+    ecr_.close(true);
+}

@@ -1,0 +1,354 @@
+#include "tools/frm_locations.h"
+
+#include "common/gui_common.h"
+#include "common/record_grid.h"
+#include "database/database_access.h"
+#include "faults/fs_guard.h"
+#include "platform/errors.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
+#include "platform/os.h"
+#include "platform/vb_runtime.h"
+#include "tools/frm_add_edit_locations.h"
+#include "tools/main_transaction.h"
+#include "tools/tools_hooks.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFont>
+#include <vector>
+
+using namespace platform::forms;
+using platform::dao::Parameters;
+
+namespace {
+constexpr const char* kModule = "frmLocations";
+
+// The file a path names once links and letter case are resolved; "" when
+// it does not exist.
+QString canonical(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    return QFileInfo(platform::os::localPath(path)).canonicalFilePath();
+}
+
+struct Location {
+    int16_t number;
+    QString description, database;
+    QVariant updated;
+};
+}  // namespace
+
+void ShowLocationsForm()
+{
+    FS_PROC("frmMain", "Sub ShowLocationsForm");
+    frmLocations::instance().Show(vbModal, tools::hooks().mainWindow());
+}
+
+frmLocations::frmLocations() : FormInstance(QStringLiteral("frmLocations"))
+{
+    setCaption(QStringLiteral("Edit ECR Locations"));
+    setBorderStyle(BorderStyle::FixedDialog);
+    setStartUpPosition(StartUpPosition::CenterOwner);
+    setClientSizeTwips(9210, 6285);
+    QWidget* c = clientArea();
+    lblLocInfo = new Label(c, QStringLiteral("lblLocInfo"));
+    lblLocInfo->setAlignment(vbCenter);
+    placeTwips(lblLocInfo, 360, 120, 8655, 375);
+    datLocations = new DataControl(this);
+    datLocations->setObjectName(QStringLiteral("datLocations"));
+    vsFgLocations = new FlexGrid(c);
+    vsFgLocations->setObjectName(QStringLiteral("vsFgLocations"));
+    placeTwips(vsFgLocations, 240, 480, 8805, 5145);
+    grid_ = new RecordGrid(vsFgLocations, datLocations);
+    grid_->setUp({{600, FlexGrid::flexAlignCenterCenter},
+                  {3000, FlexGrid::flexAlignLeftCenter},
+                  {4005, FlexGrid::flexAlignLeftCenter}},
+                 2);
+    // The list is neither sorted by its headings nor searched by typing.
+    vsFgLocations->setExplorerBar(FlexGrid::flexExNone);
+    vsFgLocations->setAutoSearch(FlexGrid::flexSearchNone);
+    connect(vsFgLocations, &FlexGrid::DblClick, this, [this] { vsFgLocations_DblClick(); });
+
+    auto button = [c](const QString& name, const QString& caption, int x, int w) {
+        auto* b = new CommandButton(c, name, caption);
+        placeTwips(b, x, 5760, w, 405);
+        return b;
+    };
+    btAdd = button(QStringLiteral("btAdd"), QStringLiteral("&Add"), 240, 1335);
+    btEdit = button(QStringLiteral("btEdit"), QStringLiteral("&Edit"), 1800, 1335);
+    btDelete = button(QStringLiteral("btDelete"), QStringLiteral("&Delete"), 3360, 1335);
+    lblInfo = new Label(c, QStringLiteral("lblInfo"), QStringLiteral("DoubleClick in the grid to Add/Edit the data"));
+    lblInfo->setAlignment(vbCenter);
+    lblInfo->setWordWrap(true);
+    QFont bold = lblInfo->font();
+    bold.setBold(true);
+    lblInfo->setFont(bold);
+    placeTwips(lblInfo, 4965, 5760, 2805, 435);
+    btClose = button(QStringLiteral("btClose"), QStringLiteral("&Close"), 8040, 975);
+    btClose->setCancel(true);
+    btClose->CausesValidation = false;
+    btAdd->Click = [this] { btAdd_Click(); };
+    btEdit->Click = [this] { btEdit_Click(); };
+    btDelete->Click = [this] { btDelete_Click(); };
+    btClose->Click = [this] { btClose_Click(); };
+}
+
+void frmLocations::Form_Load()
+{
+    FS_PROC(kModule, "Sub Form_Load");
+    bLoading = true;
+    grid_->fitRows(21);
+    SetLocationRecordsource();
+    lblLocInfo->setCaption(QStringLiteral("Locations are linked to valid ") + appTitle() +
+                           QStringLiteral(" databases.  Multiple locations can share the same database."));
+    setMousePointer(vbDefault);
+    btAdd->setEnabled(true);
+    btClose->setEnabled(true);
+    btEdit->setEnabled(grid_->hasRows());
+    btDelete->setEnabled(grid_->hasRows());
+    bLoading = false;
+}
+
+void frmLocations::SetLocationRecordsource()
+{
+    FS_PROC(kModule, "Sub SetLocationRecordsource");
+    grid_->open(QStringLiteral("SELECT LocNum AS [Loc #], LocDesc AS [Location Description], "
+                               "LocDatabaseName AS [Location Database Name] FROM LocationMaster ORDER BY LocNum ASC"));
+}
+
+void frmLocations::SetupCmdButtons(bool Add_state, bool Edit_state, bool Delete_state, bool Close_state)
+{
+    btAdd->setEnabled(Add_state);
+    btDelete->setEnabled(Delete_state);
+    btEdit->setEnabled(Edit_state);
+    btClose->setEnabled(Close_state);
+    btClose->setCancel(Close_state);
+}
+
+bool frmLocations::runDialog()
+{
+    bAddEditLocationCancelled = true;
+    frmAddEditLocations::instance().Show(vbModal, this);
+    return !bAddEditLocationCancelled;
+}
+
+void frmLocations::btAdd_Click()
+{
+    FS_PROC(kModule, "Sub btAdd_Click");
+    vsFgLocations->setRedraw(FlexGrid::flexRDNone);
+    EditState = 2;
+    if (runDialog()) {
+        auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * from LocationMaster where LocNum = ?"),
+                                             platform::dao::dbOpenSnapshot, Parameters{int(LocationLocNum)});
+        const QString number = QString::number(LocationLocNum);
+        if (!rs->EOF_()) {
+            bool samePath = false;
+            for (; !rs->EOF_() && !samePath; rs->MoveNext())
+                samePath = rs->Fields(QStringLiteral("LocDatabaseName")).text() == LocationDatabaseName;
+            rs->Close();
+            if (samePath) {
+                MsgBox(QStringLiteral("Location ") + number + QStringLiteral(", using Database ") +
+                           LocationDatabaseName + QStringLiteral(" already exists."),
+                       vbOKOnly + vbInformation, QStringLiteral("Add Location Error"));
+                SetLocationRecordsource();
+                grid_->selectKey(number);
+            }
+            // The number with another path: nothing is added, nothing is said.
+        } else {
+            rs->Close();
+            Primary2Db(true);
+            SetLocationRecordsource();
+            if (grid_->hasRows())
+                grid_->selectKey(number);
+        }
+        SetupCmdButtons(true, true, true, true);
+        btAdd->setDefault(false);
+    }
+    EditState = 0;
+    vsFgLocations->setRedraw(FlexGrid::flexRDBuffered);
+}
+
+void frmLocations::btEdit_Click()
+{
+    FS_PROC(kModule, "Sub btEdit_Click");
+    const int32_t row = vsFgLocations->Row();
+    if (!grid_->isDataRow(row))
+        return;
+    vsFgLocations->setRedraw(FlexGrid::flexRDNone);
+    const QString number = platform::vb::NullSafeNum(grid_->key(row, 0)).toString();
+    EditState = 1;
+    setDefaultButton(btEdit);
+    frmAddEditLocations& dialog = frmAddEditLocations::instance();
+    dialog.mebLocNum->setText(number);
+    dialog.txtLocDesc->setText(grid_->key(row, 1));
+    dialog.txtDatabaseName->setText(grid_->key(row, 2));
+    if (runDialog()) {
+        setDefaultButton(nullptr);
+        Primary2Db(false);
+        grid_->requery();
+        grid_->selectKey(number);
+        focusIfShown(btEdit);
+    }
+    EditState = 0;
+    vsFgLocations->setRedraw(FlexGrid::flexRDBuffered);
+}
+
+void frmLocations::Primary2Db(bool add)
+{
+    FS_PROC(kModule, "Sub Primary2Db", faults::fsArgs("add", add));
+    platform::dao::RecordsetPtr rs;
+    if (add) {
+        rs = TheDatabase->OpenRecordset(QStringLiteral("LocationMaster"), platform::dao::dbOpenDynaset);
+        rs->AddNew();
+        rs->Fields(QStringLiteral("LocNum")) = int(LocationLocNum);
+    } else {
+        rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * from LocationMaster where LocNum = ?"),
+                                        platform::dao::dbOpenDynaset, Parameters{int(LocationLocNum)});
+        if (rs->EOF_()) {
+            rs->Close();
+            return;
+        }
+        rs->Edit();
+    }
+    rs->Fields(QStringLiteral("LocDesc")) = LocationLocDesc;
+    rs->Fields(QStringLiteral("LocDatabaseName")) = LocationDatabaseName;
+    rs->Fields(QStringLiteral("DateUpdated")) = QDateTime::currentDateTime();
+    rs->Update();
+    rs->Close();
+}
+
+void frmLocations::btDelete_Click()
+{
+    FS_PROC(kModule, "Sub btDelete_Click");
+    int32_t row = vsFgLocations->Row();
+    if (!grid_->isDataRow(row))
+        return;
+    setMousePointer(vbHourglass);
+    vsFgLocations->setRedraw(FlexGrid::flexRDNone);
+    const QString number = grid_->key(row, 0);
+    if (MsgBox(QStringLiteral("Please confirm deletion of Location ") + number + QStringLiteral(", ") +
+                   grid_->key(row, 1) + QLatin1Char('.'),
+               vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Delete Location")) == vbYes) {
+        TheDatabase->Execute(QStringLiteral("DELETE * FROM LocationMaster WHERE [LocNum] = ?"),
+                             platform::dao::dbFailOnError, Parameters{number.toInt()});
+        ReQueryData(row, true);
+        if (!grid_->hasRows()) {
+            btEdit->setEnabled(false);
+            btDelete->setEnabled(false);
+        }
+        btAdd->setEnabled(true);
+    }
+    vsFgLocations->setRedraw(FlexGrid::flexRDBuffered);
+    setMousePointer(vbDefault);
+}
+
+void frmLocations::ReQueryData(int32_t& row_to_Set, bool is_Delete)
+{
+    FS_PROC(kModule, "Sub ReQueryData", faults::fsArgs("row_to_Set", row_to_Set, "is_Delete", is_Delete));
+    grid_->requery(row_to_Set, is_Delete);
+}
+
+void frmLocations::vsFgLocations_DblClick()
+{
+    FS_PROC(kModule, "Sub vsFgLocations_DblClick");
+    const int row = vsFgLocations->MouseRow();
+    if (row == -1)
+        btAdd_Click();
+    else if (grid_->isDataRow(row))
+        btEdit_Click();
+}
+
+void frmLocations::btClose_Click()
+{
+    FS_PROC(kModule, "Sub btClose_Click");
+    if (bLoading)
+        return;
+    setMousePointer(vbHourglass);
+    copyLocations();
+    setMousePointer(vbDefault);
+    Unload(vbFormCode);
+}
+
+void frmLocations::copyLocations()
+{
+    FS_PROC(kModule, "Sub copyLocations");
+    const QString own = canonical(currentDatabasePath);
+    bool again = true;
+    while (again) {
+        again = false;
+        // In number order, so the location a shared database keeps is the highest one.
+        std::vector<Location> rows;
+        auto rs = TheDatabase->OpenRecordset(
+            QStringLiteral("SELECT * FROM LocationMaster WHERE LocDatabaseName <> ? ORDER BY LocNum"),
+            platform::dao::dbOpenSnapshot, Parameters{currentDatabasePath});
+        for (; !rs->EOF_(); rs->MoveNext())
+            rows.push_back({int16_t(rs->Fields(QStringLiteral("LocNum")).Value().toInt()),
+                            rs->Fields(QStringLiteral("LocDesc")).text(),
+                            rs->Fields(QStringLiteral("LocDatabaseName")).text(),
+                            rs->Fields(QStringLiteral("DateUpdated")).Value()});
+        rs->Close();
+        for (const Location& loc : rows) {
+            // The open database under another spelling of its path keeps its own list.
+            const QString target = canonical(loc.database);
+            if (!own.isEmpty() && target == own)
+                continue;
+            const QString number = QString::number(loc.number);
+            platform::dao::DatabasePtr db;
+            try {
+                db = mainWorkspace->OpenDatabase(platform::os::localPath(loc.database));
+            } catch (const platform::RuntimeError& e) {
+                platform::noteError(e);
+                MsgBox(QStringLiteral("The database '") + loc.database + QStringLiteral("' of location ") + number +
+                           QStringLiteral(", '") + loc.description +
+                           QStringLiteral("' could not be opened (") + e.description() +
+                           QStringLiteral(").  Its entry has not been updated."),
+                       vbOKOnly + vbCritical, QStringLiteral("Error Updating Locations"));
+                continue;
+            }
+            if (!findTbl(*db, QStringLiteral("LocationMaster"))) {
+                db->Close();
+                MsgBox(QStringLiteral("We're not sure what's going on here.  The database '") + loc.database +
+                           QStringLiteral("' doesn't appear to be the same database when location ") + number +
+                           QStringLiteral(", '") + loc.description +
+                           QStringLiteral("' was added.  You will need to add this location again after first "
+                                          "opening the database with ") +
+                           appTitle() + QLatin1Char('.'),
+                       vbOKOnly + vbCritical, QStringLiteral("Error Updating Locations"));
+                auto gone = TheDatabase->OpenRecordset(QStringLiteral("SELECT * from LocationMaster where LocNum = ?"),
+                                                       platform::dao::dbOpenDynaset, Parameters{int(loc.number)});
+                // Removed, the list is read again (rows copied before are copied again).
+                again = !gone->EOF_();
+                if (again)
+                    gone->Delete();
+                gone->Close();
+                if (again)
+                    break;
+                continue;
+            }
+            try {
+                inMainTransaction([&] {
+                    db->Execute(QStringLiteral("Delete * from LocationMaster"), platform::dao::dbFailOnError);
+                    auto add = db->OpenRecordset(QStringLiteral("LocationMaster"), platform::dao::dbOpenDynaset);
+                    add->AddNew();
+                    add->Fields(QStringLiteral("LocNum")) = int(loc.number);
+                    add->Fields(QStringLiteral("LocDesc")) = loc.description;
+                    add->Fields(QStringLiteral("LocDatabaseName")) = loc.database;
+                    const bool stamped = loc.updated.isValid() && !loc.updated.toString().isEmpty();
+                    add->Fields(QStringLiteral("DateUpdated")) =
+                        stamped ? loc.updated : QVariant(QDateTime::currentDateTime());
+                    add->Update();
+                    add->Close();
+                });
+            } catch (const platform::RuntimeError& e) {
+                platform::noteError(e);
+                MsgBox(QStringLiteral("The locations of the database '") + loc.database +
+                           QStringLiteral("' could not be updated (") + e.description() +
+                           QStringLiteral(").  It has been left as it was."),
+                       vbOKOnly + vbCritical, QStringLiteral("Error Updating Locations"));
+            }
+            db->Close();
+        }
+    }
+}

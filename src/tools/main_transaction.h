@@ -1,0 +1,24 @@
+#pragma once
+// One transaction on mainWorkspace around a piece of work: committed when the
+// work returns, rolled back when it raises; the error goes on to the caller.
+
+#include "database/database_access.h"
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+
+template <typename Work>
+void inMainTransaction(Work&& work)
+{
+    mainWorkspace->BeginTrans();
+    try {
+        work();
+    } catch (...) {
+        try {
+            mainWorkspace->Rollback();
+        } catch (const platform::RuntimeError& e) {
+            platform::noteError(e);
+        }
+        throw;
+    }
+    mainWorkspace->CommitTrans();
+}
