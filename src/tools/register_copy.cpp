@@ -8,6 +8,7 @@
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
+#include "tools/main_transaction.h"
 
 #include <QDateTime>
 #include <initializer_list>
@@ -69,15 +70,12 @@ void deleteRows(const char* table, const QString& key)
 template <class Body>
 bool inTransaction(Body&& body)
 {
-    mainWorkspace->BeginTrans();
     try {
-        body();
+        inMainTransaction(body);
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
-        mainWorkspace->Rollback();
         return false;
     }
-    mainWorkspace->CommitTrans();
     return true;
 }
 
