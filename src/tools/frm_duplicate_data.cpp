@@ -11,6 +11,7 @@
 #include "link/register_types.h"
 #include "link/session_drivers.h"
 #include "platform/dao/dao.h"
+#include "platform/errors.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/events.h"
 #include "platform/forms/flexgrid.h"
@@ -21,6 +22,7 @@
 
 #include <QGroupBox>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 using namespace platform::forms;
@@ -36,7 +38,7 @@ constexpr int kKinds = 9;
 struct Kind {
     const char* caption;
     const char* logLine;
-    const char* table;  // the data test; nullptr: none
+    const char* table;  // the data test: the source has rows in it
     int left, top;
 };
 // By kind number, from 1.
@@ -50,7 +52,7 @@ constexpr Kind kKindTable[kKinds + 1] = {
     {"SRV Parameters", "Copy: Service Parameters - ECR ", "SRVParameter", 2760, 720},
     {"Function Text", "Copy: Function Text - ECR ", "FuncText", 2760, 1080},
     {"TCP/IP Configuration", "Copy: TCP/IP Configuration - ECR ", "tblTcpConfig", 2760, 360},
-    {"ECR Logo", "Copy: Logo - ECR ", nullptr, 2760, 1440},
+    {"ECR Logo", "Copy: Logo - ECR ", "tblLogoText", 2760, 1440},
 };
 
 const QString kCaution = QStringLiteral("Warning - use this option with caution.  Usage implies \r\n"
@@ -272,6 +274,15 @@ void frmDuplicateData::cbRegno_Click()
     LoadRegDetailsFrame(this);
     sourceRegisterNumber = GetRegisterNumber(this);
     sourceRegisterType = int16_t(GetRegisterType(this, true, sourceRegisterNumber).toInt());
+    // From here on a statement of the set-up's own that fails is passed over
+    // and the set-up goes on; the procedures it calls handle their own errors.
+    const auto passOver = [](const std::function<void()>& statement) {
+        try {
+            statement();
+        } catch (const platform::RuntimeError& e) {
+            platform::noteError(e);
+        }
+    };
     for (RegTypeEntry& e : regTypeList) {
         e.typeExcluded = false;
         e.thingExcluded.fill(false);
@@ -288,15 +299,17 @@ void frmDuplicateData::cbRegno_Click()
     registerLogEnabled = true;
     for (int16_t k = 1; k <= kKinds; ++k)
         chkThingToCopy(k).setValue(vbUnchecked);
-    // The data tests; the logo has none and keeps its box as it is.
-    for (int16_t k = 1; k <= 8; ++k) {
+    // The data tests: a kind whose test cannot be made stays disabled.
+    for (int16_t k = 1; k <= kKinds; ++k) {
         bool any = false;
         if (k != 5 || regtypes::copiesTouchScreen(sourceRegisterType)) {
-            RecordsetPtr rs = TheDatabase->OpenRecordset(
-                QStringLiteral("SELECT * FROM %1 WHERE RegisterNumber = ?").arg(QLatin1String(kKindTable[k].table)),
-                platform::dao::dbOpenSnapshot, Parameters{sourceRegisterNumber});
-            any = AnyData(*rs);
-            rs->Close();
+            passOver([&] {
+                RecordsetPtr rs = TheDatabase->OpenRecordset(
+                    QStringLiteral("SELECT * FROM %1 WHERE RegisterNumber = ?").arg(QLatin1String(kKindTable[k].table)),
+                    platform::dao::dbOpenSnapshot, Parameters{sourceRegisterNumber});
+                any = AnyData(*rs);
+                rs->Close();
+            });
         }
         chkThingToCopy(k).setEnabled(any);
     }

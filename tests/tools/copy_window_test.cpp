@@ -5,6 +5,7 @@
 #include "copy_fixture.h"
 
 #include "app/program_services.h"
+#include "database/database_access.h"
 #include "common/gui_common.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/events.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QTest>
 #include <set>
+#include <sqlite3.h>
 
 using namespace platform::forms;
 
@@ -54,6 +56,12 @@ protected:
         for (int r = 1; r < f.vsFgTarget->Rows(); ++r)
             out << f.vsFgTarget->TextMatrix(r, 0);
         return out;
+    }
+    static void rename(const QString& table, const QString& to)
+    {
+        const QByteArray sql = QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(table, to).toUtf8();
+        char* err = nullptr;
+        ASSERT_EQ(sqlite3_exec(TheDatabase->handle(), sql.constData(), nullptr, nullptr, &err), SQLITE_OK) << err;
     }
     void addFreeKey(const QString& regno, int type)
     {
@@ -112,9 +120,9 @@ TEST_F(CopyWindow, TheWindowAsItOpens)
         EXPECT_EQ(f.vsFgTarget->height(), twipsToPixels(f.vsFgTarget->RowHeight(0) * 10 + 50));
         EXPECT_EQ(f.lblOperation->ForeColor(), 0x0000FF);
         EXPECT_TRUE(f.lblOperation->Caption().startsWith(QStringLiteral("Warning - use this option with caution.")));
-        // The kinds the source holds: free keys, and the logo, which has no test.
+        // The kinds the source holds: free keys only.
         for (int k = 1; k <= 9; ++k)
-            EXPECT_EQ(Enabled(&f.chkThingToCopy(k)), k == 1 || k == 9) << k;
+            EXPECT_EQ(Enabled(&f.chkThingToCopy(k)), k == 1) << k;
         EXPECT_EQ(offeredNumbers(f), QStringList{"000013"});
         EXPECT_EQ(vbDefault, mousePointer());
         choose(f, QStringLiteral("000013"));
@@ -191,14 +199,15 @@ TEST_F(CopyWindow, KindsAreOfferedByTheDataTheSourceHolds)
     exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber) VALUES ('000012')"));
     insert(QStringLiteral("FreeKey3900"), QStringLiteral("000013"), 1300, {"KeySize", "KeyBoard", "Keye"}, {1, 0, 0});
     insert(QStringLiteral("FuncText"), QStringLiteral("000013"), 1300, {"FuncNo"}, {1});
+    insert(QStringLiteral("tblLogoText"), QStringLiteral("000013"), 1300, {"LogoLine", "LogoText"}, {1, "THE BAR"});
     openCopy([&](frmDuplicateData& f) {
         struct Case {
             const char* source;
             std::set<int> enabled;
         };
         // 3900 without keyboard rows: no touch-screen copy; a 1300 is never
-        // offered one; the logo keeps its box.
-        for (const Case& c : {Case{"000012", {2, 8, 9}}, Case{"000013", {7, 9}}}) {
+        // offered one; the logo only from a source with logo lines.
+        for (const Case& c : {Case{"000012", {2, 8}}, Case{"000013", {7, 9}}, Case{"000012", {2, 8}}}) {
             choose(f, QString::fromLatin1(c.source));
             std::set<int> enabled;
             for (int k = 1; k <= 9; ++k) {
@@ -218,18 +227,63 @@ TEST_F(CopyWindow, ASourceWithoutDataLeavesTheCopyDisabled)
     addRegister(QStringLiteral("000012"), 1300);
     addRegister(QStringLiteral("000013"), 1300);
     addFreeKey(QStringLiteral("000013"), 1300);
+    // Another register's logo is no data of the source.
+    insert(QStringLiteral("tblLogoText"), QStringLiteral("000013"), 1300, {"LogoLine", "LogoText"}, {1, "THE BAR"});
     lastRegisterNumberUsed = QStringLiteral("000012");
     openCopy([&](frmDuplicateData& f) {
-        // Only the logo box stays, which has no test: the copy stays possible.
-        EXPECT_TRUE(Enabled(&f.chkThingToCopy(9)));
-        EXPECT_TRUE(Enabled(f.cmdCopy));
-        // With the logo unavailable too, nothing can be copied.
-        f.chkThingToCopy(9).setEnabled(false);
-        choose(f, QStringLiteral("000013"));
-        choose(f, QStringLiteral("000012"));
-        for (QWidget* w : {static_cast<QWidget*>(f.cmdCopy), static_cast<QWidget*>(f.cmdSelectAll),
-                           static_cast<QWidget*>(f.cmdSelectNone), static_cast<QWidget*>(f.vsFgTarget)})
-            EXPECT_FALSE(Enabled(w)) << w->objectName().toStdString();
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            for (int k = 1; k <= 9; ++k)
+                EXPECT_FALSE(Enabled(&f.chkThingToCopy(k))) << k;
+            for (QWidget* w : {static_cast<QWidget*>(f.cmdCopy), static_cast<QWidget*>(f.cmdSelectAll),
+                               static_cast<QWidget*>(f.cmdSelectNone), static_cast<QWidget*>(f.vsFgTarget)})
+                EXPECT_FALSE(Enabled(w)) << w->objectName().toStdString();
+            // Back from a source that has a logo.
+            choose(f, QStringLiteral("000013"));
+            EXPECT_TRUE(Enabled(&f.chkThingToCopy(9)));
+            choose(f, QStringLiteral("000012"));
+        }
+        f.btClose->click();
+    });
+}
+
+TEST_F(CopyWindow, ADataTestThatCannotBeMadeLeavesItsKindDisabledAndTheSetUpGoesOn)
+{
+    addRegister(QStringLiteral("000012"), 3900);
+    addRegister(QStringLiteral("000013"), 3900);
+    addFreeKey(QStringLiteral("000012"), 3900);
+    insert(QStringLiteral("tblAutoKey"), QStringLiteral("000012"), 3900, {"KeyNumber"}, {1});
+    insert(QStringLiteral("FreeKey3900"), QStringLiteral("000012"), 3900, {"KeySize", "KeyBoard", "Keye"}, {1, 0, 0});
+    insert(QStringLiteral("FuncText"), QStringLiteral("000012"), 3900, {"FuncNo"}, {1});
+    insert(QStringLiteral("tblLogoText"), QStringLiteral("000012"), 3900, {"LogoLine", "LogoText"}, {1, "THE BAR"});
+    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber) VALUES ('000012')"));
+    lastRegisterNumberUsed = QStringLiteral("000013");
+    struct Case {
+        const char* table;  // cannot be read while the source is chosen
+        int kind;
+    };
+    const Case cases[] = {{"FreeKey", 1},  {"tblAutoKey", 2},   {"FreeKey3900", 5},
+                          {"FuncText", 7}, {"tblTcpConfig", 8}, {"tblLogoText", 9}};
+    openCopy([&](frmDuplicateData& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.table);
+            const QString table = QString::fromLatin1(c.table);
+            rename(table, table + QStringLiteral("Away"));
+            choose(f, QStringLiteral("000012"));
+            rename(table + QStringLiteral("Away"), table);
+            std::set<int> enabled;
+            for (int k = 1; k <= 9; ++k) {
+                if (Enabled(&f.chkThingToCopy(k)))
+                    enabled.insert(k);
+            }
+            std::set<int> expected{1, 2, 5, 7, 8, 9};
+            expected.erase(c.kind);
+            EXPECT_EQ(enabled, expected);
+            EXPECT_TRUE(Enabled(f.cmdCopy));
+            EXPECT_EQ(offeredNumbers(f), QStringList{"000013"});
+            choose(f, QStringLiteral("000013"));
+        }
+        EXPECT_TRUE(dialogs->prompts().empty());
         f.btClose->click();
     });
 }
