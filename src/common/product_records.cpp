@@ -648,6 +648,16 @@ bool isCode(QByteArrayView d)
     return true;
 }
 
+bool isProductCode(const QString& code)
+{
+    if (code.isEmpty() || code.size() > 14)
+        return false;
+    for (const QChar c : code)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 QString code14OfLabel(const QByteArray& label)
 {
     QString code = QString::fromLatin1(label);

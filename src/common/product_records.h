@@ -121,5 +121,8 @@ bool decimal(QByteArrayView digits, int64_t& value);
 bool isCode(QByteArrayView digits);
 // The 14-digit code of a received label.
 QString code14OfLabel(const QByteArray& label);
+// A stored product code a register can key: 1 to 14 decimal digits (the
+// width of Code14), nothing else.
+bool isProductCode(const QString& code);
 
 }  // namespace products

@@ -85,6 +85,15 @@ private:
     mutable QHash<QString, int> asked_;
 };
 
+// A stored code as a results line shows it: control characters as '?'.
+QString shownCode(QString code)
+{
+    for (QChar& c : code)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return code;
+}
+
 int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int16_t labelsize, const dataSize_t& dsizes,
              const QString& record)
 {
@@ -225,6 +234,16 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
         };
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString code = rows.text(QStringLiteral("Code"));
+            if (!products::isProductCode(code)) {
+                // Formatted, it would be another key (or none): reported once.
+                if (file == 17) {
+                    reportUnfitRecord(ct, kind, shownCode(code), QStringLiteral("Code"), shownCode(code));
+                    unfitSeen = true;
+                    if (code.size() <= pluDigits)
+                        Step_Progress();
+                }
+                continue;
+            }
             if ((code.size() <= pluDigits) != (file == 17))
                 continue;
             const QString key = products::formattedCode(ct.regtype, code, file, settings);

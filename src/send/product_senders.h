@@ -10,8 +10,8 @@
 
 // commsErrorCode of a product or department send that left out the records
 // with a value their field cannot hold (a price of 10000.00 in six digits, a
-// negative price): each has a results line naming its code and column, the
-// rest were sent.
+// negative price, a code that is not 1 to 14 digits): each has a results line
+// naming its code and column, the rest were sent.
 constexpr int16_t kValuesDoNotFit = 54;
 // That line for one record: operation "<kind> <code>", Failed, the column.
 void reportUnfitRecord(const comms_t& ct, const QString& kind, const QString& code, const QString& column,

@@ -320,6 +320,42 @@ TEST_F(SendRun, PricesTheRegisterCannotHoldAreNotSentAndTheStepFails)
     EXPECT_EQ(store->file(1)->rows.size(), 1);
 }
 
+TEST_F(SendRun, CodesThatAreNoNumberAreNotSentAsOtherKeys)
+{
+    makeRegister(1370);
+    presetLayouts();
+    const QString codes[] = {QStringLiteral("5"),
+                             QStringLiteral("12AB"),
+                             QStringLiteral("7'Q"),
+                             QStringLiteral("9 9"),
+                             QStringLiteral("4") + QChar(0) + QStringLiteral("4"),
+                             QStringLiteral("12345678901234567890"),
+                             QStringLiteral(" 6"),
+                             QStringLiteral("00000000000012")};
+    for (const QString& code : codes)
+        exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Price1, DeptNum, Modified, "
+                            "[Delete]) VALUES (?, ?, 'ITEM', 1, 1, Yes, No)"),
+             Parameters{code, code.rightJustified(14, QLatin1Char('0')).right(14)});
+    tabs.pluOption = 0;
+    VeltraSend();
+    // clang-format off
+    EXPECT_EQ(lines(), (std::vector<Line>{
+                           failed("PLU 12AB", "Not sent: Code 12AB does not fit the ECR"),
+                           failed("PLU 7'Q", "Not sent: Code 7'Q does not fit the ECR"),
+                           failed("PLU 9 9", "Not sent: Code 9 9 does not fit the ECR"),
+                           failed("PLU 4?4", "Not sent: Code 4?4 does not fit the ECR"),
+                           failed("PLU 12345678901234567890",
+                                  "Not sent: Code 12345678901234567890 does not fit the ECR"),
+                           failed("PLU  6", "Not sent: Code  6 does not fit the ECR"),
+                           failed("PLU's & EAN's", "Records not sent: values do not fit the ECR")}));
+    // clang-format on
+    const regsim::RecordStore::File* plu = store->file(17);
+    ASSERT_NE(plu, nullptr);
+    EXPECT_EQ(plu->rows.keys(), (QList<QByteArray>{"00000000000005", "00000000000012"}));
+    // Only what the register took loses its mark.
+    EXPECT_EQ(count(QStringLiteral("tblPluRetail WHERE Modified = Yes")), 6);
+}
+
 TEST_F(SendRun, ModifiedRegisterRefreshesItsLayoutsFirst)
 {
     // Stored: the product layouts only. The register has the files of a
