@@ -208,6 +208,28 @@ bool isNormalFile(const QString& path)
     return S_ISREG(st.st_mode);
 }
 
+int openRegularFile(QFile& file, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? 53 : errno == EACCES ? 70 : 75;
+    if (!S_ISREG(st.st_mode))
+        return 75;
+    // Without waiting, should a FIFO have taken the name meanwhile; the
+    // descriptor is checked again.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 53 : errno == EACCES || errno == EPERM ? 70 : 75;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return 75;
+    }
+    return 0;
+}
+
 QString findFile(const QString& path)
 {
     if (path.isEmpty())

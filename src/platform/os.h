@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class QFile;
+
 namespace platform::os {
 
 // ---- program identity -------------------------------------------------------
@@ -45,6 +47,11 @@ void setDriveRoot(const QString& path);
 QString localPath(const QString& windowsPath);
 // True for an existing regular file (not a folder, not a device).
 bool isNormalFile(const QString& path);
+// Opens an existing regular file for reading, never waiting on a FIFO or
+// reading a device: 0 with file open, else the run-time error (file left
+// closed): 53 no such file, 70 it may not be read, 75 not a regular file or
+// any other failure.
+int openRegularFile(QFile& file, const QString& path);
 // Finds an existing file whose name matches path without regard to case, folder
 // by folder. Returns the path as it exists, or an empty text.
 QString findFile(const QString& path);

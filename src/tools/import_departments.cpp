@@ -7,6 +7,8 @@
 #include "tools/import_export_commands.h"
 #include "tools/import_reader.h"
 
+#include <cmath>
+
 using namespace platform::forms;
 using platform::dao::RowAppender;
 
@@ -18,6 +20,10 @@ enum Slot { sDeptNum, sDescription, sDispDesc, sPrice, sKeyAttribute, sPointsX, 
 
 RowResult storeDepartment(RowAppender& add)
 {
+    // A number that is none (or not whole) would become another department.
+    double number = 0;
+    if (!platform::vb::isDecimalNumber(csvField(0).toString(), &number) || number != std::floor(number))
+        return RowResult::Bad;
     try {
         add.set(sDeptNum, platform::vb::NullSafeNum(csvField(0)));
         add.set(sDescription, platform::vb::NullSafeStr(csvField(1)));
@@ -102,5 +108,5 @@ void mnuImportDepartmentData_Click()
                             QStringLiteral("Error: Import of Department Data failed - "));
         return;
     }
-    reportImportSuccess(file, QStringLiteral("Department"), run.lineTotal());
+    reportImportSuccess(file, QStringLiteral("Department"), run);
 }

@@ -1,6 +1,7 @@
 #include "common/comms_log.h"
 #include "common/config.h"
 #include "common/local_names.h"
+#include "common/product_records.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
@@ -50,6 +51,9 @@ struct Pharmacy {
 RowResult storePharmacyLine(RowAppender& add, const Pharmacy& site, int32_t line)
 {
     const QString code = csvField(0).toString();
+    // Any other code would reach a register as another key, or not at all.
+    if (!products::isProductCode(code))
+        return goOnAfterConversionError(line, 1) ? RowResult::Dropped : RowResult::Cancel;
     const QVariant description = csvField(2);
     // Each value with the field of the line it comes from.
     const struct {
@@ -202,14 +206,15 @@ void mnuImportWexaPharmacyData_Click()
                            QStringLiteral(" Product records."));
     } else {
         // Kept at the user's word after a line that could not be understood.
-        const QString kept = QString::number(run.stoppedLine() - 1);
-        MsgBox(appShortName + QStringLiteral(" database updated from lines 1 to ") + kept +
-                   QStringLiteral(" of the Wexa Pharmacy Data File only; line ") +
-                   QString::number(run.stoppedLine()) + QStringLiteral(" and the lines after it were not imported."),
+        const QString kept = run.stoppedLine() > 1
+            ? QStringLiteral("lines 1 to ") + QString::number(run.stoppedLine() - 1)
+            : QStringLiteral("no line");
+        MsgBox(appShortName + QStringLiteral(" database updated from ") + kept +
+                   QStringLiteral(" of the Wexa Pharmacy Data File only; line ") + QString::number(run.stoppedLine()) +
+                   QStringLiteral(" and the lines after it were not imported."),
                vbOKOnly + vbExclamation, QStringLiteral("Database Import"));
-        LogNonCommsMessage(QStringLiteral("Info: Imported lines 1 to ") + kept + QStringLiteral(" of ") +
-                           QString::number(run.lineTotal()) +
-                           QStringLiteral(" of the Wexa Pharmacy Data File; line ") +
+        LogNonCommsMessage(QStringLiteral("Info: Imported ") + kept + QStringLiteral(" of ") +
+                           QString::number(run.lineTotal()) + QStringLiteral(" of the Wexa Pharmacy Data File; line ") +
                            QString::number(run.stoppedLine()) + QStringLiteral(" could not be understood."));
     }
     tools::hooks().updatePLUCountDisplay();

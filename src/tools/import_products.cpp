@@ -1,4 +1,5 @@
 #include "common/local_names.h"
+#include "common/product_records.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
@@ -75,6 +76,9 @@ QVariant orDefault(int field, int fallback)
 RowResult storeProduct(RowAppender& add, int pass)
 {
     QString code = platform::vb::NullSafeStr(csvField(0)).toString();
+    // Any other code would reach a register as another key, or not at all.
+    if (!products::isProductCode(code))
+        return RowResult::Bad;
     if (pass == 2)
         code = QStringLiteral("2") + (QStringLiteral("00000") + code).right(5) + QStringLiteral("000000");
     const QString dept = platform::vb::Trim(csvField(1).toString());
@@ -185,7 +189,7 @@ void importProducts()
                             QStringLiteral("Error: Import of product Data failed - "));
         return;
     }
-    reportImportSuccess(file, QStringLiteral("Product"), run.lineTotal());
+    reportImportSuccess(file, QStringLiteral("Product"), run);
 }
 
 }  // namespace

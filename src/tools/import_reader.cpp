@@ -28,19 +28,17 @@ constexpr const char* kModule = "frmRVmain";
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Opens the file for reading: 53 when there is none, 70 when it may not be
-// read, 75 for any other failure.
+// read, 75 when it is no regular file (a FIFO or a device would never end or
+// never start) or cannot be opened.
 std::unique_ptr<QFile> openForReading(const QString& file)
 {
-    const QString local = platform::os::localPath(file);
-    auto f = std::make_unique<QFile>(local);
-    if (f->open(QIODevice::ReadOnly))
-        return f;
-    const QFileInfo info(local);
-    if (!info.exists())
-        platform::raise(53, QStringLiteral("File not found"), QString::fromLatin1(kModule));
-    if (f->error() == QFileDevice::PermissionsError || !info.isReadable())
-        platform::raise(70, QStringLiteral("Permission denied"), QString::fromLatin1(kModule));
-    platform::raise(75, QStringLiteral("Path/File access error"), QString::fromLatin1(kModule));
+    auto f = std::make_unique<QFile>();
+    switch (platform::os::openRegularFile(*f, platform::os::localPath(file))) {
+    case 0: return f;
+    case 53: platform::raise(53, QStringLiteral("File not found"), QString::fromLatin1(kModule));
+    case 70: platform::raise(70, QStringLiteral("Permission denied"), QString::fromLatin1(kModule));
+    default: platform::raise(75, QStringLiteral("Path/File access error"), QString::fromLatin1(kModule));
+    }
 }
 
 }  // namespace
@@ -140,12 +138,15 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
     const QString name = QFileInfo(file_).fileName().toUpper();
     const QString command = QStringLiteral("Importing ") + texts_.kind + QStringLiteral(" Data from file ") + name;
     int32_t handled = 0;
+    int32_t dataLines = 0;  // neither header nor without a first field
+    bool noDataShown = false;
     int32_t steps = 0;  // of the bar, not shown yet
     QString line;
     for (int32_t number = 1; readLine(line); ++number) {
         doEvents();
         if (!ScanCSV(line)) {
-            if (number == 1) {
+            // A file with a header is none when its first line cannot be read.
+            if (number == 1 && !texts_.headerWord.isEmpty()) {
                 MsgBox(texts_.invalidText, vbOKOnly + texts_.invalidIcon, texts_.invalidTitle);
                 return PassEnd::Ended;
             }
@@ -154,7 +155,7 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
                        vbOKCancel + vbExclamation) == vbCancel)
                 return PassEnd::Ended;
             stoppedLine_ = number;
-            return PassEnd::Stopped;
+            return noData(dataLines, noDataShown) ? PassEnd::Ended : PassEnd::Stopped;
         }
         const QString first = CsvFields[0].toString();
         bool passOver = false;
@@ -168,9 +169,11 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
         }
         if (!passOver && first.isEmpty()) {
             MsgBox(texts_.noDataText, vbOKOnly + vbInformation, texts_.noDataTitle);
+            noDataShown = true;
             passOver = true;
         }
         if (!passOver) {
+            ++dataLines;
             switch (storeRow(number)) {
             case RowResult::Stored:
             case RowResult::Dropped: break;
@@ -201,7 +204,17 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
     }
     Step_Progress(steps);
     in_.reset();
-    return PassEnd::Read;
+    return noData(dataLines, noDataShown) ? PassEnd::Ended : PassEnd::Read;
+}
+
+bool LineImport::noData(int32_t dataLines, bool shown) const
+{
+    // A header alone is no reason to empty the table.
+    if (texts_.headerWord.isEmpty() || dataLines > 0)
+        return false;
+    if (!shown)
+        MsgBox(texts_.noDataText, vbOKOnly + vbInformation, texts_.noDataTitle);
+    return true;
 }
 
 bool LineImport::keepDespiteBadLines()
@@ -251,8 +264,24 @@ void reportImportFailure(int number, const QString& file, const QString& what, c
     LogNonCommsMessage(logPrefix + QString::number(number) + QLatin1Char('.'));
 }
 
-void reportImportSuccess(const QString& file, const QString& kind, int32_t lines)
+void reportImportSuccess(const QString& file, const QString& kind, const LineImport& run)
 {
+    if (run.stoppedLine() > 0) {
+        // Kept at the user's word after a line that could not be understood.
+        const QString kept = QString::number(run.stoppedLine() - 1);
+        const QString stopped = QString::number(run.stoppedLine());
+        MsgBox(appShortName + QStringLiteral(" database updated from lines 1 to ") + kept + QStringLiteral(" of [") +
+                   file + QStringLiteral("] only; line ") + stopped +
+                   QStringLiteral(" and the lines after it were not imported."),
+               vbOKOnly + vbExclamation, QStringLiteral("Database Import"));
+        doEvents();
+        LogNonCommsMessage(QStringLiteral("File: ") + kind + QStringLiteral(" Data imported from lines 1 to ") + kept +
+                           QStringLiteral(" of ") + QString::number(run.lineTotal()) + QStringLiteral(" of [") + file +
+                           QStringLiteral("]; line ") + stopped + QStringLiteral(" could not be understood."));
+        tools::hooks().updatePLUCountDisplay();
+        return;
+    }
+    const int32_t lines = run.lineTotal();
     MsgBox(appShortName + QStringLiteral(" database successfully updated from [") + file + QStringLiteral("]."),
            vbOKOnly + vbInformation, QStringLiteral("Database Import"));
     doEvents();

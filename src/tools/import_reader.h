@@ -57,7 +57,9 @@ public:
     enum class PassEnd { Read, Stopped, Ended };
     // Reads the file from its first line: Read at its end, Stopped after OK
     // to an unreadable line (the lines before it kept), Ended when the import
-    // must end without keeping anything (the message already shown).
+    // must end without keeping anything (the message already shown): Cancel,
+    // a file with a header that is none, the 21st bad line, or a file whose
+    // lines after the header hold no data.
     PassEnd readPass(const std::function<RowResult(int32_t line)>& storeRow);
     // Asks whether to keep the rest when bad lines were listed; true when
     // there were none or the answer is Yes.
@@ -71,6 +73,9 @@ public:
 
 private:
     bool readLine(QString& line);
+    // True when a file with a header gave no line to store, after the
+    // no-data message unless it was shown for a line already.
+    bool noData(int32_t dataLines, bool shown) const;
 
     ImportTexts texts_;
     QString file_;
@@ -95,5 +100,6 @@ std::optional<QString> chooseImportFile(const QString& title, const QString& fil
 void reportImportFailure(int number, const QString& file, const QString& what, const QString& logPrefix);
 
 // The end of a product or department import that was committed: the message,
-// the log line (lines: the file's line total) and the main window's counts.
-void reportImportSuccess(const QString& file, const QString& kind, int32_t lines);
+// the log line (with the file's line total, or the lines kept when the reading
+// stopped at an unreadable line) and the main window's counts.
+void reportImportSuccess(const QString& file, const QString& kind, const LineImport& run);

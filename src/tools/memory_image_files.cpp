@@ -43,15 +43,18 @@ struct ImageRow {
     QString data;
 };
 
-// The file's lines (CR LF, LF or CR ends one); false when it cannot be read.
-bool readLines(const QString& path, QStringList& lines)
+// The file's lines (CR LF, LF or CR ends one); 0, or the run-time error of a
+// file that cannot be read (53: there is none; 75: no regular file).
+int readLines(const QString& path, QStringList& lines)
 {
-    QFile f(platform::os::localPath(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
+    const QString local = platform::os::localPath(path);
+    const QString found = platform::os::findFile(local);
+    QFile f;
+    if (const int failure = platform::os::openRegularFile(f, found.isEmpty() ? local : found))
+        return failure;
     const QString text = platform::os::fromCp1252(f.readAll());
     if (text.isEmpty())
-        return true;
+        return 0;
     QString line;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -66,7 +69,7 @@ bool readLines(const QString& path, QStringList& lines)
     }
     if (!line.isEmpty())
         lines << line;
-    return true;
+    return 0;
 }
 
 void addDefaultRegisterRow(const QString& regno, int16_t type)
@@ -140,9 +143,14 @@ bool ImportAllRamData(const QString& reg_Number, int16_t reg_Type, const QString
     } closeLog;
 
     QStringList lines;
-    if (!CheckIfFileExists(import_File) || !readLines(import_File, lines)) {
+    const int failure = readLines(import_File, lines);
+    if (failure == 53) {
         MsgBox(QStringLiteral("The file ") + shown + QStringLiteral(" doesn't exist!"), vbOKOnly + vbInformation,
                kImportError);
+        return false;
+    }
+    if (failure != 0) {
+        MsgBox(appShortName + QStringLiteral(" encountered an error (%1).").arg(failure), vbOKOnly);
         return false;
     }
     if (lines.isEmpty()) {

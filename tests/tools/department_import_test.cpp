@@ -114,6 +114,61 @@ TEST_F(DepartmentFiles, ADepartmentNumberSeenBeforeIsABadLine)
               QStringLiteral("First"));
 }
 
+TEST_F(DepartmentFiles, ADepartmentNumberThatIsNoWholeNumberIsABadLine)
+{
+    addDepartment({{"DeptNum", 40}});
+    const QString file = csv("DeptNum\r\n5,A\r\nAB,B\r\n1.5,C\r\n1e1,D\r\n 7 ,E\r\n0x3,F\r\n8,G\r\n");
+    dialogs->answerOpen(file);
+    dialogs->answer(vbYes, QStringLiteral("Lines: 3 4 5 7 \r\n\r\n"));
+    dialogs->answer(vbOK, QStringLiteral("successfully updated"));
+    trigger("mnuImportDepartmentData");
+    EXPECT_EQ(numbers(), (QStringList{"5", "7", "8"}));
+}
+
+TEST_F(DepartmentFiles, AnUnreadableLineKeepsTheLinesBeforeItAndSaysSo)
+{
+    const QString file = csv("DeptNum\r\n1,A\r\n2,B\r\n\"3,C\r\n4,D\r\n");
+    const QString problem =
+        QStringLiteral("There was a problem with line 4 of the input file. Its contents could not be understood!");
+    for (int answer : {vbCancel, vbOK}) {
+        SCOPED_TRACE(answer);
+        exec(QStringLiteral("DELETE FROM tblDepartments"));
+        addDepartment({{"DeptNum", 40}});
+        const QString kept = QStringLiteral("VeltraLink database updated from lines 1 to 3 of [") + file +
+            QStringLiteral("] only; line 4 and the lines after it were not imported.");
+        dialogs->answerOpen(file);
+        dialogs->answer(answer, problem);
+        if (answer == vbOK)
+            dialogs->answer(vbOK, kept);
+        trigger("mnuImportDepartmentData");
+        EXPECT_EQ(numbers(), answer == vbOK ? (QStringList{"1", "2"}) : QStringList{QStringLiteral("40")});
+        if (answer == vbOK) {
+            EXPECT_EQ(lastPrompt().icon(), vbExclamation);
+            EXPECT_EQ(lastPrompt().title, QStringLiteral("Database Import"));
+            EXPECT_TRUE(
+                log().endsWith(QStringLiteral("\r\nFile: Department Data imported from lines 1 to 3 of 5 of [") + file +
+                               QStringLiteral("]; line 4 could not be understood.\r\n")));
+        }
+    }
+}
+
+TEST_F(DepartmentFiles, AHeaderWithoutDepartmentsChangesNothing)
+{
+    addDepartment({{"DeptNum", 40}});
+    for (const QByteArray& content :
+         {QByteArray("DeptNum\r\n"), QByteArray("\"DeptNum\",\"Description\"\r\ndeptnum\r\n")}) {
+        SCOPED_TRACE(content.constData());
+        const QString file = csv(content);
+        dialogs->answerOpen(file);
+        dialogs->answer(vbOK, QStringLiteral("Sorry, [") + file + QStringLiteral("] has no data!"));
+        trigger("mnuImportDepartmentData");
+        EXPECT_EQ(lastPrompt().icon(), vbInformation);
+        EXPECT_EQ(numbers(), QStringList{QStringLiteral("40")});
+        // Nothing logged.
+        EXPECT_FALSE(QFile::exists(programFile(logFileName())));
+    }
+}
+
 TEST_F(DepartmentFiles, AFileThatIsNoDepartmentFileChangesNothing)
 {
     addDepartment({{"DeptNum", 40}});

@@ -263,6 +263,25 @@ TEST_F(MemoryImages, AFileThatCannotBeReadWholeLeavesTheTargetAsItWas)
     }
 }
 
+TEST_F(MemoryImages, AnythingButARegularFileIsRefusedAndLeavesTheTargetAsItWas)
+{
+    storedRegister(QStringLiteral("000012"));
+    const QString path = QDir(dataDirectory).filePath(QStringLiteral("XT1170R000012.ARE"));
+    for (const NoRegularFile::Kind kind : {NoRegularFile::Fifo, NoRegularFile::Device, NoRegularFile::Folder}) {
+        SCOPED_TRACE(NoRegularFile::name(kind));
+        NoRegularFile special(path, kind);
+        opens(path);
+        dialogs->answerInput(QStringLiteral("12"));
+        dialogs->answer(vbYes, QStringLiteral("exists and all data"));
+        dialogs->answer(vbOK, QStringLiteral("VeltraLink encountered an error (75)."));
+        runImport();
+        EXPECT_EQ(lastPrompt().text, QStringLiteral("VeltraLink encountered an error (75)."));
+        EXPECT_EQ(image(QStringLiteral("000012")), QStringList{QStringLiteral("0/1170/OLD")});
+        EXPECT_EQ(rows(QStringLiteral("FDS")), 1);
+        EXPECT_FALSE(logFileOpen);
+    }
+}
+
 TEST_F(MemoryImages, DeleteRemovesEveryImageFileOfTheWorkingDirectoryAfterOk)
 {
     const QString title = QStringLiteral("Delete Files Result");

@@ -131,23 +131,69 @@ TEST_F(PharmacyFile, AValueTheDatabaseRefusesIsLeftOutOrEndsTheImport)
 
 TEST_F(PharmacyFile, AnUnreadableLineKeepsTheLinesBeforeItOnlyAtTheUsersWord)
 {
-    const QString path = file("1,,A,1,1\r\n2,,B,1,1\r\n3,,C,1,1\r\n4,,D,1,1\r\n5,,\"E,1,1\r\n6,,F,1,1\r\n");
-    const QString problem =
-        QStringLiteral("There was a problem with line 5 of the input file. Its contents could not be understood!");
-    dialogs->answerOpen(path);
-    dialogs->answer(vbCancel, problem);
-    trigger("mnuImportWexaPharmacyData");
-    EXPECT_EQ(codes(), QStringList{QStringLiteral("77")});
+    const struct {
+        int line;
+        const char* content;
+        const char* kept;  // the message's and the log line's words
+        QStringList codes;
+    } cases[] = {
+        {5,
+         "1,,A,1,1\r\n2,,B,1,1\r\n3,,C,1,1\r\n4,,D,1,1\r\n5,,\"E,1,1\r\n6,,F,1,1\r\n",
+         "lines 1 to 4",
+         {"1", "2", "3", "4", "9999"}},
+        // The file has data: its first line is a line like any other.
+        {1, "\"1,,A,1,1\r\n2,,B,1,1\r\n3,,C,1,1\r\n4,,D,1,1\r\n5,,E,1,1\r\n6,,F,1,1\r\n", "no line", {"9999"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        addProduct({{"Code", "77"}, {"Description1", "OLD"}});
+        const QString path = file(c.content);
+        const QString problem = QStringLiteral("There was a problem with line %1 of the input file. Its contents "
+                                               "could not be understood!")
+                                    .arg(c.line);
+        dialogs->answerOpen(path);
+        dialogs->answer(vbCancel, problem);
+        trigger("mnuImportWexaPharmacyData");
+        EXPECT_EQ(lastPrompt().buttons, vbOKCancel + vbExclamation);
+        EXPECT_EQ(codes(), QStringList{QStringLiteral("77")});
 
-    dialogs->answerOpen(path);
-    dialogs->answer(vbOK, problem);
-    dialogs->answer(vbOK, QStringLiteral("VeltraLink database updated from lines 1 to 4 of the Wexa Pharmacy Data "
-                                         "File only; line 5 and the lines after it were not imported."));
-    trigger("mnuImportWexaPharmacyData");
-    EXPECT_EQ(lastPrompt().icon(), vbExclamation);
-    EXPECT_EQ(codes(), (QStringList{"1", "2", "3", "4", "9999"}));
-    EXPECT_TRUE(log().endsWith(QStringLiteral("\r\nInfo: Imported lines 1 to 4 of 6 of the Wexa Pharmacy Data File; "
-                                              "line 5 could not be understood.\r\n")));
+        dialogs->answerOpen(path);
+        dialogs->answer(vbOK, problem);
+        dialogs->answer(vbOK,
+                        QStringLiteral("VeltraLink database updated from %1 of the Wexa Pharmacy Data File only; "
+                                       "line %2 and the lines after it were not imported.")
+                            .arg(QString::fromLatin1(c.kept))
+                            .arg(c.line));
+        trigger("mnuImportWexaPharmacyData");
+        EXPECT_EQ(lastPrompt().icon(), vbExclamation);
+        EXPECT_EQ(codes(), c.codes);
+        EXPECT_TRUE(log().endsWith(QStringLiteral("\r\nInfo: Imported %1 of 6 of the Wexa Pharmacy Data File; line %2 "
+                                                  "could not be understood.\r\n")
+                                       .arg(QString::fromLatin1(c.kept))
+                                       .arg(c.line)));
+    }
+}
+
+TEST_F(PharmacyFile, ACodeThatIsNoNumberOfUpToFourteenDigitsIsAConversionError)
+{
+    const QString path = file(QByteArray("1,,A,1,1\r\n12AB,,B,1,1\r\n9 9,,C,1,1\r\n123456789012345,,D,1,1\r\n") +
+                              QByteArray("4\0"
+                                         "4,,E,1,1\r\n",
+                                         12) +
+                              "00000000000012,,F,1,1\r\n");
+    for (int answer : {vbCancel, vbOK}) {
+        SCOPED_TRACE(answer);
+        dialogs->answerOpen(path);
+        dialogs->answer(answer, conversionError(2, 1));
+        if (answer == vbOK) {
+            for (int line : {3, 4, 5})
+                dialogs->answer(vbOK, conversionError(line, 1));
+            dialogs->answer(vbOK, success());
+        }
+        trigger("mnuImportWexaPharmacyData");
+        EXPECT_EQ(codes(), answer == vbOK ? (QStringList{"1", "00000000000012", "9999"}) : QStringList{"77"});
+    }
 }
 
 TEST_F(PharmacyFile, AnImportThatDoesNotStartChangesNoProduct)
@@ -163,11 +209,13 @@ TEST_F(PharmacyFile, AnImportThatDoesNotStartChangesNoProduct)
     };
     const Case cases[] = {
         {"cancelled", QString(), {}, QString(), QStringLiteral("Error: Pharmacy import failed - Error 32755.")},
-        {"missing", missing, {}, QStringLiteral("VeltraLink cannot find the Wexa Pharmacy Data File ") +
-                                     missing.toUpper() + QStringLiteral(". "),
+        {"missing",
+         missing,
+         {},
+         QStringLiteral("VeltraLink cannot find the Wexa Pharmacy Data File ") + missing.toUpper() +
+             QStringLiteral(". "),
          QStringLiteral("Error: Pharmacy import failed - Error 53.")},
         {"empty", dataFile(QStringLiteral("Empty.txt")), QByteArray(""), noData, QString()},
-        {"unreadable", dataFile(QStringLiteral("Open.txt")), "\"1,,A,1,1\r\n2,,B,1,1\r\n", noData, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 
 #include "import_fixture.h"
 
+#include "common/config.h"
 #include "common/local_names.h"
 #include "platform/os.h"
 #include "tools/import_export_commands.h"
@@ -291,11 +292,127 @@ TEST_F(ProductFiles, AnUnreadableLineEndsTheReadingKeepingWhatCameBeforeAtTheUse
         const QString file = csv(content);
         dialogs->answerOpen(file);
         dialogs->answer(answer, problem);
+        // The import says which lines it kept, not that it succeeded.
+        const QString kept = QStringLiteral("VeltraLink database updated from lines 1 to 4 of [") + file +
+            QStringLiteral("] only; line 5 and the lines after it were not imported.");
         if (answer == vbOK)
-            dialogs->answer(vbOK, QStringLiteral("successfully updated"));
+            dialogs->answer(vbOK, kept);
         trigger("mnuImportProductData");
         EXPECT_EQ(dialogs->prompts()[1].buttons, vbOKCancel + vbExclamation);
         EXPECT_EQ(codes(), answer == vbOK ? (QStringList{"2", "3", "4"}) : QStringList{QStringLiteral("77")});
+        if (answer == vbOK) {
+            EXPECT_EQ(lastPrompt().text, kept);
+            EXPECT_EQ(lastPrompt().icon(), vbExclamation);
+            EXPECT_EQ(lastPrompt().title, QStringLiteral("Database Import"));
+            EXPECT_TRUE(log().endsWith(QStringLiteral("\r\nFile: Product Data imported from lines 1 to 4 of 10 of [") +
+                                       file + QStringLiteral("]; line 5 could not be understood.\r\n")));
+            EXPECT_FALSE(log().contains(QStringLiteral("successfully imported")));
+        }
+    }
+}
+
+TEST_F(ProductFiles, AFileWithoutDataLinesChangesNothing)
+{
+    // A header alone, or with lines that hold no product, is no reason to
+    // delete every product.
+    const struct {
+        const char* content;
+        bool problemOnLine2;  // answered OK
+        int noDataMessages;
+    } cases[] = {
+        {"Code\r\n", false, 1},
+        {"\"Code\",\"Dept\"", false, 1},
+        {"Code\r\n\r\n,5\r\ncode\r\n", false, 2},  // one for each line without a first field
+        {"Code\r\n\"11,2\r\n12,2\r\n", true, 1},
+    };
+    for (const char* item : {"mnuImportProductData", "mnuImportScalePLUData"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(item) + " " + c.content);
+            exec(QStringLiteral("DELETE FROM tblPluRetail"));
+            addSample();
+            const QString file = csv(c.content);
+            const QString noData = QStringLiteral("Sorry, [") + file + QStringLiteral("] has no data!");
+            dialogs->answerOpen(file);
+            if (c.problemOnLine2)
+                dialogs->answer(vbOK, QStringLiteral("There was a problem with line 2 of the input file."));
+            for (int i = 0; i < c.noDataMessages; ++i)
+                dialogs->answer(vbOK, noData);
+            trigger(item);
+            EXPECT_EQ(lastPrompt().text, noData);
+            EXPECT_EQ(lastPrompt().title, QStringLiteral("Error Importing Product Data"));
+            EXPECT_EQ(lastPrompt().icon(), vbInformation);
+            EXPECT_EQ(codes(), QStringList{QStringLiteral("77")});
+            // Nothing logged.
+            EXPECT_FALSE(QFile::exists(programFile(logFileName())));
+        }
+    }
+}
+
+TEST_F(ProductFiles, CodesThatAreNoNumberOfUpToFourteenDigitsAreBadLines)
+{
+    // Lines 2 to 11; the good ones are kept at the user's word.
+    const QByteArray content = QByteArray("Code\r\n5,1\r\n12AB,1\r\n\"7'Q\",1\r\n9 9,1\r\n") +
+        QByteArray("4\0"
+                   "4,1\r\n",
+                   7) +
+        "12345678901234567890,1\r\n123456789012345,1\r\n\" 6\",1\r\n-7,1\r\n" + "00000000000012,1\r\n";
+    for (const char* item : {"mnuImportProductData", "mnuImportScalePLUData"}) {
+        SCOPED_TRACE(item);
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        const QString file = csv(content);
+        const bool scale = QByteArray(item).contains("Scale");
+        dialogs->answerOpen(file);
+        dialogs->answer(vbYes, QStringLiteral("Lines: 3 4 5 6 7 8 9 10 \r\n\r\n"));
+        if (scale)
+            dialogs->answer(vbYes, QStringLiteral("Lines: 3 4 5 6 7 8 9 10 3 4 5 6 7 8 9 10 \r\n\r\n"));
+        dialogs->answer(vbOK, QStringLiteral("successfully updated"));
+        trigger(item);
+        EXPECT_EQ(codes(),
+                  scale ? (QStringList{"5", "00000000000012", "200005000000", "200012000000"})
+                        : (QStringList{"5", "00000000000012"}));
+    }
+}
+
+TEST_F(ProductFiles, AnythingButARegularFileIsRefusedByEveryImport)
+{
+    addSample();
+    addDepartment({{"DeptNum", 4}});
+    ConfigValues[1] = QStringLiteral("PH");
+    mainWindow().menu(QStringLiteral("mnuImportWexaPharmacyData"))->setVisible(true);
+    struct Item {
+        const char* name;
+        const char* message;  // nullptr: the log line only
+        const char* logLine;
+    };
+    const Item items[] = {
+        {"mnuImportProductData", "VeltraLink encountered error (75) during Product Import.",
+         "Error: Import of product Data failed - 75."},
+        {"mnuImportScalePLUData", "VeltraLink encountered error (75) during Product Import.",
+         "Error: Import of product Data failed - 75."},
+        {"mnuImportDepartmentData", "VeltraLink encountered error (75) during Department Import.",
+         "Error: Import of Department Data failed - 75."},
+        {"mnuImportWexaPharmacyData", nullptr, "Error: Pharmacy import failed - Error 75."},
+    };
+    const QString path = dataFile(QStringLiteral("special.csv"));
+    for (const NoRegularFile::Kind kind : {NoRegularFile::Fifo, NoRegularFile::Device, NoRegularFile::Folder}) {
+        for (const Item& item : items) {
+            SCOPED_TRACE(std::string(NoRegularFile::name(kind)) + " " + item.name);
+            NoRegularFile special(path, kind);
+            const size_t before = dialogs->prompts().size();
+            dialogs->answerOpen(path);
+            if (item.message)
+                dialogs->answer(vbOK, QString::fromLatin1(item.message));
+            trigger(item.name);
+            ASSERT_EQ(dialogs->prompts().size(), before + (item.message ? 2 : 1));
+            if (item.message) {
+                EXPECT_EQ(lastPrompt().text, QString::fromLatin1(item.message));
+                EXPECT_EQ(lastPrompt().icon(), vbCritical);
+            }
+            EXPECT_TRUE(
+                log().endsWith(QStringLiteral("\r\n") + QString::fromLatin1(item.logLine) + QStringLiteral("\r\n")));
+            EXPECT_EQ(codes(), QStringList{QStringLiteral("77")});
+            EXPECT_EQ(departments().size(), 1u);
+        }
     }
 }
 

@@ -9,6 +9,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::dao;
 
@@ -115,4 +119,49 @@ QStringList ToolsFixture::editorArguments()
     EXPECT_EQ(lines.first().toInt(), lines.size() - 1) << "an argument holds a line break";
     lines.removeFirst();
     return lines;
+}
+
+NoRegularFile::NoRegularFile(const QString& path, Kind kind) : path_(path), kind_(kind)
+{
+    QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case Fifo:
+        if (::mkfifo(name.constData(), 0600) != 0)
+            ADD_FAILURE() << "no FIFO " << path.toStdString();
+        // A reader waiting to open it gets a writer that closes at once.
+        releaser_ = std::thread([this, name] {
+            while (!stop_) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        break;
+    case Device:
+        if (!QFile::link(QStringLiteral("/dev/null"), path))
+            ADD_FAILURE() << "no link " << path.toStdString();
+        break;
+    case Folder:
+        if (!QDir().mkpath(path))
+            ADD_FAILURE() << "no folder " << path.toStdString();
+        break;
+    }
+}
+
+NoRegularFile::~NoRegularFile()
+{
+    stop_ = true;
+    if (releaser_.joinable())
+        releaser_.join();
+    if (kind_ == Folder)
+        QDir(path_).removeRecursively();
+    else
+        QFile::remove(path_);
+}
+
+const char* NoRegularFile::name(Kind kind)
+{
+    return kind == Fifo ? "FIFO" : kind == Device ? "device" : "folder";
 }

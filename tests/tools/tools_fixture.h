@@ -10,12 +10,33 @@
 #include "platform/forms/msgbox.h"
 
 #include <QStringList>
+#include <atomic>
 #include <ostream>
+#include <thread>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+
+// Something at a path that is no regular file, removed again when it goes:
+// a FIFO (whose reader is let go at once with an end of file, so that a read
+// of it ends), a link to /dev/null, or a folder.
+class NoRegularFile {
+public:
+    enum Kind { Fifo, Device, Folder };
+    NoRegularFile(const QString& path, Kind kind);
+    ~NoRegularFile();
+    NoRegularFile(const NoRegularFile&) = delete;
+    NoRegularFile& operator=(const NoRegularFile&) = delete;
+    static const char* name(Kind kind);
+
+private:
+    QString path_;
+    Kind kind_;
+    std::atomic<bool> stop_{false};
+    std::thread releaser_;
+};
 
 class ToolsFixture : public EditorData {
 protected:
