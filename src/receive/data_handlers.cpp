@@ -3,6 +3,7 @@
 #include "common/product_records.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/fixed_layouts.h"
@@ -601,7 +602,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (!ct.currentRecordset)
         return damagedRecord();  // nowhere to keep the packet
-    const QByteArray data = rvlink::rawRecordData(ct) ? buf.toHex().toUpper() : buf;
+    const QByteArray data = rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf) : buf;
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.currentRecordset;
         rs.AddNew();
