@@ -4,6 +4,7 @@
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
@@ -202,8 +203,6 @@ QVariant get(const RowReader& row, C c)
 
 // ---- encodings ----------------------------------------------------------------
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // Decimal digits, the low-order ones kept; no sign.
 void appendDigits(QString& out, int64_t v, int n)
 {
@@ -224,9 +223,7 @@ QString digits(int64_t v, int n)
 }
 void appendHexByte(QString& out, int64_t v)
 {
-    const uint8_t b = uint8_t(v & 0xFF);
-    out += QLatin1Char(kHexDigits[b >> 4]);
-    out += QLatin1Char(kHexDigits[b & 15]);
+    bytecodes::appendHexByte(out, uint8_t(v & 0xFF));
 }
 
 void appendItem(QString& out, const Item& it, const int64_t* vals)
@@ -323,12 +320,12 @@ QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t p
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t.at(i).unicode();
         const uint8_t b = c == u'^' || c == marker || c == other ? markerByte : platform::os::unicodeToCp1252(c);
-        *d++ = QLatin1Char(kHexDigits[b >> 4]);
-        *d++ = QLatin1Char(kHexDigits[b & 15]);
+        *d++ = QLatin1Char(bytecodes::hexChar(b >> 4));
+        *d++ = QLatin1Char(bytecodes::hexChar(b));
     }
     for (qsizetype i = n; i < bytes; ++i) {
-        *d++ = QLatin1Char(kHexDigits[pad >> 4]);
-        *d++ = QLatin1Char(kHexDigits[pad & 15]);
+        *d++ = QLatin1Char(bytecodes::hexChar(pad >> 4));
+        *d++ = QLatin1Char(bytecodes::hexChar(pad));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "faults/mod_fail_safe.h"
 
 #include "faults/fs_error_log.h"
+#include "faults/fs_kit.h"
 #include "faults/fs_guard.h"
 #include "faults/fs_mail.h"
 #include "faults/fs_monitor.h"
@@ -76,25 +77,13 @@ QString g_entry0;
 
 bool g_programEnding = false;
 bool g_inFault = false;  // the handler is reporting a fault
-void installTerminateHandler();
 int g_circularFd = -1;
 
-struct Facts {
-    ProgramVersion version{ORV_VERSION_MAJOR, ORV_VERSION_MINOR, ORV_VERSION_PATCH};
-    std::function<int()> databaseVersion;
-    std::function<QString()> shortName;
-    QString supportAddress;
-    QString mailProgram;
-    QString monitorFolder;
-    KitEnvironment env;
-};
-Facts& facts()
-{
-    static Facts f;
-    return f;
-}
+}  // namespace
 
-qint64 msTimer()
+using kit::facts;
+
+qint64 kit::msTimer()
 {
     if (facts().env.msTimer)
         return facts().env.msTimer();
@@ -102,6 +91,10 @@ qint64 msTimer()
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
+
+using kit::msTimer;
+
+namespace {
 
 QString tabs(int n)
 {
@@ -133,61 +126,6 @@ QString entryText(int n)
 bool outputOn()
 {
     return captureToDisk || circularLogOn || monitorPresent;
-}
-
-// ---- reading the initialisation file -------------------------------------------
-
-QString iniValue(const QString& ini, const char* section, const char* key, const char* def, int taken)
-{
-    return platform::os::getPrivateProfileString(QString::fromLatin1(section), QString::fromLatin1(key),
-                                                 QString::fromLatin1(def), ini, taken + 1);
-}
-
-int16_t minusDigit(const QString& v)
-{
-    if (!v.isEmpty() && v[0] >= QLatin1Char('0') && v[0] <= QLatin1Char('9'))
-        return int16_t(-(v[0].unicode() - '0'));
-    return 0;
-}
-
-int whole16(const QString& v)
-{
-    bool ok = false;
-    const double d = v.trimmed().toDouble(&ok);
-    if (!ok || d != std::floor(d) || d < -32768 || d > 32767)
-        return 0;
-    return int(d);
-}
-
-QString programFile(const QString& name)
-{
-    QString folder = platform::os::appPath();
-    while (folder.endsWith(QLatin1Char('/')) && folder.size() > 1)
-        folder.chop(1);
-    return folder + QLatin1Char('/') + name;
-}
-
-// The error log goes in the program folder; an installed, read-only program
-// folder sends it to the working folder, or else the home folder.
-QString errorLogFile(const QString& name)
-{
-    const QString inProgram = programFile(name);
-    const auto writable = [](const QString& folder) {
-        return !folder.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
-    };
-    const QString program = QFileInfo(inProgram).absolutePath();
-    if (writable(program))
-        return inProgram;
-    for (const QString& folder : {platform::os::currentDir(), QDir::homePath()})
-        if (writable(folder))
-            return QDir(folder).filePath(QFileInfo(inProgram).fileName());
-    return inProgram;
-}
-
-bool iniExists(const QString& path)
-{
-    const QString found = platform::os::findFile(path);
-    return !found.isEmpty() && platform::os::isNormalFile(found) && !QFileInfo(found).fileName().startsWith('.');
 }
 
 // ---- circular log --------------------------------------------------------------
@@ -377,87 +315,18 @@ void resetState()
 
 }  // namespace
 
-// ---- program facts -------------------------------------------------------------
-
-ProgramVersion programVersion()
+void kit::startCircularLog()
 {
-    return facts().version;
-}
-void setProgramVersion(const ProgramVersion& version)
-{
-    facts().version = version;
-}
-void setDatabaseVersionSource(std::function<int()> source)
-{
-    facts().databaseVersion = std::move(source);
-}
-int currentDatabaseVersion()
-{
-    try {
-        return facts().databaseVersion ? facts().databaseVersion() : 0;
-    } catch (...) {
-        return 0;
-    }
-}
-void setAppShortNameSource(std::function<QString()> source)
-{
-    facts().shortName = std::move(source);
-}
-QString appShortName()
-{
-    try {
-        if (facts().shortName) {
-            // Empty until start-up has read the edition: a fault before then
-            // names the executable.
-            QString name = facts().shortName();
-            if (!name.isEmpty())
-                return name;
-        }
-    } catch (...) {
-    }
-    return platform::os::exeName();
-}
-QString supportMailAddress()
-{
-    return facts().supportAddress;
-}
-void setSupportMailAddress(const QString& address)
-{
-    facts().supportAddress = address;
-}
-QString mailProgram()
-{
-    return facts().mailProgram.isEmpty() ? QStringLiteral("/usr/sbin/sendmail -t") : facts().mailProgram;
-}
-void setMailProgram(const QString& commandLine)
-{
-    facts().mailProgram = commandLine;
-}
-QString monitorFolder()
-{
-    return facts().monitorFolder.isEmpty() ? monitor::runtimeFolder() : facts().monitorFolder;
-}
-void setMonitorFolder(const QString& folder)
-{
-    facts().monitorFolder = folder;
+    g_circularFd = openCircular();
+    if (g_circularFd >= 0)
+        writeAt(g_circularFd, 4, QByteArray::number(circularRecordSize) + QByteArrayLiteral("HM100"));
 }
 
-void setKitEnvironment(const KitEnvironment& env)
+void kit::startCallStack(const QString& entry0)
 {
-    facts().env = env;
-}
-
-QDateTime kitNow()
-{
-    return facts().env.now ? facts().env.now() : QDateTime::currentDateTime();
-}
-QString kitDate(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("MM-dd-yyyy"));
-}
-QString kitTime(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("HH:mm:ss"));
+    for (StackEntry& e : g_stack)
+        e = StackEntry();
+    g_entry0 = entry0;
 }
 
 void fsResetForTest()
@@ -473,103 +342,6 @@ bool programEnding()
 QString callStackEntry(int n)
 {
     return entryText(n);
-}
-
-QString pfIniFileName()
-{
-    return platform::os::exeName() + QStringLiteral(".INI");
-}
-QString pfUserName()
-{
-    return QString();
-}
-
-// ---- start-up ------------------------------------------------------------------
-
-void fsSTART()
-{
-    if (kitStarted)
-        return;
-    QString ini;
-    try {
-        ini = programFile(pfIniFileName());
-        circularLogOn = iniValue(ini, "Log File", "CircularLog", "0", 4).startsWith(QLatin1Char('1'));
-        // The name always lands in the program folder, even with a folder of its own.
-        QString name = iniValue(ini, "CircularLog", "FileName", "circ0001.log", 127);
-        name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        circularLogPath = programFile(name);
-        if (circularLogOn) {
-            circularRecordSize = whole16(iniValue(ini, "CircularLog", "RecordSize", "1024", 127));
-            circularMaxRecords = whole16(iniValue(ini, "CircularLog", "MaxRecords", "10", 127));
-            g_circularFd = openCircular();
-            if (g_circularFd >= 0) {
-                writeAt(g_circularFd, 4, QByteArray::number(circularRecordSize) + QByteArrayLiteral("HM100"));
-            }
-        }
-    } catch (...) {
-    }
-    try {
-        for (StackEntry& e : g_stack)
-            e = StackEntry();
-        const QDateTime now = kitNow();
-        g_entry0 =
-            pfMsg(32) + QStringLiteral(" <") + kitDate(now) + QStringLiteral(", ") + kitTime(now) + QLatin1Char('>');
-    } catch (...) {
-    }
-    kitStarted = true;
-    try {
-        if (iniExists(ini)) {
-            forceSystemInfo = platform::vb::Val(iniValue(ini, "preferences", "Force System Info", "", 7)) > 0;
-            mailAddress = iniValue(ini, "email", "Address", "", 254);
-            writeToDisk = platform::vb::Val(iniValue(ini, "log file", "Write To Disk", "", 7)) > 0;
-            captureToDisk = platform::vb::Val(iniValue(ini, "log file", "Capture To Disk", "", 7)) > 0;
-            if (writeToDisk) {
-                QString log = iniValue(ini, "log file", "Log File", "", 127);
-                if (log.isEmpty())
-                    log = QStringLiteral("error.log");
-                if (log.contains(QLatin1Char('\\')) || log.contains(QLatin1Char('/')))
-                    errorLogPath = platform::os::localPath(log);
-                else
-                    errorLogPath = errorLogFile(log);
-            }
-            silentRun = minusDigit(iniValue(ini, "preferences", "Silent Run", "0", 1));
-            displayMode = minusDigit(iniValue(ini, "preferences", "Display Mode", "0", 1));
-            includeResources = minusDigit(iniValue(ini, "include", "Resources", "1", 1));
-            includeMemory = minusDigit(iniValue(ini, "include", "Memory", "1", 1));
-            includeArguments = minusDigit(iniValue(ini, "include", "Arguments", "1", 1));
-            includeUser = minusDigit(iniValue(ini, "include", "User", "1", 1));
-            const QString program = iniValue(ini, "email", "Mail Program", "", 254);
-            if (!program.isEmpty())
-                facts().mailProgram = program;
-        } else {
-            forceSystemInfo = true;
-            mailAddress = supportMailAddress();
-            writeToDisk = true;
-            errorLogPath = errorLogFile(platform::os::exeName() + QStringLiteral("Error.log"));
-            displayMode = -1;
-            includeArguments = -1;
-        }
-        tracePrefix = QLatin1Char('[') + platform::os::exeName() + QStringLiteral("] ");
-        startTime = msTimer();
-        monitorPresent = monitor::find(monitorFolder());
-        pfTraceOut(tracePrefix + pfMsg(20) + QStringLiteral("\r\n"));
-    } catch (const platform::RuntimeError& e) {
-        pfErr(int16_t(e.number()), QStringLiteral("fsSTART()"));
-        return;
-    } catch (...) {
-        pfErr(51, QStringLiteral("fsSTART()"));
-        return;
-    }
-    installTerminateHandler();
-    // The source name the program's own errors carry.
-    const platform::ErrObject saved = platform::Err;
-    try {
-        platform::raise(5);
-    } catch (const platform::RuntimeError& e) {
-        localErrorSource = e.source();
-    } catch (...) {
-    }
-    platform::Err = saved;
 }
 
 // ---- trace ---------------------------------------------------------------------
@@ -812,7 +584,9 @@ std::terminate_handler g_previousTerminate = nullptr;
     std::abort();
 }
 
-void installTerminateHandler()
+}  // namespace
+
+void kit::installTerminateHandler()
 {
     static bool installed = false;
     if (installed)
@@ -820,8 +594,6 @@ void installTerminateHandler()
     installed = true;
     g_previousTerminate = std::set_terminate(onTerminate);
 }
-
-}  // namespace
 
 void fsFatalExit()
 {

@@ -68,6 +68,18 @@ QByteArray bytesToHex(QByteArrayView bytes)
     return hex;
 }
 
+void appendHex(QByteArray& out, uint32_t value, int digits)
+{
+    for (int i = digits - 1; i >= 0; --i)
+        out += hexChar(value >> (4 * i));
+}
+
+void appendHexByte(QString& out, uint8_t byte)
+{
+    out += QLatin1Char(hexChar(byte >> 4));
+    out += QLatin1Char(hexChar(byte));
+}
+
 QByteArray hexToBytes(QByteArrayView hex)
 {
     QByteArray out;

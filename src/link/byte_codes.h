@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 
@@ -22,6 +23,10 @@ char hexChar(unsigned v);
 void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out);
 // The hex pairs of the bytes.
 QByteArray bytesToHex(QByteArrayView bytes);
+// Appends value as digits hex digits, most significant first.
+void appendHex(QByteArray& out, uint32_t value, int digits);
+// Appends the hex pair of the byte.
+void appendHexByte(QString& out, uint8_t byte);
 // The bytes of hex pairs; a pair that is none gives FF, an odd last digit is
 // left out.
 QByteArray hexToBytes(QByteArrayView hex);

@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "faults/fs_secrets.h"
+#include "link/byte_codes.h"
 #include "link/link_hooks.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
@@ -135,7 +136,7 @@ void addTraceSecret(const QString& secret)
         return;
     const QByteArray bytes = platform::os::toCp1252(secret);
     faults::addSecret(secret);
-    faults::addSecret(QString::fromLatin1(bytes.toHex().toUpper()));
+    faults::addSecret(QString::fromLatin1(bytecodes::bytesToHex(bytes)));
     faults::addSecret(QString::fromLatin1(bytes.toHex()));
     faults::addSecret(fixComms(bytes, false));
     faults::addSecret(fixComms(bytes, true));

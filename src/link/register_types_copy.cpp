@@ -1,9 +1,9 @@
 // The register data copy's columns of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -62,14 +62,15 @@ constexpr CopyFacts copyTable[] = {
 
 constexpr CopyFacts unknownCopy{0, CopyFamily::None, {}, {}, {}, {}};
 
+// Types the group leaves to its defaults on purpose.
+constexpr int16_t kNoFamily[] = {1050, 1201, 1202, 1301, 1302, 1372, 3999};
+static_assert(namesEveryType(copyTable, kNoFamily), "a copy row for every type but those of no family, in code order");
+
 }  // namespace
 
 const CopyFacts& copyFacts(int16_t code)
 {
-    const auto* end = std::end(copyTable);
-    const auto* it = std::lower_bound(std::begin(copyTable), end, code,
-                                      [](const CopyFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknownCopy;
+    return rowOf(copyTable, code, unknownCopy);
 }
 
 std::vector<int16_t> copyFamilyTypes(int16_t source)

@@ -1,9 +1,9 @@
 // Rows of the receive-decoder column group of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -55,23 +55,13 @@ constexpr DecoderFacts rows[] = {
 
 constexpr DecoderFacts unknownRow = {0};
 
-constexpr bool inCodeOrder()
-{
-    for (std::size_t i = 1; i < std::size(rows); ++i)
-        if (rows[i - 1].code >= rows[i].code)
-            return false;
-    return true;
-}
-static_assert(inCodeOrder(), "decoder rows in code order");
+static_assert(namesEveryType(rows), "a decoder row for every type, in code order");
 
 }  // namespace
 
 const DecoderFacts& decoderFacts(int16_t code)
 {
-    const auto* end = std::end(rows);
-    const auto* it =
-        std::lower_bound(std::begin(rows), end, code, [](const DecoderFacts& r, int16_t c) { return r.code < c; });
-    return it != end && it->code == code ? *it : unknownRow;
+    return rowOf(rows, code, unknownRow);
 }
 
 }  // namespace regtypes

@@ -2,9 +2,9 @@
 // column group of the one register-type table, keyed by type code.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 #include <span>
 
 namespace regtypes {
@@ -53,15 +53,6 @@ constexpr DumpFacts table[] = {
 
 constexpr DumpFacts unknown = {0, n, n, n, n, none};
 
-constexpr bool sorted()
-{
-    for (std::size_t i = 1; i < std::size(table); ++i)
-        if (table[i - 1].code >= table[i].code)
-            return false;
-    return true;
-}
-static_assert(sorted(), "rows in code order");
-
 // The file numbers of each list group: layouts not compared, sections not sent.
 constexpr int16_t compare117[] = {14, 15, 16, 162, 163, 164};
 constexpr int16_t sections117[] = {14, 15, 16, 162, 163, 164, 193, 216};
@@ -97,14 +88,13 @@ bool contains(std::span<const int16_t> list, int16_t file)
     return std::find(list.begin(), list.end(), file) != list.end();
 }
 
+static_assert(namesEveryType(table), "a dump row for every type, in code order");
+
 }  // namespace
 
 const DumpFacts& dumpFacts(int16_t code)
 {
-    const auto* end = std::end(table);
-    const auto* it =
-        std::lower_bound(std::begin(table), end, code, [](const DumpFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknown;
+    return rowOf(table, code, unknown);
 }
 
 bool restoreSkipsLayoutCompare(int16_t code, int16_t file)

@@ -1,9 +1,9 @@
 // The register settings window's columns of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -42,14 +42,16 @@ constexpr EditorFacts editorTable[] = {
 
 constexpr EditorFacts unknownEditor{0, false, false};
 
+// Types the group leaves to its defaults on purpose.
+constexpr int16_t kNotEdited[] = {1050, 1201, 1202, 1301, 1302, 1372};
+static_assert(namesEveryType(editorTable, kNotEdited),
+              "an editors row for every type but those left out, in code order");
+
 }  // namespace
 
 const EditorFacts& editorFacts(int16_t code)
 {
-    const auto* end = std::end(editorTable);
-    const auto* it = std::lower_bound(std::begin(editorTable), end, code,
-                                      [](const EditorFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknownEditor;
+    return rowOf(editorTable, code, unknownEditor);
 }
 
 bool convertsToTcpip(int16_t code)

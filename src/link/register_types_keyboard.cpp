@@ -1,9 +1,9 @@
 // The keyboard, text and logo editors' columns of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -60,30 +60,27 @@ constexpr KeyboardFacts keyboardTable[] = {
 
 constexpr KeyboardFacts unknownKeyboard{0, 0, 0, kgNone, 0, n, qeNone, dkOk};
 
-constexpr bool sortedWithCatalogues()
+constexpr bool namesCatalogues()
 {
-    for (std::size_t i = 0; i < std::size(keyboardTable); ++i) {
-        const KeyboardFacts& t = keyboardTable[i];
-        if ((i > 0 && keyboardTable[i - 1].code >= t.code) || t.freeKeyCatalogue <= 0 || t.autoKeyCatalogue <= 0)
+    for (const KeyboardFacts& t : keyboardTable)
+        if (t.freeKeyCatalogue <= 0 || t.autoKeyCatalogue <= 0)
             return false;
-    }
     return true;
 }
-static_assert(sortedWithCatalogues(), "rows in code order, each naming its catalogues");
+static_assert(namesCatalogues(), "every row names its catalogues");
 
 QString catalogue(int16_t type)
 {
     return QStringLiteral("FreeKeyFunction") + QString::number(type);
 }
 
+static_assert(namesEveryType(keyboardTable), "a keyboard row for every type, in code order");
+
 }  // namespace
 
 const KeyboardFacts& keyboardFacts(int16_t code)
 {
-    const auto* end = std::end(keyboardTable);
-    const auto* it = std::lower_bound(std::begin(keyboardTable), end, code,
-                                      [](const KeyboardFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknownKeyboard;
+    return rowOf(keyboardTable, code, unknownKeyboard);
 }
 
 QString freeKeyCatalogueTable(int16_t code)

@@ -1,9 +1,9 @@
 // The PLU menu and condiment editors' columns of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -52,23 +52,13 @@ constexpr SlotEditorFacts slotEditorTable[] = {
 
 constexpr SlotEditorFacts unknownSlotEditor{0};
 
-constexpr bool ascending()
-{
-    for (std::size_t i = 1; i < std::size(slotEditorTable); ++i)
-        if (slotEditorTable[i - 1].code >= slotEditorTable[i].code)
-            return false;
-    return true;
-}
-static_assert(ascending(), "slot editor rows in code order");
+static_assert(namesEveryType(slotEditorTable), "a slot editor row for every type, in code order");
 
 }  // namespace
 
 const SlotEditorFacts& slotEditorFacts(int16_t code)
 {
-    const auto* end = std::end(slotEditorTable);
-    const auto* it = std::lower_bound(std::begin(slotEditorTable), end, code,
-                                      [](const SlotEditorFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknownSlotEditor;
+    return rowOf(slotEditorTable, code, unknownSlotEditor);
 }
 
 bool slotEditsLocked(int16_t code)

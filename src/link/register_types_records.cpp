@@ -1,9 +1,9 @@
 // Rows of the record-codec column group of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -53,23 +53,13 @@ constexpr RecordCodecFacts rows[] = {
 
 constexpr RecordCodecFacts unknownRow = {0, P::None, E::None, D::None, 0x00, 0x20, one, n, n, n, n, -1, 0, y, 0, 13};
 
-constexpr bool inCodeOrder()
-{
-    for (std::size_t i = 1; i < std::size(rows); ++i)
-        if (rows[i - 1].code >= rows[i].code)
-            return false;
-    return true;
-}
-static_assert(inCodeOrder(), "record-codec rows in code order");
+static_assert(namesEveryType(rows), "a record-codec row for every type, in code order");
 
 }  // namespace
 
 const RecordCodecFacts& recordCodecFacts(int16_t code)
 {
-    const auto* end = std::end(rows);
-    const auto* it =
-        std::lower_bound(std::begin(rows), end, code, [](const RecordCodecFacts& r, int16_t c) { return r.code < c; });
-    return it != end && it->code == code ? *it : unknownRow;
+    return rowOf(rows, code, unknownRow);
 }
 
 }  // namespace regtypes

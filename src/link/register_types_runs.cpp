@@ -1,9 +1,9 @@
 // The communication runs' columns of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -74,34 +74,21 @@ constexpr RunFamilyFacts familyTable[] = {
 
 constexpr RunFamilyFacts unknownFamily{0};
 
-template <class T, std::size_t N>
-constexpr bool ascending(const T (&rows)[N], int16_t T::*key)
-{
-    for (std::size_t i = 1; i < N; ++i)
-        if (rows[i - 1].*key >= rows[i].*key)
-            return false;
-    return true;
-}
-static_assert(ascending(runTable, &RunFacts::code), "run rows in code order");
-static_assert(ascending(familyTable, &RunFamilyFacts::family), "family rows in order");
+static_assert(namesEveryType(runTable), "a run row for every type, in code order");
+static_assert(std::ranges::adjacent_find(familyTable, std::ranges::greater_equal{}, &RunFamilyFacts::family) ==
+                  std::end(familyTable),
+              "family rows in order");
 
 }  // namespace
 
 const RunFacts& runFacts(int16_t code)
 {
-    const auto* end = std::end(runTable);
-    const auto* it =
-        std::lower_bound(std::begin(runTable), end, code, [](const RunFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknownRun;
+    return rowOf(runTable, code, unknownRun);
 }
 
 const RunFamilyFacts& runFamilyFacts(int16_t code)
 {
-    const int16_t family = int16_t(code / 10);
-    const auto* end = std::end(familyTable);
-    const auto* it = std::lower_bound(std::begin(familyTable), end, family,
-                                      [](const RunFamilyFacts& t, int16_t f) { return t.family < f; });
-    return it != end && it->family == family ? *it : unknownFamily;
+    return rowOf(familyTable, int16_t(code / 10), unknownFamily, &RunFamilyFacts::family);
 }
 
 }  // namespace regtypes

@@ -2,9 +2,9 @@
 // the Z clearing and the GLU buffer reads depend on.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -56,23 +56,13 @@ constexpr SalesFacts table[] = {
 
 constexpr SalesFacts unknown = {0, n, n, n, n, n, rng, n, 146, cNone, gNone, h1170, n, n, n};
 
-constexpr bool sorted()
-{
-    for (std::size_t i = 1; i < std::size(table); ++i)
-        if (table[i - 1].code >= table[i].code)
-            return false;
-    return true;
-}
-static_assert(sorted(), "sales rows in code order");
+static_assert(namesEveryType(table), "a sales row for every type, in code order");
 
 }  // namespace
 
 const SalesFacts& salesFacts(int16_t code)
 {
-    const auto* end = std::end(table);
-    const auto* it =
-        std::lower_bound(std::begin(table), end, code, [](const SalesFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknown;
+    return rowOf(table, code, unknown);
 }
 
 }  // namespace regtypes

@@ -1,9 +1,9 @@
 // The database tools' columns of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -50,14 +50,13 @@ constexpr ToolFacts toolTable[] = {
 
 constexpr ToolFacts unknownTool{0};
 
+static_assert(namesEveryType(toolTable), "a tools row for every type, in code order");
+
 }  // namespace
 
 const ToolFacts& toolFacts(int16_t code)
 {
-    const auto* end = std::end(toolTable);
-    const auto* it =
-        std::lower_bound(std::begin(toolTable), end, code, [](const ToolFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknownTool;
+    return rowOf(toolTable, code, unknownTool);
 }
 
 std::vector<int16_t> smartCardSourceTypes()

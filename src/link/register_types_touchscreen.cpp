@@ -1,9 +1,9 @@
 // The touch-screen keyboards' columns of the register-type table.
 
 #include "link/register_types.h"
+#include "link/type_rows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace regtypes {
 
@@ -22,14 +22,18 @@ constexpr TouchScreenFacts touchTable[] = {
 
 constexpr TouchScreenFacts unknownTouch{0};
 
+// Types the group leaves to its defaults on purpose.
+constexpr int16_t kNoTouchScreen[] = {801,  820,  1010, 1020, 1040, 1044, 1050, 1054, 1060,
+                                      1070, 1150, 1170, 1171, 1200, 1201, 1202, 1210, 1211,
+                                      1300, 1301, 1302, 1350, 1351, 1352, 1370, 1371, 1372};
+static_assert(namesEveryType(touchTable, kNoTouchScreen),
+              "a touch-screen row for every type with such a keyboard, in code order");
+
 }  // namespace
 
 const TouchScreenFacts& touchScreenFacts(int16_t code)
 {
-    const auto* end = std::end(touchTable);
-    const auto* it = std::lower_bound(std::begin(touchTable), end, code,
-                                      [](const TouchScreenFacts& t, int16_t c) { return t.code < c; });
-    return it != end && it->code == code ? *it : unknownTouch;
+    return rowOf(touchTable, code, unknownTouch);
 }
 
 int16_t expectedKeyAttributes(int16_t code, bool hasFds15)

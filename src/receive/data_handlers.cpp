@@ -3,6 +3,7 @@
 #include "common/product_records.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/fixed_layouts.h"
@@ -106,16 +107,12 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const products::CodecSettings settings = products::CodecSettings::current();
-    std::optional<Block> block = wholeBlock(ct, buf, ct.recordLength);
-    if (!block)
-        return damagedRecord();
-    Block& b = *block;
     products::ReceivedFields fields;
     products::Columns cols;
-    for (int32_t i = 0; i < b.nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
+        const int16_t base = record.base;
         for (int16_t k : {0, 1, 3, 4, 20})
-            fields.field[k] = nfld(ct, buf, b.base, k, 0, 0);
+            fields.field[k] = nfld(ct, buf, base, k, 0, 0);
         int64_t number = 0;
         QString desc;
         if (!products::decodeDept(ct.regtype, fields, ct.hasFds15, settings, cols, number, desc))
@@ -133,11 +130,9 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving Departments"),
-                     uploaded(ct) + QStringLiteral(" [Dept: %1 - %2]").arg(number).arg(desc.trimmed()),
-                     i + 1 == b.nrecs);
-        b.base = int16_t(b.base + ct.recordLength);
-    }
-    return 0;
+                     uploaded(ct) + QStringLiteral(" [Dept: %1 - %2]").arg(number).arg(desc.trimmed()), record.last);
+        return 0;
+    });
 }
 
 bool getDepts(comms_t& ct)
@@ -170,22 +165,18 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const int16_t D = ct.NumPluDigits;
-    std::optional<Block> block = wholeBlock(ct, buf, ct.recordLength);
-    if (!block)
-        return damagedRecord();
-    Block& b = *block;
     // One prepared insert for the packet's rows, made at the first row.
     std::optional<platform::dao::RowAppender> rows;
     enum { kReg, kType, kTable, kLink, kDesc, kSeq, kPlu, kStamp };
     QByteArray plu;
-    for (int32_t i = 0; i < b.nrecs; ++i) {
-        ++ct.packetCount;
-        const QByteArray plus = nfld(ct, buf, b.base, 1, 0, 0);
+    return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
+        const int16_t base = record.base;
+        const QByteArray plus = nfld(ct, buf, base, 1, 0, 0);
         int64_t table = 0, link = 0;
-        if (!digitsValue(nfld(ct, buf, b.base, 0, 0, 0), table) ||
+        if (!digitsValue(nfld(ct, buf, base, 0, 0, 0), table) ||
             (plus.size() >= 2 && !digitsValue(QByteArrayView(plus).last(2), link)))
             return damagedRecord();
-        const QString desc = receivedText(nfld(ct, buf, b.base, 4, 0, 0), ct.regtype);
+        const QString desc = receivedText(nfld(ct, buf, base, 4, 0, 0), ct.regtype);
         const int32_t slotCount = D > 0 && plus.size() > 2 ? int32_t(plus.size() - 2) / D : 0;
         for (int32_t j = 1; j <= slotCount; ++j) {
             const QByteArrayView slot = QByteArrayView(plus).sliced((j - 1) * D, D);
@@ -223,10 +214,9 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (r != 0)
                 return r;
         }
-        recvProgress(ct, QStringLiteral("Retrieving Condiment Tables"), uploaded(ct), i + 1 == b.nrecs);
-        b.base = int16_t(b.base + ct.recordLength);
-    }
-    return 0;
+        recvProgress(ct, QStringLiteral("Retrieving Condiment Tables"), uploaded(ct), record.last);
+        return 0;
+    });
 }
 
 bool GetCondimentFile(comms_t& ct)
@@ -601,7 +591,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (!ct.currentRecordset)
         return damagedRecord();  // nowhere to keep the packet
-    const QByteArray data = rvlink::rawRecordData(ct) ? buf.toHex().toUpper() : buf;
+    const QByteArray data = rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf) : buf;
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.currentRecordset;
         rs.AddNew();

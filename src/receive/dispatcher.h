@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace rvrecv {
 
@@ -59,6 +60,23 @@ struct Block {
 // MWS); nothing when the packet holds fewer than it counts (a count beyond
 // the records it carries, a last record cut short) or its header is damaged.
 std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
+// The block of a packet of records ct.recordLength wide when it is whole;
+// a block of no records (the MWS end frame of an empty file) is whole.
+std::optional<Block> recordBlock(const comms_t& ct, const QByteArray& buf);
+
+// One record of a packet's block: its hex position, its index in the block
+// from 0, and whether it is the block's last.
+struct Record {
+    int16_t base = 0;
+    int32_t index = 0;
+    bool last = false;
+};
+// Walks the records of a packet's block (recordBlock), each counted in
+// ct.packetCount before take sees it; take returns 0 to go on. The result is
+// the first other result of take, 0 after the last record, or damagedRecord()
+// for a block that is not whole.
+template <class Take>
+int16_t eachRecord(comms_t& ct, const QByteArray& buf, Take&& take);
 
 // The table a retrieve stores into, open as the current record set for one
 // session; closed on every way out, a row still pending dropped.
@@ -82,6 +100,23 @@ void recvProgress(const comms_t& ct, const QString& command, const QString& info
 // asked for them only then) at most every 50 ms and after the packet's last
 // record; redrawing them per record would cost more than the record.
 void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const std::function<QString()>& info);
+
+template <class Take>
+int16_t eachRecord(comms_t& ct, const QByteArray& buf, Take&& take)
+{
+    const std::optional<Block> block = recordBlock(ct, buf);
+    if (!block)
+        return damagedRecord();
+    Record record{block->base, 0, false};
+    for (; record.index < block->nrecs; ++record.index) {
+        ++ct.packetCount;
+        record.last = record.index + 1 == block->nrecs;
+        if (const int16_t r = take(std::as_const(record)); r != 0)
+            return r;
+        record.base = int16_t(record.base + ct.recordLength);
+    }
+    return 0;
+}
 
 template <class Store>
 int16_t storeReceived(comms_t& ct, Store&& store)

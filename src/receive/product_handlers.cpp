@@ -140,16 +140,11 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const products::CodecSettings settings = products::CodecSettings::current();
-    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
-    if (!block)
-        return rvrecv::damagedRecord();
-    const int32_t nrecs = block->nrecs;
-    int16_t base = block->base;
     products::ReceivedFields fields;
     products::Columns cols;
     FieldsOf fieldsOf;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
+        const int16_t base = record.base;
         for (int16_t k : {0, 1, 3, 4, 7, 20, 47})
             fields.field[k] = nfld(ct, buf, base, k, 0, 0);
         QString code14;
@@ -159,14 +154,13 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14);
         if (const int16_t r = addRow(ct, cols, &fieldsOf); r != 0)
             return r;
-        recvProgress(ct, QStringLiteral("Retrieving PLUs"), i + 1 == nrecs, [&] {
+        recvProgress(ct, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
                 .arg(ct.packetCount)
                 .arg(code14, description1(cols));
         });
-        base = int16_t(base + ct.recordLength);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 // ---- EANs ----------------------------------------------------------------------
@@ -201,16 +195,11 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
-    if (!block)
-        return rvrecv::damagedRecord();
-    const int32_t nrecs = block->nrecs;
-    int16_t base = block->base;
     products::ReceivedFields fields;
     products::Columns cols;
     FieldsOf fieldsOf;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
+        const int16_t base = record.base;
         // Fields by their place in the reply: label, 1, 3, 4, the points field.
         const int16_t at[] = {0, 1, 3, 4, 47};
         for (int16_t p = 0; p < 5; ++p)
@@ -220,14 +209,13 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return rvrecv::damagedRecord();
         if (const int16_t r = addRow(ct, cols, &fieldsOf); r != 0)
             return r;
-        recvProgress(ct, QStringLiteral("Retrieving EANs"), i + 1 == nrecs, [&] {
+        recvProgress(ct, QStringLiteral("Retrieving EANs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")
                 .arg(ct.packetCount)
                 .arg(code14, description1(cols));
         });
-        base = int16_t(base + ct.recordLength);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 // ---- linked EANs -----------------------------------------------------------------
@@ -258,13 +246,8 @@ int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
-    if (!block)
-        return rvrecv::damagedRecord();
-    const int32_t nrecs = block->nrecs;
-    int16_t base = block->base;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
+        const int16_t base = record.base;
         const QByteArray label = fld(ct, buf, base, 0, 0, ct.fieldLength[0]);
         const QByteArray pluDigits = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
         // Both are product codes: digits, and nothing else.
@@ -279,11 +262,10 @@ int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             {{QStringLiteral("PluNum"), plu}, {QStringLiteral("EanNum"), ean}, {QStringLiteral("LocationNumber"), 1}});
         if (r != 0)
             return r;
-        base = int16_t(base + ct.recordLength);
         recvProgress(ct, QStringLiteral("Retrieving EAN to PLU Links"),
                      QStringLiteral("%1 records up-loaded [EAN: %2 --> %3]").arg(ct.packetCount).arg(ean, plu));
-    }
-    return 0;
+        return 0;
+    });
 }
 
 // ---- TCP/IP interface -------------------------------------------------------------
@@ -328,17 +310,11 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     ct.staticInt1 = 42;
-    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
-    if (!block)
-        return rvrecv::damagedRecord();
-    const int32_t nrecs = block->nrecs;
-    int16_t base = block->base;
     platform::dao::Recordset& rs = *ct.currentRecordset;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
+        const int16_t base = record.base;
         const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
         const QByteArray data = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
-        base = int16_t(base + ct.recordLength);
         int16_t r = 0;
         if (kind == 1) {
             r = rvrecv::storeReceived(ct, [&] {
@@ -348,7 +324,7 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct));
             });
         } else if (rs.EditMode() == 0) {
-            continue;  // no kind-1 record has begun a row
+            return 0;  // no kind-1 record has begun a row
         } else if (kind == 20) {
             r = rvrecv::storeReceived(ct, [&] {
                 rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
@@ -365,8 +341,8 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         }
         if (r != 0)
             return r;
-    }
-    return 0;
+        return 0;
+    });
 }
 
 namespace rvrecv {

@@ -99,7 +99,7 @@ void midRange(qsizetype size, qsizetype& pos, qsizetype& len)
     len = std::max<qsizetype>(len, 0);
 }
 
-// Sets out to buf.mid(pos, n).toHex().toUpper().
+// Sets out to the hex pairs of buf.mid(pos, n).
 void setHex(QByteArray& out, const QByteArray& buf, qsizetype pos, qsizetype n)
 {
     midRange(buf.size(), pos, n);
@@ -357,7 +357,7 @@ int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         int16_t base = 0;
         getNrecs(ct, buf, nrecs, base, address);
         const QByteArray data =
-            rvlink::rawRecordData(ct) ? buf.mid((base - 1) / 2).toHex().toUpper() : buf.mid(base - 1);
+            rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf.mid((base - 1) / 2)) : buf.mid(base - 1);
         r = put(QByteArray::number(address) + ",0,0," + QByteArray::number(nrecs) + ',' + data);
     }
     if (r != 0)

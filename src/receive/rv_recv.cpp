@@ -318,22 +318,16 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     static const char* columns[] = {"ECRDeveloperName",    "ECRModel",        "ECRVeltraBaseVersion",
                                     "ECRDeveloperVersion", "ECRBuildOptions", "ECRSoftwareBuildDate"};
-    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
-    if (!block)
-        return rvrecv::damagedRecord();
-    const int32_t nrecs = block->nrecs;
-    int16_t base = block->base;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
+        const int16_t base = record.base;
         const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
         const QString text =
             QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.fieldLength[1]), true)).trimmed();
         if (kind >= 1 && kind <= 6)
             col(ct, columns[kind - 1]).setValue(text);
         recvProgress(ct, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct));
-        base = int16_t(base + ct.recordLength);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 bool getRomVersionInfo(comms_t& ct)
@@ -568,13 +562,8 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const int16_t D = ct.NumPluDigits;
-    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, ct.recordLength);
-    if (!block)
-        return rvrecv::damagedRecord();
-    const int32_t nrecs = block->nrecs;
-    int16_t base = block->base;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
+        const int16_t base = record.base;
         const int32_t menu = fld(ct, buf, base, 0, 0, ct.fieldLength[0]).toInt();
         const QByteArray entries = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
         const QString desc = ConvertDoubleWidthCharacter(
@@ -602,10 +591,9 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (r != 0)
                 return r;
         }
-        base = int16_t(base + ct.recordLength);
         recvProgress(ct, QStringLiteral("Retrieving PLU Menus"), uploaded(ct));
-    }
-    return 0;
+        return 0;
+    });
 }
 
 bool GetPluMenuFile(comms_t& ct)

@@ -213,30 +213,15 @@ QByteArrayView decimalKey(QByteArrayView key, KeyDigits& digits)
     return QByteArrayView(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr);
 }
 
-// Walks the records of a data packet while take accepts them: False when it
-// refuses one, or when the packet is damaged, holding fewer records than it
-// counts. A damaged packet gives no line: the transfer ends as a retrieve
+// The receive layer's record walk with a yes or no take: False when take
+// refuses a record, or when the packet is damaged, holding fewer records than
+// it counts. A damaged packet gives no line: the transfer ends as a retrieve
 // does on a damaged record (commsErrorCode 50).
 template <typename F>
 bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
 {
-    int32_t nrecs = 0, address = 0;
-    int16_t first = 0;
-    getNrecs(ct, buf, nrecs, first, address);
-    if (nrecs < 0 || (nrecs > 0 && int64_t(first) - 1 + int64_t(nrecs) * ct.recordLength > bufferLen(ct, buf))) {
-        lastDbErrorNumber = 0;
-        lastDbErrorText = QStringLiteral("Record not readable");
-        commsErrorCode = 50;
-        return false;
-    }
-    int32_t base = first;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
-        if (!take(base))
-            return false;
-        base += ct.recordLength;
-    }
-    return true;
+    return rvrecv::eachRecord(ct, buf,
+                              [&](const rvrecv::Record& r) { return int16_t(take(int32_t(r.base)) ? 0 : 1); }) == 0;
 }
 
 bool isHeader(const QByteArray& buf)

@@ -2,6 +2,7 @@
 
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
 #include "link/frm_rv_progress.h"
@@ -34,16 +35,9 @@ uint32_t bits(const QVariant& v)
     return uint32_t(whole ? n : std::llround(NullSafeNum(v).toDouble()));
 }
 
-void putHex(QByteArray& out, uint32_t value, int digits)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    for (int i = digits - 1; i >= 0; --i)
-        out += hex[(value >> (4 * i)) & 15];
-}
-
 void putName(QByteArray& out, const QVariant& name)
 {
-    out += nameBytes(name).toHex().toUpper();
+    out += bytecodes::bytesToHex(nameBytes(name));
 }
 
 // One file's rows of the register, in the order they are sent: the columns
@@ -189,9 +183,9 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
                          progress, [&](Recordset& rs) {
                              QByteArray d;
                              for (int i = 3; i <= 8; ++i)
-                                 putHex(d, value(rs, i), 2);
-                             putHex(d, value(rs, 9), 4);
-                             putHex(d, value(rs, 10), 4);
+                                 bytecodes::appendHex(d, value(rs, i), 2);
+                             bytecodes::appendHex(d, value(rs, 9), 4);
+                             bytecodes::appendHex(d, value(rs, 10), 4);
                              const int32_t addr =
                                  freeKeyAddress(int32_t(value(rs, 0)), int32_t(value(rs, 1)), int32_t(value(rs, 2)));
                              return sendFDSRecord(ct, 0, -195, 0, 0, none, d, addr, freeKeyBytes);
@@ -210,7 +204,7 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
                       "Sending Key Attribute Data"},
                      progress, [&](Recordset& rs) {
                          QByteArray d;
-                         putHex(d, value(rs, 1), 2);
+                         bytecodes::appendHex(d, value(rs, 1), 2);
                          putName(d, rs.Fields(2).Value());
                          return sendFDSRecord(ct, 0, -206, 0, 0, none, d, keyAttributeBytes * int32_t(value(rs, 0)),
                                               keyAttributeBytes);
@@ -223,7 +217,7 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
                       "BlockNumber, KeyPosition", "Sending Direct Key Data"},
                      progress, [&](Recordset& rs) {
                          QByteArray d;
-                         putHex(d, value(rs, 1), 2);
+                         bytecodes::appendHex(d, value(rs, 1), 2);
                          const int16_t kind = rowKind(rs.Fields(2).Value());
                          const QVariant types = rs.Fields(3).Value();
                          const QString levelTypes = types.isNull() ? QString() : types.toString();
@@ -236,7 +230,7 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
         r = sendFile(ct, {"KeySize3900", "Address, Data", "Address", "Sending Key Size Data"}, progress,
                      [&](Recordset& rs) {
                          QByteArray d;
-                         putHex(d, value(rs, 1), 2);
+                         bytecodes::appendHex(d, value(rs, 1), 2);
                          return sendFDSRecord(ct, 0, -204, 0, 0, none, d, int32_t(value(rs, 0)), 1);
                      });
     window.showBar();

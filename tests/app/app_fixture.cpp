@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "db_engine.h"
 
 #include "app/context_ids.h"
 #include "app/frm_about.h"
@@ -79,11 +80,8 @@ void AppFixture::TearDown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CloseVeltraDbase();
     mainWorkspace = nullptr;
-    DBEngine().reset();
     // The next test's program folder has a workgroup file of its own.
-    DBEngine().SystemDB(QString());
-    DBEngine().DefaultUser(QStringLiteral("Admin"));
-    DBEngine().DefaultPassword(QString());
+    testsupport::resetEngineToAdmin();
     releaseInstanceLock();
     setHelpEngine({});
     platform::os::setBeepHandler({});

@@ -4,6 +4,7 @@
 // marks, and what each way out leaves in the outputs.
 
 #include "fixtures.h"
+#include "db_engine.h"
 
 #include "app/frm_reg_select.h"
 #include "app/program_services.h"
@@ -30,10 +31,7 @@ protected:
     {
         TempFolders::SetUp();
         auto& engine = platform::dao::DBEngine();
-        engine.reset();
-        engine.SystemDB(QString());
-        engine.DefaultUser(QStringLiteral("Admin"));
-        engine.DefaultPassword(QString());
+        testsupport::resetEngineToAdmin();
         mainWorkspace = &engine.Workspaces(0);
         db = mainWorkspace->OpenDatabase(testsupport::copyBuiltSiteDatabase(dataFile(QStringLiteral("site.mdb"))));
         TheDatabase = db;

@@ -1,4 +1,5 @@
 #include "run_fixture.h"
+#include "db_engine.h"
 
 #include "app/program_services.h"
 #include "common/common_hooks.h"
@@ -39,10 +40,7 @@ void RunFixture::SetUp()
     savedConfig = ConfigValues;
     ConfigValues[20] = false;
     auto& engine = platform::dao::DBEngine();
-    engine.reset();
-    engine.SystemDB(QString());
-    engine.DefaultUser(QStringLiteral("Admin"));
-    engine.DefaultPassword(QString());
+    testsupport::resetEngineToAdmin();
     mainWorkspace = &engine.Workspaces(0);
     currentDatabasePath = testsupport::copyBuiltSiteDatabase(dataFile(QStringLiteral("Veltralink.mdb")));
     db = mainWorkspace->OpenDatabase(currentDatabasePath);

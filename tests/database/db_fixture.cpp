@@ -1,5 +1,6 @@
 #include "app/program_services.h"
 #include "db_fixture.h"
+#include "db_engine.h"
 
 #include "database/database_compact.h"
 
@@ -16,10 +17,7 @@ namespace dbtest {
 void SiteDatabase::SetUp()
 {
     TempFolders::SetUp();
-    DBEngine().reset();
-    DBEngine().SystemDB(QString());
-    DBEngine().DefaultUser(QStringLiteral("Admin"));
-    DBEngine().DefaultPassword(QString());
+    testsupport::resetEngineToAdmin();
     mainWorkspace = &DBEngine().Workspaces(0);
     database::hooks().appShortName = [] { return QStringLiteral("VeltraLink"); };
     database::hooks().appDisplayName = [] { return QStringLiteral("Veltra Link"); };

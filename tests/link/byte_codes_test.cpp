@@ -17,6 +17,28 @@ TEST(ByteCodes, EveryByteToHexAndBack)
     EXPECT_EQ(bytecodes::hexNumber(QByteArrayView("01FF")), 511u);
 }
 
+// A number in a fixed count of hex digits (high digits beyond it dropped, a
+// short number padded with zeros) and a byte's pair appended to a text.
+TEST(ByteCodes, NumbersAndBytesAppendedAsHex)
+{
+    const struct {
+        uint32_t value;
+        int digits;
+        const char* hex;
+    } cases[] = {
+        {0, 2, "00"}, {0xAB, 2, "AB"}, {0x1AB, 2, "AB"}, {0x1AB, 4, "01AB"}, {0xFFFFFFFF, 8, "FFFFFFFF"}, {5, 0, ""},
+    };
+    for (const auto& c : cases) {
+        QByteArray out("x");
+        bytecodes::appendHex(out, c.value, c.digits);
+        EXPECT_EQ(out, QByteArray("x") + c.hex) << c.value << " in " << c.digits;
+    }
+    QString text = QStringLiteral("x");
+    for (uint8_t b : {uint8_t(0x00), uint8_t(0x9F), uint8_t(0xFF)})
+        bytecodes::appendHexByte(text, b);
+    EXPECT_EQ(text, QStringLiteral("x009FFF"));
+}
+
 TEST(ByteCodes, HexDigitsAndPairs)
 {
     const struct {

@@ -3,6 +3,7 @@
 
 #include "app/program_services.h"
 #include "fixtures.h"
+#include "db_engine.h"
 #include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
@@ -23,10 +24,7 @@ class FdsTableTest : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {
-        DBEngine().reset();
-        DBEngine().SystemDB(QString());
-        DBEngine().DefaultUser(QStringLiteral("Admin"));
-        DBEngine().DefaultPassword(QString());
+        testsupport::resetEngineToAdmin();
         db = DBEngine().Workspaces(0).CreateDatabase(dir.filePath(QStringLiteral("site.mdb")));
         QString sql = QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(50), RegType SHORT, FileNumber SHORT, "
                                      "NumFields SHORT, NumRecords LONG, LabelSize SHORT");

@@ -4,9 +4,12 @@
 #include "link/comms_context.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
+#include "link/type_rows.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -151,6 +154,56 @@ TEST_F(RegisterTypes, Type1201TableGivesItsBytes)
     getNrecs(ct, packet, n, base, address);
     EXPECT_EQ(base, 0);
     EXPECT_EQ(n, 4);
+}
+
+// Every column group states at compile time that it names each type code of
+// the main rows; the check itself, on small groups against three codes.
+TEST(TypeRows, GroupNamesEveryTypeOrSaysItDoesNot)
+{
+    struct Row {
+        int16_t code;
+    };
+    constexpr int16_t codes[] = {10, 20, 30};
+    const struct {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<int16_t> absent;
+        bool named;
+    } cases[] = {
+        {"every code", {{10}, {20}, {30}}, {}, true},
+        {"a code left out on purpose", {{10}, {30}}, {20}, true},
+        {"a code left out silently", {{10}, {30}}, {}, false},
+        {"a code both named and left out", {{10}, {20}, {30}}, {20}, false},
+        {"a code the main rows lack", {{10}, {20}, {25}, {30}}, {}, false},
+        {"an absent code the main rows lack", {{10}, {20}, {30}}, {40}, false},
+        {"rows out of order", {{10}, {30}, {20}}, {}, false},
+        {"a code twice", {{10}, {20}, {20}, {30}}, {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(regtypes::namesEveryType<Row>(c.rows, codes, c.absent), c.named) << c.what;
+
+    // The main rows are the codes every group is held to.
+    EXPECT_EQ(regtypes::kTypeCodes.size(), std::size(regtypes::mainrows::table));
+    for (int16_t code : regtypes::kTypeCodes)
+        EXPECT_TRUE(regtypes::isKnownType(code)) << code;
+}
+
+// The lookup every group shares: a row by its key, else the group's unknown row.
+TEST(TypeRows, RowOfFindsTheKeyOrGivesTheUnknownRow)
+{
+    struct Row {
+        int16_t code;
+        int value;
+    };
+    constexpr Row rows[] = {{5, 50}, {7, 70}, {9, 90}};
+    constexpr Row unknown{0, -1};
+    static_assert(regtypes::rowOf(rows, int16_t(7), unknown).value == 70);
+    const struct {
+        int16_t code;
+        int value;
+    } cases[] = {{5, 50}, {9, 90}, {4, -1}, {6, -1}, {10, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(regtypes::rowOf(rows, c.code, unknown).value, c.value) << c.code;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "db_engine.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 #include "platform/forms/data_control.h"
@@ -59,10 +60,7 @@ protected:
     // A site database with products.
     void openDatabase()
     {
-        DBEngine().reset();
-        DBEngine().SystemDB(QString());
-        DBEngine().DefaultUser(QStringLiteral("Admin"));
-        DBEngine().DefaultPassword(QString());
+        testsupport::resetEngineToAdmin();
         path = dataFile(QStringLiteral("site.mdb"));
         db = DBEngine().Workspaces(0).CreateDatabase(path);
         db->Execute(QStringLiteral("CREATE TABLE tblPluRetail (Code TEXT(14), Code14 TEXT(14), Description1 TEXT(40), "

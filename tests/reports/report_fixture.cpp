@@ -1,4 +1,5 @@
 #include "report_fixture.h"
+#include "db_engine.h"
 
 #include "database/database_access.h"
 
@@ -9,10 +10,7 @@ using namespace platform::dao;
 void ReportFixture::SetUp()
 {
     TempFolders::SetUp();
-    DBEngine().reset();
-    DBEngine().SystemDB(QString());
-    DBEngine().DefaultUser(QStringLiteral("Admin"));
-    DBEngine().DefaultPassword(QString());
+    testsupport::resetEngineToAdmin();
     mainWorkspace = &DBEngine().Workspaces(0);
     currentDatabasePath = testsupport::copyBuiltSiteDatabase(dataFile(QStringLiteral("VeltraLink.mdb")));
     ASSERT_TRUE(OpenVeltraDbase(false));

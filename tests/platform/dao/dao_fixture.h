@@ -2,6 +2,7 @@
 // A fresh database in a temporary folder, opened on workspace 0.
 
 #include "fixtures.h"
+#include "db_engine.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 
@@ -16,10 +17,7 @@ class DaoTest : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {
-        DBEngine().reset();
-        DBEngine().SystemDB(QString());
-        DBEngine().DefaultUser(QStringLiteral("Admin"));
-        DBEngine().DefaultPassword(QString());
+        testsupport::resetEngineToAdmin();
         path = dir.filePath(QStringLiteral("site.mdb"));
         db = DBEngine().Workspaces(0).CreateDatabase(path);
     }
