@@ -236,6 +236,23 @@ struct WorkspaceState {
     std::shared_ptr<Connection> open(const QString& path, bool exclusive, bool readOnly);
 };
 
+// The lock file beside a database, taken and named.
+QString lockPathFor(const QString& path);
+int takeLock(const QString& lockPath, bool exclusive, bool readOnly = false);
+[[noreturn]] void locked(const QString& path);
+// Hooks, timeout, pragmas and functions of a fresh connection.
+void configure(Connection& c);
+
+// A bare handle closed with its scope.
+struct Sqlite {
+    sqlite3* db = nullptr;
+    ~Sqlite()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
 bool isMetaTable(const QString& name);  // "MSys..."
 QString str(sqlite3_stmt* st, int i);   // a text column of a row (Null: a null string)
 void requireWritable(Connection& c);    // 3027 on a read-only database
@@ -423,4 +440,12 @@ struct Database::Impl {
     Collection<QueryDef> querydefs;
     std::vector<std::weak_ptr<Recordset>> recordsets;
 };
+
+struct Workspace::Impl {
+    detail::WorkspaceState st;
+    Collection<Database> dbs;
+};
+
+// The open connection of a database (3420 once it is closed).
+detail::Connection& connOf(const Database::Impl& d);
 }  // namespace platform::dao
