@@ -337,20 +337,12 @@ struct FieldData {
     bool indexField = false;
 };
 
-struct RecordsetData {
-    std::shared_ptr<Connection> conn;
-    std::weak_ptr<Database> db;
-    int type = dbOpenDynaset;
-    QString name, sql;
-    Parameters params;
-    bool updatable = false;
-    bool open = true;
-    QString table;                 // base table of an updatable set
+// What a load of a record set finds out: made afresh, as one, by each load.
+struct CursorState {
     int rowidCol = -1;             // result column of the rowid
     std::vector<ColumnMeta> cols;  // visible fields
     std::vector<int> resultCol;    // result column per field
     std::vector<QString> baseCol;  // table column per field (empty: not writable)
-    FieldList fields;
     QHash<QString, int> byName;   // lower-case name -> field
     std::vector<bool> ownName;    // per field: byName gives this field for its name as spelt
     int nextGuess = 0;            // the field after the last one looked up by name
@@ -382,10 +374,22 @@ struct RecordsetData {
     bool addMade = false;
     std::vector<QVariant> addStore;
     std::vector<bool> addDirty;
-    long cur = -1;  // -1 BOF, size EOF
-    long reached = 0;
     bool noMatch = false;
     int editMode = dbEditNone;
+};
+
+struct RecordsetData : CursorState {
+    std::shared_ptr<Connection> conn;
+    std::weak_ptr<Database> db;
+    int type = dbOpenDynaset;
+    QString name, sql;
+    Parameters params;
+    bool updatable = false;
+    bool open = true;
+    QString table;  // base table of an updatable set
+    FieldList fields;
+    long cur = -1;  // -1 BOF, size EOF
+    long reached = 0;
     std::vector<QVariant> buffer;  // edit buffer, values as read
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
     std::vector<bool> dirty;

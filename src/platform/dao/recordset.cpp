@@ -377,27 +377,8 @@ static void qualifySharedNames(Connection& c, const QString& sql, std::vector<Co
 void RecordsetData::load()
 {
     conn->loadSchema();
-    cells.clear();
-    held = 0;
-    cachedRow = -1;
-    fetchSql.clear();
-    keysSql.clear();
-    fetchStmt = nullptr;
-    posOf.clear();
-    orderStale = false;
-    rowids.clear();
-    flags.clear();
-    deletedCount = 0;
-    writers.clear();
-    addMade = false;
-    cols.clear();
-    resultCol.clear();
-    baseCol.clear();
-    byName.clear();
+    static_cast<CursorState&>(*this) = CursorState();
     fields.items_.clear();
-    editMode = dbEditNone;
-    noMatch = false;
-    rowidCol = -1;
     QString text;
     const TableMeta* base = nullptr;
     if (!table.isEmpty() && sql.isEmpty()) {
