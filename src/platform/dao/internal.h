@@ -353,6 +353,7 @@ struct CursorState {
     mutable std::vector<QVariant> cachedCells;
     QString fetchSql;                           // one row by rowid (sets of one table)
     QString keysSql;                            // the rowids of the set, in its order
+    QString rowsSql;                            // the rows of the set, in its order, rowid first
     mutable sqlite3_stmt* fetchStmt = nullptr;  // fetchSql's cached statement, valid while the epoch holds
     mutable int fetchEpoch = -1;
     std::unordered_map<qint64, long> posOf;  // rowid -> position, built when a bookmark is used
@@ -397,7 +398,21 @@ struct RecordsetData : CursorState {
     bool addShape = false;     // the buffers were last filled by AddNew: only dirty fields hold values
     long lastModified = -1;
     QString index;
+    // Rows visited one after another from the first are read by one statement of rowsSql
+    // stepped along with them, not each by its rowid: the statement (this set's own) and the
+    // row it reads next. A change on the connection (quiesce, or any row written through its
+    // handle), a load, a new key list or a row out of turn ends it.
+    mutable sqlite3_stmt* scan = nullptr;
+    mutable long scanNext = 0;
+    mutable int scanEpoch = -1;
+    mutable sqlite3_int64 scanChanges = 0;  // the connection's changes when it last stepped
 
+    RecordsetData() = default;
+    RecordsetData(const RecordsetData&) = delete;
+    RecordsetData& operator=(const RecordsetData&) = delete;
+    ~RecordsetData() { endScan(); }
+    void endScan() const;
+    bool readByScan(long r) const;
     long size() const { return long(rowids.size()); }
     bool deleted(long r) const { return flags[size_t(r)] & 1; }
     void load();

@@ -51,6 +51,12 @@ QVariant storageForm(const QVariant& v)
 
 void Connection::quiesce()
 {
+    if (!live.empty()) {
+        const std::vector<RecordsetData*> scanning = std::move(live);
+        live.clear();
+        for (RecordsetData* r : scanning)
+            r->endScan();
+    }
     if (holding) {
         sqlite3_reset(readHold);
         holding = false;
@@ -95,11 +101,61 @@ void RecordsetData::setCurrent(long r)
         reached = size();
 }
 
+void RecordsetData::endScan() const
+{
+    if (!scan)
+        return;
+    sqlite3_finalize(scan);
+    scan = nullptr;
+    if (conn) {
+        auto& l = conn->live;
+        l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    }
+}
+
+bool RecordsetData::readByScan(long r) const
+{
+    if (rowsSql.isEmpty() || !conn || !conn->db)
+        return false;
+    if (scan && (r != scanNext || scanEpoch != conn->cacheEpoch || conn->schemaMayChange ||
+                 scanChanges != sqlite3_total_changes64(conn->db)))
+        endScan();
+    if (!scan) {
+        if (r != 0 || conn->schemaMayChange)
+            return false;
+        const QByteArray u = rowsSql.toUtf8();
+        if (sqlite3_prepare_v2(conn->db, u.constData(), int(u.size()), &scan, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(scan);
+            scan = nullptr;
+            return false;
+        }
+        const int want = sqlite3_bind_parameter_count(scan);
+        for (int i = 0; i < want && i < params.size(); ++i)
+            bindValue(scan, i + 1, storageForm(params[i]));
+        conn->live.push_back(const_cast<RecordsetData*>(this));
+        scanNext = 0;
+        scanEpoch = conn->cacheEpoch;
+        scanChanges = sqlite3_total_changes64(conn->db);
+    }
+    if (sqlite3_step(scan) != SQLITE_ROW || sqlite3_column_int64(scan, rowidCol) != rowids[size_t(r)]) {
+        endScan();
+        return false;
+    }
+    for (int f = 0; f < width; ++f)
+        cachedCells[size_t(f)] = readValue(scan, resultCol[size_t(f)], cols[size_t(f)].type);
+    ++scanNext;
+    return true;
+}
+
 void RecordsetData::fetchRow(long r) const
 {
     cachedRow = -1;
     // every cell is written below: the row's value, or Null when it cannot be read
     cachedCells.resize(size_t(width));
+    if (readByScan(r)) {
+        cachedRow = r;
+        return;
+    }
     bool read = false;
     if (conn && conn->db && !fetchSql.isEmpty()) {
         sqlite3_stmt* q = nullptr;
@@ -377,6 +433,7 @@ static void qualifySharedNames(Connection& c, const QString& sql, std::vector<Co
 void RecordsetData::load()
 {
     conn->loadSchema();
+    endScan();
     static_cast<CursorState&>(*this) = CursorState();
     fields.items_.clear();
     QString text;
@@ -389,6 +446,7 @@ void RecordsetData::load()
         keysSql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(base->name));
         fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoteId(base->name));
         rowidCol = 0;
+        rowsSql = text;
     } else {
         const std::shared_ptr<const SelectPlan> held = selectPlan(*conn, sql);
         const SelectPlan& plan = *held;
@@ -400,6 +458,7 @@ void RecordsetData::load()
             keysSql = plan.keysSql;
             fetchSql = plan.fetchSql;
             text = plan.simpleText;
+            rowsSql = text;
         } else {
             updatable = false;
             table.clear();
@@ -521,6 +580,7 @@ static std::vector<int> indexColumns(RecordsetData& r, std::vector<bool>* desc)
 // index), with the rows deleted since left out and the current and last-changed rows kept.
 void RecordsetData::readKeys()
 {
+    endScan();
     QString sql = keysSql;
     if (!index.isEmpty()) {
         std::vector<bool> desc;
