@@ -401,7 +401,10 @@ struct RecordsetData : CursorState {
     // Rows visited one after another from the first are read by one statement of rowsSql
     // stepped along with them, not each by its rowid: the statement (this set's own) and the
     // row it reads next. A change on the connection (quiesce, or any row written through its
-    // handle), a load, a new key list or a row out of turn ends it.
+    // handle), a load, a new key list or a row out of turn ends it. The statement is the
+    // connection's cached one of rowsSql (the one the load prepared), valid while scanEpoch
+    // is the cache's epoch; a row whose rowid is not the set's at that place ends the scan,
+    // so a reset of the statement elsewhere costs speed, never a wrong row.
     mutable sqlite3_stmt* scan = nullptr;
     mutable long scanNext = 0;
     mutable int scanEpoch = -1;

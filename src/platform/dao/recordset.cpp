@@ -105,7 +105,9 @@ void RecordsetData::endScan() const
 {
     if (!scan)
         return;
-    sqlite3_finalize(scan);
+    // the statement is the connection's, kept in its cache while the epoch holds
+    if (conn && scanEpoch == conn->cacheEpoch)
+        sqlite3_reset(scan);
     scan = nullptr;
     if (conn) {
         auto& l = conn->live;
@@ -123,15 +125,20 @@ bool RecordsetData::readByScan(long r) const
     if (!scan) {
         if (r != 0 || conn->schemaMayChange)
             return false;
-        const QByteArray u = rowsSql.toUtf8();
-        if (sqlite3_prepare_v2(conn->db, u.constData(), int(u.size()), &scan, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(scan);
-            scan = nullptr;
-            return false;
+        // another set of the same statement reads with it now
+        for (const RecordsetData* other : conn->live)
+            if (other->rowsSql == rowsSql)
+                return false;
+        sqlite3_stmt* st = nullptr;
+        try {
+            st = conn->prepare(rowsSql);
+        } catch (const RuntimeError&) {
+            return false;  // the table changed under the set: its rows are read by rowid
         }
-        const int want = sqlite3_bind_parameter_count(scan);
+        const int want = sqlite3_bind_parameter_count(st);
         for (int i = 0; i < want && i < params.size(); ++i)
-            bindValue(scan, i + 1, storageForm(params[i]));
+            bindValue(st, i + 1, storageForm(params[i]));
+        scan = st;
         conn->live.push_back(const_cast<RecordsetData*>(this));
         scanNext = 0;
         scanEpoch = conn->cacheEpoch;

@@ -436,6 +436,28 @@ TEST_F(RecordsetTest, RowsReadInTurnShowChangesMadeMeanwhile)
     }
 }
 
+// Two sets of one statement read in turns, one opened while the other is half read: each
+// reads its own rows.
+TEST_F(RecordsetTest, SetsOfOneStatementReadInTurnsReadTheirOwnRows)
+{
+    const char* sql = "SELECT PLUNo, Descr FROM Plu WHERE PLUNo >= ? ORDER BY PLUNo DESC";
+    auto a = db->OpenRecordset(sql, dbOpenSnapshot, 0, {10});
+    std::vector<int> seenA{a->Fields("PLUNo").Value().toInt()}, seenB;
+    auto b = db->OpenRecordset(sql, dbOpenSnapshot, 0, {20});
+    for (a->MoveNext(); !a->EOF_() || !b->EOF_();) {
+        if (!b->EOF_()) {
+            seenB.push_back(b->Fields("PLUNo").Value().toInt());
+            b->MoveNext();
+        }
+        if (!a->EOF_()) {
+            seenA.push_back(a->Fields("PLUNo").Value().toInt());
+            a->MoveNext();
+        }
+    }
+    EXPECT_EQ(seenA, (std::vector<int>{30, 20, 10}));
+    EXPECT_EQ(seenB, (std::vector<int>{30, 20}));
+}
+
 // ---- new rows: defaults and dates as the engine wrote them ---------------------------
 struct InsertPath {
     const char* name;
