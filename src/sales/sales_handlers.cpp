@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "common/comms_log.h"
 #include "common/config.h"
@@ -193,24 +192,12 @@ void formLine(sales::LineBytes& out, const QByteArray& start, QByteArrayView ite
     out.endLine();
 }
 
-// Where decimalKey writes a number's text.
-using KeyDigits = std::array<char, 24>;
-
 // A decimal key as its number, other text as it stands.
-QByteArrayView decimalKey(QByteArrayView key, KeyDigits& digits)
+QByteArray decimalKey(QByteArrayView key)
 {
-    int64_t v = 0;
-    uint64_t plain = 0;
-    // Plain digits (at most 18, no sign or blanks) read as toLongLong reads them.
-    if (key.size() <= 18 && bytecodes::decimalNumber(key, plain)) {
-        v = int64_t(plain);
-    } else {
-        bool ok = false;
-        v = key.toLongLong(&ok);
-        if (!ok)
-            return key;
-    }
-    return QByteArrayView(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr);
+    bool ok = false;
+    const qlonglong v = key.toLongLong(&ok);
+    return ok ? QByteArray::number(v) : key.toByteArray();
 }
 
 // The receive layer's record walk with a yes or no take: False when take
@@ -299,7 +286,6 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     Fields f(ct, buf);
     FieldScratch shownText, descText;
     sales::LineBytes& out = packetLines();
-    KeyDigits digits;
     const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 2), 8);
         SalesTotals[1] += t.amount;
@@ -307,7 +293,7 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return true;
         const QByteArrayView desc = description(f.text(base, 1), marker, shownText, descText);
         progress();
-        formLine(out, start, decimalKey(f(base, 0), digits), desc, t);
+        formLine(out, start, decimalKey(f(base, 0)), desc, t);
         return true;
     });
     if (!whole)
@@ -331,7 +317,6 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, sales::Bl
     PacketProgress progress(ct, caption);
     Fields f(ct, buf);
     sales::LineBytes& out = packetLines();
-    KeyDigits digits;
     const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         SalesTotals[1] += t.amount;
@@ -339,7 +324,10 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, sales::Bl
             return true;
         progress();
         const QByteArrayView key = f(base, 0);
-        formLine(out, start, decimalKeys ? decimalKey(key, digits) : key, {}, t);
+        if (decimalKeys)
+            formLine(out, start, decimalKey(key), {}, t);
+        else
+            formLine(out, start, key, {}, t);
         return true;
     });
     if (!whole)

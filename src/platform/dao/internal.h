@@ -236,6 +236,23 @@ struct WorkspaceState {
     std::shared_ptr<Connection> open(const QString& path, bool exclusive, bool readOnly);
 };
 
+// The lock file beside a database, taken and named.
+QString lockPathFor(const QString& path);
+int takeLock(const QString& lockPath, bool exclusive, bool readOnly = false);
+[[noreturn]] void locked(const QString& path);
+// Hooks, timeout, pragmas and functions of a fresh connection.
+void configure(Connection& c);
+
+// A bare handle closed with its scope.
+struct Sqlite {
+    sqlite3* db = nullptr;
+    ~Sqlite()
+    {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
 bool isMetaTable(const QString& name);  // "MSys..."
 QString str(sqlite3_stmt* st, int i);   // a text column of a row (Null: a null string)
 void requireWritable(Connection& c);    // 3027 on a read-only database
@@ -320,20 +337,12 @@ struct FieldData {
     bool indexField = false;
 };
 
-struct RecordsetData {
-    std::shared_ptr<Connection> conn;
-    std::weak_ptr<Database> db;
-    int type = dbOpenDynaset;
-    QString name, sql;
-    Parameters params;
-    bool updatable = false;
-    bool open = true;
-    QString table;                 // base table of an updatable set
+// What a load of a record set finds out: made afresh, as one, by each load.
+struct CursorState {
     int rowidCol = -1;             // result column of the rowid
     std::vector<ColumnMeta> cols;  // visible fields
     std::vector<int> resultCol;    // result column per field
     std::vector<QString> baseCol;  // table column per field (empty: not writable)
-    FieldList fields;
     QHash<QString, int> byName;   // lower-case name -> field
     std::vector<bool> ownName;    // per field: byName gives this field for its name as spelt
     int nextGuess = 0;            // the field after the last one looked up by name
@@ -344,6 +353,7 @@ struct RecordsetData {
     mutable std::vector<QVariant> cachedCells;
     QString fetchSql;                           // one row by rowid (sets of one table)
     QString keysSql;                            // the rowids of the set, in its order
+    QString rowsSql;                            // the rows of the set, in its order, rowid first
     mutable sqlite3_stmt* fetchStmt = nullptr;  // fetchSql's cached statement, valid while the epoch holds
     mutable int fetchEpoch = -1;
     std::unordered_map<qint64, long> posOf;  // rowid -> position, built when a bookmark is used
@@ -365,10 +375,22 @@ struct RecordsetData {
     bool addMade = false;
     std::vector<QVariant> addStore;
     std::vector<bool> addDirty;
-    long cur = -1;  // -1 BOF, size EOF
-    long reached = 0;
     bool noMatch = false;
     int editMode = dbEditNone;
+};
+
+struct RecordsetData : CursorState {
+    std::shared_ptr<Connection> conn;
+    std::weak_ptr<Database> db;
+    int type = dbOpenDynaset;
+    QString name, sql;
+    Parameters params;
+    bool updatable = false;
+    bool open = true;
+    QString table;  // base table of an updatable set
+    FieldList fields;
+    long cur = -1;  // -1 BOF, size EOF
+    long reached = 0;
     std::vector<QVariant> buffer;  // edit buffer, values as read
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
     std::vector<bool> dirty;
@@ -376,7 +398,24 @@ struct RecordsetData {
     bool addShape = false;     // the buffers were last filled by AddNew: only dirty fields hold values
     long lastModified = -1;
     QString index;
+    // Rows visited one after another from the first are read by one statement of rowsSql
+    // stepped along with them, not each by its rowid: the statement (this set's own) and the
+    // row it reads next. A change on the connection (quiesce, or any row written through its
+    // handle), a load, a new key list or a row out of turn ends it. The statement is the
+    // connection's cached one of rowsSql (the one the load prepared), valid while scanEpoch
+    // is the cache's epoch; a row whose rowid is not the set's at that place ends the scan,
+    // so a reset of the statement elsewhere costs speed, never a wrong row.
+    mutable sqlite3_stmt* scan = nullptr;
+    mutable long scanNext = 0;
+    mutable int scanEpoch = -1;
+    mutable sqlite3_int64 scanChanges = 0;  // the connection's changes when it last stepped
 
+    RecordsetData() = default;
+    RecordsetData(const RecordsetData&) = delete;
+    RecordsetData& operator=(const RecordsetData&) = delete;
+    ~RecordsetData() { endScan(); }
+    void endScan() const;
+    bool readByScan(long r) const;
     long size() const { return long(rowids.size()); }
     bool deleted(long r) const { return flags[size_t(r)] & 1; }
     void load();
@@ -423,4 +462,12 @@ struct Database::Impl {
     Collection<QueryDef> querydefs;
     std::vector<std::weak_ptr<Recordset>> recordsets;
 };
+
+struct Workspace::Impl {
+    detail::WorkspaceState st;
+    Collection<Database> dbs;
+};
+
+// The open connection of a database (3420 once it is closed).
+detail::Connection& connOf(const Database::Impl& d);
 }  // namespace platform::dao

@@ -51,6 +51,12 @@ QVariant storageForm(const QVariant& v)
 
 void Connection::quiesce()
 {
+    if (!live.empty()) {
+        const std::vector<RecordsetData*> scanning = std::move(live);
+        live.clear();
+        for (RecordsetData* r : scanning)
+            r->endScan();
+    }
     if (holding) {
         sqlite3_reset(readHold);
         holding = false;
@@ -95,11 +101,68 @@ void RecordsetData::setCurrent(long r)
         reached = size();
 }
 
+void RecordsetData::endScan() const
+{
+    if (!scan)
+        return;
+    // the statement is the connection's, kept in its cache while the epoch holds
+    if (conn && scanEpoch == conn->cacheEpoch)
+        sqlite3_reset(scan);
+    scan = nullptr;
+    if (conn) {
+        auto& l = conn->live;
+        l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    }
+}
+
+bool RecordsetData::readByScan(long r) const
+{
+    if (rowsSql.isEmpty() || !conn || !conn->db)
+        return false;
+    if (scan && (r != scanNext || scanEpoch != conn->cacheEpoch || conn->schemaMayChange ||
+                 scanChanges != sqlite3_total_changes64(conn->db)))
+        endScan();
+    if (!scan) {
+        if (r != 0 || conn->schemaMayChange)
+            return false;
+        // another set of the same statement reads with it now
+        for (const RecordsetData* other : conn->live)
+            if (other->rowsSql == rowsSql)
+                return false;
+        sqlite3_stmt* st = nullptr;
+        try {
+            st = conn->prepare(rowsSql);
+        } catch (const RuntimeError&) {
+            return false;  // the table changed under the set: its rows are read by rowid
+        }
+        const int want = sqlite3_bind_parameter_count(st);
+        for (int i = 0; i < want && i < params.size(); ++i)
+            bindValue(st, i + 1, storageForm(params[i]));
+        scan = st;
+        conn->live.push_back(const_cast<RecordsetData*>(this));
+        scanNext = 0;
+        scanEpoch = conn->cacheEpoch;
+        scanChanges = sqlite3_total_changes64(conn->db);
+    }
+    if (sqlite3_step(scan) != SQLITE_ROW || sqlite3_column_int64(scan, rowidCol) != rowids[size_t(r)]) {
+        endScan();
+        return false;
+    }
+    for (int f = 0; f < width; ++f)
+        cachedCells[size_t(f)] = readValue(scan, resultCol[size_t(f)], cols[size_t(f)].type);
+    ++scanNext;
+    return true;
+}
+
 void RecordsetData::fetchRow(long r) const
 {
     cachedRow = -1;
     // every cell is written below: the row's value, or Null when it cannot be read
     cachedCells.resize(size_t(width));
+    if (readByScan(r)) {
+        cachedRow = r;
+        return;
+    }
     bool read = false;
     if (conn && conn->db && !fetchSql.isEmpty()) {
         sqlite3_stmt* q = nullptr;
@@ -377,27 +440,9 @@ static void qualifySharedNames(Connection& c, const QString& sql, std::vector<Co
 void RecordsetData::load()
 {
     conn->loadSchema();
-    cells.clear();
-    held = 0;
-    cachedRow = -1;
-    fetchSql.clear();
-    keysSql.clear();
-    fetchStmt = nullptr;
-    posOf.clear();
-    orderStale = false;
-    rowids.clear();
-    flags.clear();
-    deletedCount = 0;
-    writers.clear();
-    addMade = false;
-    cols.clear();
-    resultCol.clear();
-    baseCol.clear();
-    byName.clear();
+    endScan();
+    static_cast<CursorState&>(*this) = CursorState();
     fields.items_.clear();
-    editMode = dbEditNone;
-    noMatch = false;
-    rowidCol = -1;
     QString text;
     const TableMeta* base = nullptr;
     if (!table.isEmpty() && sql.isEmpty()) {
@@ -408,6 +453,7 @@ void RecordsetData::load()
         keysSql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(base->name));
         fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoteId(base->name));
         rowidCol = 0;
+        rowsSql = text;
     } else {
         const std::shared_ptr<const SelectPlan> held = selectPlan(*conn, sql);
         const SelectPlan& plan = *held;
@@ -419,6 +465,7 @@ void RecordsetData::load()
             keysSql = plan.keysSql;
             fetchSql = plan.fetchSql;
             text = plan.simpleText;
+            rowsSql = text;
         } else {
             updatable = false;
             table.clear();
@@ -540,6 +587,7 @@ static std::vector<int> indexColumns(RecordsetData& r, std::vector<bool>* desc)
 // index), with the rows deleted since left out and the current and last-changed rows kept.
 void RecordsetData::readKeys()
 {
+    endScan();
     QString sql = keysSql;
     if (!index.isEmpty()) {
         std::vector<bool> desc;

@@ -3,7 +3,6 @@
 #include "platform/errors.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace platform::dao {
@@ -307,8 +306,6 @@ QString dateToStorage(const QDateTime& dt)
     return QString(reinterpret_cast<const QChar*>(out), 19);
 }
 
-static QDateTime parseStoredDate(const char* t, int len);
-
 static int num(const char* p, int n)
 {
     int v = 0;
@@ -321,24 +318,6 @@ static int num(const char* p, int n)
 }
 
 QDateTime dateFromStorage(const char* t, int len)
-{
-    // Rows mostly carry the same few stamps, and making a local time looks up the zone:
-    // the last text read and its value are kept.
-    static char lastText[24];
-    static int lastLen = -1;
-    static QDateTime lastValue;
-    if (len == lastLen && std::memcmp(t, lastText, size_t(len)) == 0)
-        return lastValue;
-    QDateTime v = parseStoredDate(t, len);
-    if (len <= int(sizeof lastText)) {
-        std::memcpy(lastText, t, size_t(len));
-        lastLen = len;
-        lastValue = v;
-    }
-    return v;
-}
-
-static QDateTime parseStoredDate(const char* t, int len)
 {
     if (len >= 10 && t[4] == '-' && t[7] == '-') {
         QDate d(num(t, 4), num(t + 5, 2), num(t + 8, 2));

@@ -384,6 +384,80 @@ TEST_F(RecordsetTest, SetIsFixedAtOpenAndRequeryReadsAgain)
     EXPECT_EQ(errorOf([&] { snap->Edit(); }), 3027);
 }
 
+// A set read row after row sees every change made while it is read, whichever way the change
+// came, and reads the same rows again from the start.
+struct ChangeWhileRead {
+    const char* name;
+    const char* source;
+    std::function<void(Database&)> change;  // made after the first row was read
+    std::vector<QString> expected;          // Descr of every row, first to last, after the change
+};
+
+TEST_F(RecordsetTest, RowsReadInTurnShowChangesMadeMeanwhile)
+{
+    const std::vector<ChangeWhileRead> cases = {
+        {"statement update ahead", "SELECT * FROM Plu ORDER BY PLUNo",
+         [](Database& d) { d.Execute("UPDATE Plu SET Descr = 'New' WHERE PLUNo = 30", dbFailOnError); },
+         {"Item 1", "Item 2", "New"}},
+        {"update through the handle, sorted set", "SELECT PLUNo, Descr FROM Plu ORDER BY Descr DESC",
+         [](Database& d) {
+             sqlite3_exec(d.handle(), "UPDATE Plu SET Descr = 'Item 0' WHERE PLUNo = 10", nullptr, nullptr, nullptr);
+         },
+         {"Item 3", "Item 2", "Item 0"}},
+        {"row deleted ahead", "Plu",
+         [](Database& d) { d.Execute("DELETE FROM Plu WHERE PLUNo = 20", dbFailOnError); }, {"Item 1", "", "Item 3"}},
+        {"no change", "SELECT Descr FROM Plu ORDER BY PLUNo DESC", [](Database&) {}, {"Item 3", "Item 2", "Item 1"}},
+        {"column added", "SELECT * FROM Plu WHERE PLUNo >= 10",
+         [](Database& d) { d.Execute("ALTER TABLE Plu ADD COLUMN Extra LONG", dbFailOnError); },
+         {"Item 1", "Item 2", "Item 3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("DELETE FROM Plu");
+        for (int i = 1; i <= 3; ++i)
+            db->Execute("INSERT INTO Plu (PLUNo, Descr) VALUES (?, ?)", dbFailOnError,
+                        {i * 10, QStringLiteral("Item %1").arg(i)});
+        auto rs = db->OpenRecordset(c.source, QString(c.source).contains(' ') ? dbOpenDynaset : dbOpenTable);
+        std::vector<QString> seen{rs->Fields("Descr").text()};
+        c.change(*db);
+        for (rs->MoveNext(); !rs->EOF_(); rs->MoveNext())
+            seen.push_back(rs->Fields("Descr").text());
+        EXPECT_EQ(seen, c.expected);
+        // again from the first row, and once more after a row out of turn
+        for (int round = 0; round < 2; ++round) {
+            seen.clear();
+            for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+                seen.push_back(rs->Fields("Descr").text());
+            EXPECT_EQ(seen, c.expected);
+            rs->MoveLast();
+            rs->Fields("Descr").text();
+        }
+        rs->Close();
+    }
+}
+
+// Two sets of one statement read in turns, one opened while the other is half read: each
+// reads its own rows.
+TEST_F(RecordsetTest, SetsOfOneStatementReadInTurnsReadTheirOwnRows)
+{
+    const char* sql = "SELECT PLUNo, Descr FROM Plu WHERE PLUNo >= ? ORDER BY PLUNo DESC";
+    auto a = db->OpenRecordset(sql, dbOpenSnapshot, 0, {10});
+    std::vector<int> seenA{a->Fields("PLUNo").Value().toInt()}, seenB;
+    auto b = db->OpenRecordset(sql, dbOpenSnapshot, 0, {20});
+    for (a->MoveNext(); !a->EOF_() || !b->EOF_();) {
+        if (!b->EOF_()) {
+            seenB.push_back(b->Fields("PLUNo").Value().toInt());
+            b->MoveNext();
+        }
+        if (!a->EOF_()) {
+            seenA.push_back(a->Fields("PLUNo").Value().toInt());
+            a->MoveNext();
+        }
+    }
+    EXPECT_EQ(seenA, (std::vector<int>{30, 20, 10}));
+    EXPECT_EQ(seenB, (std::vector<int>{30, 20}));
+}
+
 // ---- new rows: defaults and dates as the engine wrote them ---------------------------
 struct InsertPath {
     const char* name;
