@@ -237,8 +237,20 @@ QByteArray profileDeveloperVersion(int type)
 QList<QPair<int, QByteArray>> profileTables(int type)
 {
     QList<QPair<int, QByteArray>> out;
-    if (!profileOf(type))
+    const Profile* p = profileOf(type);
+    if (!p)
         return out;
+    // The table forms of what the type keeps in no file: the logo (six lines
+    // of 24 blanks), function texts (50 of 12 blanks), auto keys (10 keys of
+    // 50 bytes) and direct keys (40 keys of three 3-byte levels), all unset.
+    if (!p->logo161)
+        out.append({210, QByteArray(6 * 24, ' ')});
+    if (p->funcText == 0)
+        out.append({214, QByteArray(50 * 12, ' ')});
+    if (!p->autoKeys181)
+        out.append({212, QByteArray(10 * 50, '\0')});
+    if (p->directKeys == 0 && p->keyAttributes == 0)
+        out.append({213, QByteArray(40 * 9, '\0')});
     for (const CapacityTable& t : capacityTables)
         if (t.type == type)
             out.append({t.table, t.bytes});

@@ -32,7 +32,9 @@ QList<FileLayout> profileFiles(int type);
 // The addressed tables of a type's profile with their bytes from address 0:
 // the capacity tables of the models that report sizes instead of layouts
 // (801: 244 and 243; 820: 209; 1010 and 1020: 244), the service-mode job
-// settings (193) and the free keys (195). Empty for a type the table does not
+// settings (193), the free keys (195), and the logo (210), function texts
+// (214), auto keys (212) and direct keys (213) of a type that keeps them in
+// no file. Empty for a type the table does not
 // know.
 QList<QPair<int, QByteArray>> profileTables(int type);
 
