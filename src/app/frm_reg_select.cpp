@@ -97,7 +97,9 @@ frmRegSelect::frmRegSelect() : FormInstance(QStringLiteral("frmRegSelect"))
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setCaption(QStringLiteral("Register Select"));
-    setClientSizeTwips(8325 - 120, 7200 - 480);
+    // 8325 x 7200 is the outer size; the client area is made tall enough for the
+    // button row (it ends at 7095) and a margin under it.
+    setClientSizeTwips(8325 - 120, 6720 + 375 + 120);
     QWidget* c = clientArea();
 
     vsFgRegisters = new FlexGrid(c);
@@ -106,6 +108,9 @@ frmRegSelect::frmRegSelect() : FormInstance(QStringLiteral("frmRegSelect"))
     vsFgRegisters->setCols(5);
     vsFgRegisters->setRows(1);
     vsFgRegisters->setSelectionMode(FlexGrid::flexSelectionByRow);
+    // The marks are the bold text and "Yes"; a highlighted current row would read
+    // as one more mark.
+    vsFgRegisters->setHighLight(FlexGrid::flexHighlightNever);
     const int widths[] = {1500, 495, 3000, 1995, 495};
     const char* headings[] = {"Register Number", "Type", "Register Name", "Modem Number", "Selected"};
     for (int col = 0; col < 5; ++col) {

@@ -165,6 +165,7 @@ void RetrieveRun::glu()
         return;
     }
     ReportModeLetter = choice == 2 ? QStringLiteral("X") : QStringLiteral("Z");
+    commsErrorCode = -1;
     if (CallInGLUBuffer(rn_))
         return;
     const QString op = ReportModeLetter + QStringLiteral(" Read of GLU Buffer");
@@ -180,6 +181,7 @@ void RetrieveRun::sales()
     bUserCancelled = false;
     const int16_t choice = tab_.optCallingSales();
     if ((choice == 0 || choice == 1) && !userAborted) {
+        commsErrorCode = -1;
         if (MainGetSales()) {
             line(ReportModeLetter + QStringLiteral(" Read to File"), true, salesFileTitle);
         } else {

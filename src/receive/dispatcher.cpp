@@ -105,6 +105,8 @@ std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_
     getNrecs(ct, buf, b.nrecs, b.base, b.address);
     if (b.nrecs < 0 || b.address < 0)
         return std::nullopt;  // a count or an address that is no hex pair
+    if (b.nrecs == 0)
+        return b;  // an empty block (the end frame of an empty file) holds nothing to cut short
     const int64_t first = std::max(0, b.base - 1);
     const bool whole = rvlink::rawRecordData(ct) ? first / 2 + int64_t(b.nrecs) * (width / 2) <= buf.size()
                                                  : first + int64_t(b.nrecs) * width <= buf.size();

@@ -65,6 +65,7 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
     const auto receive = [&](int16_t handler, bool totals) {
         if (totals)
             initTotalSales();
+        commsErrorCode = -1;  // a section's line carries its own reason, never an earlier one's
         last = establishRecvComms(ct, handler, false, true);
         return last;
     };

@@ -371,3 +371,43 @@ TEST_F(RegSelect, KeyboardConversionModeListsStandardTouchScreenKeyboards)
 }
 
 }  // namespace
+
+TEST_F(RegSelect, EveryControlLiesInsideTheWindow)
+{
+    regs(3);
+    frmRegSelect& f = open();
+    const QRect client = f.clientArea()->rect();
+    for (QWidget* w : std::initializer_list<QWidget*>{f.vsFgRegisters, f.lblInfoMessage, f.btnSelectAll,
+                                                      f.btnUnselectAll, f.btCancel, f.btCommand})
+        EXPECT_TRUE(client.contains(w->geometry())) << w->objectName().toStdString() << " at "
+                                                     << w->geometry().bottom() << " of " << client.bottom();
+    // The action button is reached by a mouse click at its middle.
+    click(f.vsFgRegisters, 2);
+    QTest::mouseClick(f.btCommand, Qt::LeftButton);
+    EXPECT_TRUE(registerSelectionMade);
+    ASSERT_EQ(selectedRegisters.size(), 1u);
+    EXPECT_EQ(selectedRegisters[0].RegisterNumber, QStringLiteral("000002"));
+}
+
+// The current row (the last one clicked) looks like any unmarked row: after a
+// row is unmarked by a second click nothing paints it as chosen.
+TEST_F(RegSelect, OnlyTheMarksShowTheSelection)
+{
+    regs(3);
+    frmRegSelect& f = open();
+    FlexGrid* g = f.vsFgRegisters;
+    click(g, 2);
+    click(g, 2);
+    ASSERT_EQ(marks(f), QString());
+    ASSERT_EQ(g->Row(), 2);
+    const QImage shot = g->viewport()->grab().toImage();
+    // A point of each row right of its text, in the Type column's empty margin.
+    auto background = [&](int row) {
+        const int x = g->columnViewportPosition(1) + 2;
+        const int y = g->rowViewportPosition(row - 1) + 2;
+        return shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio());
+    };
+    EXPECT_EQ(background(2), background(3));
+    EXPECT_EQ(background(2), background(1));
+    EXPECT_NE(background(2), g->palette().color(QPalette::Highlight));
+}

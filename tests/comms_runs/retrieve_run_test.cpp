@@ -487,3 +487,26 @@ TEST_F(RetrieveRun, SalesAndGluDialogsProposeTheirNamesAndAskTheClerkQuestionWhe
 }
 
 }  // namespace
+
+namespace {
+
+// A fresh 1370 over MWS answers an empty file with its layout and an end frame
+// of no records: every data kind takes that as a whole, empty file.
+TEST_F(RetrieveRun, EveryKindTakesAnEmptyFileOverMws)
+{
+    makeRegister(1370, commsMws);
+    profileLayouts();
+    // Only the TCP/IP interface holds records (one of each kind through its end record).
+    ASSERT_NE(store->file(15), nullptr);
+    ASSERT_FALSE(store->file(15)->rows.isEmpty());
+    tabs.getLogo = tabs.getFuncText = tabs.getCondiments = tabs.getMenus = tabs.getDirectKeys = tabs.getAutoKeys =
+        tabs.getTcp = tabs.getDepts = tabs.getPlus = tabs.getEanLinks = true;
+    VeltraRetrieve();
+    EXPECT_EQ(lines(), (std::vector<Line>{ok("Receipt Logo"), ok("Function Text"), ok("Condiment Tables"),
+                                         ok("PLU Menu Presets"), ok("Direct Key Table"), ok("Auto Key Table"),
+                                         ok("TCP/IP Configuration Data"), ok("Departments"), ok("PLUs"),
+                                         ok("PLU Linked EANs")}));
+    EXPECT_GE(jobs().size(), 10);
+}
+
+}  // namespace

@@ -98,6 +98,9 @@ TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
                 stopOff << QString::fromLatin1(job);
         });
         dialogs->answer(platform::forms::vbOK, QStringLiteral("EXCEPT PLUs, EANs and Departments."));
+        // Without the factory settings the tables hold only what the send writes.
+        store->tables.remove(193);
+        store->tables.remove(195);
         VeltraSend();
         const std::vector<Line> want{
             ok("PLU's & EAN's"),

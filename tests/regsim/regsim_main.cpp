@@ -8,7 +8,8 @@
 //   regsim --type 1300 --tcp 127.0.0.5 [--http-port 80] [--realm USER:PASSWORD] [--profile]
 // --profile gives the register the files and layouts of its type (regsim_profiles).
 // A PATH names a text file with one packet text per line. Only loopback
-// addresses (127.x.x.x) are accepted for --tcp.
+// addresses (127.x.x.x) are accepted for --tcp. Without --realm HTTP asks for
+// no credentials.
 
 #include "regsim.h"
 #include "regsim_profiles.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv)
             const QString spec = p.value("realm");
             const int colon = int(spec.indexOf(':'));
             tcp.setRealm(spec.left(colon), colon < 0 ? QString() : spec.mid(colon + 1));
+        } else {
+            tcp.setOpenRealm();  // a register out of the box asks for no password
         }
         if (p.isSet("profile"))
             regsim::defineProfile(tcp.store(), tcp.type());

@@ -27,6 +27,30 @@ struct Profile {
     int keyAttributes = 0;  // a touch-screen keyboard of that many key attributes (file 179 its direct keys)
 };
 
+// Where a type's transaction sales are (file 33 unless listed here).
+constexpr int transactions49[] = {1010, 1020, 1200, 1300, 1350, 1351, 1352, 1370, 1371, 3900, 3901, 3999};
+
+// The capacity tables of the models that report their sizes instead of their
+// layouts: table and its bytes from address 0 (packed decimal where a count).
+struct CapacityTable {
+    int type;
+    int table;
+    QByteArray bytes;
+};
+const CapacityTable capacityTables[] = {
+    {801, 244, QByteArray::fromHex("30")},  // 30 departments
+    {801, 243, QByteArray::fromHex("02")},  // the larger memory: 1200 PLUs
+    {820, 209, QByteArray::fromHex("0000000080")},  // byte 4, bit 7: 30 departments
+    // departments, PLUs (two bytes), GLU buffer (two bytes), clerks, cashiers
+    {1010, 244, QByteArray::fromHex("30050000000000")},
+    {1020, 244, QByteArray::fromHex("30050000000000")},
+};
+
+// Service-mode job settings (table 193): two bytes a job from job 901.
+constexpr int kSrvJobs = 40;
+// Free keys (table 195): two bytes a key, no function on any.
+constexpr int kFreeKeys = 128;
+
 // Ascending by type.
 // clang-format off
 constexpr Profile profiles[] = {
@@ -116,6 +140,14 @@ QList<FileLayout> profileFiles(int type)
             add(181, 25, 1, {50});
         if (p->keyAttributes > 0)
             add(179, 256, 1, {30});
+        // What a sales read asks for beside PLUs and departments: the
+        // transaction and the hourly sales.
+        const QVector<int> total{0, 0, 0, 0, 0, 0, 0, 8};
+        if (std::find(std::begin(transactions49), std::end(transactions49), type) != std::end(transactions49))
+            add(49, 10, 2, total);
+        else
+            add(33, 10, 2, total);
+        add(97, 24, 2, total);
     }
     return files.values();
 }
@@ -202,10 +234,64 @@ QByteArray profileDeveloperVersion(int type)
     return "DEV " + QByteArray::number(type);
 }
 
+QList<QPair<int, QByteArray>> profileTables(int type)
+{
+    QList<QPair<int, QByteArray>> out;
+    const Profile* p = profileOf(type);
+    if (!p)
+        return out;
+    // The table forms of what the type keeps in no file: the logo (six lines
+    // of 24 blanks), function texts (50 of 12 blanks), auto keys (10 keys of
+    // 50 bytes) and direct keys (40 keys of three 3-byte levels), all unset.
+    if (!p->logo161)
+        out.append({210, QByteArray(6 * 24, ' ')});
+    if (p->funcText == 0)
+        out.append({214, QByteArray(50 * 12, ' ')});
+    if (!p->autoKeys181)
+        out.append({212, QByteArray(10 * 50, '\0')});
+    if (p->directKeys == 0 && p->keyAttributes == 0)
+        out.append({213, QByteArray(40 * 9, '\0')});
+    for (const CapacityTable& t : capacityTables)
+        if (t.type == type)
+            out.append({t.table, t.bytes});
+    // Every service job at 0000 but the receipt lines (902: 40) and the
+    // decimal places (903: 2).
+    QByteArray srv(2 * kSrvJobs, '\0');
+    srv[3] = 40;
+    srv[5] = 2;
+    out.append({193, srv});
+    out.append({195, QByteArray(2 * kFreeKeys, '\0')});
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+// The records of the TCP/IP interface file 15 as a register leaves the
+// factory: one of each kind 1 to 14 (label = kind; texts blank, numbers 0),
+// then the end record (kind 20).
+void defineTcpRecords(RecordStore& store)
+{
+    RecordStore::File* f = store.file(15);
+    if (!f || f->sizes.isEmpty())
+        return;
+    const int size = f->sizes[0];
+    for (int kind = 1; kind <= 14; ++kind) {
+        const bool text = kind >= 4 && kind <= 12;
+        f->rows.insert(hex2(kind), {QByteArray(text ? "20" : "00").repeated(size)});
+    }
+    f->rows.insert(hex2(20), {QByteArray("00").repeated(size)});
+}
+
 void defineProfile(RecordStore& store, int type)
 {
     for (const FileLayout& f : profileFiles(type))
         store.defineFile(f.file, f.records, f.label, f.sizes);
+    for (const auto& [table, bytes] : profileTables(type)) {
+        auto& t = store.tables[table];
+        t.clear();
+        for (int a = 0; a < bytes.size(); ++a)
+            t[a] = uint8_t(bytes.at(a));
+    }
+    defineTcpRecords(store);
     defineFactoryKeyboard(store, type);
     if (RecordStore::File* ident = store.file(16)) {
         ident->rows.insert("01", {textHex("TYPE " + QByteArray::number(type), 20)});

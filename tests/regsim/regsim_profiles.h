@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QVector>
 
 namespace regsim {
@@ -23,13 +24,24 @@ struct FileLayout {
 // defineProductFiles (17, 1, 15, 49, 13 or 178) and, by the type's row, the
 // firmware identity 16, EANs 49, condiments 20, the GLU buffer 145, the logo
 // file 161, function texts 162 or 164, PLU menus 171, links 13 or 178, direct
-// keys 179 and auto keys 181. Types the table does not know get the product
-// files only.
+// keys 179 and auto keys 181, and for the sales read the transaction sales
+// (33, or 49 where the type keeps them there) and the hourly sales 97. Types
+// the table does not know get the product files only.
 QList<FileLayout> profileFiles(int type);
 
-// Defines every file of the type's profile in the store, and in file 16 the
-// firmware records: kind 1 the model ("TYPE 1300"), kind 4 the developer
-// version ("DEV 1300").
+// The addressed tables of a type's profile with their bytes from address 0:
+// the capacity tables of the models that report sizes instead of layouts
+// (801: 244 and 243; 820: 209; 1010 and 1020: 244), the service-mode job
+// settings (193), the free keys (195), and the logo (210), function texts
+// (214), auto keys (212) and direct keys (213) of a type that keeps them in
+// no file. Empty for a type the table does not
+// know.
+QList<QPair<int, QByteArray>> profileTables(int type);
+
+// Defines every file and table of the type's profile in the store, in file 16
+// the firmware records (kind 1 the model, "TYPE 1300"; kind 4 the developer
+// version, "DEV 1300") and in file 15 one record of each kind 1 to 14 and the
+// end record (kind 20).
 void defineProfile(RecordStore& store, int type);
 
 // The touch-screen keyboard a register of the KM-3900 family leaves the

@@ -66,6 +66,7 @@ TcpRegister::~TcpRegister()
 
 void TcpRegister::setRealm(const QString& user, const QString& password)
 {
+    openRealm_ = false;
     user_ = user;
     password_ = password;
 }
@@ -275,7 +276,7 @@ void TcpRegister::answerHttp(Conn& c)
         s->write(text);
         s->disconnectFromHost();
     };
-    if (!c.authOk)
+    if (!c.authOk && !openRealm_)
         return finish("HTTP/1.0 401 Unauthorized\r\n");
     while (c.pendingStars > 0)  // star lines due go before the answer
         writeStar(c);

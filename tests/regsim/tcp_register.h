@@ -54,6 +54,8 @@ public:
     void shareStore(std::shared_ptr<RecordStore> store) { store_ = std::move(store); }
     std::shared_ptr<RecordStore> sharedStore() const { return store_; }
     void setRealm(const QString& user, const QString& password);
+    // Answers HTTP without asking for credentials (any or none are taken).
+    void setOpenRealm() { openRealm_ = true; }
     void addFault(TcpFault f) { faults_.append(f); }
     // A fault at the k-th record packet (from 1) of the next send job: Drop
     // closes the connection as it arrives; RefuseJob answers it with
@@ -119,6 +121,7 @@ private:
     QString address_;
     int httpPort_;
     QString user_ = QStringLiteral("admin"), password_ = QStringLiteral("secret");
+    bool openRealm_ = false;
     std::unique_ptr<QTcpServer> http_, mws_;
     std::shared_ptr<RecordStore> store_ = std::make_shared<RecordStore>();
     bool takeFileFault(Conn& c, const QByteArray& job, bool http);

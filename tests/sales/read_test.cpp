@@ -298,6 +298,37 @@ TEST_P(Failures, ARefusedClerkListEndsTheRead)
     EXPECT_EQ(filesOf(QStringLiteral("r.csv")), QStringList{});
 }
 
+// A section's failed line gives that section's own reason, whatever code an
+// earlier step left behind (here a failed database update's).
+TEST_P(Failures, AFailedSectionGivesItsOwnReason)
+{
+    salesRegister(GetParam());
+    if (GetParam() == commsSerial) {
+        QObject::connect(pty.get(), &regsim::PtyRegister::jobReceived, [this](const QByteArray& job) {
+            pty->setSilent(job.startsWith("/21-02/21/"));
+        });
+    } else {
+        store->refused = {GetParam() == commsMws ? "/20-02/21/" : "/21-02/21/"};
+    }
+    const auto reason = [this](int16_t before) {
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        if (pty)
+            pty->setSilent(false);  // the register that fell silent at the last read answers again
+        commsErrorCode = before;
+        EXPECT_FALSE(read(QStringLiteral("t.csv"), false));
+        const QStringList failed = resultLines().filter(QStringLiteral(" Failed "));
+        EXPECT_EQ(failed.size(), 1) << failed.join('\n').toStdString();
+        EXPECT_TRUE(!failed.isEmpty() && failed[0].contains(QStringLiteral("Collect Transaction Sales")))
+            << failed.join('\n').toStdString() << jobs().join(' ').toStdString();
+        return failed.isEmpty() ? QString() : failed[0].mid(70);
+    };
+    const QString own = reason(-1);
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_EQ(reason(50), own);
+    EXPECT_NE(own, QStringLiteral("Database Update Failed"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, Failures, ::testing::Values(commsSerial, commsHttp, commsMws), [](const auto& info) {
     return std::string(info.param == commsSerial ? "Serial" : info.param == commsHttp ? "Http" : "Mws");
 });

@@ -43,6 +43,7 @@ TEST_F(CopyThenSend, CopiedKeysGoOutWhenOnlyTheDirectKeysAreSent)
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterKbdCopied = Yes WHERE RegisterNumber = ?"),
          Parameters{regno});
     tabs.directKey = true;
+    store->tables.remove(195);  // without the factory keys the table holds only what the send writes
     VeltraSend();
     EXPECT_EQ(lines(), (std::vector<runtest::Line>{ok("Free Key Table"), ok("Direct Key Table")}));
     EXPECT_EQ(store->tables.value(195).size(), 2);  // the one free key

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 
 namespace platform::comm {
@@ -63,6 +65,18 @@ bool parseSettings(const QString& text, Parsed& out)
     else
         return false;
     return true;
+}
+
+// The line end of a pseudo-terminal (/dev/pts/N: character majors 136 to 143).
+// The kernel keeps it at 8 data bits without parity whatever it is asked, as
+// it has no line to frame characters on.
+bool isPseudoTerminal(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned int m = major(st.st_rdev);
+    return m >= 136 && m <= 143;
 }
 
 }  // namespace
@@ -160,8 +174,16 @@ void MSComm::applySettings()
 {
     Parsed p;
     parseSettings(settings_, p);
-    bool ok = port_->setBaudRate(p.baud) && port_->setParity(p.parity) && port_->setDataBits(p.dataBits) &&
-        port_->setStopBits(p.stopBits);
+    bool ok = port_->setBaudRate(p.baud);
+    // Character size and parity: a pseudo-terminal cannot take them (it has no
+    // line, as it has no DTR and RTS); a real port that refuses them fails.
+    bool frame = port_->setParity(p.parity);
+    frame = port_->setDataBits(p.dataBits) && frame;
+    if (!frame && isPseudoTerminal(int(port_->handle()))) {
+        port_->clearError();
+        frame = true;
+    }
+    ok = frame && port_->setStopBits(p.stopBits) && ok;
     QSerialPort::FlowControl flow = QSerialPort::NoFlowControl;
     if (handshaking_ == comXOnXoff)
         flow = QSerialPort::SoftwareControl;

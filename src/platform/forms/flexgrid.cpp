@@ -320,6 +320,7 @@ void FlexGrid::setSelectionMode(int mode)
 void FlexGrid::setHighLight(int mode)
 {
     highLight_ = mode;
+    syncSelection();
     viewport()->update();
 }
 
@@ -351,7 +352,8 @@ void FlexGrid::syncSelection()
         return;
     }
     const int rows = Rows(), cols = Cols();
-    if (rows <= 1 || cols <= 0 || row_ < 1) {
+    // Never highlighted: the view holds no selection, so no style paints one.
+    if (rows <= 1 || cols <= 0 || row_ < 1 || highLight_ == flexHighlightNever) {
         sm->clearSelection();
         return;
     }

@@ -160,3 +160,48 @@ TEST_F(Pty, FarSideGoneWhileOpen)
 }
 
 }  // namespace
+
+namespace {
+
+// A pseudo-terminal keeps 8 data bits and no parity whatever it is asked: the
+// framings a real register uses open on it, and bytes still pass both ways,
+// also when the settings change while it is open.
+TEST_F(Pty, TakesAnyFramingItCannotSet)
+{
+    for (const char* settings : {"9600,O,7,1", "9600,E,7,2", "19200,M,7,1", "1200,S,6,1", "4800,N,5,1"}) {
+        SCOPED_TRACE(settings);
+        MSComm c;
+        c.setCommPort(7);
+        c.setSettings(QString::fromLatin1(settings));
+        ASSERT_EQ(errorNumber([&] { c.setPortOpen(true); }), 0);
+        c.Output("ping");
+        EXPECT_EQ(readMaster(), "ping");
+        EXPECT_EQ(errorNumber([&] { c.setSettings(QStringLiteral("9600,O,7,1")); }), 0);
+        ASSERT_EQ(::write(master, "pong", 4), 4);
+        ASSERT_TRUE(platform::forms::waitUntil([&] { return c.InBufferCount() == 4; }, 2000));
+        EXPECT_EQ(c.Input(), "pong");
+        c.setPortOpen(false);
+    }
+}
+
+// The pseudo-terminal multiplexer is a terminal device but no pseudo-terminal's
+// line end: it refuses 7 data bits as a real port that cannot take them does,
+// and that stays "Could not set comm state" (the port is not left open).
+TEST(MSCommPorts, ADeviceThatIsNoPtyAndRefusesFails)
+{
+    if (::access("/dev/ptmx", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "no /dev/ptmx";
+    platform::comm::setPortDevice(8, QStringLiteral("/dev/ptmx"));
+    MSComm c;
+    c.setCommPort(8);
+    c.setSettings(QStringLiteral("9600,O,7,1"));
+    EXPECT_EQ(errorNumber([&] { c.setPortOpen(true); }), platform::comm::comDCBError);
+    EXPECT_FALSE(c.PortOpen());
+    c.setSettings(QStringLiteral("9600,N,8,1"));
+    ASSERT_EQ(errorNumber([&] { c.setPortOpen(true); }), 0);
+    EXPECT_EQ(errorNumber([&] { c.setSettings(QStringLiteral("9600,E,7,1")); }), platform::comm::comDCBError);
+    c.setPortOpen(false);
+    platform::comm::setPortDevice(8, QString());
+}
+
+}  // namespace
