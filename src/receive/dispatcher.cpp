@@ -117,13 +117,7 @@ std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_
 
 std::optional<Block> recordBlock(const comms_t& ct, const QByteArray& buf)
 {
-    if (std::optional<Block> b = wholeBlock(ct, buf, ct.recordLength))
-        return b;
-    Block empty;
-    getNrecs(ct, buf, empty.nrecs, empty.base, empty.address);
-    if (empty.nrecs == 0)
-        return empty;
-    return std::nullopt;
+    return wholeBlock(ct, buf, ct.recordLength);
 }
 
 ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& index) : ct_(ct)
