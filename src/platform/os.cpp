@@ -208,6 +208,48 @@ bool isNormalFile(const QString& path)
     return S_ISREG(st.st_mode);
 }
 
+ReplacingFile::ReplacingFile(const QString& path) : QTemporaryFile(path + QStringLiteral(".XXXXXX")), target_(path)
+{
+}
+
+ReplacingFile::~ReplacingFile() = default;
+
+bool ReplacingFile::commit()
+{
+    if (!isOpen())
+        return false;
+    // The mode of a file at the path (a link's target is no concern), else a new file's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat st {};
+    const QByteArray target = QFile::encodeName(target_);
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        mode = st.st_mode & 07777;
+    errno = 0;
+    bool ok = flush() && error() == QFileDevice::NoError && ::fchmod(handle(), mode) == 0;
+    if (ok && ::fsync(handle()) != 0 && errno != EINVAL && errno != EROFS)
+        ok = false;
+    close();
+    ok = ok && error() == QFileDevice::NoError;
+    if (ok && std::rename(QFile::encodeName(fileName()).constData(), target.constData()) == 0) {
+        setAutoRemove(false);
+        return true;
+    }
+    const int saved = errno;
+    remove();
+    errno = saved;
+    return false;
+}
+
+void ReplacingFile::cancelWriting()
+{
+    if (!isOpen())
+        return;
+    close();
+    remove();
+}
+
 QString findFile(const QString& path)
 {
     if (path.isEmpty())

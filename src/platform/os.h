@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,25 @@ QString findFile(const QString& path);
 // The read-only attribute: the owner's write permission.
 bool isReadOnly(const QString& path);
 bool setReadOnly(const QString& path, bool readOnly);
+
+// A file written under a temporary name beside its path that takes the path's
+// place only when commit() succeeds: a failed write leaves what the path held.
+// A symbolic link (or a dangling one) at the path is replaced itself, its
+// target never written. The file gets the mode of the file it replaces, or a
+// new file's.
+class ReplacingFile : public QTemporaryFile {
+public:
+    explicit ReplacingFile(const QString& path);
+    ~ReplacingFile() override;
+    // open() (of QTemporaryFile) makes the temporary file.
+    // Flushes, syncs and renames it over the path; false (the path as it was) on any failure.
+    bool commit();
+    // Removes the temporary file; the path keeps what it held.
+    void cancelWriting();
+
+private:
+    QString target_;
+};
 
 // ---- profile strings --------------------------------------------------------
 // GetPrivateProfileString: section and key without regard to case; the value
