@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform::os {
 
@@ -83,10 +84,14 @@ QString getPrivateProfileString(const QString& section, const QString& key, cons
 // Holds a lock for as long as the object lives; acquired() is false when another
 // process of the same user already holds one of the same name, or when the lock
 // file could not be made (failed(), with error() saying why). One lock per user
-// and name, whatever the environment: "<name>.instance.lock" in the private
-// folder (mode 0700) ".local/state/<name>" of the user's home folder as the
-// account database names it, or "/tmp/<name>-<uid>" when that home is not a
-// folder of the user's. No other user can make or hold it.
+// and name: "<name>.instance.lock" in the private folder (mode 0700)
+// ".local/state/<name>" of the user's home folder as the account database names
+// it; when that home is not a folder of the user's, in "<name>" of the runtime
+// folder $XDG_RUNTIME_DIR when that is the user's own and private, else in a
+// folder "/tmp/<name>-<uid>-<random>" of the user's own with mode 0700 (made
+// when there is none; the lock is then taken in every such folder, so that
+// two instances starting together cannot each take one of their own). No
+// other user can make, take or hold it.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& name);
@@ -102,6 +107,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::vector<int> others_;  // the locks in the user's other temporary folders
     QString path_;
     QString error_;
 };
