@@ -421,13 +421,14 @@ QString runtimeFolder()
     return QDir::isAbsolutePath(runtime) && ownPrivateFolder(runtime) ? runtime : QString();
 }
 
-// The user's temporary lock folders of a name, in name order: a folder of
-// that pattern that another user made, or that is open to others, is none.
+// "<name>-<uid>-": the start of the names of the user's temporary lock folders.
 QString tempPrefix(const QString& name)
 {
     return name + QLatin1Char('-') + QString::number(::getuid()) + QLatin1Char('-');
 }
 
+// The user's temporary lock folders of a name, in name order: a folder of
+// that pattern that another user made, or that is open to others, is none.
 QStringList tempFolders(const QString& name)
 {
     QStringList out;
