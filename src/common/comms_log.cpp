@@ -17,7 +17,9 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 bool logFileOpen = false;
 std::array<int64_t, 4> SalesTotals{};
@@ -72,9 +74,15 @@ void OpenTheLogFile()
     if (logFileOpen)
         return;
     ClearReadOnlyFlag(logFileName);
-    auto f = std::make_unique<QFile>(platform::os::localPath(logFileName));
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Append))
+    // The trace lines tell a register's settings: the log is the user's alone.
+    const int fd = ::open(QFile::encodeName(platform::os::localPath(logFileName)).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    auto f = std::make_unique<QFile>();
+    if (fd < 0 || !f->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         platform::raise(75, {}, QStringLiteral("CommsLog"));
+    }
     logFile() = std::move(f);
     logWriteReported = false;
     logFileOpen = true;

@@ -262,10 +262,14 @@ bool isInteger(const QVariant& v)
     }
 }
 
+// What a price's sign makes of its record: refused (the PLU prices), or left
+// out of the digits (a department's sign travels in its Minus flag).
+enum class PriceSign { refused, dropped };
+
 // An amount in hundredths, halves to even, without its sign; false when the
-// register's price digits cannot hold it (a sign, or more digits): such a
-// record is not sent. Null and texts that are no number are 0.
-bool priceDigits(const QVariant& v, int digits, int64_t& out)
+// register's price digits cannot hold it (a refused sign, or more digits):
+// such a record is not sent. Null and texts that are no number are 0.
+bool priceDigits(const QVariant& v, int digits, int64_t& out, PriceSign sign = PriceSign::refused)
 {
     out = 0;
     if (v.isNull() || !v.isValid())
@@ -282,7 +286,7 @@ bool priceDigits(const QVariant& v, int digits, int64_t& out)
     const double h = std::nearbyint(d * 100.0);
     if (std::fabs(h) < 9e18)
         out = int64_t(std::fabs(h));
-    return h >= 0 && h < std::pow(10.0, digits);
+    return (h >= 0 || sign == PriceSign::dropped) && std::fabs(h) < std::pow(10.0, digits);
 }
 
 int64_t num(const RowReader& row, C c)
@@ -955,7 +959,7 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     fixField1Length(f1, int16_t(size(layout, 1) - tail.size() / 2));
     f1 += tail;
     int64_t hundredthsPrice = 0;
-    if (!priceDigits(get(row, cPrice), 6, hundredthsPrice))
+    if (!priceDigits(get(row, cPrice), 6, hundredthsPrice, PriceSign::dropped))
         out.unfit = columnName(cPrice);
     const QString price = digits(hundredthsPrice, 6);
     const QString desc = text(row, cDEPTDescription);

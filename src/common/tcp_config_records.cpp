@@ -3,6 +3,7 @@
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/comms_context.h"
 #include "link/veltra_comms.h"
 
 namespace tcpconfig {
@@ -139,7 +140,7 @@ struct Reader {
 
 bool isSecretKind(int32_t kind)
 {
-    return kind == 6 || kind == 12;
+    return rvlink::isPasswordKind(kind);
 }
 
 QString recordText(int32_t kind, int16_t S, const RowReader& row, const Identity& id, bool allowCalvTransChange)

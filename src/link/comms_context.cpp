@@ -104,30 +104,43 @@ void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
     hooks().traceLine(faults::maskSecrets(line));
 }
 
-namespace {
-ReceivedPayloadMask& payloadMask()
+bool isPasswordKind(int32_t kind)
 {
-    static ReceivedPayloadMask mask;
-    return mask;
-}
-}  // namespace
-
-void setReceivedPayloadMask(ReceivedPayloadMask mask)
-{
-    payloadMask() = std::move(mask);
+    return kind == 6 || kind == 12;
 }
 
-void traceReceivedPacket(const QByteArray& data, qsizetype payloadAt, bool rawBytes, TraceForm form)
+void traceReceivedPacket(const comms_t& ct, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
+                         TraceForm form)
 {
     if (!tracing())
         return;
-    if (!payloadMask()) {
+    // Records follow the block's address and count (four bytes); the kind is
+    // the last byte of a record's label.
+    const int unit = rawBytes ? 1 : 2;
+    const int label = ct.fieldLengthByNumber[0] / 2;
+    const int record = ct.recordLength / 2;
+    if (ct.rxFileNumber != tcpConfigFile || label <= 0 || record <= label ||
+        data.mid(payloadAt, 6) == QByteArrayView("/HDR1/")) {
         traceReceived(data, form);
         return;
     }
     QByteArray masked = data;
-    payloadMask()(masked, payloadAt, rawBytes);
+    for (qsizetype p = payloadAt + 4 * unit; p + qsizetype(record) * unit <= masked.size(); p += record * unit) {
+        const int kind = rawBytes ? uint8_t(masked.at(p + label - 1)) : scan_hexbyte(masked.mid(p + 2 * (label - 1), 2));
+        if (isPasswordKind(kind))
+            masked.replace(p + label * unit, (record - label) * unit, QByteArray((record - label) * unit, '*'));
+    }
     traceReceived(masked, form);
+}
+
+void notePasswordRecord(int16_t file, int16_t labelSize, const QByteArray& hexRecord)
+{
+    if (file != tcpConfigFile || labelSize <= 0 || !isPasswordKind(scan_hexbyte(hexRecord.mid(2 * (labelSize - 1), 2))))
+        return;
+    QByteArray password = QByteArray::fromHex(hexRecord.mid(2 * labelSize));
+    while (!password.isEmpty() && (password.endsWith(' ') || password.endsWith('\0')))
+        password.chop(1);
+    addTraceSecret(platform::os::fromCp1252(password));
 }
 
 void addTraceSecret(const QString& secret)

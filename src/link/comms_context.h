@@ -153,14 +153,19 @@ enum class TraceForm {
 void traceSent(const QByteArray& data, TraceForm form = TraceForm::controlNames);
 void traceReceived(const QByteArray& data, TraceForm form = TraceForm::controlNames, QStringView note = {});
 // A received packet whose payload begins at payloadAt of the traced data
-// (rawBytes: one byte per character, as on MWS): traced as above after the
-// payload mask, when one is set, has hidden what it marks as secret.
-void traceReceivedPacket(const QByteArray& data, qsizetype payloadAt, bool rawBytes,
+// (rawBytes: one byte per character, as on MWS): traced as above, with the
+// data of the password records hidden while the transfer is of file 15 (by
+// the layout header ct last read).
+void traceReceivedPacket(const comms_t& ct, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
                          TraceForm form = TraceForm::controlNames);
-// The payload mask of the current receive (empty: none). A retrieve whose
-// records carry secrets at known places sets it for its session.
-using ReceivedPayloadMask = std::function<void(QByteArray& data, qsizetype payloadAt, bool rawBytes)>;
-void setReceivedPayloadMask(ReceivedPayloadMask mask);
+
+// File 15, the TCP/IP interface: one record per kind; the data of kinds 6 and
+// 12 are the ISP and realm passwords.
+constexpr int16_t tcpConfigFile = 15;
+bool isPasswordKind(int32_t kind);
+// A record of file 15 about to be sent (hex text: label of labelSize bytes,
+// then its data): the password of a password record becomes a trace secret.
+void notePasswordRecord(int16_t file, int16_t labelSize, const QByteArray& hexRecord);
 
 // Texts no trace line, fault-kit trace or error log may show: the realm and
 // ISP passwords and passwords the senders put into packets. Each is masked as

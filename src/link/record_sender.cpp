@@ -151,6 +151,7 @@ int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t
 {
     FS_PROC("VeltraComms", "Function sendFDSRecord",
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "addr", addr, "Count", Count));
+    rvlink::notePasswordRecord(FileNumber, labelsize, data);
     data = rvlink::linkOps(ct).recordData(data);
     const bool addressed = FileNumber < 0;
     const bool gap = addressed && ct.bufferFirstAddress + bytesBuffered(ct) != addr;
@@ -193,6 +194,7 @@ int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, co
 {
     FS_PROC("VeltraComms", "Function sendBlockFDSRecord",
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "block", block, "Count", Count));
+    rvlink::notePasswordRecord(FileNumber, ct.cachedFds.labelsize, data);
     data = rvlink::linkOps(ct).recordData(data);
     // A new block number ends the pending block even before its first packet
     // has left: its records must not travel under the earlier block's header.

@@ -190,7 +190,7 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
         if (read == rvlink::FrameRead::Frame) {
             if (ct.rxBuffer.isEmpty())
                 ct.rxPending = false;
-            rvlink::traceReceivedPacket(buf, 0, false, rvlink::TraceForm::hex);
+            rvlink::traceReceivedPacket(ct, buf, 0, false, rvlink::TraceForm::hex);
             if (buf.startsWith("Return=")) {
                 int16_t n = leadingNumber(buf.mid(7));
                 if (n == 1 && !ct.isRJEJob)

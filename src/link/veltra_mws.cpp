@@ -300,7 +300,7 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
                     result = -1;
                 else
                     result = 6;
-                rvlink::traceReceivedPacket(frame, 6, true, rvlink::TraceForm::hex);
+                rvlink::traceReceivedPacket(ct, frame, 6, true, rvlink::TraceForm::hex);
                 return result;
             }
         }

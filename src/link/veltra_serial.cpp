@@ -205,7 +205,7 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
             }
             if (read == rvlink::SerialRead::Frame) {
                 const QByteArray body = input.mid(1, 1) + text;  // block digit and text
-                rvlink::traceReceivedPacket(input, 2, false);
+                rvlink::traceReceivedPacket(ct, input, 2, false);
                 // A register that missed our ACK sends the same frame again
                 // (same block digit, same text): acknowledge it and take
                 // the next one, so its records are not handled twice.

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::os {
@@ -230,6 +231,48 @@ int openRegularFile(QFile& file, const QString& path)
     return 0;
 }
 
+ReplacingFile::ReplacingFile(const QString& path) : QTemporaryFile(path + QStringLiteral(".XXXXXX")), target_(path)
+{
+}
+
+ReplacingFile::~ReplacingFile() = default;
+
+bool ReplacingFile::commit()
+{
+    if (!isOpen())
+        return false;
+    // The mode of a file at the path (a link's target is no concern), else a new file's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat st {};
+    const QByteArray target = QFile::encodeName(target_);
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        mode = st.st_mode & 07777;
+    errno = 0;
+    bool ok = flush() && error() == QFileDevice::NoError && ::fchmod(handle(), mode) == 0;
+    if (ok && ::fsync(handle()) != 0 && errno != EINVAL && errno != EROFS)
+        ok = false;
+    close();
+    ok = ok && error() == QFileDevice::NoError;
+    if (ok && std::rename(QFile::encodeName(fileName()).constData(), target.constData()) == 0) {
+        setAutoRemove(false);
+        return true;
+    }
+    const int saved = errno;
+    remove();
+    errno = saved;
+    return false;
+}
+
+void ReplacingFile::cancelWriting()
+{
+    if (!isOpen())
+        return;
+    close();
+    remove();
+}
+
 QString findFile(const QString& path)
 {
     if (path.isEmpty())
@@ -383,43 +426,132 @@ void setInstanceLockHome(const QString& folder)
     lockHomeOverride() = folder;
 }
 
+namespace {
+
+// An existing real folder (no link) of this user's that no other user can enter.
+bool ownPrivateFolder(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// The runtime folder when it is the user's own and private, else empty.
+QString runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return QDir::isAbsolutePath(runtime) && ownPrivateFolder(runtime) ? runtime : QString();
+}
+
+// "<name>-<uid>-": the start of the names of the user's temporary lock folders.
+QString tempPrefix(const QString& name)
+{
+    return name + QLatin1Char('-') + QString::number(::getuid()) + QLatin1Char('-');
+}
+
+// The user's temporary lock folders of a name, in name order: a folder of
+// that pattern that another user made, or that is open to others, is none.
+QStringList tempFolders(const QString& name)
+{
+    QStringList out;
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& entry : tmp.entryList({tempPrefix(name) + QLatin1Char('*')},
+                                              QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                              QDir::Name))
+        if (ownPrivateFolder(tmp.filePath(entry)))
+            out.append(tmp.filePath(entry));
+    return out;
+}
+
+// Opens (making it where missing) the lock file of a folder: -1 with why set
+// when it cannot, or when the file is another user's.
+int openLockFile(const QString& path, QString& why)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        why = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
+        ::close(fd);
+        why = QStringLiteral("the file belongs to another user");
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 QString SingleInstance::folderFor(const QString& name)
 {
     const QString home = accountHome();
     if (!home.isEmpty())
         return QDir(home).filePath(QStringLiteral(".local/state/") + name);
-    return QStringLiteral("/tmp/") + name + QLatin1Char('-') + QString::number(::getuid());
+    const QString runtime = runtimeFolder();
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(name);
+    const QStringList existing = tempFolders(name);
+    if (!existing.isEmpty())
+        return existing.first();
+    // mkdtemp makes the folder 0700 under a name no other user can have taken.
+    QByteArray pattern = QFile::encodeName(QStringLiteral("/tmp/") + tempPrefix(name) + QStringLiteral("XXXXXX"));
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return QStringLiteral("/tmp/") + tempPrefix(name);  // no folder: the lock reports it
+    return QFile::decodeName(pattern);
 }
 
 SingleInstance::SingleInstance(const QString& name)
 {
+    const QString lockName = name + QStringLiteral(".instance.lock");
     const QString folder = folderFor(name);
-    path_ = QDir(folder).filePath(name + QStringLiteral(".instance.lock"));
-    QDir().mkpath(QFileInfo(folder).absolutePath());
-    if (!privateFolder(folder)) {
-        error_ = QStringLiteral("the folder is not a private folder of this user");
-        return;
+    path_ = QDir(folder).filePath(lockName);
+    const bool inTemp = accountHome().isEmpty() && runtimeFolder().isEmpty();
+    if (inTemp) {
+        if (!ownPrivateFolder(folder)) {
+            error_ = QStringLiteral("the folder is not a private folder of this user");
+            return;
+        }
+    } else {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        if (!privateFolder(folder)) {
+            error_ = QStringLiteral("the folder is not a private folder of this user");
+            return;
+        }
     }
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    const int fd = openLockFile(path_, error_);
+    if (fd < 0)
         return;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
-        ::close(fd);
-        error_ = QStringLiteral("the file belongs to another user");
-        return;
-    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return;
+    }
+    if (inTemp) {
+        // Another instance may hold the lock of another of the user's folders.
+        for (const QString& other : tempFolders(name)) {
+            if (other == folder)
+                continue;
+            QString why;
+            const int o = openLockFile(QDir(other).filePath(lockName), why);
+            if (o < 0)
+                continue;
+            others_.push_back(o);
+            if (::flock(o, LOCK_EX | LOCK_NB) != 0) {
+                for (const int h : others_)
+                    ::close(h);
+                others_.clear();
+                ::close(fd);
+                return;
+            }
+        }
     }
     fd_ = fd;
 }
 
 SingleInstance::~SingleInstance()
 {
+    for (const int h : others_)
+        ::close(h);
     if (fd_ >= 0)
         ::close(fd_);
 }

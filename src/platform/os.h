@@ -4,9 +4,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFile;
 
@@ -59,6 +61,25 @@ QString findFile(const QString& path);
 bool isReadOnly(const QString& path);
 bool setReadOnly(const QString& path, bool readOnly);
 
+// A file written under a temporary name beside its path that takes the path's
+// place only when commit() succeeds: a failed write leaves what the path held.
+// A symbolic link (or a dangling one) at the path is replaced itself, its
+// target never written. The file gets the mode of the file it replaces, or a
+// new file's.
+class ReplacingFile : public QTemporaryFile {
+public:
+    explicit ReplacingFile(const QString& path);
+    ~ReplacingFile() override;
+    // open() (of QTemporaryFile) makes the temporary file.
+    // Flushes, syncs and renames it over the path; false (the path as it was) on any failure.
+    bool commit();
+    // Removes the temporary file; the path keeps what it held.
+    void cancelWriting();
+
+private:
+    QString target_;
+};
+
 // ---- profile strings --------------------------------------------------------
 // GetPrivateProfileString: section and key without regard to case; the value
 // trimmed and stripped of one pair of enclosing quotes; cut to bufferSize - 1
@@ -70,10 +91,14 @@ QString getPrivateProfileString(const QString& section, const QString& key, cons
 // Holds a lock for as long as the object lives; acquired() is false when another
 // process of the same user already holds one of the same name, or when the lock
 // file could not be made (failed(), with error() saying why). One lock per user
-// and name, whatever the environment: "<name>.instance.lock" in the private
-// folder (mode 0700) ".local/state/<name>" of the user's home folder as the
-// account database names it, or "/tmp/<name>-<uid>" when that home is not a
-// folder of the user's. No other user can make or hold it.
+// and name: "<name>.instance.lock" in the private folder (mode 0700)
+// ".local/state/<name>" of the user's home folder as the account database names
+// it; when that home is not a folder of the user's, in "<name>" of the runtime
+// folder $XDG_RUNTIME_DIR when that is the user's own and private, else in a
+// folder "/tmp/<name>-<uid>-<random>" of the user's own with mode 0700 (made
+// when there is none; the lock is then taken in every such folder, so that
+// two instances starting together cannot each take one of their own). No
+// other user can make, take or hold it.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString& name);
@@ -89,6 +114,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::vector<int> others_;  // the locks in the user's other temporary folders
     QString path_;
     QString error_;
 };

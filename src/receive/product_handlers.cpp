@@ -281,23 +281,6 @@ bool GetTcpConfig(comms_t& ct)
     Target target(ct, QStringLiteral("tblTcpConfig"));
     comms_params_init(ct, false, 0, 15, false, false, 0, 0);
     ct.staticInt1 = -1;
-    // The passwords of kinds 6 and 12 are masked by their place in the records
-    // before any trace line shows a packet.
-    const int S = ct.cachedFds.fieldSizeByNumber[1];
-    const int L = std::max<int>(1, ct.cachedFds.labelsize);
-    rvlink::setReceivedPayloadMask([S, L](QByteArray& data, qsizetype at, bool raw) {
-        if (data.mid(at, 6) == "/HDR1/")
-            return;
-        const int unit = raw ? 1 : 2;
-        for (qsizetype p = at + 4 * unit; p + (L + S) * unit <= data.size(); p += (L + S) * unit) {
-            const int kind = raw ? uint8_t(data.at(p + L - 1)) : scan_hexbyte(data.mid(p + 2 * (L - 1), 2));
-            if (tcpconfig::isSecretKind(kind))
-                data.replace(p + L * unit, S * unit, QByteArray(S * unit, '*'));
-        }
-    });
-    struct Unmask {
-        ~Unmask() { rvlink::setReceivedPayloadMask({}); }
-    } unmask;
     const int16_t r = establishRecvComms(ct, 39, false);
     return r == 1 && ct.staticInt1 == 0;
 }

@@ -365,9 +365,26 @@ int64_t packed(const QString& chars)
     return decodePSfield(chars);
 }
 
+// A quoted field of the buffer file: a double quote doubled, a line break
+// (CR LF, CR or LF) a blank, so that a register's text forges no field or line.
 QString quoted(const QString& s)
 {
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    QString out;
+    out.reserve(s.size() + 2);
+    out += QLatin1Char('"');
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') || i == 0 || s.at(i - 1) != QLatin1Char('\r'))
+                out += QLatin1Char(' ');
+        } else {
+            out += c;
+            if (c == QLatin1Char('"'))
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
 }
 
 }  // namespace

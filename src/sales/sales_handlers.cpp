@@ -622,9 +622,12 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const Fields f(ct, buf);
     QStringList values, names;
     FieldScratch nameText;
+    // A name is a quoted field: its commas and quotes stay inside it.
     const auto name = [&nameText](const QByteArray& hex) {
         nameText.clear();
-        appendFieldText(rvlink::hextoasc(hex, true), false, nameText);
+        nameText.append('"');
+        appendFieldText(rvlink::hextoasc(hex, true), true, nameText);
+        nameText.append('"');
         return platform::os::fromCp1252(QByteArray(nameText.constData(), nameText.size()));
     };
     return result(eachRecord(ct, buf, [&](int32_t base) {

@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <cerrno>
 
 bool allRamSelectMode = false;
@@ -205,15 +204,16 @@ bool ExportAllRamData(comms_t& ct)
             WriteToVeltraLinkCommsLog(QStringLiteral("Send: Export All Ram Data (%1 records) to ").arg(n) +
                                       name.toUpper() + QLatin1Char('.'));
         // Written beside the file and put in its place only when whole: an
-        // export that fails leaves no partial file the import would take.
+        // export that fails leaves no partial file the import would take, and
+        // a link at the name is replaced, never written through.
         const QString local = platform::os::localPath(path);
         const QFileInfo info(local);
-        QSaveFile f(local);
+        platform::os::ReplacingFile f(local);
         if (!info.absoluteDir().exists())
             number = 76;
         else if (platform::os::isNormalFile(local) && platform::os::isReadOnly(local))
             number = 70;
-        else if (errno = 0; !f.open(QIODevice::WriteOnly))
+        else if (errno = 0; !f.open())
             number = f.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM || errno == EROFS
                 ? 70
                 : 75;

@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -39,7 +38,7 @@ void appendQuotedLine(QByteArray& out, const QStringList& values)
 }
 
 // The error number a file that cannot be created gives.
-int openFailure(const QString& local, const QSaveFile& f, int savedErrno)
+int openFailure(const QString& local, const QFileDevice& f, int savedErrno)
 {
     if (!QFileInfo(local).absoluteDir().exists())
         return 76;
@@ -67,7 +66,8 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
         number = e.number();
     }
     int32_t n = 0;
-    QSaveFile f(platform::os::localPath(path));
+    // A link at the name is replaced, never written through.
+    platform::os::ReplacingFile f(platform::os::localPath(path));
     if (number == 0) {
         if (!rs->EOF_()) {
             rs->MoveLast();
@@ -87,7 +87,7 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
         const QString local = platform::os::localPath(path);
         if (platform::os::isNormalFile(local) && platform::os::isReadOnly(local))
             number = 70;
-        else if (errno = 0; !f.open(QIODevice::WriteOnly))
+        else if (errno = 0; !f.open())
             number = openFailure(local, f, errno);
     }
     if (number == 0) {

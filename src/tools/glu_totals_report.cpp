@@ -37,24 +37,22 @@ QString field(int index)
     return CsvFields[size_t(index)].toString();
 }
 
+// The report under a temporary name beside it: it takes the report's place
+// (a link there replaced, never written through) only when whole, so a failed
+// report leaves an earlier one as it was.
 class Report {
 public:
     explicit Report(const QString& path) : file_(path) {}
-    bool open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool open() { return file_.open(); }
     bool write(const QString& line)
     {
         const QByteArray bytes = platform::os::toCp1252(line) + "\r\n";
         return file_.write(bytes) == bytes.size();
     }
-    bool close()
-    {
-        const bool flushed = file_.flush();
-        file_.close();
-        return flushed && file_.error() == QFileDevice::NoError;
-    }
+    bool close() { return file_.commit(); }
 
 private:
-    QFile file_;
+    platform::os::ReplacingFile file_;
 };
 
 // The line of one "0005" record: GLU, new balance, date and time of last use.
@@ -73,7 +71,7 @@ enum class Outcome { Saved, NoData, NotABuffer, NotWritten };
 
 // Reads the buffer twice, to count its lines for the progress bar and to
 // write the report; a line that cannot be split, or a new balance that is no
-// number, ends it, and the lines written so far stay.
+// number, ends it, and no report is saved.
 Outcome writeReport(const QString& source, const QString& reportPath, const QString& reportName)
 {
     QFile buffer(source);

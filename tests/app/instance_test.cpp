@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform::forms;
@@ -162,4 +163,102 @@ TEST(SingleInstanceLock, OneLockInAPrivateFolderWhateverTheEnvironment)
     const EnvValue none("HOME", QByteArray());
     EXPECT_EQ(platform::os::SingleInstance::folderFor(name), own);
     EXPECT_FALSE(own.startsWith(elsewhere.path()));
+}
+
+namespace {
+
+// The temporary folders of a lock name that the user's lock may use, made by
+// the test: removed again at the end.
+QStringList tempLockFolders(const QString& name)
+{
+    const QString prefix = name + QLatin1Char('-') + QString::number(::getuid());
+    QStringList out;
+    for (const QString& e : QDir(QStringLiteral("/tmp")).entryList({prefix + QLatin1Char('*')},
+                                                                     QDir::Dirs | QDir::NoDotAndDotDot))
+        out.append(QStringLiteral("/tmp/") + e);
+    return out;
+}
+
+}  // namespace
+
+TEST(SingleInstanceLock, AFolderAnotherUserMadeFirstDoesNotKeepTheProgramFromStarting)
+{
+    // The account's home is not its own: the lock goes to the runtime folder
+    // or the temporary folder, where another user may have been first.
+    platform::os::setInstanceLockHome(QStringLiteral("/nonexistent-home-of-this-test"));
+    const QString name = QStringLiteral("VeltraLinkTakenTest%1").arg(::getpid());
+    const QString uid = QString::number(::getuid());
+    const QString fixed = QStringLiteral("/tmp/") + name + QLatin1Char('-') + uid;
+    const QStringList taken = {fixed, fixed + QStringLiteral("-AAAAAA"), fixed + QStringLiteral("-000000")};
+    QTemporaryDir othersRuntime(QStringLiteral("/tmp/runtime-XXXXXX"));
+    ASSERT_TRUE(othersRuntime.isValid());
+    // The child only makes the folders: their names are formed before it starts.
+    std::vector<QByteArray> names;
+    for (const QString& f : taken)
+        names.push_back(QFile::encodeName(f));
+    const std::optional<bool> made = testsupport::asOtherUser([&names] {
+        for (const QByteArray& f : names)
+            if (::mkdir(f.constData(), 0777) != 0 || ::chmod(f.constData(), 0777) != 0)
+                return false;
+        return true;
+    });
+    if (!made)
+        GTEST_SKIP() << "needs root to play another user";
+    ASSERT_TRUE(*made);
+    ASSERT_EQ(::chown(QFile::encodeName(othersRuntime.path()).constData(), 65534, 65534), 0);
+    // A folder of the user's own that others may enter is no lock folder either.
+    const QString open = fixed + QStringLiteral("-111111");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+
+    QTemporaryDir ownRuntime;
+    const struct {
+        const char* what;
+        QByteArray runtime;  // null: none
+        bool inRuntime;
+    } cases[] = {
+        {"no runtime folder", QByteArray(), false},
+        {"another user's runtime folder", QFile::encodeName(othersRuntime.path()), false},
+        {"the user's own runtime folder", QFile::encodeName(ownRuntime.path()), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EnvValue runtime("XDG_RUNTIME_DIR", c.runtime);
+        platform::os::SingleInstance first(name);
+        ASSERT_TRUE(first.acquired()) << first.error().toStdString();
+        const QString folder = QFileInfo(first.path()).absolutePath();
+        EXPECT_EQ(folder.startsWith(ownRuntime.path()), c.inRuntime) << folder.toStdString();
+        for (const QString& f : taken + QStringList{open})
+            EXPECT_NE(folder, f);
+        EXPECT_FALSE(QFileInfo(folder).isSymLink());
+        EXPECT_EQ(QFileInfo(folder).ownerId(), ::getuid());
+        EXPECT_EQ(QFileInfo(folder).permissions() &
+                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                       QFile::ExeOther),
+                  QFile::Permissions());
+        EXPECT_TRUE(testsupport::privateToOwner(first.path()));
+        // A second instance finds the same lock and is refused.
+        platform::os::SingleInstance second(name);
+        EXPECT_FALSE(second.acquired());
+        EXPECT_FALSE(second.failed()) << second.error().toStdString();
+        EXPECT_EQ(second.path(), first.path());
+    }
+    // Two folders of the user's own (two instances that started together made
+    // one each): the lock is taken in both.
+    {
+        const EnvValue runtime("XDG_RUNTIME_DIR", QByteArray());
+        platform::os::SingleInstance first(name);
+        ASSERT_TRUE(first.acquired());
+        const QString extra = fixed + QStringLiteral("-!!!!!!");  // before any name mkdtemp makes
+        ASSERT_TRUE(QDir().mkdir(extra));
+        ASSERT_EQ(::chmod(QFile::encodeName(extra).constData(), 0700), 0);
+        // The new folder comes first, its lock is free; the first instance
+        // holds the other one.
+        platform::os::SingleInstance held(name);
+        EXPECT_FALSE(held.acquired());
+        EXPECT_EQ(QFileInfo(held.path()).absolutePath(), extra);
+    }
+    platform::os::setInstanceLockHome({});
+    for (const QString& f : tempLockFolders(name))
+        QDir(f).removeRecursively();
 }

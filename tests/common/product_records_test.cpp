@@ -540,14 +540,27 @@ TEST(PriceFields, AValueTheDigitsCannotHoldMarksTheRecordUnfit)
     Row row = basicRow();
     row["Price1"] = 1.005;  // half a hundredth: to even
     EXPECT_EQ(field(plu(1370, layout, row), 7, 3).left(6).toStdString(), "000100");
-    // Departments: the price in six digits as well.
+    // Departments: the price in six digits as well, without its sign (a
+    // minus department carries that in its flag).
     Row dept = {{"DeptNum", 5}, {"DEPTDescription", "MEAT"}};
-    for (const auto& [price, unfit] : {std::pair{9999.99, ""}, std::pair{10000.0, "Price"}, std::pair{-3.5, "Price"}}) {
-        dept["Price"] = price;
+    const struct {
+        double price;
+        const char* unfit;
+        const char* digits;  // field 3 as sent
+    } depts[] = {
+        {9999.99, "", "999999"},      {10000.0, "Price", ""},  {-3.5, "", "000350"},
+        {-9999.99, "", "999999"},     {-10000.0, "Price", ""}, {-0.004, "", "000000"},
+        {-12345.67, "Price", ""},
+    };
+    for (const auto& d : depts) {
+        dept["Price"] = d.price;
         products::Record r;
         ASSERT_TRUE(products::encodeDept(1040, layoutOf(1, {{1, 6}, {3, 3}, {4, 12}}), false, {},
                                          products::hashReader(dept), r));
-        EXPECT_EQ(r.unfit.toStdString(), unfit) << price;
+        EXPECT_EQ(r.unfit.toStdString(), d.unfit) << d.price;
+        if (*d.unfit == 0) {
+            EXPECT_EQ(field(r, 1, 3).toStdString(), d.digits) << d.price;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "image_dump_fixture.h"
 
+#include "common/config.h"
 #include "link/dump_layouts.h"
 #include "link/frm_rv_progress.h"
 #include "other_user.h"
@@ -209,6 +210,55 @@ TEST_P(RoundTrip, DumpRestoreDumpBetweenTwoLikeRegistersGivesTheSameFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, RoundTrip, ::testing::Values(commsSerial, commsHttp, commsMws),
+                         [](const auto& info) { return linkName(info.param); });
+
+// The ISP and realm passwords of file 15 (kinds 6 and 12) in no trace line of
+// a dump or of its restore, on any link: neither as text nor as hex.
+class DumpSecrets : public Dump, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override
+    {
+        ConfigValues[2] = QVariant();
+        commsTraceEnabled = false;
+        rvlink::clearTraceSecrets();
+        Dump::TearDown();
+    }
+};
+
+TEST_P(DumpSecrets, PasswordsOfTheTcpConfigFileReachNoTrace)
+{
+    makeRegister(1300, GetParam());
+    layout(15, 20, 1, {16});
+    layout(20, 10, 1, {4});
+    const QByteArray isp = "IspS3c3rtPw", realm = "Rlm$pw77";
+    auto& rows15 = store->file(15)->rows;
+    rows15["02"] = {"0011223344556677" + QByteArray(16, '0')};
+    rows15["06"] = {isp.toHex().toUpper() + QByteArray("20").repeated(5)};
+    rows15["0C"] = {realm.toHex().toUpper() + QByteArray(16, '0')};
+    store->file(20)->rows["01"] = {"CAFEF00D"};
+    rvlink::clearTraceSecrets();
+    openLog();
+    commsTraceEnabled = true;
+    ConfigValues[2] = true;
+    ASSERT_TRUE(dump()) << commsErrorCode;
+    const QString dumped = text(dumpFile());
+    ASSERT_TRUE(dumped.contains(QString::fromLatin1(isp.toHex().toUpper()))) << dumped.toStdString();
+    ASSERT_TRUE(restore(dumpFile())) << commsErrorCode;
+    const QString log = closeLog();
+    ASSERT_TRUE(log.contains(QStringLiteral("Recv: "))) << log.toStdString();
+    ASSERT_TRUE(log.contains(QStringLiteral("Send: "))) << log.toStdString();
+    for (const QByteArray& secret : {isp, realm}) {
+        EXPECT_FALSE(log.contains(QString::fromLatin1(secret))) << secret.constData();
+        EXPECT_FALSE(log.contains(QString::fromLatin1(secret.toHex()), Qt::CaseInsensitive)) << secret.constData();
+    }
+    // What is no password is still traced.
+    if (GetParam() != commsMws) {
+        EXPECT_TRUE(log.contains(QStringLiteral("0011223344556677"))) << log.toStdString();
+    }
+    EXPECT_TRUE(testsupport::privateToOwner(logFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, DumpSecrets, ::testing::Values(commsSerial, commsHttp, commsMws),
                          [](const auto& info) { return linkName(info.param); });
 
 TEST_F(Dump, HttpAndMwsGiveTheSameDumpFile)

@@ -568,6 +568,40 @@ TEST_F(Handlers, CustomerRecordsOfOneKeyCountOnAcrossPackets)
     EXPECT_EQ(read->CustomerSalesTotals.entries()[0].kind, QStringLiteral("1"));
 }
 
+// Customer names are quoted fields: a comma or a quote in a name keeps the
+// line's fields where they belong, and a line break in one forges no line.
+TEST_F(Handlers, CustomerPresetNamesAreQuotedFields)
+{
+    const QByteArray values = "0011223344556677";
+    const struct {
+        const char* what;
+        int16_t regtype;
+        QByteArray header;
+        QList<QByteArray> records;
+        QStringList lines;
+    } cases[] = {
+        {"two names in one record",
+         1300,
+         header(96, 1, 4, {8, 56}),
+         {"00000007" + values + textHex("Sm\"ith, J", 16) + textHex("x\"y, z", 40)},
+         {"7,C1,00,11,223344,556677", "7,C2,\"Sm\"\"ith, J\",\"x\"\"y, z\""}},
+        {"a name a record",
+         1170,
+         header(96, 1, 4, {16}),
+         {"00000007" + ("00" + values).leftJustified(32, '0'), "00000007" + textHex("Sm\"ith, J", 16),
+          "00000007" + textHex("x\"y, z", 16), "00000007" + textHex("A\r\n\"0005\",99", 16)},
+         {"7,C1,00,11,223344,556677", "7,C2,\"Sm\"\"ith, J\",\"x\"\"y, z\",\"A \"\"0005\"\",99\""}},
+        {"plain names", 1300, header(96, 1, 4, {8, 56}),
+         {"00000012" + values + textHex("SMITH", 16) + textHex("", 40)},
+         {"12,C1,00,11,223344,556677", "12,C2,\"SMITH\",\"\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        currentComms.regtype = c.regtype;
+        EXPECT_EQ(feed(41, {c.header, block(c.records)}), c.lines);
+    }
+}
+
 TEST(SalesFormats, LineNumbersAsDecimalText)
 {
     const int64_t values[] = {0,

@@ -38,6 +38,11 @@ TEST(GluTemplates, FieldKinds)
          "d,t,%,u", R"("0003",123456,7890,1234567890,"12345678901234")"},
         {"00031234", "3,a,q,*4,s2", R"("0003",1234,0,0,"00000000","")"},  // past the end
         {"0003ABCD", " 1 , , 1", R"("0003",AB)"},                         // an empty template field ends the list
+        // A register's text stays one field of one line: quotes doubled,
+        // line breaks (CR LF, CR, LF) as blanks.
+        {"0005" "4142220D0A22303030352C2C39393939392220", "s19", R"("0005","AB"" ""0005,,99999""")"},
+        {"0005" "410D420A430D0A0D44", "s9", R"("0005","A B C  D")"},
+        {"0005" "2222", "s2", R"("0005","""""")"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseGLUstring(ct, QString::fromLatin1(c.record), QString::fromLatin1(c.templ)),

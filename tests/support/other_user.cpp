@@ -40,6 +40,24 @@ std::optional<bool> otherUserCanOpen(const QString& path, int flags)
     return WEXITSTATUS(status) == 0;
 }
 
+std::optional<bool> asOtherUser(const std::function<bool()>& step)
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::_exit(step() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0;
+}
+
 bool privateToOwner(const QString& path)
 {
     const std::optional<bool> reads = otherUserCanOpen(path, O_RDONLY);

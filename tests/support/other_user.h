@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -16,5 +17,8 @@ std::optional<bool> otherUserCanOpen(const QString& path, int flags);
 // True when no other user can read or write the file: by the probe above when
 // it can run, else by its mode (no bits for group and others).
 bool privateToOwner(const QString& path);
+// Runs step in a child process as uid and gid 65534; its result, or nullopt
+// when this process cannot play that user (it is not root).
+std::optional<bool> asOtherUser(const std::function<bool()>& step);
 
 }  // namespace testsupport

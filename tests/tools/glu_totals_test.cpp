@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace platform::forms;
 
@@ -94,39 +95,64 @@ TEST_F(GluTotals, AnEmptyBufferWritesNoReport)
     EXPECT_FALSE(editorStarted());
 }
 
-TEST_F(GluTotals, ABufferThatCannotBeReadEndsTheReportKeepingWhatWasWritten)
+TEST_F(GluTotals, ABufferThatCannotBeReadLeavesThePreviousReportAsItWas)
 {
     const QByteArray good = "12,\"0001\",0,150324,0,0935\r\n12,\"0005\",0,20,0\r\n";
+    const QByteArray previous = kHeading + "00000007,        $99.00,    01/01/2024,    10:00\r\n";
     struct Case {
         const char* name;
         QByteArray content;  // empty: no file at all
-        QByteArray kept;     // empty: no report
+        QByteArray before;   // the report before the run; empty: none
     };
     const Case cases[] = {
-        {"20240115R000001XGLU.CSV", good + "13,\"0005,0,20,0\r\n14,\"0005\",0,30,0\r\n",
-         kHeading + "00000012,        $20.00,    15/03/2024,    09:35\r\n"},
-        {"20240115R000002XGLU.CSV", good + "13,\"0005\",0,lots,0\r\n",
-         kHeading + "00000012,        $20.00,    15/03/2024,    09:35\r\n"},
-        {"20240115R000003XGLU.CSV", {}, {}},
+        {"20240115R000001XGLU.CSV", good + "13,\"0005,0,20,0\r\n14,\"0005\",0,30,0\r\n", previous},
+        {"20240115R000002XGLU.CSV", good + "13,\"0005\",0,lots,0\r\n", previous},
+        {"20240115R000004XGLU.CSV", good + "13,\"0005\",0,lots,0\r\n", {}},
+        {"20240115R000003XGLU.CSV", {}, previous},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString buffer = dataFile(QString::fromLatin1(c.name));
         if (!c.content.isEmpty())
             writeFile(buffer, c.content);
+        const QString report = QDir(dataDirectory).filePath(GluTotalsReportName(QString::fromLatin1(c.name)));
+        if (!c.before.isEmpty())
+            writeFile(report, c.before);
         runReport(buffer);
         EXPECT_EQ(lastPrompt().text, QStringLiteral("There was a problem processing the file ") + buffer.toUpper() +
                                          QStringLiteral(".  It may not be a valid VeltraLink GLU Buffer file."));
         EXPECT_EQ(lastPrompt().title, QStringLiteral("Error Exporting GLU Buffer"));
         EXPECT_EQ(lastPrompt().icon(), vbExclamation);
-        const QString report = QDir(dataDirectory).filePath(GluTotalsReportName(QString::fromLatin1(c.name)));
-        EXPECT_EQ(QFile::exists(report), !c.kept.isEmpty());
-        if (!c.kept.isEmpty()) {
-            EXPECT_EQ(readFile(report), c.kept);
+        EXPECT_EQ(QFile::exists(report), !c.before.isEmpty());
+        if (!c.before.isEmpty()) {
+            EXPECT_EQ(readFile(report), c.before);
         }
+        EXPECT_EQ(QDir(dataDirectory).entryList({QStringLiteral("*.TXT.*")}, QDir::Files), QStringList());
         EXPECT_TRUE(log().endsWith(QStringLiteral("\r\nInfo: GLU Totals Export Failed\r\n")));
     }
     EXPECT_FALSE(editorStarted());
+}
+
+TEST_F(GluTotals, ALinkAtTheReportNameIsReplacedNotWrittenThrough)
+{
+    const QString outside = dataFile(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString target = QDir(outside).filePath(QStringLiteral("victim.txt"));
+    const QString missing = QDir(outside).filePath(QStringLiteral("made.txt"));
+    writeFile(target, "keep me");
+    const QString buffer = writeFile(dataFile(QStringLiteral("GLU.CSV")), "12,\"0005\",0,20,0\r\n");
+    const QString report = QDir(dataDirectory).filePath(QStringLiteral("0GLU.TXT"));
+    for (const QString& to : {target, missing}) {
+        SCOPED_TRACE(to.toStdString());
+        QFile::remove(report);
+        ASSERT_TRUE(QFile::link(to, report));
+        runReport(buffer);
+        EXPECT_EQ(lastPrompt().text, QStringLiteral("A GLU Totals report was saved to 0GLU.TXT."));
+        EXPECT_FALSE(QFileInfo(report).isSymLink());
+        EXPECT_EQ(readFile(report), kHeading + "00000012,        $20.00,              ,         \r\n");
+        EXPECT_EQ(readFile(target), QByteArray("keep me"));
+        EXPECT_FALSE(QFile::exists(missing));
+    }
 }
 
 TEST_F(GluTotals, AReportThatCannotBeWrittenIsReported)

@@ -396,6 +396,27 @@ TEST_F(MemoryExport, AnOpenResultsWindowKeepsItsLinesAndSetting33ClosesItWhenNot
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Finished")));
 }
 
+TEST_F(MemoryExport, ALinkAtTheFileNameIsReplacedNotItsTarget)
+{
+    imageRegister(QStringLiteral("000012"), 1170);
+    const QString outside = dataFile(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString target = writeFile(QDir(outside).filePath(QStringLiteral("victim.txt")), "keep me");
+    const QString missing = QDir(outside).filePath(QStringLiteral("made.txt"));
+    const QString path = QDir(dataDirectory).filePath(QStringLiteral("XT1170R000012.are"));
+    for (const QString& to : {target, missing}) {
+        SCOPED_TRACE(to.toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(to, path));
+        chooseAll();
+        trigger("mnuExportAllRam");
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(readFile(path), QByteArray("0,1170,\"DA0\"\r\n1,1170,\"DA1\"\r\n"));
+        EXPECT_EQ(readFile(target), QByteArray("keep me"));
+        EXPECT_FALSE(QFile::exists(missing));
+    }
+}
+
 TEST_F(MemoryExport, NoSelectionWritesNothing)
 {
     imageRegister(QStringLiteral("000012"), 1170);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace platform::forms;
 
@@ -173,6 +174,46 @@ TEST_F(ProductFiles, AnExportThatCannotBeWrittenKeepsTheFileThatWasThere)
     EXPECT_EQ(readFile(target), good);
     EXPECT_EQ(QDir(site).entryList(QDir::Files), QStringList{QStringLiteral("VeltraLinkProducts.csv")});
     EXPECT_TRUE(log().endsWith(QStringLiteral("\r\nError: Product data export failed - Error 70.\r\n")));
+}
+
+// A link (or a dangling one) at the export name is replaced by the file; what
+// it points to, outside the data folder, is never written or made.
+TEST_F(ProductFiles, BothExportsReplaceALinkAtTheirNameNotItsTarget)
+{
+    addSample();
+    addDepartment({{"DeptNum", 4}, {"DEPTDescription", "MEAT"}});
+    const QString outside = dataFile(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString target = writeFile(QDir(outside).filePath(QStringLiteral("victim.txt")), "keep me");
+    const QString missing = QDir(outside).filePath(QStringLiteral("made.txt"));
+    const struct {
+        const char* menu;
+        const char* file;
+        const char* result;
+        QByteArray starts;
+    } exports[] = {
+        {"mnuExportProducts", "VeltraLinkProducts.csv",
+         "Basic product data has been exported to the comma delimited file ", kHeader + "\"77\",\"4\",\"KEEP\","},
+        {"mnuExportDepartmentData", "VeltraLinkDepartments.csv",
+         "Basic Department data has been exported to the comma delimited file ", "\"DeptNum\",\"Description\","},
+    };
+    for (const auto& e : exports) {
+        for (const QString& to : {target, missing}) {
+            SCOPED_TRACE(std::string(e.menu) + " to " + to.toStdString());
+            const QString path = QDir(dataDirectory).filePath(QString::fromLatin1(e.file));
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::link(to, path));
+            if (QFile::exists(path))
+                dialogs->answer(vbYes);  // the file exists: overwrite it
+            dialogs->answer(vbOK, QString::fromLatin1(e.result) + path.toLower() + QLatin1Char('.'));
+            trigger(e.menu);
+            EXPECT_EQ(lastPrompt().title, QStringLiteral("Export Result"));
+            EXPECT_FALSE(QFileInfo(path).isSymLink());
+            EXPECT_TRUE(readFile(path).startsWith(e.starts)) << readFile(path).left(80).constData();
+            EXPECT_EQ(readFile(target), QByteArray("keep me"));
+            EXPECT_FALSE(QFile::exists(missing));
+        }
+    }
 }
 
 TEST_F(ProductFiles, OnlyTheWordCodeMakesTheFirstLineAHeader)
