@@ -223,7 +223,9 @@ bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
     int32_t nrecs = 0, address = 0;
     int16_t first = 0;
     getNrecs(ct, buf, nrecs, first, address);
-    if (nrecs < 0 || (nrecs > 0 && int64_t(first) - 1 + int64_t(nrecs) * ct.recordLength > bufferLen(ct, buf))) {
+    // Records of no width (no layout) would each make a line of nothing.
+    if (nrecs < 0 ||
+        (nrecs > 0 && (ct.recordLength <= 0 || int64_t(first) - 1 + int64_t(nrecs) * ct.recordLength > bufferLen(ct, buf)))) {
         lastDbErrorNumber = 0;
         lastDbErrorText = QStringLiteral("Record not readable");
         commsErrorCode = 50;
