@@ -242,7 +242,7 @@ void frmTcpConfig::wireEvents()
         {txtTLogServerAddress, &frmTcpConfig::txtTLogServerAddress_Validate},
         {txtISPPhoneNumber, &frmTcpConfig::txtISPPhoneNumber_Validate}};
     for (const auto& [box, check] : checked)
-        onValidate(box, [this, check](bool& Cancel) { (this->*check)(Cancel); });
+        onValidate(box, [this, c = check](bool& Cancel) { (this->*c)(Cancel); });
     cboGamingPointsTab->LostFocus = [this] { cboGamingPointsTab_LostFocus(); };
     cmdEditTransactionID->Click = [this] { cmdEditTransactionID_Click(); };
     cboGamingInterface->Click = [this] { cboGamingInterface_Click(); };

@@ -207,6 +207,14 @@ QByteArray decimalKey(QByteArrayView key)
 template <typename F>
 bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
 {
+    // Records of no width (no layout) would each make a line of nothing.
+    int32_t nrecs = 0, address = 0;
+    int16_t first = 0;
+    getNrecs(ct, buf, nrecs, first, address);
+    if (nrecs > 0 && ct.recordLength <= 0) {
+        rvrecv::damagedRecord();
+        return false;
+    }
     return rvrecv::eachRecord(ct, buf,
                               [&](const rvrecv::Record& r) { return int16_t(take(int32_t(r.base)) ? 0 : 1); }) == 0;
 }

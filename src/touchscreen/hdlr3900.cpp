@@ -19,7 +19,10 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <optional>
 
 namespace {
 
@@ -150,13 +153,43 @@ QString gatheredName()
     return platform::os::fromCp1252(transfer().name);
 }
 
-// A record whose key cannot be read stops the transfer as a failed store does.
-int16_t unreadable()
+// A table-addressed file's bytes have 16-bit addresses.
+constexpr int64_t kTableAddresses = 0x10000;
+
+bool hexDigits(QByteArrayView text)
 {
-    lastDbErrorNumber = 0;
-    lastDbErrorText = QStringLiteral("Record not readable");
-    commsErrorCode = 50;
-    return 1;
+    for (const char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// The header of a record packet (address, count, first record) when the
+// packet holds what it says: on the hex links an even number of digits, all
+// hex; a count of records of width hex characters each (bytes on MWS) that
+// the packet carries; an address that reads. A packet of no records is whole.
+std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& buf, int32_t width)
+{
+    rvrecv::Block b;
+    getNrecs(ct, buf, b.nrecs, b.base, b.address);
+    const bool raw = rvlink::rawRecordData(ct);
+    if (b.nrecs < 0 || b.address < 0 || (!raw && (buf.size() % 2 != 0 || !hexDigits(buf))))
+        return std::nullopt;
+    if (b.nrecs == 0)
+        return b;
+    if (width <= 0)
+        return std::nullopt;  // no layout: the records cannot be read
+    const int64_t first = std::max(0, b.base - 1);
+    const int64_t end = raw ? first / 2 + int64_t(b.nrecs) * (width / 2) : first + int64_t(b.nrecs) * width;
+    if (end > buf.size())
+        return std::nullopt;
+    return b;
+}
+
+// The layout header of a table-addressed file: "/HDR1/" naming a table.
+bool tableHeader(const comms_t& ct, const QByteArray& buf)
+{
+    return buf.startsWith("/HDR1/") && ct.rxFileNumber < 0;
 }
 
 const Columns kFreeKeyColumns{"RegisterNumber", "RegType", "KeySize",    "KeyBoard",  "Keye",
@@ -179,13 +212,18 @@ int16_t tableFile(comms_t& ct, int32_t packet, QByteArray& buf, Columns columns,
 {
     if (packet == 0) {
         startTransfer(ct, buf, columns);
-        return 0;
+        return tableHeader(ct, buf) ? 0 : rvrecv::damagedRecord();
     }
+    // A damaged packet stores none of its bytes, nor a byte past the file's
+    // last address.
+    const std::optional<rvrecv::Block> block = wholePacket(ct, buf, 2);
+    if (!block || block->address + int64_t(block->nrecs) > kTableAddresses)
+        return rvrecv::damagedRecord();
     RowAppender& add = appender(ct, columns);
     PacketProgress progress(ct, command);
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const int32_t nrecs = block->nrecs;
+    int32_t address = block->address;
+    int16_t base = block->base;
     return rvrecv::storeReceived(ct, [&] {
         for (int32_t i = 0; i < nrecs; ++i) {
             ++ct.packetCount;
@@ -292,20 +330,25 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
         else
             scan_fds(ct, buf);
         transfer().block = int16_t(bufferByte(ct, buf, 21, 7));
-        return 0;
+        // The header of a record file with a block number.
+        return ct.rxFileNumber > 0 && transfer().block >= 0 ? 0 : rvrecv::damagedRecord();
     }
+    // Records before any header, or a packet that does not hold what it
+    // says, store nothing.
+    const std::optional<rvrecv::Block> block = packet == 0 ? std::nullopt : wholePacket(ct, buf, ct.recordLength);
+    if (!block)
+        return rvrecv::damagedRecord();
     RowAppender& add = appender(ct, kDirectKeyColumns);
     PacketProgress progress(ct, "Retrieving Direct Keys");
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
+    const int32_t nrecs = block->nrecs;
+    int16_t base = block->base;
     // Each level is a tenth of field 1 (hex digits).
     const int16_t w = int16_t(ct.fieldLengthByNumber[1] / directKeyLevels);
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         const int32_t key = scan_hexbyte(fld(ct, buf, base, 0, 0, 2));
         if (key < 0 || w <= 0)
-            return unreadable();
+            return rvrecv::damagedRecord();
         const int16_t r = rvrecv::storeReceived(ct, [&] {
             LevelKinds kinds{};
             add.setInt(2, transfer().block);

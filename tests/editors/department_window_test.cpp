@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace platform::forms;
 
@@ -202,8 +205,9 @@ TEST_F(DepartmentWindow, ColumnsShowAndSaveBackAsStored)
         std::function<void(frmDepartments&)> check;  // what the window shows
         QVariant saved;
     };
-    auto ticked = [](std::initializer_list<int> boxes) {
-        return [boxes](frmDepartments& f) {
+    // The boxes are copied: the list itself ends with the case's initializer.
+    auto ticked = [](std::initializer_list<int> list) {
+        return [boxes = std::vector<int>(list)](frmDepartments& f) {
             for (int i = 0; i <= 5; ++i)
                 EXPECT_EQ(f.chkTaxable(i).Value() == vbChecked, std::find(boxes.begin(), boxes.end(), i) != boxes.end()) << i;
         };

@@ -48,6 +48,28 @@ protected:
         exec(directKey +
              QStringLiteral(", IsPreset BIT, DateUpdated DATETIME, "
                             "CONSTRAINT PrimaryKey PRIMARY KEY (RegisterNumber, KeyNumber))"));
+        // The touch-screen keyboard's tables.
+        QString levels;
+        for (int i = 1; i <= 10; ++i)
+            levels += QStringLiteral("CodeLevel%1 TEXT, ").arg(i);
+        for (const QString& create : {
+                 QStringLiteral("DirectKey3900 (RegisterNumber TEXT, RegType SHORT, BlockNumber SHORT, KeyPosition "
+                                "SHORT, RowType SHORT, LevelTypes TEXT(10), %1DateUpdated DATETIME, CONSTRAINT "
+                                "MyTableConstraint UNIQUE (RegisterNumber, BlockNumber, KeyPosition))")
+                     .arg(levels),
+                 QStringLiteral("FreeKey3900 (RegisterNumber TEXT, RegType SHORT, KeySize SHORT, KeyBoard SHORT, Keye "
+                                "SHORT, Xpos SHORT, Ypos SHORT, Height SHORT, Width SHORT, DataHeight SHORT, DataWidth "
+                                "SHORT, SKSN LONG, AttributeIndex LONG, DateUpdated DATETIME, CONSTRAINT "
+                                "MyTableConstraint UNIQUE (RegisterNumber, KeySize, KeyBoard, Keye))"),
+                 QStringLiteral("KeyAttribute3900 (RegisterNumber TEXT, RegType SHORT, AttributeIndex LONG, Attribute "
+                                "SHORT, Keyname TEXT, DateUpdated DATETIME, CONSTRAINT MyTableConstraint UNIQUE "
+                                "(RegisterNumber, AttributeIndex))"),
+                 QStringLiteral("KeyboardName3900 (RegisterNumber TEXT, RegType SHORT, KeyBoard SHORT, Description "
+                                "TEXT, DateUpdated DATETIME, CONSTRAINT MyTableConstraint UNIQUE (RegisterNumber, "
+                                "KeyBoard))"),
+                 QStringLiteral("KeySize3900 (RegisterNumber TEXT, RegType SHORT, Address SHORT, Data SHORT, "
+                                "DateUpdated DATETIME, CONSTRAINT MyTableConstraint UNIQUE (RegisterNumber, Address))")})
+            exec(QStringLiteral("CREATE TABLE ") + create);
         exec(QStringLiteral("DROP TABLE FuncText"));
         exec(QStringLiteral("CREATE TABLE FuncText (RegisterNumber TEXT(15), RegType SHORT, FuncNo LONG, "
                             "FuncText TEXT(40), FuncTextOrg TEXT(40), DateUpdated DATETIME, "
@@ -598,9 +620,13 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
 // ---- damaged records -------------------------------------------------------------
 
 // Every handler that stores rows, on a hex link and on MWS: a record cut short,
-// a count beyond the records the packet carries, and a label with letters where
-// a number or product code stands stop the retrieve with code 50 before any row
-// of the packet is stored (the run then rolls back); the sound packet is stored.
+// a count beyond the records the packet carries (on MWS also a block sent as
+// hex text, whose count then reads 0x3030), and a label with letters where a
+// number or product code stands stop the retrieve with code 50 before any row
+// of the packet is stored (the run then rolls back); the sound packet is
+// stored. The touch-screen keyboard's handlers also refuse a block of bytes
+// that are no hex, an odd number of hex digits, bytes past address FFFF and a
+// layout header that names no file of their kind.
 TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
 {
     exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber) VALUES ('000001')"));
@@ -617,6 +643,7 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
         QByteArray data;       // its bytes
         bool labelIsCode;      // letters in the label are damage
         const char* countSql;  // rows the sound packet stores
+        bool everyByte = false;  // non-hex data, odd digits, bytes past FFFF, a garbage header
         // clang-format off
     } cases[] = {
         {"PLU", 3, 1170, "tblPluRetail", "", 17, 3, {11, 0, 3, 3},
@@ -655,6 +682,17 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
          "SELECT Count(*) FROM SRVparameter"},
         {"auto key table", 38, 1060, "tblAutoKey", "", 0, 0, {}, {}, 212, QByteArray(50, '\x01'), false,
          "SELECT Count(*) FROM tblAutoKey"},
+        {"touch-screen free keys", 22, 3901, "FreeKey3900", "", 0, 0, {}, {}, 195,
+         QByteArray::fromHex("0102030405060708090A"), false, "SELECT Count(*) FROM FreeKey3900", true},
+        {"touch-screen key attributes", 23, 3901, "KeyAttribute3900", "", 0, 0, {}, {}, 206,
+         "\x07" + QByteArray("CASH").leftJustified(17, '\0'), false, "SELECT Count(*) FROM KeyAttribute3900", true},
+        {"touch-screen screen names", 24, 3900, "KeyboardName3900", "", 0, 0, {}, {}, 205,
+         QByteArray("SCREEN").leftJustified(17, '\0'), false, "SELECT Count(*) FROM KeyboardName3900", true},
+        {"touch-screen direct keys", 25, 3901, "DirectKey3900", "", 179, 1, {30},
+         "05" "FE0012" "000123" + QByteArray("FF0000").repeated(8), 0, {}, false,
+         "SELECT Count(*) FROM DirectKey3900", true},
+        {"touch-screen key sizes", 26, 3901, "KeySize3900", "", 0, 0, {}, {}, 204, QByteArray::fromHex("0102"),
+         false, "SELECT Count(*) FROM KeySize3900", true},
     };
     // clang-format on
     const auto recordBlock = [this](const QByteArray& recs, int count) {
@@ -678,6 +716,7 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
             struct Variant {
                 QString name;
                 QByteArray block;
+                QByteArray layout = {};  // when not the file's own
             };
             QList<Variant> damaged{{QStringLiteral("cut short"), sound.chopped(mws() ? 1 : 2)},
                                    {QStringLiteral("count beyond the records"),
@@ -686,6 +725,28 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
                 QByteArray header = sound;
                 header[2] = 'G';  // the block's address is no hex pair
                 damaged.append({QStringLiteral("damaged address"), header});
+            } else {
+                // The hex form on MWS: its address and count bytes read as 0x3030.
+                use(c.type, commsHttp);
+                damaged.append({QStringLiteral("hex text"),
+                                records ? recordBlock(c.record, 1) : tableBlock(c.data, count)});
+                use(c.type, kind);
+            }
+            if (c.everyByte) {
+                damaged.append({QStringLiteral("garbage layout header"), sound, "GARBAGE" + layout});
+                if (!mws()) {
+                    QByteArray letters = sound;
+                    letters[letters.size() - 1] = 'Z';
+                    damaged.append({QStringLiteral("data no hex"), letters});
+                    damaged.append({QStringLiteral("odd digit count"), sound + "0"});
+                    const qsizetype head = sound.size() - (records ? c.record.size() : 2 * c.data.size());
+                    damaged.append({QStringLiteral("garbage block header"), QByteArray(head, 'Z') + sound.mid(head)});
+                }
+                if (!records) {
+                    QByteArray high = sound;
+                    high.replace(0, mws() ? 2 : 4, mws() ? QByteArray("\xFF\xFF") : QByteArray("FFFF"));
+                    damaged.append({QStringLiteral("bytes past address FFFF"), high});
+                }
             }
             if (c.labelIsCode) {
                 const int chars = 2 * c.label;
@@ -718,7 +779,8 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
             for (const Variant& v : damaged) {
                 prepare();
                 commsErrorCode = -1;
-                EXPECT_EQ(feed(c.handler, {layout, v.block}), 1) << where << ": " << v.name.toStdString();
+                EXPECT_EQ(feed(c.handler, {v.layout.isEmpty() ? layout : v.layout, v.block}), 1)
+                    << where << ": " << v.name.toStdString();
                 EXPECT_EQ(commsErrorCode, 50) << where << ": " << v.name.toStdString();
                 if (c.countSql) {
                     if (rs->EditMode() != 0)

@@ -481,8 +481,9 @@ TEST_F(Handlers, SalesLinesAreTracedOnlyWithLogAndTraceOn)
 
 // A packet that counts more records than it holds is damaged, on the hex
 // links and on MWS (whose 16-bit count could walk far past the packet): the
-// handler ends the transfer with code 50 and takes none of its records. The
-// same packet with its true count is taken whole.
+// handler ends the transfer with code 50 and takes none of its records, as it
+// does records under a layout of no fields (each would be a line of nothing).
+// The same packet with its true count is taken whole.
 TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
 {
     const QVector<int> plu = {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9, 0, 9};
@@ -513,18 +514,25 @@ TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
     };
     for (const bool mws : {false, true}) {
         for (const auto& c : cases) {
-            for (const int count : {3, 255, 2}) {
-                SCOPED_TRACE(testing::Message() << c.name << (mws ? " on MWS" : " on HTTP") << ", count " << count);
+            struct Variant {
+                int count;
+                bool noFields;
+            };
+            for (const Variant v : {Variant{3, false}, Variant{255, false}, Variant{2, false}, Variant{2, true}}) {
+                const int count = v.count;
+                SCOPED_TRACE(testing::Message() << c.name << (mws ? " on MWS" : " on HTTP") << ", count " << count
+                                                << (v.noFields ? ", a layout of no fields" : ""));
                 currentComms.commsType = mws ? commsMws : commsHttp;
                 currentComms.regtype = c.regtype;
                 read = std::make_unique<SalesRead>(QDate(2024, 3, 25));
                 OutputFileName = dataFile(QStringLiteral("damaged.csv"));
                 ASSERT_TRUE(createOutputFile());
-                QByteArray h = headerOn(mws, c.header);
+                // The layout's label size and field sizes follow its 24 characters.
+                QByteArray h = headerOn(mws, v.noFields ? c.header.left(24) + "00" : c.header);
                 QByteArray data = packet(mws, c.record + c.record, count);
                 commsErrorCode = 0;
                 EXPECT_EQ(rvlink::handler_dispatch(currentComms, c.handler, 0, h), 0);
-                const bool whole = count == 2;
+                const bool whole = count == 2 && !v.noFields;
                 EXPECT_EQ(rvlink::handler_dispatch(currentComms, c.handler, 1, data), whole ? 0 : 1);
                 EXPECT_EQ(commsErrorCode, whole ? 0 : 50);
                 EXPECT_TRUE(closeOutputFile());

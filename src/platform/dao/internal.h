@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <vector>
 #include <sqlite3.h>
 
 namespace platform::dao::detail {
@@ -139,6 +140,7 @@ struct Connection {
     bool readOnly = false;
     int handles = 0;     // open Database objects
     int savepoints = 0;  // workspace transaction levels applied here
+    std::vector<int> savepointSchema;  // SQLite's schema version as each level began here
     WorkspaceState* ws = nullptr;
     bool strict = true;  // failures raise (dbFailOnError); else rows are skipped
     long changes = 0;

@@ -77,11 +77,15 @@ static void transactionStep(WorkspaceState& st, bool commit)
         if (commit) {
             c->flushTriggers();  // the schema changes of the transaction get their checks once
         } else {
+            // The tables' metadata is read again only when the level changed the schema.
+            const int changed = c->schemaVersion();
             c->exec(QStringLiteral("ROLLBACK TO ") + sp);
-            c->schemaSeen = -1;
+            if (size_t(st.level) > c->savepointSchema.size() || c->savepointSchema[size_t(st.level - 1)] != changed)
+                c->schemaSeen = -1;
         }
         c->exec(QStringLiteral("RELEASE ") + sp);
         c->savepoints = st.level - 1;
+        c->savepointSchema.resize(size_t(c->savepoints));
     }
     --st.level;
     if (st.level == 0) {
@@ -102,6 +106,8 @@ void Workspace::BeginTrans()
     for (auto& [path, c] : d->st.conns) {
         c->exec(QStringLiteral("SAVEPOINT orv_t%1").arg(d->st.level));
         c->savepoints = d->st.level;
+        c->savepointSchema.resize(size_t(c->savepoints - 1));
+        c->savepointSchema.push_back(c->schemaVersion());
     }
 }
 

@@ -198,6 +198,7 @@ std::shared_ptr<Connection> WorkspaceState::open(const QString& rawPath, bool ex
     }
     for (int k = 1; k <= level; ++k)
         c->exec(QStringLiteral("SAVEPOINT orv_t%1").arg(k));
+    c->savepointSchema.assign(size_t(level), c->schemaVersion());
     c->savepoints = level;
     c->handles = 1;
     conns[path] = c;

@@ -224,6 +224,22 @@ TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
     ws().Rollback();
     EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
     EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 3);
+    // Nested levels: each roll-back takes back its own level's change only.
+    ws().BeginTrans();
+    run("ALTER TABLE T ADD COLUMN F TEXT");
+    ws().BeginTrans();
+    run("INSERT INTO T (A) VALUES (7)");
+    ws().Rollback();  // a level that changed no table
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 4);
+    ws().BeginTrans();
+    run("ALTER TABLE T ADD COLUMN G TEXT");
+    EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 5);
+    ws().Rollback();
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 4);
+    EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 4);
+    ws().Rollback();
+    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
+    EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 3);
 }
 
 TEST_F(SchemaTest, ColumnChangesInATransactionWriteTheChecksOnceAndMeetTheNextInsert)

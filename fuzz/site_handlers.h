@@ -1,0 +1,114 @@
+#pragma once
+// Shared by the fuzz targets of the handlers that store rows: a copy of the
+// blank site database the build writes, made once in a memory-backed folder
+// and opened once, and one input's packets handed to a handler inside a
+// transaction that is rolled back after it, so every input starts from the
+// same blank database.
+//
+// An input: byte 0 picks the target (and with it the table a request opens
+// for its handler), byte 1 the link (bits 0-1), bytes 2-3 the register type;
+// then the packets, each as a length byte and its bytes, the first of them the
+// layout.
+
+#include "fuzz_support.h"
+#include "app/program_services.h"
+#include "common/local_names.h"
+#include "faults/mod_fail_safe.h"
+#include "link/link_session.h"
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+#include "platform/os.h"
+#include "receive/dispatcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace fuzz {
+
+struct HandlerTarget {
+    int16_t handler;
+    const char* table;  // nullptr: the handler stores into none
+    const char* index;
+};
+
+class SiteHandlers {
+public:
+    explicit SiteHandlers(const char* program)
+    {
+        static int argc = 1;
+        static char* argv[] = {const_cast<char*>(program), nullptr};
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc, argv);
+        // A fault that reaches the fault kit ends the run loudly, without a window.
+        mainFormLoaded = true;
+        platform::setEndProgramHandler([](int) { std::abort(); });
+        installProgramServices();  // the hooks the handlers reach, every handler among them
+        // The program folder and the comms log in the run's own folder, as
+        // the start-up sets them; in memory where the system has a folder for it.
+        const QString shm = QStringLiteral("/dev/shm");
+        dir_ = QFileInfo(shm).isWritable() ? std::make_unique<QTemporaryDir>(shm + QStringLiteral("/orv-fuzz-XXXXXX"))
+                                           : std::make_unique<QTemporaryDir>();
+        if (!dir_->isValid())
+            std::abort();
+        platform::os::setProgramIdentity(dir_->path(), QStringLiteral("VeltraLink"));
+        logFileName = dir_->filePath(QStringLiteral("VeltraLinkLog.Txt"));
+        const QString copy = dir_->filePath(QStringLiteral("Veltralink.mdb"));
+        if (!QFile::copy(QStringLiteral(ORV_BLANK_SITE_DATABASE), copy))
+            std::abort();
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        db_ = platform::dao::DBEngine().Workspaces(0).OpenDatabase(copy);
+    }
+
+    // One input's packets to the handler its first byte picks; its rows are rolled back.
+    void run(const HandlerTarget* targets, size_t count, const uint8_t* data, size_t size)
+    {
+        if (size < 4)
+            return;
+        const HandlerTarget& t = targets[data[0] % count];
+        comms_t& ct = currentComms;
+        ct = contextFor(uint8_t(data[1] & 3));
+        ct.regtype = int16_t(data[2] << 8 | data[3]);
+        ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
+        ct.runDatabase = db_.get();
+        ct.NumPluDigits = 12;
+        ct.staticInt1 = -1;
+        QList<QByteArray> packets;
+        for (size_t at = 4; at < size;) {
+            const size_t n = std::min<size_t>(data[at], size - at - 1);
+            packets.append(bytes(data + at + 1, n));
+            at += 1 + n;
+        }
+        platform::dao::Workspace& ws = platform::dao::DBEngine().Workspaces(0);
+        ws.BeginTrans();
+        platform::dao::RecordsetPtr rs;
+        if (t.table) {
+            rs = db_->OpenRecordset(QString::fromLatin1(t.table), platform::dao::dbOpenTable);
+            if (*t.index)
+                rs->Index(QString::fromLatin1(t.index));
+            ct.currentRecordset = rs.get();
+        }
+        for (int i = 0; i < packets.size(); ++i)
+            if (rvrecv::dispatchReceivePacket(ct, t.handler, i, packets[i]) != 0)
+                break;
+        if (rs) {
+            if (rs->EditMode() != 0)
+                rs->CancelUpdate();
+            rs->Close();
+        }
+        ct.currentRecordset = nullptr;
+        ws.Rollback();
+    }
+
+private:
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    platform::dao::DatabasePtr db_;
+};
+
+}  // namespace fuzz
