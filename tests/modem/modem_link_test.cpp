@@ -86,6 +86,13 @@ TEST_F(ModemLink, SendDialsKeepsTheLineAndHangsUpForAnotherNumber)
     QFile log(platform::os::localPath(logFileName));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Send: To Modem ATD5551234\r"));
+
+    // Hanging up leaves the dial's RTS handshaking and DTR on (a direct
+    // register's set-up turns the handshaking off itself).
+    main().handleModemHangup(nullptr, true);
+    EXPECT_FALSE(modem().online());
+    EXPECT_EQ(main().MSComm1->Handshaking(), platform::comm::comRTS);
+    EXPECT_TRUE(main().MSComm1->DTREnable());
 }
 
 // ---- a dial that fails ---------------------------------------------------------
