@@ -23,6 +23,7 @@ MaskEdBox::MaskEdBox(QWidget* parent, const QString& name)
                 return;
             }
             free_ = t;
+            userEdited();
             changed();
         }
     });
@@ -169,6 +170,12 @@ void MaskEdBox::refresh()
         setCursorPosition(qMin(pos, int(shown.size())));
 }
 
+void MaskEdBox::edited()
+{
+    userEdited();
+    changed();
+}
+
 void MaskEdBox::changed()
 {
     if (Change && !inChange_) {
@@ -261,7 +268,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
     if (e->matches(QKeySequence::Paste)) {
         for (QChar c : QApplication::clipboard()->text())
             typeChar(c);
-        changed();
+        edited();
         return;
     }
     switch (e->key()) {
@@ -276,7 +283,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
             refresh();
             setCursorPosition(p);
         }
-        changed();
+        edited();
         return;
     }
     case Qt::Key_Delete: {
@@ -285,14 +292,14 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
         clearPlaces(from, to);
         refresh();
         setCursorPosition(from);
-        changed();
+        edited();
         return;
     }
     default: break;
     }
     if (keyAscii >= 32) {
         if (typeChar(QChar(keyAscii)))
-            changed();
+            edited();
         else
             QApplication::beep();
         return;
