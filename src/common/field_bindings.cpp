@@ -294,8 +294,9 @@ void FieldBindings::showValue(Field& f, const QVariant& v)
     switch (f.kind_) {
     case Kind::Number:
     case Kind::Text: {
+        // A number is shown with the regional separators, as VB's CStr writes it.
         const QString t = f.toText_ ? f.toText_(v)
-            : f.kind_ == Kind::Number ? NullSafeNum(v).toString()
+            : f.kind_ == Kind::Number ? platform::vb::regionalFromPlain(NullSafeNum(v).toString())
                                       : NullSafeStr(v).toString();
         setBoxText(f.control_, t);
         // A value wider than the box's mask is kept whole until the user edits the box.
@@ -424,8 +425,12 @@ void FieldBindings::store(platform::dao::Recordset& rs, bool adding, const QStri
             const QString t = text(f.control_);
             if (t.isEmpty() && applies(f.nullWhenEmpty_, adding))
                 v = QVariant();
+            else if (f.fromText_)
+                v = f.fromText_(t);
+            else if (f.kind_ == Kind::Number && platform::vb::isRegionalNumber(t))
+                v = platform::vb::plainFromRegional(t);  // the engine reads "." and ","
             else
-                v = f.fromText_ ? f.fromText_(t) : QVariant(t);
+                v = t;
             break;
         }
         case Kind::ListPosition: {
@@ -501,7 +506,7 @@ void FieldBindings::fitTextLengths(platform::dao::Database& db, const QString& t
 
 void FieldBindings::normalise(QWidget* box)
 {
-    if (!isNumericValue(text(box)))
+    if (!platform::vb::isRegionalNumber(text(box)))
         setText(box, QStringLiteral("0"));
 }
 

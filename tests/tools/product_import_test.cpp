@@ -118,6 +118,30 @@ TEST_F(ProductFiles, AnExportedFileImportsBackWithEveryColumn)
                                QStringLiteral("] 17 records.")));
 }
 
+TEST_F(ProductFiles, TheFileIsTheSameUnderAnyRegionalSettings)
+{
+    addProduct({{"Code", "42"}, {"DeptNum", 1}, {"Description1", "Cola"}, {"Price1", 1234.5}, {"Price2", 0.25},
+                {"PintPrice1", 1.5}, {"PointsX", 150}});
+    QByteArray first;
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        testsupport::RegionalSettings regional(locale);
+        QFile::remove(exportPath());
+        exportProducts();
+        const QByteArray file = readFile(exportPath());
+        EXPECT_TRUE(file.contains(",\"1234.5\",\"0.25\","));
+        if (first.isEmpty())
+            first = file;
+        EXPECT_EQ(file, first);
+        // Read back under the same settings: the same amounts.
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        importFile(exportPath());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT Price1, Price2, PintPrice1 FROM tblPluRetail")),
+                  (std::vector<QStringList>{{"1234.5", "0.25", "1.5"}}));
+    }
+}
+
 TEST_F(ProductFiles, TheExportLeavesAnExistingFileAsTheUserSays)
 {
     addSample();

@@ -1,6 +1,7 @@
 #include "platform/forms/masked_edit.h"
 
 #include "platform/forms/display_format.h"
+#include "platform/vb_runtime.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -157,8 +158,13 @@ void MaskEdBox::refresh()
     if (!hasFocus() && !format_.isEmpty()) {
         QString number = shown;
         number.remove(prompt_.at(0));
+        // A mask's "." is its own; free text is typed with the regional separators.
+        double v = 0;
         bool ok = false;
-        const double v = number.trimmed().toDouble(&ok);
+        if (slots_.empty())
+            ok = platform::vb::isRegionalNumber(number, &v);
+        else
+            v = number.trimmed().toDouble(&ok);
         if (ok)
             shown = formatNumber(v, format_);
     }
