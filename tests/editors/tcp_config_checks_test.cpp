@@ -117,7 +117,10 @@ TEST_F(TcpConfigChecks, RateAndPointsBoxesAreCheckedWhenLeft)
 
 TEST_F(TcpConfigChecks, NumbersAreShownAndTypedWithTheRegionalSeparators)
 {
-    setConfig(kRegno, {{"GamingAccrueConv", 1500000}, {"GamingTransIdLow", 15000}});
+    setConfig(kRegno, {{"GamingAccrueConv", 1500000},
+                       {"GamingTransIdLow", 15000},
+                       {"GamingTransIdCurrent", 15000},
+                       {"GamingTransIdHigh", 20000}});
     struct Case {
         QLocale locale;
         const char *rate, *grouped, *level;  // as shown

@@ -18,6 +18,7 @@
 #include "link/link_session.h"
 #include "modem/fr_modem_status.h"
 #include "modem/modem.h"
+#include "platform/comm/mscomm.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"

@@ -122,19 +122,21 @@ TEST_F(ProductFiles, TheFileIsTheSameUnderAnyRegionalSettings)
 {
     addProduct({{"Code", "42"}, {"DeptNum", 1}, {"Description1", "Cola"}, {"Price1", 1234.5}, {"Price2", 0.25},
                 {"PintPrice1", 1.5}, {"PointsX", 150}});
-    QByteArray first;
-    for (const QLocale& locale :
-         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
-        SCOPED_TRACE(locale.name().toStdString());
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany)};
+    QList<QByteArray> files;
+    for (const QLocale& locale : locales) {
         testsupport::RegionalSettings regional(locale);
         QFile::remove(exportPath());
         exportProducts();
-        const QByteArray file = readFile(exportPath());
-        EXPECT_TRUE(file.contains(",\"1234.5\",\"0.25\","));
-        if (first.isEmpty())
-            first = file;
-        EXPECT_EQ(file, first);
-        // Read back under the same settings: the same amounts.
+        files << readFile(exportPath());
+    }
+    EXPECT_TRUE(files[0].contains(",\"1234.5\",\"0.25\","));
+    EXPECT_EQ(QString::fromLatin1(files[1]), QString::fromLatin1(files[0]));
+    // Read back under either: the same amounts.
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        testsupport::RegionalSettings regional(locale);
         exec(QStringLiteral("DELETE FROM tblPluRetail"));
         importFile(exportPath());
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT Price1, Price2, PintPrice1 FROM tblPluRetail")),
