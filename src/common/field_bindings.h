@@ -5,9 +5,11 @@
 // highlighting come. The window keeps only its special cases.
 //
 // Kinds, as a row is shown and saved:
-//   number      box: the stored number as text ("0" for empty or no number);
-//               saved as the box's text; normalised (a text that is no number
-//               becomes "0") on leaving the box and by normaliseNumbers()
+//   number      box: the stored number as text ("0" for empty or no number),
+//               with the regional separators; saved as the box's text (a
+//               number typed with the regional separators as "." writes it);
+//               normalised (a text that is no number becomes "0") on leaving
+//               the box and by normaliseNumbers()
 //   text        box: the stored text ("" for Null); saved as the text
 //   listPosition      list: the entry at the stored position (else `otherwise`,
 //                     0 unless set); saved as the position
