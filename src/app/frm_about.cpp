@@ -19,6 +19,7 @@ const QString kMakerAddress = QStringLiteral("Unit 4, Harbour Court, Portview Ro
 const QString kMakerPhones = QStringLiteral("Tel: +44 28 9045 0000   Fax: +44 28 9045 0001");
 const QString kMakerMailAndWeb = QStringLiteral("sales@orvanix.example   www.orvanix.example");
 const QString kCopyright = QStringLiteral("Copyright © 1998-2026 Orvanix Systems Ltd");
+constexpr long kDesktopColour = 0x80000001;  // vbDesktop
 
 QGroupBox* holder(QWidget* parent, const QString& name, Label*& label, const QString& labelName)
 {
@@ -57,15 +58,19 @@ frAbout::frAbout() : FormInstance(QStringLiteral("frAbout"))
     QFont arial12(QStringLiteral("Arial"), 12);
     arial12.setBold(true);
     lblVersion->setFont(arial12);
+    lblVersion->setForeColor(kDesktopColour);
     layout->addWidget(lblVersion);
     Frame2 = holder(clientArea(), QStringLiteral("Frame2"), lblCopyright, QStringLiteral("lblCopyright"));
-    QFont arial8(QStringLiteral("Arial"), 8);
+    QFont arial8(QStringLiteral("Arial"));
+    arial8.setPointSizeF(8.25);
     arial8.setBold(true);
     arial8.setItalic(true);
     lblCopyright->setFont(arial8);
     layout->addWidget(Frame2);
     Frame1 = holder(clientArea(), QStringLiteral("Frame1"), lblText, QStringLiteral("lblText"));
-    lblText->setFont(QFont(QStringLiteral("Arial"), 10));
+    QFont arial10(QStringLiteral("Arial"));
+    arial10.setPointSizeF(9.75);
+    lblText->setFont(arial10);
     layout->addWidget(Frame1);
     Frame3 = holder(clientArea(), QStringLiteral("Frame3"), lblRegion, QStringLiteral("lblRegion"));
     lblRegion->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));

@@ -231,8 +231,38 @@ FieldBindings::Field& FieldBindings::Field::keepsUnlisted()
 
 FieldBindings& FieldBindings::add(Field field)
 {
+    if (field.control_)
+        watchEdits(field.control_);
     fields_.push_back(std::move(field));
     return *this;
+}
+
+void FieldBindings::watchEdits(QWidget* control)
+{
+    if (Control* c = controlOf(control)) {
+        c->onUserEdit([this, control] {
+            edited_.insert(control);
+            clearKept(control);
+        });
+    }
+}
+
+void FieldBindings::markKept(QWidget* control, const QString& stored)
+{
+    if (!ownTips_.contains(control))
+        ownTips_.insert(control, control->toolTip());
+    const QString own = ownTips_.value(control);
+    const QString note = QStringLiteral("Stored value %1 is kept unless you change this field.").arg(stored);
+    control->setToolTip(own.isEmpty() ? note : own + QLatin1Char('\n') + note);
+}
+
+void FieldBindings::clearKept(QWidget* control)
+{
+    const auto it = ownTips_.find(control);
+    if (it == ownTips_.end())
+        return;
+    control->setToolTip(*it);
+    ownTips_.erase(it);
 }
 
 // ---- showing -------------------------------------------------------------------------
@@ -256,6 +286,7 @@ void FieldBindings::show(const QString& column, const QVariant& value)
 
 void FieldBindings::showValue(Field& f, const QVariant& v)
 {
+    edited_.remove(f.control_);
     if (f.show_) {
         f.show_(v);
         return;
@@ -263,15 +294,19 @@ void FieldBindings::showValue(Field& f, const QVariant& v)
     switch (f.kind_) {
     case Kind::Number:
     case Kind::Text: {
+        // A number is shown with the regional separators, as VB's CStr writes it.
         const QString t = f.toText_ ? f.toText_(v)
-            : f.kind_ == Kind::Number ? NullSafeNum(v).toString()
+            : f.kind_ == Kind::Number ? platform::vb::regionalFromPlain(NullSafeNum(v).toString())
                                       : NullSafeStr(v).toString();
         setBoxText(f.control_, t);
-        // A value wider than the box's mask is kept whole while the box shows it unchanged.
-        if (auto* m = dynamic_cast<MaskEdBox*>(f.control_); m && m->Text() != t)
+        // A value wider than the box's mask is kept whole until the user edits the box.
+        if (auto* m = dynamic_cast<MaskEdBox*>(f.control_); m && m->Text() != t) {
             wide_.insert(m, {t, m->Text()});
-        else
+            markKept(m, t);
+        } else {
             wide_.remove(f.control_);
+            clearKept(f.control_);
+        }
         break;
     }
     case Kind::ListPosition: {
@@ -281,6 +316,10 @@ void FieldBindings::showValue(Field& f, const QVariant& v)
         const bool keep = f.keepsUnlisted_ && listed < 0 && !platform::dao::isNull(v);
         f.unlisted_ = keep ? v : QVariant();
         f.unlistedShown_ = keep ? list->ListIndex() : -1;
+        if (keep)
+            markKept(list, v.toString());
+        else
+            clearKept(list);
         break;
     }
     case Kind::ListPositionPlus1: {
@@ -335,6 +374,9 @@ void FieldBindings::showDefaults()
 
 void FieldBindings::showDefault(Field& f)
 {
+    edited_.remove(f.control_);
+    if (f.control_)
+        clearKept(f.control_);
     f.keptBits_ = 0;
     f.unlisted_ = QVariant();
     f.unlistedShown_ = -1;
@@ -383,13 +425,18 @@ void FieldBindings::store(platform::dao::Recordset& rs, bool adding, const QStri
             const QString t = text(f.control_);
             if (t.isEmpty() && applies(f.nullWhenEmpty_, adding))
                 v = QVariant();
+            else if (f.fromText_)
+                v = f.fromText_(t);
+            else if (f.kind_ == Kind::Number && platform::vb::isRegionalNumber(t))
+                v = platform::vb::plainFromRegional(t);  // the engine reads "." and ","
             else
-                v = f.fromText_ ? f.fromText_(t) : QVariant(t);
+                v = t;
             break;
         }
         case Kind::ListPosition: {
             const int shown = static_cast<ComboBox*>(f.control_)->ListIndex();
-            v = f.unlistedShown_ >= 0 && shown == f.unlistedShown_ ? f.unlisted_ : QVariant(shown);
+            const bool kept = f.unlistedShown_ >= 0 && !edited_.contains(f.control_) && shown == f.unlistedShown_;
+            v = kept ? f.unlisted_ : QVariant(shown);
             break;
         }
         case Kind::ListPositionPlus1: v = static_cast<ComboBox*>(f.control_)->ListIndex() + 1; break;
@@ -459,7 +506,7 @@ void FieldBindings::fitTextLengths(platform::dao::Database& db, const QString& t
 
 void FieldBindings::normalise(QWidget* box)
 {
-    if (!isNumericValue(text(box)))
+    if (!platform::vb::isRegionalNumber(text(box)))
         setText(box, QStringLiteral("0"));
 }
 
@@ -513,7 +560,7 @@ QString FieldBindings::text(const QWidget* box) const
 {
     const QString shown = boxText(box);
     const auto it = wide_.constFind(box);
-    if (it != wide_.constEnd() && shown == it->second)
+    if (it != wide_.constEnd() && !edited_.contains(box) && shown == it->second)
         return it->first;
     return shown;
 }
@@ -521,11 +568,12 @@ QString FieldBindings::text(const QWidget* box) const
 bool FieldBindings::keepsStored(const QWidget* box) const
 {
     const auto it = wide_.constFind(box);
-    return it != wide_.constEnd() && boxText(box) == it->second;
+    return it != wide_.constEnd() && !edited_.contains(box) && boxText(box) == it->second;
 }
 
 void FieldBindings::setText(QWidget* box, const QString& text)
 {
     wide_.remove(box);
+    clearKept(box);
     setBoxText(box, text);
 }

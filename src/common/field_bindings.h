@@ -5,9 +5,11 @@
 // highlighting come. The window keeps only its special cases.
 //
 // Kinds, as a row is shown and saved:
-//   number      box: the stored number as text ("0" for empty or no number);
-//               saved as the box's text; normalised (a text that is no number
-//               becomes "0") on leaving the box and by normaliseNumbers()
+//   number      box: the stored number as text ("0" for empty or no number),
+//               with the regional separators; saved as the box's text (a
+//               number typed with the regional separators as "." writes it);
+//               normalised (a text that is no number becomes "0") on leaving
+//               the box and by normaliseNumbers()
 //   text        box: the stored text ("" for Null); saved as the text
 //   listPosition      list: the entry at the stored position (else `otherwise`,
 //                     0 unless set); saved as the position
@@ -23,11 +25,15 @@
 //               index of the one chosen (0 when none is)
 //   constant    no control: the value, saved only
 //
-// A masked box keeps a stored value wider than its mask whole: while the box
-// still shows what showing put into it, the value is saved as stored (PintQty
-// 100 in a "9.#" box stays 100). text() and setText() are the box's text as
-// saved and the window's way to change it. Lists and bits can keep what they
-// cannot show too (keepsUnlisted, keepsOtherBits).
+// A masked box keeps a stored value wider than its mask whole: while the user
+// has not edited the box since the row was shown, the value is saved as stored
+// (PintQty 100 in a "9.#" box stays 100); once the user types into it, what
+// the box shows is saved, even the same text again. text() and setText() are
+// the box's text as saved and the window's way to change it. Lists and bits
+// can keep what they cannot show too (keepsUnlisted, keepsOtherBits); a list
+// keeps its unlisted value until the user chooses an entry. A box or list that
+// keeps a value says so in its tooltip ("Stored value 200 is kept unless you
+// change this field.").
 //
 //   using Field = FieldBindings::Field;
 //   fields_.add(Field::number("BaseQty", mebBaseQty).byDefault("0").readOnly());
@@ -40,6 +46,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -162,15 +169,23 @@ public:
     // A box's text as it is saved, and the window's way to set it.
     QString text(const QWidget* box) const;
     void setText(QWidget* box, const QString& text);
-    // The box still shows, unchanged, a stored value wider than its mask.
+    // The box still shows, unedited, a stored value wider than its mask.
     bool keepsStored(const QWidget* box) const;
 
 private:
     void showValue(Field& f, const QVariant& v);
     void showDefault(Field& f);
     void normalise(QWidget* box);
+    // The control keeps the stored value (its text for the tooltip), or no longer does.
+    void markKept(QWidget* control, const QString& stored);
+    void clearKept(QWidget* control);
+    void watchEdits(QWidget* control);
 
     std::vector<Field> fields_;
     // Masked boxes showing a stored value they cannot hold: (stored, shown).
     QHash<const QWidget*, QPair<QString, QString>> wide_;
+    // Controls the user has edited since their value was shown.
+    QSet<const QWidget*> edited_;
+    // Controls that keep a stored value: their own tooltip.
+    QHash<QWidget*, QString> ownTips_;
 };

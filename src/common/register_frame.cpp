@@ -89,7 +89,7 @@ void RegisterFrame::recordLastUsed(bool asListed)
 {
     FS_PROC(kModule, "Sub recordLastUsed", faults::fsArgs("asListed", asListed));
     if (cbRegno->ListIndex() < 0)
-        return;  // no register chosen here: the last one used stays
+        return;  // none listed: currentComms holds another window's register, so the last one used stays
     common::hooks().setLastRegisterNumberUsed(asListed ? registerNumber() : RNFormat(currentComms.registerNumber));
 }
 

@@ -179,7 +179,7 @@ void frmDepartments::mebHalo_Validate(bool&)
 void frmDepartments::mebPrice_Validate(bool&)
 {
     FS_PROC(kModule, "Sub mebPrice_Validate");
-    if (!isDecimalNumber(fields_.text(mebPrice)))
+    if (!platform::vb::isRegionalDecimalNumber(fields_.text(mebPrice)))
         fields_.setText(mebPrice, QStringLiteral("0"));
 }
 

@@ -20,10 +20,10 @@ namespace {
 
 constexpr const char* kModule = "frmProducts39";
 
-// Product fields read numbers as VB's IsNumeric does.
+// Product fields read numbers as VB's IsNumeric does, with the regional separators.
 bool numeric(const QString& text, double* number)
 {
-    return isNumericValue(text, number);
+    return platform::vb::isRegionalNumber(text, number);
 }
 
 bool allDigits(const QString& s)

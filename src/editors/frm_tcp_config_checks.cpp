@@ -23,10 +23,11 @@ constexpr long kYellow = 0x00FFFF;
 const QString kRateFormat = QStringLiteral("000.000000");
 const QString kEntryError = QStringLiteral("Entry Error");
 
-// A bound in a message: VB's general number form (0, 999.999999, 1000000).
+// A bound in a message: VB's general number form (0, 999.999999, 1000000),
+// with the regional decimal separator.
 QString general(double d)
 {
-    return QString::number(d, 'g', 15);
+    return platform::vb::FormatRegional(d, QStringLiteral("General Number"));
 }
 
 QString validNumberText(const QString& low, const QString& high)
@@ -42,13 +43,14 @@ bool frmTcpConfig::HandleNumericEntryValidate(TextBox* my_Control, double low_Nu
     FS_PROC(kModule, "Function HandleNumericEntryValidate",
             faults::fsArgs("low_Num", low_Num, "high_Num", high_Num, "num_Format", num_Format, "who_am_I", who_am_I));
     double value = 0;
-    // The box may show its own grouped text ("1,500").
-    if (!platform::vb::isGroupedNumber(my_Control->Text(), &value) || value > high_Num || value < low_Num) {
+    // The box may show its own grouped text ("1,500"); numbers are typed with the regional separators.
+    if (!platform::vb::isRegionalGroupedNumber(my_Control->Text(), &value) || value > high_Num ||
+        value < low_Num) {
         MsgBox(validNumberText(general(low_Num), general(high_Num)), vbExclamation | vbOKOnly, who_am_I);
         entryError = true;
         return false;
     }
-    my_Control->setText(platform::vb::Format(value, num_Format));
+    my_Control->setText(platform::vb::FormatRegional(value, num_Format));
     return true;
 }
 
@@ -56,8 +58,9 @@ bool frmTcpConfig::HandleInputValidate(TextBox* my_Control)
 {
     FS_PROC(kModule, "Function HandleInputValidate");
     double value = 0;
-    const double upper = dispNum(999999).toDouble();
-    if (!platform::vb::isGroupedNumber(my_Control->Text(), &value) || value > upper || value < 0) {
+    double upper = 0;
+    platform::vb::isRegionalNumber(dispNum(999999), &upper);
+    if (!platform::vb::isRegionalGroupedNumber(my_Control->Text(), &value) || value > upper || value < 0) {
         MsgBox(validNumberText(dispNum(0), dispNum(999999)), vbExclamation | vbOKOnly,
                QStringLiteral("TCP/IP Configuration"));
         entryError = true;
@@ -175,7 +178,7 @@ bool frmTcpConfig::storable()
     // The port and the system ID travel in four hex digits.
     for (TextBox* box : {txtGamingSystemID, txtGamingServerPort}) {
         double value = 0;
-        if (platform::vb::isGroupedNumber(box->Text(), &value) &&
+        if (platform::vb::isRegionalGroupedNumber(box->Text(), &value) &&
             (std::nearbyint(value) < 0 || std::nearbyint(value) > 65535)) {
             MsgBox(validNumberText(QStringLiteral("0"), QStringLiteral("65535")), vbExclamation | vbOKOnly,
                    kEntryError);

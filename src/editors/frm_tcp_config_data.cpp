@@ -23,12 +23,12 @@ constexpr const char* kModule = "frmTcpConfig";
 const QString kRateZero = QStringLiteral("000.000000");
 const QString kLevelZero = QStringLiteral("0000.00");
 
-// The number a box shows: blanks around it and digit grouping allowed; 0 when
-// it shows none.
+// The number a box shows, with the regional separators: blanks around it and
+// digit grouping allowed; 0 when it shows none.
 double shownNumber(const QString& text)
 {
     double d = 0;
-    return platform::vb::isGroupedNumber(text, &d) ? d : 0.0;
+    return platform::vb::isRegionalGroupedNumber(text, &d) ? d : 0.0;
 }
 
 qlonglong whole(double d)
@@ -43,14 +43,14 @@ QString plainNumber(const QVariant& v)
 
 QString groupedNumber(const QVariant& v)
 {
-    return platform::vb::Format(NullSafeNum(v), QStringLiteral("##,##0"));
+    return platform::vb::FormatRegional(NullSafeNum(v), QStringLiteral("##,##0"));
 }
 
 QString rateText(const QVariant& v)
 {
     double d = 0;
     isNumericValue(NullSafeNum(v), &d);
-    return platform::vb::Format(d / 1000000.0, QStringLiteral("0.000000"));
+    return platform::vb::FormatRegional(d / 1000000.0, QStringLiteral("0.000000"));
 }
 
 QVariant storedNumber(const QString& text)
@@ -212,7 +212,7 @@ QString frmTcpConfig::dispNum(int32_t Num) const
     const int32_t divisor = entryDivisor > 0 ? entryDivisor : 1;
     const QString pattern = pointsDecimals > 0 ? QStringLiteral("0.") + QString(pointsDecimals, QLatin1Char('0'))
                                                : QStringLiteral("0");
-    return platform::vb::Format(double(Num) / divisor, pattern);
+    return platform::vb::FormatRegional(double(Num) / divisor, pattern);
 }
 
 void frmTcpConfig::SetEntryDivisor()

@@ -133,7 +133,7 @@ int16_t frmTcpConfig::HandleTransIdValidate()
     // The boxes now show whole numbers with grouping ("1,500").
     auto number = [](TextBox* box) {
         double d = 0;
-        platform::vb::isGroupedNumber(box->Text(), &d);
+        platform::vb::isRegionalGroupedNumber(box->Text(), &d);
         return d;
     };
     const double low = number(txtGamingTransIdLow);

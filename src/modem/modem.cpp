@@ -356,8 +356,6 @@ bool HangupModem(comms_t& ct, bool disp_resp, Label* resp_message)
                 port->setPortOpen(false);
             Wait(float(t.lineDrop));
         }
-        // The dial's RTS handshaking would keep a direct line without CTS from sending.
-        port->setHandshaking(platform::comm::comNone);
     }
     QString reason = QStringLiteral("Modem Disconnected");
     RefreshCommsResult(ct.registerNumber, QStringLiteral("Hangup Modem"), true, reason);

@@ -1,6 +1,7 @@
 #include "platform/vb_runtime.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
@@ -10,7 +11,19 @@ namespace platform::vb {
 
 namespace {
 
-QString formatNumber(double v, QString pat)
+// The separators a number is written with: "." and "," for files, the wire and
+// SQL; the user's regional ones for what the windows show.
+struct Separators {
+    QString point = QStringLiteral("."), group = QStringLiteral(",");
+};
+
+Separators regionalSeparators()
+{
+    const QLocale loc = regionalLocale();
+    return {loc.decimalPoint(), loc.groupSeparator()};
+}
+
+QString formatNumber(double v, QString pat, const Separators& sep = {})
 {
     const QStringList sections = pat.split(QLatin1Char(';'));
     QString sec = sections.value(0);
@@ -65,16 +78,16 @@ QString formatNumber(double v, QString pat)
         QString g;
         for (int i = 0; i < ip.size(); ++i) {
             if (i && (ip.size() - i) % 3 == 0)
-                g += QLatin1Char(',');
+                g += sep.group;
             g += ip[i];
         }
         ip = g;
     }
     QString r = ip;
     if (dotAt >= 0 && (!fp.isEmpty() || fracZeros > 0))
-        r += QLatin1Char('.') + fp;
+        r += sep.point + fp;
     else if (dotAt >= 0 && fracMax == 0)
-        r += QLatin1Char('.');
+        r += sep.point;
     const bool neg = v < 0 && !negSection && a != 0;
     return (neg ? QStringLiteral("-") : QString()) + prefix + r + suffix;
 }
@@ -270,7 +283,9 @@ bool isDateFormat(const QString& pattern)
     return false;
 }
 
-QString Format(const QVariant& value, const QString& pattern)
+namespace {
+
+QString formatWith(const QVariant& value, const QString& pattern, const Separators& sep)
 {
     if (isNull(value))
         return {};
@@ -283,15 +298,15 @@ QString Format(const QVariant& value, const QString& pattern)
     else if (value.typeId() != QMetaType::QDateTime && value.typeId() != QMetaType::QDate)
         n = value.toDouble(&isNum);
     if (up == QLatin1String("GENERAL NUMBER"))
-        return isNum ? QString::number(n, 'g', 15) : value.toString();
+        return isNum ? QString::number(n, 'g', 15).replace(QLatin1Char('.'), sep.point) : value.toString();
     if (up == QLatin1String("FIXED"))
-        return isNum ? formatNumber(n, QStringLiteral("0.00")) : value.toString();
+        return isNum ? formatNumber(n, QStringLiteral("0.00"), sep) : value.toString();
     if (up == QLatin1String("STANDARD"))
-        return isNum ? formatNumber(n, QStringLiteral("#,##0.00")) : value.toString();
+        return isNum ? formatNumber(n, QStringLiteral("#,##0.00"), sep) : value.toString();
     if (up == QLatin1String("PERCENT"))
-        return isNum ? formatNumber(n, QStringLiteral("0.00%")) : value.toString();
+        return isNum ? formatNumber(n, QStringLiteral("0.00%"), sep) : value.toString();
     if (up == QLatin1String("CURRENCY"))
-        return isNum ? formatNumber(n, QStringLiteral("$#,##0.00;($#,##0.00)")) : value.toString();
+        return isNum ? formatNumber(n, QStringLiteral("$#,##0.00;($#,##0.00)"), sep) : value.toString();
     if (up == QLatin1String("YES/NO"))
         return isNum ? (n != 0 ? QStringLiteral("Yes") : QStringLiteral("No")) : value.toString();
     if (up == QLatin1String("TRUE/FALSE"))
@@ -329,7 +344,75 @@ QString Format(const QVariant& value, const QString& pattern)
     }
     if (!isNum)
         return value.toString();
-    return formatNumber(n, p);
+    return formatNumber(n, p, sep);
+}
+
+}  // namespace
+
+QString Format(const QVariant& value, const QString& pattern)
+{
+    return formatWith(value, pattern, Separators{});
+}
+
+QString FormatRegional(const QVariant& value, const QString& pattern)
+{
+    return formatWith(value, pattern, regionalSeparators());
+}
+
+QLocale regionalLocale()
+{
+    return QLocale();
+}
+
+QString plainFromRegional(const QString& text)
+{
+    const Separators r = regionalSeparators();
+    if (r.point == QLatin1String(".") && r.group == QLatin1String(","))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.mid(i, r.point.size()) == r.point) {
+            out += QLatin1Char('.');
+            i += r.point.size();
+        } else if (!r.group.isEmpty() && text.mid(i, r.group.size()) == r.group) {
+            out += QLatin1Char(',');
+            i += r.group.size();
+        } else if (text[i] == QLatin1Char('.') || text[i] == QLatin1Char(',')) {
+            out += QLatin1Char('?');  // not a separator here: the text is no number
+            ++i;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+QString regionalFromPlain(const QString& text)
+{
+    const Separators r = regionalSeparators();
+    if (r.point == QLatin1String(".") && r.group == QLatin1String(","))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        out += c == QLatin1Char('.') ? r.point : c == QLatin1Char(',') ? r.group : QString(c);
+    return out;
+}
+
+bool isRegionalNumber(const QString& text, double* number)
+{
+    return isNumericValue(plainFromRegional(text), number);
+}
+
+bool isRegionalGroupedNumber(const QString& text, double* number)
+{
+    return isGroupedNumber(plainFromRegional(text), number);
+}
+
+bool isRegionalDecimalNumber(const QString& text, double* number)
+{
+    return isDecimalNumber(plainFromRegional(text), number);
 }
 
 }  // namespace platform::vb

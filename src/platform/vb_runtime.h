@@ -3,6 +3,7 @@
 // Trim family, the Null-safe conversions and Format. One home for all folders;
 // the fault kit's traced forms of the NullSafe functions live in common/null_safe.
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -57,5 +58,26 @@ bool isDateFormat(const QString& pattern);
 // digits, "%") and date patterns ("dd/mm/yyyy", "hh:nn:ss"). Null gives "";
 // a value the pattern cannot take is written as its text.
 QString Format(const QVariant& value, const QString& pattern);
+
+// The user's regional number settings, for what windows show and read (VB's
+// Format, CStr and CDbl in a window): QLocale's default, the system locale
+// (LC_NUMERIC) unless QLocale::setDefault chose another. Files, the wire, SQL
+// and Val always use "." and "," (Format and the readers above).
+QLocale regionalLocale();
+// Format with the regional separators: "," of a pattern is the group
+// separator, "." the decimal separator.
+QString FormatRegional(const QVariant& value, const QString& pattern);
+// A number's text with "." and "," as the regional separators ("12.5" is
+// "12,5" in German); other characters unchanged.
+QString regionalFromPlain(const QString& text);
+// A text typed with the regional separators, as "." and "," write it ("12,5"
+// in German is "12.5"); a "." or "," that is no regional separator makes it
+// no number. Unchanged where the separators are "." and ",".
+QString plainFromRegional(const QString& text);
+// isNumericValue, isGroupedNumber and isDecimalNumber of a text typed with
+// the regional separators.
+bool isRegionalNumber(const QString& text, double* number = nullptr);
+bool isRegionalGroupedNumber(const QString& text, double* number = nullptr);
+bool isRegionalDecimalNumber(const QString& text, double* number = nullptr);
 
 }  // namespace platform::vb

@@ -28,6 +28,19 @@ using namespace platform::forms;
 
 namespace {
 
+// The program's own texts, written out here so that a change to them shows.
+const QString kHelpNote = QStringLiteral(
+    "Please note that VeltraLink uses the RovanLink help file.  Some features shown and described in the RovanLink "
+    "helpfile are not available in VeltraLink.");
+const QString kSupportNotice = QStringLiteral(
+    "VeltraLink is provided by Veltra to its dealers as a programming utility, and service tool.  Veltra advise their "
+    "dealers that VeltraLink is provided on 'as is' basis.  Therefore its suitability for use by any given business "
+    "can only be determined by consultation between the end user and the suppling dealer.  It is also Veltra's "
+    "expectation that if a dealer chooses to supply VeltraLink to an end user, the dealer should provide support to "
+    "such installations, and provide any required training, documentation, and attend to installation and operation "
+    "concerns.  Veltra's role is to provide 'back up' to the installing dealer.\r\n\r\nPlease note that Orvanix "
+    "Systems Ltd do not provide support to end users or dealers.");
+
 void activate(frmMain& f)
 {
     QEvent off(QEvent::WindowDeactivate);
@@ -60,7 +73,8 @@ protected:
     void TearDown() override
     {
         for (const char* f : {"frmRegisterLogo", "frmFunctionText", "frmFreeKeys", "frDKeys", "frmProducts39",
-                              "frmDepartments", "frmCondiments", "frmPluMenus"})
+                              "frmDepartments", "frmCondiments", "frmPluMenus", "frAutoKeys", "frModemConfig",
+                              "frmTcpConfig", "cmdEditECR"})
             setEditorOpener(QString::fromLatin1(f), {});
         AppFixture::TearDown();
     }
@@ -185,6 +199,68 @@ TEST_F(MainWindow, LaunchesRefuseWithTheirMessagesAndClearTheBusyFlag)
     EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Missing Data"));
 }
 
+TEST_F(MainWindow, EveryEditMenuItemOpensItsWindow)
+{
+    frmMain& f = started();
+    // Enough data for every guarded launch to open its window.
+    exec("INSERT INTO RegisterParameters (RegisterNumber, RegType) VALUES ('000001', 1170)");
+    exec("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, F1Size, F2Size) "
+         "VALUES ('000001', 1170, 20, 2, 10, 4, 8)");
+    exec("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, F1Size, F2Size) "
+         "VALUES ('000001', 1170, 171, 2, 10, 4, 8)");
+    exec("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) VALUES ('000001', 1170, 1, 'Hi')");
+    exec("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncTextOrg, FuncText) "
+         "VALUES ('000001', 1170, 1, 'CASH', 'CASH')");
+    exec("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES ('000001', 1170, 1, 0)");
+    exec("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset) VALUES ('000001', 1170, 1, 0)");
+    exec("INSERT INTO tblDepartments (DeptNum) VALUES (1)");
+    const char* windows[] = {"frmRegisterLogo", "frmFunctionText", "frmFreeKeys", "frDKeys",      "frAutoKeys",
+                             "frmProducts39",   "frmDepartments",  "frmCondiments", "frmPluMenus", "frModemConfig",
+                             "frmTcpConfig",    "cmdEditECR"};
+    QStringList opened;
+    for (const char* w : windows)
+        setEditorOpener(QString::fromLatin1(w), [&opened, w] { opened << QString::fromLatin1(w); });
+    struct Case {
+        const char* item;
+        const char* caption;
+        const char* window;  // "": the item does nothing
+    };
+    const Case cases[] = {
+        {"mnuEditLogo", "Edit Logos", "frmRegisterLogo"},
+        {"mnuEditFunctionText", "Edit Function Text", "frmFunctionText"},
+        {"mnuEditEcr", "Edit ECRs", ""},
+        {"mnuEditFreeKeys", "Edit Free Keys", "frmFreeKeys"},
+        {"mnuEditDirectKeys", "Edit Direct Keys", "frDKeys"},
+        {"mnuEditAutoKeys", "Edit Auto Keys", "frAutoKeys"},
+        {"mnuEditPlu", "Edit Products", "frmProducts39"},
+        {"mnuEditDept", "Edit Departments", "frmDepartments"},
+        {"mnuEditCondiments", "Edit Condiment Tables", "frmCondiments"},
+        {"mnuEditMenus", "Edit PLU Menus", "frmPluMenus"},
+        {"mnuEditModems", "Edit Modem Configurations", "frModemConfig"},
+        {"mnuTcpConfig", "Edit TCP/IP Configurations", "frmTcpConfig"},
+    };
+    QStringList items;
+    for (MenuItem* m : f.menu(QStringLiteral("mnuEdit"))->items())
+        items << m->Name();
+    QStringList listed;
+    for (const Case& c : cases)
+        listed << QString::fromLatin1(c.item);
+    EXPECT_EQ(items, listed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        opened.clear();
+        MenuItem* m = f.menu(QString::fromLatin1(c.item));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->Caption(), QString::fromLatin1(c.caption));
+        m->action()->trigger();
+        EXPECT_EQ(opened, *c.window ? QStringList{QString::fromLatin1(c.window)} : QStringList{});
+        EXPECT_FALSE(f.editorLaunchBusy);
+        EXPECT_EQ(mousePointer(), *c.window ? vbHourglass : vbDefault);
+        setMousePointer(vbDefault);
+    }
+    EXPECT_TRUE(dialogs->prompts().empty());
+}
+
 TEST_F(MainWindow, BusyFlagBlocksTheGuardedLaunchesWhileOneRuns)
 {
     frmMain& f = started();
@@ -260,8 +336,7 @@ TEST_F(MainWindow, HelpShowsTheNoteThenAsksForTheTopicsOfTheProgramFoldersHelpFi
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("VeltraLink Help"));
     EXPECT_EQ(dialogs->prompts()[0].icon(), vbInformation);
-    EXPECT_EQ(dialogs->prompts()[0].text, helpFileNote() + QStringLiteral("\r\n\r\n") + supportNotice());
-    EXPECT_TRUE(supportNotice().endsWith(QStringLiteral(" do not provide support to end users or dealers.")));
+    EXPECT_EQ(dialogs->prompts()[0].text, kHelpNote + QStringLiteral("\r\n\r\n") + kSupportNotice);
     ASSERT_EQ(helpCalls.size(), 1u);
     EXPECT_EQ(helpCalls[0].file, programFile(QStringLiteral("RovanLink.HLP")));
     EXPECT_EQ(helpCalls[0].command, HELP_FINDER);
@@ -275,7 +350,7 @@ TEST_F(MainWindow, SupportAndAboutBox)
     f.menu(QStringLiteral("mnuSupport"))->action()->trigger();
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Support"));
-    EXPECT_EQ(dialogs->prompts()[0].text, supportNotice());
+    EXPECT_EQ(dialogs->prompts()[0].text, kSupportNotice);
 
     int opened = 0;
     for (int i = 0; i < 2; ++i) {
@@ -287,6 +362,17 @@ TEST_F(MainWindow, SupportAndAboutBox)
             EXPECT_EQ(a.lblVersion->Caption(),
                       aboutVersionLabel(QStringLiteral("VeltraLink"), ver.major, ver.minor, ver.revision));
             EXPECT_TRUE(a.lblText->Caption().startsWith(QStringLiteral("VeltraLink was developed by ")));
+            // Version in the desktop colour; copyright transparent, Arial 8.25
+            // bold italic; the maker's lines Arial 9.75, bold and black.
+            EXPECT_EQ(a.lblVersion->ForeColor(), 0x80000001);
+            EXPECT_EQ(a.lblVersion->font().family(), QStringLiteral("Arial"));
+            EXPECT_DOUBLE_EQ(a.lblVersion->font().pointSizeF(), 12.0);
+            EXPECT_FALSE(a.lblCopyright->autoFillBackground());
+            EXPECT_DOUBLE_EQ(a.lblCopyright->font().pointSizeF(), 8.25);
+            EXPECT_TRUE(a.lblCopyright->font().bold() && a.lblCopyright->font().italic());
+            EXPECT_EQ(a.lblText->font().family(), QStringLiteral("Arial"));
+            EXPECT_DOUBLE_EQ(a.lblText->font().pointSizeF(), 9.75);
+            EXPECT_TRUE(a.lblText->font().bold());
             EXPECT_EQ(mousePointer(), vbDefault);
             EXPECT_TRUE(a.cmdExit->Cancel());
             dialogs->answer(vbOK);
@@ -298,6 +384,7 @@ TEST_F(MainWindow, SupportAndAboutBox)
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(dialogs->prompts().size(), 3u);
     EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Support"));
+    EXPECT_EQ(dialogs->prompts().back().text, kSupportNotice);
 }
 
 TEST_F(MainWindow, CtrlHAndCtrlQFromTheKeyboard)

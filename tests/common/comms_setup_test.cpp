@@ -75,6 +75,8 @@ TEST_F(CommsSetup, SerialRegisterOpensThePortWithItsLineSettings)
 {
     add("000012", 1020, 1);
     setCommsParamsForRegno(QStringLiteral("000012"));
+    // A dial before it left RTS handshaking on: a direct line gets none.
+    serial.setHandshaking(platform::comm::comRTS);
     EXPECT_EQ(CommsParams.registerName, QStringLiteral("Register 000012"));
     EXPECT_EQ(CommsParams.parity, QStringLiteral("N"));
     EXPECT_EQ(CommsParams.retries, 3);
@@ -84,6 +86,7 @@ TEST_F(CommsSetup, SerialRegisterOpensThePortWithItsLineSettings)
     ASSERT_TRUE(setRvCtFromCommsParams());
     EXPECT_TRUE(serial.PortOpen());
     EXPECT_EQ(serial.Settings(), QStringLiteral("9600,N,8,1"));
+    EXPECT_EQ(serial.Handshaking(), platform::comm::comNone);
     EXPECT_EQ(currentComms.commsType, commsSerial);
     EXPECT_EQ(currentComms.serialPort, &serial);
     EXPECT_EQ(currentComms.registerNumber, QStringLiteral("000012"));

@@ -288,6 +288,36 @@ TEST_F(DepartmentWindow, APriceOnlyEditKeepsTheRetrievedTaxHaloAndMultiplier)
     EXPECT_EQ(stored(7, QStringLiteral("Group")), 3);
 }
 
+TEST_F(DepartmentWindow, TheUsersChoiceReplacesAKeptValueEvenWhenItLooksTheSame)
+{
+    addDepartment(4, QStringLiteral("Food"), {{"KP1", 12}, {"Halo", 200}});
+    openWindow([&](frmDepartments& f) {
+        // Shown as the list and the mask can, the kept values named in the tooltips.
+        EXPECT_EQ(f.cboKP(1).Text(), QStringLiteral("0"));
+        EXPECT_EQ(f.mebHalo->Text(), QStringLiteral("20"));
+        EXPECT_TRUE(f.cboKP(1).toolTip().contains(QStringLiteral("Stored value 12 is kept")));
+        EXPECT_TRUE(f.mebHalo->toolTip().contains(QStringLiteral("Stored value 200 is kept")));
+        f.btEdit_Click();
+        f.SSTab1->setTab(2);
+        f.cboKP(1).setFocus();
+        doEvents();
+        QTest::keyClick(&f.cboKP(1), Qt::Key_Down);
+        EXPECT_EQ(f.cboKP(1).Text(), QStringLiteral("1"));
+        QTest::keyClick(&f.cboKP(1), Qt::Key_Up);
+        EXPECT_EQ(f.cboKP(1).Text(), QStringLiteral("0"));
+        EXPECT_FALSE(f.cboKP(1).toolTip().contains(QStringLiteral("12")));
+        f.SSTab1->setTab(0);
+        type(f.mebHalo, QStringLiteral("20"));
+        EXPECT_EQ(f.mebHalo->Text(), QStringLiteral("20"));
+        EXPECT_FALSE(f.mebHalo->toolTip().contains(QStringLiteral("200")));
+        f.btEdit_Click();
+        EXPECT_EQ(EditState, 0);
+        close(f);
+    });
+    EXPECT_EQ(stored(4, QStringLiteral("KP1")), 0);
+    EXPECT_EQ(stored(4, QStringLiteral("Halo")), 20);
+}
+
 TEST_F(DepartmentWindow, SavedEditsMoveToTheNextRowAndMinusShowsAsStored)
 {
     addDepartment(1, QStringLiteral("Refunds"), {{"Discount", true}, {"Group", 0}});

@@ -106,6 +106,31 @@ TEST_F(KitWindow, TheRegisterChoiceSetsTheCommsContextAndOnlyCloseRecordsIt)
     EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000012"));
 }
 
+TEST_F(KitWindow, CloseWithNoRegisterListedRecordsNoOtherWindowsRegister)
+{
+    addRegister(QStringLiteral("000012"), 1020);
+    addRegister(QStringLiteral("000013"), 1300);
+    lastRegisterNumberUsed = QStringLiteral("000012");
+    // One window chooses 000013 and is closed by its close box: nothing recorded.
+    openWindow([&](frmKitTexts& f) {
+        f.ecr.cbRegno->setListIndex(1);
+        EXPECT_EQ(currentComms.registerNumber, QStringLiteral("000013"));
+        f.close();
+        doEvents();
+    });
+    EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000012"));
+    // The registers go; the next window lists none, and its Close leaves the
+    // last register used as it was, not the other window's unrecorded choice.
+    exec(QStringLiteral("DELETE FROM RegisterParameters"));
+    openWindow([&](frmKitTexts& f) {
+        ASSERT_EQ(f.ecr.cbRegno->ListCount(), 0);
+        EXPECT_EQ(currentComms.registerNumber, QStringLiteral("000013"));
+        close(f);
+    });
+    EXPECT_FALSE(frmKitTexts::loaded());
+    EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000012"));
+}
+
 TEST_F(KitWindow, TheGridSortsSearchesAndPopsUpItsMenuOverTheRowUnderTheMouse)
 {
     addRegister(QStringLiteral("000012"), 1020);
@@ -424,6 +449,79 @@ TEST_F(FieldKinds, EachKindShowsAStoredRowAndSavesItBackByItsRule)
     rs->Update();
     rs->Close();
     EXPECT_EQ(stored("Wide").toInt(), 15);
+}
+
+TEST_F(FieldKinds, AKeptValueLastsUntilTheUserEditsTheControl)
+{
+    // A wide masked box and a list that keeps what it has no entry for.
+    FieldBindings kept;
+    auto* list = new ComboBox(host.get());
+    for (const char* item : {"0", "1", "2"})
+        list->AddItem(QString::fromLatin1(item));
+    wide->setToolTip(QStringLiteral("Tenths."));
+    kept.add(Field::number("Wide", wide));
+    kept.add(Field::listPosition("Pos", list).keepsUnlisted());
+    host->show();
+    exec(QStringLiteral("INSERT INTO KitFields (Id, Wide, Pos) VALUES (1, 100, 9)"));
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int wide, pos;  // saved
+    };
+    const Case cases[] = {
+        {"left alone", [] {}, 100, 9},
+        {"code sets what is shown again",
+         [&] {
+             wide->setText(QStringLiteral("10"));
+             list->setListIndex(0);
+         },
+         100, 9},
+        {"the user types the shown text and picks another entry and back",
+         [&] {
+             wide->setFocus();
+             wide->selectAll();
+             QTest::keyClicks(wide, QStringLiteral("10"));
+             QTest::keyClick(list, Qt::Key_Down);
+             QTest::keyClick(list, Qt::Key_Up);
+         },
+         10, 0},
+        {"the user clears a place and types it again",
+         [&] {
+             wide->setFocus();
+             wide->setCursorPosition(3);
+             QTest::keyClick(wide, Qt::Key_Backspace);
+             QTest::keyClick(wide, Qt::Key_0);
+         },
+         10, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE KitFields SET Wide = 100, Pos = 9 WHERE Id = 1"));
+        auto rs = row(1);
+        kept.show(*rs);  // a new showing forgets earlier edits
+        ASSERT_EQ(wide->Text(), QStringLiteral("10"));
+        ASSERT_EQ(list->ListIndex(), 0);
+        EXPECT_EQ(wide->toolTip(), QStringLiteral("Tenths.\nStored value 100 is kept unless you change this field."));
+        EXPECT_EQ(list->toolTip(), QStringLiteral("Stored value 9 is kept unless you change this field."));
+        c.act();
+        const bool keptWide = c.wide == 100, keptPos = c.pos == 9;
+        EXPECT_EQ(kept.keepsStored(wide), keptWide);
+        EXPECT_EQ(wide->toolTip().contains(QStringLiteral("100")), keptWide);
+        EXPECT_EQ(list->toolTip().isEmpty(), !keptPos);
+        rs->Edit();
+        kept.store(*rs, false);
+        rs->Update();
+        rs->Close();
+        EXPECT_EQ(value(QStringLiteral("SELECT Wide FROM KitFields WHERE Id = 1")).toInt(), c.wide);
+        EXPECT_EQ(value(QStringLiteral("SELECT Pos FROM KitFields WHERE Id = 1")).toInt(), c.pos);
+    }
+    // A value that fits shows no note, and the box's own tooltip comes back.
+    exec(QStringLiteral("UPDATE KitFields SET Wide = 15, Pos = 1 WHERE Id = 1"));
+    auto rs = row(1);
+    kept.show(*rs);
+    rs->Close();
+    EXPECT_EQ(wide->toolTip(), QStringLiteral("Tenths."));
+    EXPECT_EQ(list->toolTip(), QString());
 }
 
 TEST_F(FieldKinds, DefaultsEnablingAndTheColumnsAnAddWrites)

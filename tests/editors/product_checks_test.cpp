@@ -152,6 +152,38 @@ TEST_F(ProductChecks, RecordCheckOrderFillAndRefusals)
     });
 }
 
+TEST_F(ProductChecks, PricesAreShownAndTypedWithTheRegionalSeparators)
+{
+    struct Case {
+        QLocale locale;
+        const char *shown, *display;  // Price1 1234.5 while editing and in its display format
+        const char *typed, *other;    // typed into Price2 (3.75) and Price3 (the other locale's form: no number)
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "1234,5", "$1.234,50", "3,75", "3.75"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1234.5", "$1,234.50", "3.75", "3,75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        addProduct(QStringLiteral("42"), QStringLiteral("Cola"), true, {{QStringLiteral("Price1"), 1234.5}});
+        testsupport::RegionalSettings regional(c.locale);
+        openWindow([&](frmProducts39& f) {
+            EXPECT_EQ(f.mebPrice(1).Text(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(f.mebPrice(1).text(), QString::fromLatin1(c.display));
+            f.btEdit_Click();
+            f.mebPrice(2).setText(QString::fromLatin1(c.typed));
+            f.mebPrice(3).setText(QString::fromLatin1(c.other));
+            f.btEdit_Click();
+            EXPECT_FALSE(f.validationFailed());
+            EXPECT_EQ(f.mebPrice(3).Text(), QStringLiteral("0"));
+            close(f);
+        });
+        EXPECT_DOUBLE_EQ(column("42", "Price1").toDouble(), 1234.5);
+        EXPECT_DOUBLE_EQ(column("42", "Price2").toDouble(), 3.75);
+        EXPECT_DOUBLE_EQ(column("42", "Price3").toDouble(), 0.0);
+    }
+}
+
 TEST_F(ProductChecks, FieldChecksOneByOne)
 {
     addProduct(QStringLiteral("1"), QStringLiteral("One"));

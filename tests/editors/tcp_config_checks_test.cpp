@@ -115,6 +115,48 @@ TEST_F(TcpConfigChecks, RateAndPointsBoxesAreCheckedWhenLeft)
     });
 }
 
+TEST_F(TcpConfigChecks, NumbersAreShownAndTypedWithTheRegionalSeparators)
+{
+    setConfig(kRegno, {{"GamingAccrueConv", 1500000},
+                       {"GamingTransIdLow", 15000},
+                       {"GamingTransIdCurrent", 15000},
+                       {"GamingTransIdHigh", 20000}});
+    struct Case {
+        QLocale locale;
+        const char *rate, *grouped, *level;  // as shown
+        const char *other, *bounds;          // the other locale's entry is refused with these bounds
+        const char *typed, *entered;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "1,500000", "15.000", "15,00", "2.5", "0 to 999,999999", "2,5",
+         "002,500000"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1.500000", "15,000", "15.00", "2,5", "0 to 999.999999",
+         "2.5", "002.500000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        testsupport::RegionalSettings regional(c.locale);
+        openWindow([&](frmTcpConfig& f) {
+            EXPECT_EQ(f.txtGamingAccrueConv->Text(), QString::fromLatin1(c.rate));
+            EXPECT_EQ(f.txtGamingTransIdLow->Text(), QString::fromLatin1(c.grouped));
+            EXPECT_EQ(f.txtGamingRedeemMinLevel->Text(), QString::fromLatin1(c.level));
+            f.btEdit_Click();
+            dialogs->answer(vbOK, QString::fromLatin1(c.bounds));
+            leave(f, f.txtGamingAccrueConv, QString::fromLatin1(c.other), f.cboGamingAccrueAcc);
+            EXPECT_EQ(QApplication::focusWidget(), f.txtGamingAccrueConv);
+            type(f.txtGamingAccrueConv, QString::fromLatin1(c.typed));
+            focus(f.cboGamingAccrueAcc);
+            EXPECT_EQ(f.txtGamingAccrueConv->Text(), QString::fromLatin1(c.entered));
+            f.btEdit_Click();
+            EXPECT_EQ(EditState, 0);
+            close(f);
+        });
+        EXPECT_EQ(stored(kRegno, QStringLiteral("GamingAccrueConv")).toInt(), 2500000);
+        EXPECT_EQ(stored(kRegno, QStringLiteral("GamingTransIdLow")).toInt(), 15000);
+        EXPECT_EQ(stored(kRegno, QStringLiteral("GamingRedeemMinLevel")).toInt(), 1500);
+        setConfig(kRegno, {{"GamingAccrueConv", 1500000}});
+    }
+}
+
 TEST_F(TcpConfigChecks, AddressAndTelephoneBoxesTakeOnlyWhatTheRegisterReads)
 {
     struct Box {

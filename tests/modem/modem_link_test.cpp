@@ -18,6 +18,7 @@
 #include "link/link_session.h"
 #include "modem/fr_modem_status.h"
 #include "modem/modem.h"
+#include "platform/comm/mscomm.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
@@ -86,6 +87,13 @@ TEST_F(ModemLink, SendDialsKeepsTheLineAndHangsUpForAnotherNumber)
     QFile log(platform::os::localPath(logFileName));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Send: To Modem ATD5551234\r"));
+
+    // Hanging up leaves the dial's RTS handshaking and DTR on (a direct
+    // register's set-up turns the handshaking off itself).
+    main().handleModemHangup(nullptr, true);
+    EXPECT_FALSE(modem().online());
+    EXPECT_EQ(main().MSComm1->Handshaking(), platform::comm::comRTS);
+    EXPECT_TRUE(main().MSComm1->DTREnable());
 }
 
 // ---- a dial that fails ---------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "platform/vb_runtime.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace platform::vb;
@@ -103,4 +104,39 @@ TEST(VbRuntime, StrictDecimalNumbers)
         }
     }
     EXPECT_TRUE(isNumericValue(QStringLiteral("1e1")));  // the looser reader takes it
+}
+
+TEST(VbRuntime, RegionalNumbersFollowTheLocaleAndFormatKeepsPointAndComma)
+{
+    struct Case {
+        QLocale locale;
+        const char *rate, *grouped, *currency, *general, *typed, *refused;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "1,500000", "1.234.567", "$1.234,50", "0,25", "1.500,25", "1,500.25"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1.500000", "1,234,567", "$1,234.50", "0.25", "1,500.25",
+         "1.500,25"},
+    };
+    const QLocale saved;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(FormatRegional(1.5, QStringLiteral("0.000000")), QString::fromLatin1(c.rate));
+        EXPECT_EQ(FormatRegional(1234567, QStringLiteral("##,##0")), QString::fromLatin1(c.grouped));
+        EXPECT_EQ(FormatRegional(1234.5, QStringLiteral("Currency")), QString::fromLatin1(c.currency));
+        EXPECT_EQ(FormatRegional(0.25, QStringLiteral("General Number")), QString::fromLatin1(c.general));
+        double n = 0;
+        EXPECT_TRUE(isRegionalGroupedNumber(QString::fromLatin1(c.typed), &n));
+        EXPECT_DOUBLE_EQ(n, 1500.25);
+        EXPECT_FALSE(isRegionalGroupedNumber(QString::fromLatin1(c.refused)));
+        EXPECT_TRUE(isRegionalNumber(regionalFromPlain(QStringLiteral("-12.5")), &n));
+        EXPECT_DOUBLE_EQ(n, -12.5);
+        EXPECT_EQ(plainFromRegional(regionalFromPlain(QStringLiteral("-12.5"))), QStringLiteral("-12.5"));
+        // Files, the wire and SQL: "." and "," whatever the locale.
+        EXPECT_EQ(Format(1234.5, QStringLiteral("#,##0.00")), QStringLiteral("1,234.50"));
+        EXPECT_EQ(Format(1.5, QStringLiteral("0.000000")), QStringLiteral("1.500000"));
+        EXPECT_DOUBLE_EQ(Val(QStringLiteral("12.5")), 12.5);
+        EXPECT_TRUE(isNumericValue(QStringLiteral("12.5"), &n));
+        EXPECT_DOUBLE_EQ(n, 12.5);
+    }
+    QLocale::setDefault(saved);
 }

@@ -4,6 +4,7 @@
 #include "platform/forms/msgbox.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,5 +101,17 @@ QString builtShippedDir();
 // builtShippedDir()) to path, writable by the test; fails the test when the
 // build wrote none. Returns path.
 QString copyBuiltSiteDatabase(const QString& path);
+
+// The user's regional settings (QLocale's default) for the guard's lifetime.
+class RegionalSettings {
+public:
+    explicit RegionalSettings(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~RegionalSettings() { QLocale::setDefault(saved_); }
+    RegionalSettings(const RegionalSettings&) = delete;
+    RegionalSettings& operator=(const RegionalSettings&) = delete;
+
+private:
+    QLocale saved_;
+};
 
 }  // namespace testsupport

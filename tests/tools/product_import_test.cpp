@@ -120,6 +120,32 @@ TEST_F(ProductFiles, AnExportedFileImportsBackWithEveryColumn)
                                QStringLiteral("] 17 records.")));
 }
 
+TEST_F(ProductFiles, TheFileIsTheSameUnderAnyRegionalSettings)
+{
+    addProduct({{"Code", "42"}, {"DeptNum", 1}, {"Description1", "Cola"}, {"Price1", 1234.5}, {"Price2", 0.25},
+                {"PintPrice1", 1.5}, {"PointsX", 150}});
+    const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::German, QLocale::Germany)};
+    QList<QByteArray> files;
+    for (const QLocale& locale : locales) {
+        testsupport::RegionalSettings regional(locale);
+        QFile::remove(exportPath());
+        exportProducts();
+        files << readFile(exportPath());
+    }
+    EXPECT_TRUE(files[0].contains(",\"1234.5\",\"0.25\","));
+    EXPECT_EQ(QString::fromLatin1(files[1]), QString::fromLatin1(files[0]));
+    // Read back under either: the same amounts.
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        testsupport::RegionalSettings regional(locale);
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        importFile(exportPath());
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT Price1, Price2, PintPrice1 FROM tblPluRetail")),
+                  (std::vector<QStringList>{{"1234.5", "0.25", "1.5"}}));
+    }
+}
+
 TEST_F(ProductFiles, TheExportLeavesAnExistingFileAsTheUserSays)
 {
     addSample();

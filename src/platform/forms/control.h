@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -25,6 +26,20 @@ public:
     QString Tag;
     // Index in a control array, -1 when the control is in none.
     int Index = -1;
+
+    // Observers of the user's own edits (typing, pasting, choosing an entry);
+    // code that sets the value raises none. Every observer added is kept.
+    void onUserEdit(std::function<void()> observer) { editObservers_.push_back(std::move(observer)); }
+
+protected:
+    void userEdited() const
+    {
+        for (const auto& o : editObservers_)
+            o();
+    }
+
+private:
+    std::vector<std::function<void()>> editObservers_;
 };
 
 // BackColor and ForeColor as VB colour values (system colours included),

@@ -93,6 +93,7 @@ ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
     setEditable(false);
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, [this](int) {
+        userEdited();
         if (Click)
             Click();
     });
@@ -191,6 +192,7 @@ TextBox::TextBox(QWidget* parent, const QString& name)
 {
     setObjectName(name);
     setValidator(new LengthLimit(this));
+    connect(this, &QLineEdit::textEdited, this, [this] { userEdited(); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (Change)
             Change();

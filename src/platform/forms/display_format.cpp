@@ -1,5 +1,7 @@
 #include "platform/forms/display_format.h"
 
+#include "platform/vb_runtime.h"
+
 #include <QStringList>
 #include <cmath>
 
@@ -11,7 +13,7 @@ bool isPlaceholder(QChar c)
     return c == QLatin1Char('0') || c == QLatin1Char('#');
 }
 
-QString formatSection(double value, const QString& section, bool minusSign)
+QString formatSection(double value, const QString& section, bool minusSign, const QLocale& loc)
 {
     int first = -1, last = -1;
     for (int i = 0; i < section.size(); ++i) {
@@ -53,13 +55,13 @@ QString formatSection(double value, const QString& section, bool minusSign)
         ip.prepend(QLatin1Char('0'));
     if (thousands) {
         for (int i = ip.size() - 3; i > 0; i -= 3)
-            ip.insert(i, QLatin1Char(','));
+            ip.insert(i, loc.groupSeparator());
     }
     QString out = ip;
     if (point >= 0 && (!dp.isEmpty() || forcedDec > 0 || maxDec == 0))
-        out += QLatin1Char('.') + dp;
+        out += loc.decimalPoint() + dp;
     if (point >= 0 && dp.isEmpty() && maxDec > 0 && forcedDec == 0)
-        out += QLatin1Char('.');
+        out += loc.decimalPoint();
     const bool negative = minusSign && value < 0 && rounded != 0;
     return (negative ? QStringLiteral("-") : QString()) + prefix + out + suffix;
 }
@@ -67,14 +69,15 @@ QString formatSection(double value, const QString& section, bool minusSign)
 
 QString formatNumber(double value, const QString& format)
 {
+    const QLocale loc = platform::vb::regionalLocale();
     if (format.isEmpty())
-        return QString::number(value, 'g', 15);
+        return platform::vb::regionalFromPlain(QString::number(value, 'g', 15));
     const QStringList sections = format.split(QLatin1Char(';'));
     if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
-        return formatSection(-value, sections[1], false);
+        return formatSection(-value, sections[1], false, loc);
     if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
-        return formatSection(0, sections[2], false);
-    return formatSection(value, sections[0], true);
+        return formatSection(0, sections[2], false, loc);
+    return formatSection(value, sections[0], true, loc);
 }
 
 }  // namespace platform::forms

@@ -1,6 +1,7 @@
 #include "platform/forms/masked_edit.h"
 
 #include "platform/forms/display_format.h"
+#include "platform/vb_runtime.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,7 @@ MaskEdBox::MaskEdBox(QWidget* parent, const QString& name)
                 return;
             }
             free_ = t;
+            userEdited();
             changed();
         }
     });
@@ -156,8 +158,13 @@ void MaskEdBox::refresh()
     if (!hasFocus() && !format_.isEmpty()) {
         QString number = shown;
         number.remove(prompt_.at(0));
+        // A mask's "." is its own; free text is typed with the regional separators.
+        double v = 0;
         bool ok = false;
-        const double v = number.trimmed().toDouble(&ok);
+        if (slots_.empty())
+            ok = platform::vb::isRegionalNumber(number, &v);
+        else
+            v = number.trimmed().toDouble(&ok);
         if (ok)
             shown = formatNumber(v, format_);
     }
@@ -167,6 +174,12 @@ void MaskEdBox::refresh()
         setSelection(0, int(shown.size()));
     else
         setCursorPosition(qMin(pos, int(shown.size())));
+}
+
+void MaskEdBox::edited()
+{
+    userEdited();
+    changed();
 }
 
 void MaskEdBox::changed()
@@ -261,7 +274,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
     if (e->matches(QKeySequence::Paste)) {
         for (QChar c : QApplication::clipboard()->text())
             typeChar(c);
-        changed();
+        edited();
         return;
     }
     switch (e->key()) {
@@ -276,7 +289,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
             refresh();
             setCursorPosition(p);
         }
-        changed();
+        edited();
         return;
     }
     case Qt::Key_Delete: {
@@ -285,14 +298,14 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
         clearPlaces(from, to);
         refresh();
         setCursorPosition(from);
-        changed();
+        edited();
         return;
     }
     default: break;
     }
     if (keyAscii >= 32) {
         if (typeChar(QChar(keyAscii)))
-            changed();
+            edited();
         else
             QApplication::beep();
         return;

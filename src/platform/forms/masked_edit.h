@@ -59,6 +59,8 @@ private:
     void clearPlaces(int from, int to);
     void refresh();
     void changed();
+    // A change typed or pasted by the user.
+    void edited();
     int placeAtOrAfter(int pos) const;
     int placeBefore(int pos) const;
 
