@@ -169,8 +169,10 @@ private:
     void showValue(Field& f, const QVariant& v);
     void showDefault(Field& f);
     void normalise(QWidget* box);
+    static void restColour(QWidget* w);
 
     std::vector<Field> fields_;
+    bool highlighted_ = false;
     // Masked boxes showing a stored value they cannot hold: (stored, shown).
     QHash<const QWidget*, QPair<QString, QString>> wide_;
 };
