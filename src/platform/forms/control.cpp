@@ -162,7 +162,9 @@ private:
         if (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
             return false;
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w != QApplication::focusWidget())
+        // The focus widget's key, or the window's own when nothing in it has the focus.
+        QWidget* focus = QApplication::focusWidget();
+        if (!w || (w != focus && (focus || !w->isWindow())))
             return false;
         Form* f = formOf(w);
         if (!f)
