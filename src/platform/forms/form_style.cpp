@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <qdrawutil.h>
 #include <QWidget>
 #include <QStyleOptionGroupBox>
 
@@ -94,6 +95,20 @@ void FormStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex*
     drawItemText(p, caption, Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignVCenter | hide, gb->palette, enabled,
                  gb->text, role);
     p->restore();
+}
+
+void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt, QPainter* p, const QWidget* w) const
+{
+    // A frame's border is Windows' etched line round the whole rectangle given
+    // (some styles draw their panel below the caption instead).
+    if (element == PE_FrameGroupBox) {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(opt);
+        if (!frame || !(frame->features & QStyleOptionFrame::Flat)) {
+            qDrawShadeRect(p, opt->rect, opt->palette, true, 1, 0, nullptr);
+            return;
+        }
+    }
+    QProxyStyle::drawPrimitive(element, opt, p, w);
 }
 
 int FormStyle::pixelMetric(PixelMetric metric, const QStyleOption* opt, const QWidget* w) const

@@ -18,6 +18,8 @@ public:
     void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
                             const QWidget* w = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* opt = nullptr, const QWidget* w = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w = nullptr) const override;
 };
 
 // Puts the forms' style on the application (once; the forms do it).
