@@ -483,7 +483,22 @@ void FieldBindings::setEditable(bool on, bool adding)
             f.control_->setEnabled(enabled);
         for (QWidget* w : f.members_)
             w->setEnabled(enabled);
+        // A box that had the focus when it was disabled shows no focus colour.
+        if (!enabled && highlighted_ && f.highlight_ != Highlight::None) {
+            if (f.control_)
+                restColour(f.control_);
+            for (QWidget* w : f.members_)
+                restColour(w);
+        }
     }
+}
+
+void FieldBindings::restColour(QWidget* w)
+{
+    if (auto* check = dynamic_cast<CheckBox*>(w))
+        check->setBackColor(vbButtonFace);
+    else if (auto* colours = dynamic_cast<Colours*>(w); colours && (dynamic_cast<TextBox*>(w) || dynamic_cast<MaskEdBox*>(w)))
+        colours->setBackColor(kWhite);
 }
 
 void FieldBindings::fitTextLengths(platform::dao::Database& db, const QString& table)
@@ -521,6 +536,7 @@ void FieldBindings::normaliseNumbers()
 
 void FieldBindings::highlight(const bool* cancelling)
 {
+    highlighted_ = true;
     auto wire = [&](QWidget* w, Highlight how) {
         Control* c = controlOf(w);
         if (!c || how == Highlight::None)

@@ -180,8 +180,10 @@ private:
     void markKept(QWidget* control, const QString& stored);
     void clearKept(QWidget* control);
     void watchEdits(QWidget* control);
+    static void restColour(QWidget* w);
 
     std::vector<Field> fields_;
+    bool highlighted_ = false;
     // Masked boxes showing a stored value they cannot hold: (stored, shown).
     QHash<const QWidget*, QPair<QString, QString>> wide_;
     // Controls the user has edited since their value was shown.

@@ -197,7 +197,9 @@ void frmCondiments::showTable()
 void frmCondiments::showNoPlus()
 {
     FS_PROC(kModule, "Sub showNoPlus");
-    plus_->open(QStringLiteral("Select * from CondimentTables where 0 = 1"));
+    // No rows, under the grid's own headings (not the table's field names).
+    plus_->open(QStringLiteral("SELECT CondoPluSeq AS [PLU Seq], CondoPluNum AS [PLU Num], CondoDesc AS [Description] "
+                               "FROM CondimentTables WHERE 0 = 1"));
 }
 
 void frmCondiments::SetupCmdButtons(bool Add_state, bool Edit_state, bool Delete_state, bool Close_state)

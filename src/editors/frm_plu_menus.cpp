@@ -173,7 +173,9 @@ void frmPluMenus::SetLinksRecordsource()
 void frmPluMenus::showNoLinks()
 {
     FS_PROC(kModule, "Sub showNoLinks");
-    links_->open(QStringLiteral("Select * from PluMenuPreset where 0 = 1"));
+    // No rows, under the grid's own headings (not the table's field names).
+    links_->open(QStringLiteral("SELECT MenuPluSeq AS [PLU Seq], MenuPluNum AS [PLU/Menu #], MenuNumber AS [Menu], "
+                                "MenuDesc AS [Description] FROM PluMenuPreset WHERE 0 = 1"));
 }
 
 void frmPluMenus::SetupCmdButtons(bool Add_state, bool Edit_state, bool Delete_state, bool Close_state)

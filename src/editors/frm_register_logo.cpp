@@ -88,17 +88,21 @@ frmRegisterLogo::frmRegisterLogo() : FormInstance(QStringLiteral("frmRegisterLog
     s.cancelling = &cancelling_;
     s.hasRecords = [this] { return hasRows_; };
     edit_.setUp(std::move(s));
-    edit_.opened = [this](int32_t) {
+    edit_.opened = [this](int32_t state) {
+        // Enter presses the open entry's Ok; while browsing it presses nothing.
+        setDefaultButton(state == EditCommands::Adding ? btAdd : btEdit);
         ChangeTextBoxState(QStringLiteral("True"));
         focusIfShown(&txtLogoLine(1));
     };
     edit_.save = [this](int32_t state) { Primary2Db(state == EditCommands::Adding); };
     edit_.saved = [this](int32_t) {
+        setDefaultButton(nullptr);
         ChangeTextBoxState(QStringLiteral("False"));
         hasRows_ = true;
         showRows(true);
     };
     edit_.cancelled = [this](int32_t) {
+        setDefaultButton(nullptr);
         Primary2Text();
         ChangeTextBoxState(QStringLiteral("False"));
         showRows(hasRows_);

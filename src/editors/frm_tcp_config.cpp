@@ -374,7 +374,8 @@ void frmTcpConfig::buildGamingPages()
              "The position of the 'equal' sign in the card number used by some older Turbo NSW Sites");
     y = 240;
     auto miscFlag = [&](const char* name, const char* text, const char* tip) {
-        CheckBox* c = b.check(p, name, QString::fromLatin1(text), 3960, y, 6120, QString::fromLatin1(tip));
+        // Right of the lists (2640 + 1695), not over them.
+        CheckBox* c = b.check(p, name, QString::fromLatin1(text), 4440, y, 5640, QString::fromLatin1(tip));
         y += 420;
         return c;
     };

@@ -3,6 +3,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/link_hooks.h"
+#include "platform/forms/controls.h"
 #include "platform/vb_runtime.h"
 
 #include <QCloseEvent>
@@ -33,9 +34,10 @@ frmCommsResult::frmCommsResult() : FormInstance(QStringLiteral("frmCommsResult")
     lblCommsResultInfo = new QLabel(clientArea());
     lblCommsResultInfo->setObjectName(QStringLiteral("lblCommsResultInfo"));
     lblCommsResultInfo->setAlignment(Qt::AlignCenter);
-    btClose = new QPushButton(QStringLiteral("&Ok"), clientArea());
-    btClose->setObjectName(QStringLiteral("btClose"));
-    btClose->setDefault(true);
+    auto* ok = new platform::forms::CommandButton(clientArea(), QStringLiteral("btClose"), QStringLiteral("&Ok"));
+    btClose = ok;
+    // Enter presses Ok wherever the focus is, also in the results text.
+    setDefaultButton(ok);
     connect(btClose, &QPushButton::clicked, this, [this] { btClose_Click(); });
     auto* layout = new QVBoxLayout(clientArea());
     layout->addWidget(lblResultHeadings);

@@ -42,6 +42,7 @@ frmReportPrint::frmReportPrint() : FormInstance(QStringLiteral("frmReportPrint")
 {
     setCaption(QStringLiteral("RovanLink Reports"));
     setVbWindowState(vbMaximized);
+    setEscapeUnloads(true);
     QWidget* c = clientArea();
     Frame1 = new QGroupBox(QStringLiteral("Select Report"), c);
     Frame1->setObjectName(QStringLiteral("Frame1"));

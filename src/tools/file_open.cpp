@@ -12,7 +12,9 @@ void mnuFileOpen_Click()
     try {
         platform::forms::CommonDialog dlg =
             dataFileDialog(QStringLiteral("Open ") + appShortName + QStringLiteral(" Files"),
-                           QStringLiteral("Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv"),
+                           // The program's own files first: the sales files are CSV files.
+                           appShortName + QStringLiteral(" Files (*.txt;*.csv)|*.txt;*.csv|") +
+                               QStringLiteral("Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv"),
                            appShortName + QStringLiteral("Log.txt"));
         dlg.ShowOpen();
         if (!dlg.FileName.isEmpty())

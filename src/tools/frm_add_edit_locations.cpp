@@ -182,8 +182,10 @@ void frmAddEditLocations::cmdOpenDialog_Click()
             dlg.FileName = appShortName + QStringLiteral(".mdb");
             dlg.ShowOpen();
             const QString chosen = dlg.FileName;
-            if (chosen.isEmpty())
+            if (chosen.isEmpty()) {
+                focusIfShown(btOk);
                 return;
+            }
             const QString name = QFileInfo(chosen).fileName();
             if (name.toLower() != wanted.toLower()) {
                 if (MsgBox(QStringLiteral("We don't know about ") + name +
@@ -199,6 +201,8 @@ void frmAddEditLocations::cmdOpenDialog_Click()
             db->Close();
             if (current) {
                 txtDatabaseName->setText(chosen);
+                // Back from the browse dialog, Enter accepts the entry.
+                focusIfShown(btOk);
                 return;
             }
             if (MsgBox(name + QStringLiteral(" is missing a required table.  ") + QStringLiteral("You will need to open ") +

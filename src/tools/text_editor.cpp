@@ -4,6 +4,7 @@
 #include "faults/fs_guard.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
+#include "tools/frm_text_view.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -28,9 +29,10 @@ bool openInTextEditor(const QString& path)
     FS_PROC("TextEditor", "Function openInTextEditor", faults::fsArgs("path", path));
     if (startTextEditor(path))
         return true;
-    platform::forms::MsgBox(appShortName + QStringLiteral(" cannot find Notepad.exe.  You may need to re-install or ") +
-                                QStringLiteral("re-register this program."),
-                            platform::forms::vbOKOnly + platform::forms::vbCritical,
+    // No editor here: say what is missing and show the file in the program's own window.
+    platform::forms::MsgBox(QStringLiteral("No text editor could be started: set VISUAL or EDITOR.\r\n\r\n") +
+                                appShortName + QStringLiteral(" shows the file read-only instead."),
+                            platform::forms::vbOKOnly + platform::forms::vbExclamation,
                             QStringLiteral("Error Opening Log File"));
-    return false;
+    return frmTextView::instance().showFile(path);
 }

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QEvent>
 #include <QTest>
 
@@ -434,9 +435,16 @@ TEST_F(MainWindow, PrintReportsOpensTheReportWindowModally)
         EXPECT_TRUE(r.isModalShown());
         EXPECT_EQ(r.Caption(), QStringLiteral("RovanLink Reports"));
         EXPECT_EQ(r.WindowState(), vbMaximized);
+        // It fills the screen's available area, also where no window manager maximises it.
+        EXPECT_EQ(r.geometry().size(), r.screen()->availableGeometry().size());
         r.btnExecute->click();
         EXPECT_EQ(r.vsPrnReport->PageCount(), 1);
-        r.Unload();
+        // Escape closes it, wherever the focus is.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
+        QApplication::setActiveWindow(&r);
+        r.cbSource->setFocus();
+        QTest::keyClick(r.cbSource, Qt::Key_Escape);
+        EXPECT_FALSE(r.isLoaded());
     });
     f.menu(QStringLiteral("mnuPrintReports"))->action()->trigger();
     EXPECT_EQ(modals->shown(), std::vector<QString>{QStringLiteral("frmReportPrint")});

@@ -354,3 +354,28 @@ TEST_F(FreeKeys, ARegisterOfType0OrWithoutItsCatalogueShowsNoData)
 }
 
 }  // namespace
+
+namespace {
+
+// By keyboard alone: Enter on a row opens the chooser, whose list has the
+// focus; a key moves the choice and Enter is OK.
+TEST_F(FreeKeys, EnterOnARowOpensTheChooserAndEnterThereIsOk)
+{
+    barRegister();
+    openWindow([&](frmFreeKeys& f) {
+        chooser([](frFkeyEdit& c) {
+            ASSERT_EQ(QApplication::focusWidget(), c.lstKeyFunctions);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);  // CASH -> ALPHA
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(c.isLoaded());
+        });
+        f.vsFgFreeKeys->setRow(1);
+        f.vsFgFreeKeys->setFocus();
+        QTest::keyClick(f.vsFgFreeKeys, Qt::Key_Return);
+        EXPECT_EQ(lastChooser().key, QStringLiteral("1"));
+        close(f);
+    });
+    EXPECT_EQ(storedValues(), (QList<int>{264, 999, 263, 262}));
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace platform::forms;
@@ -237,6 +238,42 @@ TEST_F(RegisterLogo, ClosingWhileEditingAsksAndNoKeepsTheTypedTexts)
     EXPECT_EQ(EditState, 0);
     EXPECT_EQ(stored(QStringLiteral("000012")), QStringList{"1:STORED"});
     EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("elsewhere"));
+}
+
+}  // namespace
+
+namespace {
+
+// By keyboard: Enter in a line presses the open entry's Ok (Edit and Add
+// alike); while browsing it presses nothing.
+TEST_F(RegisterLogo, EnterInALinePressesTheEntrysOk)
+{
+    addRegister(QStringLiteral("000001"), 1020);
+    addLine(QStringLiteral("000001"), 1, QStringLiteral("L1"));
+    addRegister(QStringLiteral("000002"), 1020);
+    openWindow([&](frmRegisterLogo& f) {
+        QTest::mouseClick(f.btEdit, Qt::LeftButton);
+        ASSERT_EQ(EditState, 1);
+        ASSERT_EQ(QApplication::focusWidget(), &f.txtLogoLine(1));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("BAR"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(EditState, 0);
+        EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Edit"));
+        // Browsing: Enter neither opens an entry nor closes the window.
+        QTest::keyClick(&f, Qt::Key_Return);
+        EXPECT_EQ(EditState, 0);
+        EXPECT_TRUE(f.isVisible());
+
+        f.ecr.cbRegno->setListIndex(1);
+        QTest::mouseClick(f.btAdd, Qt::LeftButton);
+        ASSERT_EQ(EditState, 2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(EditState, 0);
+        f.btClose->click();
+    });
+    EXPECT_EQ(stored(QStringLiteral("000001")).value(0), QStringLiteral("1:BAR"));
+    EXPECT_EQ(stored(QStringLiteral("000002")).value(0), QStringLiteral("1:NEW"));
 }
 
 }  // namespace

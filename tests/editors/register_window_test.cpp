@@ -417,3 +417,34 @@ TEST_F(RegisterWindow, FocusedTextBoxesTurnYellow)
 }
 
 }  // namespace
+
+namespace {
+
+// By keyboard alone: an address typed as the number and Tab leave the focus in
+// Register Name, which takes typing at once; Cancel Add leaves no disabled box
+// painted as focused.
+TEST_F(RegisterWindow, TabFromAnAddressTypesIntoTheNameAndCancelLeavesNoYellowBox)
+{
+    openWindow([&](frCommSettings& f) {
+        QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), f.tbRegno);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10.0.0.5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        doEvents();
+        EXPECT_EQ(QApplication::focusWidget(), f.tbRegisterName);
+        EXPECT_EQ(f.tbRegisterName->palette().color(QPalette::Base), QColor(255, 255, 0));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bar"));
+        EXPECT_EQ(f.tbRegisterName->Text(), QStringLiteral("Bar"));
+
+        QTest::mouseClick(f.btCancel, Qt::LeftButton);
+        doEvents();
+        for (TextBox* t : f.controls<TextBox>()) {
+            if (!t->isEnabled()) {
+                EXPECT_NE(t->palette().color(QPalette::Base), QColor(255, 255, 0)) << t->objectName().toStdString();
+            }
+        }
+        f.btCancel->click();
+    });
+}
+
+}  // namespace

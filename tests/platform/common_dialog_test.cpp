@@ -143,6 +143,34 @@ TEST_F(CommonDialogs, FileMustExistTakesOnlyAnExistingFile)
     EXPECT_TRUE(problems[0].contains("only an existing file")) << problems[0].toStdString();
 }
 
+
+TEST_F(CommonDialogs, OpenMatchesAnExistingFileNameWhateverItsCase)
+{
+    const QString db = writeFile(dataFile("Veltralink.mdb"), "x");
+    CommonDialog d = importDialog();
+    d.Filter = QStringLiteral("Access Databases (*.mdb)|*.mdb");
+    d.Flags = cdlOFNFileMustExist;
+    d.FileName = QStringLiteral("VeltraLink.mdb");
+    // The file there is proposed under its own name, and taken.
+    dialogs->answerOpen(QStringLiteral("VeltraLink.mdb"));
+    d.ShowOpen();
+    EXPECT_EQ(dialogs->prompts().back().text, QStringLiteral("Veltralink.mdb"));
+    EXPECT_EQ(d.FileName, db);
+    EXPECT_EQ(d.FileTitle, QStringLiteral("Veltralink.mdb"));
+
+    // A save keeps the name as typed; a name no file has stays as proposed.
+    d.FileName = QStringLiteral("VELTRALINK.MDB");
+    dialogs->answerSave(QStringLiteral("VELTRALINK.MDB"));
+    d.Flags = 0;
+    d.ShowSave();
+    EXPECT_EQ(dialogs->prompts().back().text, QStringLiteral("VELTRALINK.MDB"));
+    EXPECT_EQ(d.FileTitle, QStringLiteral("VELTRALINK.MDB"));
+    d.FileName = QStringLiteral("Other.mdb");
+    dialogs->answerOpen(QString());
+    d.CancelError = false;
+    d.ShowOpen();
+    EXPECT_EQ(dialogs->prompts().back().text, QStringLiteral("Other.mdb"));
+}
 TEST_F(CommonDialogs, SaveAsksBeforeReplacingAFile)
 {
     const QString existing = writeFile(dataFile("Departments.csv"), "old");

@@ -438,14 +438,30 @@ TEST_F(FormBase, ControlsByPrefixArraysAndTabOrder)
     EXPECT_EQ(QApplication::focusWidget(), f.txtA);
 }
 
-TEST_F(FormBase, FontsMapToANarrowInstalledFaceAndScreenIsInTwips)
+TEST_F(FormBase, FontsMapToInstalledFacesOfTheSameMetricsAndScreenIsInTwips)
 {
+    // The windows' font is Wine's Tahoma (scripts/deps installs it), at every
+    // size, and the captions laid out for MS Sans Serif fit.
     const QFont ms = vbFont("MS Sans Serif", 8.25);
-    EXPECT_EQ(QFontInfo(ms).family(), narrowSansFace());
+    EXPECT_EQ(dialogFace(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(ms).family(), dialogFace());
+    EXPECT_GT(QFontMetrics(vbFont("MS Sans Serif", 12)).horizontalAdvance("Departments"),
+              QFontMetrics(ms).horizontalAdvance("Departments"));
+    EXPECT_EQ(QFontInfo(vbFont("Microsoft Sans Serif", 8.25)).family(), dialogFace());
+    // Arial, and print, keep Arial's metrics.
     EXPECT_EQ(QFontInfo(vbFont("Arial", 10)).family(), narrowSansFace());
     EXPECT_EQ(narrowSansFace(), QStringLiteral("Liberation Sans"));
-    // A caption the original laid out in 1215 twips (81 px) fits there.
-    EXPECT_LE(QFontMetrics(ms).horizontalAdvance("Departments"), twipsToPixels(1215));
+    EXPECT_EQ(printFace(QStringLiteral("MS Sans Serif")), narrowSansFace());
+    EXPECT_EQ(printFace(QStringLiteral("Courier New")), QStringLiteral("Courier New"));
+    // Captions the original laid out to fit their controls (in twips) fit there.
+    struct Case {
+        const char* caption;
+        int twips;
+    } cases[] = {{"Departments", 1215}, {"File Data Structure", 1620}, {"Clear ECR Sales", 1500},
+                 {"Don't send Plu's or EAN's", 2100}};
+    for (const Case& c : cases)
+        EXPECT_LE(QFontMetrics(ms).horizontalAdvance(QString::fromLatin1(c.caption)), twipsToPixels(c.twips) - 17)
+            << c.caption;
     EXPECT_EQ(screenWidthTwips(), QGuiApplication::primaryScreen()->geometry().width() * 15);
     EXPECT_GT(screenHeightTwips(), 0);
 }

@@ -1,9 +1,19 @@
 #include "fixtures.h"
 #include "platform/forms/events.h"
+#include "platform/forms/boxes.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest-spi.h>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -122,4 +132,54 @@ TEST(VbValues, TwipsColoursAndPointer)
     EXPECT_EQ(mousePointer(), vbHourglass);
     setMousePointer(vbDefault);
     EXPECT_EQ(mousePointer(), vbDefault);
+}
+
+// A long prompt wraps at about two thirds of the screen and the box, buttons
+// and all, stays on the screen; a short one keeps its one line.
+TEST(BoxShape, LongPromptsWrapAndTheBoxStaysOnTheScreen)
+{
+    const QString sentence = QStringLiteral("If the register currently doesn't have an IP Address then FDS and All "
+                                            "Ram Data will be deleted, as well as Function Text. ");
+    const QString longPrompt = QStringLiteral("Current ECR Number is: 000012\r\n\r\n") + sentence.repeated(6) +
+        QStringLiteral("\r\n\r\nEnter a TCP/IP Address to change the ECR to and select OK.");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GT(QFontMetrics(QApplication::font()).horizontalAdvance(sentence.repeated(6)), screen.width())
+        << "the case needs a prompt wider than the screen";
+
+    struct Case {
+        const char* name;
+        QString prompt;
+        bool wraps;
+    } cases[] = {{"long", longPrompt, true}, {"short", QStringLiteral("Please enter a new Type."), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputBoxWindow input(c.prompt, QStringLiteral("Change Register Number"), QStringLiteral("0815"));
+        MessageBoxWindow message = buildMessageBox(c.prompt, vbYesNo + vbExclamation, QStringLiteral("Convert"));
+        QList<std::pair<QWidget*, QList<QWidget*>>> boxes = {
+            {&input, {input.ok, input.cancel, input.edit}},
+            {message.box.get(), {message.buttons[0].first, message.buttons[1].first}}};
+        for (auto& [box, parts] : boxes) {
+            box->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            auto* label = box == &input ? input.prompt : box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_LE(box->width(), screen.width());
+            EXPECT_LE(box->height(), screen.height());
+            EXPECT_LE(label->width(), screen.width() * 2 / 3 + 1);
+            const int lines = label->heightForWidth(label->width()) / QFontMetrics(label->font()).lineSpacing();
+            if (c.wraps)
+                EXPECT_GT(lines, 8) << "the prompt's lines wrap";
+            else
+                EXPECT_EQ(lines, 1);
+            // Every line of the prompt is shown whole, and every button lies inside the box.
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+            EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint()), label->size())));
+            for (QWidget* p : parts)
+                EXPECT_TRUE(box->rect().contains(QRect(p->mapTo(box, QPoint()), p->size())))
+                    << p->metaObject()->className();
+            box->hide();
+        }
+        EXPECT_EQ(input.edit->text(), QStringLiteral("0815"));
+        EXPECT_TRUE(input.ok->isDefault());
+    }
 }

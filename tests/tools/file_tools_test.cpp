@@ -7,9 +7,11 @@
 #include "common/local_names.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "tools/frm_text_view.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 
 using namespace platform::forms;
 
@@ -40,7 +42,9 @@ TEST_F(FileTools, OpenFilesStartsTheEditorOnTheChosenPathAndPutsTheWorkingDirect
     dialogs->answerOpen(chosen);
     trigger("mnuFileOpen");
     ASSERT_EQ(dialogs->prompts().size(), 1u);
-    expectOpenDialog(dialogs->prompts()[0], "Open VeltraLink Files", "Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv",
+    // The first filter lists the log and the sales files alike.
+    expectOpenDialog(dialogs->prompts()[0], "Open VeltraLink Files",
+                     "VeltraLink Files (*.txt;*.csv)|*.txt;*.csv|Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv",
                      "VeltraLinkLog.txt");
     EXPECT_EQ(editorArguments(), QStringList{chosen});
     EXPECT_EQ(QDir::currentPath(), dataDirectory);
@@ -60,20 +64,35 @@ TEST_F(FileTools, TheEditorIsVisualElseEditorInWordsAndAFailedStartIsReported)
 {
     const QString chosen = writeFile(programFile(QStringLiteral("VeltraLinkLog.Txt")), "log\r\n");
     const QString editor = editorWithBlank();
+    const QByteArray path = qgetenv("PATH");
     qputenv("VISUAL", "");
     qputenv("EDITOR", (QLatin1Char('"') + editor + QStringLiteral("\" --wait")).toLocal8Bit());
     dialogs->answerOpen(chosen);
     trigger("mnuFileOpen");
     EXPECT_EQ(editorArguments(), (QStringList{QStringLiteral("--wait"), chosen}));
 
-    qputenv("VISUAL", "/nonexistent/editor");
-    dialogs->answerOpen(chosen);
-    dialogs->answer(vbOK);
-    trigger("mnuFileOpen");
-    EXPECT_EQ(lastPrompt().text, QStringLiteral("VeltraLink cannot find Notepad.exe.  You may need to re-install or "
-                                                "re-register this program."));
-    EXPECT_EQ(lastPrompt().title, QStringLiteral("Error Opening Log File"));
-    EXPECT_EQ(lastPrompt().icon(), vbCritical);
+    // No editor starts: the message says what is missing and the program's
+    // own window shows the file, read-only; the next file replaces it.
+    writeFile(chosen, "log line 1\r\nlog line 2\r\n");
+    for (const char* visual : {"/nonexistent/editor", ""}) {
+        SCOPED_TRACE(visual);
+        qputenv("VISUAL", visual);
+        qputenv("EDITOR", visual);
+        qputenv("PATH", dataFile(QStringLiteral("empty")).toLocal8Bit());  // no desktop opener either
+        dialogs->answerOpen(chosen);
+        dialogs->answer(vbOK, QStringLiteral("No text editor could be started: set VISUAL or EDITOR"));
+        trigger("mnuFileOpen");
+        qputenv("PATH", path);
+        EXPECT_EQ(lastPrompt().title, QStringLiteral("Error Opening Log File"));
+        ASSERT_TRUE(frmTextView::loaded());
+        frmTextView& view = frmTextView::instance();
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_EQ(view.shownPath(), chosen);
+        EXPECT_EQ(view.txtFile->toPlainText(), QStringLiteral("log line 1\nlog line 2\n"));
+        EXPECT_TRUE(view.txtFile->isReadOnly());
+        EXPECT_TRUE(view.Caption().contains(QStringLiteral("VeltraLinkLog.Txt")));
+    }
+    frmTextView::unload();
     EXPECT_EQ(QDir::currentPath(), dataDirectory);
 }
 

@@ -19,6 +19,21 @@ bool hasWildcard(const QString& name)
     return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
 }
 
+// The path of an existing file that differs from path only in the case of its
+// name, as Windows' file names match; path itself when it exists or none does.
+QString existingIgnoringCase(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || path.isEmpty() || hasWildcard(path))
+        return path;
+    const QDir dir = info.absoluteDir();
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return path;
+}
+
 // The choice of the real dialog; "" when cancelled.
 QString askPerson(const CommonDialog& d, bool save, const QString& title, const QString& ext)
 {
@@ -80,6 +95,13 @@ void CommonDialog::show(bool save)
     QString ext = DefaultExt;
     if (ext.startsWith(QLatin1Char('.')))
         ext.remove(0, 1);
+    if (!save && !FileName.isEmpty()) {
+        // An existing file whose name differs only in case is the one proposed.
+        const QString proposed = QDir(InitDir).absoluteFilePath(FileName);
+        const QString existing = existingIgnoringCase(proposed);
+        if (existing != proposed)
+            FileName = QFileInfo(FileName).path() == QLatin1String(".") ? QFileInfo(existing).fileName() : existing;
+    }
     QString chosen;
     DialogScript* script = DialogScript::active();
     if (script) {
@@ -96,6 +118,8 @@ void CommonDialog::show(bool save)
         chosen = QDir::cleanPath(QDir(InitDir).absoluteFilePath(chosen));  // a typed name lies in the folder shown
         if (!ext.isEmpty() && QFileInfo(chosen).suffix().isEmpty())
             chosen += QLatin1Char('.') + ext;
+        if (!save)
+            chosen = existingIgnoringCase(chosen);
         if (!save && (Flags & cdlOFNFileMustExist) && !QFileInfo::exists(chosen)) {
             // The dialog itself would refuse it and stay open.
             if (script)

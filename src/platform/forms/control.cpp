@@ -162,12 +162,18 @@ private:
         if (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
             return false;
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w != QApplication::focusWidget())
+        // The focus widget's key, or the window's own when nothing in it has the focus.
+        QWidget* focus = QApplication::focusWidget();
+        if (!w || (w != focus && (focus || !w->isWindow())))
             return false;
         Form* f = formOf(w);
         if (!f)
             return false;
         CommandButton* b = nullptr;
+        if (code == Qt::Key_Escape && !f->cancelButton() && f->escapeUnloads()) {
+            f->Unload(vbFormControlMenu);
+            return true;
+        }
         if (code == Qt::Key_Escape) {
             b = f->cancelButton();
         } else if (auto* own = dynamic_cast<CommandButton*>(w)) {
@@ -201,6 +207,13 @@ private:
             return;
         }
         f->lastFocus_ = now;
+        // A Validate that disabled and enabled again a container of the new
+        // control took the focus away: it stays where the user moved it.
+        if (!QApplication::focusWidget() && isEffectivelyEnabled(now)) {
+            restoring_ = true;
+            now->setFocus(Qt::OtherFocusReason);
+            restoring_ = false;
+        }
         if (Control* c = controlOf(prev); c && c->LostFocus)
             c->LostFocus();
         QPointer<QWidget> guard(now);

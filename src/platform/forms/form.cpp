@@ -5,6 +5,7 @@
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/form_style.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/modal_script.h"
 #include "platform/forms/vb.h"
@@ -27,6 +28,7 @@ Form::Form(const QString& name) : QWidget(nullptr, Qt::Window)
 {
     watchFocus();
     installFontMapping();
+    installFormStyle();
     setObjectName(name);
     setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25));
     client_ = new QWidget(this);
@@ -211,6 +213,12 @@ void Form::Show(int modal, QWidget* owner)
         return;  // Form_Load unloaded it
     if (owner)
         owner_ = owner;
+    if (!isVisible() && windowState_ == vbMaximized) {
+        // The window fills the available area itself: without a window
+        // manager the state alone leaves it at its designed size.
+        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+            setGeometry(s->availableGeometry());
+    }
     if (!isVisible() && windowState_ != vbNormal)
         setWindowState(windowState_ == vbMaximized ? Qt::WindowMaximized : Qt::WindowMinimized);
     if (modal != vbModal) {

@@ -80,6 +80,10 @@ public:
     void setCancelButton(CommandButton* b);
     CommandButton* defaultButton() const;
     CommandButton* cancelButton() const;
+    // Esc unloads a form that has no cancel button (a window with no button
+    // that closes it).
+    void setEscapeUnloads(bool on) { escapeUnloads_ = on; }
+    bool escapeUnloads() const { return escapeUnloads_; }
 
     // The controls whose names begin with prefix, of type T, in creation order.
     template <class T = QWidget>
@@ -145,6 +149,7 @@ private:
     bool placed_ = false;
     bool unloading_ = false;
     bool menuStrip_ = false;
+    bool escapeUnloads_ = false;
     bool activatedOnce_ = false;
     bool firstActivation_ = false;
     int modalLoops_ = 0;

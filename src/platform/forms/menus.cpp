@@ -37,10 +37,9 @@ MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMen
 MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMenu* parent, const QKeySequence& shortcut)
     : form_(form), name_(name), caption_(caption)
 {
-    action_ = parent->addAction(caption);
+    action_ = parent->addAction(QString());
     action_->setObjectName(name);
-    if (caption == QLatin1String("-"))
-        action_->setSeparator(true);
+    showCaption();
     if (!shortcut.isEmpty()) {
         action_->setShortcut(shortcut);
         action_->setShortcutContext(Qt::WindowShortcut);
@@ -89,8 +88,15 @@ MenuItem* MenuItem::item(const QString& name) const
 void MenuItem::setCaption(const QString& caption)
 {
     caption_ = caption;
-    action_->setSeparator(caption == QLatin1String("-"));
-    action_->setText(caption);
+    showCaption();
+}
+
+void MenuItem::showCaption()
+{
+    // A separator shows no text: styles draw a separator's text beside its line.
+    const bool separator = caption_ == QLatin1String("-");
+    action_->setSeparator(separator);
+    action_->setText(separator ? QString() : caption_);
 }
 
 bool MenuItem::Visible() const

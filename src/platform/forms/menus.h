@@ -53,6 +53,7 @@ public:
     QMenu* menu() const { return menu_; }
 
 private:
+    void showCaption();
     MenuItem(Form* form, const QString& name, const QString& caption, QMenu* parent, const QKeySequence& shortcut);
     void ensureMenu();
 

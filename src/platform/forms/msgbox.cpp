@@ -1,11 +1,18 @@
 #include "platform/forms/msgbox.h"
 
+#include "platform/forms/boxes.h"
+
 #include "platform/os.h"
 
 #include <QApplication>
-#include <QInputDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace platform::forms {
 
@@ -106,9 +113,60 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return defaultResult(buttons);
 
-    QMessageBox box;
+    MessageBoxWindow w = buildMessageBox(prompt, buttons, caption);
+    w.box->exec();
+    for (auto& [btn, result] : w.buttons) {
+        if (w.box->clickedButton() == btn)
+            return result;
+    }
+    return w.closeResult;
+}
+
+namespace {
+QRect availableScreen()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// A label's text, wrapped at the prompt width: as wide as its longest line
+// needs, no wider.
+void wrapPrompt(QLabel* label)
+{
+    label->setWordWrap(false);
+    const int natural = label->sizeHint().width();
+    label->setWordWrap(true);
+    label->setFixedWidth(qMin(natural, promptWrapWidth()));
+    label->setMinimumHeight(qMin(label->heightForWidth(label->width()), availableScreen().height() * 3 / 4));
+}
+
+// Qt's box fixes its own size when shown, with limits of its own; it takes
+// at least what its wrapped prompt needs.
+class WrappedMessageBox : public QMessageBox {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMessageBox::showEvent(e);
+        const QSize need = layout()->totalMinimumSize().expandedTo(size());
+        if (need != size())
+            setFixedSize(need);
+    }
+};
+}  // namespace
+
+int promptWrapWidth()
+{
+    return availableScreen().width() * 2 / 3;
+}
+
+MessageBoxWindow buildMessageBox(const QString& prompt, int buttons, const QString& caption)
+{
+    MessageBoxWindow w;
+    w.box = std::make_unique<WrappedMessageBox>();
+    QMessageBox& box = *w.box;
     box.setWindowTitle(caption);
     box.setText(prompt);
+    box.setTextFormat(Qt::PlainText);
     switch (buttons & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbQuestion: box.setIcon(QMessageBox::Question); break;
@@ -116,25 +174,54 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
     case vbInformation: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
+    // The box sizes itself to its text: wrapped at the prompt width, as Windows wraps it.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        wrapPrompt(label);
     const auto specs = buttonsFor(buttons & 0x0F);
-    std::vector<std::pair<QPushButton*, int>> made;
     for (const ButtonSpec& b : specs)
-        made.emplace_back(box.addButton(QString::fromLatin1(b.label), b.role), b.result);
+        w.buttons.emplace_back(box.addButton(QString::fromLatin1(b.label), b.role), b.result);
     const size_t def = size_t((buttons & 0xF00) >> 8);
-    box.setDefaultButton(made[def < made.size() ? def : 0].first);
-    const int onClose = closeResult(buttons & 0x0F);
-    for (auto& [btn, result] : made) {
-        if (result == onClose)
+    box.setDefaultButton(w.buttons[def < w.buttons.size() ? def : 0].first);
+    w.closeResult = closeResult(buttons & 0x0F);
+    for (auto& [btn, result] : w.buttons) {
+        if (result == w.closeResult)
             box.setEscapeButton(btn);
     }
     if (buttons & vbSystemModal)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    box.exec();
-    for (auto& [btn, result] : made) {
-        if (box.clickedButton() == btn)
-            return result;
-    }
-    return onClose;
+    return w;
+}
+
+InputBoxWindow::InputBoxWindow(const QString& promptText, const QString& caption, const QString& defaultText)
+{
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto* grid = new QGridLayout(this);
+    prompt = new QLabel(this);
+    prompt->setObjectName(QStringLiteral("prompt"));
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QString shown = promptText;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    prompt->setText(shown);
+    wrapPrompt(prompt);
+    ok = new QPushButton(QStringLiteral("OK"), this);
+    cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ok->setDefault(true);
+    auto* buttonsColumn = new QVBoxLayout;
+    buttonsColumn->addWidget(ok);
+    buttonsColumn->addWidget(cancel);
+    buttonsColumn->addStretch();
+    edit = new QLineEdit(defaultText, this);
+    edit->selectAll();
+    grid->addWidget(prompt, 0, 0);
+    grid->addLayout(buttonsColumn, 0, 1);
+    grid->addWidget(edit, 1, 0, 1, 2);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    edit->setFocus();
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText)
@@ -153,9 +240,8 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QString();
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    InputBoxWindow box(prompt, caption, defaultText);
+    return box.exec() == QDialog::Accepted ? box.edit->text() : QString();
 }
 
 // ---- DialogScript -----------------------------------------------------------

@@ -18,8 +18,7 @@ namespace platform::print {
 
 QFont printFont(const FontSpec& spec)
 {
-    forms::installFontMapping();
-    QFont f(spec.name);
+    QFont f(forms::printFace(spec.name));
     f.setPixelSize(std::max(1, int(std::lround(spec.size * 20))));
     f.setBold(spec.bold);
     // Outlines as designed: a width is the same on every device.

@@ -1,0 +1,137 @@
+#include "platform/forms/form_style.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <qdrawutil.h>
+#include <QWidget>
+#include <QStyleOptionGroupBox>
+
+namespace platform::forms {
+
+namespace {
+constexpr int kCaptionIndent = 8;  // pixels from the frame's left edge to its caption
+constexpr int kCaptionGap = 2;     // the border line stops this far from the caption
+
+const QStyleOptionGroupBox* plainFrame(QStyle::ComplexControl cc, const QStyleOptionComplex* opt)
+{
+    if (cc != QStyle::CC_GroupBox)
+        return nullptr;
+    const auto* gb = qstyleoption_cast<const QStyleOptionGroupBox*>(opt);
+    if (!gb || (gb->subControls & QStyle::SC_GroupBoxCheckBox))
+        return nullptr;
+    return gb;
+}
+
+QString shownCaption(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+}  // namespace
+
+QRect FormStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                                 const QWidget* w) const
+{
+    const QStyleOptionGroupBox* gb = plainFrame(cc, opt);
+    if (!gb)
+        return QProxyStyle::subControlRect(cc, opt, sc, w);
+    const QRect r = gb->rect;
+    const int captionHeight = gb->text.isEmpty() ? 0 : gb->fontMetrics.height();
+    switch (sc) {
+    case SC_GroupBoxFrame: return r.adjusted(0, captionHeight / 2, 0, 0);
+    case SC_GroupBoxLabel: {
+        if (gb->text.isEmpty())
+            return QRect();
+        const int width = qMin(gb->fontMetrics.horizontalAdvance(shownCaption(gb->text)) + 1,
+                               r.width() - 2 * kCaptionIndent);
+        int x = r.left() + kCaptionIndent;
+        if (gb->textAlignment & Qt::AlignHCenter)
+            x = r.left() + (r.width() - width) / 2;
+        else if (gb->textAlignment & Qt::AlignRight)
+            x = r.right() - kCaptionIndent - width;
+        return QRect(x, r.top(), qMax(width, 0), captionHeight);
+    }
+    case SC_GroupBoxContents: return r.adjusted(2, qMax(captionHeight, 2), -2, -2);
+    default: return QProxyStyle::subControlRect(cc, opt, sc, w);
+    }
+}
+
+void FormStyle::drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                                    const QWidget* w) const
+{
+    const QStyleOptionGroupBox* gb = plainFrame(cc, opt);
+    if (!gb) {
+        QProxyStyle::drawComplexControl(cc, opt, p, w);
+        return;
+    }
+    // The border first, broken where the caption sits; then the caption.
+    QStyleOptionGroupBox border(*gb);
+    border.subControls = gb->subControls & ~SC_GroupBoxLabel;
+    const QRect caption = subControlRect(cc, opt, SC_GroupBoxLabel, w);
+    p->save();
+    QRegion clip(gb->rect);
+    if (!caption.isEmpty())
+        clip -= caption.adjusted(-kCaptionGap, 0, kCaptionGap, 0);
+    p->setClipRegion(clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    QProxyStyle::drawComplexControl(cc, &border, p, w);
+    p->restore();
+    if (caption.isEmpty())
+        return;
+    // In the frame's own font (some styles make captions bold).
+    p->save();
+    p->setFont(w ? w->font() : p->font());
+    const bool enabled = gb->state & State_Enabled;
+    QPalette::ColorRole role = QPalette::WindowText;
+    if (gb->textColor.isValid() && enabled) {
+        p->setPen(gb->textColor);
+        role = QPalette::NoRole;
+    }
+    const int hide = styleHint(SH_UnderlineShortcut, opt, w) ? 0 : int(Qt::TextHideMnemonic);
+    drawItemText(p, caption, Qt::TextShowMnemonic | Qt::AlignLeft | Qt::AlignVCenter | hide, gb->palette, enabled,
+                 gb->text, role);
+    p->restore();
+}
+
+void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt, QPainter* p, const QWidget* w) const
+{
+    // A frame's border is Windows' etched line round the whole rectangle given
+    // (some styles draw their panel below the caption instead).
+    if (element == PE_FrameGroupBox) {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(opt);
+        if (!frame || !(frame->features & QStyleOptionFrame::Flat)) {
+            qDrawShadeRect(p, opt->rect, opt->palette, true, 1, 0, nullptr);
+            return;
+        }
+    }
+    QProxyStyle::drawPrimitive(element, opt, p, w);
+}
+
+int FormStyle::pixelMetric(PixelMetric metric, const QStyleOption* opt, const QWidget* w) const
+{
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight: return 13;
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing: return 4;
+    default: return QProxyStyle::pixelMetric(metric, opt, w);
+    }
+}
+
+void installFormStyle()
+{
+    static bool done = false;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (done || !app)
+        return;
+    done = true;
+    QApplication::setStyle(new FormStyle(QApplication::style()->name()));
+}
+
+}  // namespace platform::forms

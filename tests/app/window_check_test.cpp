@@ -1,0 +1,241 @@
+// Every window the program opens, opened as its tests open it (from the main
+// window's buttons and menus, the windows those open shown over the main
+// window), held to the window check: controls inside their window, page or
+// frame, no controls on top of each other, no cut captions. The offences are
+// listed by window and control.
+
+#include "editor_fixture.h"
+#include "window_check.h"
+
+#include "app/frm_about.h"
+#include "app/frm_reg_select.h"
+#include "app/frm_splash.h"
+#include "send/memory_image.h"
+#include "comms_runs/run_globals.h"
+#include "editors/fr_auto_keys.h"
+#include "editors/fr_comm_settings.h"
+#include "editors/fr_dkey_edit.h"
+#include "editors/fr_dkeys.h"
+#include "editors/frm_add_edit_condos.h"
+#include "editors/frm_add_edit_menus.h"
+#include "editors/frm_condiments.h"
+#include "editors/frm_departments.h"
+#include "editors/frm_fkey_edit.h"
+#include "editors/frm_free_keys.h"
+#include "editors/frm_function_text.h"
+#include "editors/frm_key_function.h"
+#include "editors/frm_linked_ean.h"
+#include "editors/frm_plu_lookup.h"
+#include "editors/frm_plu_menus.h"
+#include "editors/frm_products39.h"
+#include "editors/frm_register_logo.h"
+#include "editors/frm_rom_version.h"
+#include "editors/frm_tcp_config.h"
+#include "link/frm_comms_results.h"
+#include "link/frm_rv_progress.h"
+#include "modem/fr_modem_config.h"
+#include "modem/fr_modem_status.h"
+#include "platform/forms/events.h"
+#include "platform/forms/menus.h"
+#include "platform/forms/modal_script.h"
+#include "platform/forms/msgbox.h"
+#include "reports/frm_report_print.h"
+#include "tools/frm_add_edit_locations.h"
+#include "tools/frm_change_type.h"
+#include "tools/frm_delete_data.h"
+#include "tools/frm_duplicate_data.h"
+#include "tools/frm_locations.h"
+#include "tools/frm_text_view.h"
+#include "tools/frm_view_data.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QCoreApplication>
+#include <QEvent>
+#include <functional>
+
+using namespace platform::forms;
+
+namespace {
+
+// Sibling controls each window lays on top of each other by design: a box
+// shown in place of a list, a no-data label beneath its grid.
+const QSet<QString> kByDesign = {
+    QStringLiteral("cbRegno+tbRegno"),
+    // The main window's product picture reaches into the editors' frame below it.
+    QStringLiteral("picVeltraLink+Frame3"),
+    // The no-data label lies beneath the grid that hides when a register has no rows.
+    QStringLiteral("lblNoDatamessage+vsFgFreeKeys"),
+    QStringLiteral("lblNoData+vsFgFuncText"),
+    // The page set-up picture button sits on the preview's top edge.
+    QStringLiteral("vsPrnReport+picBtn"),
+    // The splash window's picture lies in front of its frame's left half; its
+    // notice line starts inside the large picture's height.
+    QStringLiteral("Frame1+picVeltraLinkSmall"),
+    QStringLiteral("Picture2+Label3"),
+};
+
+class Windows : public EditorData {
+protected:
+    void SetUp() override
+    {
+        EditorData::SetUp();
+        addRegister(QStringLiteral("000012"), 1020, QStringLiteral("Bar"));
+        addDepartment(2, QStringLiteral("Food"));
+        addProduct(QStringLiteral("1001"), QStringLiteral("Cola"));
+        for (int file : {17, 20, 171, 164, 195, 179, 210, 212})
+            addLayout(QStringLiteral("000012"), 1020, file, 7, 10);
+        addCatalogueRow(1020, 261, QStringLiteral("CASH"));
+        exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) "
+                            "VALUES ('000012', 1020, 1, 261)"));
+        exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                            "VALUES ('000012', 1020, 1, 'Bar')"));
+        exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncTextOrg, FuncText) "
+                            "VALUES ('000012', 1020, 1, 'CASH', 'CASH')"));
+        exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset) "
+                            "VALUES ('000012', 1020, 1, 0)"));
+        exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber) VALUES ('000012', 1020, 1)"));
+    }
+    void TearDown() override
+    {
+        allRamSelectMode = keyboardConversionMode = false;
+        EditorData::TearDown();
+    }
+
+    frmMain& main() { return frmMain::instance(); }
+    void click(CommandButton* frmMain::*button) { (main().*button)->click(); }
+    void menu(const char* item) { main().menu(QString::fromLatin1(item))->action()->trigger(); }
+
+    // Runs the check on the next modal window of that name, then closes it.
+    void checked(const QString& form, const std::function<void()>& show)
+    {
+        modals->onModal(form, [this, form](Form& f) {
+            QPointer<Form> alive(&f);
+            makeReady(f);
+            if (!alive || !alive->isVisible()) {
+                ADD_FAILURE() << form.toStdString() << " closed itself before it could be checked";
+                return;
+            }
+            check.check(f);
+            f.Unload(vbFormCode);
+        });
+        show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        doEvents();
+        if (modals->pending() != 0) {
+            ADD_FAILURE() << form.toStdString() << " was not shown";
+            modals = std::make_unique<ModalScript>([](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
+        }
+    }
+    // A modeless window: shown, checked, unloaded.
+    template <class F>
+    void checkedModeless(const std::function<void()>& show = {})
+    {
+        if (show)
+            show();
+        else
+            F::instance().Show(vbModeless, &main());
+        doEvents();
+        check.check(F::instance());
+        F::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        doEvents();
+    }
+    template <class F>
+    void overMain(const QString& form)
+    {
+        checked(form, [this] { F::instance().Show(vbModal, &main()); });
+    }
+
+    WindowCheck check{kByDesign};
+};
+
+TEST_F(Windows, EveryWindowHoldsItsControlsWholeAndApart)
+{
+    struct Opening {
+        const char* form;
+        std::function<void()> open;
+    };
+    const std::vector<Opening> openings = {
+        {"frmMain", [&] { check.check(main()); }},
+        // The main window's buttons.
+        {"frCommSettings", [&] { checked("frCommSettings", [&] { click(&frmMain::cmdEditECR); }); }},
+        {"frmRegisterLogo", [&] { checked("frmRegisterLogo", [&] { click(&frmMain::cmdLogoText); }); }},
+        {"frmFreeKeys", [&] { checked("frmFreeKeys", [&] { click(&frmMain::cmdFreeKey); }); }},
+        {"frmProducts39", [&] { checked("frmProducts39", [&] { click(&frmMain::cmdEditProducts); }); }},
+        {"frmCondiments", [&] { checked("frmCondiments", [&] { click(&frmMain::cmdCondiments); }); }},
+        {"frModemConfig", [&] { checked("frModemConfig", [&] { click(&frmMain::cmdModemConfig); }); }},
+        {"frmLocations", [&] { checked("frmLocations", [&] { click(&frmMain::cmdLocations); }); }},
+        {"frmFunctionText", [&] { checked("frmFunctionText", [&] { click(&frmMain::cmdFunctionText); }); }},
+        {"frDKeys", [&] { checked("frDKeys", [&] { click(&frmMain::cmdDirectKeys); }); }},
+        {"frmDepartments", [&] { checked("frmDepartments", [&] { click(&frmMain::cmdEditDepartments); }); }},
+        {"frmPluMenus", [&] { checked("frmPluMenus", [&] { click(&frmMain::cmdPluMenus); }); }},
+        {"frmTcpConfig", [&] { checked("frmTcpConfig", [&] { click(&frmMain::cmdTcpConfig); }); }},
+        {"frAutoKeys", [&] { checked("frAutoKeys", [&] { click(&frmMain::cmdAutoKeys); }); }},
+        // The main window's menus.
+        {"frmReportPrint", [&] { checked("frmReportPrint", [&] { menu("mnuPrintReports"); }); }},
+        {"frAbout", [&] { checked("frAbout", [&] { menu("mnuH_About"); }); }},
+        {"frmDeleteData",
+         [&] {
+             dialogs->answer(vbYes, QStringLiteral("BE WARNED!"));
+             checked("frmDeleteData", [&] { menu("mnuDeleteData"); });
+         }},
+        {"frmChangeType", [&] { overMain<frmChangeType>("frmChangeType"); }},
+        {"frmDuplicateData", [&] { checked("frmDuplicateData", [&] { menu("mnuCopyDataFiles"); }); }},
+        {"frmViewData", [&] { checked("frmViewData", [&] { menu("mnuViewStoredData"); }); }},
+        // The windows those open, shown over the main window as their tests show them.
+        {"frFkeyEdit", [&] { overMain<frFkeyEdit>("frFkeyEdit"); }},
+        {"frDkeyEdit", [&] { overMain<frDkeyEdit>("frDkeyEdit"); }},
+        {"frmKeyFunction", [&] { overMain<frmKeyFunction>("frmKeyFunction"); }},
+        {"frmLinkedEAN", [&] { overMain<frmLinkedEAN>("frmLinkedEAN"); }},
+        {"frmPluLookup", [&] { overMain<frmPluLookup>("frmPluLookup"); }},
+        {"frmAddEditCondos", [&] { overMain<frmAddEditCondos>("frmAddEditCondos"); }},
+        {"frmAddEditMenus", [&] { overMain<frmAddEditMenus>("frmAddEditMenus"); }},
+        {"frmAddEditLocations", [&] { overMain<frmAddEditLocations>("frmAddEditLocations"); }},
+        {"frmRomVersion", [&] { overMain<frmRomVersion>("frmRomVersion"); }},
+        {"frModemStatus", [&] { overMain<frModemStatus>("frModemStatus"); }},
+        // The selection window in each of its modes.
+        {"frmRegSelect (send)",
+         [&] {
+             commsRunTitle = QStringLiteral("Send Data to Register");
+             commsRunName = QStringLiteral("Send");
+             overMain<frmRegSelect>("frmRegSelect");
+         }},
+        {"frmRegSelect (retrieve)",
+         [&] {
+             commsRunTitle = QStringLiteral("Retrieve Data from Register");
+             commsRunName = QStringLiteral("Retrieve");
+             overMain<frmRegSelect>("frmRegSelect");
+         }},
+        {"frmRegSelect (memory image)",
+         [&] {
+             allRamSelectMode = true;
+             overMain<frmRegSelect>("frmRegSelect");
+             allRamSelectMode = false;
+         }},
+        {"frmRegSelect (keyboard conversion)",
+         [&] {
+             keyboardConversionMode = true;
+             overMain<frmRegSelect>("frmRegSelect");
+             keyboardConversionMode = false;
+         }},
+        // Progress, results, splash and the text window: modeless.
+        {"frmRVProgress", [&] { checkedModeless<frmRVProgress>(); }},
+        {"frmCommsResult", [&] { checkedModeless<frmCommsResult>(); }},
+        {"frmSplash", [&] { checkedModeless<frmSplash>(); }},
+        {"frmTextView",
+         [&] {
+             checkedModeless<frmTextView>([&] {
+                 frmTextView::instance().showFile(writeFile(dataFile(QStringLiteral("log.txt")), "line\r\n"));
+             });
+         }},
+    };
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.form);
+        o.open();
+    }
+    EXPECT_TRUE(check.offences().isEmpty()) << check.offences().size() << " offences:\n"
+                                            << check.offences().join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
