@@ -21,6 +21,8 @@
 #include "tools/register_copy.h"
 
 #include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -185,8 +187,15 @@ void frmDuplicateData::Form_Load()
     placeTwips(vsFgTarget, 120, 240, 3480, vsFgTarget->RowHeight(0) * 10 + 50);
     datSecondaryRS->setDatabaseName(currentDatabasePath);
     vsFgTarget->setDataSource(datSecondaryRS);
-    // The bar along the bottom edge of its frame.
-    placeTwips(ProgressBar, 0, 3135 - 255, 5200, 255);
+    // The bar docked along the bottom edge of its frame, inside the border.
+    QStyleOptionGroupBox frame;
+    frame.initFrom(Frame2);
+    frame.text = Frame2->title();
+    frame.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect inside =
+        Frame2->style()->subControlRect(QStyle::CC_GroupBox, &frame, QStyle::SC_GroupBoxContents, Frame2);
+    const int barHeight = ProgressBar->height();
+    ProgressBar->setGeometry(inside.left(), inside.bottom() + 1 - barHeight, inside.width(), barHeight);
     showCaution();
 }
 

@@ -106,12 +106,14 @@ protected:
     void click(CommandButton* frmMain::*button) { (main().*button)->click(); }
     void menu(const char* item) { main().menu(QString::fromLatin1(item))->action()->trigger(); }
 
-    // Runs the check on the next modal window of that name, then closes it.
-    void checked(const QString& form, const std::function<void()>& show)
+    // Runs the check on the next modal window of that name, then closes it;
+    // settled first unless it must be checked as it opens.
+    void checked(const QString& form, const std::function<void()>& show, bool settle = true)
     {
-        modals->onModal(form, [this, form](Form& f) {
+        modals->onModal(form, [this, form, settle](Form& f) {
             QPointer<Form> alive(&f);
-            makeReady(f);
+            if (settle)
+                makeReady(f);
             if (!alive || !alive->isVisible()) {
                 ADD_FAILURE() << form.toStdString() << " closed itself before it could be checked";
                 return;
@@ -142,9 +144,9 @@ protected:
         doEvents();
     }
     template <class F>
-    void overMain(const QString& form)
+    void overMain(const QString& form, bool settle = true)
     {
-        checked(form, [this] { F::instance().Show(vbModal, &main()); });
+        checked(form, [this] { F::instance().Show(vbModal, &main()); }, settle);
     }
 
     WindowCheck check{kByDesign};
@@ -193,7 +195,8 @@ TEST_F(Windows, EveryWindowHoldsItsControlsWholeAndApart)
         {"frmAddEditMenus", [&] { overMain<frmAddEditMenus>("frmAddEditMenus"); }},
         {"frmAddEditLocations", [&] { overMain<frmAddEditLocations>("frmAddEditLocations"); }},
         {"frmRomVersion", [&] { overMain<frmRomVersion>("frmRomVersion"); }},
-        {"frModemStatus", [&] { overMain<frModemStatus>("frModemStatus"); }},
+        // Its dial starts at once and closes it when no modem answers: checked as it opens.
+        {"frModemStatus", [&] { overMain<frModemStatus>("frModemStatus", false); }},
         // The selection window in each of its modes.
         {"frmRegSelect (send)",
          [&] {
