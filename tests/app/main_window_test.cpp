@@ -4,6 +4,7 @@
 #include "app_fixture.h"
 
 #include "faults/mod_fail_safe.h"
+#include <QPalette>
 #include <QGroupBox>
 
 #include "app/context_ids.h"
@@ -366,6 +367,8 @@ TEST_F(MainWindow, SupportAndAboutBox)
             // Version in the desktop colour; copyright transparent, Arial 8.25
             // bold italic; the maker's lines Arial 9.75, bold and black.
             EXPECT_EQ(a.lblVersion->ForeColor(), 0x80000001);
+            // ... which stands out from the window it is drawn on.
+            EXPECT_NE(a.lblVersion->palette().color(QPalette::WindowText), a.palette().color(QPalette::Window));
             EXPECT_EQ(a.lblVersion->font().family(), QStringLiteral("Arial"));
             EXPECT_DOUBLE_EQ(a.lblVersion->font().pointSizeF(), 12.0);
             EXPECT_FALSE(a.lblCopyright->autoFillBackground());

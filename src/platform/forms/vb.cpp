@@ -13,6 +13,7 @@ QColor systemColor(int index)
 {
     const QPalette pal = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
     switch (index) {
+    case 1: return QColor(0x00, 0x80, 0x80);  // vbDesktop: no palette role, the classic desktop teal
     case 5: return pal.color(QPalette::Base);                       // vbWindowBackground
     case 8: return pal.color(QPalette::Text);                       // vbWindowText
     case 13: return pal.color(QPalette::Highlight);                 // vbHighlight
