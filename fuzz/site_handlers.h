@@ -77,7 +77,7 @@ public:
         ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
         ct.runDatabase = db_.get();
         ct.NumPluDigits = 12;
-        ct.staticInt1 = -1;
+        ct.tcpConfigEnd = -1;
         QList<QByteArray> packets;
         for (size_t at = 4; at < size;) {
             const size_t n = std::min<size_t>(data[at], size - at - 1);

@@ -51,7 +51,9 @@ struct FDSEntry {
     std::array<int16_t, 80> fieldSizeByNumber{};  // entry k = F<k>Size, 0 unused
 };
 
-struct comms_t {
+// The link's state: its kind, its port, socket or keyboard file and what they
+// have received, the job of the session and its packet counts.
+struct LinkState {
     int32_t commsType = 0;
     platform::comm::MSComm* serialPort = nullptr;
     QString baudText;
@@ -66,6 +68,20 @@ struct comms_t {
     bool mwsLastPacket = false;
     QString realmUser;
     QString realmPassword;
+    int16_t retries = 0;
+    QString jobString;
+    bool isSendJob = false;
+    bool isRJEJob = false;
+    bool isRamSendJob = false;
+    int32_t blockNumber = 0;
+    int32_t packetCount = 0;
+    int16_t keyboardNumber = 0;
+    QByteArray lastRxFrame;  // block digit and text of the last serial frame received
+};
+
+// The register and its layout: its identity and model facts, the file
+// description last cached and the fields of the file being received.
+struct RegisterLayout {
     QString registerNumber;
     QString dbRegisterNumber;
     int16_t regtype = 0;
@@ -73,8 +89,8 @@ struct comms_t {
     bool hasFds15 = false;
     int16_t maxPacketData = 0;
     int16_t countDigits = 0;
+    int16_t NumPluDigits = 0;
     FDSEntry cachedFds;
-    QString jobString;
     int16_t rxFileNumber = 0;
     std::array<int16_t, 80> fieldOffset{};
     std::array<int16_t, 80> fieldOffsetByNumber{};
@@ -82,11 +98,17 @@ struct comms_t {
     std::array<int16_t, 80> fieldLengthByNumber{};
     int16_t fieldCount = 0;
     int16_t recordLength = 0;
+    int16_t rxHdrFlagA = 0;
+    int16_t rxHdrFlagB = 0;
+};
+
+// The send buffer: records buffered for the register and the layout header
+// they go under.
+struct SendBuffer {
     int16_t pendingFile = 0;
     int16_t hdrRecordFile = 0;
     int16_t hdrAddressedFile = 0;
     QByteArray sendBuffer;
-    int32_t blockNumber = 0;
     int32_t bufferFirstAddress = 0;
     int32_t bufferRecordCount = 0;
     int16_t sendType = 0;
@@ -96,23 +118,32 @@ struct comms_t {
     bool sendSessionOpen = false;
     int16_t hdrFlagA = 0;
     int16_t hdrFlagB = 0;
-    int16_t retries = 0;
-    int16_t rxHdrFlagA = 0;
-    int16_t rxHdrFlagB = 0;
+};
+
+// The customer records of a transfer come in runs, one customer each.
+struct CustomerRun {
+    QString key;           // the previous record's customer
+    int32_t position = 0;  // the record's place in its run, from 1
+};
+
+struct comms_t : LinkState, RegisterLayout, SendBuffer {
+    platform::dao::Workspace* runWorkspace = nullptr;
+    platform::dao::Database* runDatabase = nullptr;
+    platform::dao::Recordset* currentRecordset = nullptr;
+
+    // The on-line check: the code the requester awaits (staticInt1) and what
+    // the register reported; the fault trace prints the three statics.
     QString staticString;
     int32_t staticInt1 = 0;
     int32_t staticInt2 = 0;
     int16_t onLineStatus = 0;  // -1 when the register reported the awaited code
-    bool isSendJob = false;
-    bool isRJEJob = false;
-    bool isRamSendJob = false;
-    int16_t NumPluDigits = 0;
-    int32_t packetCount = 0;
-    platform::dao::Workspace* runWorkspace = nullptr;
-    platform::dao::Database* runDatabase = nullptr;
-    platform::dao::Recordset* currentRecordset = nullptr;
-    int16_t keyboardNumber = 0;
-    QByteArray lastRxFrame;  // block digit and text of the last serial frame received
+
+    // What receive handlers keep from one packet to the next of a transfer.
+    QString tableText;         // a function or logo text gathered a byte at a time
+    int32_t srvHighByte = 0;   // an SRV value's high byte, times 256, until its low byte comes
+    int32_t tcpConfigEnd = 0;  // TCP/IP interface: -1 asked, 42 data came, 0 its end record stored
+    CustomerRun customerRun;   // customer sales and presets
+    QString tlogHeader;        // the T-Log's last header record
 };
 
 // ---- program-wide link state ------------------------------------------------

@@ -254,11 +254,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const DecoderFacts& facts = decoderFacts(ct.regtype);
     const QString command = QStringLiteral("Retrieving Direct Keys");
     platform::dao::Recordset& rs = *ct.currentRecordset;
-    std::optional<Block> block =
-        wholeBlock(ct, buf, facts.directKeys == DirectKeyRead::Records179 ? ct.recordLength : 2);
-    if (!block)
-        return damagedRecord();
-    Block& b = *block;
+    const int32_t width = facts.directKeys == DirectKeyRead::Records179 ? ct.recordLength : 2;
     // The columns and the register's key of the packet, each looked up when first used.
     platform::dao::Field *regCol = nullptr, *typeCol = nullptr, *keyCol = nullptr, *stampCol = nullptr;
     platform::dao::Field* levelCols[10] = {};
@@ -279,14 +275,13 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             regNumber = regKey(ct);
         return *regNumber;
     };
-    for (int32_t i = 0; i < b.nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, width, [&](const rvrecv::Record& rec) {
         int16_t r = 0;
         if (facts.directKeys == DirectKeyRead::Records179) {
-            const QByteArray codes = fld(ct, buf, b.base, 1, 0, ct.fieldLength[1]);
+            const QByteArray codes = fld(ct, buf, rec.base, 1, 0, ct.fieldLength[1]);
             const int32_t length = int32_t(codes.size());
             const int32_t n = ct.NumPluDigits > 0 ? std::min<int32_t>(length / ct.NumPluDigits, 10) : 0;
-            const int32_t key = scan_hexbyte(fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]));
+            const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, ct.fieldLength[0]));
             if (key < 0)
                 return damagedRecord();
             r = rvrecv::storeReceived(ct, [&] {
@@ -300,19 +295,18 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     rs.Fields(QStringLiteral("CodeLevel%1").arg(j))
                         .setValue(QString::fromLatin1(codes.mid(((j - 1) * length) / n0, length / n0)));
                 col(ct, "DateUpdated").setValue(rowStamp());
-                recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
+                recvProgress(ct, command, uploaded(ct), rec.last);
                 rs.Update();
             });
-            b.base = int16_t(b.base + ct.recordLength);
         } else {
-            const int32_t v = byteAt(ct, buf, b.base);
+            const int32_t v = byteAt(ct, buf, rec.base);
             if (v < 0)
                 return damagedRecord();
             const bool three = facts.directKeys == DirectKeyRead::ThreePerKey;
             // One slot of table 213 a level, three of them a key for ThreePerKey.
             const int32_t w = three ? 3 * kDirectKeyTableLevelBytes : kDirectKeyTableLevelBytes;
             const int32_t K = std::max<int16_t>(1, facts.directKeysPerLevel);
-            const int32_t e = b.address / w, at = b.address % w;
+            const int32_t e = rec.address / w, at = rec.address % w;
             const int32_t level = three ? at / 3 + 1 : e / K + 1;
             const int32_t key = three ? e + 1 : e % K + 1;
             const bool last = at == w - 1;
@@ -349,17 +343,13 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 }
                 if (last) {
                     named(stampCol, "DateUpdated").setValue(rowStamp());
-                    recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
+                    recvProgress(ct, command, uploaded(ct), rec.last);
                     rs.Update();
                 }
             });
-            b.base = int16_t(b.base + 2);
-            ++b.address;
         }
-        if (r != 0)
-            return r;
-    }
-    return 0;
+        return r;
+    });
 }
 
 bool GetDirectKeyTable(comms_t& ct)
@@ -406,17 +396,12 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const bool bytes = decoderFacts(ct.regtype).funcText == FuncTextRead::Table214;
     const QString command = QStringLiteral("Retrieving Function Text");
     platform::dao::Recordset& rs = *ct.currentRecordset;
-    std::optional<Block> block = wholeBlock(ct, buf, bytes ? 2 : ct.recordLength);
-    if (!block)
-        return damagedRecord();
-    Block& b = *block;
-    for (int32_t i = 0; i < b.nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, bytes ? 2 : ct.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
         if (bytes) {
-            const int32_t v = byteAt(ct, buf, b.base);
+            const int32_t v = byteAt(ct, buf, rec.base);
             if (v < 0)
                 return damagedRecord();
-            const int32_t t = b.address / 8, c = b.address % 8;
+            const int32_t t = rec.address / 8, c = rec.address % 8;
             if (c == 0) {
                 const int16_t r = rvrecv::storeReceived(ct, [&] {
                     dropPending(ct);
@@ -427,12 +412,12 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 });
                 if (r != 0)
                     return r;
-                ct.staticString.clear();
+                ct.tableText.clear();
             }
             if (rs.EditMode() != 0) {
-                ct.staticString += QChar(uchar(v));
+                ct.tableText += QChar(uchar(v));
                 if (c == 7) {
-                    const QString text = ConvertDoubleWidthCharacter(ct.staticString, ct.regtype, fromRegister);
+                    const QString text = ConvertDoubleWidthCharacter(ct.tableText, ct.regtype, fromRegister);
                     lastDbErrorNumber = 0;
                     lastDbErrorText.clear();
                     const int16_t r = rvrecv::storeReceived(ct, [&] {
@@ -445,14 +430,12 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                         return r;  // code 50: the receive ends here
                 }
             }
-            b.base = int16_t(b.base + 2);
-            ++b.address;
         } else {
-            const QByteArray number = fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]);
+            const QByteArray number = fld(ct, buf, rec.base, 0, 0, ct.fieldLength[0]);
             const int32_t hi = scan_hexbyte(number.left(2)), lo = scan_hexbyte(number.mid(2, 2));
             if (hi < 0 || lo < 0)
                 return damagedRecord();
-            const QString text = receivedText(fld(ct, buf, b.base, 1, 0, ct.fieldLength[1]), ct.regtype);
+            const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.fieldLength[1]), ct.regtype);
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 rs.AddNew();
                 col(ct, "RegisterNumber").setValue(regKey(ct));
@@ -467,11 +450,10 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             });
             if (r != 0)
                 return r;
-            b.base = int16_t(b.base + ct.recordLength);
         }
-        recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
-    }
-    return 0;
+        recvProgress(ct, command, uploaded(ct), rec.last);
+        return 0;
+    });
 }
 
 bool GetFuncText(comms_t& ct)
@@ -524,37 +506,35 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const int32_t W = forms.logoTableWidth;
     const QString command = QStringLiteral("Retrieving Receipt Logo");
     platform::dao::Recordset& rs = *ct.currentRecordset;
-    std::optional<Block> block = wholeBlock(ct, buf, records ? ct.recordLength : 2);
+    const int32_t width = records ? ct.recordLength : 2;
+    const std::optional<Block> block = wholeBlock(ct, buf, width);
     if (!block)
         return damagedRecord();
-    Block& b = *block;
-    int32_t barMax = b.nrecs;
+    int32_t barMax = block->nrecs;
     SetProgressBarStartValues(barMax);
-    for (int32_t i = 0; i < b.nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, *block, width, [&](const rvrecv::Record& rec) -> int16_t {
         if (records) {
             int64_t line = 0;
-            if (!digitsValue(fld(ct, buf, b.base, 0, 0, ct.fieldLength[0]), line))
+            if (!digitsValue(fld(ct, buf, rec.base, 0, 0, ct.fieldLength[0]), line))
                 return damagedRecord();
-            ct.staticString = receivedText(fld(ct, buf, b.base, 1, 0, ct.fieldLength[1]), ct.regtype);
+            const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.fieldLength[1]), ct.regtype);
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 rs.AddNew();
                 col(ct, "RegisterNumber").setValue(regKey(ct));
                 col(ct, "RegType").setValue(ct.regtype);
                 col(ct, "LogoLine").setValue(qlonglong(line));
-                if (!ct.staticString.isEmpty())  // an empty text column may refuse ""
-                    col(ct, "LogoText").setValue(ct.staticString);
+                if (!text.isEmpty())  // an empty text column may refuse ""
+                    col(ct, "LogoText").setValue(text);
                 col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             if (r != 0)
                 return r;
-            b.base = int16_t(b.base + ct.recordLength);
         } else if (W > 0) {
-            const int32_t v = byteAt(ct, buf, b.base);
+            const int32_t v = byteAt(ct, buf, rec.base);
             if (v < 0)
                 return damagedRecord();
-            const int32_t t = b.address / W, c = b.address % W;
+            const int32_t t = rec.address / W, c = rec.address % W;
             int16_t r = 0;
             if (c == 0) {
                 r = rvrecv::storeReceived(ct, [&] {
@@ -564,26 +544,24 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     col(ct, "RegType").setValue(ct.regtype);
                     col(ct, "LogoLine").setValue(t + 1);
                 });
-                ct.staticString.clear();
+                ct.tableText.clear();
             }
             if (r == 0 && rs.EditMode() != 0) {
-                ct.staticString += QChar(uchar(v));
+                ct.tableText += QChar(uchar(v));
                 if (c == W - 1)
                     r = rvrecv::storeReceived(ct, [&] {
                         col(ct, "LogoText")
-                            .setValue(ConvertDoubleWidthCharacter(ct.staticString, ct.regtype, fromRegister));
+                            .setValue(ConvertDoubleWidthCharacter(ct.tableText, ct.regtype, fromRegister));
                         col(ct, "DateUpdated").setValue(rowStamp());
                         rs.Update();
                     });
             }
             if (r != 0)
                 return r;
-            b.base = int16_t(b.base + 2);
-            ++b.address;
         }
-        recvProgress(ct, command, uploaded(ct), i + 1 == b.nrecs);
-    }
-    return 0;
+        recvProgress(ct, command, uploaded(ct), rec.last);
+        return 0;
+    });
 }
 
 int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)

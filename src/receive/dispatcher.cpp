@@ -115,9 +115,11 @@ std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_
     return b;
 }
 
-std::optional<Block> recordBlock(const comms_t& ct, const QByteArray& buf)
+Block countedBlock(const comms_t& ct, const QByteArray& buf)
 {
-    return wholeBlock(ct, buf, ct.recordLength);
+    Block b;
+    getNrecs(ct, buf, b.nrecs, b.base, b.address);
+    return b;
 }
 
 ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& index) : ct_(ct)

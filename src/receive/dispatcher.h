@@ -60,23 +60,34 @@ struct Block {
 // MWS); nothing when the packet holds fewer than it counts (a count beyond
 // the records it carries, a last record cut short) or its header is damaged.
 std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
-// The block of a packet of records ct.recordLength wide when it is whole;
-// a block of no records (the MWS end frame of an empty file) is whole.
-std::optional<Block> recordBlock(const comms_t& ct, const QByteArray& buf);
+// The block as its header counts it, whole or not (a count that is no hex
+// pair is negative).
+Block countedBlock(const comms_t& ct, const QByteArray& buf);
 
 // One record of a packet's block: its hex position, its index in the block
-// from 0, and whether it is the block's last.
+// from 0, whether it is the block's last, and its address (the block's first
+// address and the index: the table address of a byte record).
 struct Record {
     int16_t base = 0;
     int32_t index = 0;
     bool last = false;
+    int32_t address = 0;
 };
-// Walks the records of a packet's block (recordBlock), each counted in
-// ct.packetCount before take sees it; take returns 0 to go on. The result is
-// the first other result of take, 0 after the last record, or damagedRecord()
-// for a block that is not whole.
+// Walks the records of a packet's block, ct.recordLength wide and whole
+// (wholeBlock: a block of no records, the MWS end frame of an empty file, is
+// whole), each counted in ct.packetCount before take sees it; take returns 0
+// to go on. The result is the first other result of take, 0 after the last
+// record, or damagedRecord() for a block that is not whole.
 template <class Take>
 int16_t eachRecord(comms_t& ct, const QByteArray& buf, Take&& take);
+// The same for records of width hex characters each (2: a table's bytes).
+template <class Take>
+int16_t eachRecord(comms_t& ct, const QByteArray& buf, int32_t width, Take&& take);
+// The same over a block already found (width apart from its base): with
+// countedBlock the records its header counts, whole or not, a record the
+// packet cuts short read as far as the packet goes.
+template <class Take>
+int16_t eachRecord(comms_t& ct, const Block& block, int32_t width, Take&& take);
 
 // The table a retrieve stores into, open as the current record set for one
 // session; closed on every way out, a row still pending dropped.
@@ -102,20 +113,32 @@ void recvProgress(const comms_t& ct, const QString& command, const QString& info
 void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const std::function<QString()>& info);
 
 template <class Take>
-int16_t eachRecord(comms_t& ct, const QByteArray& buf, Take&& take)
+int16_t eachRecord(comms_t& ct, const Block& block, int32_t width, Take&& take)
 {
-    const std::optional<Block> block = recordBlock(ct, buf);
-    if (!block)
-        return damagedRecord();
-    Record record{block->base, 0, false};
-    for (; record.index < block->nrecs; ++record.index) {
+    Record record{block.base, 0, false, block.address};
+    for (; record.index < block.nrecs; ++record.index, ++record.address) {
         ++ct.packetCount;
-        record.last = record.index + 1 == block->nrecs;
+        record.last = record.index + 1 == block.nrecs;
         if (const int16_t r = take(std::as_const(record)); r != 0)
             return r;
-        record.base = int16_t(record.base + ct.recordLength);
+        record.base = int16_t(record.base + width);
     }
     return 0;
+}
+
+template <class Take>
+int16_t eachRecord(comms_t& ct, const QByteArray& buf, int32_t width, Take&& take)
+{
+    const std::optional<Block> block = wholeBlock(ct, buf, width);
+    if (!block)
+        return damagedRecord();
+    return eachRecord(ct, *block, width, take);
+}
+
+template <class Take>
+int16_t eachRecord(comms_t& ct, const QByteArray& buf, Take&& take)
+{
+    return eachRecord(ct, buf, ct.recordLength, take);
 }
 
 template <class Store>

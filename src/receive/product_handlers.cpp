@@ -280,9 +280,9 @@ bool GetTcpConfig(comms_t& ct)
     execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters{regKey(ct)});
     Target target(ct, QStringLiteral("tblTcpConfig"));
     comms_params_init(ct, false, 0, 15, false, false, 0, 0);
-    ct.staticInt1 = -1;
+    ct.tcpConfigEnd = -1;
     const int16_t r = establishRecvComms(ct, 39, false);
-    return r == 1 && ct.staticInt1 == 0;
+    return r == 1 && ct.tcpConfigEnd == 0;
 }
 
 int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -292,7 +292,7 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    ct.staticInt1 = 42;
+    ct.tcpConfigEnd = 42;
     platform::dao::Recordset& rs = *ct.currentRecordset;
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
@@ -314,7 +314,7 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 rs.Update();
             });
             if (r == 0)
-                ct.staticInt1 = 0;
+                ct.tcpConfigEnd = 0;
         } else {
             const products::Columns cols = tcpconfig::decodeRecord(kind, data);
             if (tcpconfig::isSecretKind(kind))

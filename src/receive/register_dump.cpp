@@ -286,10 +286,10 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return put(QStringLiteral("[File  ") + hexAt(ct, buf, 7) + QLatin1Char(']'));
         return 0;
     }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    if (nrecs <= 0)
+    // The records the header counts, whole or not: a record cut short is
+    // written as far as it came.
+    const rvrecv::Block block = rvrecv::countedBlock(ct, buf);
+    if (block.nrecs <= 0)
         return 0;
     const QByteArray flags =
         QByteArray(",") + QByteArray::number(ct.rxHdrFlagA) + ',' + QByteArray::number(ct.rxHdrFlagB) + ",1";
@@ -299,11 +299,12 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     QByteArray lines;
     qsizetype used = 0;
     lines.resize(
-        qsizetype(nrecs) *
+        qsizetype(block.nrecs) *
         (2 + 11 + flags.size() + qsizetype(std::max<int>(0, ct.fieldCount)) * (1 + std::max<int>(0, ct.recordLength))));
     QByteArray record;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    int32_t address = block.address;
+    rvrecv::eachRecord(ct, block, ct.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
+        const int16_t base = rec.base;
         // The record as hex text once (an MWS record arrives as bytes), then
         // its fields by the layout's offsets, as fld reads them one by one.
         if (raw)
@@ -314,7 +315,7 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (lines.size() - used < need)
             lines.resize(std::max(2 * lines.size(), used + need));
         char* d = lines.data() + used;
-        if (i > 0) {
+        if (rec.index > 0) {
             *d++ = '\r';
             *d++ = '\n';
         }
@@ -330,11 +331,11 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         used = d - lines.constData();
         // The address steps by the record length in hex characters, as the
         // register's own dump tool always wrote it.
-        base = int16_t(base + ct.recordLength);
         address += ct.recordLength;
-    }
+        return 0;
+    });
     lines.resize(used);
-    Step_Progress(nrecs);
+    Step_Progress(block.nrecs);
     if (put(lines) != 0)
         return 1;
     // The window shows the count once the packet's records are in (it is

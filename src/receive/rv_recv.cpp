@@ -100,18 +100,12 @@ int16_t capacityBytes(comms_t& ct, int32_t packet, QByteArray& buf,
         commsErrorCode = 26;
         return 1;
     }
-    int32_t address = block->address;
-    int16_t base = block->base;
-    for (int32_t i = 0; i < block->nrecs; ++i) {
-        ++ct.packetCount;
-        if (!take(address, buf, base)) {
-            commsErrorCode = 26;
-            return 1;
-        }
-        base = int16_t(base + 2);
-        ++address;
-    }
-    return 0;
+    return rvrecv::eachRecord(ct, *block, 2, [&](const rvrecv::Record& rec) -> int16_t {
+        if (take(rec.address, buf, rec.base))
+            return 0;
+        commsErrorCode = 26;
+        return 1;
+    });
 }
 
 // The shared frame of the tables of two-byte values sent a byte at a time
@@ -126,22 +120,14 @@ int16_t tableBytes(comms_t& ct, int32_t packet, QByteArray& buf,
         scan_fds(ct, buf);
         return 0;
     }
-    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, 2);
-    if (!block)
-        return rvrecv::damagedRecord();
-    int32_t address = block->address;
-    int16_t base = block->base;
-    for (int32_t i = 0; i < block->nrecs; ++i) {
-        ++ct.packetCount;
-        const int32_t v = bufferByte(ct, buf, base, 1);
-        if (const int16_t r = rvrecv::storeReceived(ct, [&] { store(address, v); }); r != 0)
+    return rvrecv::eachRecord(ct, buf, 2, [&](const rvrecv::Record& rec) -> int16_t {
+        const int32_t v = bufferByte(ct, buf, rec.base, 1);
+        if (const int16_t r = rvrecv::storeReceived(ct, [&] { store(rec.address, v); }); r != 0)
             return r;
         if (done)
-            done(address);
-        base = int16_t(base + 2);
-        ++address;
-    }
-    return 0;
+            done(rec.address);
+        return 0;
+    });
 }
 
 }  // namespace
@@ -476,14 +462,9 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const SendForms& forms = sendForms(ct.regtype);
     const bool fileForm = forms.autoKeys == AutoKeyForm::File181;
-    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, fileForm ? ct.recordLength : 2);
-    if (!block)
-        return rvrecv::damagedRecord();
-    const int32_t nrecs = block->nrecs;
-    int32_t address = block->address;
-    int16_t base = block->base;
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    return rvrecv::eachRecord(ct, buf, fileForm ? ct.recordLength : 2, [&](const rvrecv::Record& rec) {
+        const int16_t base = rec.base;
+        const int32_t address = rec.address;
         int16_t r = 0;
         if (fileForm) {
             r = rvrecv::storeReceived(ct, [&] {
@@ -505,7 +486,6 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 col(ct, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
-            base = int16_t(base + ct.recordLength);
         } else {
             const int32_t b = address % 50;
             const int32_t k = b / 2 + 1;
@@ -530,14 +510,11 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     rs.Update();
                 }
             });
-            base = int16_t(base + 2);
-            ++address;
         }
-        if (r != 0)
-            return r;
-        recvProgress(ct, QStringLiteral("Retrieving Auto Sequencing Keys"), uploaded(ct));
-    }
-    return 0;
+        if (r == 0)
+            recvProgress(ct, QStringLiteral("Retrieving Auto Sequencing Keys"), uploaded(ct));
+        return r;
+    });
 }
 
 bool GetAutoKeys(comms_t& ct)
@@ -632,9 +609,9 @@ int16_t SRVparm_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             col(ct, "RegisterNumber").setValue(regKey(ct));
             col(ct, "RegType").setValue(ct.regtype);
             col(ct, "SRVjob").setValue(901 + address / 2);
-            ct.staticInt2 = v * 256;  // the high byte, until the low byte comes
+            ct.srvHighByte = v * 256;  // the high byte, until the low byte comes
         } else if (rs.EditMode() != 0) {
-            col(ct, "SRVvalue").setValue(numToHex(ct.staticInt2 + v, 4));
+            col(ct, "SRVvalue").setValue(numToHex(ct.srvHighByte + v, 4));
             col(ct, "DateUpdated").setValue(rowStamp());
             recvProgress(ct, QStringLiteral("Retrieving SRV Parameters"), uploaded(ct));
             rs.Update();

@@ -174,13 +174,12 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
         comms_params_init(ct, false, 0, facts.customerFile, false, false, 0, 0);
         read.CustomerSalesTotals.reset();
         read.customerDateText.clear();
-        ct.staticInt2 = -1;
         receive(16, true);
         if (good(last)) {
             resultLine(QStringLiteral("Collect Customer Sales"), false);
             // Records of a type whose customer layout is not decoded reached no line.
             customersUnread = facts.customer == regtypes::CustomerForm::None && ct.packetCount > 0;
-            if (ct.staticInt2 >= 0) {
+            if (read.CustomerSalesTotals.lastIndex() >= 0) {
                 for (const CustomerSalesEntry& e : read.CustomerSalesTotals.entries()) {
                     const bool dated = !(e.kind == QLatin1String("1") || e.kind == QLatin1String("2") ||
                                          e.kind == QLatin1String("F0") || e.kind.isEmpty());

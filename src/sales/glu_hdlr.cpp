@@ -14,6 +14,7 @@
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
+#include "receive/dispatcher.h"
 #include "sales/sales_state.h"
 
 #include <QHash>
@@ -516,11 +517,11 @@ int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    // Every record the block counts is written, a record the packet cuts
+    // short as far as it came.
+    const rvrecv::Block block = rvrecv::countedBlock(ct, buf);
+    return rvrecv::eachRecord(ct, block, ct.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
+        const int16_t base = rec.base;
         const QString number = QString::fromLatin1(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
         const QString data = QString::fromLatin1(fld(ct, buf, base, 1, 0, ct.fieldLength[1]));
         if (!writeOutputLine(number + QLatin1Char(',') + parseGLUstring(ct, data, gluTemplate(ct, data))))
@@ -528,9 +529,8 @@ int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
                        QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
         Step_Progress();
-        base = int16_t(base + ct.recordLength);
-    }
-    return 0;
+        return 0;
+    });
 }
 
 int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -541,26 +541,23 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const bool templated = regtypes::salesFacts(ct.regtype).tlogTemplates;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+    const rvrecv::Block block = rvrecv::countedBlock(ct, buf);  // as glu_handler: whole or not
+    return rvrecv::eachRecord(ct, block, ct.recordLength, [&](const rvrecv::Record& r) -> int16_t {
+        const int16_t base = r.base;
         const QString rec = QString::fromLatin1(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
         bool ok = true;
         if (templated)
             ok = writeOutputLine(process1300TLOG(ct, rec));
         else if (rec.startsWith(QLatin1String("0001")))
-            ct.staticString = rec;
+            ct.tlogHeader = rec;
         else
-            ok = writeOutputLine(ct.staticString + QLatin1Char(' ') + rec);
+            ok = writeOutputLine(ct.tlogHeader + QLatin1Char(' ') + rec);
         if (!ok)
             return 1;
-        base = int16_t(base + ct.recordLength);
         sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.packetCount) +
                                      QStringLiteral(" records up-loaded]"));
-    }
-    return 0;
+        return 0;
+    });
 }
 
 // ---- the read and the clearing -------------------------------------------------------

@@ -362,8 +362,9 @@ void takeClerkHeader(comms_t& ct, const QByteArray& buf)
 {
     scan_fds(ct, buf, false);
     const int index = ct.rxHdrFlagA;
-    const std::vector<int16_t>& clerks = salesRead().ClerkList;
-    ct.staticInt1 = index >= 0 && size_t(index) < clerks.size() ? clerks[size_t(index)] : -1;
+    SalesRead& read = salesRead();
+    const std::vector<int16_t>& clerks = read.ClerkList;
+    read.clerkNumber = index >= 0 && size_t(index) < clerks.size() ? clerks[size_t(index)] : -1;
 }
 }  // namespace
 
@@ -376,7 +377,7 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (header)
         takeClerkHeader(ct, buf);
     if (header || packet == 0 || !block.formed)
-        formBlock(block, ct, sales::ecrColumn(ct), read.ClerkSalesType, ct.staticInt1);
+        formBlock(block, ct, sales::ecrColumn(ct), read.ClerkSalesType, read.clerkNumber);
     if (header)
         return 0;
     const QByteArray& start = block.columns;
@@ -429,7 +430,8 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         takeClerkHeader(ct, buf);
         return 0;
     }
-    const QByteArray start = lineStart(ct.registerNumber, salesRead().ClerkSalesType, ct.staticInt1);
+    const SalesRead& read = salesRead();
+    const QByteArray start = lineStart(ct.registerNumber, read.ClerkSalesType, read.clerkNumber);
     Fields f(ct, buf);
     sales::LineBytes out;
     const bool whole = eachRecord(ct, buf, [&](int32_t base) {
@@ -581,7 +583,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function cust_sales_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (packet == 0) {
         scan_fds(ct, buf, false);
-        ct.staticString.clear();
+        ct.customerRun.key.clear();
         salesRead().customerDateText.clear();
         return 0;
     }
@@ -590,26 +592,26 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     const Fields f(ct, buf);
     std::array<char, 16> date{};
+    CustomerRun& run = ct.customerRun;
     const auto take = [&](int32_t base) {
         // The records of one customer come together, counted from 1.
         const QByteArrayView key = f(base, 0);
-        if (QLatin1StringView(key.data(), key.size()) == ct.staticString) {
-            ++ct.staticInt1;
+        if (QLatin1StringView(key.data(), key.size()) == run.key) {
+            ++run.position;
         } else {
-            ct.staticString = text(key);
-            ct.staticInt1 = 1;
+            run.key = text(key);
+            run.position = 1;
         }
         const QByteArrayView data = f(base, 1);
         CustomerRecord r;
-        const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(ct.staticInt1, data, r, date)
-            : form == regtypes::CustomerForm::Form1300                ? decode1300(ct.staticInt1, data, r, date)
+        const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(run.position, data, r, date)
+            : form == regtypes::CustomerForm::Form1300                ? decode1300(run.position, data, r, date)
                                                                       : false;
         if (!decoded)
             return true;
         if (r.kind == &kinds().f0)
             read.customerDateText = text(r.item);
         CustomerSalesEntry& e = read.CustomerSalesTotals.entry(key, *r.kind, r.item, read.customerDateText);
-        ct.staticInt2 = read.CustomerSalesTotals.lastIndex();
         e.quantity += r.quantity;
         e.amount += r.amount * 100;  // hundredths to ten-thousandths
         progress();
@@ -623,13 +625,14 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function cust_preset_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (packet == 0) {
         scan_fds(ct, buf, false);
-        ct.staticString.clear();
+        ct.customerRun.key.clear();
         return 0;
     }
     const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
     const Fields f(ct, buf);
     QStringList values, names;
     FieldScratch nameText;
+    CustomerRun& run = ct.customerRun;
     // A name is a quoted field: its commas and quotes stay inside it.
     const auto name = [&nameText](const QByteArray& hex) {
         nameText.clear();
@@ -640,26 +643,26 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     };
     return result(eachRecord(ct, buf, [&](int32_t base) {
         const QString key = text(f(base, 0));
-        if (key != ct.staticString) {
-            ct.staticString = key;
-            ct.staticInt1 = 1;
+        if (key != run.key) {
+            run.key = key;
+            run.position = 1;
         } else {
-            ++ct.staticInt1;
+            ++run.position;
         }
         const QByteArray f1 = f(base, 1).toByteArray();
         const QString who = removeLeadingZeros(key);
         QStringList out;
         if (form == regtypes::CustomerForm::Form1170) {
-            if (ct.staticInt1 == 1) {
+            if (run.position == 1) {
                 values = {chars(f1, 3, 4), chars(f1, 5, 6), chars(f1, 7, 12), chars(f1, 13, 18)};
                 names.clear();
                 out.append(who + QStringLiteral(",C1,") + values.join(QLatin1Char(',')));
-            } else if (ct.staticInt1 <= 4) {
+            } else if (run.position <= 4) {
                 names.append(name(f1.left(32)));
-                if (ct.staticInt1 == 4)
+                if (run.position == 4)
                     out.append(who + QStringLiteral(",C2,") + names.join(QLatin1Char(',')));
             }
-        } else if (form == regtypes::CustomerForm::Form1300 && ct.staticInt1 == 1) {
+        } else if (form == regtypes::CustomerForm::Form1300 && run.position == 1) {
             const QByteArray f2 = f(base, 2).toByteArray();
             values = {chars(f1, 1, 2), chars(f1, 3, 4), chars(f1, 5, 10), chars(f1, 11, 16)};
             out.append(who + QStringLiteral(",C1,") + values.join(QLatin1Char(',')));

@@ -151,6 +151,9 @@ public:
     int16_t ClerkSalesType = 5;  // 5 clerks, 6 cashiers
     // Index 0 reads as 0; 1..n the clerk (or cashier) numbers of the last preset read.
     std::vector<int16_t> ClerkList{0};
+    // The clerk (or cashier) number the last clerk block header selected; -1
+    // for an index outside ClerkList.
+    int32_t clerkNumber = 0;
     CustomerTotals CustomerSalesTotals;
     // The purchase date of the customer records that follow a date record;
     // kept for the whole transfer.

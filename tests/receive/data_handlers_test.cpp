@@ -763,7 +763,7 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
                     exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
                 use(c.type, kind);
                 currentComms.NumPluDigits = 12;
-                currentComms.staticInt1 = -1;
+                currentComms.tcpConfigEnd = -1;
                 open(QLatin1String(c.table), QLatin1String(c.index));
                 if (QLatin1String(c.table) == QLatin1String("RegisterParameters"))
                     rs->Edit();

@@ -119,14 +119,14 @@ TEST_F(ProductHandlers, TcpRecordsBeforeAKindOneBeginNoRow)
 {
     open(QStringLiteral("tblTcpConfig"), 1370);
     const QByteArray layout = "/HDR1/0F00001400000001010104";
-    currentComms.staticInt1 = -1;
+    currentComms.tcpConfigEnd = -1;
     // Kind 2 and kind 20 with no row begun: nothing, and no crash.
     EXPECT_EQ(feed(39,
                    {layout,
                     "000102000200000000"
                     "1400000000"}),
               0);
-    EXPECT_EQ(currentComms.staticInt1, 42);
+    EXPECT_EQ(currentComms.tcpConfigEnd, 42);
     EXPECT_TRUE(values(QStringLiteral("SELECT RegisterNumber FROM tblTcpConfig")).isEmpty());
     EXPECT_EQ(feed(39,
                    {layout,
@@ -135,7 +135,7 @@ TEST_F(ProductHandlers, TcpRecordsBeforeAKindOneBeginNoRow)
                     "0E0A000001"
                     "1400000000"}),
               0);
-    EXPECT_EQ(currentComms.staticInt1, 0);
+    EXPECT_EQ(currentComms.tcpConfigEnd, 0);
     EXPECT_EQ(values(QStringLiteral("SELECT RegisterNumber, TLogServerAddress FROM tblTcpConfig")),
               QStringList{QStringLiteral("000001|10.0.0.1")});
 }

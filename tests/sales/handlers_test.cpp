@@ -284,7 +284,6 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     const QByteArray shortCode = item("00000000012345", "000000050C", "000100C");
     const QByteArray date = QByteArray("F0240325").leftJustified(36, '0');
     read->CustomerSalesTotals.reset();
-    currentComms.staticInt2 = -1;
     // clang-format off
     feed(16, {hdr,
               block({cust1300("00000001", first), cust1300("00000001", second), cust1300("00000001", date),
@@ -295,7 +294,7 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     // clang-format on
     const auto& e = read->CustomerSalesTotals.entries();
     ASSERT_EQ(e.size(), 8u);
-    EXPECT_EQ(currentComms.staticInt2, 7);
+    EXPECT_EQ(read->CustomerSalesTotals.lastIndex(), 7);
     EXPECT_EQ(e[0].kind, QStringLiteral("1"));
     EXPECT_EQ(e[0].quantity, 150);
     EXPECT_EQ(e[0].amount, 250000);
@@ -329,10 +328,9 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     // A type without a customer decoder: no entry.
     currentComms.regtype = 1171;
     read->CustomerSalesTotals.reset();
-    currentComms.staticInt2 = -1;
     feed(16, {hdr, block({c1170("A"), c1170("B"), c1170("C"), c1170("D"), c1170("E")})});
     EXPECT_EQ(read->CustomerSalesTotals.entries().size(), 1u);
-    EXPECT_EQ(currentComms.staticInt2, -1);
+    EXPECT_EQ(read->CustomerSalesTotals.lastIndex(), -1);
 }
 
 // A 1300 item record is kind "0" with more than five digits after its
