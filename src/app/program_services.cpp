@@ -70,7 +70,6 @@ void installProgramServices()
     FS_PROC("ProgramServices", "Sub installProgramServices");
 
     // The fault kit's program facts.
-    faults::setAppShortNameSource([] { return appShortName; });
     faults::setDatabaseVersionSource([] { return int(CurrentDatabaseVersion); });
 
     // The link.
@@ -131,7 +130,6 @@ void installProgramServices()
 
     // The database layer.
     database::Hooks& db = database::hooks();
-    db.appShortName = [] { return appShortName; };
     // The editions that set only a short name have no display or base name of their own.
     db.appDisplayName = [] { return appDisplayName.isEmpty() ? appShortName : appDisplayName; };
     db.databaseBaseName = [] { return databaseBaseName.isEmpty() ? appShortName : databaseBaseName; };

@@ -11,7 +11,6 @@
 
 const QString applicationTitle = QStringLiteral("VeltraLink");
 
-QString appShortName;
 QString appDisplayName;
 QString databaseBaseName;
 QString startDirectory;

@@ -2,12 +2,14 @@
 // Start-up identity: edition names, data and working directory, computer name,
 // and the start-up test file (module LocalNames).
 
+#include "platform/os.h"
+
 #include <QString>
 
 // The title built into the program.
 extern const QString applicationTitle;
 
-extern QString appShortName;      // messages, settings file and comms log names
+using platform::os::appShortName;  // the program's: messages, settings file and log names
 extern QString appDisplayName;    // main window caption and About
 extern QString databaseBaseName;  // base name of the edition's database file
 extern QString startDirectory;    // data directory chosen at start-up

@@ -93,11 +93,6 @@ Hooks& hooks()
     return h;
 }
 
-QString appShortName()
-{
-    return hooks().appShortName();
-}
-
 QString appDisplayName()
 {
     return hooks().appDisplayName();

@@ -39,7 +39,6 @@ namespace database {
 // installProgramServices() installs them; a call while one is missing raises
 // 91 naming it.
 struct Hooks {
-    platform::Hook<QString()> appShortName{"database::hooks().appShortName"};
     platform::Hook<QString()> appDisplayName{"database::hooks().appDisplayName"};
     platform::Hook<QString()> databaseBaseName{"database::hooks().databaseBaseName"};
     // The version text of the comms log's maintenance block.
@@ -47,7 +46,6 @@ struct Hooks {
 };
 Hooks& hooks();
 
-QString appShortName();
 QString appDisplayName();
 QString databaseBaseName();
 

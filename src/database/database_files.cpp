@@ -50,7 +50,7 @@ void removeOrRaise(const QString& path)
 bool RenameDatabaseFiles()
 {
     FS_PROC("DatabaseUpdates", "Sub RenameDatabaseFiles");
-    const QString shortName = database::appShortName();
+    const QString shortName = platform::os::appShortName;
     const QString displayName = database::appDisplayName();
     const QString baseName = database::databaseBaseName();
     const QString currentName = baseName + QStringLiteral(".mdb");

@@ -96,7 +96,7 @@ void finalPass()
 void failureReport(const QString& description, const QString& tag)
 {
     FS_TRACE(kModule, "Sub failureReport", faults::fsArgs("tag", tag));
-    const QString shortName = database::appShortName();
+    const QString shortName = platform::os::appShortName;
     MsgBox(QStringLiteral("Error updating current ") + shortName + QStringLiteral(" database.  [") + description +
                QStringLiteral("] - [") + tag + QStringLiteral("]"),
            vbCritical, shortName);
@@ -170,7 +170,7 @@ bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact)
             faults::fsArgs("databaseSetup", databaseSetup, "skipCompact", skipCompact));
     if (!databaseSetup && !skipCompact) {
         if (!CompactOrRepairTheSecureDatabase(false, true, false, currentDatabasePath,
-                                              database::appShortName() + QStringLiteral(" startup "))) {
+                                              platform::os::appShortName + QStringLiteral(" startup "))) {
             platform::endProgram(1);
             return false;
         }
@@ -259,7 +259,7 @@ bool updateDatabaseVersion(const QString& dbName)
     QString tag = QStringLiteral("db0-CDB");
 
     try {
-        const QString shortName = database::appShortName();
+        const QString shortName = platform::os::appShortName;
         const QString fileName = database::databaseBaseName() + QStringLiteral(".mdb");
         // The file as it exists, whatever the case of its name.
         const QString inWorkingDir = platform::os::findFile(QDir::current().filePath(fileName));

@@ -6,6 +6,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "platform/errors.h"
+#include "platform/os.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -16,7 +17,7 @@ bool DatabaseStructureChanged = false;
 
 QString logFileName()
 {
-    return database::appShortName() + QStringLiteral("Log.Txt");
+    return platform::os::appShortName + QStringLiteral("Log.Txt");
 }
 
 void beginPass()

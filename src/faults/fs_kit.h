@@ -13,7 +13,6 @@ namespace faults::kit {
 struct Facts {
     ProgramVersion version{ORV_VERSION_MAJOR, ORV_VERSION_MINOR, ORV_VERSION_PATCH};
     std::function<int()> databaseVersion;
-    std::function<QString()> shortName;
     QString supportAddress;
     QString mailProgram;
     QString monitorFolder;

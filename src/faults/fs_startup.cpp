@@ -114,24 +114,6 @@ int currentDatabaseVersion()
         return 0;
     }
 }
-void setAppShortNameSource(std::function<QString()> source)
-{
-    facts().shortName = std::move(source);
-}
-QString appShortName()
-{
-    try {
-        if (facts().shortName) {
-            // Empty until start-up has read the edition: a fault before then
-            // names the executable.
-            QString name = facts().shortName();
-            if (!name.isEmpty())
-                return name;
-        }
-    } catch (...) {
-    }
-    return platform::os::exeName();
-}
 QString supportMailAddress()
 {
     return facts().supportAddress;

@@ -601,7 +601,9 @@ void fsFatalExit()
     try {
         if (!mainFormLoaded) {
             const QString exe = platform::os::exeName();
-            QString text = appShortName() +
+            // The short name is empty until start-up has read the edition.
+            const QString& shortName = platform::os::appShortName;
+            QString text = (shortName.isEmpty() ? exe : shortName) +
                 QStringLiteral(" encountered a fatal error and has terminated!  Information regarding "
                                "this fault is in the file ") +
                 exe + QStringLiteral("Error.log.");

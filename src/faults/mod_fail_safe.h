@@ -99,10 +99,6 @@ void setProgramVersion(const ProgramVersion& version);
 // CurrentDatabaseVersion of the database layer (default 0).
 void setDatabaseVersionSource(std::function<int()> source);
 int currentDatabaseVersion();
-// appShortName of the start-up identity (the executable's name while there is
-// no source or the source gives an empty name).
-void setAppShortNameSource(std::function<QString()> source);
-QString appShortName();
 
 // The support mail address: the kit's mail address when it has no
 // initialisation file, and the address the fatal message names. Empty unless

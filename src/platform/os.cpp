@@ -70,6 +70,8 @@ QString exeName()
     return stripExtension(QFileInfo(file).fileName());
 }
 
+QString appShortName;
+
 void setProgramIdentity(const QString& path, const QString& exe)
 {
     identity().path = path;

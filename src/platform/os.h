@@ -21,6 +21,9 @@ QString appPath();
 QString exeName();
 // Overrides both (tests use a temporary program folder; empty values restore).
 void setProgramIdentity(const QString& path, const QString& exeName);
+// The program's short name (messages, settings file and log names): start-up
+// sets it from the edition; empty until then.
+extern QString appShortName;
 // The command line after the program name, as one text (VB's Command$).
 QString commandLine();
 void setCommandLine(const QStringList& args);

@@ -31,7 +31,7 @@ bool fileExists(const QString& path)
 void mnuOpenDatabase_Click()
 {
     FS_PROC(kModule, "Sub mnuOpenDatabase_Click");
-    const QString shortName = database::appShortName();
+    const QString shortName = appShortName;
     const QString display = database::appDisplayName();
     const QString base = database::databaseBaseName();
     const QString answer = InputBox(

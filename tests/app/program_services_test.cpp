@@ -59,7 +59,6 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
         {"rvlink::hooks().traceLine", [] { rvlink::traceSent("/20-00/"); }},
         {"rvlink::hooks().nonCommsLogLine", [] { rvlink::logNonComms(QStringLiteral("note")); }},
         {"database::hooks().databaseBaseName", [] { database::databaseBaseName(); }},
-        {"database::hooks().appShortName", [] { database::appShortName(); }},
         {"rvlink::runWindows().progressCommand", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
         {"rvlink::runWindows().resultText",
          [] {

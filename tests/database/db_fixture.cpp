@@ -3,6 +3,7 @@
 #include "db_engine.h"
 
 #include "database/database_compact.h"
+#include "platform/os.h"
 
 #include <QFileInfo>
 #include <fcntl.h>
@@ -19,7 +20,7 @@ void SiteDatabase::SetUp()
     TempFolders::SetUp();
     testsupport::resetEngineToAdmin();
     mainWorkspace = &DBEngine().Workspaces(0);
-    database::hooks().appShortName = [] { return QStringLiteral("VeltraLink"); };
+    platform::os::appShortName = QStringLiteral("VeltraLink");
     database::hooks().appDisplayName = [] { return QStringLiteral("Veltra Link"); };
     database::hooks().databaseBaseName = [] { return QStringLiteral("VeltraLink"); };
     sitePath = dataFile(QStringLiteral("VeltraLink.mdb"));

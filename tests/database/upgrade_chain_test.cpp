@@ -9,6 +9,7 @@
 
 #include "link/comms_context.h"
 #include "platform/dao/dao.h"
+#include "platform/os.h"
 #include "support/fixtures.h"
 #include "chain_cache.h"
 
@@ -250,7 +251,7 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
 {
     makeLegacy(fillSample);
     const QString log = dataFile(QStringLiteral("VeltraLinkLog.Txt"));
-    database::hooks().appShortName = [] { return QStringLiteral("VeltraLink"); };
+    platform::os::appShortName = QStringLiteral("VeltraLink");
     database::hooks().versionText = [] { return QStringLiteral("4.01.WD [build 0007]"); };
     registerLogEnabled = true;
 

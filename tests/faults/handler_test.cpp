@@ -6,6 +6,7 @@
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/errors.h"
+#include "platform/os.h"
 
 using namespace faults;
 
@@ -246,7 +247,7 @@ TEST_F(KitTest, FatalMessageOnlyWhileStarting)
     fsResetForTest();
     endCodes.clear();
     setSupportMailAddress(QStringLiteral("support@example.com"));
-    setAppShortNameSource([] { return QStringLiteral("Veltra"); });
+    platform::os::appShortName = QStringLiteral("Veltra");
     dialogs->answer(platform::forms::vbOK);
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     ASSERT_EQ(dialogs->prompts().size(), 2u);
@@ -266,11 +267,10 @@ TEST_F(KitTest, FatalMessageOnlyWhileStarting)
 
 TEST_F(KitTest, FatalMessageNamesTheExecutableBeforeTheEditionIsKnown)
 {
-    // The program's source is installed at once; the short name it reads stays
-    // empty until start-up has read the edition.
+    // The short name stays empty until start-up has read the edition.
     writeIni("");
     mainFormLoaded = false;
-    setAppShortNameSource([] { return QString(); });
+    platform::os::appShortName.clear();
     dialogs->answer(platform::forms::vbOK);
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     ASSERT_EQ(dialogs->prompts().size(), 1u);

@@ -24,7 +24,7 @@ void KitTest::SetUp()
     faults::setMailProgram(QString());
     faults::setProgramVersion({3, 2, 17});
     faults::setDatabaseVersionSource([] { return 12; });
-    faults::setAppShortNameSource({});
+    platform::os::appShortName.clear();
     faults::setCommsTraceWriter({});
     platform::os::setCommandLine({QStringLiteral("-c")});
     platform::Err.Clear();
