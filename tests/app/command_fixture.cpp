@@ -1,4 +1,5 @@
 #include "command_fixture.h"
+#include "link_timings.h"
 
 #include "app/frm_reg_select.h"
 #include "common/comms_setup.h"
@@ -31,11 +32,7 @@ void CommandFixture::SetUp()
     start();
     ASSERT_TRUE(frmMain::loaded());
     ASSERT_TRUE(TheDatabase);
-    rvlink::timing().tcpConnectSeconds = 5;
-    rvlink::timing().idPauseSeconds = 0.01;
-    rvlink::tcpLinks().closePauseSeconds = 0.005;
-    rvlink::tcpLinks().mwsReplySeconds = 1.5;
-    rvlink::tcpLinks().httpReplySeconds = 1.5;
+    testsupport::useFastLinkTimings();
     // Waits the modem emulator keeps up with: the escape's guard of silence
     // is longer than its own.
     ModemTiming& m = modemTiming();

@@ -30,11 +30,8 @@ protected:
     void SetUp() override
     {
         TempFolders::SetUp();
-        auto& engine = platform::dao::DBEngine();
         testsupport::resetEngineToAdmin();
-        mainWorkspace = &engine.Workspaces(0);
-        db = mainWorkspace->OpenDatabase(testsupport::copyBuiltSiteDatabase(dataFile(QStringLiteral("site.mdb"))));
-        TheDatabase = db;
+        db = testsupport::openBuiltSiteDatabase(dataFile(QStringLiteral("site.mdb")));
         commsRunTitle = QStringLiteral("Send Data to Register");
         commsRunName = QStringLiteral("Send");
         registerSelectionMade = false;

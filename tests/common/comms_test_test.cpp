@@ -2,6 +2,7 @@
 #include "common/comms_test.h"
 #include "common/local_names.h"
 #include "fixtures.h"
+#include "link_timings.h"
 #include "link/comms_context.h"
 #include "link/frm_comms_results.h"
 #include "link/frm_rv_progress.h"
@@ -26,8 +27,8 @@ protected:
         port->setSettings(QStringLiteral("9600,N,8,1"));
         port->setPortOpen(true);
         saved = rvlink::timing();
+        testsupport::useFastLinkTimings();
         rvlink::timing().responseSeconds = 0.4;
-        rvlink::timing().idPauseSeconds = 0.01;
         userAborted = false;
         commsErrorCode = 0;
         currentComms = comms_t{};

@@ -2,6 +2,7 @@
 
 #include "common/stored_data.h"
 #include "database/database_access.h"
+#include "db_engine.h"
 #include "fixtures.h"
 #include "platform/dao/dao.h"
 
@@ -16,9 +17,7 @@ protected:
     void SetUp() override
     {
         TempFolders::SetUp();
-        mainWorkspace = &platform::dao::DBEngine().Workspaces(0);
-        TheDatabase =
-            mainWorkspace->OpenDatabase(testsupport::copyBuiltSiteDatabase(dataFile(QStringLiteral("site.mdb"))));
+        testsupport::openBuiltSiteDatabase(dataFile(QStringLiteral("site.mdb")));
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #include "run_fixture.h"
 #include "db_engine.h"
+#include "link_timings.h"
 
 #include "app/program_services.h"
 #include "common/common_hooks.h"
@@ -28,23 +29,16 @@ using platform::dao::Parameters;
 void RunFixture::SetUp()
 {
     TempFolders::SetUp();
-    rvlink::timing().tcpConnectSeconds = 5;
-    rvlink::timing().idPauseSeconds = 0.01;
-    rvlink::tcpLinks().closePauseSeconds = 0.005;
-    rvlink::tcpLinks().mwsReplySeconds = 1.5;
-    rvlink::tcpLinks().httpReplySeconds = 1.5;
+    testsupport::useFastLinkTimings();
     userAborted = false;
     commsErrorCode = -1;
     logFileName = QStringLiteral("VeltraLinkLog.Txt");
     dataDirectory = dataDir();
     savedConfig = ConfigValues;
     ConfigValues[20] = false;
-    auto& engine = platform::dao::DBEngine();
     testsupport::resetEngineToAdmin();
-    mainWorkspace = &engine.Workspaces(0);
-    currentDatabasePath = testsupport::copyBuiltSiteDatabase(dataFile(QStringLiteral("Veltralink.mdb")));
-    db = mainWorkspace->OpenDatabase(currentDatabasePath);
-    TheDatabase = db;
+    currentDatabasePath = dataFile(QStringLiteral("Veltralink.mdb"));
+    db = testsupport::openBuiltSiteDatabase(currentDatabasePath);
     rvlink::connectSocketEvents(&sock);
     common::hooks().mainSerialPort = [this] { return &serial; };
     common::hooks().mainSocket = [this] { return &sock; };

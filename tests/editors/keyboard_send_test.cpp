@@ -4,6 +4,7 @@
 // its key's or text's place.
 
 #include "editor_fixture.h"
+#include "link_timings.h"
 
 #include "app/program_services.h"
 #include "common/common_hooks.h"
@@ -56,7 +57,7 @@ protected:
     void makeRegister(int type)
     {
         saved = rvlink::timing();
-        rvlink::timing().idPauseSeconds = 0.01;
+        testsupport::useFastLinkTimings();
         reg = std::make_unique<regsim::PtyRegister>(type, 12);
         reg->useStore(store);
         ASSERT_TRUE(reg->open());

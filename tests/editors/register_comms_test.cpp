@@ -2,6 +2,7 @@
 // test of the chosen register: serial over a pseudo-terminal, HTTP and MWS on
 // a loopback address.
 
+#include "link_timings.h"
 #include "register_fixture.h"
 
 #include "app/frm_main.h"
@@ -32,12 +33,9 @@ protected:
     {
         RegisterWindowFixture::SetUp();
         saved = rvlink::timing();
+        testsupport::useFastLinkTimings();
         rvlink::timing().responseSeconds = 0.4;
-        rvlink::timing().idPauseSeconds = 0.01;
         rvlink::timing().tcpConnectSeconds = 3;
-        rvlink::tcpLinks().closePauseSeconds = 0.005;
-        rvlink::tcpLinks().httpReplySeconds = 1.5;
-        rvlink::tcpLinks().mwsReplySeconds = 1.5;
     }
     void TearDown() override
     {

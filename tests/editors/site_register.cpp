@@ -1,4 +1,5 @@
 #include "site_register.h"
+#include "link_timings.h"
 
 #include "app/frm_main.h"
 #include "common/comms_setup.h"
@@ -14,11 +15,7 @@ using platform::dao::Parameters;
 SiteRegister::SiteRegister(int16_t type, int kind, const QString& number)
     : savedTiming_(rvlink::timing()), savedTcp_(rvlink::tcpLinks())
 {
-    rvlink::timing().tcpConnectSeconds = 5;
-    rvlink::timing().idPauseSeconds = 0.01;
-    rvlink::tcpLinks().closePauseSeconds = 0.005;
-    rvlink::tcpLinks().mwsReplySeconds = 1.5;
-    rvlink::tcpLinks().httpReplySeconds = 1.5;
+    testsupport::useFastLinkTimings();
     commsErrorCode = -1;
     open(type, kind, number);
 }

@@ -3,6 +3,7 @@
 // its error log all on: the password is in none of them.
 
 #include "app/program_services.h"
+#include "link_timings.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
 #include "faults/fs_secrets.h"
@@ -49,12 +50,8 @@ protected:
                   "[CircularLog]\nRecordSize=256\nMaxRecords=5000\n");
         platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
         mainFormLoaded = true;  // the fatal exit shows no message
-        rvlink::timing().tcpConnectSeconds = 5;
+        testsupport::useFastLinkTimings();
         rvlink::timing().responseSeconds = 1.0;
-        rvlink::timing().idPauseSeconds = 0.01;
-        rvlink::tcpLinks().closePauseSeconds = 0.005;
-        rvlink::tcpLinks().mwsReplySeconds = 1.5;
-        rvlink::tcpLinks().httpReplySeconds = 1.5;
         rvlink::hooks().traceLine = [this](const QString& l) { traceLines.append(l); };
         rvlink::hooks().nonCommsLogLine = [this](const QString& l) { traceLines.append(l); };
         commsLogActive = commsTraceEnabled = true;

@@ -2,6 +2,7 @@
 
 #include "app/program_services.h"
 #include "fixtures.h"
+#include "link_timings.h"
 #include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/frame_readers.h"
@@ -38,8 +39,8 @@ protected:
         port->setPortOpen(true);
 
         saved = rvlink::timing();
+        testsupport::useFastLinkTimings();
         rvlink::timing().responseSeconds = 0.4;
-        rvlink::timing().idPauseSeconds = 0.01;
         installProgramServices();
         userAborted = false;
         modemAborted = false;

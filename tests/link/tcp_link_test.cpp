@@ -4,6 +4,7 @@
 
 #include "link/link_hooks.h"
 #include "app/program_services.h"
+#include "link_timings.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frame_readers.h"
@@ -48,10 +49,7 @@ protected:
     void SetUp() override
     {
         TempFolders::SetUp();
-        rvlink::timing().tcpConnectSeconds = 5;
-        rvlink::tcpLinks().closePauseSeconds = 0.005;
-        rvlink::tcpLinks().mwsReplySeconds = 1.5;
-        rvlink::tcpLinks().httpReplySeconds = 1.5;
+        testsupport::useFastLinkTimings();
         sock = std::make_unique<platform::comm::Winsock>();
         rvlink::connectSocketEvents(sock.get());
         traceLines.clear();
@@ -540,7 +538,6 @@ TEST_F(TcpLinkTest, SerialCarriesTheSameSendAndRetrieve)
     port.setPortOpen(true);
     const auto saved = rvlink::timing();
     rvlink::timing().responseSeconds = 1.0;
-    rvlink::timing().idPauseSeconds = 0.01;
     comms_t& ct = currentComms;
     ct.commsType = commsSerial;
     ct.serialPort = &port;

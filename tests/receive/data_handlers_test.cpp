@@ -1,6 +1,7 @@
 // Department, condiment, direct key, function text and logo handlers driven
 // by recorded packets (no link), on the hex links and on MWS.
 
+#include "db_engine.h"
 #include "send_fixture.h"
 
 #include "common/config.h"
@@ -111,18 +112,7 @@ protected:
                 return r;
         return 0;
     }
-    QList<QVariantList> rows(const QString& sql)
-    {
-        auto q = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot);
-        QList<QVariantList> out;
-        for (; !q->EOF_(); q->MoveNext()) {
-            QVariantList r;
-            for (int i = 0; i < q->Fields().Count(); ++i)
-                r.append(q->Fields(i).Value());
-            out.append(r);
-        }
-        return out;
-    }
+    QList<QVariantList> rows(const QString& sql) { return testsupport::rows(*db, sql); }
     // A record file's layout packet (the hex form, or MWS bytes).
     QByteArray header(int file, int label, const QVector<int>& sizes) const
     {

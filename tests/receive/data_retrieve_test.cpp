@@ -2,6 +2,7 @@
 // each type is asked for (or refused before anything is deleted), and the
 // rows of the emulated register's files over serial, HTTP and MWS.
 
+#include "db_engine.h"
 #include "send_fixture.h"
 
 #include "common/config.h"
@@ -54,18 +55,7 @@ protected:
         userAborted = false;
         SiteFixture::TearDown();
     }
-    QList<QVariantList> rows(const QString& sql)
-    {
-        auto q = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot, Parameters{regno});
-        QList<QVariantList> out;
-        for (; !q->EOF_(); q->MoveNext()) {
-            QVariantList r;
-            for (int i = 0; i < q->Fields().Count(); ++i)
-                r.append(q->Fields(i).Value());
-            out.append(r);
-        }
-        return out;
-    }
+    QList<QVariantList> rows(const QString& sql) { return testsupport::rows(*db, sql, {regno}); }
     bool inTransaction(const Request& request)
     {
         mainWorkspace->BeginTrans();

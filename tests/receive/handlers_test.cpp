@@ -1,6 +1,7 @@
 // Receive handlers driven by recorded packets, on the hex links and on MWS,
 // and the dispatcher's numbers.
 
+#include "db_engine.h"
 #include "send_fixture.h"
 
 #include "link/fixed_layouts.h"
@@ -47,18 +48,7 @@ protected:
                 return r;
         return 0;
     }
-    QList<QVariantList> rows(const QString& sql)
-    {
-        auto q = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot);
-        QList<QVariantList> out;
-        for (; !q->EOF_(); q->MoveNext()) {
-            QVariantList r;
-            for (int i = 0; i < q->Fields().Count(); ++i)
-                r.append(q->Fields(i).Value());
-            out.append(r);
-        }
-        return out;
-    }
+    QList<QVariantList> rows(const QString& sql) { return testsupport::rows(*db, sql); }
     static QByteArray tableLayout(int table)
     {
         return "/HDR1/00" + QByteArray::number(table, 16).toUpper() + "0000000000010100";

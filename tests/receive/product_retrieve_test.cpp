@@ -2,6 +2,7 @@
 // the jobs they send, what the senders wrote coming back as the same rows,
 // and the old rows kept when a retrieve fails inside the run's transaction.
 
+#include "db_engine.h"
 #include "send_fixture.h"
 
 #include "common/comms_log.h"
@@ -28,18 +29,7 @@ protected:
     }
     QList<QVariantList> rows(const QString& sql, const Parameters& p = {})
     {
-        auto q = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot, p);
-        QList<QVariantList> out;
-        for (; !q->EOF_(); q->MoveNext()) {
-            QVariantList r;
-            for (int i = 0; i < q->Fields().Count(); ++i) {
-                const QString name = q->Fields(i).Name();
-                if (name.compare(QLatin1String("DateUpdated"), Qt::CaseInsensitive) != 0)
-                    r.append(q->Fields(i).Value());
-            }
-            out.append(r);
-        }
-        return out;
+        return testsupport::rows(*db, sql, p, {QStringLiteral("DateUpdated")});
     }
     static std::string show(const QList<QVariantList>& rs)
     {

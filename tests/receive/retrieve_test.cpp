@@ -1,6 +1,7 @@
 // Requests against the emulated register on every link kind: what the
 // senders wrote comes back as the same rows; failures leave the old rows.
 
+#include "db_engine.h"
 #include "send_fixture.h"
 
 #include "database/database_access.h"
@@ -25,18 +26,7 @@ using platform::dao::Parameters;
 
 class Retrieve : public sendtest::SiteFixture {
 protected:
-    QList<QVariantList> rows(const QString& sql)
-    {
-        auto q = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot, Parameters{regno});
-        QList<QVariantList> out;
-        for (; !q->EOF_(); q->MoveNext()) {
-            QVariantList r;
-            for (int i = 0; i < q->Fields().Count(); ++i)
-                r.append(q->Fields(i).Value());
-            out.append(r);
-        }
-        return out;
-    }
+    QList<QVariantList> rows(const QString& sql) { return testsupport::rows(*db, sql, {regno}); }
     // A request inside a transaction of workspace 0, as the retrieve run runs it.
     bool inTransaction(const std::function<bool(comms_t&)>& request)
     {

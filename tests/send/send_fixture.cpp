@@ -1,4 +1,5 @@
 #include "send_fixture.h"
+#include "link_timings.h"
 
 #include "common/comms_setup.h"
 #include "database/database_access.h"
@@ -24,10 +25,7 @@ using platform::dao::Parameters;
 void SiteFixture::SetUp()
 {
     TempFolders::SetUp();
-    rvlink::timing().tcpConnectSeconds = 5;
-    rvlink::tcpLinks().closePauseSeconds = 0.005;
-    rvlink::tcpLinks().mwsReplySeconds = 1.5;
-    rvlink::tcpLinks().httpReplySeconds = 1.5;
+    testsupport::useFastLinkTimings();
     userAborted = false;
     commsErrorCode = -1;
     logFileName = QStringLiteral("VeltraLinkLog.Txt");
@@ -76,7 +74,6 @@ void SiteFixture::SetUp()
     rvlink::connectSocketEvents(&sock);
     common::hooks().mainSerialPort = [this] { return &serial; };
     common::hooks().mainSocket = [this] { return &sock; };
-    rvlink::timing().idPauseSeconds = 0.01;
     currentComms = comms_t{};
 }
 

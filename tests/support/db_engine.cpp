@@ -1,6 +1,7 @@
 #include "db_engine.h"
+#include "fixtures.h"
 
-#include "platform/dao/dao.h"
+#include "database/database_access.h"
 
 namespace testsupport {
 
@@ -11,6 +12,29 @@ void resetEngineToAdmin()
     engine.SystemDB(QString());
     engine.DefaultUser(QStringLiteral("Admin"));
     engine.DefaultPassword(QString());
+}
+
+platform::dao::DatabasePtr openBuiltSiteDatabase(const QString& path)
+{
+    mainWorkspace = &platform::dao::DBEngine().Workspaces(0);
+    TheDatabase = mainWorkspace->OpenDatabase(copyBuiltSiteDatabase(path));
+    return TheDatabase;
+}
+
+QList<QVariantList> rows(platform::dao::Database& db, const QString& sql, const platform::dao::Parameters& params,
+                         const QStringList& without)
+{
+    auto q = db.OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+    QList<QVariantList> out;
+    for (; !q->EOF_(); q->MoveNext()) {
+        QVariantList r;
+        for (int i = 0; i < q->Fields().Count(); ++i)
+            if (!without.contains(q->Fields(i).Name(), Qt::CaseInsensitive))
+                r.append(q->Fields(i).Value());
+        out.append(r);
+    }
+    q->Close();
+    return out;
 }
 
 }  // namespace testsupport

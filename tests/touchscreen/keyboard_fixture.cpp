@@ -1,4 +1,5 @@
 #include "keyboard_fixture.h"
+#include "db_engine.h"
 
 #include "link/frm_rv_progress.h"
 
@@ -80,16 +81,7 @@ int16_t KeyboardFixture::feed(int16_t handler, QList<QByteArray> packets)
 
 QList<QVariantList> KeyboardFixture::rows(const QString& sql, const Parameters& params)
 {
-    auto q = db->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-    QList<QVariantList> out;
-    for (; !q->EOF_(); q->MoveNext()) {
-        QVariantList r;
-        for (int i = 0; i < q->Fields().Count(); ++i)
-            r.append(q->Fields(i).Value());
-        out.append(r);
-    }
-    q->Close();
-    return out;
+    return testsupport::rows(*db, sql, params);
 }
 
 QMap<int, uint8_t> KeyboardFixture::storedTable(int table, const QString& reg)
