@@ -4,6 +4,7 @@
 // Every input's rows are rolled back.
 
 #include "site_handlers.h"
+#include "touchscreen/hdlr3900.h"
 
 #include <iterator>
 
@@ -19,6 +20,7 @@ const fuzz::HandlerTarget kTargets[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static fuzz::SiteHandlers site("keyboard_handlers_fuzz");
+    kbd3900::KeyboardTransfer transfer;  // each input a transfer of its own
     site.run(kTargets, std::size(kTargets), data, size);
     return 0;
 }

@@ -282,14 +282,14 @@ void BM_TouchKeyboard(benchmark::State& state)
         for (int round = 0; round < rounds; ++round) {
             f.keep(f.retrieve, programSeconds(*site, [&] {
                 mainWorkspace->BeginTrans();
-                const bool ok = GetFreeKeyTable3900(ct, true, nullptr, nullptr, nullptr);
+                const bool ok = GetFreeKeyTable3900(ct, true, nullptr);
                 if (ok)
                     mainWorkspace->CommitTrans();
                 else
                     mainWorkspace->Rollback();
                 return ok;
             }));
-            f.keep(f.send, programSeconds(*site, [&] { return SendKeyData(ct, true, nullptr, nullptr, nullptr, nullptr); }));
+            f.keep(f.send, programSeconds(*site, [&] { return SendKeyData(ct, true, nullptr); }));
             int32_t counted = 0;
             f.keep(f.linkReceive, bareReceive(*site, counted));
             f.keep(f.linkSend, bareSend(*site));

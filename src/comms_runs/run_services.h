@@ -6,13 +6,11 @@
 // missing receive handler does.
 
 #include "link/comms_context.h"
+#include "link/run_windows.h"
 #include "platform/hooks.h"
 
 #include <QString>
 #include <functional>
-
-class QLabel;
-class QProgressBar;
 
 namespace comms_runs {
 
@@ -31,11 +29,8 @@ Hooks& hooks();
 // keyboard to the gaming attribute set (the change of type of the tools and
 // the keyboard conversion of the register selection call it).
 struct TouchScreenFunctions {
-    std::function<bool(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QLabel* pfCaption, QLabel* pfInfo,
-                       QProgressBar* pr)>
-        SendKeyData;
-    std::function<bool(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProgressBar* pr, QLabel* pfInfo)>
-        GetFreeKeyTable3900;
+    std::function<bool(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)> SendKeyData;
+    std::function<bool(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)> GetFreeKeyTable3900;
     // Workspace and site database, the register as the tables store it,
     // isAlreadyVeltraSmart, isVeltraLinkDB, display_Progress: True when the
     // conversion was committed.

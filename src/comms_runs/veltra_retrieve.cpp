@@ -288,8 +288,7 @@ void RetrieveRun::run()
                  comms_runs::noteMissingFunction("GetFreeKeyTable3900");
                  return false;
              }
-             const rvlink::ProgressControls p = rvlink::runWindows().progressControls();
-             return get(ct, true, p.lbCurCmd, p.ProgressBar1, p.lbInfo);
+             return get(ct, true, rvlink::runWindows().progressControls());
          });
     step(tab_.chkGetTcpConfig(), QStringLiteral("TCP/IP Configuration Data"), false, {},
          QStringLiteral("Retrieving TCP/IP Configuration"), [&] { return GetTcpConfig(ct); }, {30});

@@ -520,8 +520,7 @@ void SendRun::run()
                     comms_runs::noteMissingFunction("SendKeyData");
                     return false;
                 }
-                const rvlink::ProgressControls p = rvlink::runWindows().progressControls();
-                return send(ct, true, p.lbCurCmd, p.lbInfo, p.lbInfo, p.ProgressBar1);
+                return send(ct, true, rvlink::runWindows().progressControls());
             },
             true);
     if (tab_.chkSendTcpConfig()) {

@@ -124,6 +124,20 @@ void frmRVProgress::cmdStopComms_Click()
 
 namespace rvlink {
 
+namespace {
+class WindowControls : public ProgressControls {
+public:
+    void showBar() override
+    {
+        QProgressBar* bar = frmRVProgress::instance().ProgressBar1;
+        bar->setVisible(true);
+        bar->setMinimum(0);
+    }
+    void setCommand(const QString& text) override { frmRVProgress::instance().lbCurCmd->setText(text); }
+    void setInfo(const QString& text) override { frmRVProgress::instance().lbInfo->setText(text); }
+};
+}  // namespace
+
 void installRunWindows()
 {
     RunWindows& w = runWindows();
@@ -142,9 +156,9 @@ void installRunWindows()
     };
     w.hideProgress = [] { frmRVProgress::instance().hide(); };
     w.unloadProgress = [] { frmRVProgress::unload(); };
-    w.progressControls = [] {
-        frmRVProgress& f = frmRVProgress::instance();
-        return ProgressControls{f.lbCurCmd, f.lbInfo, f.ProgressBar1};
+    w.progressControls = []() -> ProgressControls* {
+        static WindowControls controls;
+        return &controls;
     };
     w.resultText = [](const QString& text) { frmCommsResult::instance().appendText(text); };
 }

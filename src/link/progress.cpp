@@ -10,14 +10,10 @@
 bool perRecordProgress = false;
 ProgressBarState progressBar;
 
-namespace {
-
-void showBar()
+void showProgressBar()
 {
     rvlink::runWindows().progressBar(progressBar.value, progressBar.max);
 }
-
-}  // namespace
 
 void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo, bool display_btn,
                     bool display_led)
@@ -51,7 +47,7 @@ void SetProgressBarStartValues(int32_t& rows_Max)
         rvlink::logNonComms(QStringLiteral("rows_Max was 0"));
     }
     progressBar.max = float(rows_Max);
-    showBar();
+    showProgressBar();
 }
 
 void Step_Progress(ProgressBarState& pBar)
@@ -66,7 +62,7 @@ void Step_Progress()
 {
     FS_PROC("Progress", "Sub Step_Progress");
     Step_Progress(progressBar);
-    showBar();
+    showProgressBar();
 }
 
 void Step_Progress(int32_t count)
@@ -74,7 +70,7 @@ void Step_Progress(int32_t count)
     FS_PROC("Progress", "Sub Step_Progress", faults::fsArgs("count", count));
     for (int32_t i = 0; i < count; ++i)
         Step_Progress(progressBar);
-    showBar();
+    showProgressBar();
 }
 
 void ResetProgressForm(bool unload_form)

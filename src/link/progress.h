@@ -16,6 +16,8 @@ struct ProgressBarState {
 extern bool perRecordProgress;
 // The progress window's own bar.
 extern ProgressBarState progressBar;
+// Draws the window's bar as progressBar holds it (for the runs that set it).
+void showProgressBar();
 
 void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo,
                     bool display_btn = true, bool display_led = true);

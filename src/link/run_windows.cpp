@@ -22,7 +22,7 @@ void installQuietRunWindows()
     w.showProgress = [](int16_t) {};
     w.hideProgress = [] {};
     w.unloadProgress = [] {};
-    w.progressControls = [] { return ProgressControls{}; };
+    w.progressControls = []() -> ProgressControls* { return nullptr; };
     w.resultText = [](const QString&) {};
 }
 

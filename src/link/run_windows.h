@@ -10,16 +10,16 @@
 #include <QString>
 #include <cstdint>
 
-class QLabel;
-class QProgressBar;
-
 namespace rvlink {
 
-// The progress window's controls that the touch-screen keyboard functions take.
-struct ProgressControls {
-    QLabel* lbCurCmd = nullptr;
-    QLabel* lbInfo = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+// The progress window's controls that the touch-screen keyboard transfers set
+// themselves: the bar shown, the current-command and information lines.
+class ProgressControls {
+public:
+    virtual ~ProgressControls() = default;
+    virtual void showBar() = 0;
+    virtual void setCommand(const QString& text) = 0;
+    virtual void setInfo(const QString& text) = 0;
 };
 
 struct RunWindows {
@@ -37,7 +37,8 @@ struct RunWindows {
     platform::Hook<void(int16_t modal)> showProgress{"rvlink::runWindows().showProgress"};
     platform::Hook<void()> hideProgress{"rvlink::runWindows().hideProgress"};
     platform::Hook<void()> unloadProgress{"rvlink::runWindows().unloadProgress"};
-    platform::Hook<ProgressControls()> progressControls{"rvlink::runWindows().progressControls"};
+    // Nothing where no window is shown.
+    platform::Hook<ProgressControls*()> progressControls{"rvlink::runWindows().progressControls"};
 
     // The results window: one line (with its CR LF) added to what it shows.
     platform::Hook<void(const QString& text)> resultText{"rvlink::runWindows().resultText"};

@@ -5,7 +5,7 @@
 #include "faults/fs_guard.h"
 #include "link/fds.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
 #include "link/record_fields.h"
@@ -13,12 +13,11 @@
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
+#include "platform/errors.h"
 #include "platform/os.h"
 #include "receive/dispatcher.h"
 #include "touchscreen/keyboard_records.h"
 
-#include <QLabel>
-#include <QProgressBar>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -36,12 +35,14 @@ constexpr const char* kModule = "hdlr3900";
 
 using Columns = std::initializer_list<const char*>;
 
+}  // namespace
+
 // What a transfer keeps between its packets: the appender that writes its
 // rows into the current record set (the register's columns set once), the
 // record being gathered with its bytes and name (a record split over two
 // packets stays open until its last byte arrives), and the block of the
 // direct keys. A transfer's header starts it afresh.
-struct Transfer {
+struct kbd3900::KeyboardTransfer::State {
     Recordset* rs = nullptr;
     std::unique_ptr<RowAppender> add;
     QDateTime stamp;
@@ -51,10 +52,17 @@ struct Transfer {
     bool nameEnded = false;  // MWS: a zero byte ended the name
     int16_t block = 0;
 };
+
+namespace {
+
+using Transfer = KeyboardTransfer::State;
+KeyboardTransfer* transferInProgress = nullptr;
+
 Transfer& transfer()
 {
-    static Transfer t;
-    return t;
+    if (!transferInProgress)
+        platform::raise(91, platform::errorText(91) + QStringLiteral(" (no keyboard transfer in progress)"));
+    return transferInProgress->state();
 }
 
 // The transfer's appender over the current record set for the columns
@@ -396,7 +404,7 @@ constexpr KeyboardFile kFiles[] = {
 
 }  // namespace
 
-bool GetFreeKeyTable3900(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProgressBar* pr, QLabel* pfInfo)
+bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
 {
     FS_PROC(kModule, "Function GetFreeKeyTable3900", faults::fsArgs("ct", "<comms_t>", "Progress", Progress));
     const QString n = RNFormat(ct.registerNumber);
@@ -411,24 +419,22 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProg
         ~ClearFlag() { perRecordProgress = false; }
     } clearFlag;
     const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.regtype);
-    frmRVProgress& window = frmRVProgress::instance();
     if (Progress) {
-        if (pr) {
-            pr->setVisible(true);
-            pr->setMinimum(0);
-        }
-        window.bar.value = 0;
-        window.bar.max = float(facts.keyboardRows + facts.layouts + regtypes::expectedKeyAttributes(ct.regtype, ct.hasFds15));
-        window.showBar();
+        if (controls)
+            controls->showBar();
+        progressBar.value = 0;
+        progressBar.max =
+            float(facts.keyboardRows + facts.layouts + regtypes::expectedKeyAttributes(ct.regtype, ct.hasFds15));
+        showProgressBar();
     }
     perRecordProgress = Progress;
     const QString establishing =
         QStringLiteral("Establishing ") + GetCommsType(ct) + QStringLiteral(" Communications . . .");
     const auto labels = [&](const char* command) {
-        if (pfCurrentCmd)
-            pfCurrentCmd->setText(QString::fromLatin1(command));
-        if (pfInfo)
-            pfInfo->setText(establishing);
+        if (controls) {
+            controls->setCommand(QString::fromLatin1(command));
+            controls->setInfo(establishing);
+        }
     };
 
     int16_t r = 0;
@@ -440,9 +446,9 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProg
         r = establishRecvComms(ct, 1, true, true);
     }
     // The estimate counts the layouts that came instead of the expected ones.
-    if (r == 1 && Progress && window.bar.value != facts.layouts) {
-        window.bar.max = window.bar.value + window.bar.max - facts.layouts;
-        window.showBar();
+    if (r == 1 && Progress && progressBar.value != facts.layouts) {
+        progressBar.max = progressBar.value + progressBar.max - facts.layouts;
+        showProgressBar();
     }
     rvlink::trace(QStringLiteral("FDS = ") + QString::number(r));
     for (const KeyboardFile& f : kFiles) {
@@ -451,8 +457,8 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProg
             if (Progress)
                 labels(f.command);
             comms_params_init(ct, f.job21, 0, f.file, false, false, 0, 0);
+            KeyboardTransfer fileTransfer;  // ends, with its appender, before the table closes
             r = establishRecvComms(ct, f.handler, false, true);
-            transfer() = Transfer{};  // the appender goes before its record set
         }
         rvlink::trace(QString::fromLatin1(f.trace) + QString::number(r));
     }
@@ -460,6 +466,17 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProg
 }
 
 namespace kbd3900 {
+
+KeyboardTransfer::KeyboardTransfer() : state_(std::make_unique<State>())
+{
+    transferInProgress = this;
+}
+
+KeyboardTransfer::~KeyboardTransfer()
+{
+    if (transferInProgress == this)
+        transferInProgress = nullptr;
+}
 
 void registerKeyboardHandlers()
 {

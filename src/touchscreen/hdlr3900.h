@@ -6,14 +6,14 @@
 // of the register's old rows.
 
 #include "link/comms_context.h"
+#include "link/run_windows.h"
 
 #include <QByteArray>
+#include <memory>
 
-class QLabel;
-class QProgressBar;
-
-// True when the layouts and all five files arrived whole and were stored.
-bool GetFreeKeyTable3900(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QProgressBar* pr, QLabel* pfInfo);
+// True when the layouts and all five files arrived whole and were stored;
+// controls (when any) take the bar and the lines while Progress is set.
+bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* controls);
 
 // The handlers: 0 goes on; a row that cannot be stored (a repeated key, a
 // damaged key) stops the transfer with commsErrorCode 50.
@@ -26,4 +26,22 @@ int16_t keysize_handler3900(comms_t& ct, int32_t packet, QByteArray& buf);
 namespace kbd3900 {
 // Puts the five handlers behind numbers 22 to 26 of the receive dispatcher.
 void registerKeyboardHandlers();
+
+// One keyboard file's transfer: what its handlers keep between its packets.
+// The retrieve makes one for each file, after the file's table is open; the
+// handlers work in the one made last, until it ends (error 91 when there is
+// none).
+class KeyboardTransfer {
+public:
+    KeyboardTransfer();
+    ~KeyboardTransfer();
+    KeyboardTransfer(const KeyboardTransfer&) = delete;
+    KeyboardTransfer& operator=(const KeyboardTransfer&) = delete;
+
+    struct State;
+    State& state() { return *state_; }
+
+private:
+    std::unique_ptr<State> state_;
+};
 }  // namespace kbd3900

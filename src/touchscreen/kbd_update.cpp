@@ -5,7 +5,7 @@
 #include "database/site_schema.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/frm_comms_results.h"
+#include "link/comms_results.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/forms/events.h"

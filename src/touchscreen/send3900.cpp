@@ -5,14 +5,13 @@
 #include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/record_sender.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
 #include "touchscreen/keyboard_records.h"
 
-#include <QProgressBar>
 #include <cmath>
 #include <functional>
 
@@ -61,11 +60,10 @@ public:
     void accepted(const char* command)
     {
         ++n_;
-        frmRVProgress& window = frmRVProgress::instance();
         if (perRecordProgress)
-            Step_Progress(window.bar);
+            Step_Progress(progressBar);
         if (progressTextDue(n_ == 1 || n_ == total_)) {
-            window.showBar();
+            showProgressBar();
             UpdateProgress(caption_, QString::fromLatin1(command),
                            QStringLiteral("Record %1 of %2 records").arg(n_).arg(total_), true, true);
         }
@@ -109,13 +107,12 @@ int32_t countRows(comms_t& ct, const char* sql)
 
 }  // namespace
 
-bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgressBar* pr)
+bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
 {
     FS_PROC(kModule, "Function SendKeyData", faults::fsArgs("ct", "<comms_t>", "Progress", Progress));
     struct ClearFlag {
         ~ClearFlag() { perRecordProgress = false; }
     } clearFlag;
-    frmRVProgress& window = frmRVProgress::instance();
 
     int32_t total = 0;
     for (const char* sql : {"SELECT Count(*) FROM FreeKey3900 WHERE RegisterNumber = ?",
@@ -134,8 +131,8 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
             highestBlock = int16_t(bits(rs->Fields(0).Value()));
         rs->Close();
     }
-    window.bar.value = 0;
-    window.bar.max = float(total);
+    progressBar.value = 0;
+    progressBar.max = float(total);
 
     // The headers take the layout of file 179. A register without one stored
     // (the keyboard-file target is never retrieved) gets its type's layout of
@@ -164,9 +161,9 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
     const dataSize_t directKeySizes = fds_data_sizes(ct, 179, {1});
 
     if (Progress) {
-        if (pr)
-            pr->setVisible(true);
-        window.showBar();
+        if (controls)
+            controls->showBar();
+        showProgressBar();
     }
     perRecordProgress = Progress;
     SendProgress progress(ct, total);
@@ -233,6 +230,6 @@ bool SendKeyData(comms_t& ct, bool Progress, QLabel*, QLabel*, QLabel*, QProgres
                          bytecodes::appendHex(d, value(rs, 1), 2);
                          return sendFDSRecord(ct, 0, -204, 0, 0, none, d, int32_t(value(rs, 0)), 1);
                      });
-    window.showBar();
+    showProgressBar();
     return r == 1;
 }

@@ -5,11 +5,8 @@
 // keyboard-file target). Writes nothing to the database.
 
 #include "link/comms_context.h"
+#include "link/run_windows.h"
 
-class QLabel;
-class QProgressBar;
-
-// True when every record was taken and every file's send ended normally. The
-// three labels are not used: the texts go through UpdateProgress.
-bool SendKeyData(comms_t& ct, bool Progress, QLabel* pfCurrentCmd, QLabel* pfCaption, QLabel* pfInfo,
-                 QProgressBar* pr);
+// True when every record was taken and every file's send ended normally.
+// Only the bar of controls is used: the texts go through UpdateProgress.
+bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls);

@@ -461,11 +461,11 @@ TEST_F(SendRun, StopDuringAStepAbortsItAndEveryLaterTickedStep)
 TEST_F(SendRun, TouchScreenGoesToTheRegisteredSenderOnlyWhereServed)
 {
     int calls = 0;
-    comms_runs::touchScreenFunctions().SendKeyData = [&](comms_t& ct, bool progress, QLabel* cmd, QLabel* caption,
-                                                         QLabel* info, QProgressBar* bar) {
+    comms_runs::touchScreenFunctions().SendKeyData = [&](comms_t& ct, bool progress,
+                                                         rvlink::ProgressControls* controls) {
         ++calls;
         EXPECT_EQ(ct.regtype, 3999);
-        EXPECT_TRUE(progress && cmd && caption == info && bar);
+        EXPECT_TRUE(progress && controls);
         return true;
     };
     makeRegister(1300);

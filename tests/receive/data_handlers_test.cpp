@@ -12,6 +12,7 @@
 #include "link/session_drivers.h"
 #include "receive/data_handlers.h"
 #include "receive/dispatcher.h"
+#include "touchscreen/hdlr3900.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -620,6 +621,7 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
 TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
 {
     exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber) VALUES ('000001')"));
+    kbd3900::KeyboardTransfer keyboardTransfer;  // what the touch-screen handlers keep
     struct Case {
         const char* name;
         int16_t handler, type;

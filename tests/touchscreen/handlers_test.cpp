@@ -6,6 +6,7 @@
 #include "link/fixed_layouts.h"
 #include "link/frm_rv_progress.h"
 #include "receive/dispatcher.h"
+#include "touchscreen/hdlr3900.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -21,20 +22,27 @@ class KeyboardHandlers : public kbdtest::KeyboardFixture {
 protected:
     void TearDown() override
     {
-        target.reset();
+        finish();
         KeyboardFixture::TearDown();
     }
-    // A link and an empty table open as the current record set.
+    // A link and an empty table open as the current record set, with a
+    // transfer of its file.
     void start(int kind, const QString& table, int16_t type = 3901)
     {
-        target.reset();
+        finish();
         useLink(type, kind);
         exec(QStringLiteral("DELETE FROM %1").arg(table));
         target = std::make_unique<rvrecv::ReceiveTarget>(currentComms, table);
+        transfer = std::make_unique<kbd3900::KeyboardTransfer>();
     }
-    void finish() { target.reset(); }
+    void finish()
+    {
+        transfer.reset();
+        target.reset();
+    }
 
     std::unique_ptr<rvrecv::ReceiveTarget> target;
+    std::unique_ptr<kbd3900::KeyboardTransfer> transfer;
 };
 
 TEST_F(KeyboardHandlers, FreeKeysTakeTheirKeyFromTheAddressAndASplitRecordGivesOneRow)

@@ -46,9 +46,8 @@ protected:
     }
     bool retrieve()
     {
-        frmRVProgress& p = frmRVProgress::instance();
         mainWorkspace->BeginTrans();
-        const bool ok = GetFreeKeyTable3900(currentComms, true, p.lbCurCmd, p.ProgressBar1, p.lbInfo);
+        const bool ok = GetFreeKeyTable3900(currentComms, true, rvlink::runWindows().progressControls());
         if (ok)
             mainWorkspace->CommitTrans();
         else
@@ -59,8 +58,7 @@ protected:
     // taken the end of the last transmission.
     bool send()
     {
-        frmRVProgress& p = frmRVProgress::instance();
-        const bool ok = SendKeyData(currentComms, true, p.lbCurCmd, p.lbInfo, p.lbInfo, p.ProgressBar1);
+        const bool ok = SendKeyData(currentComms, true, rvlink::runWindows().progressControls());
         if (ok && pty)
             platform::forms::waitUntil([this] { return pty->idle(); }, 2000);
         return ok;
