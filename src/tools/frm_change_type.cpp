@@ -9,7 +9,7 @@
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "tools/main_transaction.h"
@@ -86,47 +86,34 @@ void ShowChangeTypeForm()
     rs->Close();
 }
 
+namespace {
+using F = frmChangeType;
+constexpr WindowRow kWindow = {"Change ECR to SmartCard Type", BorderStyle::FixedDialog, StartUpPosition::CenterScreen,
+                               5700, 3720};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Frame, .name = "Frame3", .caption = "New Type", .rect = {120, 1560, 2000, 855},
+     .member = to<&F::Frame3>},
+    {.kind = Kind::Text, .name = "txtNewType", .rect = {240, 300, 1520, 405}, .parent = "Frame3",
+     .tip = "The SmartCard equivelant number.", .tag = "=tip", .flags = flag::Disabled | flag::AlignCenter | flag::Bold,
+     .font = {"MS Sans Serif", 12}, .member = to<&F::txtNewType>},
+    {.kind = Kind::Frame, .name = "Frame6", .rect = {2240, 1560, 3330, 855}, .member = to<&F::Frame6>},
+    {.kind = Kind::Button, .name = "cmdConvert", .caption = "&Convert", .rect = {1020, 270, 1300, 435},
+     .parent = "Frame6", .tip = "Convert the selected ECR to SmartCard Type", .tag = "=tip",
+     .member = to<&F::cmdConvert>, .click = call<&F::cmdConvert_Click>},
+    {.kind = Kind::Label, .name = "lblInfo", .rect = {120, 2520, 5450, 555}, .flags = flag::WordWrap,
+     .fore = 0x800000 /* dark blue (BGR) */, .member = to<&F::lblInfo>},
+    {.kind = Kind::Button, .name = "cmdExit", .caption = "&Close", .rect = {4350, 3180, 1215, 435},
+     .tip = "Close the Change Type form.", .tag = "=tip", .flags = flag::Cancel | flag::NoValidation,
+     .member = to<&F::cmdExit>, .click = call<&F::cmdExit_Click>},
+};
+}  // namespace
+
 frmChangeType::frmChangeType() : FormInstance(QStringLiteral("frmChangeType"))
 {
-    setCaption(QStringLiteral("Change ECR to SmartCard Type"));
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterScreen);
-    setClientSizeTwips(5700, 3720);
-    QWidget* c = clientArea();
+    setUpWindow(*this, kWindow);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     ecr_.chosen = [this] { cbRegno_Click(); };
-
-    Frame3 = new QGroupBox(QStringLiteral("New Type"), c);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    placeTwips(Frame3, 120, 1560, 2000, 855);
-    txtNewType = new TextBox(Frame3, QStringLiteral("txtNewType"));
-    txtNewType->setEnabled(false);
-    txtNewType->setAlignment(vbCenter);
-    txtNewType->setFont(vbFont(QStringLiteral("MS Sans Serif"), 12, true));
-    txtNewType->Tag = QStringLiteral("The SmartCard equivelant number.");
-    txtNewType->setToolTip(txtNewType->Tag);
-    placeTwips(txtNewType, 240, 300, 1520, 405);
-
-    Frame6 = new QGroupBox(QString(), c);
-    Frame6->setObjectName(QStringLiteral("Frame6"));
-    placeTwips(Frame6, 2240, 1560, 3330, 855);
-    cmdConvert = new CommandButton(Frame6, QStringLiteral("cmdConvert"), QStringLiteral("&Convert"));
-    cmdConvert->Tag = QStringLiteral("Convert the selected ECR to SmartCard Type");
-    cmdConvert->setToolTip(cmdConvert->Tag);
-    placeTwips(cmdConvert, 1020, 270, 1300, 435);
-    cmdConvert->Click = [this] { cmdConvert_Click(); };
-
-    lblInfo = new Label(c, QStringLiteral("lblInfo"));
-    lblInfo->setWordWrap(true);
-    lblInfo->setForeColor(0x800000);  // dark blue (BGR)
-    placeTwips(lblInfo, 120, 2520, 5450, 555);
-    cmdExit = new CommandButton(c, QStringLiteral("cmdExit"), QStringLiteral("&Close"));
-    cmdExit->Tag = QStringLiteral("Close the Change Type form.");
-    cmdExit->setToolTip(cmdExit->Tag);
-    cmdExit->setCancel(true);
-    cmdExit->CausesValidation = false;
-    placeTwips(cmdExit, 4350, 3180, 1215, 435);
-    cmdExit->Click = [this] { cmdExit_Click(); };
+    buildControls(*this, kControls);
 }
 
 void frmChangeType::Form_Load()

@@ -5,7 +5,12 @@
 #include "platform/forms/form.h"
 #include "platform/forms/tab_control.h"
 
+#include "platform/forms/controls.h"
+
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,7 +124,124 @@ void WindowCheck::check(Form& form)
                                 .arg(screen.width())
                                 .arg(screen.height()));
     }
+    if (!dumpFolder().isEmpty())
+        dump(form);
     walk(form.clientArea(), form.clientArea()->rect(), QStringLiteral("the window"));
+}
+
+QString WindowCheck::dumpFolder()
+{
+    return qEnvironmentVariable("ORV_WINDOW_DUMP");
+}
+
+namespace {
+
+QString colour(const QColor& c)
+{
+    return c.name();
+}
+
+QString describe(QWidget* form, QWidget* w)
+{
+    const QRect g(w->mapTo(form, QPoint(0, 0)), w->size());
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        text = b->text() + (b->isCheckable() ? (b->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]")) : QString());
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        text = l->text() + QStringLiteral(" align=%1 wrap=%2").arg(int(l->alignment())).arg(l->wordWrap());
+    else if (auto* g2 = qobject_cast<QGroupBox*>(w))
+        text = g2->title();
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        text = e->text() + QStringLiteral(" align=%1 echo=%2 ro=%3").arg(int(e->alignment())).arg(int(e->echoMode())).arg(e->isReadOnly());
+    else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        QStringList items;
+        for (int i = 0; i < cb->count(); ++i)
+            items << cb->itemText(i);
+        text = items.join(QLatin1Char('|')) + QStringLiteral(" @%1").arg(cb->currentIndex());
+    } else if (auto* tabs = dynamic_cast<TabControl*>(w)) {
+        QStringList captions;
+        for (int t = 0; t < tabs->Tabs(); ++t)
+            captions << tabs->TabCaption(t);
+        text = captions.join(QLatin1Char('|')) + QStringLiteral(" rows=%1").arg(tabs->Rows());
+    }
+    const QFont f = w->font();
+    const QPalette p = w->palette();
+    QString extra;
+    if (Control* c = controlOf(w))
+        extra = QStringLiteral(" tag=\"%1\" index=%2 validates=%3").arg(c->Tag).arg(c->Index).arg(c->CausesValidation);
+    if (auto* b = dynamic_cast<CommandButton*>(w))
+        extra += QStringLiteral(" default=%1 cancel=%2").arg(b->Default()).arg(b->Cancel());
+    return QStringLiteral("%1 %2 (%3,%4 %5x%6) shown=%7 enabled=%8 dir=%9 text=\"%10\" tip=\"%11\" font=%12/%13/%14/%15 "
+                          "colours=%16/%17/%18/%19%20")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+        .arg(g.x())
+        .arg(g.y())
+        .arg(g.width())
+        .arg(g.height())
+        .arg(w->isVisibleTo(form))
+        .arg(w->isEnabled())
+        .arg(int(w->layoutDirection()))
+        .arg(text, w->toolTip(), f.family())
+        .arg(f.pointSizeF())
+        .arg(f.bold())
+        .arg(f.italic())
+        .arg(colour(p.color(QPalette::WindowText)), colour(p.color(QPalette::Window)), colour(p.color(QPalette::Text)),
+             colour(p.color(QPalette::Base)), extra);
+}
+
+// The controls of a window: its client area's widgets, not the parts of a
+// control (a combo box's list, a grid's viewport).
+void controlsOf(QWidget* container, QList<QWidget*>& out)
+{
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        out << w;
+        if (placesControls(w))
+            controlsOf(w, out);
+    }
+}
+
+}  // namespace
+
+void WindowCheck::dump(Form& form)
+{
+    const QDir folder(dumpFolder());
+    folder.mkpath(QStringLiteral("."));
+    QString base = form.objectName();
+    for (int n = 2; QFile::exists(folder.filePath(base + QStringLiteral(".txt"))); ++n)
+        base = form.objectName() + QStringLiteral("-%1").arg(n);
+    dumpName_ = base;
+    QList<QWidget*> controls;
+    controlsOf(form.clientArea(), controls);
+    QStringList lines;
+    for (QWidget* w : controls)
+        lines << describe(&form, w);
+    // Creation order may change; what is shown may not.
+    lines.sort();
+    lines.prepend(QStringLiteral("window \"%1\" client %2x%3").arg(form.Caption()).arg(form.clientArea()->width()).arg(form.clientArea()->height()));
+    lines << QStringLiteral("focus chain:");
+    QWidget* w = &form;
+    for (int i = 0; i < 400; ++i) {
+        w = w->nextInFocusChain();
+        if (w == &form)
+            break;
+        if (w->focusPolicy() & Qt::TabFocus && !w->objectName().startsWith(QLatin1String("qt_")))
+            lines << QStringLiteral("  ") + (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()) +
+                    (controlOf(w) && controlOf(w)->Index >= 0 ? QStringLiteral("(%1)").arg(controlOf(w)->Index) : QString());
+    }
+    QFile out(folder.filePath(base + QStringLiteral(".txt")));
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        out.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    shoot(form, QStringLiteral("window"));
+}
+
+void WindowCheck::shoot(Form& form, const QString& what)
+{
+    QString file = dumpName_ + QLatin1Char('-') + what;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    form.grab().save(QDir(dumpFolder()).filePath(file + QStringLiteral(".png")));
 }
 
 void WindowCheck::walk(QWidget* container, const QRect& inner, const QString& where)
@@ -169,6 +291,8 @@ void WindowCheck::walk(QWidget* container, const QRect& inner, const QString& wh
                 tabs->setTab(t);
                 doEvents();
                 QWidget* page = tabs->page(t);
+                if (!dumpFolder().isEmpty() && !dumpName_.isEmpty())
+                    shoot(*static_cast<Form*>(formOf(tabs)), tabs->objectName() + QString::number(t));
                 walk(page, page->rect(), QStringLiteral("tab page \"%1\"").arg(shown(tabs->TabCaption(t))));
             }
             tabs->setTab(current);

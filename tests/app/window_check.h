@@ -26,13 +26,22 @@ public:
     void check(platform::forms::Form& form);
     const QStringList& offences() const { return offences_; }
 
+    // With ORV_WINDOW_DUMP naming a folder, every check also writes what the
+    // window shows there: a line per control (kind, name, place, state,
+    // texts, font, colours), the focus chain, and a picture of each tab page,
+    // so two builds' windows can be compared file by file.
+    static QString dumpFolder();
+
 private:
+    void dump(platform::forms::Form& form);
+    void shoot(platform::forms::Form& form, const QString& what);
     void walk(QWidget* container, const QRect& inner, const QString& where);
     void caption(QWidget* control);
     void offend(QWidget* control, const QString& problem);
     QString name(QWidget* control) const;
 
     QSet<QString> byDesign_;
+    QString dumpName_;
     QString window_;
     QStringList offences_;
 };

@@ -10,6 +10,7 @@
 #include "app/frm_about.h"
 #include "app/frm_reg_select.h"
 #include "app/frm_splash.h"
+#include "common/frm_config.h"
 #include "send/memory_image.h"
 #include "comms_runs/run_globals.h"
 #include "editors/fr_auto_keys.h"
@@ -195,6 +196,7 @@ TEST_F(Windows, EveryWindowHoldsItsControlsWholeAndApart)
         {"frmAddEditMenus", [&] { overMain<frmAddEditMenus>("frmAddEditMenus"); }},
         {"frmAddEditLocations", [&] { overMain<frmAddEditLocations>("frmAddEditLocations"); }},
         {"frmRomVersion", [&] { overMain<frmRomVersion>("frmRomVersion"); }},
+        {"frmConfig", [&] { overMain<frmConfig>("frmConfig"); }},
         // Its dial starts at once and closes it when no modem answers: checked as it opens.
         {"frModemStatus", [&] { overMain<frModemStatus>("frModemStatus", false); }},
         // The selection window in each of its modes.

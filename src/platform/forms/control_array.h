@@ -13,6 +13,8 @@ namespace platform::forms {
 template <class T>
 class ControlArray {
 public:
+    using value_type = T;
+
     explicit ControlArray(QString name) : name_(std::move(name)) {}
 
     // Adds a member at index (its name and Index are set) and wires it.

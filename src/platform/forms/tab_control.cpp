@@ -120,9 +120,20 @@ int TabControl::tabAt(const QPoint& p) const
     return -1;
 }
 
+QPoint TabControl::pageOrigin() const
+{
+    return {2, barHeight() + 2};
+}
+
+void placeOnTab(QWidget* w, const TabControl& tabs, int left, int top, int width, int height)
+{
+    const QPoint origin = tabs.pageOrigin();
+    placeTwips(w, left - pixelsToTwips(origin.x()), top - pixelsToTwips(origin.y()), width, height);
+}
+
 void TabControl::layoutPages()
 {
-    const QRect r(2, barHeight() + 2, qMax(0, width() - 4), qMax(0, height() - barHeight() - 4));
+    const QRect r(pageOrigin(), QSize(qMax(0, width() - 4), qMax(0, height() - barHeight() - 4)));
     for (TabInfo& t : pages_)
         t.page->setGeometry(r);
 }

@@ -37,6 +37,9 @@ public:
 
     std::function<void(int PreviousTab)> Click;
 
+    // Where the pages begin within the control, in pixels: below the rows of tabs.
+    QPoint pageOrigin() const;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -61,5 +64,10 @@ private:
     int current_ = 0;
     int tabHeightPx_;
 };
+
+// Places w, a control on one of the tab control's pages, at a place given in
+// twips within the tab control itself (tab rows included), as the original's
+// layouts give it.
+void placeOnTab(QWidget* w, const TabControl& tabs, int left, int top, int width, int height);
 
 }  // namespace platform::forms
