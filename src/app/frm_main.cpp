@@ -60,10 +60,6 @@ QString baseNameOf(const QString& path)
     return name;
 }
 
-}  // namespace
-
-namespace {
-
 using F = frmMain;
 
 // The editors' buttons: six a row in the edit frame.
@@ -196,7 +192,8 @@ constexpr MenuRow kMenus[] = {
     {.name = "mnuDeleteAllRamExports", .caption = "Delete AllRam Export Files", .parent = "mnuDeleteFiles",
      .click = opens<"mnuDeleteAllRamExports">},
     {.name = "zzz", .caption = "-", .parent = "mnuFile"},
-    {.name = "mnuF_exit", .caption = "Exit", .parent = "mnuFile", .shortcut = "Ctrl+Q", .click = call<&F::mnuF_exit_Click>},
+    {.name = "mnuF_exit", .caption = "Exit", .parent = "mnuFile", .shortcut = "Ctrl+Q",
+     .click = call<&F::mnuF_exit_Click>},
 
     {.name = "mnuEdit", .caption = "&Edit"},
     {.name = "mnuEditLogo", .caption = "Edit Logos", .parent = "mnuEdit", .click = call<&F::cmdLogoText_Click>},

@@ -80,7 +80,8 @@ constexpr MenuRow kMenus[] = {
 };
 // The settings' rows are made at load, one per shown setting (makeForm).
 constexpr ControlRow kControls[] = {
-    {.kind = Kind::Combo, .name = "cboTransportOverride", .flags = flag::Hidden, .member = to<&F::cboTransportOverride>},
+    {.kind = Kind::Combo, .name = "cboTransportOverride", .flags = flag::Hidden,
+     .member = to<&F::cboTransportOverride>},
 };
 }  // namespace
 
