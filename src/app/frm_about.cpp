@@ -4,12 +4,14 @@
 #include "app/frm_splash.h"
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 
 #include <QGroupBox>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace platform::forms;
 
@@ -21,17 +23,26 @@ const QString kMakerMailAndWeb = QStringLiteral("sales@orvanix.example   www.orv
 const QString kCopyright = QStringLiteral("Copyright © 1998-2026 Orvanix Systems Ltd");
 constexpr long kDesktopColour = 0x80000001;  // vbDesktop
 
-QGroupBox* holder(QWidget* parent, const QString& name, Label*& label, const QString& labelName)
-{
-    auto* f = new QGroupBox(parent);
-    f->setObjectName(name);
-    label = new Label(f, labelName);
-    label->setAlignment(vbCenter);
-    label->setWordWrap(true);
-    auto* l = new QVBoxLayout(f);
-    l->addWidget(label);
-    return f;
-}
+using F = frAbout;
+// Each text centred, wrapping, in a frame of its own.
+constexpr std::uint32_t kHeld = flag::AlignCenter | flag::WordWrap;
+// The layouts below place the controls.
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "lblVersion", .flags = flag::AlignCenter | flag::Bold, .font = {"Arial", 12},
+     .fore = kDesktopColour, .member = to<&F::lblVersion>},
+    {.kind = Kind::Frame, .name = "Frame2", .member = to<&F::Frame2>},
+    {.kind = Kind::Label, .name = "lblCopyright", .parent = "Frame2", .flags = kHeld | flag::Bold | flag::Italic,
+     .font = {"Arial", 8.25}, .member = to<&F::lblCopyright>},
+    {.kind = Kind::Frame, .name = "Frame1", .member = to<&F::Frame1>},
+    {.kind = Kind::Label, .name = "lblText", .parent = "Frame1", .flags = kHeld, .font = {"Arial", 9.75},
+     .member = to<&F::lblText>},
+    {.kind = Kind::Frame, .name = "Frame3", .member = to<&F::Frame3>},
+    {.kind = Kind::Label, .name = "lblRegion", .parent = "Frame3", .flags = kHeld, .member = to<&F::lblRegion>},
+    {.kind = Kind::Button, .name = "cmdExit", .caption = "&Ok", .tabIndex = 0, .flags = flag::Cancel,
+     .member = to<&F::cmdExit>, .click = call<&F::cmdExit_Click>},
+    {.kind = Kind::Button, .name = "cmdSupportInfo", .caption = "For Support", .tabIndex = 1,
+     .member = to<&F::cmdSupportInfo>, .click = call<&F::cmdSupportInfo_Click>},
+};
 
 }  // namespace
 
@@ -52,44 +63,25 @@ frAbout::frAbout() : FormInstance(QStringLiteral("frAbout"))
 {
     setBorderStyle(BorderStyle::FixedSingle);
     setClientSizeTwips(6135, 3720);
-    auto* layout = new QVBoxLayout(clientArea());
-    lblVersion = new Label(clientArea(), QStringLiteral("lblVersion"));
-    lblVersion->setAlignment(vbCenter);
-    QFont arial12(QStringLiteral("Arial"), 12);
-    arial12.setBold(true);
-    lblVersion->setFont(arial12);
-    lblVersion->setForeColor(kDesktopColour);
-    layout->addWidget(lblVersion);
-    Frame2 = holder(clientArea(), QStringLiteral("Frame2"), lblCopyright, QStringLiteral("lblCopyright"));
-    QFont arial8(QStringLiteral("Arial"));
-    arial8.setPointSizeF(8.25);
-    arial8.setBold(true);
-    arial8.setItalic(true);
-    lblCopyright->setFont(arial8);
-    layout->addWidget(Frame2);
-    Frame1 = holder(clientArea(), QStringLiteral("Frame1"), lblText, QStringLiteral("lblText"));
-    QFont arial10(QStringLiteral("Arial"));
-    arial10.setPointSizeF(9.75);
-    lblText->setFont(arial10);
-    layout->addWidget(Frame1);
-    Frame3 = holder(clientArea(), QStringLiteral("Frame3"), lblRegion, QStringLiteral("lblRegion"));
+    buildControls(*this, kControls);
     lblRegion->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
-    layout->addWidget(Frame3);
-    auto* buttons = new QHBoxLayout;
+    // The buttons' face as named, not the table's mapped one.
     QFont bold(QStringLiteral("MS Sans Serif"), 8);
     bold.setBold(true);
-    cmdExit = new CommandButton(clientArea(), QStringLiteral("cmdExit"), QStringLiteral("&Ok"));
-    cmdExit->setFont(bold);
-    cmdExit->setCancel(true);
-    cmdExit->Click = [this] { cmdExit_Click(); };
-    cmdSupportInfo = new CommandButton(clientArea(), QStringLiteral("cmdSupportInfo"), QStringLiteral("For Support"));
-    cmdSupportInfo->setFont(bold);
-    cmdSupportInfo->Click = [this] { cmdSupportInfo_Click(); };
+    for (CommandButton* b : {cmdExit, cmdSupportInfo})
+        b->setFont(bold);
+
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->addWidget(lblVersion);
+    for (auto [frame, label] : {std::pair{Frame2, lblCopyright}, {Frame1, lblText}, {Frame3, lblRegion}}) {
+        (new QVBoxLayout(frame))->addWidget(label);
+        layout->addWidget(frame);
+    }
+    auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdSupportInfo);
     buttons->addStretch();
     buttons->addWidget(cmdExit);
     layout->addLayout(buttons);
-    setTabOrder({cmdExit, cmdSupportInfo});
 }
 
 void frAbout::Form_Load()

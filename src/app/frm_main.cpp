@@ -26,14 +26,15 @@
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QGroupBox>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -43,14 +44,6 @@ using namespace platform::forms;
 int16_t pluSendOption = 3;
 
 namespace {
-
-QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, int l, int t, int w, int h)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    placeTwips(f, l, t, w, h);
-    return f;
-}
 
 bool setting(int n)
 {
@@ -67,6 +60,188 @@ QString baseNameOf(const QString& path)
     return name;
 }
 
+using F = frmMain;
+
+// The editors' buttons: six a row in the edit frame.
+constexpr Twips editButton(int row, int column)
+{
+    return {180 + column * 1880, 300 + row * 480, 1760, 405};
+}
+
+// The frame that holds the rest, centred in the window.
+constexpr ControlRow kMainFrame[] = {
+    {.kind = Kind::Frame, .name = "fraMainForm", .rect = {0, 0, 11655, 8175}, .member = to<&F::fraMainForm>},
+};
+
+// Below the Send and Retrieve frames: the product picture, the modem status and the editors.
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Picture, .name = "picVeltraLink", .rect = {2640, 4320, 6300, 2010}, .parent = "fraMainForm",
+     .flags = flag::Borderless | flag::Hidden, .back = 0xFFFF80, .member = to<&F::picVeltraLink>},
+    {.kind = Kind::Frame, .name = "fraModemStatus", .caption = "Modem Connected", .rect = {9810, 4320, 1815, 1815},
+     .parent = "fraMainForm", .member = to<&F::fraModemStatus>},
+    {.kind = Kind::Label, .name = "lblDuration", .caption = "Duration", .rect = {120, 240, 1575, 255},
+     .parent = "fraModemStatus", .member = to<&F::lblDuration>},
+    {.kind = Kind::Label, .name = "lblModemStatus", .rect = {120, 480, 1575, 255}, .parent = "fraModemStatus",
+     .member = to<&F::lblModemStatus>},
+    {.kind = Kind::Label, .name = "lblDestination", .caption = "Destination", .rect = {120, 780, 1575, 255},
+     .parent = "fraModemStatus", .member = to<&F::lblDestination>},
+    {.kind = Kind::Label, .name = "lblConnectedTo", .rect = {120, 1020, 1575, 255}, .parent = "fraModemStatus",
+     .member = to<&F::lblConnectedTo>},
+    {.kind = Kind::Button, .name = "cmdHangupModem", .caption = "&Hangup", .rect = {120, 1320, 1575, 375},
+     .parent = "fraModemStatus", .tip = "Stop Comms and hangup the modem.", .member = to<&F::cmdHangupModem>,
+     .click = call<&F::cmdHangupModem_Click>},
+    {.kind = Kind::Frame, .name = "Frame3", .caption = "Edit Database [", .rect = {120, 6120, 11520, 1815},
+     .parent = "fraMainForm", .flags = flag::Bold, .font = {nullptr, 9.75}, .member = to<&F::Frame3>},
+    {.kind = Kind::Button, .name = "cmdEditECR", .caption = "EC&R's", .rect = editButton(0, 0), .parent = "Frame3",
+     .tip = "Add, Edit and Delete ECR's", .member = to<&F::cmdEditECR>, .click = call<&F::cmdEditECR_Click>},
+    {.kind = Kind::Button, .name = "cmdLogoText", .caption = "&Logo", .rect = editButton(0, 1), .parent = "Frame3",
+     .tip = "Edit Register Logos.", .member = to<&F::cmdLogoText>, .click = call<&F::cmdLogoText_Click>},
+    {.kind = Kind::Button, .name = "cmdFreeKey", .caption = "Fre&e Keys", .rect = editButton(0, 2),
+     .parent = "Frame3", .tip = "Edit Free Keys", .member = to<&F::cmdFreeKey>, .click = call<&F::cmdFreeKey_Click>},
+    {.kind = Kind::Button, .name = "cmdEditProducts", .caption = "&Products", .rect = editButton(0, 3),
+     .parent = "Frame3", .tip = "Edit Product Information", .member = to<&F::cmdEditProducts>,
+     .click = call<&F::cmdEditProducts_Click>},
+    {.kind = Kind::Button, .name = "cmdCondiments", .caption = "C&ondiments", .rect = editButton(0, 4),
+     .parent = "Frame3", .tip = "Edit Condiment Tables", .member = to<&F::cmdCondiments>,
+     .click = call<&F::cmdCondiments_Click>},
+    {.kind = Kind::Button, .name = "cmdModemConfig", .caption = "Modem Conf&ig", .rect = editButton(0, 5),
+     .parent = "Frame3", .tip = "Configure Modem", .member = to<&F::cmdModemConfig>,
+     .click = call<&F::cmdModemConfig_Click>},
+    {.kind = Kind::Button, .name = "cmdLocations", .caption = "ECR Lo&cations", .rect = editButton(1, 0),
+     .parent = "Frame3", .tip = "Add/Edit ECR Locations", .member = to<&F::cmdLocations>,
+     .click = call<&F::cmdLocations_Click>},
+    {.kind = Kind::Button, .name = "cmdFunctionText", .caption = "Funct &Text", .rect = editButton(1, 1),
+     .parent = "Frame3", .tip = "Edit Function Text", .member = to<&F::cmdFunctionText>,
+     .click = call<&F::cmdFunctionText_Click>},
+    {.kind = Kind::Button, .name = "cmdDirectKeys", .caption = "Direct &Keys", .rect = editButton(1, 2),
+     .parent = "Frame3", .tip = "Edit Direct Keys", .member = to<&F::cmdDirectKeys>,
+     .click = call<&F::cmdDirectKeys_Click>},
+    {.kind = Kind::Button, .name = "cmdEditDepartments", .caption = "&Departments", .rect = editButton(1, 3),
+     .parent = "Frame3", .tip = "Edit Department Information", .member = to<&F::cmdEditDepartments>,
+     .click = call<&F::cmdEditDepartments_Click>},
+    {.kind = Kind::Button, .name = "cmdPluMenus", .caption = "PLU &Menus", .rect = editButton(1, 4),
+     .parent = "Frame3", .tip = "Edit PLU Menu Presets", .member = to<&F::cmdPluMenus>,
+     .click = call<&F::cmdPluMenus_Click>},
+    {.kind = Kind::Button, .name = "cmdTcpConfig", .caption = "TCP/IP Con&fig", .rect = editButton(1, 5),
+     .parent = "Frame3", .tip = "Edit Orvanix TCP/IP Interface Configuration", .member = to<&F::cmdTcpConfig>,
+     .click = call<&F::cmdTcpConfig_Click>},
+    {.kind = Kind::Button, .name = "cmdAutoKeys", .caption = "&Auto Keys", .rect = editButton(2, 2),
+     .parent = "Frame3", .tip = "Edit Auto Sequencing Keys", .member = to<&F::cmdAutoKeys>,
+     .click = call<&F::cmdAutoKeys_Click>},
+    {.kind = Kind::Label, .name = "lblPharmacyCustomer", .caption = "Pharmacy customer",
+     .rect = {180 + 4 * 1880, 300 + 2 * 480, 3640, 405}, .parent = "Frame3", .member = to<&F::lblPharmacyCustomer>},
+    {.kind = Kind::Label, .name = "lbInfo", .parent = "fraMainForm", .flags = flag::Hidden, .member = to<&F::lbInfo>},
+};
+
+// A menu item that opens the window or runs the tool the editor openers know by this name.
+template <std::size_t N>
+struct OpenerName {
+    char text[N];
+    constexpr OpenerName(const char (&name)[N]) { std::copy_n(name, N, text); }
+};
+template <OpenerName Name>
+void opens(Form&, int)
+{
+    openEditor(QString::fromLatin1(Name.text));
+}
+
+void help(Form&, int)
+{
+    mnuH_Help_Click();
+}
+
+constexpr MenuRow kMenus[] = {
+    {.name = "mnuFile", .caption = "&File"},
+    {.name = "mnuFileOpen", .caption = "Open Log, Sales && Export Files", .parent = "mnuFile",
+     .click = opens<"mnuFileOpen">},
+    {.name = "y", .caption = "-", .parent = "mnuFile"},
+    {.name = "mnuOpenDatabase", .caption = "Open Database", .parent = "mnuFile", .click = opens<"mnuOpenDatabase">},
+    {.name = "mnuCreateCustFile", .caption = "Create New Database", .parent = "mnuFile",
+     .click = opens<"mnuCreateCustFile">},
+    {.name = "x", .caption = "-", .parent = "mnuFile"},
+    {.name = "sda", .caption = "Import/Export", .parent = "mnuFile"},
+    {.name = "mnuImportAllRam", .caption = "Import All Ram Data from File", .parent = "sda",
+     .click = opens<"mnuImportAllRam">},
+    {.name = "mnuExportAllRam", .caption = "Export All Ram Data to File", .parent = "sda",
+     .click = opens<"mnuExportAllRam">},
+    {.name = "lineA", .caption = "-", .parent = "sda"},
+    {.name = "mnuImportProductData", .caption = "Import Product Data", .parent = "sda",
+     .click = opens<"mnuImportProductData">},
+    {.name = "mnuExportProducts", .caption = "Export Product Data", .parent = "sda",
+     .click = opens<"mnuExportProducts">},
+    {.name = "lineB", .caption = "-", .parent = "sda"},
+    {.name = "mnuImportDepartmentData", .caption = "Import Department Data", .parent = "sda",
+     .click = opens<"mnuImportDepartmentData">},
+    {.name = "mnuExportDepartmentData", .caption = "Export Department Data", .parent = "sda",
+     .click = opens<"mnuExportDepartmentData">},
+    {.name = "mnuScaleSeparator", .caption = "-", .parent = "sda"},
+    {.name = "mnuImportScalePLUData", .caption = "Import Scale PLU Data", .parent = "sda",
+     .click = opens<"mnuImportScalePLUData">},
+    {.name = "mnuImportWexaPharmacyData", .caption = "Import Wexa Pharmacy Data", .parent = "sda",
+     .click = opens<"mnuImportWexaPharmacyData">},
+    {.name = "azz", .caption = "-", .parent = "mnuFile"},
+    {.name = "mnuPrintReports", .caption = "Print Reports", .parent = "mnuFile", .click = opens<"frmReportPrint">},
+    {.name = "mnuPrintSeparator", .caption = "-", .parent = "mnuFile"},
+    {.name = "mnuDeleteFiles", .caption = "Delete Files", .parent = "mnuFile"},
+    {.name = "mnuDeleteLogFile", .caption = "Delete Log File", .parent = "mnuDeleteFiles",
+     .click = opens<"mnuDeleteLogFile">},
+    {.name = "mnuDeleteAllSalesFiles", .caption = "Delete ALL Sales Files", .parent = "mnuDeleteFiles",
+     .click = opens<"mnuDeleteAllSalesFiles">},
+    {.name = "mnuDeleteData", .caption = "Delete Data Files", .parent = "mnuDeleteFiles",
+     .click = opens<"mnuDeleteData">},
+    {.name = "mnuDeleteAllRamExports", .caption = "Delete AllRam Export Files", .parent = "mnuDeleteFiles",
+     .click = opens<"mnuDeleteAllRamExports">},
+    {.name = "zzz", .caption = "-", .parent = "mnuFile"},
+    {.name = "mnuF_exit", .caption = "Exit", .parent = "mnuFile", .shortcut = "Ctrl+Q",
+     .click = call<&F::mnuF_exit_Click>},
+
+    {.name = "mnuEdit", .caption = "&Edit"},
+    {.name = "mnuEditLogo", .caption = "Edit Logos", .parent = "mnuEdit", .click = call<&F::cmdLogoText_Click>},
+    {.name = "mnuEditFunctionText", .caption = "Edit Function Text", .parent = "mnuEdit",
+     .click = call<&F::cmdFunctionText_Click>},
+    {.name = "mnuEditEcr", .caption = "Edit ECRs", .parent = "mnuEdit"},  // no action
+    {.name = "mnuEditFreeKeys", .caption = "Edit Free Keys", .parent = "mnuEdit", .click = call<&F::cmdFreeKey_Click>},
+    {.name = "mnuEditDirectKeys", .caption = "Edit Direct Keys", .parent = "mnuEdit",
+     .click = call<&F::cmdDirectKeys_Click>},
+    {.name = "mnuEditAutoKeys", .caption = "Edit Auto Keys", .parent = "mnuEdit", .click = call<&F::cmdAutoKeys_Click>},
+    {.name = "mnuEditPlu", .caption = "Edit Products", .parent = "mnuEdit", .click = call<&F::cmdEditProducts_Click>},
+    {.name = "mnuEditDept", .caption = "Edit Departments", .parent = "mnuEdit",
+     .click = call<&F::cmdEditDepartments_Click>},
+    {.name = "mnuEditCondiments", .caption = "Edit Condiment Tables", .parent = "mnuEdit",
+     .click = call<&F::cmdCondiments_Click>},
+    {.name = "mnuEditMenus", .caption = "Edit PLU Menus", .parent = "mnuEdit", .click = call<&F::cmdPluMenus_Click>},
+    {.name = "mnuEditModems", .caption = "Edit Modem Configurations", .parent = "mnuEdit",
+     .click = call<&F::cmdModemConfig_Click>},
+    {.name = "mnuTcpConfig", .caption = "Edit TCP/IP Configurations", .parent = "mnuEdit",
+     .click = call<&F::cmdTcpConfig_Click>},
+
+    {.name = "mnuReports", .caption = "&Reports"},
+    {.name = "mnuGluTotalsReport", .caption = "GLU Totals Report", .parent = "mnuReports",
+     .click = opens<"mnuGluTotalsReport">},
+
+    {.name = "mnuTools", .caption = "&Tools"},
+    {.name = "mnuCompactDatabase", .caption = "Compact/Repair Database", .parent = "mnuTools",
+     .click = opens<"mnuCompactDatabase">},
+    {.name = "z", .caption = "-", .parent = "mnuTools"},
+    {.name = "mnuChangeType", .caption = "Change ECR Type to SmartCard", .parent = "mnuTools",
+     .click = opens<"ShowChangeTypeForm">},
+    {.name = "mnuConvertkeyboardToGaming", .caption = "Convert Touch Screen Keyboard to Gaming", .parent = "mnuTools",
+     .click = call<&F::mnuConvertkeyboardToGaming_Click>},
+    {.name = "mnuCopyDataFiles", .caption = "Copy Compatible Data Files", .parent = "mnuTools",
+     .click = opens<"mnuCopyDataFiles">},
+    {.name = "mnuViewStoredData", .caption = "View Currency of Stored Data", .parent = "mnuTools",
+     .click = opens<"mnuViewStoredData">},
+    {.name = "q", .caption = "-", .parent = "mnuTools"},
+    {.name = "mnuHangupModem", .caption = "&Hangup Modem", .parent = "mnuTools",
+     .click = call<&F::mnuHangupModem_Click>},
+
+    {.name = "mnuHelp", .caption = "&Help"},
+    {.name = "mnuH_About", .caption = "&About...", .parent = "mnuHelp", .click = call<&F::mnuH_About_Click>},
+    {.name = "mnuH_Help", .caption = "Help...", .parent = "mnuHelp", .shortcut = "Ctrl+H", .click = help},
+    {.name = "mnuSupportSeparator", .caption = "-", .parent = "mnuHelp"},
+    {.name = "mnuSupport", .caption = "Support", .parent = "mnuHelp", .click = call<&F::mnuSupport_Click>},
+};
+
 }  // namespace
 
 frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
@@ -80,58 +255,31 @@ frmMain::frmMain() : FormInstance(QStringLiteral("frmMain"))
     italic.setItalic(true);
     setFont(italic);
 
-    fraMainForm = new QGroupBox(clientArea());
-    fraMainForm->setObjectName(QStringLiteral("fraMainForm"));
+    buildControls(*this, kMainFrame);
     fraMainForm->setFlat(true);
-    placeTwips(fraMainForm, 0, 0, 11655, 8175);
-
     buildSendFrame();
     buildRetrieveFrame();
-
-    picVeltraLink = new PictureBox(fraMainForm, QStringLiteral("picVeltraLink"));
-    placeTwips(picVeltraLink, 2640, 4320, 6300, 2010);
-    picVeltraLink->setBorderStyle(0);
-    picVeltraLink->setBackColor(0xFFFF80);
+    buildControls(*this, kControls);
+    // The picture is drawn to the box's size; the status lines are white on red.
     picVeltraLink->setPicture(productPicture(picVeltraLink->size()));
-    picVeltraLink->setVisible(false);
-
-    fraModemStatus =
-        frame(fraMainForm, QStringLiteral("fraModemStatus"), QStringLiteral("Modem Connected"), 9810, 4320, 1815, 1815);
-    lblDuration = new Label(fraModemStatus, QStringLiteral("lblDuration"), QStringLiteral("Duration"));
-    placeTwips(lblDuration, 120, 240, 1575, 255);
-    lblModemStatus = new Label(fraModemStatus, QStringLiteral("lblModemStatus"));
-    placeTwips(lblModemStatus, 120, 480, 1575, 255);
-    lblDestination = new Label(fraModemStatus, QStringLiteral("lblDestination"), QStringLiteral("Destination"));
-    placeTwips(lblDestination, 120, 780, 1575, 255);
-    lblConnectedTo = new Label(fraModemStatus, QStringLiteral("lblConnectedTo"));
-    placeTwips(lblConnectedTo, 120, 1020, 1575, 255);
     for (Label* l : {lblModemStatus, lblConnectedTo})
         l->setStyleSheet(QStringLiteral("background: red; color: white;"));
-    cmdHangupModem = new CommandButton(fraModemStatus, QStringLiteral("cmdHangupModem"), QStringLiteral("&Hangup"));
-    cmdHangupModem->setToolTip(QStringLiteral("Stop Comms and hangup the modem."));
-    cmdHangupModem->Click = [this] { cmdHangupModem_Click(); };
-    placeTwips(cmdHangupModem, 120, 1320, 1575, 375);
-
-    Frame3 = frame(fraMainForm, QStringLiteral("Frame3"), QStringLiteral("Edit Database ["), 120, 6120, 11520, 1815);
-    QFont bold9 = Frame3->font();
-    bold9.setPointSizeF(9.75);
-    bold9.setBold(true);
-    Frame3->setFont(bold9);
-    buildEditButtons();
+    // The editors' buttons take the window's face, not the frame's bold caption font.
+    for (CommandButton* b : Frame3->findChildren<CommandButton*>())
+        b->setFont(windowFont());
     installEditorWindows();
+    tabValues_ = std::make_unique<TabValues>(*this);
+    setRunTabValues(tabValues_.get());
 
-    lbInfo = new Label(fraMainForm, QStringLiteral("lbInfo"));
-    lbInfo->setVisible(false);
+    // Not controls of the window's layout: the clock and the two links.
     Timer1 = new Timer(this, QStringLiteral("Timer1"));
     Timer1->Tick = [this] { Timer1_Timer(); };
-    cmdSend->Click = [this] { CmdSend_Click(); };
-    cmdRetrieve->Click = [this] { cmdRetrieve_Click(); };
     MSComm1 = new platform::comm::MSComm(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));
     Winsock1 = new platform::comm::Winsock(this);
     Winsock1->setObjectName(QStringLiteral("Winsock1"));
 
-    buildMenus();
+    menus_ = buildMenus(*this, kMenus);
     setMainLinkControls(MSComm1, Winsock1);
 }
 
@@ -139,170 +287,6 @@ frmMain::~frmMain()
 {
     setRunTabValues(nullptr);
     setMainLinkControls(nullptr, nullptr);
-}
-
-void frmMain::buildEditButtons()
-{
-    struct B {
-        CommandButton** button;
-        const char* name;
-        const char* caption;
-        const char* tip;
-        int row, column;
-        void (frmMain::*click)();
-    };
-    const B buttons[] = {
-        {&cmdEditECR, "cmdEditECR", "EC&R's", "Add, Edit and Delete ECR's", 0, 0, &frmMain::cmdEditECR_Click},
-        {&cmdLogoText, "cmdLogoText", "&Logo", "Edit Register Logos.", 0, 1, &frmMain::cmdLogoText_Click},
-        {&cmdFreeKey, "cmdFreeKey", "Fre&e Keys", "Edit Free Keys", 0, 2, &frmMain::cmdFreeKey_Click},
-        {&cmdEditProducts, "cmdEditProducts", "&Products", "Edit Product Information", 0, 3,
-         &frmMain::cmdEditProducts_Click},
-        {&cmdCondiments, "cmdCondiments", "C&ondiments", "Edit Condiment Tables", 0, 4, &frmMain::cmdCondiments_Click},
-        {&cmdModemConfig, "cmdModemConfig", "Modem Conf&ig", "Configure Modem", 0, 5, &frmMain::cmdModemConfig_Click},
-        {&cmdLocations, "cmdLocations", "ECR Lo&cations", "Add/Edit ECR Locations", 1, 0, &frmMain::cmdLocations_Click},
-        {&cmdFunctionText, "cmdFunctionText", "Funct &Text", "Edit Function Text", 1, 1,
-         &frmMain::cmdFunctionText_Click},
-        {&cmdDirectKeys, "cmdDirectKeys", "Direct &Keys", "Edit Direct Keys", 1, 2, &frmMain::cmdDirectKeys_Click},
-        {&cmdEditDepartments, "cmdEditDepartments", "&Departments", "Edit Department Information", 1, 3,
-         &frmMain::cmdEditDepartments_Click},
-        {&cmdPluMenus, "cmdPluMenus", "PLU &Menus", "Edit PLU Menu Presets", 1, 4, &frmMain::cmdPluMenus_Click},
-        {&cmdTcpConfig, "cmdTcpConfig", "TCP/IP Con&fig", "Edit Orvanix TCP/IP Interface Configuration", 1, 5,
-         &frmMain::cmdTcpConfig_Click},
-        {&cmdAutoKeys, "cmdAutoKeys", "&Auto Keys", "Edit Auto Sequencing Keys", 2, 2, &frmMain::cmdAutoKeys_Click},
-    };
-    // The window's font, not the frame's bold caption font.
-    QFont plain(QStringLiteral("MS Sans Serif"));
-    plain.setPointSizeF(8.25);
-    plain.setItalic(true);
-    plain.setBold(false);
-    for (const B& b : buttons) {
-        auto* c = new CommandButton(Frame3, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        c->setToolTip(QString::fromUtf8(b.tip));
-        c->setFont(plain);
-        placeTwips(c, 180 + b.column * 1880, 300 + b.row * 480, 1760, 405);
-        const auto click = b.click;
-        c->Click = [this, click] { (this->*click)(); };
-        *b.button = c;
-    }
-    lblPharmacyCustomer = new Label(Frame3, QStringLiteral("lblPharmacyCustomer"), QStringLiteral("Pharmacy customer"));
-    placeTwips(lblPharmacyCustomer, 180 + 4 * 1880, 300 + 2 * 480, 3640, 405);
-}
-
-void frmMain::buildMenus()
-{
-    auto keep = [this](MenuItem* m) {
-        allMenus_.push_back(m);
-        return m;
-    };
-    auto op = [](const char* name) { return [n = QString::fromLatin1(name)] { openEditor(n); }; };
-
-    MenuItem* file = keep(addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File")));
-    keep(file->add(QStringLiteral("mnuFileOpen"), QStringLiteral("Open Log, Sales && Export Files")))->Click =
-        op("mnuFileOpen");
-    keep(file->add(QStringLiteral("y"), QStringLiteral("-")));
-    keep(file->add(QStringLiteral("mnuOpenDatabase"), QStringLiteral("Open Database")))->Click = op("mnuOpenDatabase");
-    keep(file->add(QStringLiteral("mnuCreateCustFile"), QStringLiteral("Create New Database")))->Click =
-        op("mnuCreateCustFile");
-    keep(file->add(QStringLiteral("x"), QStringLiteral("-")));
-    MenuItem* sda = keep(file->add(QStringLiteral("sda"), QStringLiteral("Import/Export")));
-    keep(sda->add(QStringLiteral("mnuImportAllRam"), QStringLiteral("Import All Ram Data from File")))->Click =
-        op("mnuImportAllRam");
-    keep(sda->add(QStringLiteral("mnuExportAllRam"), QStringLiteral("Export All Ram Data to File")))->Click =
-        op("mnuExportAllRam");
-    keep(sda->add(QStringLiteral("lineA"), QStringLiteral("-")));
-    keep(sda->add(QStringLiteral("mnuImportProductData"), QStringLiteral("Import Product Data")))->Click =
-        op("mnuImportProductData");
-    keep(sda->add(QStringLiteral("mnuExportProducts"), QStringLiteral("Export Product Data")))->Click =
-        op("mnuExportProducts");
-    keep(sda->add(QStringLiteral("lineB"), QStringLiteral("-")));
-    keep(sda->add(QStringLiteral("mnuImportDepartmentData"), QStringLiteral("Import Department Data")))->Click =
-        op("mnuImportDepartmentData");
-    keep(sda->add(QStringLiteral("mnuExportDepartmentData"), QStringLiteral("Export Department Data")))->Click =
-        op("mnuExportDepartmentData");
-    keep(sda->add(QStringLiteral("mnuScaleSeparator"), QStringLiteral("-")));
-    keep(sda->add(QStringLiteral("mnuImportScalePLUData"), QStringLiteral("Import Scale PLU Data")))->Click =
-        op("mnuImportScalePLUData");
-    keep(sda->add(QStringLiteral("mnuImportWexaPharmacyData"), QStringLiteral("Import Wexa Pharmacy Data")))->Click =
-        op("mnuImportWexaPharmacyData");
-    keep(file->add(QStringLiteral("azz"), QStringLiteral("-")));
-    keep(file->add(QStringLiteral("mnuPrintReports"), QStringLiteral("Print Reports")))->Click = op("frmReportPrint");
-    keep(file->add(QStringLiteral("mnuPrintSeparator"), QStringLiteral("-")));
-    MenuItem* del = keep(file->add(QStringLiteral("mnuDeleteFiles"), QStringLiteral("Delete Files")));
-    keep(del->add(QStringLiteral("mnuDeleteLogFile"), QStringLiteral("Delete Log File")))->Click =
-        op("mnuDeleteLogFile");
-    keep(del->add(QStringLiteral("mnuDeleteAllSalesFiles"), QStringLiteral("Delete ALL Sales Files")))->Click =
-        op("mnuDeleteAllSalesFiles");
-    keep(del->add(QStringLiteral("mnuDeleteData"), QStringLiteral("Delete Data Files")))->Click = op("mnuDeleteData");
-    keep(del->add(QStringLiteral("mnuDeleteAllRamExports"), QStringLiteral("Delete AllRam Export Files")))->Click =
-        op("mnuDeleteAllRamExports");
-    keep(file->add(QStringLiteral("zzz"), QStringLiteral("-")));
-    keep(file->add(QStringLiteral("mnuF_exit"), QStringLiteral("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q)))->Click =
-        [this] { mnuF_exit_Click(); };
-
-    MenuItem* edit = keep(addMenu(QStringLiteral("mnuEdit"), QStringLiteral("&Edit")));
-    keep(edit->add(QStringLiteral("mnuEditLogo"), QStringLiteral("Edit Logos")))->Click = [this] {
-        cmdLogoText_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditFunctionText"), QStringLiteral("Edit Function Text")))->Click = [this] {
-        cmdFunctionText_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditEcr"), QStringLiteral("Edit ECRs")));  // no action
-    keep(edit->add(QStringLiteral("mnuEditFreeKeys"), QStringLiteral("Edit Free Keys")))->Click = [this] {
-        cmdFreeKey_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditDirectKeys"), QStringLiteral("Edit Direct Keys")))->Click = [this] {
-        cmdDirectKeys_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditAutoKeys"), QStringLiteral("Edit Auto Keys")))->Click = [this] {
-        cmdAutoKeys_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditPlu"), QStringLiteral("Edit Products")))->Click = [this] {
-        cmdEditProducts_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditDept"), QStringLiteral("Edit Departments")))->Click = [this] {
-        cmdEditDepartments_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditCondiments"), QStringLiteral("Edit Condiment Tables")))->Click = [this] {
-        cmdCondiments_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditMenus"), QStringLiteral("Edit PLU Menus")))->Click = [this] {
-        cmdPluMenus_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuEditModems"), QStringLiteral("Edit Modem Configurations")))->Click = [this] {
-        cmdModemConfig_Click();
-    };
-    keep(edit->add(QStringLiteral("mnuTcpConfig"), QStringLiteral("Edit TCP/IP Configurations")))->Click = [this] {
-        cmdTcpConfig_Click();
-    };
-
-    MenuItem* reports = keep(addMenu(QStringLiteral("mnuReports"), QStringLiteral("&Reports")));
-    keep(reports->add(QStringLiteral("mnuGluTotalsReport"), QStringLiteral("GLU Totals Report")))->Click =
-        op("mnuGluTotalsReport");
-
-    MenuItem* tools = keep(addMenu(QStringLiteral("mnuTools"), QStringLiteral("&Tools")));
-    keep(tools->add(QStringLiteral("mnuCompactDatabase"), QStringLiteral("Compact/Repair Database")))->Click =
-        op("mnuCompactDatabase");
-    keep(tools->add(QStringLiteral("z"), QStringLiteral("-")));
-    keep(tools->add(QStringLiteral("mnuChangeType"), QStringLiteral("Change ECR Type to SmartCard")))->Click =
-        op("ShowChangeTypeForm");
-    keep(tools->add(QStringLiteral("mnuConvertkeyboardToGaming"),
-                    QStringLiteral("Convert Touch Screen Keyboard to Gaming")))
-        ->Click = [this] { mnuConvertkeyboardToGaming_Click(); };
-    keep(tools->add(QStringLiteral("mnuCopyDataFiles"), QStringLiteral("Copy Compatible Data Files")))->Click =
-        op("mnuCopyDataFiles");
-    keep(tools->add(QStringLiteral("mnuViewStoredData"), QStringLiteral("View Currency of Stored Data")))->Click =
-        op("mnuViewStoredData");
-    keep(tools->add(QStringLiteral("q"), QStringLiteral("-")));
-    keep(tools->add(QStringLiteral("mnuHangupModem"), QStringLiteral("&Hangup Modem")))->Click = [this] {
-        mnuHangupModem_Click();
-    };
-
-    MenuItem* help = keep(addMenu(QStringLiteral("mnuHelp"), QStringLiteral("&Help")));
-    keep(help->add(QStringLiteral("mnuH_About"), QStringLiteral("&About...")))->Click = [this] { mnuH_About_Click(); };
-    keep(help->add(QStringLiteral("mnuH_Help"), QStringLiteral("Help..."), QKeySequence(Qt::CTRL | Qt::Key_H)))->Click =
-        [] { mnuH_Help_Click(); };
-    keep(help->add(QStringLiteral("mnuSupportSeparator"), QStringLiteral("-")));
-    keep(help->add(QStringLiteral("mnuSupport"), QStringLiteral("Support")))->Click = [this] { mnuSupport_Click(); };
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
@@ -316,10 +300,7 @@ void frmMain::resizeEvent(QResizeEvent* e)
 
 MenuItem* frmMain::menu(const QString& name) const
 {
-    for (MenuItem* m : allMenus_)
-        if (m->Name() == name)
-            return m;
-    return nullptr;
+    return menus_.find(name);
 }
 
 void frmMain::Form_Load()

@@ -6,11 +6,13 @@
 // menu tree.
 
 #include "platform/forms/control_array.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/tab_control.h"
 
+#include <QFont>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -134,7 +136,8 @@ public:
     // A menu item by name (any level), or null.
     platform::forms::MenuItem* menu(const QString& name) const;
 
-    // The guarded launches.
+    // The controls' and menus' handlers (the window's tables name them); the
+    // guarded launches first.
     void cmdCondiments_Click();
     void cmdPluMenus_Click();
     void cmdDirectKeys_Click();
@@ -144,9 +147,45 @@ public:
     void cmdLogoText_Click();
     void cmdEditProducts_Click();
 
+    void cmdEditECR_Click();
+    void cmdLocations_Click();
+    void cmdAutoKeys_Click();
+    void cmdModemConfig_Click();
+    void cmdTcpConfig_Click();
+
     void mnuF_exit_Click();
     void mnuH_About_Click();
     void mnuSupport_Click();
+
+    // Send tab.
+    void ChkSendTime_Click();
+    void ChkSendLogo_Click();
+    void ChkSendFunctionText_Click();
+    void chkSendSRVparm_Click();
+    void chkSendCondimentFile_Click();
+    void chkSendPluMenuPreset_Click();
+    void chkSendFreeKey_Click();
+    void chkSendDirectKey_Click();
+    void chkSendAutoKeys_Click();
+    void chkSendTouchScreen_Click();
+    void chkSendTcpConfig_Click();
+    void chkBlow_Click();
+    void ChkSendDept_Click();
+    void chkSendEanLinks_Click();
+    void chkSendAllRamData_Click();
+    void optSendPluOption_Click(int16_t Index);
+    void cmdClearSend_Click();
+    void chkTest_Click();
+    void sstSend_Click(int16_t PreviousTab);
+    // Retrieve tab.
+    void chkGetDirectKeys_Click();
+    void chkGetFreekeys_Click();
+    void ChkRtvTest_Click();
+    void cmdClearGet_Click();
+    void optGetAllRegisterData_Click(int16_t Index);
+
+    // The window's face: MS Sans Serif 8.25 italic (the run frames' captions bold).
+    static QFont windowFont(bool bold = false);
 
     // The control states and check-box values the runs, the Tick All buttons,
     // the Data Groups options and the Hangup button use. state is "True" or
@@ -198,8 +237,6 @@ private:
     friend class platform::forms::FormInstance<frmMain>;
     frmMain();
     ~frmMain() override;
-    void buildMenus();
-    void buildEditButtons();
     void buildSendFrame();
     void buildRetrieveFrame();
     void Form_Load() override;
@@ -208,38 +245,7 @@ private:
     void Form_Unload(bool& Cancel) override;
     void resizeEvent(QResizeEvent* e) override;
 
-    void cmdEditECR_Click();
-    void cmdLocations_Click();
-    void cmdAutoKeys_Click();
-    void cmdModemConfig_Click();
-    void cmdTcpConfig_Click();
-    // Send tab.
-    void ChkSendTime_Click();
-    void ChkSendLogo_Click();
-    void ChkSendFunctionText_Click();
-    void chkSendSRVparm_Click();
-    void chkSendCondimentFile_Click();
-    void chkSendPluMenuPreset_Click();
-    void chkSendFreeKey_Click();
-    void chkSendDirectKey_Click();
-    void chkSendAutoKeys_Click();
-    void chkSendTouchScreen_Click();
-    void chkSendTcpConfig_Click();
-    void chkBlow_Click();
-    void ChkSendDept_Click();
-    void chkSendEanLinks_Click();
     void sendBoxRule(platform::forms::CheckBox* box);
-    void chkSendAllRamData_Click();
-    void optSendPluOption_Click(int16_t Index);
-    void cmdClearSend_Click();
-    void chkTest_Click();
-    void sstSend_Click(int16_t PreviousTab);
-    // Retrieve tab.
-    void chkGetDirectKeys_Click();
-    void chkGetFreekeys_Click();
-    void ChkRtvTest_Click();
-    void cmdClearGet_Click();
-    void optGetAllRegisterData_Click(int16_t Index);
 
     void openUnguarded(const QString& formName);
     // Steps 1 to 6 of a guarded launch; test answers whether the editor may open.
@@ -259,7 +265,7 @@ private:
     std::unique_ptr<TabValues> tabValues_;
     bool commandRunning_ = false;
     bool frameRunning_ = false;
-    std::vector<platform::forms::MenuItem*> allMenus_;
+    platform::forms::MenuSet menus_;
     bool configurationMode_ = false;
     bool loadEnded_ = false;
     bool inLoad_ = false;

@@ -12,6 +12,7 @@
 #include "common/local_names.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -25,40 +26,18 @@ using namespace platform::forms;
 
 namespace {
 
-const QString kTickAll = QStringLiteral("Tick All");
+constexpr char kTickAllText[] = "Tick All";
+constexpr char kTickAllTipText[] = "Ticks all boxes on this Tab except ECR RAM Image";
+constexpr char kCommsTestTip[] = "Tests to see if communications are possible.";
+const QString kTickAll = QString::fromLatin1(kTickAllText);
 const QString kUnTickAll = QStringLiteral("UnTick All");
-const QString kTickAllTip = QStringLiteral("Ticks all boxes on this Tab except ECR RAM Image");
+const QString kTickAllTip = QString::fromLatin1(kTickAllTipText);
 const QString kUnTickAllTip = QStringLiteral("Unticks ALL boxes on ALL Tabs");
-
-// Places on a tab are the tab control's, tab strip included; its pages begin
-// below the strip.
-void placeOnTab(QWidget* w, int left, int top, int width, int height)
-{
-    const QWidget* page = w->parentWidget();
-    placeTwips(w, left - pixelsToTwips(page->x()), top - pixelsToTwips(page->y()), width, height);
-}
-
-QGroupBox* groupFrame(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    return f;
-}
-
-// The window's font: MS Sans Serif 8.25 italic.
-QFont windowFont(bool bold = false)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setItalic(true);
-    f.setBold(bold);
-    return f;
-}
 
 // A run frame: cyan, with a bold caption; its tab control on the button face.
 void runFrameColours(QGroupBox* frame, TabControl* tabs)
 {
-    frame->setFont(windowFont(true));
+    frame->setFont(frmMain::windowFont(true));
     QPalette cyan = frame->palette();
     cyan.setColor(QPalette::Window, QColor(0x00, 0xFF, 0xFF));  // &H00FFFF00&
     frame->setPalette(cyan);
@@ -76,7 +55,7 @@ void controlFonts(QGroupBox* frame, std::initializer_list<QWidget*> bold)
     for (QWidget* w : frame->findChildren<QWidget*>()) {
         if (!controlOf(w) && !qobject_cast<QGroupBox*>(w))
             continue;
-        w->setFont(windowFont(std::find(bold.begin(), bold.end(), w) != bold.end()));
+        w->setFont(frmMain::windowFont(std::find(bold.begin(), bold.end(), w) != bold.end()));
     }
 }
 
@@ -99,256 +78,234 @@ int valueText(const QString& Value)
     return int(platform::vb::Val(Value));
 }
 
+using F = frmMain;
+
+// A data-group box on a tab.
+constexpr Twips box(int left, int top)
+{
+    return {left, top, 1620, 240};
+}
+
+// Send tab: the data-group boxes, the PLU options and the product counts.
+constexpr ControlRow kSendFrame[] = {
+    {.kind = Kind::Frame, .name = "Frame2", .caption = "SEND TO REGISTER", .rect = {120, 120, 5745, 4170},
+     .parent = "fraMainForm", .member = to<&F::Frame2>},
+    {.kind = Kind::Tabs, .name = "sstSend", .caption = "ECR Files|Products", .rect = {120, 360, 5500, 3075},
+     .parent = "Frame2", .member = to<&F::sstSend>, .click = call<&F::sstSend_Click>},
+    {.kind = Kind::Button, .name = "cmdSend", .caption = "SEND", .rect = {3600, 3600, 1950, 465}, .parent = "Frame2",
+     .flags = flag::Default, .member = to<&F::cmdSend>, .click = call<&F::CmdSend_Click>},
+    {.kind = Kind::Check, .name = "ChkTest", .caption = "CommsTest", .rect = {2160, 3720, 1200, 240},
+     .parent = "Frame2", .tip = kCommsTestTip, .flags = flag::Checked, .member = to<&F::ChkTest>,
+     .click = call<&F::chkTest_Click>},
+    {.kind = Kind::Check, .name = "chkSendTime", .caption = "PCs Date &&Time", .rect = box(240, 840),
+     .parent = "sstSend", .page = 0, .tip = "This option sets the register date & time to your computers.",
+     .member = to<&F::chkSendTime>, .click = call<&F::ChkSendTime_Click>},
+    {.kind = Kind::Check, .name = "ChkSendLogo", .caption = "Receipt Logo", .rect = box(240, 1200),
+     .parent = "sstSend", .page = 0,
+     .tip = "This option programs your company name etc to be printed on the receipt.",
+     .member = to<&F::ChkSendLogo>, .click = call<&F::ChkSendLogo_Click>},
+    {.kind = Kind::Check, .name = "ChkSendFunctionText", .caption = "Function Text", .rect = box(240, 1560),
+     .parent = "sstSend", .page = 0, .tip = "This option sends the Function Text to the register.",
+     .member = to<&F::ChkSendFunctionText>, .click = call<&F::ChkSendFunctionText_Click>},
+    {.kind = Kind::Check, .name = "chkSendSRVparm", .caption = "SRV Parameters", .rect = box(240, 1920),
+     .parent = "sstSend", .page = 0, .tip = "Send the Service Parameters", .member = to<&F::chkSendSRVparm>,
+     .click = call<&F::chkSendSRVparm_Click>},
+    {.kind = Kind::Check, .name = "chkSendCondimentFile", .caption = "Condiment Tables", .rect = box(240, 2280),
+     .parent = "sstSend", .page = 0, .tip = "Send Condiment Tables", .member = to<&F::chkSendCondimentFile>,
+     .click = call<&F::chkSendCondimentFile_Click>},
+    {.kind = Kind::Check, .name = "chkSendPluMenuPreset", .caption = "PLU Menu Preset", .rect = box(240, 2640),
+     .parent = "sstSend", .page = 0, .tip = "Send PLU Menu Presets", .member = to<&F::chkSendPluMenuPreset>,
+     .click = call<&F::chkSendPluMenuPreset_Click>},
+    {.kind = Kind::Check, .name = "chkSendFreeKey", .caption = "Free Key Table", .rect = box(2000, 840),
+     .parent = "sstSend", .page = 0, .tip = "Send Free Key Table", .member = to<&F::chkSendFreeKey>,
+     .click = call<&F::chkSendFreeKey_Click>},
+    {.kind = Kind::Check, .name = "chkSendDirectKey", .caption = "Direct Keys", .rect = box(2000, 1200),
+     .parent = "sstSend", .page = 0, .tip = "Send Direct Key Table", .member = to<&F::chkSendDirectKey>,
+     .click = call<&F::chkSendDirectKey_Click>},
+    {.kind = Kind::Check, .name = "chkSendAutoKeys", .caption = "Auto Keys", .rect = box(2000, 1560),
+     .parent = "sstSend", .page = 0, .tip = "Send Automatic Sequencing Keys", .member = to<&F::chkSendAutoKeys>,
+     .click = call<&F::chkSendAutoKeys_Click>},
+    {.kind = Kind::Check, .name = "chkSendTouchScreen", .caption = "Touch Screen", .rect = box(2000, 1920),
+     .parent = "sstSend", .page = 0, .tip = "Send Touch Screen Keyboard Information",
+     .member = to<&F::chkSendTouchScreen>, .click = call<&F::chkSendTouchScreen_Click>},
+    {.kind = Kind::Check, .name = "chkSendAllRamData", .caption = "ECR RAM Image", .rect = box(3720, 480),
+     .parent = "sstSend", .page = 0, .tip = "Send a RAM Image to the ECR", .member = to<&F::chkSendAllRamData>,
+     .click = call<&F::chkSendAllRamData_Click>},
+    {.kind = Kind::Check, .name = "chkSendTcpConfig", .caption = "TCP/IP Config", .rect = box(3720, 840),
+     .parent = "sstSend", .page = 0, .tip = "Send the Orvanix TCP/IP Interface Configuration (7000 Jobs)",
+     .member = to<&F::chkSendTcpConfig>, .click = call<&F::chkSendTcpConfig_Click>},
+    {.kind = Kind::Check, .name = "chkBlow", .caption = "All ECR Files", .rect = box(3720, 1200), .parent = "sstSend",
+     .page = 0, .tip = "Send ALL the ECRs Files (RZ-1170/1210 only)", .member = to<&F::chkBlow>,
+     .click = call<&F::chkBlow_Click>},
+    {.kind = Kind::Button, .name = "cmdClearSend", .caption = kTickAllText, .rect = {3840, 2520, 1215, 320},
+     .parent = "sstSend", .page = 0, .tip = kTickAllTipText, .member = to<&F::cmdClearSend>,
+     .click = call<&F::cmdClearSend_Click>},
+    {.kind = Kind::Frame, .name = "Frame6", .caption = "Send PLU && EAN Options", .rect = {240, 720, 2775, 1695},
+     .parent = "sstSend", .page = 1, .member = to<&F::Frame6>},
+    {.kind = Kind::Option, .name = "optSendPluOption", .caption = "ALL", .rect = {120, 240, 780, 240},
+     .parent = "Frame6", .index = 0,
+     .tip = "Sends ALL PLU's and/or EAN's after deleting the files and sales in the register. The Modified Flag is "
+            "also cleared.",
+     .member = to<&F::optSendPluOption>, .click = call<&F::optSendPluOption_Click>},
+    {.kind = Kind::Option, .name = "optSendPluOption", .caption = "MODIFIED only", .rect = {120, 600, 1500, 240},
+     .parent = "Frame6", .index = 4, .tip = "Sends the modified PLU's and/or EAN's to the register.",
+     .member = to<&F::optSendPluOption>, .click = call<&F::optSendPluOption_Click>},
+    {.kind = Kind::Option, .name = "optSendPluOption", .caption = "MODIFIED only && Clear Flag",
+     .rect = {120, 960, 2460, 240}, .parent = "Frame6", .index = 1,
+     .tip = "Sends the modified PLU's and/or EAN's to the register, then clears the modified flag.",
+     .member = to<&F::optSendPluOption>, .click = call<&F::optSendPluOption_Click>},
+    // The deletions item keeps its index but is never shown or enabled.
+    {.kind = Kind::Option, .name = "optSendPluOption", .caption = "Plu DELETIONS", .rect = {1020, 240, 780, 240},
+     .parent = "Frame6", .index = 2, .flags = flag::Hidden | flag::Disabled, .member = to<&F::optSendPluOption>,
+     .click = call<&F::optSendPluOption_Click>},
+    {.kind = Kind::Option, .name = "optSendPluOption", .caption = "Don't send Plu's or EAN's",
+     .rect = {120, 1320, 2100, 240}, .parent = "Frame6", .index = 3, .tip = "Send nothing.", .flags = flag::Checked,
+     .member = to<&F::optSendPluOption>, .click = call<&F::optSendPluOption_Click>},
+    {.kind = Kind::Text, .name = "txtTotalPLURecords", .rect = {1800, 240, 855, 285}, .parent = "Frame6",
+     .tip = "The total number of PLUs and EANs in the database", .flags = flag::Locked | flag::AlignRight,
+     .back = vbButtonFace, .member = to<&F::txtTotalPLURecords>},
+    {.kind = Kind::Text, .name = "txtModifiedPLURecords", .rect = {1800, 600, 855, 285}, .parent = "Frame6",
+     .tip = "The number of modified PLUs and EANs in the database", .flags = flag::Locked | flag::AlignRight,
+     .back = vbButtonFace, .member = to<&F::txtModifiedPLURecords>},
+    {.kind = Kind::Check, .name = "chkSendDept", .caption = "Dept Information", .rect = {3240, 960, 1815, 240},
+     .parent = "sstSend", .page = 1, .tip = "This option sends Department information to the register.",
+     .member = to<&F::chkSendDept>, .click = call<&F::ChkSendDept_Click>},
+    {.kind = Kind::Check, .name = "chkSendEanLinks", .caption = "PLU Linked EANs", .rect = {3240, 1320, 1815, 240},
+     .parent = "sstSend", .page = 1, .tip = "This option sends PLU linked EAN information to the register.",
+     .member = to<&F::chkSendEanLinks>, .click = call<&F::chkSendEanLinks_Click>},
+};
+
+// Retrieve tab: the data-group boxes, the data groups, the sales and the GLU buffer options.
+constexpr ControlRow kRetrieveFrame[] = {
+    {.kind = Kind::Frame, .name = "Frame1", .caption = "RETRIEVE FROM  REGISTER", .rect = {5880, 120, 5745, 4170},
+     .parent = "fraMainForm", .member = to<&F::Frame1>},
+    {.kind = Kind::Tabs, .name = "sstGet", .caption = "ECR Files|Products|X/Z Reads|GLU Sales",
+     .rect = {120, 360, 5500, 3075}, .parent = "Frame1", .member = to<&F::sstGet>},
+    {.kind = Kind::Button, .name = "cmdRetrieve", .caption = "RETRIEVE", .rect = {120, 3600, 1950, 465},
+     .parent = "Frame1", .member = to<&F::cmdRetrieve>, .click = call<&F::cmdRetrieve_Click>},
+    {.kind = Kind::Check, .name = "ChkRtvTest", .caption = "CommsTest", .rect = {2640, 3720, 1200, 240},
+     .parent = "Frame1", .tip = kCommsTestTip, .flags = flag::Checked, .member = to<&F::ChkRtvTest>,
+     .click = call<&F::ChkRtvTest_Click>},
+    {.kind = Kind::Check, .name = "chkGetAndUpdateFDS", .caption = "File Data Structure", .rect = box(240, 840),
+     .parent = "sstGet", .page = 0, .tip = "Get File Data Structure", .member = to<&F::chkGetAndUpdateFDS>},
+    {.kind = Kind::Check, .name = "chkGetlogo", .caption = "Receipt Logo", .rect = box(240, 1200), .parent = "sstGet",
+     .page = 0, .tip = "Get Reciept LOGO", .member = to<&F::chkGetlogo>},
+    {.kind = Kind::Check, .name = "chkGetFunctionText", .caption = "Function Text", .rect = box(240, 1560),
+     .parent = "sstGet", .page = 0, .tip = "Get Function Text", .member = to<&F::chkGetFunctionText>},
+    {.kind = Kind::Check, .name = "chkGetSRVParameters", .caption = "SRV Parameters", .rect = box(240, 1920),
+     .parent = "sstGet", .page = 0, .tip = "Get Service Parameters", .member = to<&F::chkGetSRVParameters>},
+    {.kind = Kind::Check, .name = "chkGetCondiments", .caption = "Condiment Tables", .rect = box(240, 2280),
+     .parent = "sstGet", .page = 0, .tip = "Get Condiment Tables", .member = to<&F::chkGetCondiments>},
+    {.kind = Kind::Check, .name = "chkGetPluMenus", .caption = "PLU Menu Preset", .rect = box(240, 2640),
+     .parent = "sstGet", .page = 0, .tip = "Get PLU Menu Presets", .member = to<&F::chkGetPluMenus>},
+    {.kind = Kind::Check, .name = "chkGetFreekeys", .caption = "Free Key Table", .rect = box(2000, 840),
+     .parent = "sstGet", .page = 0, .tip = "Get Free Keys (Keyboard Layout)", .member = to<&F::chkGetFreekeys>,
+     .click = call<&F::chkGetFreekeys_Click>},
+    {.kind = Kind::Check, .name = "chkGetDirectKeys", .caption = "Direct Keys", .rect = box(2000, 1200),
+     .parent = "sstGet", .page = 0, .tip = "Get Direct Keys (Presets)", .member = to<&F::chkGetDirectKeys>,
+     .click = call<&F::chkGetDirectKeys_Click>},
+    {.kind = Kind::Check, .name = "chkGetAutoKeys", .caption = "Auto Keys", .rect = box(2000, 1560),
+     .parent = "sstGet", .page = 0, .tip = "Get Automatic Sequencing Keys", .member = to<&F::chkGetAutoKeys>},
+    {.kind = Kind::Check, .name = "chkGetTouchScreen", .caption = "Touch Screen", .rect = box(2000, 1920),
+     .parent = "sstGet", .page = 0, .tip = "Get Touch Screen Keyboard Information",
+     .member = to<&F::chkGetTouchScreen>},
+    {.kind = Kind::Check, .name = "chkGetAllRamData", .caption = "ECR RAM Image", .rect = box(3720, 480),
+     .parent = "sstGet", .page = 0, .tip = "Get a RAM Image of the ECR (NO Separate Files)",
+     .member = to<&F::chkGetAllRamData>},
+    {.kind = Kind::Check, .name = "chkGetTcpConfig", .caption = "TCP/IP Config", .rect = box(3720, 840),
+     .parent = "sstGet", .page = 0, .tip = "Get the Orvanix TCP/IP Interface Configuration (7000 Jobs)",
+     .member = to<&F::chkGetTcpConfig>},
+    {.kind = Kind::Check, .name = "chkSuck", .caption = "All ECR Files", .rect = box(3720, 1200), .parent = "sstGet",
+     .page = 0, .tip = "Get ALL the ECRs Files (RZ-1170/1210 only)", .member = to<&F::chkSuck>},
+    {.kind = Kind::Check, .name = "chkGetDepartments", .caption = "Departments", .rect = box(3600, 1080),
+     .parent = "sstGet", .page = 1, .tip = "Get Departments", .member = to<&F::chkGetDepartments>},
+    {.kind = Kind::Check, .name = "chkGetPLUs", .caption = "PLUs", .rect = box(3600, 1440), .parent = "sstGet",
+     .page = 1, .tip = "Get PLUs", .member = to<&F::chkGetPLUs>},
+    {.kind = Kind::Check, .name = "chkGetEANs", .caption = "EANs", .rect = box(3600, 1800), .parent = "sstGet",
+     .page = 1, .tip = "Get EANs", .member = to<&F::chkGetEANs>},
+    {.kind = Kind::Check, .name = "chkGetEanLinks", .caption = "PLU Linked EANs", .rect = {3600, 2160, 1815, 240},
+     .parent = "sstGet", .page = 1, .tip = "Get PLU Linked EANs", .member = to<&F::chkGetEanLinks>},
+    {.kind = Kind::Button, .name = "cmdClearGet", .caption = kTickAllText, .rect = {3840, 2520, 1215, 320},
+     .parent = "sstGet", .page = 0, .tip = kTickAllTipText, .member = to<&F::cmdClearGet>,
+     .click = call<&F::cmdClearGet_Click>},
+    {.kind = Kind::Frame, .name = "fraGetDataGroup", .caption = "Data Groups", .rect = {720, 720, 2295, 1815},
+     .parent = "sstGet", .page = 1, .member = to<&F::fraGetDataGroup>},
+    {.kind = Kind::Option, .name = "optGetAllRegisterData", .caption = "PLU's && Depts Only",
+     .rect = {120, 360, 1900, 240}, .parent = "fraGetDataGroup", .index = 3, .tip = "Get Dept and PLU files only.",
+     .member = to<&F::optGetAllRegisterData>, .click = call<&F::optGetAllRegisterData_Click>},
+    {.kind = Kind::Option, .name = "optGetAllRegisterData", .caption = "Include PLU's && Dept's",
+     .rect = {120, 720, 2025, 240}, .parent = "fraGetDataGroup", .index = 0,
+     .tip = "Get Logo, Func text, Free Key, Direct Key, SRV Parm, Condiments, PLU Menus and Touch Screen, Dept and "
+            "PLU files.",
+     .member = to<&F::optGetAllRegisterData>, .click = call<&F::optGetAllRegisterData_Click>},
+    {.kind = Kind::Option, .name = "optGetAllRegisterData", .caption = "Exclude PLU's && Dept's",
+     .rect = {120, 1080, 2025, 240}, .parent = "fraGetDataGroup", .index = 1,
+     .tip = "Get Logo, Func text, Free Key, Direct Key, SRV Parm, Condiments, PLU Menus and Touch Screen  files.",
+     .member = to<&F::optGetAllRegisterData>, .click = call<&F::optGetAllRegisterData_Click>},
+    {.kind = Kind::Option, .name = "optGetAllRegisterData", .caption = "None", .rect = {120, 1440, 1900, 240},
+     .parent = "fraGetDataGroup", .index = 2, .tip = "Don't get any data", .flags = flag::Checked,
+     .member = to<&F::optGetAllRegisterData>, .click = call<&F::optGetAllRegisterData_Click>},
+    {.kind = Kind::Frame, .name = "Frame5", .caption = "Calling Sales Options", .rect = {360, 720, 4695, 1455},
+     .parent = "sstGet", .page = 2, .member = to<&F::Frame5>},
+    {.kind = Kind::Option, .name = "optCallingSales", .caption = "X Read && Save to File",
+     .rect = {120, 360, 2100, 240}, .parent = "Frame5", .index = 0,
+     .tip = "Do an X1/X2 read of the register, saving the data to a 'CSV' file -> YYYYMMDD[Reg#]X.CSV.",
+     .member = to<&F::optCallingSales>},
+    {.kind = Kind::Option, .name = "optCallingSales", .caption = "Z Read && Save to File",
+     .rect = {120, 720, 2100, 240}, .parent = "Frame5", .index = 1,
+     .tip = "Do a Z1/Z2 read of the register, saving the data to a 'CSV' file -> YYYYMMDD[Reg#]Z.CSV",
+     .member = to<&F::optCallingSales>},
+    {.kind = Kind::Option, .name = "optCallingSales", .caption = "Don't call sales", .rect = {120, 1080, 2100, 240},
+     .parent = "Frame5", .index = 2, .tip = "Don't call sales", .flags = flag::Checked,
+     .member = to<&F::optCallingSales>},
+    {.kind = Kind::Option, .name = "optCallingSales", .caption = "Clear ECR Sales", .rect = {2640, 720, 1500, 240},
+     .parent = "Frame5", .index = 3, .tip = "Clear the sales without saving to file",
+     .member = to<&F::optCallingSales>},
+    {.kind = Kind::Label, .name = "lblSalesInfo",
+     .caption = "These options call/clear; PLU, EAN, Department, Transaction, Hourly, Clerk/Cashier and Customer "
+                "Sales.",
+     .rect = {240, 2400, 4935, 495}, .parent = "sstGet", .page = 2, .flags = flag::AlignCenter | flag::WordWrap,
+     .member = to<&F::lblSalesInfo>},
+    {.kind = Kind::Frame, .name = "Frame8", .caption = "GLU Buffer Options", .rect = {1320, 840, 2535, 1455},
+     .parent = "sstGet", .page = 3, .member = to<&F::Frame8>},
+    {.kind = Kind::Option, .name = "optGluBuffer", .caption = "X Read && Save to File", .rect = {120, 360, 2175, 255},
+     .parent = "Frame8", .index = 2,
+     .tip = "Do an X read of the GLU Buffer, saving the data to a 'CSV' file -> YYYYMMDD[Reg#]XGLU.CSV",
+     .member = to<&F::optGluBuffer>},
+    {.kind = Kind::Option, .name = "optGluBuffer", .caption = "Z Read && Save to File", .rect = {120, 720, 2175, 255},
+     .parent = "Frame8", .index = 1,
+     .tip = "Do a Z read of the GLU Buffer, saving the data to a 'CSV' file -> YYYYMMDD[Reg#]ZGLU.CSV",
+     .member = to<&F::optGluBuffer>},
+    {.kind = Kind::Option, .name = "optGluBuffer", .caption = "Don't read GLU Buffer", .rect = {120, 1080, 2175, 255},
+     .parent = "Frame8", .index = 0, .tip = "Don't read GLU Buffer", .flags = flag::Checked,
+     .member = to<&F::optGluBuffer>},
+};
+
 }  // namespace
 
 // ---- building ---------------------------------------------------------------------
 
+QFont frmMain::windowFont(bool bold)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    f.setItalic(true);
+    f.setBold(bold);
+    return f;
+}
+
 void frmMain::buildSendFrame()
 {
-    Frame2 = groupFrame(fraMainForm, QStringLiteral("Frame2"), QStringLiteral("SEND TO REGISTER"));
-    placeTwips(Frame2, 120, 120, 5745, 4170);
-
-    sstSend = new TabControl(Frame2, QStringLiteral("sstSend"), 2, 2);
-    sstSend->setTabCaption(0, QStringLiteral("ECR Files"));
-    sstSend->setTabCaption(1, QStringLiteral("Products"));
-    placeTwips(sstSend, 120, 360, 5500, 3075);
-    cmdSend = new CommandButton(Frame2, QStringLiteral("cmdSend"), QStringLiteral("SEND"));
-    placeTwips(cmdSend, 3600, 3600, 1950, 465);
-    cmdSend->setDefault(true);
-    ChkTest = new CheckBox(Frame2, QStringLiteral("ChkTest"), QStringLiteral("CommsTest"));
-    placeTwips(ChkTest, 2160, 3720, 1200, 240);
-    ChkTest->setToolTip(QStringLiteral("Tests to see if communications are possible."));
-    ChkTest->setValue(vbChecked);
-
-    struct Box {
-        CheckBox** box;
-        const char* name;
-        const char* caption;
-        int left, top;
-        const char* tip;
-        void (frmMain::*click)();
-    };
-    const Box files[] = {
-        {&chkSendTime, "chkSendTime", "PCs Date &&Time", 240, 840,
-         "This option sets the register date & time to your computers.", &frmMain::ChkSendTime_Click},
-        {&ChkSendLogo, "ChkSendLogo", "Receipt Logo", 240, 1200,
-         "This option programs your company name etc to be printed on the receipt.", &frmMain::ChkSendLogo_Click},
-        {&ChkSendFunctionText, "ChkSendFunctionText", "Function Text", 240, 1560,
-         "This option sends the Function Text to the register.", &frmMain::ChkSendFunctionText_Click},
-        {&chkSendSRVparm, "chkSendSRVparm", "SRV Parameters", 240, 1920, "Send the Service Parameters",
-         &frmMain::chkSendSRVparm_Click},
-        {&chkSendCondimentFile, "chkSendCondimentFile", "Condiment Tables", 240, 2280, "Send Condiment Tables",
-         &frmMain::chkSendCondimentFile_Click},
-        {&chkSendPluMenuPreset, "chkSendPluMenuPreset", "PLU Menu Preset", 240, 2640, "Send PLU Menu Presets",
-         &frmMain::chkSendPluMenuPreset_Click},
-        {&chkSendFreeKey, "chkSendFreeKey", "Free Key Table", 2000, 840, "Send Free Key Table",
-         &frmMain::chkSendFreeKey_Click},
-        {&chkSendDirectKey, "chkSendDirectKey", "Direct Keys", 2000, 1200, "Send Direct Key Table",
-         &frmMain::chkSendDirectKey_Click},
-        {&chkSendAutoKeys, "chkSendAutoKeys", "Auto Keys", 2000, 1560, "Send Automatic Sequencing Keys",
-         &frmMain::chkSendAutoKeys_Click},
-        {&chkSendTouchScreen, "chkSendTouchScreen", "Touch Screen", 2000, 1920,
-         "Send Touch Screen Keyboard Information", &frmMain::chkSendTouchScreen_Click},
-        {&chkSendAllRamData, "chkSendAllRamData", "ECR RAM Image", 3720, 480, "Send a RAM Image to the ECR",
-         &frmMain::chkSendAllRamData_Click},
-        {&chkSendTcpConfig, "chkSendTcpConfig", "TCP/IP Config", 3720, 840,
-         "Send the Orvanix TCP/IP Interface Configuration (7000 Jobs)", &frmMain::chkSendTcpConfig_Click},
-        {&chkBlow, "chkBlow", "All ECR Files", 3720, 1200, "Send ALL the ECRs Files (RZ-1170/1210 only)",
-         &frmMain::chkBlow_Click},
-    };
-    for (const Box& b : files) {
-        auto* c = new CheckBox(sstSend->page(0), QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        placeOnTab(c, b.left, b.top, 1620, 240);
-        c->setToolTip(QString::fromUtf8(b.tip));
-        const auto click = b.click;
-        c->Click = [this, click] { (this->*click)(); };
-        *b.box = c;
-    }
-    cmdClearSend = new CommandButton(sstSend->page(0), QStringLiteral("cmdClearSend"), kTickAll);
-    placeOnTab(cmdClearSend, 3840, 2520, 1215, 320);
-    cmdClearSend->setToolTip(kTickAllTip);
-    cmdClearSend->Click = [this] { cmdClearSend_Click(); };
-
-    Frame6 = groupFrame(sstSend->page(1), QStringLiteral("Frame6"), QStringLiteral("Send PLU && EAN Options"));
-    placeOnTab(Frame6, 240, 720, 2775, 1695);
-    struct Option {
-        int index;
-        const char* caption;
-        int left, top, width;
-        const char* tip;
-    };
-    const Option options[] = {
-        {0, "ALL", 120, 240, 780,
-         "Sends ALL PLU's and/or EAN's after deleting the files and sales in the register. The Modified Flag is also "
-         "cleared."},
-        {4, "MODIFIED only", 120, 600, 1500, "Sends the modified PLU's and/or EAN's to the register."},
-        {1, "MODIFIED only && Clear Flag", 120, 960, 2460,
-         "Sends the modified PLU's and/or EAN's to the register, then clears the modified flag."},
-        {2, "Plu DELETIONS", 1020, 240, 780, ""},
-        {3, "Don't send Plu's or EAN's", 120, 1320, 2100, "Send nothing."},
-    };
-    for (const Option& o : options) {
-        auto* b = optSendPluOption.add(o.index, new OptionButton(Frame6, {}, QString::fromUtf8(o.caption)));
-        placeTwips(b, o.left, o.top, o.width, 240);
-        if (*o.tip)
-            b->setToolTip(QString::fromUtf8(o.tip));
-    }
-    // The deletions item keeps its index but is never shown or enabled.
-    optSendPluOption(2).setVisible(false);
-    optSendPluOption(2).setEnabled(false);
-    optSendPluOption(3).setValue(true);
-    optSendPluOption.wire(
-        [this](int index, OptionButton& b) { b.Click = [this, index] { optSendPluOption_Click(int16_t(index)); }; });
-
-    txtTotalPLURecords = new TextBox(Frame6, QStringLiteral("txtTotalPLURecords"));
-    placeTwips(txtTotalPLURecords, 1800, 240, 855, 285);
-    txtTotalPLURecords->setToolTip(QStringLiteral("The total number of PLUs and EANs in the database"));
-    txtModifiedPLURecords = new TextBox(Frame6, QStringLiteral("txtModifiedPLURecords"));
-    placeTwips(txtModifiedPLURecords, 1800, 600, 855, 285);
-    txtModifiedPLURecords->setToolTip(QStringLiteral("The number of modified PLUs and EANs in the database"));
-    for (TextBox* t : {txtTotalPLURecords, txtModifiedPLURecords}) {
-        t->setLocked(true);
-        t->setAlignment(vbRightJustify);
-        t->setBackColor(vbButtonFace);
-    }
-
-    chkSendDept = new CheckBox(sstSend->page(1), QStringLiteral("chkSendDept"), QStringLiteral("Dept Information"));
-    placeOnTab(chkSendDept, 3240, 960, 1815, 240);
-    chkSendDept->setToolTip(QStringLiteral("This option sends Department information to the register."));
-    chkSendDept->Click = [this] { ChkSendDept_Click(); };
-    chkSendEanLinks =
-        new CheckBox(sstSend->page(1), QStringLiteral("chkSendEanLinks"), QStringLiteral("PLU Linked EANs"));
-    placeOnTab(chkSendEanLinks, 3240, 1320, 1815, 240);
-    chkSendEanLinks->setToolTip(QStringLiteral("This option sends PLU linked EAN information to the register."));
-    chkSendEanLinks->Click = [this] { chkSendEanLinks_Click(); };
-
-    ChkTest->Click = [this] { chkTest_Click(); };
-    sstSend->Click = [this](int PreviousTab) { sstSend_Click(int16_t(PreviousTab)); };
+    buildControls(*this, kSendFrame);
     runFrameColours(Frame2, sstSend);
     controlFonts(Frame2, {cmdSend, cmdClearSend});
 }
 
 void frmMain::buildRetrieveFrame()
 {
-    Frame1 = groupFrame(fraMainForm, QStringLiteral("Frame1"), QStringLiteral("RETRIEVE FROM  REGISTER"));
-    placeTwips(Frame1, 5880, 120, 5745, 4170);
-
-    sstGet = new TabControl(Frame1, QStringLiteral("sstGet"), 4, 4);
-    int tab = 0;
-    for (const char* caption : {"ECR Files", "Products", "X/Z Reads", "GLU Sales"})
-        sstGet->setTabCaption(tab++, QString::fromLatin1(caption));
-    placeTwips(sstGet, 120, 360, 5500, 3075);
-    cmdRetrieve = new CommandButton(Frame1, QStringLiteral("cmdRetrieve"), QStringLiteral("RETRIEVE"));
-    placeTwips(cmdRetrieve, 120, 3600, 1950, 465);
-    ChkRtvTest = new CheckBox(Frame1, QStringLiteral("ChkRtvTest"), QStringLiteral("CommsTest"));
-    placeTwips(ChkRtvTest, 2640, 3720, 1200, 240);
-    ChkRtvTest->setToolTip(QStringLiteral("Tests to see if communications are possible."));
-    ChkRtvTest->setValue(vbChecked);
-    ChkRtvTest->Click = [this] { ChkRtvTest_Click(); };
-
-    struct Box {
-        CheckBox** box;
-        const char* name;
-        const char* caption;
-        int tab, left, top, width;
-        const char* tip;
-    };
-    const Box boxes[] = {
-        {&chkGetAndUpdateFDS, "chkGetAndUpdateFDS", "File Data Structure", 0, 240, 840, 1620,
-         "Get File Data Structure"},
-        {&chkGetlogo, "chkGetlogo", "Receipt Logo", 0, 240, 1200, 1620, "Get Reciept LOGO"},
-        {&chkGetFunctionText, "chkGetFunctionText", "Function Text", 0, 240, 1560, 1620, "Get Function Text"},
-        {&chkGetSRVParameters, "chkGetSRVParameters", "SRV Parameters", 0, 240, 1920, 1620, "Get Service Parameters"},
-        {&chkGetCondiments, "chkGetCondiments", "Condiment Tables", 0, 240, 2280, 1620, "Get Condiment Tables"},
-        {&chkGetPluMenus, "chkGetPluMenus", "PLU Menu Preset", 0, 240, 2640, 1620, "Get PLU Menu Presets"},
-        {&chkGetFreekeys, "chkGetFreekeys", "Free Key Table", 0, 2000, 840, 1620, "Get Free Keys (Keyboard Layout)"},
-        {&chkGetDirectKeys, "chkGetDirectKeys", "Direct Keys", 0, 2000, 1200, 1620, "Get Direct Keys (Presets)"},
-        {&chkGetAutoKeys, "chkGetAutoKeys", "Auto Keys", 0, 2000, 1560, 1620, "Get Automatic Sequencing Keys"},
-        {&chkGetTouchScreen, "chkGetTouchScreen", "Touch Screen", 0, 2000, 1920, 1620,
-         "Get Touch Screen Keyboard Information"},
-        {&chkGetAllRamData, "chkGetAllRamData", "ECR RAM Image", 0, 3720, 480, 1620,
-         "Get a RAM Image of the ECR (NO Separate Files)"},
-        {&chkGetTcpConfig, "chkGetTcpConfig", "TCP/IP Config", 0, 3720, 840, 1620,
-         "Get the Orvanix TCP/IP Interface Configuration (7000 Jobs)"},
-        {&chkSuck, "chkSuck", "All ECR Files", 0, 3720, 1200, 1620, "Get ALL the ECRs Files (RZ-1170/1210 only)"},
-        {&chkGetDepartments, "chkGetDepartments", "Departments", 1, 3600, 1080, 1620, "Get Departments"},
-        {&chkGetPLUs, "chkGetPLUs", "PLUs", 1, 3600, 1440, 1620, "Get PLUs"},
-        {&chkGetEANs, "chkGetEANs", "EANs", 1, 3600, 1800, 1620, "Get EANs"},
-        {&chkGetEanLinks, "chkGetEanLinks", "PLU Linked EANs", 1, 3600, 2160, 1815, "Get PLU Linked EANs"},
-    };
-    for (const Box& b : boxes) {
-        auto* c = new CheckBox(sstGet->page(b.tab), QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        placeOnTab(c, b.left, b.top, b.width, 240);
-        c->setToolTip(QString::fromUtf8(b.tip));
-        *b.box = c;
-    }
-    chkGetDirectKeys->Click = [this] { chkGetDirectKeys_Click(); };
-    chkGetFreekeys->Click = [this] { chkGetFreekeys_Click(); };
-    cmdClearGet = new CommandButton(sstGet->page(0), QStringLiteral("cmdClearGet"), kTickAll);
-    placeOnTab(cmdClearGet, 3840, 2520, 1215, 320);
-    cmdClearGet->setToolTip(kTickAllTip);
-    cmdClearGet->Click = [this] { cmdClearGet_Click(); };
-
-    struct Option {
-        int index;
-        const char* caption;
-        int left, top, width, height;
-        const char* tip;
-    };
-    auto options = [](ControlArray<OptionButton>& group, QWidget* frame, std::initializer_list<Option> list) {
-        for (const Option& o : list) {
-            auto* b = group.add(o.index, new OptionButton(frame, {}, QString::fromUtf8(o.caption)));
-            placeTwips(b, o.left, o.top, o.width, o.height);
-            b->setToolTip(QString::fromUtf8(o.tip));
-        }
-    };
-
-    fraGetDataGroup = groupFrame(sstGet->page(1), QStringLiteral("fraGetDataGroup"), QStringLiteral("Data Groups"));
-    placeOnTab(fraGetDataGroup, 720, 720, 2295, 1815);
-    options(optGetAllRegisterData, fraGetDataGroup,
-            {{3, "PLU's && Depts Only", 120, 360, 1900, 240, "Get Dept and PLU files only."},
-             {0, "Include PLU's && Dept's", 120, 720, 2025, 240,
-              "Get Logo, Func text, Free Key, Direct Key, SRV Parm, Condiments, PLU Menus and Touch Screen, Dept and "
-              "PLU files."},
-             {1, "Exclude PLU's && Dept's", 120, 1080, 2025, 240,
-              "Get Logo, Func text, Free Key, Direct Key, SRV Parm, Condiments, PLU Menus and Touch Screen  files."},
-             {2, "None", 120, 1440, 1900, 240, "Don't get any data"}});
-    optGetAllRegisterData(2).setValue(true);
-    optGetAllRegisterData.wire([this](int index, OptionButton& b) {
-        b.Click = [this, index] { optGetAllRegisterData_Click(int16_t(index)); };
-    });
-
-    Frame5 = groupFrame(sstGet->page(2), QStringLiteral("Frame5"), QStringLiteral("Calling Sales Options"));
-    placeOnTab(Frame5, 360, 720, 4695, 1455);
-    options(optCallingSales, Frame5,
-            {{0, "X Read && Save to File", 120, 360, 2100, 240,
-              "Do an X1/X2 read of the register, saving the data to a 'CSV' file -> YYYYMMDD[Reg#]X.CSV."},
-             {1, "Z Read && Save to File", 120, 720, 2100, 240,
-              "Do a Z1/Z2 read of the register, saving the data to a 'CSV' file -> YYYYMMDD[Reg#]Z.CSV"},
-             {2, "Don't call sales", 120, 1080, 2100, 240, "Don't call sales"},
-             {3, "Clear ECR Sales", 2640, 720, 1500, 240, "Clear the sales without saving to file"}});
-    optCallingSales(2).setValue(true);
-    lblSalesInfo = new Label(sstGet->page(2), QStringLiteral("lblSalesInfo"),
-                             QStringLiteral("These options call/clear; PLU, EAN, Department, Transaction, Hourly, "
-                                            "Clerk/Cashier and Customer Sales."));
-    placeOnTab(lblSalesInfo, 240, 2400, 4935, 495);
-    lblSalesInfo->setAlignment(vbCenter);
-    lblSalesInfo->setWordWrap(true);
-
-    Frame8 = groupFrame(sstGet->page(3), QStringLiteral("Frame8"), QStringLiteral("GLU Buffer Options"));
-    placeOnTab(Frame8, 1320, 840, 2535, 1455);
-    options(optGluBuffer, Frame8,
-            {{2, "X Read && Save to File", 120, 360, 2175, 255,
-              "Do an X read of the GLU Buffer, saving the data to a 'CSV' file -> YYYYMMDD[Reg#]XGLU.CSV"},
-             {1, "Z Read && Save to File", 120, 720, 2175, 255,
-              "Do a Z read of the GLU Buffer, saving the data to a 'CSV' file -> YYYYMMDD[Reg#]ZGLU.CSV"},
-             {0, "Don't read GLU Buffer", 120, 1080, 2175, 255, "Don't read GLU Buffer"}});
-    optGluBuffer(0).setValue(true);
+    buildControls(*this, kRetrieveFrame);
     runFrameColours(Frame1, sstGet);
     controlFonts(Frame1, {cmdRetrieve, cmdClearGet, lblSalesInfo});
-
-    tabValues_ = std::make_unique<TabValues>(*this);
-    setRunTabValues(tabValues_.get());
 }
 
 RunTabValues& frmMain::tabValues()

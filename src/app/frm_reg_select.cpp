@@ -9,11 +9,11 @@
 #include "link/register_types.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 #include "send/memory_image.h"
 
-#include <QFont>
 #include <algorithm>
 #include <cmath>
 
@@ -90,26 +90,43 @@ void swap_em(int16_t& m1, int16_t& m2)
     m2 = t;
 }
 
+namespace {
+using F = frmRegSelect;
+// 8325 x 7200 is the outer size; the client area is made tall enough for the
+// button row (it ends at 7095) and a margin under it.
+constexpr WindowRow kWindow = {"Register Select", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 8325 - 120,
+                               6720 + 375 + 120};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Grid, .name = "vsFgRegisters", .rect = {120, 120, 8055, 6000}, .member = to<&F::vsFgRegisters>},
+    {.kind = Kind::Label, .name = "lblInfoMessage", .rect = {120, 6240, 8055, 375},
+     .flags = flag::AlignCenter | flag::Bold | flag::Hidden, .fore = vbHighlight, .member = to<&F::lblInfoMessage>},
+    {.kind = Kind::Button, .name = "btnSelectAll", .caption = "Select All", .rect = {120, 6720, 1575, 375},
+     .member = to<&F::btnSelectAll>, .click = call<&F::btnSelectAll_Click>},
+    {.kind = Kind::Button, .name = "btnUnselectAll", .caption = "Unselect All", .rect = {1800, 6720, 1575, 375},
+     .member = to<&F::btnUnselectAll>, .click = call<&F::btnUnselectAll_Click>},
+    // Enter and Escape both cancel.
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Cancel", .rect = {5040, 6720, 1575, 375},
+     .tip = "Cancel the current operation and close the form", .flags = flag::Default | flag::Cancel,
+     .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+    {.kind = Kind::Button, .name = "btCommand", .caption = "Action", .rect = {6720, 6720, 1455, 375},
+     .tip = "Perform the selected operation", .flags = flag::Bold | flag::Disabled, .member = to<&F::btCommand>,
+     .click = call<&F::btCommand_Click>},
+};
+}  // namespace
+
 frmRegSelect::frmRegSelect() : FormInstance(QStringLiteral("frmRegSelect"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
-    setStartUpPosition(StartUpPosition::CenterOwner);
+    setUpWindow(*this, kWindow);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setCaption(QStringLiteral("Register Select"));
-    // 8325 x 7200 is the outer size; the client area is made tall enough for the
-    // button row (it ends at 7095) and a margin under it.
-    setClientSizeTwips(8325 - 120, 6720 + 375 + 120);
-    QWidget* c = clientArea();
+    buildControls(*this, kControls);
 
-    vsFgRegisters = new FlexGrid(c);
-    vsFgRegisters->setObjectName(QStringLiteral("vsFgRegisters"));
-    placeTwips(vsFgRegisters, 120, 120, 8055, 6000);
+    // By hand, not RecordGrid::setUp: the marks are the bold text and "Yes"
+    // (a highlighted current row would read as one more mark), and a heading
+    // sort or type-ahead would move the rows under the marks.
     vsFgRegisters->setCols(5);
     vsFgRegisters->setRows(1);
     vsFgRegisters->setSelectionMode(FlexGrid::flexSelectionByRow);
-    // The marks are the bold text and "Yes"; a highlighted current row would read
-    // as one more mark.
     vsFgRegisters->setHighLight(FlexGrid::flexHighlightNever);
     const int widths[] = {1500, 495, 3000, 1995, 495};
     const char* headings[] = {"Register Number", "Type", "Register Name", "Modem Number", "Selected"};
@@ -123,37 +140,6 @@ frmRegSelect::frmRegSelect() : FormInstance(QStringLiteral("frmRegSelect"))
             [this](int b, int s, double x, double y) { vsFgRegisters_MouseDown(b, s, x, y); });
     connect(vsFgRegisters, &FlexGrid::MouseUp, this,
             [this](int b, int s, double x, double y) { vsFgRegisters_MouseUp(b, s, x, y); });
-
-    lblInfoMessage = new Label(c, QStringLiteral("lblInfoMessage"));
-    placeTwips(lblInfoMessage, 120, 6240, 8055, 375);
-    lblInfoMessage->setAlignment(vbCenter);
-    QFont bold = lblInfoMessage->font();
-    bold.setBold(true);
-    lblInfoMessage->setFont(bold);
-    lblInfoMessage->setForeColor(vbHighlight);
-    lblInfoMessage->setVisible(false);
-
-    btnSelectAll = new CommandButton(c, QStringLiteral("btnSelectAll"), QStringLiteral("Select All"));
-    placeTwips(btnSelectAll, 120, 6720, 1575, 375);
-    btnSelectAll->Click = [this] { btnSelectAll_Click(); };
-    btnUnselectAll = new CommandButton(c, QStringLiteral("btnUnselectAll"), QStringLiteral("Unselect All"));
-    placeTwips(btnUnselectAll, 1800, 6720, 1575, 375);
-    btnUnselectAll->Click = [this] { btnUnselectAll_Click(); };
-    btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
-    placeTwips(btCancel, 5040, 6720, 1575, 375);
-    btCancel->setToolTip(QStringLiteral("Cancel the current operation and close the form"));
-    btCancel->Click = [this] { btCancel_Click(); };
-    btCommand = new CommandButton(c, QStringLiteral("btCommand"), QStringLiteral("Action"));
-    placeTwips(btCommand, 6720, 6720, 1455, 375);
-    QFont boldButton = btCommand->font();
-    boldButton.setBold(true);
-    btCommand->setFont(boldButton);
-    btCommand->setToolTip(QStringLiteral("Perform the selected operation"));
-    btCommand->setEnabled(false);
-    btCommand->Click = [this] { btCommand_Click(); };
-    // Enter and Escape both cancel.
-    setDefaultButton(btCancel);
-    setCancelButton(btCancel);
 }
 
 void frmRegSelect::Form_Load()

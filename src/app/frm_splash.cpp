@@ -11,6 +11,7 @@
 #include "faults/mod_fail_safe.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -55,6 +56,21 @@ QString makeVersionText(int major, int minor, int revision)
         versionRevisionDigits(revision) + QLatin1Char(']');
 }
 
+namespace {
+using F = frmSplash;
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Frame, .name = "Frame1", .rect = {120, 0, 9600, 4515}, .member = to<&F::Frame1>},
+    {.kind = Kind::Picture, .name = "Picture2", .rect = {5280, 240, 4200, 4125}, .parent = "Frame1",
+     .member = to<&F::Picture2>},
+    {.kind = Kind::Label, .name = "lblVersion", .rect = {240, 3840, 5000, 360}, .parent = "Frame1",
+     .member = to<&F::lblVersion>},
+    {.kind = Kind::Label, .name = "Label3", .caption = "Programming and read-out of cash registers",
+     .rect = {270, 4200, 9000, 240}, .parent = "Frame1", .flags = flag::AlignRight, .member = to<&F::Label3>},
+    {.kind = Kind::Picture, .name = "picVeltraLinkSmall", .rect = {240, 1440, 4575, 1215},
+     .flags = flag::Borderless | flag::Hidden, .back = 0xFFFFFF, .member = to<&F::picVeltraLinkSmall>},
+};
+}  // namespace
+
 frmSplash::frmSplash() : FormInstance(QStringLiteral("frmSplash"))
 {
     setBorderStyle(BorderStyle::FixedDialog);
@@ -62,25 +78,12 @@ frmSplash::frmSplash() : FormInstance(QStringLiteral("frmSplash"))
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setClientSizeTwips(9825, 4620);
     setStyleSheet(QStringLiteral("background: white;"));
-    Frame1 = new QGroupBox(clientArea());
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 120, 0, 9600, 4515);
-    Picture2 = new PictureBox(Frame1, QStringLiteral("Picture2"));
-    placeTwips(Picture2, 5280, 240, 4200, 4125);
-    lblVersion = new Label(Frame1, QStringLiteral("lblVersion"));
-    placeTwips(lblVersion, 240, 3840, 5000, 360);
+    buildControls(*this, kControls);
+    // The face as named, not the table's mapped one.
     QFont f(QStringLiteral("MS Sans Serif"), 12);
     f.setBold(true);
     lblVersion->setFont(f);
-    Label3 = new Label(Frame1, QStringLiteral("Label3"), QStringLiteral("Programming and read-out of cash registers"));
-    placeTwips(Label3, 270, 4200, 9000, 240);
-    Label3->setAlignment(vbRightJustify);
-    picVeltraLinkSmall = new PictureBox(clientArea(), QStringLiteral("picVeltraLinkSmall"));
-    placeTwips(picVeltraLinkSmall, 240, 1440, 4575, 1215);
-    picVeltraLinkSmall->setBorderStyle(0);
-    picVeltraLinkSmall->setBackColor(0xFFFFFF);
     picVeltraLinkSmall->setPicture(productPicture(picVeltraLinkSmall->size()));
-    picVeltraLinkSmall->setVisible(false);
 }
 
 void frmSplash::Form_Load()

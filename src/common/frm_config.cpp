@@ -6,6 +6,7 @@
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
@@ -63,26 +64,39 @@ QString numberText(const QString& text, const QVariant& def)
 
 }  // namespace
 
+using namespace platform::forms;
+
+namespace {
+using F = frmConfig;
+constexpr MenuRow kMenus[] = {
+    {.name = "mnuFile", .caption = "&File"},
+    {.name = "mnuRewrite", .caption = "&Rewrite Config File", .parent = "mnuFile", .click = call<&F::mnuRewrite_Click>},
+    {.name = "mnuExit", .caption = "E&xit", .parent = "mnuFile", .click = call<&F::mnuExit_Click>},
+    {.name = "mnuFields", .caption = "&Fields"},
+    {.name = "mnuIncludeAll", .caption = "&Include All", .parent = "mnuFields", .click = call<&F::mnuIncludeAll_Click>},
+    {.name = "mnuExcludeAll", .caption = "&Exclude All", .parent = "mnuFields", .click = call<&F::mnuExcludeAll_Click>},
+    {.name = "mnuOnlyInOriginal", .caption = "&Only in Original Config", .parent = "mnuFields",
+     .click = call<&F::mnuOnlyInOriginal_Click>},
+};
+// The settings' rows are made at load, one per shown setting (makeForm).
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Combo, .name = "cboTransportOverride", .flags = flag::Hidden,
+     .member = to<&F::cboTransportOverride>},
+};
+}  // namespace
+
 frmConfig::frmConfig() : FormInstance(QStringLiteral("frmConfig"))
 {
-    using namespace platform::forms;
     setBorderStyle(BorderStyle::FixedSingle);
     setWindowTitle(QStringLiteral("Configuration Information"));
-    MenuItem* file = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    mnuRewrite = file->add(QStringLiteral("mnuRewrite"), QStringLiteral("&Rewrite Config File"));
-    mnuRewrite->Click = [this] { mnuRewrite_Click(); };
-    mnuExit = file->add(QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
-    mnuExit->Click = [this] { mnuExit_Click(); };
-    MenuItem* fields = addMenu(QStringLiteral("mnuFields"), QStringLiteral("&Fields"));
-    mnuIncludeAll = fields->add(QStringLiteral("mnuIncludeAll"), QStringLiteral("&Include All"));
-    mnuIncludeAll->Click = [this] { mnuIncludeAll_Click(); };
-    mnuExcludeAll = fields->add(QStringLiteral("mnuExcludeAll"), QStringLiteral("&Exclude All"));
-    mnuExcludeAll->Click = [this] { mnuExcludeAll_Click(); };
-    mnuOnlyInOriginal = fields->add(QStringLiteral("mnuOnlyInOriginal"), QStringLiteral("&Only in Original Config"));
-    mnuOnlyInOriginal->Click = [this] { mnuOnlyInOriginal_Click(); };
+    const MenuSet menus = buildMenus(*this, kMenus);
+    mnuRewrite = menus.get(QStringLiteral("mnuRewrite"));
+    mnuExit = menus.get(QStringLiteral("mnuExit"));
+    mnuIncludeAll = menus.get(QStringLiteral("mnuIncludeAll"));
+    mnuExcludeAll = menus.get(QStringLiteral("mnuExcludeAll"));
+    mnuOnlyInOriginal = menus.get(QStringLiteral("mnuOnlyInOriginal"));
     client = clientArea();
-    cboTransportOverride = new ComboBox(client, QStringLiteral("cboTransportOverride"));
-    cboTransportOverride->hide();
+    buildControls(*this, kControls);
 }
 
 void frmConfig::Form_Load()

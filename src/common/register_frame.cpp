@@ -5,7 +5,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/form.h"
 #include "platform/forms/vb.h"
 
@@ -15,32 +15,33 @@ using namespace platform::forms;
 
 namespace {
 constexpr const char* kModule = "RegisterFrame";
+constexpr FontSpec kBold = {"MS Sans Serif", 8.25};
+// The name and type: bold, centred on one line in a sunken box.
+constexpr std::uint32_t kBoxed = flag::Bold | flag::Bordered | flag::AlignCenter | flag::NoWrap;
 }  // namespace
 
 RegisterFrame::RegisterFrame(Form* form, QWidget* parent, int x, int y, int width, int height) : form_(form)
 {
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    Frame1 = new QGroupBox(QStringLiteral("Current ECR"), parent);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setToolTip(QStringLiteral("Information displayed is for this Register."));
-    placeTwips(Frame1, x, y, width, height);
-    auto* number = lblRegisterNumber.add(0, new Label(Frame1, {}, QStringLiteral("Register:")));
-    number->setFont(bold);
-    placeTwips(number, 120, 285, 1000, 255);
-    cbRegno = new ComboBox(Frame1, QStringLiteral("cbRegno"));
-    placeTwips(cbRegno, 1200, 240, 3135, 315);
-    auto boxed = [&](const QString& name, int left, int w) {
-        auto* l = new Label(Frame1, name);
-        l->setFont(bold);
-        l->setBorderStyle(1);
-        l->setAlignment(vbCenter);
-        l->setWordWrap(false);
-        placeTwips(l, left, 720, w, 315);
-        return l;
+    // The frame's place is the window's; its controls' places are the kit's.
+    const ControlRow rows[] = {
+        {.kind = Kind::Frame, .name = "Frame1", .caption = "Current ECR", .rect = {x, y, width, height},
+         .tip = "Information displayed is for this Register."},
+        {.kind = Kind::Label, .name = "lblRegisterNumber", .caption = "Register:", .rect = {120, 285, 1000, 255},
+         .parent = "Frame1", .index = 0, .flags = flag::Bold, .font = kBold},
+        {.kind = Kind::Combo, .name = "cbRegno", .rect = {1200, 240, 3135, 315}, .parent = "Frame1"},
+        {.kind = Kind::Label, .name = "lblRegisterName", .rect = {1200, 720, 2055, 315}, .parent = "Frame1",
+         .flags = kBoxed, .font = kBold},
+        {.kind = Kind::Label, .name = "lblRegisterType", .rect = {3360, 720, 975, 315}, .parent = "Frame1",
+         .tip = "The selected Register Type", .flags = kBoxed, .font = kBold},
     };
-    lblRegisterName = boxed(QStringLiteral("lblRegisterName"), 1200, 2055);
-    lblRegisterType = boxed(QStringLiteral("lblRegisterType"), 3360, 975);
-    lblRegisterType->setToolTip(QStringLiteral("The selected Register Type"));
+    const ControlSet made = buildControls(*form, rows);
+    Frame1 = made.get<QGroupBox>(QStringLiteral("Frame1"));
+    if (parent != Frame1->parentWidget())
+        Frame1->setParent(parent);
+    lblRegisterNumber.add(0, made.get<Label>(QStringLiteral("lblRegisterNumber"), 0));
+    cbRegno = made.get<ComboBox>(QStringLiteral("cbRegno"));
+    lblRegisterName = made.get<Label>(QStringLiteral("lblRegisterName"));
+    lblRegisterType = made.get<Label>(QStringLiteral("lblRegisterType"));
     cbRegno->Click = [this] { choose(); };
 }
 

@@ -19,6 +19,10 @@
 
 frmCommsResult::frmCommsResult() : FormInstance(QStringLiteral("frmCommsResult"))
 {
+    // Qt's own widgets in Qt layouts, not a control table: a table makes the
+    // forms' controls, whose labels wrap and keep their text at the top, at
+    // places in twips; this window's labels keep one line, centred in the
+    // height its layout gives them.
     setStartUpPosition(platform::forms::StartUpPosition::Manual);
     setWindowTitle(QStringLiteral("Communications Results"));
     QFont mono(QStringLiteral("Courier New"));

@@ -26,6 +26,10 @@ constexpr int buttonFace = -1;
 
 frmRVProgress::frmRVProgress() : FormInstance(QStringLiteral("frmRVProgress"))
 {
+    // Qt's own widgets in Qt layouts, not a control table: a table makes the
+    // forms' controls, whose labels wrap and keep their text at the top, at
+    // places in twips; this window's labels keep one line, centred in the
+    // height its layout gives them.
     setBorderStyle(platform::forms::BorderStyle::FixedDialog);
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowTitle(QStringLiteral("Progress"));

@@ -4,6 +4,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 #include "reports/mdl_tlog.h"
 #include "reports/report_render.h"
@@ -38,42 +39,49 @@ QPixmap pageSetupPicture(QSize size)
 
 }  // namespace
 
+namespace {
+using F = frmReportPrint;
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Frame, .name = "Frame1", .caption = "Select Report", .rect = {120, 0, 9600, 900},
+     .member = to<&F::Frame1>},
+    {.kind = Kind::Combo, .name = "cbSource", .rect = {240, 360, 2775, 315}, .parent = "Frame1",
+     .member = to<&F::cbSource>, .click = call<&F::cbSource_Click>},
+    {.kind = Kind::Label, .name = "lblSortBy", .caption = "Sort By:", .rect = {3240, 405, 735, 255}, .parent = "Frame1",
+     .member = to<&F::lblSortBy>},
+    {.kind = Kind::Combo, .name = "cboSortField", .rect = {3960, 360, 1935, 315}, .parent = "Frame1",
+     .member = to<&F::cboSortField>},
+    {.kind = Kind::Frame, .name = "fraSortOrder", .caption = "Sort Order", .rect = {6120, 120, 1815, 675},
+     .parent = "Frame1", .member = to<&F::fraSortOrder>},
+    {.kind = Kind::Option, .name = "optSortOrder", .caption = "Asc", .rect = {120, 300, 735, 255},
+     .parent = "fraSortOrder", .index = 0, .member = to<&F::optSortOrder>},
+    {.kind = Kind::Option, .name = "optSortOrder", .caption = "Desc", .rect = {960, 300, 735, 255},
+     .parent = "fraSortOrder", .index = 1, .member = to<&F::optSortOrder>},
+    {.kind = Kind::Button, .name = "btnExecute", .caption = "Execute", .rect = {8160, 285, 1215, 420},
+     .parent = "Frame1", .tip = "Run the report . . .", .member = to<&F::btnExecute>,
+     .click = call<&F::btnExecute_Click>},
+};
+// Made after the preview, so that it lies on the preview's top edge; its
+// place follows the preview (Form_Resize).
+constexpr ControlRow kPageSetupButton[] = {
+    {.kind = Kind::Picture, .name = "picBtn", .index = 0, .member = to<&F::picBtn>},
+};
+}  // namespace
+
 frmReportPrint::frmReportPrint() : FormInstance(QStringLiteral("frmReportPrint"))
 {
     setCaption(QStringLiteral("RovanLink Reports"));
     setVbWindowState(vbMaximized);
     setEscapeUnloads(true);
-    QWidget* c = clientArea();
-    Frame1 = new QGroupBox(QStringLiteral("Select Report"), c);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 120, 0, 9600, 900);
-    cbSource = new ComboBox(Frame1, QStringLiteral("cbSource"));
-    placeTwips(cbSource, 240, 360, 2775, 315);
-    lblSortBy = new Label(Frame1, QStringLiteral("lblSortBy"), QStringLiteral("Sort By:"));
-    placeTwips(lblSortBy, 3240, 405, 735, 255);
-    cboSortField = new ComboBox(Frame1, QStringLiteral("cboSortField"));
-    placeTwips(cboSortField, 3960, 360, 1935, 315);
-    fraSortOrder = new QGroupBox(QStringLiteral("Sort Order"), Frame1);
-    fraSortOrder->setObjectName(QStringLiteral("fraSortOrder"));
-    placeTwips(fraSortOrder, 6120, 120, 1815, 675);
-    const char* orders[] = {"Asc", "Desc"};
-    for (int i = 0; i < 2; ++i) {
-        auto* o = optSortOrder.add(i, new OptionButton(fraSortOrder, {}, QString::fromLatin1(orders[i])));
-        placeTwips(o, 120 + i * 840, 300, 735, 255);
-    }
-    btnExecute = new CommandButton(Frame1, QStringLiteral("btnExecute"), QStringLiteral("Execute"));
-    btnExecute->setToolTip(QStringLiteral("Run the report . . ."));
-    placeTwips(btnExecute, 8160, 285, 1215, 420);
-    vsPrnReport = new platform::print::PrintPreview(c, QStringLiteral("vsPrnReport"));
+    buildControls(*this, kControls);
+    // The preview and the data control are no controls a table makes.
+    vsPrnReport = new platform::print::PrintPreview(clientArea(), QStringLiteral("vsPrnReport"));
     placeTwips(vsPrnReport, 120, 960, 9480, 6000);
     datReport = new DataControl(this);
     datReport->setObjectName(QStringLiteral("datReport"));
     img.push_back(pageSetupPicture(QSize(30, 14)));
-    picBtn.add(0, new PictureBox(c));
+    buildControls(*this, kPageSetupButton);
     setClientSizeTwips(9840, 7200);
 
-    cbSource->Click = [this] { cbSource_Click(); };
-    btnExecute->Click = [this] { btnExecute_Click(); };
     picBtn.wire([this](int index, PictureBox& p) {
         p.MouseDown = [this, index](int b, int s, float x, float y) { picBtn_MouseDown(index, b, s, x, y); };
         p.MouseMove = [this, index](int b, int s, float x, float y) { picBtn_MouseMove(index, b, s, x, y); };
