@@ -35,9 +35,6 @@ QString numberText(const QVariant& v)
     return QString::number(asNumber(v));
 }
 
-}  // namespace
-
-namespace {
 using F = frCommSettings;
 constexpr WindowRow kWindow = {"Register Communication Settings", BorderStyle::FixedSingle,
                                StartUpPosition::CenterOwner, 9285, 5760};

@@ -23,9 +23,6 @@ namespace {
 constexpr const char* kModule = "frmLinkedEAN";
 const QString kWhiteColour = QStringLiteral("16777215");
 
-}  // namespace
-
-namespace {
 using F = frmLinkedEAN;
 constexpr WindowRow kWindow = {"Edit Links", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 3150, 6600};
 constexpr ControlRow kControls[] = {

@@ -36,9 +36,6 @@ bool relinking()
     return EditState == 1;
 }
 
-}  // namespace
-
-namespace {
 using F = frmPluLookup;
 // The caption is the job's, given at load.
 constexpr WindowRow kWindow = {"", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 6000, 6660};
