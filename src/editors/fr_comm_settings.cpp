@@ -14,6 +14,7 @@
 #include "link/veltra_comms.h"
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 
 #include <QApplication>
@@ -28,172 +29,136 @@ int32_t asNumber(const QVariant& v)
     return toInt32HalfEven(NullSafeNum(v), n) ? n : 0;
 }
 
-void fill(ComboBox* cb, const QStringList& items)
-{
-    for (const QString& s : items)
-        cb->AddItem(s);
-}
-
 // A stored number as the lists read it: 0 for empty or no number.
 QString numberText(const QVariant& v)
 {
     return QString::number(asNumber(v));
 }
 
+using F = frCommSettings;
+constexpr WindowRow kWindow = {"Register Communication Settings", BorderStyle::FixedSingle,
+                               StartUpPosition::CenterOwner, 9285, 5760};
+// A caption stands 45 twips below its field's top; the captions of an array
+// reach the field's edge (the mapped face runs a little wider than the
+// original's): 1320 twips in the left column, 1560 in the right.
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "labelRegNo", .caption = "&Register #:", .rect = {360, 285, 1215, 255},
+     .tabIndex = 27, .flags = flag::NoWrap, .member = to<&F::labelRegNo>},
+    {.kind = Kind::Combo, .name = "cbRegno", .rect = {1680, 240, 2655, 315}, .tabIndex = 1, .member = to<&F::cbRegno>,
+     .click = call<&F::cbRegno_Click>},
+    {.kind = Kind::Label, .name = "lblCommon", .caption = "Register &Name:", .rect = {4800, 285, 1560, 255}, .index = 2,
+     .tabIndex = 28, .flags = flag::NoWrap, .member = to<&F::lblCommon>},
+    {.kind = Kind::Text, .name = "tbRegisterName", .rect = {6360, 240, 2775, 315}, .tabIndex = 2, .maxLength = 30,
+     .member = to<&F::tbRegisterName>},
+    {.kind = Kind::Label, .name = "lblRegType", .caption = "Register &Type:", .rect = {360, 765, 1215, 255},
+     .tabIndex = 31, .flags = flag::NoWrap, .member = to<&F::lblRegType>},
+    {.kind = Kind::Combo, .name = "cbRegisterType", .rect = {1680, 720, 2655, 315}, .tabIndex = 3,
+     .member = to<&F::cbRegisterType>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "P&arity:", .rect = {4800, 765, 1560, 255}, .index = 3,
+     .tabIndex = 33, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbParity", .rect = {6360, 720, 975, 315}, .tabIndex = 13, .items = "Odd|Even|None",
+     .member = to<&F::cbParity>},
+    {.kind = Kind::Label, .name = "lblTcp", .caption = "Transport T&ype:", .rect = {360, 1245, 1320, 255}, .index = 2,
+     .tabIndex = 44, .flags = flag::NoWrap, .member = to<&F::lblTcp>},
+    {.kind = Kind::Picture, .name = "frTransportType", .rect = {1680, 1080, 2655, 375}, .tabIndex = 45,
+     .flags = flag::Borderless, .member = to<&F::frTransportType>},
+    {.kind = Kind::Option, .name = "opTransport", .caption = "Serial", .rect = {0, 60, 870, 255},
+     .parent = "frTransportType", .index = 0, .tabIndex = 4, .tip = "Serial Communications",
+     .member = to<&F::opTransport>, .click = call<&F::opTransport_Click>},
+    {.kind = Kind::Option, .name = "opTransport", .caption = "Web", .rect = {885, 60, 870, 255},
+     .parent = "frTransportType", .index = 1, .tabIndex = 5, .tip = "HTTP Protocol", .member = to<&F::opTransport>,
+     .click = call<&F::opTransport_Click>},
+    {.kind = Kind::Option, .name = "opTransport", .caption = "MWS", .rect = {1770, 60, 870, 255},
+     .parent = "frTransportType", .index = 2, .tabIndex = 6, .tip = "Manager Workstation Protocol",
+     .member = to<&F::opTransport>, .click = call<&F::opTransport_Click>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Data Bits:", .rect = {4800, 1245, 1560, 255}, .index = 4,
+     .tabIndex = 34, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbDataBits", .rect = {6360, 1200, 975, 315}, .tabIndex = 14, .items = "7|8",
+     .member = to<&F::cbDataBits>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Port:", .rect = {360, 1725, 1320, 255}, .index = 0,
+     .tabIndex = 29, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbPortNumber", .rect = {1680, 1680, 975, 315}, .tabIndex = 7,
+     .items = "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16", .member = to<&F::cbPortNumber>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Stop Bits:", .rect = {4800, 1725, 1560, 255}, .index = 5,
+     .tabIndex = 35, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbStopBits", .rect = {6360, 1680, 975, 315}, .tabIndex = 15, .items = "1|2",
+     .member = to<&F::cbStopBits>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Baud Rate:", .rect = {360, 2205, 1320, 255}, .index = 1,
+     .tabIndex = 30, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbBaudRate", .rect = {1680, 2160, 975, 315}, .tabIndex = 8,
+     .items = "38400|19200|9600|4800|2400|1200", .member = to<&F::cbBaudRate>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "M&odemTimeout:", .rect = {4800, 2205, 1560, 255}, .index = 6,
+     .tabIndex = 39, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbModemTimeout", .rect = {6360, 2160, 975, 315}, .tabIndex = 16,
+     .items = "30|60|90|120|150|180", .member = to<&F::cbModemTimeout>},
+    {.kind = Kind::Label, .name = "lblCommon", .caption = "Comms &Logging:", .rect = {360, 2685, 1320, 255}, .index = 0,
+     .tabIndex = 37, .flags = flag::NoWrap, .member = to<&F::lblCommon>},
+    {.kind = Kind::Combo, .name = "cbCommsLog", .rect = {1680, 2640, 975, 315}, .tabIndex = 9, .items = "Yes|No",
+     .member = to<&F::cbCommsLog>},
+    {.kind = Kind::Label, .name = "lblCommon", .caption = "Comms R&etries:", .rect = {4800, 2685, 1560, 255},
+     .index = 3, .tabIndex = 40, .flags = flag::NoWrap, .member = to<&F::lblCommon>},
+    // Twelve entries: the eleventh is empty.
+    {.kind = Kind::Combo, .name = "cbRetries", .rect = {6360, 2640, 975, 315}, .tabIndex = 17,
+     .items = "0|1|2|3|4|5|6|7|8|9||10", .member = to<&F::cbRetries>},
+    {.kind = Kind::Label, .name = "lblCommon", .caption = "Logo &Width:", .rect = {360, 3165, 1320, 255}, .index = 1,
+     .tabIndex = 38, .flags = flag::NoWrap, .member = to<&F::lblCommon>},
+    {.kind = Kind::Combo, .name = "cbLogoWidth", .rect = {1680, 3120, 975, 315}, .tabIndex = 10, .items = "30|40",
+     .member = to<&F::cbLogoWidth>},
+    {.kind = Kind::Label, .name = "lblTcp", .caption = "Realm User Name:", .rect = {4800, 3165, 1560, 255}, .index = 0,
+     .tabIndex = 42, .flags = flag::NoWrap, .member = to<&F::lblTcp>},
+    {.kind = Kind::Text, .name = "tbNetworkName", .rect = {6360, 3120, 2775, 315}, .tabIndex = 18,
+     .tip = "Enter a name up to 30 characters", .maxLength = 30, .member = to<&F::tbNetworkName>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Modem Number:", .rect = {360, 3645, 1320, 255}, .index = 2,
+     .tabIndex = 32, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Text, .name = "tbModemNumber", .rect = {1680, 3600, 2655, 315}, .tabIndex = 11,
+     .member = to<&F::tbModemNumber>},
+    {.kind = Kind::Label, .name = "lblTcp", .caption = "Realm Password:", .rect = {4800, 3645, 1560, 255}, .index = 1,
+     .tabIndex = 43, .flags = flag::NoWrap, .member = to<&F::lblTcp>},
+    {.kind = Kind::Text, .name = "tbNetworkPassword", .rect = {6360, 3600, 2775, 315}, .tabIndex = 19,
+     .tip = "Enter a password up to 30 characters", .flags = flag::Password, .maxLength = 30,
+     .member = to<&F::tbNetworkPassword>},
+    {.kind = Kind::Check, .name = "chkModemHangup", .caption = "&Hangup Modem when done?",
+     .rect = {360, 4080, 2415, 375}, .tabIndex = 12, .flags = flag::CaptionLeft, .member = to<&F::chkModemHangup>},
+    {.kind = Kind::Text, .name = "tbRegno", .rect = {8160, 960, 975, 285}, .tabIndex = 36,
+     .tip = "Enter the ECR number here. It can either be a number from 0 to 999999 or an IP Address.",
+     .flags = flag::Hidden, .member = to<&F::tbRegno>},
+    {.kind = Kind::Button, .name = "cmdChangeRegType", .caption = "Change RegType", .rect = {360, 4680, 1575, 375},
+     .tabIndex = 26, .tip = "You had better know what you're doing", .tag = "=tip", .member = to<&F::cmdChangeRegType>,
+     .click = call<&F::cmdChangeRegType_Click>},
+    {.kind = Kind::Button, .name = "btChangeSerialToTcp", .caption = "Change to TCP/IP",
+     .rect = {2640, 4680, 1575, 375}, .tabIndex = 20, .tip = "Change the current Register # from Serial to TCP/IP",
+     .tag = "=tip", .member = to<&F::btChangeSerialToTcp>, .click = call<&F::btChangeSerialToTcp_Click>},
+    {.kind = Kind::Button, .name = "btDeleteRegister", .caption = "Delete Register", .rect = {4320, 4680, 1575, 375},
+     .tabIndex = 21, .tip = "Delete the current register", .tag = "=tip", .member = to<&F::btDeleteRegister>,
+     .click = call<&F::btDeleteRegister_Click>},
+    {.kind = Kind::Button, .name = "btAddRegister", .caption = "Add New Register", .rect = {6000, 4680, 1575, 375},
+     .tabIndex = 22, .tip = "Add a new register", .tag = "=tip", .member = to<&F::btAddRegister>,
+     .click = call<&F::btAddRegister_Click>},
+    {.kind = Kind::Button, .name = "btChangeDetails", .caption = "Change Details", .rect = {7680, 4680, 1455, 375},
+     .tabIndex = 23, .tip = "Edit the displayed details", .tag = "=tip", .member = to<&F::btChangeDetails>,
+     .click = call<&F::btChangeDetails_Click>},
+    // Sized to its caption, given at load.
+    {.kind = Kind::Label, .name = "labelLocalIP", .caption = "Local_IP_Address", .rect = {360, 5280}, .tabIndex = 41,
+     .flags = flag::NoWrap | flag::AutoSize | flag::Bold, .member = to<&F::labelLocalIP>},
+    {.kind = Kind::Button, .name = "btROMVersion", .caption = "Firmware Version", .rect = {4320, 5160, 1575, 375},
+     .tabIndex = 24, .tip = "Display the Firmware Version Information if available", .tag = "=tip",
+     .flags = flag::NoValidation, .member = to<&F::btROMVersion>, .click = call<&F::btROMVersion_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Cancel", .rect = {6000, 5160, 1575, 375}, .tabIndex = 25,
+     .tip = "Cancel the current operation and close the form", .tag = "=tip", .flags = flag::NoValidation,
+     .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+    {.kind = Kind::Button, .name = "btCommand", .caption = "Action", .rect = {7680, 5160, 1455, 375}, .tabIndex = 0,
+     .tip = "Perform the slelected operation", .tag = "=tip", .flags = flag::Bold, .member = to<&F::btCommand>,
+     .click = call<&F::btCommand_Click>},
+};
 }  // namespace
 
 frCommSettings::frCommSettings() : FormInstance(QStringLiteral("frCommSettings"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    setCaption(QStringLiteral("Register Communication Settings"));
-    setClientSizeTwips(9285, 5760);
-    buildControls();
-}
-
-void frCommSettings::buildControls()
-{
-    QWidget* c = clientArea();
-    auto label = [&](const QString& name, const QString& caption, int x, int y, int width) {
-        auto* l = new Label(c, name, caption);
-        l->setWordWrap(false);
-        placeTwips(l, x, y + 45, width, 255);
-        return l;
-    };
-    auto arrayLabel = [&](ControlArray<Label>& arr, int index, const QString& caption, int x, int y) {
-        auto* l = arr.add(index, new Label(c, {}, caption));
-        l->setWordWrap(false);
-        // To the field's edge: the mapped face runs a little wider than the original's.
-        placeTwips(l, x, y + 45, x == 360 ? 1320 : 1560, 255);
-        return l;
-    };
-    auto combo = [&](const QString& name, int x, int y, int width, const QStringList& items) {
-        auto* cb = new ComboBox(c, name);
-        placeTwips(cb, x, y, width, 315);
-        fill(cb, items);
-        return cb;
-    };
-    auto text = [&](const QString& name, int x, int y, int width, int maxLength) {
-        auto* t = new TextBox(c, name);
-        placeTwips(t, x, y, width, 315);
-        t->setMaxLength(maxLength);
-        return t;
-    };
-    auto button = [&](const QString& name, const QString& caption, int x, int y, int width, const QString& tip) {
-        auto* b = new CommandButton(c, name, caption);
-        placeTwips(b, x, y, width, 375);
-        b->setToolTip(tip);
-        b->Tag = tip;
-        return b;
-    };
-
-    labelRegNo = label(QStringLiteral("labelRegNo"), QStringLiteral("&Register #:"), 360, 240, 1215);
-    cbRegno = combo(QStringLiteral("cbRegno"), 1680, 240, 2655, {});
-    arrayLabel(lblCommon, 2, QStringLiteral("Register &Name:"), 4800, 240);
-    tbRegisterName = text(QStringLiteral("tbRegisterName"), 6360, 240, 2775, 30);
-
-    lblRegType = label(QStringLiteral("lblRegType"), QStringLiteral("Register &Type:"), 360, 720, 1215);
-    cbRegisterType = combo(QStringLiteral("cbRegisterType"), 1680, 720, 2655, {});
-    arrayLabel(lblSerial, 3, QStringLiteral("P&arity:"), 4800, 720);
-    cbParity = combo(QStringLiteral("cbParity"), 6360, 720, 975, {"Odd", "Even", "None"});
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kControls);
+    // Each parity entry carries its index as its data.
     for (int i = 0; i < 3; ++i)
         cbParity->setItemData(i, i);
-
-    arrayLabel(lblTcp, 2, QStringLiteral("Transport T&ype:"), 360, 1200);
-    frTransportType = new PictureBox(c, QStringLiteral("frTransportType"));
-    frTransportType->setBorderStyle(0);
-    placeTwips(frTransportType, 1680, 1080, 2655, 375);
-    const char* transports[] = {"Serial", "Web", "MWS"};
-    const char* transportTips[] = {"Serial Communications", "HTTP Protocol", "Manager Workstation Protocol"};
-    for (int i = 0; i < 3; ++i) {
-        auto* o = opTransport.add(i, new OptionButton(frTransportType, {}, QString::fromLatin1(transports[i])));
-        placeTwips(o, i * 885, 60, 870, 255);
-        o->setToolTip(QString::fromLatin1(transportTips[i]));
-    }
-    opTransport.wire([this](int index, OptionButton& o) { o.Click = [this, index] { opTransport_Click(index); }; });
-    arrayLabel(lblSerial, 4, QStringLiteral("&Data Bits:"), 4800, 1200);
-    cbDataBits = combo(QStringLiteral("cbDataBits"), 6360, 1200, 975, {"7", "8"});
-
-    arrayLabel(lblSerial, 0, QStringLiteral("&Port:"), 360, 1680);
-    QStringList ports;
-    for (int i = 1; i <= 16; ++i)
-        ports << QString::number(i);
-    cbPortNumber = combo(QStringLiteral("cbPortNumber"), 1680, 1680, 975, ports);
-    arrayLabel(lblSerial, 5, QStringLiteral("&Stop Bits:"), 4800, 1680);
-    cbStopBits = combo(QStringLiteral("cbStopBits"), 6360, 1680, 975, {"1", "2"});
-
-    arrayLabel(lblSerial, 1, QStringLiteral("&Baud Rate:"), 360, 2160);
-    cbBaudRate =
-        combo(QStringLiteral("cbBaudRate"), 1680, 2160, 975, {"38400", "19200", "9600", "4800", "2400", "1200"});
-    arrayLabel(lblSerial, 6, QStringLiteral("M&odemTimeout:"), 4800, 2160);
-    cbModemTimeout = combo(QStringLiteral("cbModemTimeout"), 6360, 2160, 975, {"30", "60", "90", "120", "150", "180"});
-
-    arrayLabel(lblCommon, 0, QStringLiteral("Comms &Logging:"), 360, 2640);
-    cbCommsLog = combo(QStringLiteral("cbCommsLog"), 1680, 2640, 975, {"Yes", "No"});
-    arrayLabel(lblCommon, 3, QStringLiteral("Comms R&etries:"), 4800, 2640);
-    // Twelve entries: the eleventh is empty.
-    cbRetries = combo(QStringLiteral("cbRetries"), 6360, 2640, 975,
-                      {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "", "10"});
-
-    arrayLabel(lblCommon, 1, QStringLiteral("Logo &Width:"), 360, 3120);
-    cbLogoWidth = combo(QStringLiteral("cbLogoWidth"), 1680, 3120, 975, {"30", "40"});
-    arrayLabel(lblTcp, 0, QStringLiteral("Realm User Name:"), 4800, 3120);
-    tbNetworkName = text(QStringLiteral("tbNetworkName"), 6360, 3120, 2775, 30);
-    tbNetworkName->setToolTip(QStringLiteral("Enter a name up to 30 characters"));
-
-    arrayLabel(lblSerial, 2, QStringLiteral("&Modem Number:"), 360, 3600);
-    tbModemNumber = text(QStringLiteral("tbModemNumber"), 1680, 3600, 2655, 0);
-    arrayLabel(lblTcp, 1, QStringLiteral("Realm Password:"), 4800, 3600);
-    tbNetworkPassword = text(QStringLiteral("tbNetworkPassword"), 6360, 3600, 2775, 30);
-    tbNetworkPassword->setPasswordChar(QStringLiteral("*"));
-    tbNetworkPassword->setToolTip(QStringLiteral("Enter a password up to 30 characters"));
-
-    chkModemHangup = new CheckBox(c, QStringLiteral("chkModemHangup"), QStringLiteral("&Hangup Modem when done?"));
-    chkModemHangup->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
-    placeTwips(chkModemHangup, 360, 4080, 2415, 375);
-
-    tbRegno = new TextBox(c, QStringLiteral("tbRegno"));
-    placeTwips(tbRegno, 8160, 960, 975, 285);
-    tbRegno->setToolTip(
-        QStringLiteral("Enter the ECR number here. It can either be a number from 0 to 999999 or an IP Address."));
-    tbRegno->hide();
-
-    cmdChangeRegType = button(QStringLiteral("cmdChangeRegType"), QStringLiteral("Change RegType"), 360, 4680, 1575,
-                              QStringLiteral("You had better know what you're doing"));
-    btChangeSerialToTcp = button(QStringLiteral("btChangeSerialToTcp"), QStringLiteral("Change to TCP/IP"), 2640, 4680,
-                                 1575, QStringLiteral("Change the current Register # from Serial to TCP/IP"));
-    btDeleteRegister = button(QStringLiteral("btDeleteRegister"), QStringLiteral("Delete Register"), 4320, 4680, 1575,
-                              QStringLiteral("Delete the current register"));
-    btAddRegister = button(QStringLiteral("btAddRegister"), QStringLiteral("Add New Register"), 6000, 4680, 1575,
-                           QStringLiteral("Add a new register"));
-    btChangeDetails = button(QStringLiteral("btChangeDetails"), QStringLiteral("Change Details"), 7680, 4680, 1455,
-                             QStringLiteral("Edit the displayed details"));
-    labelLocalIP = new Label(c, QStringLiteral("labelLocalIP"), QStringLiteral("Local_IP_Address"));
-    QFont bold = labelLocalIP->font();
-    bold.setBold(true);
-    labelLocalIP->setFont(bold);
-    labelLocalIP->move(twipsToPixels(360), twipsToPixels(5280));
-    labelLocalIP->setWordWrap(false);
-    labelLocalIP->setAutoSize(true);
-    btROMVersion = button(QStringLiteral("btROMVersion"), QStringLiteral("Firmware Version"), 4320, 5160, 1575,
-                          QStringLiteral("Display the Firmware Version Information if available"));
-    btROMVersion->CausesValidation = false;
-    btCancel = button(QStringLiteral("btCancel"), QStringLiteral("Cancel"), 6000, 5160, 1575,
-                      QStringLiteral("Cancel the current operation and close the form"));
-    btCancel->CausesValidation = false;
-    btCommand = button(QStringLiteral("btCommand"), QStringLiteral("Action"), 7680, 5160, 1455,
-                       QStringLiteral("Perform the slelected operation"));
-    btCommand->setFont(bold);
-
-    cbRegno->Click = [this] { cbRegno_Click(); };
-    btAddRegister->Click = [this] { btAddRegister_Click(); };
-    btChangeDetails->Click = [this] { btChangeDetails_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
-    btDeleteRegister->Click = [this] { btDeleteRegister_Click(); };
-    btChangeSerialToTcp->Click = [this] { btChangeSerialToTcp_Click(); };
-    cmdChangeRegType->Click = [this] { cmdChangeRegType_Click(); };
-    btCommand->Click = [this] { btCommand_Click(); };
-    btROMVersion->Click = [this] { btROMVersion_Click(); };
     // Only a number field the user can leave is checked: once an add has
     // ended the field is hidden but may still be the form's last focus.
     tbRegno->Validate = [this](bool& Cancel) {
@@ -203,15 +168,6 @@ void frCommSettings::buildControls()
 
     bindFields();
     wireCommands();
-    setTabOrder(
-        {btCommand,       cbRegno,           tbRegisterName,      cbRegisterType,   &opTransport(0), &opTransport(1),
-         &opTransport(2), cbPortNumber,      cbBaudRate,          cbCommsLog,       cbLogoWidth,     tbModemNumber,
-         chkModemHangup,  cbParity,          cbDataBits,          cbStopBits,       cbModemTimeout,  cbRetries,
-         tbNetworkName,   tbNetworkPassword, btChangeSerialToTcp, btDeleteRegister, btAddRegister,   btChangeDetails,
-         btROMVersion,    btCancel,          cmdChangeRegType,    labelRegNo,       &lblCommon(2),   &lblSerial(0),
-         &lblSerial(1),   lblRegType,        &lblSerial(2),       &lblSerial(3),    &lblSerial(4),   &lblSerial(5),
-         tbRegno,         &lblCommon(0),     &lblCommon(1),       &lblSerial(6),    &lblCommon(3),   labelLocalIP,
-         &lblTcp(0),      &lblTcp(1),        &lblTcp(2),          frTransportType});
 }
 
 void frCommSettings::Form_Load()

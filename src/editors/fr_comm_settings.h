@@ -91,7 +91,6 @@ private:
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
 
-    void buildControls();
     void bindFields();
     void wireCommands();
     void openEntry(int32_t state);

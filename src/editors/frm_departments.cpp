@@ -8,6 +8,7 @@
 #include "database/database_access.h"
 #include "editors/key_colour.h"
 #include "faults/fs_guard.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/vb.h"
 
@@ -19,48 +20,6 @@ namespace {
 
 constexpr const char* kModule = "frmDepartments";
 constexpr long kWhite = 0xFFFFFF;
-
-QFont plainFont()
-{
-    return vbFont(QStringLiteral("MS Sans Serif"), 8.25, false);
-}
-
-QGroupBox* frameAt(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h,
-                   const QString& tip = {})
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    f->setToolTip(tip);
-    placeTwips(f, x, y, w, h);
-    return f;
-}
-
-// A list in a frame of its own, as the pages hold their lists.
-ComboBox* listIn(QGroupBox* frame, const QString& name)
-{
-    auto* cb = new ComboBox(frame, name);
-    placeTwips(cb, 120, 300, 2055, 315);
-    return cb;
-}
-
-MaskEdBox* maskedBox(QWidget* parent, const QString& name, const QString& mask, int x, int y, int w, int h)
-{
-    auto* m = new MaskEdBox(parent, name);
-    m->setMask(mask);
-    m->setFormat(QStringLiteral("0"));
-    placeTwips(m, x, y, w, h);
-    return m;
-}
-
-CheckBox* checkAt(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w,
-                  bool boxRight)
-{
-    auto* k = new CheckBox(parent, name, caption);
-    if (boxRight)
-        k->setLayoutDirection(Qt::RightToLeft);
-    placeTwips(k, x, y, w, 255);
-    return k;
-}
 
 void fill(ComboBox* cb, const QStringList& items, int select)
 {
@@ -77,172 +36,172 @@ QStringList numbersTo(int last)
     return out;
 }
 
+using F = frmDepartments;
+constexpr WindowRow kWindow = {"Edit Departments", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 10875,
+                               6120};
+constexpr FontSpec kSansSerif = {"MS Sans Serif", 8.25};
+// A page's places are given within the tab control.
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Grid, .name = "vsFgDept", .rect = {120, 225, 4485, 5040}, .member = to<&F::vsFgDept>},
+    {.kind = Kind::Label, .name = "lblSearchHelp", .rect = {120, 5520, 4485, 480}, .flags = flag::AlignCenter,
+     .member = to<&F::lblSearchHelp>},
+    // Frame "Product"
+    {.kind = Kind::Frame, .name = "fraProducts", .caption = "Product", .rect = {4680, 120, 6135, 1815},
+     .member = to<&F::fraProducts>},
+    {.kind = Kind::Label, .name = "", .caption = "Code", .rect = {240, 240, 855, 255}, .parent = "fraProducts"},
+    {.kind = Kind::Masked, .name = "mebCode", .rect = {240, 480, 855, 375}, .parent = "fraProducts",
+     .tip = "The Department Number.", .maxLength = 64, .format = "0", .member = to<&F::mebCode>},
+    {.kind = Kind::Label, .name = "", .caption = "Description", .rect = {1200, 240, 1815, 255},
+     .parent = "fraProducts"},
+    {.kind = Kind::Text, .name = "txtDesc", .rect = {1200, 480, 3735, 375}, .parent = "fraProducts",
+     .tip = "The Department Description.", .member = to<&F::txtDesc>},
+    {.kind = Kind::Label, .name = "", .caption = "Group", .rect = {5040, 240, 855, 255}, .parent = "fraProducts"},
+    {.kind = Kind::Masked, .name = "mebGroup", .rect = {5040, 480, 855, 375}, .parent = "fraProducts",
+     .tip = "The Department Group.  Group 10 (defaults to 0) is a Minus Department.", .mask = "9#", .format = "0",
+     .member = to<&F::mebGroup>},
+    {.kind = Kind::Label, .name = "", .caption = "Display Description", .rect = {1200, 960, 2775, 255},
+     .parent = "fraProducts"},
+    {.kind = Kind::Text, .name = "txtDispDesc", .rect = {1200, 1200, 2775, 375}, .parent = "fraProducts",
+     .tip = "The Department Description.", .member = to<&F::txtDispDesc>},
+    {.kind = Kind::Frame, .name = "frmAttributes", .caption = "Key Colour", .rect = {4080, 960, 1815, 735},
+     .parent = "fraProducts", .tip = "The key colour for the touchscreen keyboard", .member = to<&F::frmAttributes>},
+    {.kind = Kind::Combo, .name = "cboKeyAttribute", .rect = {120, 300, 1575, 315}, .parent = "frmAttributes",
+     .member = to<&F::cboKeyAttribute>},
+    {.kind = Kind::Tabs, .name = "SSTab1", .caption = "Pricing|Tables|Printing|Loyalty|VeltraSmart",
+     .rect = {4680, 2040, 6165, 3255}, .member = to<&F::SSTab1>},
+    {.kind = Kind::Button, .name = "btAdd", .caption = "&Add", .rect = {4680, 5640, 975, 405}, .flags = flag::Bold,
+     .font = kSansSerif, .member = to<&F::btAdd>},
+    {.kind = Kind::Button, .name = "btEdit", .caption = "&Edit", .rect = {5880, 5640, 975, 405}, .flags = flag::Bold,
+     .font = kSansSerif, .member = to<&F::btEdit>},
+    {.kind = Kind::Button, .name = "btDelete", .caption = "&Delete", .rect = {7080, 5640, 975, 405},
+     .flags = flag::Bold, .font = kSansSerif, .member = to<&F::btDelete>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {8280, 5640, 975, 405},
+     .flags = flag::NoValidation | flag::Bold, .font = kSansSerif, .member = to<&F::btCancel>},
+    {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {9885, 5640, 975, 405}, .flags = flag::Bold,
+     .font = kSansSerif, .member = to<&F::btClose>},
+    // Page 0 "Pricing"
+    {.kind = Kind::Frame, .name = "fraPrices", .caption = "Price && Sign", .rect = {360, 640, 2950, 1575},
+     .parent = "SSTab1", .page = 0,
+     .tip = "The price for the Department.  By selecting Minus the Department Group will change to 0 (10), a discount.",
+     .member = to<&F::fraPrices>},
+    {.kind = Kind::Label, .name = "", .caption = "Price", .rect = {240, 420, 615, 255}, .parent = "fraPrices"},
+    // Its format is given at load.
+    {.kind = Kind::Masked, .name = "mebPrice", .rect = {960, 360, 1335, 375}, .parent = "fraPrices",
+     .tip = "The Department Price.", .maxLength = 11, .member = to<&F::mebPrice>},
+    {.kind = Kind::Check, .name = "chkMinus", .caption = "Minus", .rect = {240, 1080, 1095, 255}, .parent = "fraPrices",
+     .flags = flag::CaptionLeft, .member = to<&F::chkMinus>},
+    {.kind = Kind::Frame, .name = "fraSICS", .caption = "Dept Type Selection", .rect = {3500, 640, 2295, 735},
+     .parent = "SSTab1", .page = 0, .tip = "Department type selection SIF/SICS/NORMAL", .member = to<&F::fraSICS>},
+    {.kind = Kind::Combo, .name = "cboSICS", .rect = {120, 300, 2055, 315}, .parent = "fraSICS",
+     .member = to<&F::cboSICS>},
+    {.kind = Kind::Frame, .name = "fraEntryType", .caption = "Entry Type", .rect = {3500, 1480, 2295, 735},
+     .parent = "SSTab1", .page = 0, .tip = "Type of unit price entry for the department",
+     .member = to<&F::fraEntryType>},
+    {.kind = Kind::Combo, .name = "cboDeptEntryType", .rect = {120, 300, 2055, 315}, .parent = "fraEntryType",
+     .member = to<&F::cboDeptEntryType>},
+    {.kind = Kind::Frame, .name = "fraHalo", .caption = "HALO", .rect = {3500, 2320, 2295, 735}, .parent = "SSTab1",
+     .page = 0, .tip = "Set the upper limit for the department", .member = to<&F::fraHalo>},
+    {.kind = Kind::Masked, .name = "mebHalo", .rect = {120, 300, 855, 300}, .parent = "fraHalo", .mask = "9#",
+     .format = "0", .member = to<&F::mebHalo>},
+    // Page 1 "Tables"
+    {.kind = Kind::Frame, .name = "fraTax", .caption = "Tax Status", .rect = {360, 520, 1575, 2520}, .parent = "SSTab1",
+     .page = 1, .tip = "Select the associated Tax Rate for the Department.", .member = to<&F::fraTax>},
+    {.kind = Kind::Check, .name = "chkTaxable", .caption = "Taxable 1", .rect = {240, 300, 1215, 255},
+     .parent = "fraTax", .index = 0, .member = to<&F::chkTaxable>},
+    {.kind = Kind::Check, .name = "chkTaxable", .caption = "Taxable 2", .rect = {240, 660, 1215, 255},
+     .parent = "fraTax", .index = 1, .member = to<&F::chkTaxable>},
+    {.kind = Kind::Check, .name = "chkTaxable", .caption = "Taxable 3", .rect = {240, 1020, 1215, 255},
+     .parent = "fraTax", .index = 2, .member = to<&F::chkTaxable>},
+    {.kind = Kind::Check, .name = "chkTaxable", .caption = "Taxable 4", .rect = {240, 1380, 1215, 255},
+     .parent = "fraTax", .index = 3, .member = to<&F::chkTaxable>},
+    {.kind = Kind::Check, .name = "chkTaxable", .caption = "Taxable 5", .rect = {240, 1740, 1215, 255},
+     .parent = "fraTax", .index = 4, .member = to<&F::chkTaxable>},
+    {.kind = Kind::Check, .name = "chkTaxable", .caption = "Taxable 6", .rect = {240, 2100, 1215, 255},
+     .parent = "fraTax", .index = 5, .member = to<&F::chkTaxable>},
+    {.kind = Kind::Frame, .name = "fraScale", .caption = "Scale", .rect = {2280, 520, 2295, 735}, .parent = "SSTab1",
+     .page = 1, .tip = "Set the type of scale entry", .member = to<&F::fraScale>},
+    {.kind = Kind::Combo, .name = "cboScale", .rect = {120, 300, 2055, 315}, .parent = "fraScale",
+     .member = to<&F::cboScale>},
+    {.kind = Kind::Frame, .name = "fraTareTable", .caption = "Tare Table No", .rect = {2280, 1440, 2295, 735},
+     .parent = "SSTab1", .page = 1, .tip = "Scale table number associated with scale entry",
+     .member = to<&F::fraTareTable>},
+    {.kind = Kind::Combo, .name = "cboTareTableNo", .rect = {120, 300, 2055, 315}, .parent = "fraTareTable",
+     .member = to<&F::cboTareTableNo>},
+    {.kind = Kind::Frame, .name = "fraCommissionGroup", .caption = "Commission Group", .rect = {2280, 2320, 2295, 735},
+     .parent = "SSTab1", .page = 1, .tip = "PLU can be assigned to a commission group (1 to 3)",
+     .member = to<&F::fraCommissionGroup>},
+    {.kind = Kind::Combo, .name = "cboCommissionGroup", .rect = {120, 300, 2055, 315}, .parent = "fraCommissionGroup",
+     .member = to<&F::cboCommissionGroup>},
+    // Page 2 "Printing"
+    {.kind = Kind::Frame, .name = "fraKitchenPrinters", .caption = "Kitchen Printer", .rect = {360, 520, 1560, 1575},
+     .parent = "SSTab1", .page = 2, .tip = "The Kitchen Printer number.  These can be between 0 and 9.",
+     .member = to<&F::fraKitchenPrinters>},
+    {.kind = Kind::Label, .name = "", .caption = "1", .rect = {120, 405, 200, 255}, .parent = "fraKitchenPrinters"},
+    {.kind = Kind::Combo, .name = "cboKP", .rect = {360, 360, 1035, 315}, .parent = "fraKitchenPrinters", .index = 1,
+     .member = to<&F::cboKP>},
+    {.kind = Kind::Label, .name = "", .caption = "2", .rect = {120, 1005, 200, 255}, .parent = "fraKitchenPrinters"},
+    {.kind = Kind::Combo, .name = "cboKP", .rect = {360, 960, 1035, 315}, .parent = "fraKitchenPrinters", .index = 2,
+     .member = to<&F::cboKP>},
+    {.kind = Kind::Frame, .name = "fraItemVP", .caption = "Item Validation Print", .rect = {2280, 520, 2295, 735},
+     .parent = "SSTab1", .page = 2, .tip = "Select type of validation printing", .member = to<&F::fraItemVP>},
+    {.kind = Kind::Combo, .name = "cboItemVP", .rect = {120, 300, 2055, 315}, .parent = "fraItemVP",
+     .member = to<&F::cboItemVP>},
+    {.kind = Kind::Frame, .name = "fraReceiptType", .caption = "Receipt Type", .rect = {2280, 1360, 2295, 735},
+     .parent = "SSTab1", .page = 2, .tip = "Receipt type selection", .member = to<&F::fraReceiptType>},
+    {.kind = Kind::Combo, .name = "cboReceiptType", .rect = {120, 300, 2055, 315}, .parent = "fraReceiptType",
+     .member = to<&F::cboReceiptType>},
+    {.kind = Kind::Check, .name = "chkPrintOnReceipt", .caption = "Print on Receipt", .rect = {2400, 2320, 2055, 255},
+     .parent = "SSTab1", .page = 2, .tip = "Tick for PLU to print on receipt", .member = to<&F::chkPrintOnReceipt>},
+    {.kind = Kind::Check, .name = "chkPrintOnClkReport", .caption = "Print on Clerk Report",
+     .rect = {2400, 2680, 2055, 255}, .parent = "SSTab1", .page = 2, .tip = "Tick for PLU to print on the clerk report",
+     .member = to<&F::chkPrintOnClkReport>},
+    // Page 3 "Loyalty"
+    {.kind = Kind::Frame, .name = "Frame1", .caption = "Gaming Settings", .rect = {360, 640, 2715, 2175},
+     .parent = "SSTab1", .page = 3, .tip = "Used for Gaming Loyalty System", .member = to<&F::Frame1>},
+    {.kind = Kind::Label, .name = "lblPointsMultiplier", .caption = "Points Multiplier", .rect = {120, 525, 1620, 255},
+     .parent = "Frame1", .member = to<&F::lblPointsMultiplier>},
+    {.kind = Kind::Masked, .name = "mebPointsX", .rect = {1800, 480, 735, 300}, .parent = "Frame1", .mask = "9.99",
+     .format = "0.00", .member = to<&F::mebPointsX>},
+    {.kind = Kind::Check, .name = "chkUsePointsMultiplier", .caption = "Use Points Multiplier",
+     .rect = {120, 960, 2415, 255}, .parent = "Frame1", .flags = flag::CaptionLeft,
+     .member = to<&F::chkUsePointsMultiplier>},
+    {.kind = Kind::Check, .name = "chkAllowAccrue", .caption = "Allow Points Accrual", .rect = {120, 1320, 2415, 255},
+     .parent = "Frame1", .flags = flag::CaptionLeft, .member = to<&F::chkAllowAccrue>},
+    {.kind = Kind::Check, .name = "chkAllowRedeem", .caption = "Allow Points Redemption",
+     .rect = {120, 1680, 2415, 255}, .parent = "Frame1", .flags = flag::CaptionLeft, .member = to<&F::chkAllowRedeem>},
+    // Page 4 "VeltraSmart"
+    {.kind = Kind::Frame, .name = "fraPromoGroup", .caption = "Promo Group", .rect = {360, 620, 1635, 735},
+     .parent = "SSTab1", .page = 4, .tip = "The VeltraSmart Group.  This can be either 0, 1 or 2.",
+     .member = to<&F::fraPromoGroup>},
+    {.kind = Kind::Masked, .name = "mebPromoGroup", .rect = {240, 240, 735, 300}, .parent = "fraPromoGroup",
+     .mask = "9#", .format = "0", .member = to<&F::mebPromoGroup>},
+};
+constexpr MenuRow kMenus[] = {
+    {.name = "mnuFile", .caption = "&File"},
+    {.name = "mnuExit", .caption = "E&xit", .parent = "mnuFile"},
+};
 }  // namespace
 
 frmDepartments::frmDepartments() : FormInstance(QStringLiteral("frmDepartments"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
+    // The menus first: the client size set up below counts the menu bar.
+    const MenuSet menus = buildMenus(*this, kMenus);
+    mnuFile = menus.get(QStringLiteral("mnuFile"));
+    mnuExit = menus.get(QStringLiteral("mnuExit"));
+    setUpWindow(*this, kWindow);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setCaption(QStringLiteral("Edit Departments"));
-    setFont(plainFont());
-    buildControls();
-    buildPages();
-    bindFields();
-    wireEvents();
-    setClientSizeTwips(10875, 6120);  // below the menu bar, which the form grows by
-}
-
-void frmDepartments::buildControls()
-{
-    QWidget* c = clientArea();
+    setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     datDepartments = new DataControl(this);
     datDepartments->setObjectName(QStringLiteral("datDepartments"));
-    vsFgDept = new FlexGrid(c);
-    vsFgDept->setObjectName(QStringLiteral("vsFgDept"));
-    placeTwips(vsFgDept, 120, 225, 4485, 5040);
+    buildControls(*this, kControls);
     grid_ = new RecordGrid(vsFgDept, datDepartments);
     grid_->setUp({{900}, {2550, FlexGrid::flexAlignLeftCenter}, {780, FlexGrid::flexAlignCenterCenter}}, 8);
     vsFgDept->setTextElideMode(Qt::ElideRight);
-    lblSearchHelp = new Label(c, QStringLiteral("lblSearchHelp"));
-    lblSearchHelp->setAlignment(vbCenter);
-    placeTwips(lblSearchHelp, 120, 5520, 4485, 480);
-
-    // ---- frame "Product" ----
-    fraProducts = frameAt(c, QStringLiteral("fraProducts"), QStringLiteral("Product"), 4680, 120, 6135, 1815);
-    placeTwips(new Label(fraProducts, {}, QStringLiteral("Code")), 240, 240, 855, 255);
-    mebCode = maskedBox(fraProducts, QStringLiteral("mebCode"), QString(), 240, 480, 855, 375);
-    mebCode->setMaxLength(64);
-    mebCode->setToolTip(QStringLiteral("The Department Number."));
-    placeTwips(new Label(fraProducts, {}, QStringLiteral("Description")), 1200, 240, 1815, 255);
-    txtDesc = new TextBox(fraProducts, QStringLiteral("txtDesc"));
-    txtDesc->setToolTip(QStringLiteral("The Department Description."));
-    placeTwips(txtDesc, 1200, 480, 3735, 375);
-    placeTwips(new Label(fraProducts, {}, QStringLiteral("Group")), 5040, 240, 855, 255);
-    mebGroup = maskedBox(fraProducts, QStringLiteral("mebGroup"), QStringLiteral("9#"), 5040, 480, 855, 375);
-    mebGroup->setToolTip(QStringLiteral("The Department Group.  Group 10 (defaults to 0) is a Minus Department."));
-    placeTwips(new Label(fraProducts, {}, QStringLiteral("Display Description")), 1200, 960, 2775, 255);
-    txtDispDesc = new TextBox(fraProducts, QStringLiteral("txtDispDesc"));
+    // The design-time text of a text box (the table gives captions only).
     txtDispDesc->setText(QStringLiteral("The Department Display Description."));
-    txtDispDesc->setToolTip(QStringLiteral("The Department Description."));
-    placeTwips(txtDispDesc, 1200, 1200, 2775, 375);
-    frmAttributes = frameAt(fraProducts, QStringLiteral("frmAttributes"), QStringLiteral("Key Colour"), 4080, 960,
-                            1815, 735, QStringLiteral("The key colour for the touchscreen keyboard"));
-    cboKeyAttribute = new ComboBox(frmAttributes, QStringLiteral("cboKeyAttribute"));
-    placeTwips(cboKeyAttribute, 120, 300, 1575, 315);
-
-    SSTab1 = new TabControl(c, QStringLiteral("SSTab1"), 5, 5);
-    placeTwips(SSTab1, 4680, 2040, 6165, 3255);
-
-    auto button = [&](const QString& name, const QString& caption, int x) {
-        auto* b = new CommandButton(c, name, caption);
-        b->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
-        placeTwips(b, x, 5640, 975, 405);
-        return b;
-    };
-    btAdd = button(QStringLiteral("btAdd"), QStringLiteral("&Add"), 4680);
-    btEdit = button(QStringLiteral("btEdit"), QStringLiteral("&Edit"), 5880);
-    btDelete = button(QStringLiteral("btDelete"), QStringLiteral("&Delete"), 7080);
-    btCancel = button(QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"), 8280);
-    btCancel->CausesValidation = false;
-    btClose = button(QStringLiteral("btClose"), QStringLiteral("&Close"), 9885);
-
-    mnuFile = addMenu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
-    mnuExit = mnuFile->add(QStringLiteral("mnuExit"), QStringLiteral("E&xit"));
-}
-
-void frmDepartments::buildPages()
-{
-    const QString captions[] = {"Pricing", "Tables", "Printing", "Loyalty", "VeltraSmart"};
-    for (int i = 0; i < 5; ++i)
-        SSTab1->setTabCaption(i, captions[i]);
-    // Positions on a page are given within the tab control; the page starts below the tabs.
-    const int pageTop = SSTab1->TabHeight() * SSTab1->Rows() + pixelsToTwips(2);
-    const int pageLeft = pixelsToTwips(2);
-    auto frame = [&](int page, const QString& name, const QString& caption, int x, int y, int w, int h,
-                     const QString& tip) {
-        return frameAt(SSTab1->page(page), name, caption, x - pageLeft, y - pageTop, w, h, tip);
-    };
-
-    // 0 "Pricing"
-    fraPrices = frame(0, QStringLiteral("fraPrices"), QStringLiteral("Price && Sign"), 360, 640, 2950, 1575,
-                      QStringLiteral("The price for the Department.  By selecting Minus the Department Group will "
-                                     "change to 0 (10), a discount."));
-    placeTwips(new Label(fraPrices, {}, QStringLiteral("Price")), 240, 420, 615, 255);
-    mebPrice = maskedBox(fraPrices, QStringLiteral("mebPrice"), QString(), 960, 360, 1335, 375);
-    mebPrice->setFormat(QString());  // given at load
-    mebPrice->setMaxLength(11);
-    mebPrice->setToolTip(QStringLiteral("The Department Price."));
-    chkMinus = checkAt(fraPrices, QStringLiteral("chkMinus"), QStringLiteral("Minus"), 240, 1080, 1095, true);
-    fraSICS = frame(0, QStringLiteral("fraSICS"), QStringLiteral("Dept Type Selection"), 3500, 640, 2295, 735,
-                    QStringLiteral("Department type selection SIF/SICS/NORMAL"));
-    cboSICS = listIn(fraSICS, QStringLiteral("cboSICS"));
-    fraEntryType = frame(0, QStringLiteral("fraEntryType"), QStringLiteral("Entry Type"), 3500, 1480, 2295, 735,
-                         QStringLiteral("Type of unit price entry for the department"));
-    cboDeptEntryType = listIn(fraEntryType, QStringLiteral("cboDeptEntryType"));
-    fraHalo = frame(0, QStringLiteral("fraHalo"), QStringLiteral("HALO"), 3500, 2320, 2295, 735,
-                    QStringLiteral("Set the upper limit for the department"));
-    mebHalo = maskedBox(fraHalo, QStringLiteral("mebHalo"), QStringLiteral("9#"), 120, 300, 855, 300);
-
-    // 1 "Tables"
-    fraTax = frame(1, QStringLiteral("fraTax"), QStringLiteral("Tax Status"), 360, 520, 1575, 2520,
-                   QStringLiteral("Select the associated Tax Rate for the Department."));
-    for (int i = 0; i <= 5; ++i)
-        placeTwips(chkTaxable.add(i, new CheckBox(fraTax, {}, QStringLiteral("Taxable %1").arg(i + 1))), 240,
-                   300 + 360 * i, 1215, 255);
-    fraScale = frame(1, QStringLiteral("fraScale"), QStringLiteral("Scale"), 2280, 520, 2295, 735,
-                     QStringLiteral("Set the type of scale entry"));
-    cboScale = listIn(fraScale, QStringLiteral("cboScale"));
-    fraTareTable = frame(1, QStringLiteral("fraTareTable"), QStringLiteral("Tare Table No"), 2280, 1440, 2295, 735,
-                         QStringLiteral("Scale table number associated with scale entry"));
-    cboTareTableNo = listIn(fraTareTable, QStringLiteral("cboTareTableNo"));
-    fraCommissionGroup =
-        frame(1, QStringLiteral("fraCommissionGroup"), QStringLiteral("Commission Group"), 2280, 2320, 2295, 735,
-              QStringLiteral("PLU can be assigned to a commission group (1 to 3)"));
-    cboCommissionGroup = listIn(fraCommissionGroup, QStringLiteral("cboCommissionGroup"));
-
-    // 2 "Printing"
-    fraKitchenPrinters =
-        frame(2, QStringLiteral("fraKitchenPrinters"), QStringLiteral("Kitchen Printer"), 360, 520, 1560, 1575,
-              QStringLiteral("The Kitchen Printer number.  These can be between 0 and 9."));
-    for (int i = 1; i <= 2; ++i) {
-        const int top = 360 + 600 * (i - 1);
-        placeTwips(new Label(fraKitchenPrinters, {}, QString::number(i)), 120, top + 45, 200, 255);
-        placeTwips(cboKP.add(i, new ComboBox(fraKitchenPrinters)), 360, top, 1035, 315);
-    }
-    fraItemVP = frame(2, QStringLiteral("fraItemVP"), QStringLiteral("Item Validation Print"), 2280, 520, 2295, 735,
-                      QStringLiteral("Select type of validation printing"));
-    cboItemVP = listIn(fraItemVP, QStringLiteral("cboItemVP"));
-    fraReceiptType = frame(2, QStringLiteral("fraReceiptType"), QStringLiteral("Receipt Type"), 2280, 1360, 2295, 735,
-                           QStringLiteral("Receipt type selection"));
-    cboReceiptType = listIn(fraReceiptType, QStringLiteral("cboReceiptType"));
-    chkPrintOnReceipt = checkAt(SSTab1->page(2), QStringLiteral("chkPrintOnReceipt"), QStringLiteral("Print on Receipt"),
-                                2400 - pageLeft, 2320 - pageTop, 2055, false);
-    chkPrintOnReceipt->setToolTip(QStringLiteral("Tick for PLU to print on receipt"));
-    chkPrintOnClkReport =
-        checkAt(SSTab1->page(2), QStringLiteral("chkPrintOnClkReport"), QStringLiteral("Print on Clerk Report"),
-                2400 - pageLeft, 2680 - pageTop, 2055, false);
-    chkPrintOnClkReport->setToolTip(QStringLiteral("Tick for PLU to print on the clerk report"));
-
-    // 3 "Loyalty"
-    Frame1 = frame(3, QStringLiteral("Frame1"), QStringLiteral("Gaming Settings"), 360, 640, 2715, 2175,
-                   QStringLiteral("Used for Gaming Loyalty System"));
-    lblPointsMultiplier =
-        new Label(Frame1, QStringLiteral("lblPointsMultiplier"), QStringLiteral("Points Multiplier"));
-    placeTwips(lblPointsMultiplier, 120, 525, 1620, 255);
-    mebPointsX = maskedBox(Frame1, QStringLiteral("mebPointsX"), QStringLiteral("9.99"), 1800, 480, 735, 300);
-    mebPointsX->setFormat(QStringLiteral("0.00"));
-    chkUsePointsMultiplier = checkAt(Frame1, QStringLiteral("chkUsePointsMultiplier"),
-                                     QStringLiteral("Use Points Multiplier"), 120, 960, 2415, true);
-    chkAllowAccrue =
-        checkAt(Frame1, QStringLiteral("chkAllowAccrue"), QStringLiteral("Allow Points Accrual"), 120, 1320, 2415, true);
-    chkAllowRedeem = checkAt(Frame1, QStringLiteral("chkAllowRedeem"), QStringLiteral("Allow Points Redemption"), 120,
-                             1680, 2415, true);
-
-    // 4 "VeltraSmart"
-    fraPromoGroup = frame(4, QStringLiteral("fraPromoGroup"), QStringLiteral("Promo Group"), 360, 620, 1635, 735,
-                          QStringLiteral("The VeltraSmart Group.  This can be either 0, 1 or 2."));
-    mebPromoGroup = maskedBox(fraPromoGroup, QStringLiteral("mebPromoGroup"), QStringLiteral("9#"), 240, 240, 735, 300);
+    bindFields();
+    wireEvents();
 }
 
 void frmDepartments::Form_Load()

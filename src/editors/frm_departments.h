@@ -139,8 +139,6 @@ private:
     void Form_Activate() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
 
-    void buildControls();
-    void buildPages();
     void bindFields();
     void wireEvents();
     void wireCommands();

@@ -5,6 +5,7 @@
 #include "common/rv_misc.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -22,54 +23,38 @@ namespace {
 constexpr const char* kModule = "frmLinkedEAN";
 const QString kWhiteColour = QStringLiteral("16777215");
 
+using F = frmLinkedEAN;
+constexpr WindowRow kWindow = {"Edit Links", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 3150, 6600};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "lblPluNum", .rect = {360, 120, 2535, 255}, .member = to<&F::lblPluNum>},
+    {.kind = Kind::Label, .name = "lblPludesc", .rect = {360, 420, 2535, 255}, .member = to<&F::lblPludesc>},
+    {.kind = Kind::Grid, .name = "vsFgLinkedEan", .rect = {360, 720, 2445, 3705}, .font = {"MS Sans Serif", 8.25},
+     .member = to<&F::vsFgLinkedEan>},
+    {.kind = Kind::Text, .name = "txtEAN", .rect = {360, 4560, 2415, 375}, .flags = flag::AlignRight,
+     .member = to<&F::txtEAN>},
+    {.kind = Kind::Button, .name = "btAdd", .caption = "&Add", .rect = {360, 5160, 975, 405}, .tip = "Add a new EAN",
+     .member = to<&F::btAdd>, .click = call<&F::btAdd_Click>},
+    {.kind = Kind::Button, .name = "btEdit", .caption = "&Edit", .rect = {1800, 5160, 975, 405},
+     .tip = "Edit the current EAN", .member = to<&F::btEdit>, .click = call<&F::btEdit_Click>},
+    {.kind = Kind::Button, .name = "btDelete", .caption = "&Delete", .rect = {360, 5760, 975, 405},
+     .tip = "Delete the current EAN", .member = to<&F::btDelete>, .click = call<&F::btDelete_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {1800, 5760, 975, 375},
+     .tip = "Cancel the changes", .flags = flag::NoValidation, .member = to<&F::btCancel>,
+     .click = call<&F::btCancel_Click>},
+};
 }  // namespace
 
 frmLinkedEAN::frmLinkedEAN() : FormInstance(QStringLiteral("frmLinkedEAN"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
-    setStartUpPosition(StartUpPosition::CenterOwner);
+    setUpWindow(*this, kWindow);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setCaption(QStringLiteral("Edit Links"));
-    setClientSizeTwips(3150, 6600);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    setFont(bold);
-    QWidget* c = clientArea();
-
-    lblPluNum = new Label(c, QStringLiteral("lblPluNum"));
-    placeTwips(lblPluNum, 360, 120, 2535, 255);
-    lblPludesc = new Label(c, QStringLiteral("lblPludesc"));
-    placeTwips(lblPludesc, 360, 420, 2535, 255);
+    setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     datLinkedEan = new DataControl(this);
     datLinkedEan->setObjectName(QStringLiteral("datLinkedEan"));
-    vsFgLinkedEan = new FlexGrid(c);
-    vsFgLinkedEan->setObjectName(QStringLiteral("vsFgLinkedEan"));
-    vsFgLinkedEan->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
-    placeTwips(vsFgLinkedEan, 360, 720, 2445, 3705);
+    buildControls(*this, kControls);
     grid_ = new RecordGrid(vsFgLinkedEan, datLinkedEan);
     grid_->setUp({{1395, FlexGrid::flexAlignCenterCenter}}, 2);
 
-    txtEAN = new TextBox(c, QStringLiteral("txtEAN"));
-    txtEAN->setAlignment(vbRightJustify);
-    placeTwips(txtEAN, 360, 4560, 2415, 375);
-    auto button = [&](const QString& name, const QString& caption, int x, int y, int h, const QString& tip) {
-        auto* b = new CommandButton(c, name, caption);
-        b->setToolTip(tip);
-        placeTwips(b, x, y, 975, h);
-        return b;
-    };
-    btAdd = button(QStringLiteral("btAdd"), QStringLiteral("&Add"), 360, 5160, 405, QStringLiteral("Add a new EAN"));
-    btEdit = button(QStringLiteral("btEdit"), QStringLiteral("&Edit"), 1800, 5160, 405,
-                    QStringLiteral("Edit the current EAN"));
-    btDelete = button(QStringLiteral("btDelete"), QStringLiteral("&Delete"), 360, 5760, 405,
-                      QStringLiteral("Delete the current EAN"));
-    btCancel = button(QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"), 1800, 5760, 375,
-                      QStringLiteral("Cancel the changes"));
-    btCancel->CausesValidation = false;
-
-    btAdd->Click = [this] { btAdd_Click(); };
-    btEdit->Click = [this] { btEdit_Click(); };
-    btDelete->Click = [this] { btDelete_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
     txtEAN->GotFocus = [this] { txtEAN_GotFocus(); };
     txtEAN->KeyPress = [this](int& k) { txtEAN_KeyPress(k); };
     txtEAN->Validate = [this](bool& Cancel) { txtEAN_Validate(Cancel); };

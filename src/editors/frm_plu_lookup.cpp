@@ -10,7 +10,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
@@ -36,56 +36,47 @@ bool relinking()
     return EditState == 1;
 }
 
+using F = frmPluLookup;
+// The caption is the job's, given at load.
+constexpr WindowRow kWindow = {"", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 6000, 6660};
+constexpr FontSpec kSansSerif = {"MS Sans Serif", 8.25};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Grid, .name = "vsFgPluLookup", .rect = {120, 120, 5730, 4845}, .font = kSansSerif,
+     .member = to<&F::vsFgPluLookup>},
+    {.kind = Kind::Frame, .name = "Frame1", .rect = {120, 5040, 5730, 975}, .member = to<&F::Frame1>},
+    {.kind = Kind::Label, .name = "lblLastAdded", .rect = {120, 240, 5535, 315}, .parent = "Frame1",
+     .flags = flag::AlignCenter | flag::Bold, .font = kSansSerif, .fore = 0, .member = to<&F::lblLastAdded>},
+    {.kind = Kind::Option, .name = "optAddPlus", .caption = "Add PLU's", .rect = {120, 660, 1215, 195},
+     .parent = "Frame1", .index = 0, .tip = "Select to add PLU's to the current menu.", .member = to<&F::optAddPlus>,
+     .click = call<&F::optAddPlus_Click>},
+    {.kind = Kind::Option, .name = "optAddPlus", .caption = "Add Menus", .rect = {4395, 660, 1215, 195},
+     .parent = "Frame1", .index = 1, .tip = "Select to add menus to the current menu.", .member = to<&F::optAddPlus>,
+     .click = call<&F::optAddPlus_Click>},
+    {.kind = Kind::Label, .name = "lblAction", .rect = {120, 6240, 4455, 255}, .flags = flag::AlignCenter | flag::Bold,
+     .font = kSansSerif, .member = to<&F::lblAction>},
+    {.kind = Kind::Button, .name = "cmdClose", .caption = "&Close", .rect = {4920, 6120, 975, 375},
+     .tip = "Close the Lookup Form.", .flags = flag::Cancel | flag::Bold, .font = kSansSerif, .member = to<&F::cmdClose>,
+     .click = call<&F::cmdClose_Click>},
+};
 }  // namespace
 
 frmPluLookup::frmPluLookup() : FormInstance(QStringLiteral("frmPluLookup"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
-    setStartUpPosition(StartUpPosition::CenterScreen);
+    setUpWindow(*this, kWindow);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setClientSizeTwips(6000, 6660);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = clientArea();
-
     datProducts = new DataControl(this);
     datProducts->setObjectName(QStringLiteral("datProducts"));
-    vsFgPluLookup = new FlexGrid(c);
-    vsFgPluLookup->setObjectName(QStringLiteral("vsFgPluLookup"));
-    vsFgPluLookup->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
-    placeTwips(vsFgPluLookup, 120, 120, 5730, 4845);
+    buildControls(*this, kControls);
+    // The caption left of its button (the table's flag is a check box's).
+    optAddPlus(0).setLayoutDirection(Qt::RightToLeft);
+    // Set up by hand, not by RecordGrid::setUp: the picker's list has no
+    // heading sort, type-ahead or always-shown selection, and its columns
+    // follow the list shown (fitColumns).
     vsFgPluLookup->setSelectionMode(FlexGrid::flexSelectionByRow);
     vsFgPluLookup->setScrollBars(FlexGrid::flexScrollBarVertical);
     vsFgPluLookup->setRowHeight(0, 240);
     grid_ = new RecordGrid(vsFgPluLookup, datProducts);
-
-    Frame1 = new QGroupBox(c);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 120, 5040, 5730, 975);
-    lblLastAdded = new Label(Frame1, QStringLiteral("lblLastAdded"));
-    lblLastAdded->setFont(bold);
-    lblLastAdded->setAlignment(vbCenter);
-    lblLastAdded->setForeColor(0);
-    placeTwips(lblLastAdded, 120, 240, 5535, 315);
-    auto* plus = optAddPlus.add(0, new OptionButton(Frame1, {}, QStringLiteral("Add PLU's")));
-    plus->setToolTip(QStringLiteral("Select to add PLU's to the current menu."));
-    plus->setLayoutDirection(Qt::RightToLeft);  // the caption left of the button
-    placeTwips(plus, 120, 660, 1215, 195);
-    auto* menus = optAddPlus.add(1, new OptionButton(Frame1, {}, QStringLiteral("Add Menus")));
-    menus->setToolTip(QStringLiteral("Select to add menus to the current menu."));
-    placeTwips(menus, 4395, 660, 1215, 195);
-    optAddPlus.wire([this](int Index, OptionButton& b) { b.Click = [this, Index] { optAddPlus_Click(Index); }; });
-
-    lblAction = new Label(c, QStringLiteral("lblAction"));
-    lblAction->setFont(bold);
-    lblAction->setAlignment(vbCenter);
-    placeTwips(lblAction, 120, 6240, 4455, 255);
-    cmdClose = new CommandButton(c, QStringLiteral("cmdClose"), QStringLiteral("&Close"));
-    cmdClose->setFont(bold);
-    cmdClose->setToolTip(QStringLiteral("Close the Lookup Form."));
-    placeTwips(cmdClose, 4920, 6120, 975, 375);
-    cmdClose->Click = [this] { cmdClose_Click(); };
-    setCancelButton(cmdClose);
 
     connect(vsFgPluLookup, &FlexGrid::DblClick, this, [this] { vsFgPluLookup_DblClick(); });
     connect(vsFgPluLookup, &FlexGrid::MouseDown, this,

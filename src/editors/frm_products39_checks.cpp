@@ -205,17 +205,7 @@ void frmProducts39::mebPintQty_Validate(bool& Cancel)
 
 void frmProducts39::wireEvents()
 {
-    btAdd->Click = [this] { btAdd_Click(); };
-    btEdit->Click = [this] { btEdit_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
-    btDelete->Click = [this] { btDelete_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
-    btEditEAN->Click = [this] { btEditEAN_Click(); };
-    mnuExit->Click = [this] { mnuExit_Click(); };
-    mnuModifyAll->Click = [this] { mnuModifyAll_Click(); };
-    mnuUnModifyAll->Click = [this] { mnuUnModifyAll_Click(); };
     wireKeyColourSwatch(cboKeyAttribute);
-    cboDeptNo->Click = [this] { cboDeptNo_Click(); };
     SSTab1->GotFocus = [this] { SSTab1_GotFocus(); };
 
     connect(vsFgProd, &FlexGrid::DblClick, this, [this] { vsFgProd_DblClick(); });

@@ -2,73 +2,66 @@
 
 #include "editors/fr_comm_settings.h"
 #include "faults/fs_guard.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 using namespace platform::forms;
 
 namespace {
-
-// A frame of right-aligned bold captions with their values beside them.
-QGroupBox* frame(QWidget* parent, const QString& name, const QString& title,
-                 std::initializer_list<std::pair<const char*, Label**>> rows, const QString& valueNames)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    auto* grid = new QGridLayout(box);
-    const QStringList names = valueNames.split(QLatin1Char(','));
-    int r = 0;
-    for (const auto& [caption, value] : rows) {
-        auto* c = new Label(box, {}, QString::fromLatin1(caption));
-        c->setAlignment(vbRightJustify);
-        QFont bold = c->font();
-        bold.setBold(true);
-        c->setFont(bold);
-        *value = new Label(box, names.at(r));
-        grid->addWidget(c, r, 0);
-        grid->addWidget(*value, r, 1);
-        ++r;
-    }
-    grid->setColumnStretch(1, 1);
-    return box;
-}
-
+using F = frmRomVersion;
+constexpr WindowRow kWindow = {"Firmware Version Info", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 5400,
+                               4800};
+// Each frame: right-aligned bold captions, their values beside them.
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Frame, .name = "fraRegister", .caption = "Register", .rect = {135, 135, 5130, 1290},
+     .member = to<&F::fraRegister>},
+    {.kind = Kind::Label, .name = "", .caption = "Number:", .rect = {165, 300, 735, 375}, .parent = "fraRegister",
+     .flags = flag::AlignRight | flag::Bold},
+    {.kind = Kind::Label, .name = "lblEcrNumber", .rect = {990, 300, 3975, 375}, .parent = "fraRegister",
+     .member = to<&F::lblEcrNumber>},
+    {.kind = Kind::Label, .name = "", .caption = "Name:", .rect = {165, 765, 735, 360}, .parent = "fraRegister",
+     .flags = flag::AlignRight | flag::Bold},
+    {.kind = Kind::Label, .name = "lblEcrName", .rect = {990, 765, 3975, 360}, .parent = "fraRegister",
+     .member = to<&F::lblEcrName>},
+    {.kind = Kind::Frame, .name = "fraVeltra", .caption = "Veltra", .rect = {135, 1515, 5130, 1290},
+     .member = to<&F::fraVeltra>},
+    {.kind = Kind::Label, .name = "", .caption = "Model:", .rect = {165, 300, 1125, 375}, .parent = "fraVeltra",
+     .flags = flag::AlignRight | flag::Bold},
+    {.kind = Kind::Label, .name = "lblModel", .rect = {1380, 300, 3585, 375}, .parent = "fraVeltra",
+     .member = to<&F::lblModel>},
+    {.kind = Kind::Label, .name = "", .caption = "Base Version:", .rect = {165, 765, 1125, 360}, .parent = "fraVeltra",
+     .flags = flag::AlignRight | flag::Bold},
+    {.kind = Kind::Label, .name = "lblBaseVersion", .rect = {1380, 765, 3585, 360}, .parent = "fraVeltra",
+     .member = to<&F::lblBaseVersion>},
+    {.kind = Kind::Frame, .name = "fraDeveloper", .caption = "Developer", .rect = {135, 2895, 5130, 1395},
+     .member = to<&F::fraDeveloper>},
+    {.kind = Kind::Label, .name = "", .caption = "Name:", .rect = {165, 300, 1185, 165}, .parent = "fraDeveloper",
+     .flags = flag::AlignRight | flag::Bold},
+    {.kind = Kind::Label, .name = "lblName", .rect = {1440, 300, 3525, 165}, .parent = "fraDeveloper",
+     .member = to<&F::lblName>},
+    {.kind = Kind::Label, .name = "", .caption = "Version:", .rect = {165, 555, 1185, 165}, .parent = "fraDeveloper",
+     .flags = flag::AlignRight | flag::Bold},
+    {.kind = Kind::Label, .name = "lblVersion", .rect = {1440, 555, 3525, 165}, .parent = "fraDeveloper",
+     .member = to<&F::lblVersion>},
+    {.kind = Kind::Label, .name = "", .caption = "Build Options:", .rect = {165, 810, 1185, 165},
+     .parent = "fraDeveloper", .flags = flag::AlignRight | flag::Bold},
+    {.kind = Kind::Label, .name = "lblBuildOptions", .rect = {1440, 810, 3525, 165}, .parent = "fraDeveloper",
+     .member = to<&F::lblBuildOptions>},
+    {.kind = Kind::Label, .name = "", .caption = "Build Date:", .rect = {165, 1065, 1185, 165},
+     .parent = "fraDeveloper", .flags = flag::AlignRight | flag::Bold},
+    {.kind = Kind::Label, .name = "lblBuildDate", .rect = {1440, 1065, 3525, 165}, .parent = "fraDeveloper",
+     .member = to<&F::lblBuildDate>},
+    {.kind = Kind::Button, .name = "cmdOK", .caption = "&Ok", .rect = {4065, 4380, 1200, 285}, .tip = "OK!",
+     .flags = flag::Cancel, .member = to<&F::cmdOK>, .click = call<&F::cmdOk_Click>},
+};
 }  // namespace
 
 frmRomVersion::frmRomVersion() : FormInstance(QStringLiteral("frmRomVersion"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
-    setStartUpPosition(StartUpPosition::CenterScreen);
-    setCaption(QStringLiteral("Firmware Version Info"));
-    setClientSizeTwips(5400, 4800);
-    auto* layout = new QVBoxLayout(clientArea());
-    fraRegister =
-        frame(clientArea(), QStringLiteral("fraRegister"), QStringLiteral("Register"),
-              {{"Number:", &lblEcrNumber}, {"Name:", &lblEcrName}}, QStringLiteral("lblEcrNumber,lblEcrName"));
-    fraVeltra =
-        frame(clientArea(), QStringLiteral("fraVeltra"), QStringLiteral("Veltra"),
-              {{"Model:", &lblModel}, {"Base Version:", &lblBaseVersion}}, QStringLiteral("lblModel,lblBaseVersion"));
-    fraDeveloper = frame(clientArea(), QStringLiteral("fraDeveloper"), QStringLiteral("Developer"),
-                         {{"Name:", &lblName},
-                          {"Version:", &lblVersion},
-                          {"Build Options:", &lblBuildOptions},
-                          {"Build Date:", &lblBuildDate}},
-                         QStringLiteral("lblName,lblVersion,lblBuildOptions,lblBuildDate"));
-    layout->addWidget(fraRegister);
-    layout->addWidget(fraVeltra);
-    layout->addWidget(fraDeveloper);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    cmdOK = new CommandButton(clientArea(), QStringLiteral("cmdOK"), QStringLiteral("&Ok"));
-    cmdOK->setToolTip(QStringLiteral("OK!"));
-    cmdOK->setCancel(true);
-    cmdOK->Click = [this] { cmdOk_Click(); };
-    buttons->addWidget(cmdOK);
-    layout->addLayout(buttons);
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kControls);
 }
 
 void frmRomVersion::Form_Load()
