@@ -2,8 +2,8 @@
 // What the keyboard and text editors share (free keys, function texts,
 // direct keys, auto keys, logo lines), on the editors' kit.
 //
-// setUpKeyboardWindow: the window's look (a fixed single border without
-// minimise and maximise buttons, centred on the screen).
+// setUpKeyboardWindow: the window's shell, without minimise and maximise
+// buttons.
 //
 // KeyGrid: the grid of such an editor, unbound and filled by the window from
 // its query. One heading row; the whole current row selected and kept
@@ -23,7 +23,7 @@
 //
 //   KeyGrid keys_{vsFgFreeKeys, {{795, FlexGrid::flexAlignCenterCenter}, {4305, ...}}};
 //   keys_.setLabels(lblSearchHelp, lblNoDatamessage);
-//   keys_.setPopupMenu(this, mnuEdit);
+//   keys_.setPopupMenu(this, mnuEdit);  // the window's hidden menu "&Edit"
 //   keys_.activated = [this] { editFreeKeyFunction(); };
 //   void Form_Load() { keys_.fitRows(); }
 //   void load() {
@@ -47,22 +47,22 @@ class CommandButton;
 class Form;
 class Label;
 class MenuItem;
+struct WindowRow;
 }  // namespace platform::forms
 
-void setUpKeyboardWindow(platform::forms::Form& form, const QString& caption, int widthTwips, int heightTwips);
+void setUpKeyboardWindow(platform::forms::Form& form, const platform::forms::WindowRow& window);
 
 // The parts of a grid editor's window below its "Current ECR" frame: the
 // bold no-data label lying beneath the grid, the grid, the search help below
-// it (its top and height in twips), the bold "&Close" button (the window's Esc
-// button) and the grid's pop-up menu "&Edit", never shown in a menu bar.
+// it (its top and height in twips) and the bold "&Close" button (the window's
+// Esc button).
 struct KeyGridWindow {
     platform::forms::Label* noData;
     platform::forms::FlexGrid* grid;
     platform::forms::Label* searchHelp;
     platform::forms::CommandButton* close;
-    platform::forms::MenuItem* menu;
 };
-KeyGridWindow buildKeyGridWindow(platform::forms::Form& form, const QString& noDataName, const QString& gridName,
+KeyGridWindow buildKeyGridWindow(platform::forms::Form& form, const char* noDataName, const char* gridName,
                                  int searchHelpTop, int searchHelpHeight);
 
 class KeyGrid : public QObject {
