@@ -30,6 +30,8 @@ constexpr const char* kModule = "frmFreeKeys";
 
 using F = frmFreeKeys;
 constexpr WindowRow kWindow = {"Edit Free Keys", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 5655, 7950};
+constexpr auto kGrid =
+    keyGridRows<F, &F::lblNoDatamessage, &F::vsFgFreeKeys>("lblNoDatamessage", "vsFgFreeKeys", 6180, 900);
 // The grid's pop-up menu, never shown in a menu bar.
 constexpr MenuRow kMenus[] = {
     {.name = "mnuEdit", .caption = "&Edit", .flags = flag::Hidden},
@@ -42,11 +44,7 @@ constexpr MenuRow kMenus[] = {
 frmFreeKeys::frmFreeKeys() : FormInstance(QStringLiteral("frmFreeKeys"))
 {
     setUpKeyboardWindow(*this, kWindow);
-    const KeyGridWindow w = buildKeyGridWindow(*this, "lblNoDatamessage", "vsFgFreeKeys", 6180, 900);
-    lblNoDatamessage = w.noData;
-    vsFgFreeKeys = w.grid;
-    lblSearchHelp = w.searchHelp;
-    btClose = w.close;
+    buildControls(*this, kGrid);
     const MenuSet menus = buildMenus(*this, kMenus);
     mnuEdit = menus.get(QStringLiteral("mnuEdit"));
     mnuEditFunction = menus.get(QStringLiteral("mnuEditFunction"));
@@ -60,7 +58,6 @@ frmFreeKeys::frmFreeKeys() : FormInstance(QStringLiteral("frmFreeKeys"))
     keys_->setPopupMenu(this, mnuEdit);
     keys_->activated = [this] { editFreeKeyFunction(); };
     ecr.chosen = [this] { cbRegno_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
 }
 
 void frmFreeKeys::Form_Load()

@@ -27,6 +27,7 @@ const QString kCaption = QString::fromLatin1(kTitle);
 
 using F = frmFunctionText;
 constexpr WindowRow kWindow = {kTitle, BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 5655, 7950};
+constexpr auto kGrid = keyGridRows<F, &F::lblNoData, &F::vsFgFuncText>("lblNoData", "vsFgFuncText", 6150, 1200);
 // The grid's pop-up menu, never shown in a menu bar.
 constexpr MenuRow kMenus[] = {
     {.name = "mnuEdit", .caption = "&Edit", .flags = flag::Hidden},
@@ -40,11 +41,7 @@ constexpr MenuRow kMenus[] = {
 frmFunctionText::frmFunctionText() : FormInstance(QStringLiteral("frmFunctionText"))
 {
     setUpKeyboardWindow(*this, kWindow);
-    const KeyGridWindow w = buildKeyGridWindow(*this, "lblNoData", "vsFgFuncText", 6150, 1200);
-    lblNoData = w.noData;
-    vsFgFuncText = w.grid;
-    lblSearchHelp = w.searchHelp;
-    btClose = w.close;
+    buildControls(*this, kGrid);
     const MenuSet menus = buildMenus(*this, kMenus);
     mnuEdit = menus.get(QStringLiteral("mnuEdit"));
     mnuEditText = menus.get(QStringLiteral("mnuEditText"));
@@ -59,7 +56,6 @@ frmFunctionText::frmFunctionText() : FormInstance(QStringLiteral("frmFunctionTex
     texts_->activated = [this] { editFunctionText(); };
     connect(vsFgFuncText, &FlexGrid::GotFocus, this, [this] { vsFgFuncText_GotFocus(); });
     ecr.chosen = [this] { cbRegno_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
 }
 
 void frmFunctionText::Form_Load()

@@ -23,25 +23,6 @@ void setUpKeyboardWindow(platform::forms::Form& form, const platform::forms::Win
     form.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 }
 
-KeyGridWindow buildKeyGridWindow(platform::forms::Form& form, const char* noDataName, const char* gridName,
-                                 int searchHelpTop, int searchHelpHeight)
-{
-    using namespace platform::forms;
-    constexpr FontSpec kDialog = {"MS Sans Serif", 8.25};
-    const ControlRow rows[] = {
-        {.kind = Kind::Label, .name = noDataName, .rect = {480, 3600, 4720, 735},
-         .flags = flag::AlignCenter | flag::WordWrap | flag::Bold, .font = kDialog},
-        {.kind = Kind::Grid, .name = gridName, .rect = {240, 1560, 5200, 4920}},
-        {.kind = Kind::Label, .name = "lblSearchHelp", .rect = {120, searchHelpTop, 5415, searchHelpHeight},
-         .flags = flag::AlignCenter | flag::WordWrap},
-        {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {2280, 7440, 1095, 375},
-         .flags = flag::Cancel | flag::Bold, .font = kDialog},
-    };
-    const ControlSet made = buildControls(form, rows);
-    return {made.get<Label>(noDataName), made.get<FlexGrid>(gridName), made.get<Label>("lblSearchHelp"),
-            made.get<CommandButton>("btClose")};
-}
-
 KeyGrid::KeyGrid(FlexGrid* grid, const std::vector<RecordGrid::Column>& columns, int searchMode, int searchDelay,
                  bool sorts)
     : QObject(grid), grid_(grid), records_(new RecordGrid(grid))

@@ -32,10 +32,12 @@
 //   }
 
 #include "common/record_grid.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/flexgrid.h"
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -47,23 +49,33 @@ class CommandButton;
 class Form;
 class Label;
 class MenuItem;
-struct WindowRow;
 }  // namespace platform::forms
 
 void setUpKeyboardWindow(platform::forms::Form& form, const platform::forms::WindowRow& window);
 
-// The parts of a grid editor's window below its "Current ECR" frame: the
-// bold no-data label lying beneath the grid, the grid, the search help below
-// it (its top and height in twips) and the bold "&Close" button (the window's
-// Esc button).
-struct KeyGridWindow {
-    platform::forms::Label* noData;
-    platform::forms::FlexGrid* grid;
-    platform::forms::Label* searchHelp;
-    platform::forms::CommandButton* close;
-};
-KeyGridWindow buildKeyGridWindow(platform::forms::Form& form, const char* noDataName, const char* gridName,
-                                 int searchHelpTop, int searchHelpHeight);
+// The rows of a grid editor's window below its "Current ECR" frame: the bold
+// no-data label lying beneath the grid, the grid, the search help below it
+// (its top and height in twips) and the bold "&Close" button (the window's Esc
+// button), handed to the window's members NoData, Grid, lblSearchHelp and
+// btClose; Close runs its btClose_Click.
+//   constexpr auto kGrid = keyGridRows<F, &F::lblNoData, &F::vsFgFuncText>("lblNoData", "vsFgFuncText", 6150, 1200);
+template <class F, auto NoData, auto Grid>
+constexpr std::array<platform::forms::ControlRow, 4> keyGridRows(const char* noDataName, const char* gridName,
+                                                                 int searchHelpTop, int searchHelpHeight)
+{
+    using namespace platform::forms;
+    constexpr FontSpec kDialog = {"MS Sans Serif", 8.25};
+    return {{
+        {.kind = Kind::Label, .name = noDataName, .rect = {480, 3600, 4720, 735},
+         .flags = flag::AlignCenter | flag::WordWrap | flag::Bold, .font = kDialog, .member = to<NoData>},
+        {.kind = Kind::Grid, .name = gridName, .rect = {240, 1560, 5200, 4920}, .member = to<Grid>},
+        {.kind = Kind::Label, .name = "lblSearchHelp", .rect = {120, searchHelpTop, 5415, searchHelpHeight},
+         .flags = flag::AlignCenter | flag::WordWrap, .member = to<&F::lblSearchHelp>},
+        {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {2280, 7440, 1095, 375},
+         .flags = flag::Cancel | flag::Bold, .font = kDialog, .member = to<&F::btClose>,
+         .click = call<&F::btClose_Click>},
+    }};
+}
 
 class KeyGrid : public QObject {
 public:
