@@ -7,11 +7,12 @@
 #include "editors/keyboard_tables.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <array>
 
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
@@ -24,55 +25,55 @@ constexpr const char* kModule = "frAutoKeys";
 constexpr long kWhite = 0xFFFFFF, kYellow = 0x00FFFF;
 const QString kInhibit = QStringLiteral("INHIBIT");
 
+using F = frAutoKeys;
+constexpr WindowRow kWindow = {"Auto Keys", BorderStyle::FixedDialog, StartUpPosition::CenterScreen, 9780, 6165};
+constexpr FontSpec kDialog = {"MS Sans Serif", 8.25};
+constexpr ControlRow kFrames[] = {
+    {.kind = Kind::Frame, .name = "fraAutoKey", .caption = "Auto Key", .rect = {5760, 120, 1695, 1335},
+     .tip = "Select the Auto Key to Edit", .member = to<&F::fraAutoKey>},
+    {.kind = Kind::Combo, .name = "cboAutoKeyNum", .rect = {240, 480, 1215, 315}, .parent = "fraAutoKey",
+     .member = to<&F::cboAutoKeyNum>, .click = call<&F::cboAutoKeyNum_Click>},
+    {.kind = Kind::Frame, .name = "fraKeySequence", .caption = "Key Sequence", .rect = {120, 1560, 9540, 2760},
+     .tip = "The sequence of keystrokes when the Auto key is pressed.", .member = to<&F::fraKeySequence>},
+};
+// The 25 keystrokes, five to a column, each a number and its button.
+constexpr const char* kNumbers[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12", "13",
+                                    "14", "15", "16", "17", "18", "19", "20", "21", "22", "23", "24", "25"};
+constexpr auto kKeys = [] {
+    std::array<ControlRow, 50> rows{};
+    for (int i = 0; i < 25; ++i) {
+        const int x = 120 + i / 5 * 1875, y = 300 + i % 5 * 480;
+        rows[size_t(2 * i)] = {.kind = Kind::Label, .name = "lblKey", .caption = kNumbers[i],
+                               .rect = {x, y + 60, 300, 255}, .parent = "fraKeySequence", .index = i,
+                               .flags = flag::AlignRight | flag::Bold, .font = kDialog, .member = to<&F::lblKey>};
+        rows[size_t(2 * i + 1)] = {.kind = Kind::Button, .name = "cmdKey", .caption = "Key",
+                                   .rect = {x + 360, y, 1455, 405}, .parent = "fraKeySequence", .index = i + 1,
+                                   .flags = flag::Graphical, .member = to<&F::cmdKey>};
+    }
+    return rows;
+}();
+constexpr ControlRow kCommands[] = {
+    {.kind = Kind::Label, .name = "lblNoData", .rect = {120, 4440, 9540, 900},
+     .flags = flag::AlignCenter | flag::WordWrap, .member = to<&F::lblNoData>},
+    {.kind = Kind::Button, .name = "btEdit", .caption = "&Edit", .rect = {5040, 5520, 1335, 405},
+     .tip = "Edit the current data", .member = to<&F::btEdit>, .click = call<&F::btEdit_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {6600, 5520, 1335, 405},
+     .tip = "Cancel the current operation and restore the previous values", .flags = flag::NoValidation,
+     .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+    {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {8160, 5520, 1335, 405},
+     .tip = "Close the form", .member = to<&F::btClose>, .click = call<&F::btClose_Click>},
+};
 }  // namespace
 
 frAutoKeys::frAutoKeys() : FormInstance(QStringLiteral("frAutoKeys"))
 {
-    setCaption(QStringLiteral("Auto Keys"));
-    setClientSizeTwips(9780, 6165);
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterScreen);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = clientArea();
-
-    fraAutoKey = new QGroupBox(QStringLiteral("Auto Key"), c);
-    fraAutoKey->setObjectName(QStringLiteral("fraAutoKey"));
-    fraAutoKey->setToolTip(QStringLiteral("Select the Auto Key to Edit"));
-    placeTwips(fraAutoKey, 5760, 120, 1695, 1335);
-    cboAutoKeyNum = new ComboBox(fraAutoKey, QStringLiteral("cboAutoKeyNum"));
-    placeTwips(cboAutoKeyNum, 240, 480, 1215, 315);
-    fraKeySequence = new QGroupBox(QStringLiteral("Key Sequence"), c);
-    fraKeySequence->setObjectName(QStringLiteral("fraKeySequence"));
-    fraKeySequence->setToolTip(QStringLiteral("The sequence of keystrokes when the Auto key is pressed."));
-    placeTwips(fraKeySequence, 120, 1560, 9540, 2760);
-    for (int i = 1; i <= 25; ++i) {
-        const int col = (i - 1) / 5, row = (i - 1) % 5;
-        const int x = 120 + col * 1875, y = 300 + row * 480;
-        auto* number = lblKey.add(i - 1, new Label(fraKeySequence, {}, QString::number(i)));
-        number->setFont(bold);
-        number->setAlignment(vbRightJustify);
-        placeTwips(number, x, y + 60, 300, 255);
-        auto* key = cmdKey.add(i, new CommandButton(fraKeySequence, {}, QStringLiteral("Key")));
-        key->setGraphical(true);
-        placeTwips(key, x + 360, y, 1455, 405);
-        key->installEventFilter(this);
-    }
-    lblNoData = new Label(c, QStringLiteral("lblNoData"));
-    lblNoData->setAlignment(vbCenter);
-    lblNoData->setWordWrap(true);
-    placeTwips(lblNoData, 120, 4440, 9540, 900);
-    btEdit = new CommandButton(c, QStringLiteral("btEdit"), QStringLiteral("&Edit"));
-    btEdit->setToolTip(QStringLiteral("Edit the current data"));
-    placeTwips(btEdit, 5040, 5520, 1335, 405);
-    btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"));
-    btCancel->setToolTip(QStringLiteral("Cancel the current operation and restore the previous values"));
-    btCancel->CausesValidation = false;
-    placeTwips(btCancel, 6600, 5520, 1335, 405);
-    btClose = new CommandButton(c, QStringLiteral("btClose"), QStringLiteral("&Close"));
-    btClose->setToolTip(QStringLiteral("Close the form"));
-    placeTwips(btClose, 8160, 5520, 1335, 405);
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kFrames);
+    buildControls(*this, kKeys);
+    buildControls(*this, kCommands);
 
     cmdKey.wire([this](int index, CommandButton& key) {
+        key.installEventFilter(this);  // a typed character is a quick-edit key
         key.Click = [this, index] { cmdKey_Click(index); };
         key.GotFocus = [this, index] {
             if (!UserCancelled)
@@ -105,10 +106,6 @@ frAutoKeys::frAutoKeys() : FormInstance(QStringLiteral("frAutoKeys"))
         ChangeButtonState(false, vbButtonFace);
     };
     ecr.chosen = [this] { cbRegno_Click(); };
-    cboAutoKeyNum->Click = [this] { cboAutoKeyNum_Click(); };
-    btEdit->Click = [this] { btEdit_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
 }
 
 void frAutoKeys::Form_Load()

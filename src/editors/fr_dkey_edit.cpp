@@ -8,11 +8,12 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
 #include <QGroupBox>
+#include <array>
 
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
@@ -23,54 +24,60 @@ constexpr const char* kModule = "frDkeyEdit";
 constexpr long kWhite = 0xFFFFFF;
 const QString kZeros = QStringLiteral("00000000000000");
 
+using F = frDkeyEdit;
+constexpr WindowRow kWindow = {"Direct Key Editor", BorderStyle::FixedDialog, StartUpPosition::CenterOwner, 7080,
+                               3840};
+constexpr ControlRow kFrame[] = {
+    {.kind = Kind::Frame, .name = "fraDkeyType", .caption = "Direct Key Level Settings",
+     .rect = {120, 600, 6840, 2520}, .member = to<&F::fraDkeyType>},
+};
+// The ten levels, five to a column, each a caption, its kind and its code.
+constexpr const char* kLevelCaptions[] = {"Level 1:", "Level 2:", "Level 3:", "Level 4:", "Level 5:",
+                                          "Level 6:", "Level 7:", "Level 8:", "Level 9:", "Level 10:"};
+constexpr auto kLevels = [] {
+    std::array<ControlRow, 30> rows{};
+    for (int i = 0; i < 10; ++i) {
+        const int x = i < 5 ? 120 : 3480, y = 300 + (i % 5) * 420;
+        rows[size_t(3 * i)] = {.kind = Kind::Label, .name = "Label1", .caption = kLevelCaptions[i],
+                               .rect = {x, y + 45, 735, 255}, .parent = "fraDkeyType", .index = i,
+                               .member = to<&F::Label1>};
+        rows[size_t(3 * i + 1)] = {.kind = Kind::Combo, .name = "cboKeyType", .rect = {x + 750, y, 1095, 315},
+                                   .parent = "fraDkeyType", .index = i, .member = to<&F::cboKeyType>};
+        rows[size_t(3 * i + 2)] = {.kind = Kind::Masked, .name = "medLevel", .rect = {x + 1905, y, 1335, 315},
+                                   .parent = "fraDkeyType", .index = i, .maxLength = 14, .member = to<&F::medLevel>};
+    }
+    return rows;
+}();
+constexpr std::uint32_t kShown = flag::Locked | flag::AlignRight | flag::Bold;
+constexpr FontSpec kDialog = {"MS Sans Serif", 8.25};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "Label2", .caption = "Direct Key", .rect = {120, 165, 855, 255}, .index = 0,
+     .member = to<&F::Label2>},
+    {.kind = Kind::Text, .name = "txtDK", .rect = {1020, 120, 615, 315}, .flags = kShown, .font = kDialog,
+     .back = vbButtonFace, .member = to<&F::txtDK>},
+    {.kind = Kind::Label, .name = "Label2", .caption = "Free Key", .rect = {1860, 165, 735, 255}, .index = 1,
+     .member = to<&F::Label2>},
+    {.kind = Kind::Text, .name = "txtFK", .rect = {2640, 120, 615, 315}, .flags = kShown, .font = kDialog,
+     .back = vbButtonFace, .member = to<&F::txtFK>},
+    {.kind = Kind::Button, .name = "btOK", .caption = "OK", .rect = {4440, 3300, 1155, 375},
+     .tip = "Save the displayed settings", .flags = flag::Default, .member = to<&F::btOK>,
+     .click = call<&F::btOk_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Cancel", .rect = {5760, 3300, 1155, 375},
+     .tip = "Discard the changes and close this form", .flags = flag::Cancel | flag::NoValidation,
+     .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+};
+
 }  // namespace
 
 frDkeyEdit::frDkeyEdit() : FormInstance(QStringLiteral("frDkeyEdit"))
 {
-    setCaption(QStringLiteral("Direct Key Editor"));
-    setClientSizeTwips(7080, 3840);
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = clientArea();
-
-    fraDkeyType = new QGroupBox(QStringLiteral("Direct Key Level Settings"), c);
-    fraDkeyType->setObjectName(QStringLiteral("fraDkeyType"));
-    placeTwips(fraDkeyType, 120, 600, 6840, 2520);
-    for (int i = 0; i < 10; ++i) {
-        const int x = i < 5 ? 120 : 3480, y = 300 + (i % 5) * 420;
-        auto* l = Label1.add(i, new Label(fraDkeyType, {}, QStringLiteral("Level %1:").arg(i + 1)));
-        placeTwips(l, x, y + 45, 735, 255);
-        auto* kind = cboKeyType.add(i, new ComboBox(fraDkeyType));
-        placeTwips(kind, x + 750, y, 1095, 315);
-        auto* value = medLevel.add(i, new MaskEdBox(fraDkeyType));
-        value->setMaxLength(14);
-        placeTwips(value, x + 1905, y, 1335, 315);
-    }
-    auto* dk = Label2.add(0, new Label(c, {}, QStringLiteral("Direct Key")));
-    placeTwips(dk, 120, 165, 855, 255);
-    txtDK = new TextBox(c, QStringLiteral("txtDK"));
-    placeTwips(txtDK, 1020, 120, 615, 315);
-    auto* fk = Label2.add(1, new Label(c, {}, QStringLiteral("Free Key")));
-    placeTwips(fk, 1860, 165, 735, 255);
-    txtFK = new TextBox(c, QStringLiteral("txtFK"));
-    placeTwips(txtFK, 2640, 120, 615, 315);
-    for (TextBox* t : {txtDK, txtFK}) {
-        t->setLocked(true);
-        t->setAlignment(vbRightJustify);
-        t->setFont(bold);
-        t->setBackColor(vbButtonFace);
-        t->setFocusPolicy(Qt::NoFocus);
-    }
-    btOK = new CommandButton(c, QStringLiteral("btOK"), QStringLiteral("OK"));
-    btOK->setToolTip(QStringLiteral("Save the displayed settings"));
-    placeTwips(btOK, 4440, 3300, 1155, 375);
-    btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
-    btCancel->setToolTip(QStringLiteral("Discard the changes and close this form"));
-    btCancel->CausesValidation = false;
-    placeTwips(btCancel, 5760, 3300, 1155, 375);
-    setDefaultButton(btOK);
-    setCancelButton(btCancel);
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kFrame);
+    buildControls(*this, kLevels);
+    buildControls(*this, kControls);
+    // The key's numbers are shown, never visited.
+    txtDK->setFocusPolicy(Qt::NoFocus);
+    txtFK->setFocusPolicy(Qt::NoFocus);
 
     cboKeyType.wire([this](int index, ComboBox& box) { box.Click = [this, index] { cboKeyType_Click(index); }; });
     medLevel.wire([this](int index, MaskEdBox& box) {
@@ -78,8 +85,6 @@ frDkeyEdit::frDkeyEdit() : FormInstance(QStringLiteral("frDkeyEdit"))
         box.LostFocus = [this, index] { HandleLostFocus(&medLevel(index), bCancelling); };
         box.Validate = [this, index](bool& Cancel) { medLevel_Validate(index, Cancel); };
     });
-    btOK->Click = [this] { btOk_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
 }
 
 QString frDkeyEdit::kindOf(int Index) const

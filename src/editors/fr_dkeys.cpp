@@ -12,7 +12,7 @@
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/forms/events.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 
 #include <QHeaderView>
@@ -28,6 +28,23 @@ namespace {
 constexpr const char* kModule = "frDKeys";
 constexpr int kKeyColumn = 600, kLevelColumn = 1400, kRowHeight = 240;
 
+using F = frDKeys;
+constexpr WindowRow kWindow = {"Edit Direct Keys", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 9480,
+                               7560};
+constexpr FontSpec kDialog = {"MS Sans Serif", 8.25};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "lblInfo",
+     .caption = "Double-Click a Key Row to Edit the PLUs or Departments for that Key.",
+     .rect = {5700, 120, 3660, 1335}, .flags = flag::AlignCenter | flag::WordWrap | flag::Bold, .font = kDialog,
+     .member = to<&F::lblInfo>},
+    {.kind = Kind::Grid, .name = "vsFgDkeys", .rect = {120, 1560, 9240, 4920}, .member = to<&F::vsFgDkeys>},
+    {.kind = Kind::Label, .name = "lblDKinfo", .caption = "DK# is the Direct Key number",
+     .rect = {120, 6540, 6900, 435}, .flags = flag::WordWrap, .member = to<&F::lblDKinfo>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Cancel", .rect = {7920, 6600, 1215, 375},
+     .flags = flag::Cancel | flag::Bold, .font = kDialog, .member = to<&F::btCancel>,
+     .click = call<&F::btCancel_Click>},
+};
+
 }  // namespace
 
 QString directKeyCell(const QString& levelText)
@@ -41,20 +58,8 @@ QString directKeyCell(const QString& levelText)
 
 frDKeys::frDKeys() : FormInstance(QStringLiteral("frDKeys"))
 {
-    setUpKeyboardWindow(*this, QStringLiteral("Edit Direct Keys"), 9480, 7560);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = clientArea();
-
-    lblInfo = new Label(c, QStringLiteral("lblInfo"),
-                        QStringLiteral("Double-Click a Key Row to Edit the PLUs or Departments for that Key."));
-    lblInfo->setFont(bold);
-    lblInfo->setAlignment(vbCenter);
-    lblInfo->setWordWrap(true);
-    placeTwips(lblInfo, 5700, 120, 3660, 1335);
-    vsFgDkeys = new FlexGrid(c);
-    vsFgDkeys->setObjectName(QStringLiteral("vsFgDkeys"));
-    placeTwips(vsFgDkeys, 120, 1560, 9240, 4920);
+    setUpKeyboardWindow(*this, kWindow);
+    buildControls(*this, kControls);
     grid_ = new RecordGrid(vsFgDkeys);
     grid_->setUp({{kKeyColumn, FlexGrid::flexAlignCenterCenter}, {kKeyColumn, FlexGrid::flexAlignCenterCenter}}, 2,
                  kRowHeight);
@@ -62,16 +67,8 @@ frDKeys::frDKeys() : FormInstance(QStringLiteral("frDKeys"))
     vsFgDkeys->setExplorerBar(FlexGrid::flexExNone);
     vsFgDkeys->setAutoSearch(FlexGrid::flexSearchFromTop);
     vsFgDkeys->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lblDKinfo = new Label(c, QStringLiteral("lblDKinfo"), QStringLiteral("DK# is the Direct Key number"));
-    lblDKinfo->setWordWrap(true);
-    placeTwips(lblDKinfo, 120, 6540, 6900, 435);
-    btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
-    btCancel->setFont(bold);
-    placeTwips(btCancel, 7920, 6600, 1215, 375);
-    setCancelButton(btCancel);
 
     ecr.chosen = [this] { cbRegno_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
     connect(vsFgDkeys, &FlexGrid::Click, this, [this] { vsFgDkeys_Click(); });
     connect(vsFgDkeys, &FlexGrid::DblClick, this, [this] { vsFgDkeys_DblClick(); });
     connect(vsFgDkeys, &FlexGrid::KeyPress, this, [this](int& k) { vsFgDkeys_KeyPress(k); });

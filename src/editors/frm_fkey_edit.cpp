@@ -2,54 +2,43 @@
 
 #include "editors/frm_free_keys.h"
 #include "faults/fs_guard.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 
 using namespace platform::forms;
 
 namespace {
 constexpr const char* kModule = "frFkeyEdit";
+
+using F = frFkeyEdit;
+constexpr WindowRow kWindow = {"Edit Free Key Function", BorderStyle::FixedDialog, StartUpPosition::CenterOwner, 4560,
+                               5280};
+constexpr FontSpec kDialog = {"MS Sans Serif", 8.25};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "lblKey", .caption = "Current Key:", .rect = {120, 120, 1575, 255},
+     .flags = flag::AlignRight, .member = to<&F::lblKey>},
+    {.kind = Kind::Label, .name = "lblCurrentKey", .caption = "Key", .rect = {1815, 120, 2600, 255},
+     .flags = flag::Bold, .font = kDialog, .member = to<&F::lblCurrentKey>},
+    {.kind = Kind::Label, .name = "lblFunction", .caption = "Current Function:", .rect = {120, 435, 1575, 255},
+     .flags = flag::AlignRight, .member = to<&F::lblFunction>},
+    {.kind = Kind::Label, .name = "lblCurrentFunction", .caption = "Function", .rect = {1815, 435, 2600, 255},
+     .flags = flag::Bold, .font = kDialog, .member = to<&F::lblCurrentFunction>},
+    {.kind = Kind::List, .name = "lstKeyFunctions", .rect = {240, 840, 4080, 3180}, .member = to<&F::lstKeyFunctions>},
+    {.kind = Kind::Label, .name = "lblInfo",
+     .caption = "Press a key to search the list. Double click on a Key Function from the above list to select it.",
+     .rect = {240, 4080, 4080, 555}, .flags = flag::AlignCenter | flag::WordWrap | flag::Bold, .font = kDialog,
+     .member = to<&F::lblInfo>},
+    {.kind = Kind::Button, .name = "btOK", .caption = "OK", .rect = {840, 4740, 1215, 375}, .member = to<&F::btOK>,
+     .click = call<&F::btOk_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Cancel", .rect = {2520, 4740, 1215, 375},
+     .flags = flag::Cancel, .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+};
 }  // namespace
 
 frFkeyEdit::frFkeyEdit() : FormInstance(QStringLiteral("frFkeyEdit"))
 {
-    setCaption(QStringLiteral("Edit Free Key Function"));
-    setClientSizeTwips(4560, 5280);
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = clientArea();
-    auto label = [&](const QString& name, const QString& caption, int x, int y, int w, bool isBold, int align) {
-        auto* l = new Label(c, name, caption);
-        if (isBold)
-            l->setFont(bold);
-        l->setAlignment(align);
-        placeTwips(l, x, y, w, 255);
-        return l;
-    };
-    lblKey = label(QStringLiteral("lblKey"), QStringLiteral("Current Key:"), 120, 120, 1575, false, vbRightJustify);
-    lblCurrentKey = label(QStringLiteral("lblCurrentKey"), QStringLiteral("Key"), 1815, 120, 2600, true, vbLeftJustify);
-    lblFunction = label(QStringLiteral("lblFunction"), QStringLiteral("Current Function:"), 120, 435, 1575, false,
-                        vbRightJustify);
-    lblCurrentFunction = label(QStringLiteral("lblCurrentFunction"), QStringLiteral("Function"), 1815, 435, 2600, true,
-                               vbLeftJustify);
-    lstKeyFunctions = new ListBox(c, QStringLiteral("lstKeyFunctions"));
-    placeTwips(lstKeyFunctions, 240, 840, 4080, 3180);
-    lblInfo = new Label(c, QStringLiteral("lblInfo"),
-                        QStringLiteral("Press a key to search the list. Double click on a Key Function from the above "
-                                       "list to select it."));
-    lblInfo->setFont(bold);
-    lblInfo->setAlignment(vbCenter);
-    lblInfo->setWordWrap(true);
-    placeTwips(lblInfo, 240, 4080, 4080, 555);
-    btOK = new CommandButton(c, QStringLiteral("btOK"), QStringLiteral("OK"));
-    placeTwips(btOK, 840, 4740, 1215, 375);
-    btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Cancel"));
-    placeTwips(btCancel, 2520, 4740, 1215, 375);
-    setCancelButton(btCancel);
-
-    btOK->Click = [this] { btOk_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kControls);
     lstKeyFunctions->DblClick = [this] { lstKeyFunctions_DblClick(); };
     lstKeyFunctions->KeyPress = [this](int& k) { lstKeyFunctions_KeyPress(k); };
 }

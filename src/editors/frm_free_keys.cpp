@@ -7,7 +7,8 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/vb.h"
 
 #include <QApplication>
@@ -27,21 +28,28 @@ namespace {
 
 constexpr const char* kModule = "frmFreeKeys";
 
+using F = frmFreeKeys;
+constexpr WindowRow kWindow = {"Edit Free Keys", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 5655, 7950};
+constexpr auto kGrid =
+    keyGridRows<F, &F::lblNoDatamessage, &F::vsFgFreeKeys>("lblNoDatamessage", "vsFgFreeKeys", 6180, 900);
+// The grid's pop-up menu, never shown in a menu bar.
+constexpr MenuRow kMenus[] = {
+    {.name = "mnuEdit", .caption = "&Edit", .flags = flag::Hidden},
+    {.name = "mnuEditFunction", .caption = "Edit Key Function", .parent = "mnuEdit",
+     .click = call<&F::mnuEditFunction_Click>},
+};
+
 }  // namespace
 
 frmFreeKeys::frmFreeKeys() : FormInstance(QStringLiteral("frmFreeKeys"))
 {
-    setUpKeyboardWindow(*this, QStringLiteral("Edit Free Keys"), 5655, 7950);
-    const KeyGridWindow w = buildKeyGridWindow(*this, QStringLiteral("lblNoDatamessage"),
-                                               QStringLiteral("vsFgFreeKeys"), 6180, 900);
-    lblNoDatamessage = w.noData;
-    vsFgFreeKeys = w.grid;
-    lblSearchHelp = w.searchHelp;
-    btClose = w.close;
-    mnuEdit = w.menu;
+    setUpKeyboardWindow(*this, kWindow);
+    buildControls(*this, kGrid);
+    const MenuSet menus = buildMenus(*this, kMenus);
+    mnuEdit = menus.get(QStringLiteral("mnuEdit"));
+    mnuEditFunction = menus.get(QStringLiteral("mnuEditFunction"));
     keys_ = new KeyGrid(vsFgFreeKeys,
                         {{795, FlexGrid::flexAlignCenterCenter}, {4305, FlexGrid::flexAlignCenterCenter}});
-    mnuEditFunction = mnuEdit->add(QStringLiteral("mnuEditFunction"), QStringLiteral("Edit Key Function"));
 
     vsFgFreeKeys->setTextMatrix(0, 0, QStringLiteral("Key"));
     vsFgFreeKeys->setTextMatrix(0, 1, QStringLiteral("Key Function"));
@@ -50,8 +58,6 @@ frmFreeKeys::frmFreeKeys() : FormInstance(QStringLiteral("frmFreeKeys"))
     keys_->setPopupMenu(this, mnuEdit);
     keys_->activated = [this] { editFreeKeyFunction(); };
     ecr.chosen = [this] { cbRegno_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
-    mnuEditFunction->Click = [this] { mnuEditFunction_Click(); };
 }
 
 void frmFreeKeys::Form_Load()

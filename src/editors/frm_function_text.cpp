@@ -6,7 +6,8 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
+#include "platform/forms/menus.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
@@ -21,35 +22,40 @@ QString EditFuncText;
 namespace {
 
 constexpr const char* kModule = "frmFunctionText";
-const QString kCaption = QStringLiteral("Edit Function Text");
+constexpr const char* kTitle = "Edit Function Text";
+const QString kCaption = QString::fromLatin1(kTitle);
+
+using F = frmFunctionText;
+constexpr WindowRow kWindow = {kTitle, BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 5655, 7950};
+constexpr auto kGrid = keyGridRows<F, &F::lblNoData, &F::vsFgFuncText>("lblNoData", "vsFgFuncText", 6150, 1200);
+// The grid's pop-up menu, never shown in a menu bar.
+constexpr MenuRow kMenus[] = {
+    {.name = "mnuEdit", .caption = "&Edit", .flags = flag::Hidden},
+    {.name = "mnuEditText", .caption = "Edit Text", .parent = "mnuEdit", .click = call<&F::mnuEditText_Click>},
+    {.name = "mnuRestoreText", .caption = "Restore Text", .parent = "mnuEdit",
+     .click = call<&F::mnuRestoreText_Click>},
+};
 
 }  // namespace
 
 frmFunctionText::frmFunctionText() : FormInstance(QStringLiteral("frmFunctionText"))
 {
-    setUpKeyboardWindow(*this, kCaption, 5655, 7950);
-    const KeyGridWindow w =
-        buildKeyGridWindow(*this, QStringLiteral("lblNoData"), QStringLiteral("vsFgFuncText"), 6150, 1200);
-    lblNoData = w.noData;
-    vsFgFuncText = w.grid;
-    lblSearchHelp = w.searchHelp;
-    btClose = w.close;
-    mnuEdit = w.menu;
+    setUpKeyboardWindow(*this, kWindow);
+    buildControls(*this, kGrid);
+    const MenuSet menus = buildMenus(*this, kMenus);
+    mnuEdit = menus.get(QStringLiteral("mnuEdit"));
+    mnuEditText = menus.get(QStringLiteral("mnuEditText"));
+    mnuRestoreText = menus.get(QStringLiteral("mnuRestoreText"));
     texts_ = new KeyGrid(vsFgFuncText, {{795, FlexGrid::flexAlignCenterCenter}, {2100}, {2100}});
     vsFgFuncText->setTextMatrix(0, 0, QStringLiteral("F-NO"));
     vsFgFuncText->setTextMatrix(0, 1, QStringLiteral("ECR Original"));
     vsFgFuncText->setTextMatrix(0, 2, QStringLiteral("Function Text"));
-    mnuEditText = mnuEdit->add(QStringLiteral("mnuEditText"), QStringLiteral("Edit Text"));
-    mnuRestoreText = mnuEdit->add(QStringLiteral("mnuRestoreText"), QStringLiteral("Restore Text"));
 
     texts_->setLabels(lblSearchHelp, lblNoData);
     texts_->setPopupMenu(this, mnuEdit);
     texts_->activated = [this] { editFunctionText(); };
     connect(vsFgFuncText, &FlexGrid::GotFocus, this, [this] { vsFgFuncText_GotFocus(); });
     ecr.chosen = [this] { cbRegno_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
-    mnuEditText->Click = [this] { mnuEditText_Click(); };
-    mnuRestoreText->Click = [this] { mnuRestoreText_Click(); };
 }
 
 void frmFunctionText::Form_Load()

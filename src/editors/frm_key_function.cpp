@@ -4,7 +4,7 @@
 #include "database/database_access.h"
 #include "editors/fr_auto_keys.h"
 #include "faults/fs_guard.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
@@ -15,56 +15,43 @@ using platform::dao::dbOpenSnapshot;
 namespace {
 
 constexpr const char* kModule = "frmKeyFunction";
-const QString kCaption = QStringLiteral("Free Key Functions");
+constexpr const char* kTitle = "Free Key Functions";
+const QString kCaption = QString::fromLatin1(kTitle);
+
+using F = frmKeyFunction;
+constexpr WindowRow kWindow = {kTitle, BorderStyle::FixedDialog, StartUpPosition::CenterOwner, 7320, 5520};
+constexpr FontSpec kDialog = {"MS Sans Serif", 8.25};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "Label1", .caption = "Key &Group", .rect = {120, 120, 3420, 255},
+     .flags = flag::Bold, .font = kDialog, .member = to<&F::Label1>},
+    {.kind = Kind::List, .name = "List1", .rect = {120, 420, 3420, 2760}, .member = to<&F::List1>,
+     .click = call<&F::List1_Click>},
+    {.kind = Kind::Label, .name = "Label2", .caption = "Key &List", .rect = {3780, 120, 3420, 255},
+     .flags = flag::Bold, .font = kDialog, .member = to<&F::Label2>},
+    {.kind = Kind::List, .name = "List2", .rect = {3780, 420, 3420, 2760}, .member = to<&F::List2>},
+    {.kind = Kind::Label, .name = "Label3", .rect = {120, 3300, 7080, 1095},
+     .flags = flag::Bordered | flag::AlignCenter | flag::WordWrap | flag::Bold, .font = kDialog,
+     .member = to<&F::Label3>},
+    {.kind = Kind::Label, .name = "Label4", .caption = "&Search Text:", .rect = {120, 4560, 1335, 255},
+     .flags = flag::AlignRight | flag::Bold, .font = kDialog, .member = to<&F::Label4>},
+    {.kind = Kind::Text, .name = "tbSearch", .rect = {1560, 4500, 2880, 315}, .member = to<&F::tbSearch>},
+    {.kind = Kind::Button, .name = "btOK", .caption = "&OK", .rect = {4680, 4980, 1155, 375},
+     .tip = "Accept the selected key and close the form", .flags = flag::Default, .member = to<&F::btOK>,
+     .click = call<&F::btOk_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "&Cancel", .rect = {6000, 4980, 1155, 375},
+     .tip = "Cancel the current operation and close the form", .flags = flag::Cancel | flag::NoValidation,
+     .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+};
 
 }  // namespace
 
 frmKeyFunction::frmKeyFunction() : FormInstance(QStringLiteral("frmKeyFunction"))
 {
-    setCaption(kCaption);
-    setClientSizeTwips(7320, 5520);
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = clientArea();
-    Label1 = new Label(c, QStringLiteral("Label1"), QStringLiteral("Key &Group"));
-    Label1->setFont(bold);
-    placeTwips(Label1, 120, 120, 3420, 255);
-    List1 = new ListBox(c, QStringLiteral("List1"));
-    placeTwips(List1, 120, 420, 3420, 2760);
-    Label2 = new Label(c, QStringLiteral("Label2"), QStringLiteral("Key &List"));
-    Label2->setFont(bold);
-    placeTwips(Label2, 3780, 120, 3420, 255);
-    List2 = new ListBox(c, QStringLiteral("List2"));
-    placeTwips(List2, 3780, 420, 3420, 2760);
-    Label3 = new Label(c, QStringLiteral("Label3"));
-    Label3->setFont(bold);
-    Label3->setBorderStyle(1);
-    Label3->setAlignment(vbCenter);
-    Label3->setWordWrap(true);
-    placeTwips(Label3, 120, 3300, 7080, 1095);
-    Label4 = new Label(c, QStringLiteral("Label4"), QStringLiteral("&Search Text:"));
-    Label4->setFont(bold);
-    Label4->setAlignment(vbRightJustify);
-    placeTwips(Label4, 120, 4560, 1335, 255);
-    tbSearch = new TextBox(c, QStringLiteral("tbSearch"));
-    placeTwips(tbSearch, 1560, 4500, 2880, 315);
-    btOK = new CommandButton(c, QStringLiteral("btOK"), QStringLiteral("&OK"));
-    btOK->setToolTip(QStringLiteral("Accept the selected key and close the form"));
-    placeTwips(btOK, 4680, 4980, 1155, 375);
-    btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("&Cancel"));
-    btCancel->setToolTip(QStringLiteral("Cancel the current operation and close the form"));
-    btCancel->CausesValidation = false;
-    placeTwips(btCancel, 6000, 4980, 1155, 375);
-    setDefaultButton(btOK);
-    setCancelButton(btCancel);
-
-    List1->Click = [this] { List1_Click(); };
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kControls);
     List2->DblClick = [this] { List2_DblClick(); };
     tbSearch->Change = [this] { tbSearch_Change(); };
     tbSearch->KeyPress = [this](int& k) { tbSearch_KeyPress(k); };
-    btOK->Click = [this] { btOk_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
 }
 
 void frmKeyFunction::Form_Load()

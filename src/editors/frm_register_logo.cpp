@@ -8,11 +8,12 @@
 #include "link/comms_context.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 
 #include <QGroupBox>
 #include <algorithm>
+#include <array>
 
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
@@ -25,54 +26,58 @@ constexpr int kLines = 6;
 constexpr int kLogoColumn = 50;  // characters LogoText holds
 const QString kLogoRows = QStringLiteral("select * from tblLogoText where [RegisterNumber]= ? Order by [LogoLine]");
 
+using F = frmRegisterLogo;
+constexpr WindowRow kWindow = {"Edit Register Logo", BorderStyle::FixedDialog, StartUpPosition::CenterScreen, 6645,
+                               7095};
+constexpr ControlRow kFrame[] = {
+    {.kind = Kind::Frame, .name = "Frame2", .caption = "Logo Lines", .rect = {120, 1560, 6405, 3000},
+     .member = to<&F::Frame2>},
+};
+// The lines, each a number and its text.
+constexpr const char* kNumbers[kLines] = {"1", "2", "3", "4", "5", "6"};
+constexpr auto kLineRows = [] {
+    std::array<ControlRow, 2 * kLines> rows{};
+    for (int i = 0; i < kLines; ++i) {
+        const int y = 300 + i * 435;
+        rows[size_t(2 * i)] = {.kind = Kind::Label, .name = "lblLineNo", .caption = kNumbers[i],
+                               .rect = {120, y + 45, 255, 255}, .parent = "Frame2", .index = i,
+                               .member = to<&F::lblLineNo>};
+        rows[size_t(2 * i + 1)] = {.kind = Kind::Text, .name = "txtLogoLine", .rect = {480, y, 5775, 315},
+                                   .parent = "Frame2", .index = i + 1, .flags = flag::AlignCenter,
+                                   .member = to<&F::txtLogoLine>};
+    }
+    return rows;
+}();
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Frame, .name = "Frame3", .rect = {120, 4680, 6405, 1560}, .member = to<&F::Frame3>},
+    {.kind = Kind::Label, .name = "Label2",
+     .caption = "To make a character 'Double Size', insert a ^ (SHIFT+6) before it.  This displays as a ^ and the "
+                "character will now take up 2 places.",
+     .rect = {120, 180, 6165, 735}, .parent = "Frame3", .flags = flag::WordWrap, .fore = 0xFF0000 /* blue (BGR) */,
+     .member = to<&F::Label2>},
+    {.kind = Kind::Label, .name = "lblNumberOfLogoCharacters", .caption = "Logo Length for this ECR:",
+     .rect = {120, 1080, 6165, 255}, .parent = "Frame3",
+     .tip = "For an RZ-1350, the default can be set on the \"Edit Comm Port\" form.", .flags = flag::AlignCenter,
+     .member = to<&F::lblNumberOfLogoCharacters>},
+    {.kind = Kind::Button, .name = "btAdd", .caption = "&Add", .rect = {300, 6480, 1335, 405},
+     .tip = "Add Logo Text to the current ECR", .member = to<&F::btAdd>, .click = call<&F::btAdd_Click>},
+    {.kind = Kind::Button, .name = "btEdit", .caption = "&Edit", .rect = {1860, 6480, 1335, 405},
+     .tip = "Edit the current ECR Logo Text", .member = to<&F::btEdit>, .click = call<&F::btEdit_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {3420, 6480, 1335, 405},
+     .tip = "Cancel the current operation and restore the previous values", .flags = flag::NoValidation,
+     .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+    {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {4980, 6480, 1335, 405},
+     .tip = "Close the Logo form", .member = to<&F::btClose>, .click = call<&F::btClose_Click>},
+};
+
 }  // namespace
 
 frmRegisterLogo::frmRegisterLogo() : FormInstance(QStringLiteral("frmRegisterLogo"))
 {
-    setCaption(QStringLiteral("Edit Register Logo"));
-    setClientSizeTwips(6645, 7095);
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterScreen);
-    QWidget* c = clientArea();
-
-    Frame2 = new QGroupBox(QStringLiteral("Logo Lines"), c);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    placeTwips(Frame2, 120, 1560, 6405, 3000);
-    for (int i = 1; i <= kLines; ++i) {
-        auto* n = lblLineNo.add(i - 1, new Label(Frame2, {}, QString::number(i)));
-        placeTwips(n, 120, 300 + (i - 1) * 435 + 45, 255, 255);
-        auto* line = txtLogoLine.add(i, new TextBox(Frame2));
-        line->setAlignment(vbCenter);
-        placeTwips(line, 480, 300 + (i - 1) * 435, 5775, 315);
-    }
-    Frame3 = new QGroupBox(c);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    placeTwips(Frame3, 120, 4680, 6405, 1560);
-    Label2 = new Label(Frame3, QStringLiteral("Label2"),
-                       QStringLiteral("To make a character 'Double Size', insert a ^ (SHIFT+6) before it.  This "
-                                      "displays as a ^ and the character will now take up 2 places."));
-    Label2->setForeColor(0xFF0000);  // blue
-    Label2->setWordWrap(true);
-    placeTwips(Label2, 120, 180, 6165, 735);
-    lblNumberOfLogoCharacters =
-        new Label(Frame3, QStringLiteral("lblNumberOfLogoCharacters"), QStringLiteral("Logo Length for this ECR:"));
-    lblNumberOfLogoCharacters->setAlignment(vbCenter);
-    lblNumberOfLogoCharacters->setToolTip(
-        QStringLiteral("For an RZ-1350, the default can be set on the \"Edit Comm Port\" form."));
-    placeTwips(lblNumberOfLogoCharacters, 120, 1080, 6165, 255);
-    int x = 300;
-    auto button = [&](const char* name, const char* caption, const char* tip) {
-        auto* b = new CommandButton(c, QString::fromLatin1(name), QString::fromLatin1(caption));
-        b->setToolTip(QString::fromLatin1(tip));
-        placeTwips(b, x, 6480, 1335, 405);
-        x += 1560;
-        return b;
-    };
-    btAdd = button("btAdd", "&Add", "Add Logo Text to the current ECR");
-    btEdit = button("btEdit", "&Edit", "Edit the current ECR Logo Text");
-    btCancel = button("btCancel", "Ca&ncel", "Cancel the current operation and restore the previous values");
-    btCancel->CausesValidation = false;
-    btClose = button("btClose", "&Close", "Close the Logo form");
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kFrame);
+    buildControls(*this, kLineRows);
+    buildControls(*this, kControls);
 
     txtLogoLine.wire([this](int index, TextBox& line) {
         line.GotFocus = [this, index] { HandleGotFocus(&txtLogoLine(index), cancelling_); };
@@ -108,10 +113,6 @@ frmRegisterLogo::frmRegisterLogo() : FormInstance(QStringLiteral("frmRegisterLog
         showRows(hasRows_);
     };
     ecr.chosen = [this] { cbRegno_Click(); };
-    btAdd->Click = [this] { btAdd_Click(); };
-    btEdit->Click = [this] { btEdit_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
 }
 
 void frmRegisterLogo::Form_Load()

@@ -3,9 +3,8 @@
 #include "common/gui_common.h"
 #include "faults/fs_guard.h"
 #include "platform/forms/controls.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/form.h"
-#include "platform/forms/menus.h"
 #include "platform/forms/vb.h"
 
 #include <QHeaderView>
@@ -17,42 +16,11 @@ constexpr const char* kModule = "KeyboardEditor";
 constexpr int kRowHeight = 225;  // twips: 20 rows, the search help and Close fit the window
 }  // namespace
 
-void setUpKeyboardWindow(platform::forms::Form& form, const QString& caption, int widthTwips, int heightTwips)
+void setUpKeyboardWindow(platform::forms::Form& form, const platform::forms::WindowRow& window)
 {
-    form.setCaption(caption);
-    form.setClientSizeTwips(widthTwips, heightTwips);
-    form.setBorderStyle(platform::forms::BorderStyle::FixedSingle);
+    setUpWindow(form, window);
     form.setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     form.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    form.setStartUpPosition(platform::forms::StartUpPosition::CenterScreen);
-}
-
-KeyGridWindow buildKeyGridWindow(platform::forms::Form& form, const QString& noDataName, const QString& gridName,
-                                 int searchHelpTop, int searchHelpHeight)
-{
-    using namespace platform::forms;
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = form.clientArea();
-    KeyGridWindow w{};
-    w.noData = new Label(c, noDataName);
-    w.noData->setFont(bold);
-    w.noData->setAlignment(vbCenter);
-    w.noData->setWordWrap(true);
-    placeTwips(w.noData, 480, 3600, 4720, 735);
-    w.grid = new FlexGrid(c);
-    w.grid->setObjectName(gridName);
-    placeTwips(w.grid, 240, 1560, 5200, 4920);
-    w.searchHelp = new Label(c, QStringLiteral("lblSearchHelp"));
-    w.searchHelp->setAlignment(vbCenter);
-    w.searchHelp->setWordWrap(true);
-    placeTwips(w.searchHelp, 120, searchHelpTop, 5415, searchHelpHeight);
-    w.close = new CommandButton(c, QStringLiteral("btClose"), QStringLiteral("&Close"));
-    w.close->setFont(bold);
-    placeTwips(w.close, 2280, 7440, 1095, 375);
-    form.setCancelButton(w.close);
-    w.menu = form.addMenu(QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
-    w.menu->setVisible(false);
-    return w;
 }
 
 KeyGrid::KeyGrid(FlexGrid* grid, const std::vector<RecordGrid::Column>& columns, int searchMode, int searchDelay,

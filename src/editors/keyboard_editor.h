@@ -2,8 +2,8 @@
 // What the keyboard and text editors share (free keys, function texts,
 // direct keys, auto keys, logo lines), on the editors' kit.
 //
-// setUpKeyboardWindow: the window's look (a fixed single border without
-// minimise and maximise buttons, centred on the screen).
+// setUpKeyboardWindow: the window's shell, without minimise and maximise
+// buttons.
 //
 // KeyGrid: the grid of such an editor, unbound and filled by the window from
 // its query. One heading row; the whole current row selected and kept
@@ -23,7 +23,7 @@
 //
 //   KeyGrid keys_{vsFgFreeKeys, {{795, FlexGrid::flexAlignCenterCenter}, {4305, ...}}};
 //   keys_.setLabels(lblSearchHelp, lblNoDatamessage);
-//   keys_.setPopupMenu(this, mnuEdit);
+//   keys_.setPopupMenu(this, mnuEdit);  // the window's hidden menu "&Edit"
 //   keys_.activated = [this] { editFreeKeyFunction(); };
 //   void Form_Load() { keys_.fitRows(); }
 //   void load() {
@@ -32,10 +32,12 @@
 //   }
 
 #include "common/record_grid.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/flexgrid.h"
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -49,21 +51,31 @@ class Label;
 class MenuItem;
 }  // namespace platform::forms
 
-void setUpKeyboardWindow(platform::forms::Form& form, const QString& caption, int widthTwips, int heightTwips);
+void setUpKeyboardWindow(platform::forms::Form& form, const platform::forms::WindowRow& window);
 
-// The parts of a grid editor's window below its "Current ECR" frame: the
-// bold no-data label lying beneath the grid, the grid, the search help below
-// it (its top and height in twips), the bold "&Close" button (the window's Esc
-// button) and the grid's pop-up menu "&Edit", never shown in a menu bar.
-struct KeyGridWindow {
-    platform::forms::Label* noData;
-    platform::forms::FlexGrid* grid;
-    platform::forms::Label* searchHelp;
-    platform::forms::CommandButton* close;
-    platform::forms::MenuItem* menu;
-};
-KeyGridWindow buildKeyGridWindow(platform::forms::Form& form, const QString& noDataName, const QString& gridName,
-                                 int searchHelpTop, int searchHelpHeight);
+// The rows of a grid editor's window below its "Current ECR" frame: the bold
+// no-data label lying beneath the grid, the grid, the search help below it
+// (its top and height in twips) and the bold "&Close" button (the window's Esc
+// button), handed to the window's members NoData, Grid, lblSearchHelp and
+// btClose; Close runs its btClose_Click.
+//   constexpr auto kGrid = keyGridRows<F, &F::lblNoData, &F::vsFgFuncText>("lblNoData", "vsFgFuncText", 6150, 1200);
+template <class F, auto NoData, auto Grid>
+constexpr std::array<platform::forms::ControlRow, 4> keyGridRows(const char* noDataName, const char* gridName,
+                                                                 int searchHelpTop, int searchHelpHeight)
+{
+    using namespace platform::forms;
+    constexpr FontSpec kDialog = {"MS Sans Serif", 8.25};
+    return {{
+        {.kind = Kind::Label, .name = noDataName, .rect = {480, 3600, 4720, 735},
+         .flags = flag::AlignCenter | flag::WordWrap | flag::Bold, .font = kDialog, .member = to<NoData>},
+        {.kind = Kind::Grid, .name = gridName, .rect = {240, 1560, 5200, 4920}, .member = to<Grid>},
+        {.kind = Kind::Label, .name = "lblSearchHelp", .rect = {120, searchHelpTop, 5415, searchHelpHeight},
+         .flags = flag::AlignCenter | flag::WordWrap, .member = to<&F::lblSearchHelp>},
+        {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {2280, 7440, 1095, 375},
+         .flags = flag::Cancel | flag::Bold, .font = kDialog, .member = to<&F::btClose>,
+         .click = call<&F::btClose_Click>},
+    }};
+}
 
 class KeyGrid : public QObject {
 public:

@@ -9,6 +9,7 @@
 #include "modem/modem_hooks.h"
 #include "platform/comm/mscomm.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -47,27 +48,23 @@ void reopenPort(platform::comm::MSComm* port)
 
 }  // namespace
 
+namespace {
+using F = frModemStatus;
+constexpr WindowRow kWindow = {"Modem Status", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 5970, 1425};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "lblFrModemInfo", .rect = {240, 120, 4215, 735},
+     .flags = flag::AlignCenter | flag::WordWrap | flag::Bold, .member = to<&F::lblFrModemInfo>},
+    {.kind = Kind::Label, .name = "lblFrModemStatus", .rect = {240, 960, 4215, 255},
+     .flags = flag::AlignCenter | flag::Bordered, .member = to<&F::lblFrModemStatus>},
+    {.kind = Kind::Button, .name = "cmdFrModemHangup", .caption = "&Hangup", .rect = {4680, 840, 1095, 375},
+     .tip = "Hangup the modem", .member = to<&F::cmdFrModemHangup>, .click = call<&F::cmdFrModemHangup_Click>},
+};
+}  // namespace
+
 frModemStatus::frModemStatus() : FormInstance(QStringLiteral("frModemStatus"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    setCaption(QStringLiteral("Modem Status"));
-    setClientSizeTwips(5970, 1425);
-    lblFrModemInfo = new Label(clientArea(), QStringLiteral("lblFrModemInfo"));
-    lblFrModemInfo->setAlignment(vbCenter);
-    QFont bold = lblFrModemInfo->font();
-    bold.setBold(true);
-    lblFrModemInfo->setFont(bold);
-    lblFrModemInfo->setWordWrap(true);
-    placeTwips(lblFrModemInfo, 240, 120, 4215, 735);
-    lblFrModemStatus = new Label(clientArea(), QStringLiteral("lblFrModemStatus"));
-    lblFrModemStatus->setAlignment(vbCenter);
-    lblFrModemStatus->setBorderStyle(1);
-    placeTwips(lblFrModemStatus, 240, 960, 4215, 255);
-    cmdFrModemHangup = new CommandButton(clientArea(), QStringLiteral("cmdFrModemHangup"), kHangup);
-    cmdFrModemHangup->setToolTip(QStringLiteral("Hangup the modem"));
-    cmdFrModemHangup->Click = [this] { cmdFrModemHangup_Click(); };
-    placeTwips(cmdFrModemHangup, 4680, 840, 1095, 375);
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kControls);
 }
 
 void frModemStatus::Form_Load()

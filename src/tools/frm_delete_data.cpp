@@ -7,6 +7,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
@@ -48,45 +49,34 @@ void ShowDeleteDataForm()
     frmDeleteData::instance().Show(vbModal, tools::hooks().mainWindow());
 }
 
+namespace {
+using F = frmDeleteData;
+constexpr WindowRow kWindow = {"Delete Data", BorderStyle::FixedDialog, StartUpPosition::CenterScreen, 5700, 4020};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Frame, .name = "Frame2", .caption = "Delete Data Options", .rect = {120, 1560, 5450, 1335},
+     .member = to<&F::Frame2>},
+    {.kind = Kind::Option, .name = "optDeleteData", .caption = "PLU && Department Data", .rect = {240, 300, 4935, 255},
+     .parent = "Frame2", .index = 0, .tip = "This will delete ALL Department and PLU data from the database",
+     .member = to<&F::optDeleteData>},
+    {.kind = Kind::Option, .name = "optDeleteData", .caption = "Register && Its Data", .rect = {240, 630, 4935, 255},
+     .parent = "Frame2", .index = 1, .tip = "This will delete ALL data for the selected register from the database.",
+     .member = to<&F::optDeleteData>},
+    {.kind = Kind::Option, .name = "optDeleteData", .caption = "Don't Delete Any Data", .rect = {240, 960, 4935, 255},
+     .parent = "Frame2", .index = 2, .tip = "Do nothing", .flags = flag::Checked, .member = to<&F::optDeleteData>},
+    {.kind = Kind::Label, .name = "lblNoData", .rect = {120, 3000, 5450, 255}, .flags = flag::AlignCenter,
+     .member = to<&F::lblNoData>},
+    {.kind = Kind::Button, .name = "btDelete", .caption = "&Delete", .rect = {2955, 3420, 1215, 435},
+     .member = to<&F::btDelete>, .click = call<&F::btDelete_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {4335, 3420, 1215, 435},
+     .flags = flag::Default | flag::NoValidation, .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+};
+}  // namespace
+
 frmDeleteData::frmDeleteData() : FormInstance(QStringLiteral("frmDeleteData"))
 {
-    setCaption(QStringLiteral("Delete Data"));
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterScreen);
-    setClientSizeTwips(5700, 4020);
-    QWidget* area = clientArea();
+    setUpWindow(*this, kWindow);
     cbRegno->Click = [this] { cbRegno_Click(); };
-
-    Frame2 = new QGroupBox(QStringLiteral("Delete Data Options"), area);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    placeTwips(Frame2, 120, 1560, 5450, 1335);
-    struct Option {
-        const char* caption;
-        const char* tip;
-    };
-    const Option options[] = {
-        {"PLU && Department Data", "This will delete ALL Department and PLU data from the database"},
-        {"Register && Its Data", "This will delete ALL data for the selected register from the database."},
-        {"Don't Delete Any Data", "Do nothing"},
-    };
-    for (int i = 0; i < 3; ++i) {
-        auto* o = optDeleteData.add(i, new OptionButton(Frame2, {}, QString::fromLatin1(options[i].caption)));
-        o->setToolTip(QString::fromLatin1(options[i].tip));
-        placeTwips(o, 240, 300 + i * 330, 4935, 255);
-    }
-    optDeleteData(2).setValue(true);
-
-    lblNoData = new Label(area, QStringLiteral("lblNoData"));
-    lblNoData->setAlignment(vbCenter);
-    placeTwips(lblNoData, 120, 3000, 5450, 255);
-    btDelete = new CommandButton(area, QStringLiteral("btDelete"), QStringLiteral("&Delete"));
-    placeTwips(btDelete, 2955, 3420, 1215, 435);
-    btDelete->Click = [this] { btDelete_Click(); };
-    btCancel = new CommandButton(area, QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"));
-    placeTwips(btCancel, 4335, 3420, 1215, 435);
-    btCancel->CausesValidation = false;
-    btCancel->setDefault(true);
-    btCancel->Click = [this] { btCancel_Click(); };
+    buildControls(*this, kControls);
 }
 
 void frmDeleteData::Form_Load()

@@ -12,6 +12,7 @@
 #include "link/session_drivers.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/events.h"
 #include "platform/forms/flexgrid.h"
@@ -37,24 +38,22 @@ constexpr const char* kModule = "frmDuplicateData";
 constexpr long kRed = 0x0000FF, kBlue = 0xFF0000;
 constexpr int kKinds = 9;
 
-struct Kind {
-    const char* caption;
+// What each kind copies, by kind number from 1 (the Index of its check box).
+struct CopyKind {
     const char* logLine;
     const char* table;  // the data test: the source has rows in it
-    int left, top;
 };
-// By kind number, from 1.
-constexpr Kind kKindTable[kKinds + 1] = {
+constexpr CopyKind kKindTable[kKinds + 1] = {
     {},
-    {"Free Keys && Direct Keys", "Copy: Free & Direct Keys - ECR ", "FreeKey", 240, 720},
-    {"Auto Sequencing Keys", "Copy: Auto Keys - ECR ", "tblAutoKey", 240, 1080},
-    {"Condiment Tables", "Copy: Condiment Tables - ECR ", "CondimentTables", 240, 1440},
-    {"PLU Menu Presets", "Copy: PLU Menu Presets - ECR ", "PluMenuPreset", 240, 1800},
-    {"Touch Screen Keyboard", "Copy: Touch Screen Keyboard - ECR ", "FreeKey3900", 240, 360},
-    {"SRV Parameters", "Copy: Service Parameters - ECR ", "SRVParameter", 2760, 720},
-    {"Function Text", "Copy: Function Text - ECR ", "FuncText", 2760, 1080},
-    {"TCP/IP Configuration", "Copy: TCP/IP Configuration - ECR ", "tblTcpConfig", 2760, 360},
-    {"ECR Logo", "Copy: Logo - ECR ", "tblLogoText", 2760, 1440},
+    {"Copy: Free & Direct Keys - ECR ", "FreeKey"},
+    {"Copy: Auto Keys - ECR ", "tblAutoKey"},
+    {"Copy: Condiment Tables - ECR ", "CondimentTables"},
+    {"Copy: PLU Menu Presets - ECR ", "PluMenuPreset"},
+    {"Copy: Touch Screen Keyboard - ECR ", "FreeKey3900"},
+    {"Copy: Service Parameters - ECR ", "SRVParameter"},
+    {"Copy: Function Text - ECR ", "FuncText"},
+    {"Copy: TCP/IP Configuration - ECR ", "tblTcpConfig"},
+    {"Copy: Logo - ECR ", "tblLogoText"},
 };
 
 const QString kCaution = QStringLiteral("Warning - use this option with caution.  Usage implies \r\n"
@@ -90,13 +89,59 @@ private:
 
 }  // namespace
 
+namespace {
+using F = frmDuplicateData;
+// A kind's check box, by kind number.
+constexpr ControlRow kindBox(int kind, const char* caption, int left, int top)
+{
+    return {.kind = Kind::Check, .name = "chkThingToCopy", .caption = caption, .rect = {left, top, 2175, 255},
+            .parent = "fraThingsToCopy", .index = kind, .member = to<&F::chkThingToCopy>,
+            .click = call<&F::chkThingToCopy_Click>};
+}
+constexpr WindowRow kWindow = {"Copy Register Data", BorderStyle::FixedDialog, StartUpPosition::CenterScreen, 5475,
+                               7770};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Frame, .name = "fraThingsToCopy", .caption = "Things to Copy", .rect = {120, 1680, 5200, 2175},
+     .member = to<&F::fraThingsToCopy>},
+    // The kinds by number, as kKindTable has them.
+    kindBox(1, "Free Keys && Direct Keys", 240, 720),
+    kindBox(2, "Auto Sequencing Keys", 240, 1080),
+    kindBox(3, "Condiment Tables", 240, 1440),
+    kindBox(4, "PLU Menu Presets", 240, 1800),
+    kindBox(5, "Touch Screen Keyboard", 240, 360),
+    kindBox(6, "SRV Parameters", 2760, 720),
+    kindBox(7, "Function Text", 2760, 1080),
+    kindBox(8, "TCP/IP Configuration", 2760, 360),
+    kindBox(9, "ECR Logo", 2760, 1440),
+    {.kind = Kind::Frame, .name = "Frame2", .caption = "Destination ECR(s)", .rect = {120, 3960, 5200, 3135},
+     .member = to<&F::Frame2>},
+    {.kind = Kind::Grid, .name = "vsFgTarget", .rect = {120, 240, 3480, 2400}, .parent = "Frame2",
+     .member = to<&F::vsFgTarget>},
+    {.kind = Kind::Button, .name = "cmdSelectAll", .caption = "Select All", .rect = {3720, 240, 1350, 375},
+     .parent = "Frame2", .tip = "Select ALL the displayed ECR's.", .member = to<&F::cmdSelectAll>,
+     .click = call<&F::cmdSelectAll_Click>},
+    {.kind = Kind::Button, .name = "cmdSelectNone", .caption = "Select None", .rect = {3720, 840, 1350, 375},
+     .parent = "Frame2", .tip = "De-Select ALL the displayed ECR's.", .member = to<&F::cmdSelectNone>,
+     .click = call<&F::cmdSelectNone_Click>},
+    {.kind = Kind::Label, .name = "lblGridInfo", .caption = "Select an ECR by clicking on its row in the grid.",
+     .rect = {3800, 1440, 1215, 675}, .parent = "Frame2", .flags = flag::AlignCenter | flag::WordWrap,
+     .fore = vbHighlight, .member = to<&F::lblGridInfo>},
+    {.kind = Kind::Button, .name = "cmdCopy", .caption = "Cop&y", .rect = {3720, 2280, 1350, 375}, .parent = "Frame2",
+     .tip = "Copy the selected things from the Source ECR to the Target ECR(s).", .member = to<&F::cmdCopy>,
+     .click = call<&F::cmdCopy_Click>},
+    {.kind = Kind::Progress, .name = "ProgressBar", .rect = {120, 2760, 4935, 255}, .parent = "Frame2",
+     .member = to<&F::ProgressBar>},
+    {.kind = Kind::Label, .name = "lblOperation", .rect = {120, 7215, 4035, 255}, .flags = flag::AlignCenter,
+     .member = to<&F::lblOperation>},
+    {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {4320, 7200, 975, 375},
+     .tip = "Close the form", .flags = flag::Cancel | flag::NoValidation, .member = to<&F::btClose>,
+     .click = call<&F::btClose_Click>},
+};
+}  // namespace
+
 frmDuplicateData::frmDuplicateData() : FormInstance(QStringLiteral("frmDuplicateData"))
 {
-    setCaption(QStringLiteral("Copy Register Data"));
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterScreen);
-    setClientSizeTwips(5475, 7770);
-    QWidget* area = clientArea();
+    setUpWindow(*this, kWindow);
     const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
 
     // The source frame: the kit's register frame at this window's places.
@@ -114,61 +159,17 @@ frmDuplicateData::frmDuplicateData() : FormInstance(QStringLiteral("frmDuplicate
     // context at each target itself.
     cbRegno->Click = [this] { cbRegno_Click(); };
 
-    fraThingsToCopy = new QGroupBox(QStringLiteral("Things to Copy"), area);
-    fraThingsToCopy->setObjectName(QStringLiteral("fraThingsToCopy"));
-    placeTwips(fraThingsToCopy, 120, 1680, 5200, 2175);
-    for (int16_t k = 1; k <= kKinds; ++k) {
-        auto* box = chkThingToCopy.add(
-            k, new CheckBox(fraThingsToCopy, {}, QString::fromLatin1(kKindTable[k].caption)));
-        placeTwips(box, kKindTable[k].left, kKindTable[k].top, 2175, 255);
-        box->Click = [this, k] { chkThingToCopy_Click(k); };
-    }
-
-    Frame2 = new QGroupBox(QStringLiteral("Destination ECR(s)"), area);
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    placeTwips(Frame2, 120, 3960, 5200, 3135);
+    buildControls(*this, kControls);
     datSecondaryRS = new DataControl(this);
     datSecondaryRS->setObjectName(QStringLiteral("datSecondaryRS"));
-    vsFgTarget = new FlexGrid(Frame2);
-    vsFgTarget->setObjectName(QStringLiteral("vsFgTarget"));
-    placeTwips(vsFgTarget, 120, 240, 3480, 2400);
+    // The grid shows the data control's rows as they come, unsorted and
+    // without type-ahead: not a record grid (RecordGrid::setUp gives both).
     vsFgTarget->setSelectionMode(FlexGrid::flexSelectionByRow);
     vsFgTarget->setScrollBars(FlexGrid::flexScrollBarVertical);
     connect(vsFgTarget, &FlexGrid::MouseDown, this,
             [this](int b, int s, double x, double y) { vsFgTarget_MouseDown(b, s, x, y); });
     connect(vsFgTarget, &FlexGrid::MouseUp, this,
             [this](int b, int s, double x, double y) { vsFgTarget_MouseUp(b, s, x, y); });
-
-    auto button = [&](const char* name, const char* caption, const char* tip, int x, int y, int w, QWidget* parent) {
-        auto* b = new CommandButton(parent, QString::fromLatin1(name), QString::fromLatin1(caption));
-        b->setToolTip(QString::fromLatin1(tip));
-        placeTwips(b, x, y, w, 375);
-        return b;
-    };
-    cmdSelectAll = button("cmdSelectAll", "Select All", "Select ALL the displayed ECR's.", 3720, 240, 1350, Frame2);
-    cmdSelectAll->Click = [this] { cmdSelectAll_Click(); };
-    cmdSelectNone =
-        button("cmdSelectNone", "Select None", "De-Select ALL the displayed ECR's.", 3720, 840, 1350, Frame2);
-    cmdSelectNone->Click = [this] { cmdSelectNone_Click(); };
-    lblGridInfo = new Label(Frame2, QStringLiteral("lblGridInfo"),
-                            QStringLiteral("Select an ECR by clicking on its row in the grid."));
-    lblGridInfo->setAlignment(vbCenter);
-    lblGridInfo->setWordWrap(true);
-    lblGridInfo->setForeColor(vbHighlight);
-    placeTwips(lblGridInfo, 3800, 1440, 1215, 675);
-    cmdCopy = button("cmdCopy", "Cop&y", "Copy the selected things from the Source ECR to the Target ECR(s).", 3720,
-                     2280, 1350, Frame2);
-    cmdCopy->Click = [this] { cmdCopy_Click(); };
-    ProgressBar = new class ProgressBar(Frame2, QStringLiteral("ProgressBar"));
-    placeTwips(ProgressBar, 120, 2760, 4935, 255);
-
-    lblOperation = new Label(area, QStringLiteral("lblOperation"));
-    lblOperation->setAlignment(vbCenter);
-    placeTwips(lblOperation, 120, 7215, 4035, 255);
-    btClose = button("btClose", "&Close", "Close the form", 4320, 7200, 975, area);
-    btClose->setCancel(true);
-    btClose->CausesValidation = false;
-    btClose->Click = [this] { btClose_Click(); };
 }
 
 void frmDuplicateData::Form_Load()

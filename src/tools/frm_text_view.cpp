@@ -1,6 +1,7 @@
 #include "tools/frm_text_view.h"
 
 #include "faults/fs_guard.h"
+#include "platform/forms/control_table.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,15 +10,21 @@
 
 using namespace platform::forms;
 
+namespace {
+// The caption names the file shown.
+constexpr WindowRow kWindow = {"", BorderStyle::Sizable, StartUpPosition::CenterScreen, 9600, 6600};
+}  // namespace
+
 frmTextView::frmTextView() : FormInstance(QStringLiteral("frmTextView"))
 {
+    setUpWindow(*this, kWindow);
     setEscapeUnloads(true);
+    // A plain text view filling the window: no control kind of the tables.
     txtFile = new QPlainTextEdit(clientArea());
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setReadOnly(true);
     txtFile->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtFile->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    setClientSizeTwips(9600, 6600);
 }
 
 bool frmTextView::showFile(const QString& path)

@@ -3,6 +3,7 @@
 #include "common/null_safe.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 #include "tools/tools_hooks.h"
@@ -20,45 +21,47 @@ void mnuViewStoredData_Click()
     frmViewData::instance().Show(vbModal, tools::hooks().mainWindow());
 }
 
+namespace {
+using F = frmViewData;
+// The caption names the program; it is set as the window loads.
+constexpr WindowRow kWindow = {"", BorderStyle::FixedDialog, StartUpPosition::CenterOwner, 9600, 7620};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Grid, .name = "vsFgViewData", .rect = {120, 120, 9360, 5880}, .member = to<&F::vsFgViewData>},
+    {.kind = Kind::Label, .name = "lblInfo", .rect = {120, 6480, 7800, 495},
+     .flags = flag::AlignCenter | flag::WordWrap, .member = to<&F::lblInfo>},
+    {.kind = Kind::Button, .name = "btClose", .caption = "&Ok", .rect = {8160, 6960, 1215, 435},
+     .flags = flag::Default | flag::Cancel, .member = to<&F::btClose>, .click = call<&F::btClose_Click>},
+};
+
+struct Column {
+    const char* heading;
+    int width;
+    int alignment;
+};
+constexpr Column kColumns[] = {
+    {"Register Number", 2205, FlexGrid::flexAlignCenterCenter},
+    {"Register Name", 2505, FlexGrid::flexAlignLeftCenter},
+    {"Ram Image Updated", 2205, FlexGrid::flexAlignCenterCenter},
+    {"TCP/IP Config Updated", 2205, FlexGrid::flexAlignCenterCenter},
+};
+}  // namespace
+
 frmViewData::frmViewData() : FormInstance(QStringLiteral("frmViewData"))
 {
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    setClientSizeTwips(9600, 7620);
-    QWidget* c = clientArea();
-    vsFgViewData = new FlexGrid(c);
-    vsFgViewData->setObjectName(QStringLiteral("vsFgViewData"));
-    placeTwips(vsFgViewData, 120, 120, 9360, 5880);
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kControls);
+    // A list to read, not a record grid: no sorting, no type-ahead, rows of the
+    // grid's own height (RecordGrid::setUp would give it all three).
     vsFgViewData->setCols(4);
     vsFgViewData->setRows(1);
     vsFgViewData->setSelectionMode(FlexGrid::flexSelectionByRow);
     vsFgViewData->setScrollBars(FlexGrid::flexScrollBarVertical);
-    struct Column {
-        const char* heading;
-        int width;
-        int alignment;
-    };
-    const Column columns[] = {
-        {"Register Number", 2205, FlexGrid::flexAlignCenterCenter},
-        {"Register Name", 2505, FlexGrid::flexAlignLeftCenter},
-        {"Ram Image Updated", 2205, FlexGrid::flexAlignCenterCenter},
-        {"TCP/IP Config Updated", 2205, FlexGrid::flexAlignCenterCenter},
-    };
     for (int i = 0; i < 4; ++i) {
-        vsFgViewData->setTextMatrix(0, i, QString::fromLatin1(columns[i].heading));
-        vsFgViewData->setColWidth(i, columns[i].width);
-        vsFgViewData->setColAlignment(i, columns[i].alignment);
+        vsFgViewData->setTextMatrix(0, i, QString::fromLatin1(kColumns[i].heading));
+        vsFgViewData->setColWidth(i, kColumns[i].width);
+        vsFgViewData->setColAlignment(i, kColumns[i].alignment);
         vsFgViewData->setFixedAlignment(i, FlexGrid::flexAlignCenterCenter);
     }
-    lblInfo = new Label(c, QStringLiteral("lblInfo"));
-    lblInfo->setAlignment(vbCenter);
-    lblInfo->setWordWrap(true);
-    placeTwips(lblInfo, 120, 6480, 7800, 495);
-    btClose = new CommandButton(c, QStringLiteral("btClose"), QStringLiteral("&Ok"));
-    placeTwips(btClose, 8160, 6960, 1215, 435);
-    btClose->setDefault(true);
-    btClose->setCancel(true);
-    btClose->Click = [this] { btClose_Click(); };
 }
 
 void frmViewData::Form_Load()
