@@ -24,6 +24,8 @@ void EditCommands::setUp(Setup setup)
 {
     s_ = std::move(setup);
     setState(Browsing);
+    if (s_.dialog)
+        return;  // the window keeps its captions and roles
     if (s_.add.button)
         s_.add.button->setCaption(s_.add.caption);
     if (s_.edit.button)
@@ -55,25 +57,54 @@ bool EditCommands::records() const
     return !s_.hasRecords || s_.hasRecords();
 }
 
+void EditCommands::Step::setUp(CommandButton* button, QString caption, QString openCaption)
+{
+    button_ = button;
+    caption_ = std::move(caption);
+    openCaption_ = std::move(openCaption);
+    setOpen(false);
+}
+
+void EditCommands::Step::setOpen(bool open)
+{
+    open_ = open;
+    button_->setCaption(open ? openCaption_ : caption_);
+}
+
+void EditCommands::run(int32_t state, const std::function<void()>& entry)
+{
+    FS_PROC(kModule, "Sub run", faults::fsArgs("state", state));
+    setState(state);
+    entry();
+    setState(Browsing);
+}
+
 void EditCommands::add()
 {
     FS_PROC(kModule, "Sub add", faults::fsArgs("state", state_));
-    if (!s_.add.button || !s_.add.button->isEnabled())
-        return;
-    if (state_ == Browsing)
-        begin(Adding);
-    else if (state_ == Adding)
-        confirm();
+    press(s_.add, Adding);
 }
 
 void EditCommands::edit()
 {
     FS_PROC(kModule, "Sub edit", faults::fsArgs("state", state_));
-    if (!s_.edit.button || !s_.edit.button->isEnabled())
+    press(s_.edit, Editing);
+}
+
+void EditCommands::press(const EntryButton& own, int32_t state)
+{
+    if (s_.dialog) {
+        // A double click runs it too, whether or not the button is enabled.
+        if (state_ == Browsing)
+            run(state, [this, state] { runDialog(state); });
         return;
+    }
+    if (!own.button || !own.button->isEnabled())
+        return;
+    // The second press confirms: Add its own entry, Edit any but an addition.
     if (state_ == Browsing)
-        begin(Editing);
-    else if (state_ != Adding)
+        begin(state);
+    else if (state == Adding ? state_ == Adding : state_ != Adding)
         confirm();
 }
 

@@ -33,6 +33,14 @@
 //   edit_.setUp(std::move(s));
 //   void frmX::btAdd_Click() { FS_PROC(...); edit_.add(); }
 //   void frmX::Form_QueryUnload(bool& Cancel, int UnloadMode) { ... HandleUnloadMode(edit_, c, m); }
+//
+// In dialog mode (Setup::dialog) Add and Edit take one press, which runs the
+// whole entry through the window's modal dialog (runDialog): the state is
+// Adding or Editing while it runs, which the dialog reads from EditState as it
+// loads, and Browsing again when it returns. The window keeps its own
+// captions and enabling; run() serves its other modal steps (a picker) alike.
+// A Step holds a command of the window's own beside the entries (a run under
+// way, a nested entry) that its button's caption shows.
 
 #include <QList>
 #include <QString>
@@ -90,6 +98,25 @@ public:
         bool* cancelling = nullptr;
         // Whether there are records when the window has no grid.
         std::function<bool()> hasRecords;
+        // Dialog mode (see the header comment): only form is needed.
+        bool dialog = false;
+    };
+
+    // A command of the window's own with two steps (Program Modem's run, the
+    // TCP/IP window's transaction-ID entry): whether it is open is held here
+    // and its button's caption follows, never the other way round. EditState
+    // is left alone.
+    class Step {
+    public:
+        // The button shows caption while the step is closed, openCaption while it is open.
+        void setUp(CommandButton* button, QString caption, QString openCaption);
+        bool open() const { return open_; }
+        void setOpen(bool open);
+
+    private:
+        CommandButton* button_ = nullptr;
+        QString caption_, openCaption_;
+        bool open_ = false;
     };
 
     EditCommands() = default;
@@ -106,13 +133,16 @@ public:
     void setState(int32_t state);
 
     // The buttons' handlers. A press of a disabled button does nothing (a
-    // double click on the grid calls the handler without the button).
+    // double click on the grid calls the handler without the button), except
+    // in dialog mode, where the window decides.
     void add();
     void edit();
     void cancel();
     void remove();
     // Confirms the open entry as its button's second press does.
     void confirm();
+    // Runs entry with the state set (EditState too), Browsing again when it returns.
+    void run(int32_t state, const std::function<void()>& entry);
 
     // The window's parts of the commands (see the header comment).
     std::function<void(int32_t state)> opened;
@@ -122,8 +152,12 @@ public:
     std::function<void(int32_t state)> cancelled;
     std::function<void()> removing;
     std::function<bool()> closeIdle;
+    // Dialog mode: the entry of Add (Adding) or Edit (Editing), its dialog and
+    // what the window does with what the dialog hands back.
+    std::function<void(int32_t state)> runDialog;
 
 private:
+    void press(const EntryButton& own, int32_t state);
     void begin(int32_t state);
     void finish(int32_t was, bool savedEntry);
     bool records() const;

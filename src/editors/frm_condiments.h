@@ -4,44 +4,22 @@
 // grid, the PLU slots of the current table in another; Add, Edit and Delete
 // work on the grid that is current (tables through the condiment table
 // dialog, PLUs through the PLU picker), and a double click on a slot relinks
-// it to another PLU.
+// it to another PLU. The registers that name a table after the PLU in its
+// slot 1 have its description renewed whenever its slots change.
 
-#include "common/register_frame.h"
 #include "editors/slot_editor.h"
-#include "platform/forms/controls.h"
-#include "platform/forms/data_control.h"
-#include "platform/forms/flexgrid.h"
 #include "platform/forms/form.h"
 
 #include <QString>
 #include <cstdint>
 
-class QGroupBox;
-class RecordGrid;
-
-// Slots of a condiment table of the register: the type's fixed count, else
-// what field 1 of its condiment file (file 20) holds after the link byte in
-// PLU labels (file 17), as the sender counts them; 0 without either layout.
-int16_t condimentCapacity(const QString& regno, int16_t regtype);
-
-class frmCondiments : public platform::forms::FormInstance<frmCondiments> {
+class frmCondiments : public platform::forms::FormInstance<frmCondiments>, public SlotEditor {
     Q_OBJECT
 public:
-    RegisterFrame ecr{this, clientArea(), 120, 120, 5450, 1335};
-    QGroupBox* fraCondoTables;
-    platform::forms::FlexGrid* vsFgCondTables;
-    platform::forms::DataControl* datCondTables;
-    QGroupBox* fraCondoPlus;
-    platform::forms::FlexGrid* vsFgCondPlus;
-    platform::forms::DataControl* datCondoPlus;
-    platform::forms::CommandButton* btAdd;
-    platform::forms::CommandButton* btEdit;
-    platform::forms::CommandButton* btDelete;
-    platform::forms::CommandButton* btClose;
-    platform::forms::Label* lblInfo;
+    QGroupBox *fraCondoTables, *fraCondoPlus;
+    platform::forms::FlexGrid *vsFgCondTables, *vsFgCondPlus;
+    platform::forms::DataControl *datCondTables, *datCondoPlus;
 
-    // Characters of an empty slot code (14 from load on).
-    int16_t NumPluCharacters = 14;
     // Handed back by the picker and the table dialog; they outlive the
     // window, so an opening starts with what the last one left.
     static inline QString LastCondoPluAdded;
@@ -54,28 +32,20 @@ public:
     static inline bool bIs1350Condo = false;
 
     // Slots per table of the register chosen (0: no tables can be made).
-    int16_t CondoPluCapacity = 0;
-    bool tablesGridCurrent() const { return editor_.listsCurrent; }
-    bool noCondoTables() const { return editor_.noLists; }
-    bool formLoading() const { return ecr.justLoaded(); }
+    const int16_t& CondoPluCapacity = capacity;
+    bool tablesGridCurrent() const { return listsCurrent; }
+    bool noCondoTables() const { return noLists; }
 
     // The table records (the register chosen, LookupCondoTable, the dialog's results).
-    bool Primary2Db(bool add);
-    bool CondoTablesExist();
-    bool CondoPlusExist();
-    void ReSequenceCondoPlus();
+    bool Primary2Db(bool add) { return primary2Db(add); }
+    bool CondoTablesExist() { return listsExist(); }
+    bool CondoPlusExist() { return slotsFilled(); }
+    void ReSequenceCondoPlus() { resequence(); }
     void Update1350CondoDesc();
 
-    void SetupCmdButtons(bool Add_state, bool Edit_state, bool Delete_state, bool Close_state);
     void SetCondoTableRecordsource();
     void SetCondoPlusRecordsource();
-    void HandleGridGotFocus(bool table_grid_clicked);
-
-    void btAdd_Click();
-    void btEdit_Click();
-    void btDelete_Click();
-    void btClose_Click();
-    void vsFgCondPlus_DblClick();
+    void vsFgCondPlus_DblClick() { relink(); }
     // The picker wrote a slot of the table shown: the PLU grid reads it again.
     void reloadCondoPlus();
 
@@ -83,19 +53,8 @@ private:
     friend class platform::forms::FormInstance<frmCondiments>;
     frmCondiments();
     void Form_Load() override;
-    void Form_Activate() override;
-    void Form_Unload(bool& Cancel) override;
-    void cbRegno_Click();
-    void showTable();
+    void Form_Activate() override { onActivate(); }
+    void Form_Unload(bool&) override { onUnload(); }
     void showNoPlus();
     void renewDescription();
-    QString registerKey() const;
-    void addTable();
-    void addPlus();
-    void deleteTable();
-    void deletePlu();
-
-    RecordGrid* tables_;
-    RecordGrid* plus_;
-    SlotEditor editor_;
 };

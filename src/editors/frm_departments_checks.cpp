@@ -53,7 +53,7 @@ void frmDepartments::ValidateEntries(bool edit)
 void frmDepartments::mebCode_Validate(bool& Cancel)
 {
     FS_PROC(kModule, "Sub mebCode_Validate");
-    if (btAdd->Caption() != QLatin1String("&Ok") && btEdit->Caption() != QLatin1String("&Ok"))
+    if (!edit_.open())
         return;
     bEntryInvalid = false;
     if (bCancelling)

@@ -474,6 +474,7 @@ void frmTcpConfig::wireCommands()
     s.lockedWhileOpen = {cbRegno};
     s.hasRecords = [this] { return rowShown_; };
     edit_.setUp(std::move(s));
+    ids_.setUp(cmdEditTransactionID, QStringLiteral("Edit ID's"), QStringLiteral("OK"));
     edit_.opened = [this](int32_t) {
         ChangeControlState(true, kWhite);
         if (cboGamingInterface->ListIndex() == 5) {

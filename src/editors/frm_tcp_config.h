@@ -195,6 +195,7 @@ private:
     void onValidate(TextBox* box, std::function<void(bool& Cancel)> check);
 
     EditCommands edit_;
+    EditCommands::Step ids_;  // the transaction-ID boxes are open
     FieldBindings fields_;
     platform::dao::RecordsetPtr rsTcpConfig;
     bool usrCancel = false;

@@ -14,7 +14,6 @@ using namespace platform::forms;
 namespace {
 constexpr const char* kModule = "frmTcpConfig";
 constexpr long kWhite = 0xFFFFFF;
-const QString kEditIds = QStringLiteral("Edit ID's");
 const QString kWarning =
     QStringLiteral("Warning - edit these settings with care, as they must be unique for each ECR in the Site!");
 }  // namespace
@@ -22,7 +21,7 @@ const QString kWarning =
 void frmTcpConfig::cboGamingInterface_Click()
 {
     FS_PROC(kModule, "Sub cboGamingInterface_Click");
-    if (EditState != 1)
+    if (edit_.state() != EditCommands::Editing)
         return;  // a row shown, reset or restored: no presets
     // -1: the control is left as it is.
     struct Preset {
@@ -66,7 +65,7 @@ void frmTcpConfig::ChangeStateComputaGameThings(bool state)
 void frmTcpConfig::InitTransIdThings()
 {
     FS_PROC(kModule, "Sub InitTransIdThings");
-    cmdEditTransactionID->setCaption(kEditIds);
+    ids_.setOpen(false);
     cmdEditTransactionID->setToolTip(kWarning);
     for (TextBox* box : {txtGamingTransIdCurrent, txtGamingTransIdHigh, txtGamingTransIdLow}) {
         box->setEnabled(false);
@@ -78,7 +77,7 @@ void frmTcpConfig::ChangeStateTransIdThings(bool state)
 {
     FS_PROC(kModule, "Sub ChangeStateTransIdThings", faults::fsArgs("state", state));
     fraTransactionIDs->setEnabled(state);
-    cmdEditTransactionID->setEnabled(state && EditState == 1);
+    cmdEditTransactionID->setEnabled(state && edit_.state() == EditCommands::Editing);
     for (Label* l : {lblTransIdLow, lbltransIdHigh, lblTransIdCurrent})
         l->setEnabled(state);
 }
@@ -86,8 +85,8 @@ void frmTcpConfig::ChangeStateTransIdThings(bool state)
 void frmTcpConfig::cmdEditTransactionID_Click()
 {
     FS_PROC(kModule, "Sub cmdEditTransactionID_Click");
-    if (cmdEditTransactionID->Caption() == kEditIds) {
-        cmdEditTransactionID->setCaption(QStringLiteral("OK"));
+    if (!ids_.open()) {
+        ids_.setOpen(true);
         cmdEditTransactionID->setToolTip(
             QStringLiteral("Accept the changes to the Transaction ID's  NB: this does not write data back to the "
                            "database!"));

@@ -1,27 +1,39 @@
 #pragma once
-// The window shape the PLU menu and condiment editors share: a grid of the
-// chosen register's lists (its PLU menus, its condiment tables) over a data
-// control, a grid of the current list's slots over another, and the Add,
-// Edit, Delete and Close buttons, whose captions and tooltips follow the
-// current grid. The window keeps its own record sources and commands and
-// hands them in:
+// The slot editors (frmPluMenus, frmCondiments): a grid of the chosen
+// register's lists (its PLU menus, its condiment tables) over a data control,
+// a grid of the current list's slots over another, and the Add, Edit, Delete
+// and Close buttons, whose captions and tooltips follow the current grid. The
+// window's form class derives from SlotEditor too; SlotEditor builds the
+// controls both windows place alike and runs the register choice, the grids,
+// the commands and the relink of a slot through the picker, by the window's
+// SlotTable (its words, slot count, dialog and the picker's values). The
+// window keeps its record sources and its special cases and hands them in:
 //
-//   showSlots()     the current list changed: load its slots
-//   slotsFilled()   the current list has a filled slot
-//   addCommand(), editCommand()   a double click on the lists grid below
-//                   its rows, on a list row
-//   relink()        a double click on a slot row
+//   openLists(), openSlots()  load the lists grid, the current list's slots
+//   openNoSlots()             show the slots grid empty (the register has no list)
+//   chosen()                  a register has been chosen and its lists loaded
+//   slotsChanged()            the current list's slots were shown or written
 //
-// Double clicks and focus changes act whether or not the buttons are
-// enabled; the commands themselves go by the captions.
+// Add and Edit run through the edit commands in dialog mode: the state
+// (adding while the dialog or the picker adds, editing while the dialog edits
+// or the picker relinks a slot) is held there and mirrored into EditState,
+// which the dialog and the picker read. Which grid's commands the buttons
+// offer is held here. The commands go by it and by the current grid, never
+// by a caption or by whether a button is enabled: a double click runs them
+// whatever the buttons show. Double clicks and focus changes act alike.
 
+#include "common/edit_commands.h"
+#include "common/register_frame.h"
+#include "common/record_grid.h"
+
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QGroupBox;
-class RecordGrid;
-class RegisterFrame;
+struct SlotTable;
 
 namespace platform::forms {
 class CommandButton;
@@ -31,77 +43,76 @@ class Form;
 class Label;
 }  // namespace platform::forms
 
-// The controls both slot editor windows place alike: the "Current ECR"
-// frame's labels, a frame with the lists grid on the left and one with the
-// slots grid on the right (each grid over a data control of its own), the
-// Add, Edit, Delete and Close buttons along the bottom and the information
-// label beside them.
-struct SlotWindow {
+class SlotEditor {
+public:
+    using CommandButton = platform::forms::CommandButton;
+
+    RegisterFrame ecr;
+    CommandButton* btAdd;
+    CommandButton* btEdit;
+    CommandButton* btDelete;
+    CommandButton* btClose;
+    platform::forms::Label* lblInfo;
+
+    // Characters of an empty slot code (14 from load on).
+    int16_t NumPluCharacters = 14;
+
+    bool formLoading() const { return ecr.justLoaded(); }
+
+    // The buttons for the current grid: tooltips, Edit shown for lists only,
+    // captions (each but the one whose command runs: Add while adding, Edit
+    // while editing) and enabled states; a register type whose slot edits are
+    // locked keeps Add, Edit and Delete disabled whatever is asked. Close is
+    // the cancel button exactly when it is enabled.
+    void SetupCmdButtons(bool Add_state, bool Edit_state, bool Delete_state, bool Close_state);
+    // Makes the lists grid (true) or the slots grid current and, while
+    // nothing is pending, sets the buttons for it.
+    void HandleGridGotFocus(bool listsGrid);
+
+    void btAdd_Click();
+    void btEdit_Click();
+    void btDelete_Click();
+    void btClose_Click();
+
+    SlotEditor(const SlotEditor&) = delete;
+    SlotEditor& operator=(const SlotEditor&) = delete;
+
+protected:
+    using FlexGrid = platform::forms::FlexGrid;
+    using DataControl = platform::forms::DataControl;
+
+    // One of the two grids: its frame, grid and data control, by the
+    // window's names, in the window's members; the grid's columns.
     struct Side {
         const char* frame;
         QString title;
         const char* grid;
         const char* data;
+        QGroupBox** frameOut;
+        FlexGrid** gridOut;
+        DataControl** dataOut;
+        std::vector<RecordGrid::Column> columns;
     };
-    QGroupBox* listFrame;
-    platform::forms::FlexGrid* listGrid;
-    platform::forms::DataControl* listData;
-    QGroupBox* slotFrame;
-    platform::forms::FlexGrid* slotGrid;
-    platform::forms::DataControl* slotData;
-    platform::forms::CommandButton* add;
-    platform::forms::CommandButton* edit;
-    platform::forms::CommandButton* del;
-    platform::forms::CommandButton* close;
-    platform::forms::Label* info;
-};
-SlotWindow makeSlotWindow(platform::forms::Form* form, RegisterFrame& ecr, const SlotWindow::Side& listSide,
-                          const SlotWindow::Side& slotSide, int infoLeft);
+    // The "Current ECR" frame at x, y (twips), of the given width.
+    SlotEditor(platform::forms::Form* form, const SlotTable& table, int ecrLeft, int ecrTop, int ecrWidth);
+    // Once, from the window's constructor: the frames with their grids on
+    // the left (the lists) and on the right (the slots), the buttons along
+    // the bottom and the information label at infoLeft.
+    void build(const Side& listSide, const Side& slotSide, int infoLeft);
 
-class SlotEditor {
-public:
-    using CommandButton = platform::forms::CommandButton;
+    // The window's Form_Load, Form_Activate and Form_Unload.
+    void onLoad();
+    void onActivate();
+    void onUnload();
+    // The slots grid's double click: the picker relinks the slot.
+    void relink();
 
-    struct Texts {
-        QString listWord, slotWord;  // caption suffixes: " Menu", " Link"
-        QString listAddTip, listEditTip, listDeleteTip;
-        QString slotAddTip, slotDeleteTip;
-    };
-    struct Buttons {
-        CommandButton* add;
-        CommandButton* edit;
-        CommandButton* del;
-        CommandButton* close;
-    };
-
-    SlotEditor() = default;
-    SlotEditor(const SlotEditor&) = delete;
-    SlotEditor& operator=(const SlotEditor&) = delete;
-
-    // Once, when the window has made its controls.
-    void setUp(RecordGrid* listGrid, RecordGrid* slotGrid, Buttons buttons, Texts texts);
-
-    RecordGrid* listsGrid() const { return lists_; }
-    RecordGrid* slotsGrid() const { return slots_; }
-
-    // The lists grid is the current grid (else the slots grid).
-    bool listsCurrent = true;
-    // The chosen register has no list.
-    bool noLists = false;
-    // Set while a command moves the lists grid's selection itself: the
-    // selection change then leaves the record position alone.
-    bool SkipSelChange = false;
-
-    // The buttons for the current grid: tooltips, Edit shown for lists only,
-    // captions (each but the one whose command runs: Add while EditState is 2,
-    // Edit while it is 1) and enabled states; a register type whose slot
-    // edits are locked keeps Add, Edit and Delete disabled whatever is asked.
-    // Close is the cancel button exactly when it is enabled.
-    void setupCmdButtons(bool addState, bool editState, bool deleteState, bool closeState);
-    // Makes the lists grid (true) or the slots grid current and, while
-    // nothing is pending, sets the buttons for it.
-    void handleGridGotFocus(bool listsGrid);
-
+    // The records of the register chosen (the dialog's results, the picker's list).
+    bool primary2Db(bool add);
+    bool listsExist();
+    bool slotsFilled();
+    void resequence();
+    QString registerKey() const;
     // The number of the current list (the first field of the lists record
     // set's current record); 0 without one.
     int32_t currentList() const;
@@ -112,6 +123,24 @@ public:
     // Selects and scrolls into view the slots grid's first row whose cell
     // of column col holds key; false when none does.
     bool selectSlot(const QString& key, int col = 1);
+
+    RecordGrid* lists_ = nullptr;
+    RecordGrid* slots_ = nullptr;
+    // The lists grid is the current grid (else the slots grid).
+    bool listsCurrent = true;
+    // The chosen register has no list.
+    bool noLists = false;
+    // Set while a command moves the lists grid's selection itself: the
+    // selection change then leaves the record position alone.
+    bool SkipSelChange = false;
+    // Slots per list of the register chosen (0: no list can be made).
+    int16_t capacity = 0;
+
+    std::function<void()> openLists;
+    std::function<void()> openSlots;
+    std::function<void()> openNoSlots;
+    std::function<void()> chosen;
+    std::function<void()> slotsChanged;
 
     // Both grids stop redrawing while one lives and redraw when it goes
     // (unless an outer one still lives).
@@ -127,18 +156,27 @@ public:
         int lists_, slots_;
     };
 
-    std::function<void()> showSlots;
-    std::function<bool()> slotsFilled;
-    std::function<void()> addCommand;
-    std::function<void()> editCommand;
-    std::function<void()> relink;
-
 private:
+    // The grid whose commands the buttons offer (none before a register is chosen).
+    enum class Offer { None, Lists, Slots };
+
+    void choose();
+    void showSlots();
+    void runDialog(int32_t state);
+    void addList();
+    void addSlots();
+    void editList();
+    void removeList();
+    void removeSlot();
+    // Opens the picker for the current list; false without one.
+    bool openPicker();
     void listsDblClick();
     void slotsDblClick();
+    void changed();
 
-    RecordGrid* lists_ = nullptr;
-    RecordGrid* slots_ = nullptr;
-    Buttons b_{};
-    Texts t_;
+    platform::forms::Form* form_;
+    const SlotTable& t_;
+    EditCommands edit_;
+    Offer offer_ = Offer::None;
+    QByteArray relinkProc_;
 };

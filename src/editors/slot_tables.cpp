@@ -1,8 +1,15 @@
 #include "editors/slot_tables.h"
 
+#include "common/null_safe.h"
 #include "database/database_access.h"
+#include "editors/frm_add_edit_condos.h"
+#include "editors/frm_add_edit_menus.h"
+#include "editors/frm_condiments.h"
+#include "editors/frm_plu_lookup.h"
+#include "editors/frm_plu_menus.h"
 #include "faults/fs_guard.h"
 #include "link/fds.h"
+#include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 
@@ -35,16 +42,85 @@ bool emptyCode(const QVariant& v)
 
 }  // namespace
 
-const SlotTable pluMenuSlots{QStringLiteral("PluMenuPreset"),
-                             QStringLiteral("MenuNumber"),
-                             QStringLiteral("MenuPluSeq"),
-                             QStringLiteral("MenuPluNum"),
-                             {QStringLiteral("MenuDesc")}};
-const SlotTable condimentSlots{QStringLiteral("CondimentTables"),
-                               QStringLiteral("CondoTable"),
-                               QStringLiteral("CondoPluSeq"),
-                               QStringLiteral("CondoPluNum"),
-                               {QStringLiteral("CondoLink"), QStringLiteral("CondoDesc")}};
+const SlotTable pluMenuSlots{
+    .table = QStringLiteral("PluMenuPreset"),
+    .list = QStringLiteral("MenuNumber"),
+    .seq = QStringLiteral("MenuPluSeq"),
+    .code = QStringLiteral("MenuPluNum"),
+    .header = {QStringLiteral("MenuDesc")},
+    .form = "frmPluMenus",
+    .listFile = 171,
+    .words = {.list = QStringLiteral("Menu"),
+              .slot = QStringLiteral("Link"),
+              .listName = QStringLiteral("PLU Menu Preset"),
+              .noun = QStringLiteral("PLU Menu"),
+              .nouns = QStringLiteral("PLU Menus"),
+              .needs =
+                  QStringLiteral("To add PLU Menus you need at least the FDS as well as Product Data.  Without the "
+                                 "Product Data you can't add any PLU Links to the PLU Menu, and for it to be "
+                                 "meaningful this should be the same as the ECR."),
+              .slotName = QStringLiteral("PLU Menu link"),
+              .emptySlotTitle = QStringLiteral("Deleting PLU/Menu Link"),
+              .deleteSlotTitle = QStringLiteral("Deleting Menu PLU"),
+              .listAddTip = QStringLiteral("Add a new PLU Menu Preset and Description."),
+              .listEditTip = QStringLiteral("Edit the Description for the current PLU Menu Preset."),
+              .listDeleteTip = QStringLiteral("Delete the current PLU Menu Preset."),
+              .slotAddTip = QStringLiteral("Add PLU/Menu Links to the current PLU Menu Preset."),
+              .slotDeleteTip = QStringLiteral("Delete the selected PLU/Menu Link from the current PLU Menu Preset.")},
+    .maxLists = 50,
+    .capacity = [](const QString& regno, int16_t) { return slotCapacity(regno, 171); },
+    .linksLists = true,
+    .slotDeleteReselects = false,
+    .dialog = {.show = &showListDialog<frmAddEditMenus>,
+               .cancelled = &frmPluMenus::bAddEditPluMenuCancelled,
+               .number = [] { return QString::number(frmPluMenus::MenuNumToAdd); },
+               .header = [] { return QVariantList{frmPluMenus::MenuDescToAdd}; }},
+    .lookupList = &LookupMenuNumber,
+    .lookupSeq = &LookupMenuPluSeq,
+    .lookupCode = &LookupMenuLinkedCode,
+    .lastAdded = &frmPluMenus::LastMenuPluAdded};
+
+const SlotTable condimentSlots{
+    .table = QStringLiteral("CondimentTables"),
+    .list = QStringLiteral("CondoTable"),
+    .seq = QStringLiteral("CondoPluSeq"),
+    .code = QStringLiteral("CondoPluNum"),
+    .header = {QStringLiteral("CondoLink"), QStringLiteral("CondoDesc")},
+    .form = "frmCondiments",
+    .listFile = 20,
+    .words = {.list = QStringLiteral("Table"),
+              .slot = QStringLiteral("PLU"),
+              .listName = QStringLiteral("Condiment Table"),
+              .noun = QStringLiteral("Condiment Table"),
+              .nouns = QStringLiteral("Condiment Tables"),
+              .needs = QStringLiteral("To add Condiment tables you need at least the FDS as well as Product Data.  "
+                                      "Without the Product Data you can't add any PLU's to the Condiment Table, and "
+                                      "for it to be meaningful this should be the same as the ECR."),
+              .slotName = QStringLiteral("Condiment PLU"),
+              .emptySlotTitle = QStringLiteral("Deleting Condiment PLU"),
+              .deleteSlotTitle = QStringLiteral("Deleting Condiment PLU"),
+              .listAddTip = QStringLiteral("Add a new Table, Next Link Table and Description."),
+              .listEditTip =
+                  QStringLiteral("Edit the Next Link Table and Description for the Current Condiment Table."),
+              .listDeleteTip = QStringLiteral("Delete the current Condiment Table."),
+              .slotAddTip = QStringLiteral("Add PLU's to the current Condiment Table."),
+              .slotDeleteTip = QStringLiteral("Delete the selected PLU from the current Condiment Table.")},
+    .maxLists = 99,
+    .capacity = &condimentCapacity,
+    .linksLists = false,
+    .slotDeleteReselects = true,
+    .dialog = {.show = &showListDialog<frmAddEditCondos>,
+               .cancelled = &frmCondiments::bAddEditCondoCancelled,
+               .number = [] { return frmCondiments::CondoTableNum; },
+               .header =
+                   [] {
+                       return QVariantList{NullSafeNum(frmCondiments::CondoNextTable).toInt(),
+                                           NullSafeStr(frmCondiments::CondoTableDesc)};
+                   }},
+    .lookupList = &LookupCondoTable,
+    .lookupSeq = &LookupCondoPluSeq,
+    .lookupCode = &LookupCondoLinkedPlu,
+    .lastAdded = &frmCondiments::LastCondoPluAdded};
 
 const QString kEmptySlot = QStringLiteral("00000000000000");
 
@@ -69,6 +145,14 @@ int16_t slotCapacity(const QString& regno, int16_t listFile, int16_t reservedByt
     if (plu.labelsize <= 0)
         return 0;  // no code size: no slots
     return int16_t((list.fieldSize[0] - reservedBytes) / plu.labelsize);
+}
+
+int16_t condimentCapacity(const QString& regno, int16_t regtype)
+{
+    FS_PROC(kModule, "Function condimentCapacity", faults::fsArgs("regno", regno, "regtype", regtype));
+    if (const int16_t fixed = regtypes::slotEditorFacts(regtype).fixedCondimentSlots; fixed > 0)
+        return fixed;
+    return slotCapacity(regno, 20, 1);  // the last byte of field 1 is the next link
 }
 
 int16_t pluCodeDigits(const QString& regno)

@@ -11,10 +11,15 @@
 // bound parameters.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+namespace platform::forms {
+class Form;
+}
 
 struct SlotTable {
     QString table;
@@ -23,6 +28,49 @@ struct SlotTable {
     QString code;  // the slot's code column
     // The columns only the header row carries, in the order callers give their values.
     std::vector<QString> header;
+
+    // The editor window of these lists (SlotEditor): its form name (the
+    // trace's module), the layout file that lists a register in it, and the
+    // words of its captions, tooltips and messages.
+    const char* form;
+    int16_t listFile;
+    struct Words {
+        QString list, slot;       // caption suffixes after "&Add " and the like: "Menu", "Link"
+        QString listName;         // confirmations and results: "PLU Menu Preset"
+        QString noun, nouns;      // "PLU Menu", "PLU Menus"
+        QString needs;            // Add without a slot count: what adding lists needs
+        QString slotName;         // "PLU Menu link" (a slot already empty)
+        QString emptySlotTitle;   // its title
+        QString deleteSlotTitle;  // the title of a slot's confirmation
+        QString listAddTip, listEditTip, listDeleteTip, slotAddTip, slotDeleteTip;
+    } words;
+    // The most lists a register holds.
+    int32_t maxLists;
+    // Slots per list for a register of the type (0: no list can be made).
+    int16_t (*capacity)(const QString& regno, int16_t regtype);
+    // The slots may link to other lists (a PLU menu's to menus): the picker
+    // is told so, and a slot's confirmation names its kind.
+    bool linksLists;
+    // A slot's delete lets pending events run first and selects the emptied
+    // slot's number after (condiment tables).
+    bool slotDeleteReselects;
+
+    // The list dialog: shown modally over owner, for an edit with its boxes
+    // filled from the list's header record (the lists grid's columns) first;
+    // what it hands back once closed, the number as text, the header values
+    // in the order of `header`.
+    struct Dialog {
+        void (*show)(platform::forms::Form* owner, const QStringList& record);
+        const bool* cancelled;
+        QString (*number)();
+        QVariantList (*header)();
+    } dialog;
+
+    // The picker's job (frm_plu_lookup.h) and what it hands back.
+    int16_t* lookupList;  // the list it fills or relinks, which the renumbering reads
+    int16_t* lookupSeq;   // relinking: the slot's number
+    QString* lookupCode;  // relinking: its code as the slots grid shows it
+    QString* lastAdded;   // the code it last wrote, as the slots grid shows it
 };
 
 extern const SlotTable pluMenuSlots;    // header: MenuDesc
@@ -40,6 +88,11 @@ QString menuLinkCode(const QString& menu);
 // (file 17), the remainder dropped. 0 without either layout, or with a
 // label size of 0.
 int16_t slotCapacity(const QString& regno, int16_t listFile, int16_t reservedBytes = 0);
+
+// Slots of a condiment table of the register: the type's fixed count, else
+// what field 1 of its condiment file (file 20) holds after the link byte in
+// PLU labels (file 17), as the sender counts them; 0 without either layout.
+int16_t condimentCapacity(const QString& regno, int16_t regtype);
 
 // Characters of a PLU code of the register: twice the label size of its PLU
 // layout (file 17); 0 without one.

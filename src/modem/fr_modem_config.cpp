@@ -246,6 +246,7 @@ void frModemConfig::wireCommands()
     setup.cancelling = &cancelling_;
     setup.hasRecords = [this] { return cboModemConfigName->ListCount() > 0; };
     edit_.setUp(std::move(setup));
+    program_.setUp(btCommand, QStringLiteral("Program Modem"), QStringLiteral("Working . . ."));
     edit_.opened = [this](int32_t state) {
         cancelling_ = false;
         lblModemStatus->setCaption(QString());
@@ -323,7 +324,7 @@ void frModemConfig::Form_Load()
     centreOnScreen();
     edit_.setState(EditCommands::Browsing);
     lblModemStatus->setCaption(QString());
-    btCommand->setCaption(QStringLiteral("Program Modem"));
+    program_.setOpen(false);
     fill(cboPortNumber, numbers(1, 16));
     cboPortNumber->setListIndex(0);
     fill(cboModemBaudRate, kBaudRates);

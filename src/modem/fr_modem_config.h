@@ -79,6 +79,7 @@ private:
     void showNameBox(bool shown);
 
     EditCommands edit_;
+    EditCommands::Step program_;  // Program Modem runs
     FieldBindings fields_;
     platform::dao::RecordsetPtr rs_;  // the setup shown
     bool cancelling_ = false;         // the Cancel button's action runs

@@ -18,9 +18,6 @@ using namespace platform::forms;
 
 namespace {
 
-const QString kProgram = QStringLiteral("Program Modem");
-const QString kWorking = QStringLiteral("Working . . .");
-
 bool ticked(const CheckBox& box)
 {
     return box.Value() == vbChecked;
@@ -40,15 +37,15 @@ QString optionCommand(const ControlArray<OptionButton>& group, const std::functi
 
 bool frModemConfig::programming() const
 {
-    return btCommand->Caption() == kWorking;
+    return program_.open();
 }
 
 void frModemConfig::btCommand_Click()
 {
     FS_PROC("frModemConfig", "Sub btCommand_Click");
-    if (btCommand->Caption() != kProgram)
+    if (program_.open())
         return;  // a run is under way
-    btCommand->setCaption(kWorking);
+    program_.setOpen(true);
     // Another setup chosen during the run would change what the later stages send.
     for (QWidget* w : QList<QWidget*>{btCancel, btAddSetup, btChangeDetails, btDeleteSetup, cboModemConfigName})
         w->setEnabled(false);
@@ -70,7 +67,7 @@ void frModemConfig::btCommand_Click()
 
     auto closing = [&] {
         lblModemStatus->setCaption(QString());
-        btCommand->setCaption(kProgram);
+        program_.setOpen(false);
         for (QWidget* w : QList<QWidget*>{btCancel, btAddSetup, btChangeDetails, btDeleteSetup})
             w->setEnabled(true);
         cboModemConfigName->setEnabled(cboModemConfigName->ListCount() > 0);

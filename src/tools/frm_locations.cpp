@@ -93,6 +93,16 @@ frmLocations::frmLocations() : FormInstance(QStringLiteral("frmLocations"))
     btEdit->Click = [this] { btEdit_Click(); };
     btDelete->Click = [this] { btDelete_Click(); };
     btClose->Click = [this] { btClose_Click(); };
+    EditCommands::Setup commands;
+    commands.form = this;
+    commands.dialog = true;
+    edit_.setUp(std::move(commands));
+    edit_.runDialog = [this](int32_t state) {
+        if (state == EditCommands::Adding)
+            addLocation();
+        else
+            editLocation();
+    };
 }
 
 void frmLocations::Form_Load()
@@ -138,7 +148,12 @@ void frmLocations::btAdd_Click()
 {
     FS_PROC(kModule, "Sub btAdd_Click");
     vsFgLocations->setRedraw(FlexGrid::flexRDNone);
-    EditState = 2;
+    edit_.add();
+    vsFgLocations->setRedraw(FlexGrid::flexRDBuffered);
+}
+
+void frmLocations::addLocation()
+{
     if (runDialog()) {
         auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * from LocationMaster where LocNum = ?"),
                                              platform::dao::dbOpenSnapshot, Parameters{int(LocationLocNum)});
@@ -166,8 +181,6 @@ void frmLocations::btAdd_Click()
         SetupCmdButtons(true, true, true, true);
         btAdd->setDefault(false);
     }
-    EditState = 0;
-    vsFgLocations->setRedraw(FlexGrid::flexRDBuffered);
 }
 
 void frmLocations::btEdit_Click()
@@ -177,8 +190,14 @@ void frmLocations::btEdit_Click()
     if (!grid_->isDataRow(row))
         return;
     vsFgLocations->setRedraw(FlexGrid::flexRDNone);
+    edit_.edit();
+    vsFgLocations->setRedraw(FlexGrid::flexRDBuffered);
+}
+
+void frmLocations::editLocation()
+{
+    const int32_t row = vsFgLocations->Row();
     const QString number = platform::vb::NullSafeNum(grid_->key(row, 0)).toString();
-    EditState = 1;
     setDefaultButton(btEdit);
     frmAddEditLocations& dialog = frmAddEditLocations::instance();
     dialog.mebLocNum->setText(number);
@@ -191,8 +210,6 @@ void frmLocations::btEdit_Click()
         grid_->selectKey(number);
         focusIfShown(btEdit);
     }
-    EditState = 0;
-    vsFgLocations->setRedraw(FlexGrid::flexRDBuffered);
 }
 
 void frmLocations::Primary2Db(bool add)

@@ -4,6 +4,7 @@
 // through the dialog frmAddEditLocations. Close (or Escape) gives every other
 // listed database the entry of its own location.
 
+#include "common/edit_commands.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/flexgrid.h"
@@ -50,9 +51,13 @@ private:
     void ReQueryData(int32_t& row_to_Set, bool is_Delete);
     // Shows the dialog modally; false when it was cancelled.
     bool runDialog();
+    // Add and Edit with the dialog open (EditState 2 and 1, which it reads).
+    void addLocation();
+    void editLocation();
     // Gives every listed database but the open one its location's entry.
     void copyLocations();
 
     RecordGrid* grid_;
+    EditCommands edit_;
     bool bLoading = false;
 };

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <QLineEdit>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,66 @@ TEST_F(FieldHelpers, PendingEditsAreQuestionedBeforeClosingAndYesCancelsThroughT
     EXPECT_EQ(EditState, 0);
     EXPECT_EQ(commands.state(), EditCommands::Browsing);
     EXPECT_EQ(edit->Caption(), QStringLiteral("&Edit"));
+}
+
+// Dialog mode: one press runs the whole entry through the window's dialog,
+// with the state (and EditState, which the dialog reads) set while it runs;
+// the window's captions and enabling are its own.
+TEST_F(FieldHelpers, DialogModeRunsAnEntryInOnePressWithTheStateSetWhileItRuns)
+{
+    using namespace platform::forms;
+    Form f(QStringLiteral("frmList"));
+    auto* add = new CommandButton(f.clientArea(), QStringLiteral("btAdd"), QStringLiteral("&Add Menu"));
+    add->setEnabled(false);
+    EditCommands commands;
+    EditCommands::Setup s;
+    s.form = &f;
+    s.dialog = true;
+    s.add = {add, QStringLiteral("&Add"), QStringLiteral("&Ok")};
+    commands.setUp(std::move(s));
+    EXPECT_EQ(add->Caption(), QStringLiteral("&Add Menu"));
+    std::vector<std::pair<int32_t, int32_t>> runs;  // the state, EditState
+    commands.runDialog = [&](int32_t state) {
+        runs.emplace_back(commands.state(), EditState);
+        EXPECT_EQ(state, commands.state());
+        // Pressed again while the dialog is open: nothing.
+        commands.add();
+        commands.edit();
+    };
+    commands.add();  // a double click runs it with the button disabled
+    commands.edit();
+    EXPECT_EQ(runs, (std::vector<std::pair<int32_t, int32_t>>{{EditCommands::Adding, 2}, {EditCommands::Editing, 1}}));
+    EXPECT_EQ(commands.state(), EditCommands::Browsing);
+    EXPECT_EQ(EditState, 0);
+    EXPECT_EQ(add->Caption(), QStringLiteral("&Add Menu"));
+    EXPECT_FALSE(add->isEnabled());
+
+    // The window's other modal steps run alike.
+    bool ran = false;
+    commands.run(EditCommands::Editing, [&] { ran = commands.open() && EditState == 1; });
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(commands.open());
+    EXPECT_EQ(EditState, 0);
+}
+
+TEST_F(FieldHelpers, AStepIsHeldByTheCommandsAndItsCaptionFollowsIt)
+{
+    using namespace platform::forms;
+    Form f(QStringLiteral("frmStep"));
+    auto* button = new CommandButton(f.clientArea(), QStringLiteral("btCommand"), QString());
+    EditCommands::Step step;
+    step.setUp(button, QStringLiteral("Program Modem"), QStringLiteral("Working . . ."));
+    EXPECT_FALSE(step.open());
+    EXPECT_EQ(button->Caption(), QStringLiteral("Program Modem"));
+    EditState = 1;
+    step.setOpen(true);
+    EXPECT_EQ(button->Caption(), QStringLiteral("Working . . ."));
+    button->setCaption(QStringLiteral("Program Modem"));
+    EXPECT_TRUE(step.open()) << "held, never read from the caption";
+    step.setOpen(false);
+    EXPECT_FALSE(step.open());
+    EXPECT_EQ(button->Caption(), QStringLiteral("Program Modem"));
+    EXPECT_EQ(EditState, 1) << "left alone";
 }
 
 TEST_F(FieldHelpers, SelectGridRowSelectsTheWholeCurrentRowOfAGridWithData)

@@ -2,7 +2,7 @@
 // layouts, and the renumbering that puts the filled slots first with the
 // table's link and description kept on slot 1.
 
-#include "condiment_fixture.h"
+#include "slot_fixture.h"
 
 #include "editors/slot_tables.h"
 

@@ -2,7 +2,7 @@
 // captions and labels, the lists, the writes into the first empty slot and
 // into one relinked slot, what it hands back, and its refusals.
 
-#include "menu_fixture.h"
+#include "slot_fixture.h"
 
 #include "common/gui_common.h"
 #include "database/database_access.h"

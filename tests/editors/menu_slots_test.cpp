@@ -2,7 +2,7 @@
 // a menu and changing its description, the renumbering that puts the filled
 // slots first, and the writes of the picker and the delete commands.
 
-#include "menu_fixture.h"
+#include "slot_fixture.h"
 
 #include "database/database_access.h"
 #include "editors/slot_tables.h"
