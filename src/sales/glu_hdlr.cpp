@@ -14,6 +14,7 @@
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
+#include "sales/sales_records.h"
 #include "sales/sales_state.h"
 
 #include <QHash>
@@ -516,21 +517,17 @@ int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
-        const QString number = QString::fromLatin1(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
-        const QString data = QString::fromLatin1(fld(ct, buf, base, 1, 0, ct.fieldLength[1]));
+    const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
+        const QString number = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.fieldLength[0]));
+        const QString data = QString::fromLatin1(fld(ct, buf, int16_t(base), 1, 0, ct.fieldLength[1]));
         if (!writeOutputLine(number + QLatin1Char(',') + parseGLUstring(ct, data, gluTemplate(ct, data))))
-            return 1;  // the file takes no more lines: the read fails
+            return false;  // the file takes no more lines: the read fails
         UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
                        QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
         Step_Progress();
-        base = int16_t(base + ct.recordLength);
-    }
-    return 0;
+        return true;
+    });
+    return whole ? 0 : 1;
 }
 
 int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -541,12 +538,8 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const bool templated = regtypes::salesFacts(ct.regtype).tlogTemplates;
-    int32_t nrecs = 0, address = 0;
-    int16_t base = 0;
-    getNrecs(ct, buf, nrecs, base, address);
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
-        const QString rec = QString::fromLatin1(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
+    const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
+        const QString rec = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.fieldLength[0]));
         bool ok = true;
         if (templated)
             ok = writeOutputLine(process1300TLOG(ct, rec));
@@ -555,12 +548,12 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         else
             ok = writeOutputLine(ct.staticString + QLatin1Char(' ') + rec);
         if (!ok)
-            return 1;
-        base = int16_t(base + ct.recordLength);
+            return false;
         sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.packetCount) +
                                      QStringLiteral(" records up-loaded]"));
-    }
-    return 0;
+        return true;
+    });
+    return whole ? 0 : 1;
 }
 
 // ---- the read and the clearing -------------------------------------------------------
