@@ -30,7 +30,10 @@ void setUpOnce()
         static char name[] = "sales_handlers_fuzz";
         static char* argv[] = {name, nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
+        // Kept to the end of the process: destroyed at exit it would outlive
+        // Qt's own globals made after it (the font cache).
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
         // A fault that reaches the fault kit ends the run loudly, without a window.
         mainFormLoaded = true;
         platform::setEndProgramHandler([](int) { std::abort(); });

@@ -15,6 +15,7 @@
 #include "common/local_names.h"
 #include "faults/mod_fail_safe.h"
 #include "link/link_session.h"
+#include "link/run_windows.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -44,11 +45,15 @@ public:
         static int argc = 1;
         static char* argv[] = {const_cast<char*>(program), nullptr};
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QApplication>(argc, argv);
+        // Kept to the end of the process: destroyed at exit it would outlive
+        // Qt's own globals made after it (the font cache).
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
         // A fault that reaches the fault kit ends the run loudly, without a window.
         mainFormLoaded = true;
         platform::setEndProgramHandler([](int) { std::abort(); });
         installProgramServices();  // the hooks the handlers reach, every handler among them
+        rvlink::installQuietRunWindows();  // no progress window to draw on
         // The program folder and the comms log in the run's own folder, as
         // the start-up sets them; in memory where the system has a folder for it.
         const QString shm = QStringLiteral("/dev/shm");
@@ -106,7 +111,6 @@ public:
     }
 
 private:
-    std::unique_ptr<QApplication> app_;
     std::unique_ptr<QTemporaryDir> dir_;
     platform::dao::DatabasePtr db_;
 };
