@@ -58,7 +58,8 @@ struct Block {
 };
 // The block of a packet whose records are width hex characters each (bytes on
 // MWS); nothing when the packet holds fewer than it counts (a count beyond
-// the records it carries, a last record cut short) or its header is damaged.
+// the records it carries, a last record cut short), when it counts records of
+// no width, or when its header is damaged.
 std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
 // The block of a packet of records ct.recordLength wide when it is whole;
 // a block of no records (the MWS end frame of an empty file) is whole.

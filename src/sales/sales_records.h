@@ -2,7 +2,6 @@
 // The record walk of the sales handlers (sales_handlers.cpp, glu_hdlr.cpp).
 
 #include "link/comms_context.h"
-#include "link/record_fields.h"
 #include "receive/dispatcher.h"
 
 #include <QByteArray>
@@ -12,19 +11,11 @@ namespace sales {
 
 // The receive layer's record walk with a yes or no take: False when take
 // refuses a record, or when the packet is damaged, holding fewer records than
-// it counts. A damaged packet gives no line: the transfer ends as a retrieve
-// does on a damaged record (commsErrorCode 50).
+// it counts or counts records of no width. A damaged packet gives no line:
+// the transfer ends as a retrieve does on a damaged record (commsErrorCode 50).
 template <typename F>
 bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
 {
-    // Records of no width (no layout) would each make a line of nothing.
-    int32_t nrecs = 0, address = 0;
-    int16_t first = 0;
-    getNrecs(ct, buf, nrecs, first, address);
-    if (nrecs > 0 && ct.recordLength <= 0) {
-        rvrecv::damagedRecord();
-        return false;
-    }
     return rvrecv::eachRecord(ct, buf,
                               [&](const rvrecv::Record& r) { return int16_t(take(int32_t(r.base)) ? 0 : 1); }) == 0;
 }
