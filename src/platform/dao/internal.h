@@ -396,7 +396,7 @@ struct RecordsetData : CursorState {
     bool updatable = false;
     bool open = true;
     QString table;  // base table of an updatable set
-    FieldList fields;
+    FieldList fields;  // its items made when first asked for (field())
     long cur = -1;  // -1 BOF, size EOF
     long reached = 0;
     std::vector<QVariant> buffer;  // edit buffer, values as read
@@ -440,6 +440,7 @@ struct RecordsetData : CursorState {
         return cachedCells[size_t(f)];
     }
     void fetchRow(long r) const;  // a row's values, from the table by rowid
+    Field& field(int f);          // the field object, made at the first call
     void readKeys();
     void settle();
     long positionOf(qint64 rowid);  // -1 when the set does not hold it

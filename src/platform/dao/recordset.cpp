@@ -558,19 +558,7 @@ void RecordsetData::load()
         describeColumns(*conn, st, base, sql, *this);
         sqlite3_reset(st);
     }
-    fields.items_.reserve(size_t(width));
-    for (int f = 0; f < width; ++f) {
-        auto fp = std::make_shared<Field>();
-        fp->d->meta = cols[size_t(f)];
-        fp->d->ordinal = f;
-        fp->d->rs = this;
-        fp->d->col = f;
-        fp->d->sourceTable = baseCol[size_t(f)].isEmpty() ? QString() : table;
-        fp->d->sourceField = baseCol[size_t(f)];
-        if (baseCol[size_t(f)].isEmpty())
-            fp->d->meta.attributes &= ~dbUpdatableField;
-        fields.items_.push_back(fp);
-    }
+    fields.items_.assign(size_t(width), nullptr);  // each made when first asked for (field())
     if (!keysSql.isEmpty()) {
         readKeys();
     } else {
@@ -1504,16 +1492,38 @@ void Recordset::Delete()
     ++d->deletedCount;
 }
 
+Field& RecordsetData::field(int f)
+{
+    std::shared_ptr<Field>& item = fields.items_[size_t(f)];
+    if (!item) {
+        item = std::make_shared<Field>();
+        FieldData& d = *item->d;
+        d.meta = cols[size_t(f)];
+        d.ordinal = f;
+        d.rs = this;
+        d.col = f;
+        d.sourceTable = baseCol[size_t(f)].isEmpty() ? QString() : table;
+        d.sourceField = baseCol[size_t(f)];
+        if (baseCol[size_t(f)].isEmpty())
+            d.meta.attributes &= ~dbUpdatableField;
+    }
+    return *item;
+}
+
 FieldList& Recordset::Fields()
 {
     d->checkOpen();
+    for (int f = 0; f < d->width; ++f)
+        d->field(f);
     return d->fields;
 }
 
 Field& Recordset::Fields(int index)
 {
     d->checkOpen();
-    return d->fields(index);
+    if (index < 0 || index >= d->width)
+        raiseItemNotFound(QString::number(index));
+    return d->field(index);
 }
 
 Field& Recordset::Fields(const QString& name)
@@ -1523,7 +1533,7 @@ Field& Recordset::Fields(const QString& name)
     const int g = d->nextGuess;
     if (g < d->width && d->ownName[size_t(g)] && d->cols[size_t(g)].name == name) {
         d->nextGuess = g + 1 < d->width ? g + 1 : 0;
-        return *d->fields.items_[size_t(g)];
+        return d->field(g);
     }
     auto it = d->byName.constFind(name);
     if (it == d->byName.constEnd())
@@ -1531,7 +1541,7 @@ Field& Recordset::Fields(const QString& name)
     if (it == d->byName.constEnd())
         raiseItemNotFound(name);
     d->nextGuess = it.value() + 1 < d->width ? it.value() + 1 : 0;
-    return *d->fields.items_[size_t(it.value())];
+    return d->field(it.value());
 }
 
 void Recordset::Requery()
