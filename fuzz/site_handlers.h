@@ -10,22 +10,21 @@
 // then the packets, each as a length byte and its bytes, the first of them the
 // layout.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 #include "app/program_services.h"
 #include "common/local_names.h"
-#include "faults/mod_fail_safe.h"
 #include "link/link_session.h"
 #include "link/run_windows.h"
 #include "platform/dao/dao.h"
-#include "platform/errors.h"
 #include "platform/os.h"
 #include "receive/dispatcher.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -42,16 +41,7 @@ class SiteHandlers {
 public:
     explicit SiteHandlers(const char* program)
     {
-        static int argc = 1;
-        static char* argv[] = {const_cast<char*>(program), nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Kept to the end of the process: destroyed at exit it would outlive
-        // Qt's own globals made after it (the font cache).
-        static QApplication* app = new QApplication(argc, argv);
-        (void)app;
-        // A fault that reaches the fault kit ends the run loudly, without a window.
-        mainFormLoaded = true;
-        platform::setEndProgramHandler([](int) { std::abort(); });
+        startApplication(program);
         installProgramServices();  // the hooks the handlers reach, every handler among them
         rvlink::installQuietRunWindows();  // no progress window to draw on
         // The program folder and the comms log in the run's own folder, as
@@ -68,6 +58,11 @@ public:
             std::abort();
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         db_ = platform::dao::DBEngine().Workspaces(0).OpenDatabase(copy);
+        // The copy is this run's alone and thrown away: its journal kept in
+        // memory, its lock held, nothing synced to the disk.
+        if (sqlite3_exec(db_->handle(), "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
     }
 
     // One input's packets to the handler its first byte picks; its rows are rolled back.
