@@ -3,17 +3,15 @@
 // packets, each as a length byte and its bytes, the first of them the layout.
 // Every input is one read of its own; the lines it writes go to /dev/null.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 #include "common/output_files.h"
-#include "faults/mod_fail_safe.h"
 #include "link/link_hooks.h"
 #include "link/run_windows.h"
-#include "platform/errors.h"
 #include "receive/dispatcher.h"
 #include "sales/sales_handlers.h"
 #include "sales/sales_state.h"
 
-#include <QApplication>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -26,14 +24,7 @@ const int16_t kHandlers[] = {5, 6, 7, 8, 9, 15, 16, 18, 29, 40, 41, 43};
 void setUpOnce()
 {
     static const bool done = [] {
-        static int argc = 1;
-        static char name[] = "sales_handlers_fuzz";
-        static char* argv[] = {name, nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-        // A fault that reaches the fault kit ends the run loudly, without a window.
-        mainFormLoaded = true;
-        platform::setEndProgramHandler([](int) { std::abort(); });
+        fuzz::startApplication("sales_handlers_fuzz");
         sales::registerSalesHandlers();
         sales::hooks().mainInfoLabel = [](const QString&) {};
         rvlink::hooks().traceLine = [](const QString&) {};

@@ -10,21 +10,21 @@
 // then the packets, each as a length byte and its bytes, the first of them the
 // layout.
 
+#include "fuzz_application.h"
 #include "fuzz_support.h"
 #include "app/program_services.h"
 #include "common/local_names.h"
-#include "faults/mod_fail_safe.h"
 #include "link/link_session.h"
+#include "link/run_windows.h"
 #include "platform/dao/dao.h"
-#include "platform/errors.h"
 #include "platform/os.h"
 #include "receive/dispatcher.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -41,14 +41,9 @@ class SiteHandlers {
 public:
     explicit SiteHandlers(const char* program)
     {
-        static int argc = 1;
-        static char* argv[] = {const_cast<char*>(program), nullptr};
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app_ = std::make_unique<QApplication>(argc, argv);
-        // A fault that reaches the fault kit ends the run loudly, without a window.
-        mainFormLoaded = true;
-        platform::setEndProgramHandler([](int) { std::abort(); });
+        startApplication(program);
         installProgramServices();  // the hooks the handlers reach, every handler among them
+        rvlink::installQuietRunWindows();  // no progress window to draw on
         // The program folder and the comms log in the run's own folder, as
         // the start-up sets them; in memory where the system has a folder for it.
         const QString shm = QStringLiteral("/dev/shm");
@@ -63,6 +58,11 @@ public:
             std::abort();
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         db_ = platform::dao::DBEngine().Workspaces(0).OpenDatabase(copy);
+        // The copy is this run's alone and thrown away: its journal kept in
+        // memory, its lock held, nothing synced to the disk.
+        if (sqlite3_exec(db_->handle(), "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
     }
 
     // One input's packets to the handler its first byte picks; its rows are rolled back.
@@ -106,7 +106,6 @@ public:
     }
 
 private:
-    std::unique_ptr<QApplication> app_;
     std::unique_ptr<QTemporaryDir> dir_;
     platform::dao::DatabasePtr db_;
 };

@@ -5,7 +5,25 @@
 
 #include <QDateTime>
 
+#include <array>
+
 namespace rvlink {
+
+namespace {
+
+// The columns of the field sizes, F1Size to F79Size, by field number.
+const QString& sizeColumn(int field)
+{
+    static const std::array<QString, 80> names = [] {
+        std::array<QString, 80> n;
+        for (int k = 1; k < int(n.size()); ++k)
+            n[size_t(k)] = QStringLiteral("F%1Size").arg(k);
+        return n;
+    }();
+    return names[size_t(field)];
+}
+
+}  // namespace
 
 bool loadFdsRow(platform::dao::Database& db, const QString& regno, int16_t file, FDSEntry& f)
 {
@@ -29,7 +47,7 @@ bool loadFdsRow(platform::dao::Database& db, const QString& regno, int16_t file,
     f.NumRecords = rs->Fields(QStringLiteral("NumRecords")).Value().toInt();
     f.labelsize = int16_t(rs->Fields(QStringLiteral("LabelSize")).Value().toInt());
     for (int i = 0; i < f.numfields; ++i) {
-        const int16_t s = int16_t(rs->Fields(QStringLiteral("F%1Size").arg(i + 1)).Value().toInt());
+        const int16_t s = int16_t(rs->Fields(sizeColumn(i + 1)).Value().toInt());
         f.fieldSize[i] = s;
         f.fieldSizeByNumber[i + 1] = s;
     }
@@ -53,7 +71,7 @@ void storeFdsRow(platform::dao::Database& db, const comms_t& ct, const FDSEntry&
     rs->Fields(QStringLiteral("NumFields")) = int(row.numfields);
     rs->Fields(QStringLiteral("LabelSize")) = int(row.labelsize);
     for (int k = 1; k <= 79; ++k)
-        rs->Fields(QStringLiteral("F%1Size").arg(k)) = int(row.fieldSizeByNumber[k]);
+        rs->Fields(sizeColumn(k)) = int(row.fieldSizeByNumber[k]);
     rs->Update();
     rs->Close();
 }

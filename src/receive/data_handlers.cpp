@@ -28,14 +28,16 @@ using namespace regtypes;
 
 using rvrecv::regKey;
 
-void recvProgress(const comms_t& ct, const QString& command, const QString& info, bool lastOfPacket)
-{
-    rvrecv::recvProgress(ct, command, lastOfPacket, [&info] { return info; });
-}
-
 QString uploaded(const comms_t& ct)
 {
     return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded");
+}
+
+// The progress after a record; its text ("N records up-loaded", then more) is
+// made only when it is shown.
+void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const QString& more = {})
+{
+    rvrecv::recvProgress(ct, command, lastOfPacket, [&] { return uploaded(ct) + more; });
 }
 
 platform::dao::Field& col(comms_t& ct, const QString& name)
@@ -129,8 +131,8 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         });
         if (r != 0)
             return r;
-        recvProgress(ct, QStringLiteral("Retrieving Departments"),
-                     uploaded(ct) + QStringLiteral(" [Dept: %1 - %2]").arg(number).arg(desc.trimmed()), record.last);
+        recvProgress(ct, QStringLiteral("Retrieving Departments"), record.last,
+                     QStringLiteral(" [Dept: %1 - %2]").arg(number).arg(desc.trimmed()));
         return 0;
     });
 }
@@ -214,7 +216,7 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (r != 0)
                 return r;
         }
-        recvProgress(ct, QStringLiteral("Retrieving Condiment Tables"), uploaded(ct), record.last);
+        recvProgress(ct, QStringLiteral("Retrieving Condiment Tables"), record.last);
         return 0;
     });
 }
@@ -295,7 +297,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     rs.Fields(QStringLiteral("CodeLevel%1").arg(j))
                         .setValue(QString::fromLatin1(codes.mid(((j - 1) * length) / n0, length / n0)));
                 col(ct, "DateUpdated").setValue(rowStamp());
-                recvProgress(ct, command, uploaded(ct), rec.last);
+                recvProgress(ct, command, rec.last);
                 rs.Update();
             });
         } else {
@@ -343,7 +345,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 }
                 if (last) {
                     named(stampCol, "DateUpdated").setValue(rowStamp());
-                    recvProgress(ct, command, uploaded(ct), rec.last);
+                    recvProgress(ct, command, rec.last);
                     rs.Update();
                 }
             });
@@ -451,7 +453,7 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (r != 0)
                 return r;
         }
-        recvProgress(ct, command, uploaded(ct), rec.last);
+        recvProgress(ct, command, rec.last);
         return 0;
     });
 }
@@ -559,7 +561,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (r != 0)
                 return r;
         }
-        recvProgress(ct, command, uploaded(ct), rec.last);
+        recvProgress(ct, command, rec.last);
         return 0;
     });
 }

@@ -107,6 +107,8 @@ std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_
         return std::nullopt;  // a count or an address that is no hex pair
     if (b.nrecs == 0)
         return b;  // an empty block (the end frame of an empty file) holds nothing to cut short
+    if (width <= 0)
+        return std::nullopt;  // records of no width (a layout of no fields) are in no packet
     const int64_t first = std::max(0, b.base - 1);
     const bool whole = rvlink::rawRecordData(ct) ? first / 2 + int64_t(b.nrecs) * (width / 2) <= buf.size()
                                                  : first + int64_t(b.nrecs) * width <= buf.size();

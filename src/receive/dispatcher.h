@@ -58,7 +58,8 @@ struct Block {
 };
 // The block of a packet whose records are width hex characters each (bytes on
 // MWS); nothing when the packet holds fewer than it counts (a count beyond
-// the records it carries, a last record cut short) or its header is damaged.
+// the records it carries, a last record cut short), when it counts records of
+// no width, or when its header is damaged.
 std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
 // The block as its header counts it, whole or not (a count that is no hex
 // pair is negative).

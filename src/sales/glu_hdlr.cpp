@@ -14,7 +14,7 @@
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
-#include "receive/dispatcher.h"
+#include "sales/sales_records.h"
 #include "sales/sales_state.h"
 
 #include <QHash>
@@ -517,20 +517,17 @@ int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    // Every record the block counts is written, a record the packet cuts
-    // short as far as it came.
-    const rvrecv::Block block = rvrecv::countedBlock(ct, buf);
-    return rvrecv::eachRecord(ct, block, ct.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
-        const int16_t base = rec.base;
-        const QString number = QString::fromLatin1(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
-        const QString data = QString::fromLatin1(fld(ct, buf, base, 1, 0, ct.fieldLength[1]));
+    const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
+        const QString number = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.fieldLength[0]));
+        const QString data = QString::fromLatin1(fld(ct, buf, int16_t(base), 1, 0, ct.fieldLength[1]));
         if (!writeOutputLine(number + QLatin1Char(',') + parseGLUstring(ct, data, gluTemplate(ct, data))))
-            return 1;  // the file takes no more lines: the read fails
+            return false;  // the file takes no more lines: the read fails
         UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
                        QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
         Step_Progress();
-        return 0;
+        return true;
     });
+    return whole ? 0 : 1;
 }
 
 int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -541,10 +538,8 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const bool templated = regtypes::salesFacts(ct.regtype).tlogTemplates;
-    const rvrecv::Block block = rvrecv::countedBlock(ct, buf);  // as glu_handler: whole or not
-    return rvrecv::eachRecord(ct, block, ct.recordLength, [&](const rvrecv::Record& r) -> int16_t {
-        const int16_t base = r.base;
-        const QString rec = QString::fromLatin1(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
+    const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
+        const QString rec = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.fieldLength[0]));
         bool ok = true;
         if (templated)
             ok = writeOutputLine(process1300TLOG(ct, rec));
@@ -553,11 +548,12 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         else
             ok = writeOutputLine(ct.tlogHeader + QLatin1Char(' ') + rec);
         if (!ok)
-            return 1;
+            return false;
         sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.packetCount) +
                                      QStringLiteral(" records up-loaded]"));
-        return 0;
+        return true;
     });
+    return whole ? 0 : 1;
 }
 
 // ---- the read and the clearing -------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/os.h"
 #include "receive/dispatcher.h"
 #include "sales/glu_hdlr.h"
+#include "sales/sales_records.h"
 #include "sales/sales_state.h"
 
 namespace {
@@ -200,24 +201,7 @@ QByteArray decimalKey(QByteArrayView key)
     return ok ? QByteArray::number(v) : key.toByteArray();
 }
 
-// The receive layer's record walk with a yes or no take: False when take
-// refuses a record, or when the packet is damaged, holding fewer records than
-// it counts. A damaged packet gives no line: the transfer ends as a retrieve
-// does on a damaged record (commsErrorCode 50).
-template <typename F>
-bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
-{
-    // Records of no width (no layout) would each make a line of nothing.
-    int32_t nrecs = 0, address = 0;
-    int16_t first = 0;
-    getNrecs(ct, buf, nrecs, first, address);
-    if (nrecs > 0 && ct.recordLength <= 0) {
-        rvrecv::damagedRecord();
-        return false;
-    }
-    return rvrecv::eachRecord(ct, buf,
-                              [&](const rvrecv::Record& r) { return int16_t(take(int32_t(r.base)) ? 0 : 1); }) == 0;
-}
+using sales::eachRecord;
 
 bool isHeader(const QByteArray& buf)
 {

@@ -612,9 +612,10 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
 
 // Every handler that stores rows, on a hex link and on MWS: a record cut short,
 // a count beyond the records the packet carries (on MWS also a block sent as
-// hex text, whose count then reads 0x3030), and a label with letters where a
-// number or product code stands stop the retrieve with code 50 before any row
-// of the packet is stored (the run then rolls back); the sound packet is
+// hex text, whose count then reads 0x3030), records under a layout of no
+// fields, and a label with letters where a number or product code stands stop
+// the retrieve with code 50 before any row of the packet is stored (the run
+// then rolls back); the sound packet is
 // stored. The touch-screen keyboard's handlers also refuse a block of bytes
 // that are no hex, an odd number of hex digits, bytes past address FFFF and a
 // layout header that names no file of their kind.
@@ -724,6 +725,8 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
                                 records ? recordBlock(c.record, 1) : tableBlock(c.data, count)});
                 use(c.type, kind);
             }
+            if (records)  // records of no width: the count walks nothing
+                damaged.append({QStringLiteral("a layout of no fields"), sound, header(c.file, 0, {})});
             if (c.everyByte) {
                 damaged.append({QStringLiteral("garbage layout header"), sound, "GARBAGE" + layout});
                 if (!mws()) {

@@ -500,6 +500,8 @@ TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
         {"clerk presets", 15, 1040, header(65, 1, 2, {10}), "0005" + textHex("ANN", 10)},
         {"customer sales", 16, 1300, header(95, 1, 4, {18}), "00000001" + customerData},
         {"customer presets", 41, 1300, header(96, 1, 4, {18}), "00000001" + customerData},
+        {"GLU buffer", 29, 1170, header(145, 1, 3, {28}), "001234" + QByteArray("0005000000125C").leftJustified(56, '0')},
+        {"T-Log buffer", 18, 1300, header(147, 1, 0, {10}), QByteArray("0215").leftJustified(20, '0')},
     };
     // A packet as the link carries it: hex text, or bytes on MWS (a 16-bit count).
     const auto packet = [](bool mws, const QByteArray& records, int count) {

@@ -131,6 +131,8 @@ struct WorkspaceState;
 struct SelectPlan;
 struct ExecPlan;
 
+struct CursorState;
+
 struct Connection {
     sqlite3* db = nullptr;
     QString path;
@@ -159,6 +161,9 @@ struct Connection {
     bool flushing = false;
     int ddlDepth = 0;
     std::map<QString, TableMeta> tables;  // key: lower-case name
+    // The state a table-type set of a table starts from (recordset.cpp), by the table's
+    // name; dropped whenever `tables` changes.
+    std::map<QString, std::shared_ptr<const CursorState>> tableStarts;
     std::vector<RelationMeta> relations;
     std::vector<std::pair<QString, QString>> queries;  // name, SQL
     // Statement texts translated once (the translation does not depend on the schema)
@@ -345,6 +350,7 @@ struct CursorState {
     std::vector<ColumnMeta> cols;  // visible fields
     std::vector<int> resultCol;    // result column per field
     std::vector<QString> baseCol;  // table column per field (empty: not writable)
+    std::vector<QString> quotedBase;  // baseCol as quoteId gives it (table-type sets; else empty)
     QHash<QString, int> byName;   // lower-case name -> field
     std::vector<bool> ownName;    // per field: byName gives this field for its name as spelt
     int nextGuess = 0;            // the field after the last one looked up by name
@@ -390,7 +396,7 @@ struct RecordsetData : CursorState {
     bool updatable = false;
     bool open = true;
     QString table;  // base table of an updatable set
-    FieldList fields;
+    FieldList fields;  // its items made when first asked for (field())
     long cur = -1;  // -1 BOF, size EOF
     long reached = 0;
     std::vector<QVariant> buffer;  // edit buffer, values as read
@@ -434,6 +440,7 @@ struct RecordsetData : CursorState {
         return cachedCells[size_t(f)];
     }
     void fetchRow(long r) const;  // a row's values, from the table by rowid
+    Field& field(int f);          // the field object, made at the first call
     void readKeys();
     void settle();
     long positionOf(qint64 rowid);  // -1 when the set does not hold it

@@ -155,6 +155,7 @@ void Connection::changedOther()
 void Connection::reloadTable(const QString& lowerName)
 {
     tables.erase(lowerName);
+    tableStarts.clear();
     QString name;
     {
         sqlite3_stmt* st =
@@ -216,6 +217,7 @@ void Connection::loadSchema(bool force)
     staleMeta = false;
     ownChanges = false;
     tables.clear();
+    tableStarts.clear();
     QStringList names;
     {
         sqlite3_stmt* st = prepare(QStringLiteral(

@@ -437,51 +437,14 @@ static void qualifySharedNames(Connection& c, const QString& sql, std::vector<Co
     }
 }
 
-void RecordsetData::load()
+// The fields a statement's result shows (their metadata, result columns and
+// table columns, base being the table a set writes) and the names they answer to.
+static void describeColumns(Connection& c, sqlite3_stmt* st, const TableMeta* base, const QString& sql, CursorState& s)
 {
-    conn->loadSchema();
-    endScan();
-    static_cast<CursorState&>(*this) = CursorState();
-    fields.items_.clear();
-    QString text;
-    const TableMeta* base = nullptr;
-    if (!table.isEmpty() && sql.isEmpty()) {
-        base = conn->table(table);
-        if (!base)
-            fail(3078);
-        text = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(quoteId(base->name));
-        keysSql = QStringLiteral("SELECT rowid FROM %1").arg(quoteId(base->name));
-        fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(quoteId(base->name));
-        rowidCol = 0;
-        rowsSql = text;
-    } else {
-        const std::shared_ptr<const SelectPlan> held = selectPlan(*conn, sql);
-        const SelectPlan& plan = *held;
-        if (plan.simple && conn->table(plan.table)) {
-            // one table: the set holds the rowids and reads a row when it is visited
-            base = conn->table(plan.table);
-            table = base->name;
-            rowidCol = 0;
-            keysSql = plan.keysSql;
-            fetchSql = plan.fetchSql;
-            text = plan.simpleText;
-            rowsSql = text;
-        } else {
-            updatable = false;
-            table.clear();
-            text = plan.text;
-        }
-    }
-    sqlite3_stmt* st = conn->prepare(text);
-    const int want = sqlite3_bind_parameter_count(st);
-    if (want > params.size())
-        fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
-    for (int i = 0; i < want; ++i)
-        bindValue(st, i + 1, storageForm(params[i]));
     const int n = sqlite3_column_count(st);
     std::vector<QString> originTable;  // the table of a column shown by its own name
     for (int i = 0; i < n; ++i) {
-        if (i == rowidCol)
+        if (i == s.rowidCol)
             continue;
         ColumnMeta m;
         m.name = QString::fromUtf8(sqlite3_column_name(st, i));
@@ -490,7 +453,7 @@ void RecordsetData::load()
         QString bc, origin;
         m.type = 0;
         if (otab && ocol) {
-            if (const TableMeta* ot = conn->table(QString::fromUtf8(otab))) {
+            if (const TableMeta* ot = c.table(QString::fromUtf8(otab))) {
                 const int ci = ot->column(QString::fromUtf8(ocol));
                 if (ci >= 0) {
                     const QString nm = m.name;
@@ -507,40 +470,95 @@ void RecordsetData::load()
         }
         if (m.type == 0)
             m.size = 0;
-        cols.push_back(m);
-        resultCol.push_back(i);
-        baseCol.push_back(bc);
+        s.cols.push_back(m);
+        s.resultCol.push_back(i);
+        s.baseCol.push_back(bc);
         originTable.push_back(origin);
     }
     if (!sql.isEmpty())
-        qualifySharedNames(*conn, sql, cols, originTable);
-    width = int(cols.size());
-    for (int f = 0; f < width; ++f) {
-        auto fp = std::make_shared<Field>();
-        fp->d->meta = cols[size_t(f)];
-        fp->d->ordinal = f;
-        fp->d->rs = this;
-        fp->d->col = f;
-        fp->d->sourceTable = baseCol[size_t(f)].isEmpty() ? QString() : table;
-        fp->d->sourceField = baseCol[size_t(f)];
-        if (baseCol[size_t(f)].isEmpty())
-            fp->d->meta.attributes &= ~dbUpdatableField;
-        fields.items_.push_back(fp);
-        const QString key = cols[size_t(f)].name.toLower();
-        if (!byName.contains(key))
-            byName.insert(key, f);
-        if (!byName.contains(cols[size_t(f)].name))
-            byName.insert(cols[size_t(f)].name, f);  // as spelt: no lower-casing on the common path
+        qualifySharedNames(c, sql, s.cols, originTable);
+    s.width = int(s.cols.size());
+    for (int f = 0; f < s.width; ++f) {
+        const QString key = s.cols[size_t(f)].name.toLower();
+        if (!s.byName.contains(key))
+            s.byName.insert(key, f);
+        if (!s.byName.contains(s.cols[size_t(f)].name))
+            s.byName.insert(s.cols[size_t(f)].name, f);  // as spelt: no lower-casing on the common path
         // "t.col" names answer to "col" as well
         const int dot = int(key.lastIndexOf(QLatin1Char('.')));
-        if (dot >= 0 && !byName.contains(key.mid(dot + 1)))
-            byName.insert(key.mid(dot + 1), f);
+        if (dot >= 0 && !s.byName.contains(key.mid(dot + 1)))
+            s.byName.insert(key.mid(dot + 1), f);
     }
-    ownName.assign(size_t(width), false);
-    for (int f = 0; f < width; ++f)
-        ownName[size_t(f)] = byName.value(cols[size_t(f)].name, -1) == f;
-    nextGuess = 0;
+    s.ownName.assign(size_t(s.width), false);
+    for (int f = 0; f < s.width; ++f)
+        s.ownName[size_t(f)] = s.byName.value(s.cols[size_t(f)].name, -1) == f;
+    s.nextGuess = 0;
+}
+
+// The state a table-type set of the table starts from: made by the first load
+// and kept until the connection reads the table's definition again.
+static const CursorState& tableStart(Connection& c, const TableMeta& t)
+{
+    const auto it = c.tableStarts.find(t.name);
+    if (it != c.tableStarts.end())
+        return *it->second;
+    auto s = std::make_shared<CursorState>();
+    const QString name = quoteId(t.name);
+    s->rowsSql = QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(name);
+    s->keysSql = QStringLiteral("SELECT rowid FROM %1").arg(name);
+    s->fetchSql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(name);
+    s->rowidCol = 0;
+    sqlite3_stmt* st = c.prepare(s->rowsSql);
+    describeColumns(c, st, &t, QString(), *s);
     sqlite3_reset(st);
+    s->quotedBase.reserve(s->baseCol.size());
+    for (const QString& b : s->baseCol)
+        s->quotedBase.push_back(b.isEmpty() ? QString() : quoteId(b));
+    return *c.tableStarts.emplace(t.name, std::move(s)).first->second;
+}
+
+void RecordsetData::load()
+{
+    conn->loadSchema();
+    endScan();
+    fields.items_.clear();
+    sqlite3_stmt* st = nullptr;
+    int want = 0;
+    QString text;
+    if (!table.isEmpty() && sql.isEmpty()) {
+        const TableMeta* base = conn->table(table);
+        if (!base)
+            fail(3078);
+        static_cast<CursorState&>(*this) = tableStart(*conn, *base);
+    } else {
+        static_cast<CursorState&>(*this) = CursorState();
+        const TableMeta* base = nullptr;
+        const std::shared_ptr<const SelectPlan> held = selectPlan(*conn, sql);
+        const SelectPlan& plan = *held;
+        if (plan.simple && conn->table(plan.table)) {
+            // one table: the set holds the rowids and reads a row when it is visited
+            base = conn->table(plan.table);
+            table = base->name;
+            rowidCol = 0;
+            keysSql = plan.keysSql;
+            fetchSql = plan.fetchSql;
+            text = plan.simpleText;
+            rowsSql = text;
+        } else {
+            updatable = false;
+            table.clear();
+            text = plan.text;
+        }
+        st = conn->prepare(text);
+        want = sqlite3_bind_parameter_count(st);
+        if (want > params.size())
+            fail(3061, QStringLiteral("Too few parameters. Expected %1.").arg(want - params.size()));
+        for (int i = 0; i < want; ++i)
+            bindValue(st, i + 1, storageForm(params[i]));
+        describeColumns(*conn, st, base, sql, *this);
+        sqlite3_reset(st);
+    }
+    fields.items_.assign(size_t(width), nullptr);  // each made when first asked for (field())
     if (!keysSql.isEmpty()) {
         readKeys();
     } else {
@@ -1369,7 +1387,7 @@ sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& 
         k.mask = mask;
         QStringList names;
         for (int f : which)
-            names << quoteId(r.baseCol[size_t(f)]);
+            names << (r.quotedBase.empty() ? quoteId(r.baseCol[size_t(f)]) : r.quotedBase[size_t(f)]);
         if (!insert) {
             k.sql = QStringLiteral("UPDATE %1 SET ").arg(quoteId(r.table));
             for (int i = 0; i < names.size(); ++i)
@@ -1474,16 +1492,38 @@ void Recordset::Delete()
     ++d->deletedCount;
 }
 
+Field& RecordsetData::field(int f)
+{
+    std::shared_ptr<Field>& item = fields.items_[size_t(f)];
+    if (!item) {
+        item = std::make_shared<Field>();
+        FieldData& d = *item->d;
+        d.meta = cols[size_t(f)];
+        d.ordinal = f;
+        d.rs = this;
+        d.col = f;
+        d.sourceTable = baseCol[size_t(f)].isEmpty() ? QString() : table;
+        d.sourceField = baseCol[size_t(f)];
+        if (baseCol[size_t(f)].isEmpty())
+            d.meta.attributes &= ~dbUpdatableField;
+    }
+    return *item;
+}
+
 FieldList& Recordset::Fields()
 {
     d->checkOpen();
+    for (int f = 0; f < d->width; ++f)
+        d->field(f);
     return d->fields;
 }
 
 Field& Recordset::Fields(int index)
 {
     d->checkOpen();
-    return d->fields(index);
+    if (index < 0 || index >= d->width)
+        raiseItemNotFound(QString::number(index));
+    return d->field(index);
 }
 
 Field& Recordset::Fields(const QString& name)
@@ -1493,7 +1533,7 @@ Field& Recordset::Fields(const QString& name)
     const int g = d->nextGuess;
     if (g < d->width && d->ownName[size_t(g)] && d->cols[size_t(g)].name == name) {
         d->nextGuess = g + 1 < d->width ? g + 1 : 0;
-        return *d->fields.items_[size_t(g)];
+        return d->field(g);
     }
     auto it = d->byName.constFind(name);
     if (it == d->byName.constEnd())
@@ -1501,7 +1541,7 @@ Field& Recordset::Fields(const QString& name)
     if (it == d->byName.constEnd())
         raiseItemNotFound(name);
     d->nextGuess = it.value() + 1 < d->width ? it.value() + 1 : 0;
-    return *d->fields.items_[size_t(it.value())];
+    return d->field(it.value());
 }
 
 void Recordset::Requery()

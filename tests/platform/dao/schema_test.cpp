@@ -194,8 +194,9 @@ TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
     run("CREATE TABLE T (A LONG, B TEXT(10))");
     run("INSERT INTO T (A, B) VALUES (2, 'x')");
     run("INSERT INTO T (A, B) VALUES (1, 'y')");
-    // the same texts before and after each change, as the upgrade steps issue them
-    const QStringList texts = {"SELECT * FROM T", "SELECT * FROM T ORDER BY A"};
+    // the same texts before and after each change, as the upgrade steps issue them,
+    // and the table opened as a table
+    const QStringList texts = {"SELECT * FROM T", "SELECT * FROM T ORDER BY A", "T"};
     for (const auto& sql : texts)
         EXPECT_EQ(db->OpenRecordset(sql)->Fields().Count(), 2) << sql.toStdString();
     run("ALTER TABLE T ADD COLUMN C SHORT");
@@ -205,24 +206,40 @@ TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
         EXPECT_EQ(rs->Fields(2).Name(), QStringLiteral("C"));
     }
     EXPECT_EQ(db->OpenRecordset("SELECT * FROM T ORDER BY A")->Fields("A").Value().toInt(), 1);
+    db->TableDefs()("T").Fields()("C").Name("C2");
+    EXPECT_EQ(db->OpenRecordset("T")->Fields(2).Name(), QStringLiteral("C2"));
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset("T")->Fields("C"); }), 3265);
+    {
+        auto rs = db->OpenRecordset("T");
+        rs->AddNew();
+        rs->Fields("C2") = 5;
+        rs->Update();
+    }
+    EXPECT_FALSE(db->OpenRecordset("SELECT * FROM T WHERE C2 = 5")->isEOF());
     db->TableDefs()("T").Fields().Delete("B");
     for (const auto& sql : texts)
         EXPECT_EQ(db->OpenRecordset(sql)->Fields().Count(), 2) << sql.toStdString();
     EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT B FROM T"); }), 3061);
-    // a change committed on the connection by other means is seen as well
+    // a change committed on the connection by other means is seen as well, by a
+    // statement and by the table opened as a table
+    const auto fieldCount = [&] {
+        const int n = db->OpenRecordset("T")->Fields().Count();
+        EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), n);
+        return n;
+    };
     sqlite3_exec(db->handle(), "ALTER TABLE T ADD COLUMN D TEXT", nullptr, nullptr, nullptr);
-    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
+    EXPECT_EQ(fieldCount(), 3);
     EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 3);
     // ... and inside a transaction, where the connection holds its read lock, and after a
     // roll-back takes the change back
     ws().BeginTrans();
-    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
+    EXPECT_EQ(fieldCount(), 3);
     char* err = nullptr;
     ASSERT_EQ(sqlite3_exec(db->handle(), "ALTER TABLE T ADD COLUMN E TEXT", nullptr, nullptr, &err), SQLITE_OK) << err;
-    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 4);
+    EXPECT_EQ(fieldCount(), 4);
     EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 4);
     ws().Rollback();
-    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
+    EXPECT_EQ(fieldCount(), 3);
     EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 3);
     // Nested levels: each roll-back takes back its own level's change only.
     ws().BeginTrans();
@@ -230,15 +247,15 @@ TEST_F(SchemaTest, StatementsMadeBeforeASchemaChangeAreMadeAgain)
     ws().BeginTrans();
     run("INSERT INTO T (A) VALUES (7)");
     ws().Rollback();  // a level that changed no table
-    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 4);
+    EXPECT_EQ(fieldCount(), 4);
     ws().BeginTrans();
     run("ALTER TABLE T ADD COLUMN G TEXT");
     EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 5);
     ws().Rollback();
-    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 4);
+    EXPECT_EQ(fieldCount(), 4);
     EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 4);
     ws().Rollback();
-    EXPECT_EQ(db->OpenRecordset("SELECT * FROM T")->Fields().Count(), 3);
+    EXPECT_EQ(fieldCount(), 3);
     EXPECT_EQ(db->TableDefs()("T").Fields().Count(), 3);
 }
 
