@@ -289,6 +289,12 @@ void Connection::atomically(F&& f)
 QVariant convertForColumn(const QVariant& v, int type, int size, const QString& field);
 // Binds a stored value (already converted) or any QVariant.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
+// Binds UTF-8 text (a QByteArray's own data, which ends in a NUL).
+void bindText(sqlite3_stmt* st, int index, const QByteArray& utf8, sqlite3_destructor_type keep);
+// Binds a value for the statement's next step. A text is bound from its UTF-8 form put in
+// `held`, which must stay as it is until the statement has stepped: SQLite reads it there
+// instead of copying it. Every later use of the statement binds its parameters again.
+void bindHeld(sqlite3_stmt* st, int index, const QVariant& v, QByteArray& held);
 // Reads column i of a row as the type gives it.
 QVariant readValue(sqlite3_stmt* st, int i, int type);
 QString dateToStorage(const QDateTime& dt);
@@ -397,6 +403,7 @@ struct RecordsetData : CursorState {
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
     std::vector<bool> dirty;
     std::vector<bool> unread;  // buffer entries still to be made from store (when read back)
+    std::vector<QByteArray> heldText;  // per field: the UTF-8 Update bound (see bindHeld)
     bool addShape = false;     // the buffers were last filled by AddNew: only dirty fields hold values
     long lastModified = -1;
     QString index;

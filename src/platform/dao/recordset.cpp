@@ -1423,9 +1423,10 @@ void Recordset::Update()
     if (r.editMode == dbEditInProgress) {
         if (!which.empty()) {
             sqlite3_stmt* st = writerFor(r, false, r.dirty, which);
+            r.heldText.resize(size_t(r.width));
             int i = 1;
             for (int f : which)
-                bindValue(st, i++, r.store[size_t(f)]);
+                bindHeld(st, i++, r.store[size_t(f)], r.heldText[size_t(f)]);
             sqlite3_bind_int64(st, i, r.rowids[size_t(r.cur)]);
             c.strict = true;
             const int rc = sqlite3_step(st);
@@ -1448,9 +1449,10 @@ void Recordset::Update()
         return;
     }
     sqlite3_stmt* st = writerFor(r, true, r.dirty, which);
+    r.heldText.resize(size_t(r.width));
     int i = 1;
     for (int f : which)
-        bindValue(st, i++, r.store[size_t(f)]);
+        bindHeld(st, i++, r.store[size_t(f)], r.heldText[size_t(f)]);
     stepInsert(c, r, st);
     r.editMode = dbEditNone;
 }

@@ -192,7 +192,7 @@ void RowAppender::add()
         else if (v->kind == Impl::Int)
             sqlite3_bind_int64(st, i, v->i);
         else if (v->kind == Impl::Text)
-            sqlite3_bind_text(st, i, v->text.constData(), int(v->text.size()), SQLITE_STATIC);
+            bindText(st, i, v->text, SQLITE_STATIC);
         else
             bindValue(st, i, v->stored);
         ++i;

@@ -517,6 +517,15 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
 }
 
+void bindText(sqlite3_stmt* st, int i, const QByteArray& utf8, sqlite3_destructor_type keep)
+{
+    // Given its terminator, SQLite holds the text as terminated: the checks' text functions
+    // (length) then read it in place instead of copying it to add one. A text with a NUL
+    // inside is bound by its length, so it stays whole.
+    const bool terminated = !utf8.contains('\0');
+    sqlite3_bind_text(st, i, utf8.constData(), terminated ? -1 : int(utf8.size()), keep);
+}
+
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
 {
     if (isNull(v)) {
@@ -527,11 +536,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     // the stored forms, without going through QMetaType's conversion
     case QMetaType::Int: sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData())); return;
     case QMetaType::Double: sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData())); return;
-    case QMetaType::QString: {
-        const QByteArray u = static_cast<const QString*>(v.constData())->toUtf8();
-        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        return;
-    }
+    case QMetaType::QString: bindText(st, i, static_cast<const QString*>(v.constData())->toUtf8(), SQLITE_TRANSIENT); return;
     case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? -1 : 0); break;
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -542,22 +547,24 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::UChar: sqlite3_bind_int64(st, i, v.toLongLong()); break;
     case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
     case QMetaType::QDateTime:
-    case QMetaType::QDate: {
-        const QByteArray u = dateToStorage(v.toDateTime()).toUtf8();
-        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        break;
-    }
+    case QMetaType::QDate: bindText(st, i, dateToStorage(v.toDateTime()).toUtf8(), SQLITE_TRANSIENT); break;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         break;
     }
-    default: {
+    default:
         // the database is UTF-8: converting here is cheaper than SQLite's own translation
-        const QByteArray u = v.toString().toUtf8();
-        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        bindText(st, i, v.toString().toUtf8(), SQLITE_TRANSIENT);
     }
-    }
+}
+
+void bindHeld(sqlite3_stmt* st, int i, const QVariant& v, QByteArray& held)
+{
+    if (v.typeId() != QMetaType::QString)
+        return bindValue(st, i, v);
+    held = static_cast<const QString*>(v.constData())->toUtf8();
+    bindText(st, i, held, SQLITE_STATIC);
 }
 
 QVariant readValue(sqlite3_stmt* st, int i, int type)
