@@ -403,8 +403,11 @@ struct RecordsetData : CursorState {
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
     std::vector<bool> dirty;
     std::vector<bool> unread;  // buffer entries still to be made from store (when read back)
+    // Per field, after AddNew: still at AddNew's starting value (addStore), which is put
+    // into buffer, store and unread only when the field is read; a field set first never
+    // needs it.
+    std::vector<bool> fromAdd;
     std::vector<QByteArray> heldText;  // per field: the UTF-8 Update bound (see bindHeld)
-    bool addShape = false;     // the buffers were last filled by AddNew: only dirty fields hold values
     long lastModified = -1;
     QString index;
     // Rows visited one after another from the first are read by one statement of rowsSql
@@ -432,6 +435,18 @@ struct RecordsetData : CursorState {
     void requireCurrent() const;
     void setCurrent(long r);
     void cancelEdit() { editMode = dbEditNone; }
+    // A field still at AddNew's starting value takes it into the edit buffer.
+    void takeAddStart(size_t f)
+    {
+        if (!fromAdd[f])
+            return;
+        store[f] = addStore[f];
+        buffer[f] = QVariant();
+        unread[f] = addDirty[f];  // a default's read form is made when read
+        fromAdd[f] = false;
+    }
+    // The value Update writes for a dirty field.
+    const QVariant& stored(size_t f) const { return fromAdd[f] ? addStore[f] : store[f]; }
     const QVariant& cell(long r, int f) const
     {
         if (r < held)

@@ -835,6 +835,7 @@ QVariant Field::Value() const
     if (r->editMode != dbEditNone) {
         r->checkOpen();
         const size_t f = size_t(d->col);
+        r->takeAddStart(f);
         if (r->unread[f]) {
             r->buffer[f] = readForm(r->store[f], d->meta.type);
             r->unread[f] = false;
@@ -865,6 +866,7 @@ void Field::setValue(const QVariant& value)
         r->store[f] = convertForColumn(value, d->meta.type, d->meta.size, d->meta.name);
         r->unread[f] = true;
     }
+    r->fromAdd[f] = false;  // store, and buffer or unread, hold the value set
     r->dirty[f] = true;
 }
 
@@ -1260,7 +1262,7 @@ void Recordset::Edit()
     d->store.assign(size_t(d->width), QVariant());
     d->dirty.assign(size_t(d->width), false);
     d->unread.assign(size_t(d->width), false);
-    d->addShape = false;
+    d->fromAdd.assign(size_t(d->width), false);
     d->editMode = dbEditInProgress;
 }
 
@@ -1296,20 +1298,13 @@ void Recordset::AddNew()
     requireUpdatable(*d);
     RecordsetData& r = *d;
     makeAddStart(r);
-    if (r.addShape && r.store.size() == size_t(r.width) && r.buffer.size() == size_t(r.width)) {
-        // after an added row only its dirty fields hold values (AddNew's own among them)
-        for (size_t f = 0; f < size_t(r.width); ++f)
-            if (r.dirty[f]) {
-                r.store[f] = r.addStore[f];
-                r.buffer[f] = QVariant();
-            }
-    } else {
-        r.buffer.assign(size_t(r.width), QVariant());
-        r.store = r.addStore;
-    }
-    r.addShape = true;
+    const size_t width = size_t(r.width);
+    r.buffer.resize(width);
+    r.store.resize(width);
+    r.unread.resize(width);
+    // every field starts at AddNew's value, taken into the buffers when it is read
+    r.fromAdd.assign(width, true);
     r.dirty = r.addDirty;
-    r.unread = r.addDirty;  // the defaults' read forms are made when read
     r.editMode = dbEditAdd;
 }
 
@@ -1452,7 +1447,7 @@ void Recordset::Update()
     r.heldText.resize(size_t(r.width));
     int i = 1;
     for (int f : which)
-        bindHeld(st, i++, r.store[size_t(f)], r.heldText[size_t(f)]);
+        bindHeld(st, i++, r.stored(size_t(f)), r.heldText[size_t(f)]);
     stepInsert(c, r, st);
     r.editMode = dbEditNone;
 }
