@@ -567,51 +567,56 @@ void bindHeld(sqlite3_stmt* st, int i, const QVariant& v, QByteArray& held)
     bindText(st, i, held, SQLITE_STATIC);
 }
 
+static QVariant textValue(sqlite3_value* v)
+{
+    return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+}
+
+static QVariant wholeValue(sqlite3_value* v)
+{
+    const qint64 n = sqlite3_value_int64(v);
+    return n >= INT32_MIN && n <= INT32_MAX ? QVariant(int(n)) : QVariant(n);
+}
+
 QVariant readValue(sqlite3_stmt* st, int i, int type)
 {
-    const int t = sqlite3_column_type(st, i);
+    // The column's value read once, then taken apart without asking the statement again for
+    // each part. A connection is used from one thread only, as reading a statement's value
+    // this way requires.
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return QVariant();
     switch (type) {
-    case dbBoolean: return QVariant(sqlite3_column_int64(st, i) != 0);
+    case dbBoolean: return QVariant(sqlite3_value_int64(v) != 0);
     case dbByte:
     case dbInteger:
     case dbLong:
-        if (t == SQLITE_INTEGER) {
-            const qint64 v = sqlite3_column_int64(st, i);
-            return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
-        }
+        if (t == SQLITE_INTEGER)
+            return wholeValue(v);
         break;
-    case dbCurrency: return QVariant(double(std::llround(sqlite3_column_double(st, i) * 10000.0)) / 10000.0);
-    case dbSingle: return QVariant(float(sqlite3_column_double(st, i)));
-    case dbDouble: return QVariant(sqlite3_column_double(st, i));
+    case dbCurrency: return QVariant(double(std::llround(sqlite3_value_double(v) * 10000.0)) / 10000.0);
+    case dbSingle: return QVariant(float(sqlite3_value_double(v)));
+    case dbDouble: return QVariant(sqlite3_value_double(v));
     case dbDate:
         if (t == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            return QVariant(dateFromStorage(p, sqlite3_column_bytes(st, i)));
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return QVariant(dateFromStorage(p, sqlite3_value_bytes(v)));
         }
         break;
     case dbText:
     case dbMemo:
-        if (t == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
-        }
+        if (t == SQLITE_TEXT)
+            return textValue(v);
         break;
     default: break;
     }
     switch (t) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, i);
-        return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
-    }
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_INTEGER: return wholeValue(v);
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-    default: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
-    }
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return textValue(v);
     }
 }
 
