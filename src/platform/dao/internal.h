@@ -373,7 +373,7 @@ struct CursorState {
     // mostly write the same fields, so each is made once and bound again.
     struct Writer {
         bool insert = false;
-        std::vector<bool> mask;
+        std::vector<int> which;  // the fields written, in order
         QString sql;
         sqlite3_stmt* stmt = nullptr;  // valid while the cache epoch holds
         int epoch = -1;
@@ -467,7 +467,7 @@ QVariant storageForm(const QVariant& v);  // a parameter or value as the engine 
 void requireUpdatable(RecordsetData& r);  // 3027
 void makeAddStart(RecordsetData& r);      // AddNew's starting values, once per load
 // The statement that writes the dirty fields of the edit buffer (an UPDATE by rowid or an INSERT).
-sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& mask, const std::vector<int>& which);
+sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<int>& which);
 // Runs a bound insert and lets the row join the set.
 void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st);
 

@@ -1341,12 +1341,12 @@ namespace detail {
 
 // The statement that writes the dirty fields of the edit buffer: an UPDATE by rowid or an
 // INSERT, made once per set of fields and kept while the connection's cache holds it.
-sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& mask, const std::vector<int>& which)
+sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<int>& which)
 {
     Connection& c = *r.conn;
     RecordsetData::Writer* w = nullptr;
     for (auto& k : r.writers)
-        if (k.insert == insert && k.mask == mask) {
+        if (k.insert == insert && k.which == which) {
             w = &k;
             break;
         }
@@ -1361,7 +1361,7 @@ sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& 
             r.writers.erase(r.writers.begin());
         RecordsetData::Writer k;
         k.insert = insert;
-        k.mask = mask;
+        k.which = which;
         QStringList names;
         for (int f : which)
             names << quoteId(r.baseCol[size_t(f)]);
@@ -1417,7 +1417,7 @@ void Recordset::Update()
             which.push_back(f);
     if (r.editMode == dbEditInProgress) {
         if (!which.empty()) {
-            sqlite3_stmt* st = writerFor(r, false, r.dirty, which);
+            sqlite3_stmt* st = writerFor(r, false, which);
             r.heldText.resize(size_t(r.width));
             int i = 1;
             for (int f : which)
@@ -1443,7 +1443,7 @@ void Recordset::Update()
         r.editMode = dbEditNone;
         return;
     }
-    sqlite3_stmt* st = writerFor(r, true, r.dirty, which);
+    sqlite3_stmt* st = writerFor(r, true, which);
     r.heldText.resize(size_t(r.width));
     int i = 1;
     for (int f : which)

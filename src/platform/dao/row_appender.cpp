@@ -180,7 +180,7 @@ void RowAppender::add()
         if (sqlite3_stmt_busy(st))
             sqlite3_reset(st);
     } else {
-        st = shape->stmt = writerFor(r, true, shape->mask, shape->which);
+        st = shape->stmt = writerFor(r, true, shape->which);
         shape->epoch = c.cacheEpoch;
     }
     int i = 1;

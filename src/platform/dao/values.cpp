@@ -381,9 +381,20 @@ bool toDateTime(const QVariant& v, QDateTime* out)
     fail(3421, QStringLiteral("Data type conversion error. (%1)").arg(field));
 }
 
+[[noreturn]] static void tooLong(const QString& field)
+{
+    fail(3163,
+         QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try inserting or "
+                        "pasting less data. (%1)")
+             .arg(field));
+}
+
 static bool toNumber(const QVariant& v, double* out)
 {
     switch (v.typeId()) {
+    // the common forms read as they are held, without QMetaType's conversion
+    case QMetaType::Double: *out = *static_cast<const double*>(v.constData()); return true;
+    case QMetaType::Int: *out = *static_cast<const int*>(v.constData()); return true;
     case QMetaType::Bool: *out = v.toBool() ? -1 : 0; return true;
     case QMetaType::QString: {
         QString s = v.toString().trimmed();
@@ -420,8 +431,11 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
 {
     if (isNull(v))
         return QVariant();
+    const int id = v.typeId();
     switch (type) {
     case dbBoolean: {
+        if (id == QMetaType::Bool)
+            return QVariant(*static_cast<const bool*>(v.constData()) ? -1 : 0);
         double d;
         if (!toNumber(v, &d))
             mismatch(field);
@@ -430,9 +444,10 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     case dbByte:
     case dbInteger:
     case dbLong: {
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt) {
-            const qint64 i =
-                v.typeId() == QMetaType::Int ? qint64(*static_cast<const int*>(v.constData())) : v.toLongLong();
+        if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt) {
+            const qint64 i = id == QMetaType::Int    ? qint64(*static_cast<const int*>(v.constData()))
+                : id == QMetaType::LongLong ? *static_cast<const qint64*>(v.constData())
+                                            : qint64(*static_cast<const uint*>(v.constData()));
             const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
             const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
             if (i < lo || i > hi)
@@ -451,7 +466,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
     case dbCurrency: {
         Currency c;
-        if (v.typeId() == QMetaType::QString) {
+        if (id == QMetaType::QString) {
             bool ok = false;
             c = Currency::fromString(v.toString(), &ok);
             if (!ok) {
@@ -462,7 +477,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
                     overflow(field);
                 c = Currency::fromDouble(d);
             }
-        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+        } else if (id == QMetaType::Int || id == QMetaType::LongLong) {
             const qint64 i = v.toLongLong();
             if (i > 922337203685477LL || i < -922337203685477LL)
                 overflow(field);
@@ -497,6 +512,13 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
     case dbText:
     case dbMemo: {
+        if (id == QMetaType::QString) {
+            // a text is stored as it is, sharing the caller's string
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (type == dbText && size > 0 && t.size() > size)
+                tooLong(field);
+            return v;
+        }
         QString s;
         switch (v.typeId()) {
         case QMetaType::Bool: s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
@@ -507,10 +529,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
         default: s = v.toString();
         }
         if (type == dbText && size > 0 && s.size() > size)
-            fail(3163,
-                 QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try "
-                                "inserting or pasting less data. (%1)")
-                     .arg(field));
+            tooLong(field);
         return QVariant(s);
     }
     default: return v;
