@@ -1,6 +1,14 @@
 // 100,000 rows of a 40-column product table: written with AddNew/Update in one
 // transaction and read back with MoveNext, beside the same work on raw prepared
 // SQLite statements. Reports both, their ratio and the peak memory.
+//
+// The floor's table is the one the layer makes from the same definition, so SQLite runs
+// the same column checks on each row the floor inserts (the layer's check triggers: text
+// sizes, number ranges, Yes/No as -1/0); only the calls that reach SQLite differ.
+//
+//   dao_bulk [--rows=N] [--benchmark_filter=BM_RawSqlite|BM_DaoLayer|BM_OpenOrderedSet]
+// Each phase is a function of its own, for a profile of one (callgrind --toggle-collect=
+// '*rawWrite*', '*rawRead*', '*layerWrite*', '*layerRead*').
 
 #include "platform/dao/dao.h"
 
@@ -76,78 +84,95 @@ long peakKb()
 double rawWrite = 0, rawRead = 0, layerWrite = 0, layerRead = 0;
 long rawPeak = 0, layerPeak = 0;
 
+// The table as the layer defines it, with its checks, in a file of its own.
+void createTable(const QString& path, const std::vector<Column>& cols)
+{
+    Workspace& ws = DBEngine().Workspaces(0);
+    auto db = ws.CreateDatabase(path);
+    db->Execute(ddl(cols), dbFailOnError);
+    db->Close();
+}
+
+[[gnu::noinline]] void rawWriteRows(sqlite3* db, const std::vector<Column>& cols)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    QStringList q;
+    for (size_t i = 0; i < cols.size(); ++i)
+        q << "?";
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO Products VALUES (%1)").arg(q.join(",")).toUtf8().constData(),
+                       -1, &ins, nullptr);
+    for (int r = 0; r < kRows; ++r) {
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const QVariant v = valueFor(cols[c], r, int(c));
+            const int i = int(c) + 1;
+            switch (cols[c].kind) {
+            case 0: {
+                const QString s = v.toString();
+                sqlite3_bind_text16(ins, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            case 1: sqlite3_bind_double(ins, i, v.toDouble()); break;
+            case 2: sqlite3_bind_int(ins, i, v.toBool() ? -1 : 0); break;
+            default: sqlite3_bind_int(ins, i, v.toInt());
+            }
+        }
+        if (sqlite3_step(ins) != SQLITE_DONE)
+            std::fprintf(stderr, "dao_bulk: raw insert failed: %s\n", sqlite3_errmsg(db));
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+[[gnu::noinline]] long rawReadRows(sqlite3* db, const std::vector<Column>& cols)
+{
+    sqlite3_stmt* sel = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Products", -1, &sel, nullptr);
+    double sum = 0;
+    long n = 0;
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const int i = int(c);
+            switch (cols[c].kind) {
+            case 0: {
+                const QString s = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(sel, i)),
+                                                     sqlite3_column_bytes16(sel, i) / 2);
+                sum += s.size();
+                break;
+            }
+            case 1: sum += sqlite3_column_double(sel, i); break;
+            default: sum += sqlite3_column_int(sel, i);
+            }
+        }
+        ++n;
+    }
+    sqlite3_finalize(sel);
+    benchmark::DoNotOptimize(sum);
+    return n;
+}
+
 void BM_RawSqlite(benchmark::State& state)
 {
     const auto cols = columns();
     for (auto _ : state) {
         QTemporaryDir dir;
+        const QString path = dir.filePath("raw.db");
+        createTable(path, cols);
         sqlite3* db = nullptr;
-        sqlite3_open(dir.filePath("raw.db").toUtf8().constData(), &db);
+        sqlite3_open(path.toUtf8().constData(), &db);
         sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-        // the same column types as the layer declares, without its checks
-        QStringList d;
-        for (const auto& c : cols)
-            d << QStringLiteral("\"%1\" %2")
-                     .arg(c.name,
-                          c.kind == 0       ? "TEXT COLLATE NOCASE"
-                              : c.kind == 1 ? "CURRENCY"
-                                            : "LONG");
-        sqlite3_exec(db, QStringLiteral("CREATE TABLE Products (%1)").arg(d.join(", ")).toUtf8().constData(), nullptr,
-                     nullptr, nullptr);
+        // the checks ask whether a failing row raises: it does
+        sqlite3_create_function_v2(
+            db, "orv_strict", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 1); }, nullptr, nullptr, nullptr);
         QElapsedTimer t;
         t.start();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        QStringList q;
-        for (size_t i = 0; i < cols.size(); ++i)
-            q << "?";
-        sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO Products VALUES (%1)").arg(q.join(",")).toUtf8().constData(),
-                           -1, &ins, nullptr);
-        for (int r = 0; r < kRows; ++r) {
-            for (size_t c = 0; c < cols.size(); ++c) {
-                const QVariant v = valueFor(cols[c], r, int(c));
-                const int i = int(c) + 1;
-                switch (cols[c].kind) {
-                case 0: {
-                    const QString s = v.toString();
-                    sqlite3_bind_text16(ins, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                    break;
-                }
-                case 1: sqlite3_bind_double(ins, i, v.toDouble()); break;
-                case 2: sqlite3_bind_int(ins, i, v.toBool() ? -1 : 0); break;
-                default: sqlite3_bind_int(ins, i, v.toInt());
-                }
-            }
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        rawWriteRows(db, cols);
         rawWrite = double(t.nsecsElapsed()) / 1e9;
         t.restart();
-        sqlite3_stmt* sel = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM Products", -1, &sel, nullptr);
-        double sum = 0;
-        long n = 0;
-        while (sqlite3_step(sel) == SQLITE_ROW) {
-            for (size_t c = 0; c < cols.size(); ++c) {
-                const int i = int(c);
-                switch (cols[c].kind) {
-                case 0: {
-                    const QString s = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(sel, i)),
-                                                         sqlite3_column_bytes16(sel, i) / 2);
-                    sum += s.size();
-                    break;
-                }
-                case 1: sum += sqlite3_column_double(sel, i); break;
-                default: sum += sqlite3_column_int(sel, i);
-                }
-            }
-            ++n;
-        }
-        sqlite3_finalize(sel);
+        const long n = rawReadRows(db, cols);
         rawRead = double(t.nsecsElapsed()) / 1e9;
-        benchmark::DoNotOptimize(sum);
         sqlite3_close(db);
         state.counters["rows"] = double(n);
     }
@@ -156,6 +181,39 @@ void BM_RawSqlite(benchmark::State& state)
     state.counters["read_s"] = rawRead;
 }
 BENCHMARK(BM_RawSqlite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+[[gnu::noinline]] void layerWriteRows(Database& db, const std::vector<Column>& cols)
+{
+    Workspace& ws = DBEngine().Workspaces(0);
+    ws.BeginTrans();
+    auto rs = db.OpenRecordset("Products", dbOpenTable);
+    for (int r = 0; r < kRows; ++r) {
+        rs->AddNew();
+        for (size_t c = 0; c < cols.size(); ++c)
+            rs->Fields(cols[c].name).setValue(valueFor(cols[c], r, int(c)));
+        rs->Update();
+    }
+    rs->Close();
+    ws.CommitTrans();
+}
+
+[[gnu::noinline]] long layerReadRows(Database& db, const std::vector<Column>& cols)
+{
+    auto rd = db.OpenRecordset("SELECT * FROM Products", dbOpenSnapshot);
+    double sum = 0;
+    long n = 0;
+    while (!rd->EOF_()) {
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const QVariant v = rd->Fields(cols[c].name).Value();
+            sum += cols[c].kind == 0 ? v.toString().size() : v.toDouble();
+        }
+        ++n;
+        rd->MoveNext();
+    }
+    benchmark::DoNotOptimize(sum);
+    rd->Close();
+    return n;
+}
 
 void BM_DaoLayer(benchmark::State& state)
 {
@@ -167,32 +225,11 @@ void BM_DaoLayer(benchmark::State& state)
         db->Execute(ddl(cols), dbFailOnError);
         QElapsedTimer t;
         t.start();
-        ws.BeginTrans();
-        auto rs = db->OpenRecordset("Products", dbOpenTable);
-        for (int r = 0; r < kRows; ++r) {
-            rs->AddNew();
-            for (size_t c = 0; c < cols.size(); ++c)
-                rs->Fields(cols[c].name).setValue(valueFor(cols[c], r, int(c)));
-            rs->Update();
-        }
-        rs->Close();
-        ws.CommitTrans();
+        layerWriteRows(*db, cols);
         layerWrite = double(t.nsecsElapsed()) / 1e9;
         t.restart();
-        auto rd = db->OpenRecordset("SELECT * FROM Products", dbOpenSnapshot);
-        double sum = 0;
-        long n = 0;
-        while (!rd->EOF_()) {
-            for (size_t c = 0; c < cols.size(); ++c) {
-                const QVariant v = rd->Fields(cols[c].name).Value();
-                sum += cols[c].kind == 0 ? v.toString().size() : v.toDouble();
-            }
-            ++n;
-            rd->MoveNext();
-        }
+        const long n = layerReadRows(*db, cols);
         layerRead = double(t.nsecsElapsed()) / 1e9;
-        benchmark::DoNotOptimize(sum);
-        rd->Close();
         db->Close();
         state.counters["rows"] = double(n);
     }
@@ -302,7 +339,7 @@ int main(int argc, char** argv)
         std::printf("  raw sqlite3: write %.3f s, read %.3f s, total %.3f s\n", rawWrite, rawRead, rawWrite + rawRead);
         std::printf("  dao layer  : write %.3f s, read %.3f s, total %.3f s\n", layerWrite, layerRead,
                     layerWrite + layerRead);
-        std::printf("  ratio layer/raw: write %.2f, read %.2f, total %.2f (target <= 2)\n", layerWrite / rawWrite,
+        std::printf("  ratio layer/raw: write %.2f, read %.2f, total %.2f (target <= 1.5)\n", layerWrite / rawWrite,
                     layerRead / rawRead, (layerWrite + layerRead) / (rawWrite + rawRead));
         std::printf("  peak memory (max RSS): after raw %ld kB, after layer %ld kB (target <= 2x raw + 20 MB)\n",
                     rawPeak, layerPeak);

@@ -8,7 +8,12 @@
 // the encoder's columns read and Modified cleared for the send, the received
 // rows inserted for the retrieve.
 //
-//   plu_round_trip [--records=10000]
+// The floors include the checks the table's schema demands: they run on the site's own
+// file, whose check triggers SQLite runs for them as for the layer.
+//
+//   plu_round_trip [--records=10000] [--benchmark_filter=BM_PluRoundTrip/2 (MWS) or /1 (HTTP)]
+// For a profile of one part: callgrind --toggle-collect= '*sendPLUFile*', '*GetPLUs*',
+// '*rawSendSeconds*', '*rawReceiveSeconds*', '*floorSend*' or '*floorInsert*'.
 
 #include "app/program_services.h"
 #include "common/product_records.h"
@@ -131,7 +136,7 @@ std::unique_ptr<Site> open(int kind)
 }
 
 // The same number of records of the PLU record's byte size, straight to the record sender.
-double rawSendSeconds(Site& s, int recordChars)
+[[gnu::noinline]] double rawSendSeconds(Site& s, int recordChars)
 {
     dataSize_t sizes{};
     sizes[0] = int16_t((recordChars - 14) / 2);
@@ -154,7 +159,7 @@ double rawSendSeconds(Site& s, int recordChars)
 
 // The retrieve's packets again (its job), each record's label taken and nothing
 // stored; -1 unless every record came.
-double rawReceiveSeconds(const QString& job)
+[[gnu::noinline]] double rawReceiveSeconds(const QString& job)
 {
     int32_t got = 0;
     benchsupport::takeLabelsOnly(got);
@@ -199,6 +204,124 @@ bool run(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The send's floor: the encoder's columns of every row read, then Modified cleared row by
+// row; -1 unless every row came.
+[[gnu::noinline]] double floorSend(sqlite3* db, const QStringList& present)
+{
+    QElapsedTimer clock;
+    const QByteArray select = QStringLiteral("SELECT %1 FROM tblPluRetail WHERE \"Delete\" = 0")
+                                  .arg(present.join(QLatin1Char(',')))
+                                  .toUtf8();
+    sqlite3_stmt* sel = nullptr;
+    sqlite3_stmt* upd = nullptr;
+    clock.start();
+    run(db, "BEGIN");
+    sqlite3_prepare_v2(db, select.constData(), -1, &sel, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE tblPluRetail SET Modified = 0 WHERE Code = ?", -1, &upd, nullptr);
+    std::vector<std::string> codes;
+    codes.reserve(size_t(records));
+    const int n = sqlite3_column_count(sel);
+    int64_t touch = 0;
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+        codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(sel, 0)));
+        for (int i = 1; i < n; ++i) {
+            switch (sqlite3_column_type(sel, i)) {
+            case SQLITE_INTEGER: touch += sqlite3_column_int64(sel, i); break;
+            case SQLITE_FLOAT: touch += int64_t(sqlite3_column_double(sel, i)); break;
+            case SQLITE_TEXT: touch += sqlite3_column_bytes(sel, i); break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(sel);
+    bool ok = true;
+    for (const std::string& c : codes) {
+        sqlite3_bind_text(upd, 1, c.data(), int(c.size()), SQLITE_STATIC);
+        ok = sqlite3_step(upd) == SQLITE_DONE && ok;
+        sqlite3_reset(upd);
+    }
+    sqlite3_finalize(upd);
+    ok = run(db, "COMMIT") && ok;
+    benchmark::DoNotOptimize(touch);
+    if (ok && codes.size() == size_t(records))
+        return clock.nsecsElapsed() / 1e9;
+    return -1;
+}
+
+// The rows as received, held apart: per column its storage class and value.
+struct Cell {
+    int type = SQLITE_NULL;
+    int64_t i = 0;
+    double d = 0;
+    std::string t;
+};
+using Rows = std::vector<std::vector<Cell>>;
+
+// The retrieve's floor: every received row inserted again into the emptied table; -1
+// unless every row went in.
+[[gnu::noinline]] double floorInsert(sqlite3* db, const QByteArray& insert, const Rows& rows, int n)
+{
+    QElapsedTimer clock;
+    sqlite3_stmt* ins = nullptr;
+    clock.start();
+    run(db, "BEGIN");
+    sqlite3_prepare_v2(db, insert.constData(), -1, &ins, nullptr);
+    bool ok = true;
+    for (const auto& r : rows) {
+        for (int i = 0; i < n; ++i) {
+            const Cell& c = r[size_t(i)];
+            switch (c.type) {
+            case SQLITE_INTEGER: sqlite3_bind_int64(ins, i + 1, c.i); break;
+            case SQLITE_FLOAT: sqlite3_bind_double(ins, i + 1, c.d); break;
+            case SQLITE_TEXT: sqlite3_bind_text(ins, i + 1, c.t.data(), int(c.t.size()), SQLITE_STATIC); break;
+            case SQLITE_BLOB: sqlite3_bind_blob(ins, i + 1, c.t.data(), int(c.t.size()), SQLITE_STATIC); break;
+            default: sqlite3_bind_null(ins, i + 1); break;
+            }
+        }
+        ok = sqlite3_step(ins) == SQLITE_DONE && ok;
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    ok = run(db, "COMMIT") && ok;
+    if (ok && rows.size() == size_t(records))
+        return clock.nsecsElapsed() / 1e9;
+    return -1;
+}
+
+// The table's rows taken, the table emptied (not timed), and the rows inserted again.
+double floorRetrieve(sqlite3* db)
+{
+    sqlite3_stmt* all = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM tblPluRetail", -1, &all, nullptr);
+    const int n = sqlite3_column_count(all);
+    QStringList names, marks;
+    for (int i = 0; i < n; ++i) {
+        names << QLatin1Char('"') + QString::fromUtf8(sqlite3_column_name(all, i)) + QLatin1Char('"');
+        marks << QStringLiteral("?");
+    }
+    Rows rows;
+    while (sqlite3_step(all) == SQLITE_ROW) {
+        std::vector<Cell> r(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            Cell& c = r[size_t(i)];
+            c.type = sqlite3_column_type(all, i);
+            if (c.type == SQLITE_INTEGER)
+                c.i = sqlite3_column_int64(all, i);
+            else if (c.type == SQLITE_FLOAT)
+                c.d = sqlite3_column_double(all, i);
+            else if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
+                c.t.assign(static_cast<const char*>(sqlite3_column_blob(all, i)), size_t(sqlite3_column_bytes(all, i)));
+        }
+        rows.push_back(std::move(r));
+    }
+    sqlite3_finalize(all);
+    run(db, "DELETE FROM tblPluRetail");
+    const QByteArray insert = QStringLiteral("INSERT INTO tblPluRetail (%1) VALUES (%2)")
+                                  .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                                  .toUtf8();
+    return floorInsert(db, insert, rows, n);
+}
+
 Floors measureFloors(const QString& path, const QStringList& sendColumns)
 {
     Floors f;
@@ -226,106 +349,8 @@ Floors measureFloors(const QString& path, const QStringList& sendColumns)
                     present << QLatin1Char('"') + a + QLatin1Char('"');
     }
     run(db, "UPDATE tblPluRetail SET Modified = -1");
-    QElapsedTimer clock;
-    {
-        const QByteArray select = QStringLiteral("SELECT %1 FROM tblPluRetail WHERE \"Delete\" = 0")
-                                      .arg(present.join(QLatin1Char(',')))
-                                      .toUtf8();
-        sqlite3_stmt* sel = nullptr;
-        sqlite3_stmt* upd = nullptr;
-        clock.start();
-        run(db, "BEGIN");
-        sqlite3_prepare_v2(db, select.constData(), -1, &sel, nullptr);
-        sqlite3_prepare_v2(db, "UPDATE tblPluRetail SET Modified = 0 WHERE Code = ?", -1, &upd, nullptr);
-        std::vector<std::string> codes;
-        codes.reserve(size_t(records));
-        const int n = sqlite3_column_count(sel);
-        int64_t touch = 0;
-        while (sqlite3_step(sel) == SQLITE_ROW) {
-            codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(sel, 0)));
-            for (int i = 1; i < n; ++i) {
-                switch (sqlite3_column_type(sel, i)) {
-                case SQLITE_INTEGER: touch += sqlite3_column_int64(sel, i); break;
-                case SQLITE_FLOAT: touch += int64_t(sqlite3_column_double(sel, i)); break;
-                case SQLITE_TEXT: touch += sqlite3_column_bytes(sel, i); break;
-                default: break;
-                }
-            }
-        }
-        sqlite3_finalize(sel);
-        bool ok = true;
-        for (const std::string& c : codes) {
-            sqlite3_bind_text(upd, 1, c.data(), int(c.size()), SQLITE_STATIC);
-            ok = sqlite3_step(upd) == SQLITE_DONE && ok;
-            sqlite3_reset(upd);
-        }
-        sqlite3_finalize(upd);
-        ok = run(db, "COMMIT") && ok;
-        benchmark::DoNotOptimize(touch);
-        if (ok && codes.size() == size_t(records))
-            f.sendS = clock.nsecsElapsed() / 1e9;
-    }
-    {
-        // The rows as received, held apart; then the table emptied (not timed).
-        struct Cell {
-            int type = SQLITE_NULL;
-            int64_t i = 0;
-            double d = 0;
-            std::string t;
-        };
-        sqlite3_stmt* all = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM tblPluRetail", -1, &all, nullptr);
-        const int n = sqlite3_column_count(all);
-        QStringList names, marks;
-        for (int i = 0; i < n; ++i) {
-            names << QLatin1Char('"') + QString::fromUtf8(sqlite3_column_name(all, i)) + QLatin1Char('"');
-            marks << QStringLiteral("?");
-        }
-        std::vector<std::vector<Cell>> rows;
-        while (sqlite3_step(all) == SQLITE_ROW) {
-            std::vector<Cell> r(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                Cell& c = r[size_t(i)];
-                c.type = sqlite3_column_type(all, i);
-                if (c.type == SQLITE_INTEGER)
-                    c.i = sqlite3_column_int64(all, i);
-                else if (c.type == SQLITE_FLOAT)
-                    c.d = sqlite3_column_double(all, i);
-                else if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB)
-                    c.t.assign(static_cast<const char*>(sqlite3_column_blob(all, i)),
-                               size_t(sqlite3_column_bytes(all, i)));
-            }
-            rows.push_back(std::move(r));
-        }
-        sqlite3_finalize(all);
-        run(db, "DELETE FROM tblPluRetail");
-        const QByteArray insert = QStringLiteral("INSERT INTO tblPluRetail (%1) VALUES (%2)")
-                                      .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
-                                      .toUtf8();
-        sqlite3_stmt* ins = nullptr;
-        clock.start();
-        run(db, "BEGIN");
-        sqlite3_prepare_v2(db, insert.constData(), -1, &ins, nullptr);
-        bool ok = true;
-        for (const auto& r : rows) {
-            for (int i = 0; i < n; ++i) {
-                const Cell& c = r[size_t(i)];
-                switch (c.type) {
-                case SQLITE_INTEGER: sqlite3_bind_int64(ins, i + 1, c.i); break;
-                case SQLITE_FLOAT: sqlite3_bind_double(ins, i + 1, c.d); break;
-                case SQLITE_TEXT: sqlite3_bind_text(ins, i + 1, c.t.data(), int(c.t.size()), SQLITE_STATIC); break;
-                case SQLITE_BLOB: sqlite3_bind_blob(ins, i + 1, c.t.data(), int(c.t.size()), SQLITE_STATIC); break;
-                default: sqlite3_bind_null(ins, i + 1); break;
-                }
-            }
-            ok = sqlite3_step(ins) == SQLITE_DONE && ok;
-            sqlite3_reset(ins);
-        }
-        sqlite3_finalize(ins);
-        ok = run(db, "COMMIT") && ok;
-        if (ok && rows.size() == size_t(records))
-            f.retrieveS = clock.nsecsElapsed() / 1e9;
-    }
+    f.sendS = floorSend(db, present);
+    f.retrieveS = floorRetrieve(db);
     sqlite3_close(db);
     return f;
 }

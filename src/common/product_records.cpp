@@ -356,9 +356,12 @@ void appendGamingBytes(QString& out, bool hasFds15, const CodecSettings& s, cons
         appendDigits(out, num(row, cPointsX), 4);
 }
 
-// The k-th (from 1) of a numbered column: the names of the seven-level
-// columns are made once, not for every received row.
-QString col(const char* name, int k)
+// The numbered columns, one to seven of each.
+enum class Numbered { Recipe, Hourly, Price, PintPrice, Points, Description, DisplayDesc };
+
+// The k-th (1 to 7) of a numbered column: the names are made once, not for
+// every received row.
+const QString& col(Numbered c, int k)
 {
     static const char* const bases[] = {"RecipeTableNo", "HourlyGroup", "Price",      "PintPrice",
                                         "Points",        "Description", "DisplayDesc"};
@@ -370,11 +373,8 @@ QString col(const char* name, int k)
                 n[size_t(b)][size_t(j)] = QString::fromLatin1(bases[b]) + QString::number(j);
         return n;
     }();
-    if (k >= 1 && k <= 7)
-        for (int b = 0; b < nBases; ++b)
-            if (std::strcmp(bases[b], name) == 0)
-                return names[size_t(b)][size_t(k)];
-    return QString::fromLatin1(name) + QString::number(k);
+    Q_ASSERT(k >= 1 && k <= 7);
+    return names[size_t(c)][size_t(k)];
 }
 
 void put(Columns& out, const QString& c, int64_t v)
@@ -667,13 +667,21 @@ QString code14OfLabel(const QByteArray& label)
 
 namespace {
 
+// The n characters of a field from at on, or as many as it holds (QByteArray::mid
+// without the copy).
+QByteArrayView piece(QByteArrayView field, qsizetype at, qsizetype n)
+{
+    at = std::min(at, field.size());
+    return field.sliced(at, std::min(n, field.size() - at));
+}
+
 // Field-1 values at the positions the items give; false on a digit that is none.
 bool decodeItems(Items items, const QByteArray& f1, int64_t* v, int& end)
 {
     int at = 0;
     for (const Item& it : items) {
         const int w = width(it.enc);
-        const QByteArray part = f1.mid(at, w);
+        const QByteArrayView part = piece(f1, at, w);
         int64_t x = 0;
         switch (it.enc) {
         case Enc::D1:
@@ -682,10 +690,10 @@ bool decodeItems(Items items, const QByteArray& f1, int64_t* v, int& end)
                 return false;
             v[it.value] = x;
             break;
-        case Enc::H1: v[it.value] = part.size() == 2 ? std::max(0, scan_hexbyte(part)) : 0; break;
+        case Enc::H1: v[it.value] = part.size() == 2 ? std::max(0, scan_hexbyte(part.toByteArray())) : 0; break;
         case Enc::NN: {
             int64_t hi = 0, lo = 0;
-            if (!decimal(part.left(1), hi) || !decimal(part.mid(1, 1), lo))
+            if (!decimal(piece(part, 0, 1), hi) || !decimal(piece(part, 1, 1), lo))
                 return false;
             v[vKP] = hi * 10 + lo;
             break;
@@ -765,7 +773,7 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     const int tail = gamingTail(hasFds15, s);
     if (f.smartCard) {
         const qsizetype at = decoderFacts(regtype).pluPromoAfterItems ? end : f1.size() - 2 - 2 * tail;
-        if (at >= 0 && !decimal(f1.mid(at, 2), promo))
+        if (at >= 0 && !decimal(piece(f1, at, 2), promo))
             return false;
     } else if (tail > 0) {
         if (!decimal(f1.right(4), pointsX))
@@ -792,9 +800,9 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     put(out, QStringLiteral("LinkSetTableNo"), v[vLinkSetTable]);
     put(out, QStringLiteral("MixMatchTableNo"), v[vMixMatch]);
     for (int k = 0; k < 7; ++k)
-        put(out, col("RecipeTableNo", k + 1), v[vRecipe1 + k]);
+        put(out, col(Numbered::Recipe, k + 1), v[vRecipe1 + k]);
     for (int k = 0; k < 3; ++k)
-        put(out, col("HourlyGroup", k + 1), v[vHourly1 + k]);
+        put(out, col(Numbered::Hourly, k + 1), v[vHourly1 + k]);
     put(out, QStringLiteral("GroupNumber"), v[vGroup]);
     put(out, QStringLiteral("KP1"), v[vKP] / 10);
     put(out, QStringLiteral("KP2"), v[vKP] % 10);
@@ -811,23 +819,23 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     const QByteArray& f3 = fl.field[3];
     for (int k = 1; k <= 7; ++k) {
         int64_t p = 0;
-        if (k <= f3.size() / 6 && !decimal(f3.mid(6 * (k - 1), 6), p))
+        if (k <= f3.size() / 6 && !decimal(piece(f3, 6 * (k - 1), 6), p))
             return false;
-        put(out, col("Price", k), price(p));
+        put(out, col(Numbered::Price, k), price(p));
     }
     const QByteArray& f7 = fl.field[7];
     for (int k = 1; k <= 7; ++k) {
         int64_t p = 0;
-        if (k <= f7.size() / 6 && !decimal(f7.mid(6 * (k - 1), 6), p))
+        if (k <= f7.size() / 6 && !decimal(piece(f7, 6 * (k - 1), 6), p))
             return false;
-        put(out, col("PintPrice", k), price(p));
+        put(out, col(Numbered::PintPrice, k), price(p));
     }
     const QByteArray& f47 = fl.field[47];
     for (int k = 1; k <= 7; ++k) {
         int64_t p = 0;
-        if (k <= f47.size() / 4 && !decimal(f47.mid(4 * (k - 1), 4), p))
+        if (k <= f47.size() / 4 && !decimal(piece(f47, 4 * (k - 1), 4), p))
             return false;
-        put(out, col("Points", k), p);
+        put(out, col(Numbered::Points, k), p);
     }
 
     QString desc[7], display[7];
@@ -852,9 +860,9 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     // An empty text column may refuse "": empty levels stay Null.
     for (int k = 0; k < 7; ++k) {
         if (!desc[k].isEmpty())
-            put(out, col("Description", k + 1), desc[k]);
+            put(out, col(Numbered::Description, k + 1), desc[k]);
         if (!display[k].isEmpty())
-            put(out, col("DisplayDesc", k + 1), display[k]);
+            put(out, col(Numbered::DisplayDesc, k + 1), display[k]);
     }
     return true;
 }
@@ -878,7 +886,7 @@ bool decodeEan(int16_t regtype, const ReceivedFields& fl, Columns& out, QString&
         return false;
     }
     int64_t promo = 0;
-    if (f.smartCard && items.size() != 0 && !decimal(f1.mid(end, 2), promo))
+    if (f.smartCard && items.size() != 0 && !decimal(piece(f1, end, 2), promo))
         return false;
     put(out, QStringLiteral("Code"), removeLeadingZeros(code14));
     put(out, QStringLiteral("Code14"), code14);
@@ -901,9 +909,9 @@ bool decodeEan(int16_t regtype, const ReceivedFields& fl, Columns& out, QString&
     const QByteArray& f3 = fl.field[3];
     for (int k = 1; k <= 3; ++k) {
         int64_t p = 0;
-        if (f3.size() > 6 * (k - 1) && !decimal(f3.mid(6 * (k - 1), 6), p))
+        if (f3.size() > 6 * (k - 1) && !decimal(piece(f3, 6 * (k - 1), 6), p))
             return false;
-        put(out, col("Price", k), price(p));
+        put(out, col(Numbered::Price, k), price(p));
     }
     const QString d = receivedText(fl.field[4], regtype);
     if (!d.isEmpty())
@@ -911,9 +919,9 @@ bool decodeEan(int16_t regtype, const ReceivedFields& fl, Columns& out, QString&
     const QByteArray& pts = fl.field[47];
     for (int k = 1; k <= 2; ++k) {
         int64_t p = 0;
-        if (pts.size() > 4 * (k - 1) && !decimal(pts.mid(4 * (k - 1), 4), p))
+        if (pts.size() > 4 * (k - 1) && !decimal(piece(pts, 4 * (k - 1), 4), p))
             return false;
-        put(out, col("Points", k), p);
+        put(out, col(Numbered::Points, k), p);
     }
     return true;
 }

@@ -5,14 +5,40 @@
 #include "link/run_windows.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 
 bool perRecordProgress = false;
 ProgressBarState progressBar;
 
+namespace {
+
+// The bar as it was last handed to the window: its range and the whole percent it shows.
+// A step that moves neither is not handed on, since the bar would redraw to show nothing
+// new (a row at a time, that redraw costs more than the row); its range, its start and its
+// end always are. Forgotten when the bar starts again or the window is reset.
+struct ShownBar {
+    int max = -1;
+    int percent = -1;
+};
+ShownBar shown;
+
+void showBar(bool always = true)
+{
+    const int max = int(progressBar.max);
+    const int value = int(std::min(progressBar.value, progressBar.max));
+    const int percent = max > 0 ? int(int64_t(value) * 100 / max) : 0;
+    if (!always && max == shown.max && percent == shown.percent && value != max)
+        return;
+    shown = {max, percent};
+    rvlink::runWindows().progressBar(progressBar.value, progressBar.max);
+}
+
+}  // namespace
+
 void showProgressBar()
 {
-    rvlink::runWindows().progressBar(progressBar.value, progressBar.max);
+    showBar();
 }
 
 void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo, bool display_btn,
@@ -62,7 +88,7 @@ void Step_Progress()
 {
     FS_PROC("Progress", "Sub Step_Progress");
     Step_Progress(progressBar);
-    showProgressBar();
+    showBar(false);
 }
 
 void Step_Progress(int32_t count)
@@ -77,6 +103,7 @@ void ResetProgressForm(bool unload_form)
 {
     FS_PROC("Progress", "Sub ResetProgressForm", faults::fsArgs("unload_form", unload_form));
     rvlink::RunWindows& w = rvlink::runWindows();
+    shown = ShownBar{};
     w.progressCommand(QString());
     w.progressInfo(QString());
     w.progressCaption(QString());

@@ -141,6 +141,42 @@ TEST_F(LinkFormsTest, ProgressBarGrowsWhenFull)
     EXPECT_TRUE(readFile(dataFile(QStringLiteral("VeltraLinkLog.Txt"))).endsWith("\r\nrows_Max was 0\r\n"));
 }
 
+// The bar is redrawn when it moves a whole percent, not for every row; it starts, ends and
+// grows where the rows take it.
+TEST_F(LinkFormsTest, ProgressBarRedrawnByWholePercents)
+{
+    QProgressBar* bar = frmRVProgress::instance().ProgressBar1;
+    int32_t rows = 1000;
+    SetProgressBarStartValues(rows);
+    EXPECT_EQ(bar->value(), 0);
+    int redraws = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&redraws] { ++redraws; });
+    for (int i = 1; i <= 1000; ++i) {
+        Step_Progress();
+        if (i == 5) {
+            EXPECT_EQ(bar->value(), 0) << "half a percent";
+        }
+        if (i == 15) {
+            EXPECT_EQ(bar->value(), 10);
+        }
+    }
+    EXPECT_EQ(redraws, 100);
+    EXPECT_EQ(bar->value(), 1000);
+    // A row past the end makes room: the new range shows at once.
+    Step_Progress();
+    EXPECT_EQ(bar->maximum(), 1300);
+    EXPECT_EQ(bar->value(), 1000);
+    // A bar that starts again shows its start, even at the percent it showed before.
+    SetProgressBarStartValues(rows);
+    EXPECT_EQ(bar->maximum(), 1000);
+    EXPECT_EQ(bar->value(), 0);
+    ResetProgressForm(true);
+    rows = 10;
+    SetProgressBarStartValues(rows);
+    Step_Progress();
+    EXPECT_EQ(frmRVProgress::instance().ProgressBar1->value(), 1);
+}
+
 TEST_F(LinkFormsTest, UpdateAndResetProgress)
 {
     UpdateProgress(QStringLiteral("Send to ECR 1"), QStringLiteral("Sending PLUs"), QStringLiteral("12 of 40"), false);

@@ -294,6 +294,12 @@ void Connection::atomically(F&& f)
 QVariant convertForColumn(const QVariant& v, int type, int size, const QString& field);
 // Binds a stored value (already converted) or any QVariant.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
+// Binds UTF-8 text (a QByteArray's own data, which ends in a NUL).
+void bindText(sqlite3_stmt* st, int index, const QByteArray& utf8, sqlite3_destructor_type keep);
+// Binds a value for the statement's next step. A text is bound from its UTF-8 form put in
+// `held`, which must stay as it is until the statement has stepped: SQLite reads it there
+// instead of copying it. Every later use of the statement binds its parameters again.
+void bindHeld(sqlite3_stmt* st, int index, const QVariant& v, QByteArray& held);
 // Reads column i of a row as the type gives it.
 QVariant readValue(sqlite3_stmt* st, int i, int type);
 QString dateToStorage(const QDateTime& dt);
@@ -373,7 +379,7 @@ struct CursorState {
     // mostly write the same fields, so each is made once and bound again.
     struct Writer {
         bool insert = false;
-        std::vector<bool> mask;
+        std::vector<int> which;  // the fields written, in order
         QString sql;
         sqlite3_stmt* stmt = nullptr;  // valid while the cache epoch holds
         int epoch = -1;
@@ -403,7 +409,11 @@ struct RecordsetData : CursorState {
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
     std::vector<bool> dirty;
     std::vector<bool> unread;  // buffer entries still to be made from store (when read back)
-    bool addShape = false;     // the buffers were last filled by AddNew: only dirty fields hold values
+    // Per field, after AddNew: still at AddNew's starting value (addStore), which is put
+    // into buffer, store and unread only when the field is read; a field set first never
+    // needs it.
+    std::vector<bool> fromAdd;
+    std::vector<QByteArray> heldText;  // per field: the UTF-8 Update bound (see bindHeld)
     long lastModified = -1;
     QString index;
     // Rows visited one after another from the first are read by one statement of rowsSql
@@ -431,6 +441,18 @@ struct RecordsetData : CursorState {
     void requireCurrent() const;
     void setCurrent(long r);
     void cancelEdit() { editMode = dbEditNone; }
+    // A field still at AddNew's starting value takes it into the edit buffer.
+    void takeAddStart(size_t f)
+    {
+        if (!fromAdd[f])
+            return;
+        store[f] = addStore[f];
+        buffer[f] = QVariant();
+        unread[f] = addDirty[f];  // a default's read form is made when read
+        fromAdd[f] = false;
+    }
+    // The value Update writes for a dirty field.
+    const QVariant& stored(size_t f) const { return fromAdd[f] ? addStore[f] : store[f]; }
     const QVariant& cell(long r, int f) const
     {
         if (r < held)
@@ -452,7 +474,7 @@ QVariant storageForm(const QVariant& v);  // a parameter or value as the engine 
 void requireUpdatable(RecordsetData& r);  // 3027
 void makeAddStart(RecordsetData& r);      // AddNew's starting values, once per load
 // The statement that writes the dirty fields of the edit buffer (an UPDATE by rowid or an INSERT).
-sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& mask, const std::vector<int>& which);
+sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<int>& which);
 // Runs a bound insert and lets the row join the set.
 void stepInsert(Connection& c, RecordsetData& r, sqlite3_stmt* st);
 

@@ -853,6 +853,7 @@ QVariant Field::Value() const
     if (r->editMode != dbEditNone) {
         r->checkOpen();
         const size_t f = size_t(d->col);
+        r->takeAddStart(f);
         if (r->unread[f]) {
             r->buffer[f] = readForm(r->store[f], d->meta.type);
             r->unread[f] = false;
@@ -883,6 +884,7 @@ void Field::setValue(const QVariant& value)
         r->store[f] = convertForColumn(value, d->meta.type, d->meta.size, d->meta.name);
         r->unread[f] = true;
     }
+    r->fromAdd[f] = false;  // store, and buffer or unread, hold the value set
     r->dirty[f] = true;
 }
 
@@ -1278,7 +1280,7 @@ void Recordset::Edit()
     d->store.assign(size_t(d->width), QVariant());
     d->dirty.assign(size_t(d->width), false);
     d->unread.assign(size_t(d->width), false);
-    d->addShape = false;
+    d->fromAdd.assign(size_t(d->width), false);
     d->editMode = dbEditInProgress;
 }
 
@@ -1314,20 +1316,13 @@ void Recordset::AddNew()
     requireUpdatable(*d);
     RecordsetData& r = *d;
     makeAddStart(r);
-    if (r.addShape && r.store.size() == size_t(r.width) && r.buffer.size() == size_t(r.width)) {
-        // after an added row only its dirty fields hold values (AddNew's own among them)
-        for (size_t f = 0; f < size_t(r.width); ++f)
-            if (r.dirty[f]) {
-                r.store[f] = r.addStore[f];
-                r.buffer[f] = QVariant();
-            }
-    } else {
-        r.buffer.assign(size_t(r.width), QVariant());
-        r.store = r.addStore;
-    }
-    r.addShape = true;
+    const size_t width = size_t(r.width);
+    r.buffer.resize(width);
+    r.store.resize(width);
+    r.unread.resize(width);
+    // every field starts at AddNew's value, taken into the buffers when it is read
+    r.fromAdd.assign(width, true);
     r.dirty = r.addDirty;
-    r.unread = r.addDirty;  // the defaults' read forms are made when read
     r.editMode = dbEditAdd;
 }
 
@@ -1364,12 +1359,12 @@ namespace detail {
 
 // The statement that writes the dirty fields of the edit buffer: an UPDATE by rowid or an
 // INSERT, made once per set of fields and kept while the connection's cache holds it.
-sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& mask, const std::vector<int>& which)
+sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<int>& which)
 {
     Connection& c = *r.conn;
     RecordsetData::Writer* w = nullptr;
     for (auto& k : r.writers)
-        if (k.insert == insert && k.mask == mask) {
+        if (k.insert == insert && k.which == which) {
             w = &k;
             break;
         }
@@ -1384,7 +1379,7 @@ sqlite3_stmt* writerFor(RecordsetData& r, bool insert, const std::vector<bool>& 
             r.writers.erase(r.writers.begin());
         RecordsetData::Writer k;
         k.insert = insert;
-        k.mask = mask;
+        k.which = which;
         QStringList names;
         for (int f : which)
             names << (r.quotedBase.empty() ? quoteId(r.baseCol[size_t(f)]) : r.quotedBase[size_t(f)]);
@@ -1440,10 +1435,11 @@ void Recordset::Update()
             which.push_back(f);
     if (r.editMode == dbEditInProgress) {
         if (!which.empty()) {
-            sqlite3_stmt* st = writerFor(r, false, r.dirty, which);
+            sqlite3_stmt* st = writerFor(r, false, which);
+            r.heldText.resize(size_t(r.width));
             int i = 1;
             for (int f : which)
-                bindValue(st, i++, r.store[size_t(f)]);
+                bindHeld(st, i++, r.store[size_t(f)], r.heldText[size_t(f)]);
             sqlite3_bind_int64(st, i, r.rowids[size_t(r.cur)]);
             c.strict = true;
             const int rc = sqlite3_step(st);
@@ -1465,10 +1461,11 @@ void Recordset::Update()
         r.editMode = dbEditNone;
         return;
     }
-    sqlite3_stmt* st = writerFor(r, true, r.dirty, which);
+    sqlite3_stmt* st = writerFor(r, true, which);
+    r.heldText.resize(size_t(r.width));
     int i = 1;
     for (int f : which)
-        bindValue(st, i++, r.store[size_t(f)]);
+        bindHeld(st, i++, r.stored(size_t(f)), r.heldText[size_t(f)]);
     stepInsert(c, r, st);
     r.editMode = dbEditNone;
 }

@@ -180,7 +180,7 @@ void RowAppender::add()
         if (sqlite3_stmt_busy(st))
             sqlite3_reset(st);
     } else {
-        st = shape->stmt = writerFor(r, true, shape->mask, shape->which);
+        st = shape->stmt = writerFor(r, true, shape->which);
         shape->epoch = c.cacheEpoch;
     }
     int i = 1;
@@ -192,7 +192,7 @@ void RowAppender::add()
         else if (v->kind == Impl::Int)
             sqlite3_bind_int64(st, i, v->i);
         else if (v->kind == Impl::Text)
-            sqlite3_bind_text(st, i, v->text.constData(), int(v->text.size()), SQLITE_STATIC);
+            bindText(st, i, v->text, SQLITE_STATIC);
         else
             bindValue(st, i, v->stored);
         ++i;

@@ -381,9 +381,20 @@ bool toDateTime(const QVariant& v, QDateTime* out)
     fail(3421, QStringLiteral("Data type conversion error. (%1)").arg(field));
 }
 
+[[noreturn]] static void tooLong(const QString& field)
+{
+    fail(3163,
+         QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try inserting or "
+                        "pasting less data. (%1)")
+             .arg(field));
+}
+
 static bool toNumber(const QVariant& v, double* out)
 {
     switch (v.typeId()) {
+    // the common forms read as they are held, without QMetaType's conversion
+    case QMetaType::Double: *out = *static_cast<const double*>(v.constData()); return true;
+    case QMetaType::Int: *out = *static_cast<const int*>(v.constData()); return true;
     case QMetaType::Bool: *out = v.toBool() ? -1 : 0; return true;
     case QMetaType::QString: {
         QString s = v.toString().trimmed();
@@ -420,8 +431,11 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
 {
     if (isNull(v))
         return QVariant();
+    const int id = v.typeId();
     switch (type) {
     case dbBoolean: {
+        if (id == QMetaType::Bool)
+            return QVariant(*static_cast<const bool*>(v.constData()) ? -1 : 0);
         double d;
         if (!toNumber(v, &d))
             mismatch(field);
@@ -430,9 +444,10 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     case dbByte:
     case dbInteger:
     case dbLong: {
-        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt) {
-            const qint64 i =
-                v.typeId() == QMetaType::Int ? qint64(*static_cast<const int*>(v.constData())) : v.toLongLong();
+        if (id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt) {
+            const qint64 i = id == QMetaType::Int    ? qint64(*static_cast<const int*>(v.constData()))
+                : id == QMetaType::LongLong ? *static_cast<const qint64*>(v.constData())
+                                            : qint64(*static_cast<const uint*>(v.constData()));
             const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
             const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
             if (i < lo || i > hi)
@@ -451,7 +466,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
     case dbCurrency: {
         Currency c;
-        if (v.typeId() == QMetaType::QString) {
+        if (id == QMetaType::QString) {
             bool ok = false;
             c = Currency::fromString(v.toString(), &ok);
             if (!ok) {
@@ -462,7 +477,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
                     overflow(field);
                 c = Currency::fromDouble(d);
             }
-        } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+        } else if (id == QMetaType::Int || id == QMetaType::LongLong) {
             const qint64 i = v.toLongLong();
             if (i > 922337203685477LL || i < -922337203685477LL)
                 overflow(field);
@@ -497,6 +512,13 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
     case dbText:
     case dbMemo: {
+        if (id == QMetaType::QString) {
+            // a text is stored as it is, sharing the caller's string
+            const QString& t = *static_cast<const QString*>(v.constData());
+            if (type == dbText && size > 0 && t.size() > size)
+                tooLong(field);
+            return v;
+        }
         QString s;
         switch (v.typeId()) {
         case QMetaType::Bool: s = v.toBool() ? QStringLiteral("True") : QStringLiteral("False"); break;
@@ -507,14 +529,20 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
         default: s = v.toString();
         }
         if (type == dbText && size > 0 && s.size() > size)
-            fail(3163,
-                 QStringLiteral("The field is too small to accept the amount of data you attempted to add. Try "
-                                "inserting or pasting less data. (%1)")
-                     .arg(field));
+            tooLong(field);
         return QVariant(s);
     }
     default: return v;
     }
+}
+
+void bindText(sqlite3_stmt* st, int i, const QByteArray& utf8, sqlite3_destructor_type keep)
+{
+    // Given its terminator, SQLite holds the text as terminated: the checks' text functions
+    // (length) then read it in place instead of copying it to add one. A text with a NUL
+    // inside is bound by its length, so it stays whole.
+    const bool terminated = !utf8.contains('\0');
+    sqlite3_bind_text(st, i, utf8.constData(), terminated ? -1 : int(utf8.size()), keep);
 }
 
 void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
@@ -527,11 +555,7 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     // the stored forms, without going through QMetaType's conversion
     case QMetaType::Int: sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData())); return;
     case QMetaType::Double: sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData())); return;
-    case QMetaType::QString: {
-        const QByteArray u = static_cast<const QString*>(v.constData())->toUtf8();
-        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        return;
-    }
+    case QMetaType::QString: bindText(st, i, static_cast<const QString*>(v.constData())->toUtf8(), SQLITE_TRANSIENT); return;
     case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? -1 : 0); break;
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -542,69 +566,76 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::UChar: sqlite3_bind_int64(st, i, v.toLongLong()); break;
     case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
     case QMetaType::QDateTime:
-    case QMetaType::QDate: {
-        const QByteArray u = dateToStorage(v.toDateTime()).toUtf8();
-        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        break;
-    }
+    case QMetaType::QDate: bindText(st, i, dateToStorage(v.toDateTime()).toUtf8(), SQLITE_TRANSIENT); break;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         break;
     }
-    default: {
+    default:
         // the database is UTF-8: converting here is cheaper than SQLite's own translation
-        const QByteArray u = v.toString().toUtf8();
-        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        bindText(st, i, v.toString().toUtf8(), SQLITE_TRANSIENT);
     }
-    }
+}
+
+void bindHeld(sqlite3_stmt* st, int i, const QVariant& v, QByteArray& held)
+{
+    if (v.typeId() != QMetaType::QString)
+        return bindValue(st, i, v);
+    held = static_cast<const QString*>(v.constData())->toUtf8();
+    bindText(st, i, held, SQLITE_STATIC);
+}
+
+static QVariant textValue(sqlite3_value* v)
+{
+    return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+}
+
+static QVariant wholeValue(sqlite3_value* v)
+{
+    const qint64 n = sqlite3_value_int64(v);
+    return n >= INT32_MIN && n <= INT32_MAX ? QVariant(int(n)) : QVariant(n);
 }
 
 QVariant readValue(sqlite3_stmt* st, int i, int type)
 {
-    const int t = sqlite3_column_type(st, i);
+    // The column's value read once, then taken apart without asking the statement again for
+    // each part. A connection is used from one thread only, as reading a statement's value
+    // this way requires.
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    const int t = sqlite3_value_type(v);
     if (t == SQLITE_NULL)
         return QVariant();
     switch (type) {
-    case dbBoolean: return QVariant(sqlite3_column_int64(st, i) != 0);
+    case dbBoolean: return QVariant(sqlite3_value_int64(v) != 0);
     case dbByte:
     case dbInteger:
     case dbLong:
-        if (t == SQLITE_INTEGER) {
-            const qint64 v = sqlite3_column_int64(st, i);
-            return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
-        }
+        if (t == SQLITE_INTEGER)
+            return wholeValue(v);
         break;
-    case dbCurrency: return QVariant(double(std::llround(sqlite3_column_double(st, i) * 10000.0)) / 10000.0);
-    case dbSingle: return QVariant(float(sqlite3_column_double(st, i)));
-    case dbDouble: return QVariant(sqlite3_column_double(st, i));
+    case dbCurrency: return QVariant(double(std::llround(sqlite3_value_double(v) * 10000.0)) / 10000.0);
+    case dbSingle: return QVariant(float(sqlite3_value_double(v)));
+    case dbDouble: return QVariant(sqlite3_value_double(v));
     case dbDate:
         if (t == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            return QVariant(dateFromStorage(p, sqlite3_column_bytes(st, i)));
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return QVariant(dateFromStorage(p, sqlite3_value_bytes(v)));
         }
         break;
     case dbText:
     case dbMemo:
-        if (t == SQLITE_TEXT) {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
-        }
+        if (t == SQLITE_TEXT)
+            return textValue(v);
         break;
     default: break;
     }
     switch (t) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, i);
-        return v >= INT32_MIN && v <= INT32_MAX ? QVariant(int(v)) : QVariant(v);
-    }
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_INTEGER: return wholeValue(v);
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
-    default: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
-    }
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default: return textValue(v);
     }
 }
 
