@@ -11,7 +11,7 @@
 #include "common/output_files.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/link_hooks.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"

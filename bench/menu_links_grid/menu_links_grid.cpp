@@ -9,7 +9,7 @@
 
 #include "app/program_services.h"
 #include "database/database_access.h"
-#include "editors/frm_plu_menus.h"
+#include "editors/slots/frm_plu_menus.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"

@@ -9,7 +9,7 @@
 #include "app/count_display.h"
 #include "database/database_access.h"
 #include "editors/editor_hooks.h"
-#include "editors/frm_products39.h"
+#include "editors/products/frm_products39.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"

@@ -18,7 +18,7 @@
 #include "app/program_services.h"
 #include "common/output_files.h"
 #include "link/comms_context.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/job_strings.h"
 #include "link/session_drivers.h"
 #include "link/veltra_mws.h"

@@ -20,7 +20,7 @@
 #include "comms_runs/veltra_send.h"
 #include "database/database_access.h"
 #include "link/comms_context.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"

@@ -7,7 +7,7 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/comms_results.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "link/progress.h"
 #include "platform/forms/vb.h"
 #include "common/null_safe.h"

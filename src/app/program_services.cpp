@@ -14,7 +14,7 @@
 #include "faults/mod_fail_safe.h"
 #include "link/comms_trace.h"
 #include "link/fds_table.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/link_hooks.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/mscomm.h"

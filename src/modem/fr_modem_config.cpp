@@ -1,7 +1,7 @@
 #include "modem/fr_modem_config.h"
 
-#include "common/edit_commands.h"
-#include "common/gui_common.h"
+#include "common/forms/edit_commands.h"
+#include "common/forms/gui_common.h"
 #include "common/null_safe.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"

@@ -4,8 +4,8 @@
 // deleted, and the one shown programmed into a modem (Program Modem,
 // fr_modem_config_program.cpp).
 
-#include "common/edit_commands.h"
-#include "common/field_bindings.h"
+#include "common/forms/edit_commands.h"
+#include "common/forms/field_bindings.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"

@@ -7,7 +7,7 @@
 #include "common/rv_misc.h"
 #include "comms_runs/run_globals.h"
 #include "faults/fs_guard.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"

@@ -1,6 +1,6 @@
 #include "tools/frm_add_edit_locations.h"
 
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "common/local_names.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"

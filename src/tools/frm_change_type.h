@@ -4,7 +4,7 @@
 // its layouts and memory image go, its programming rows take the new type; a
 // touch-screen keyboard is converted by the keyboard upgrade.
 
-#include "common/register_frame.h"
+#include "common/forms/register_frame.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 

@@ -1,7 +1,7 @@
 #include "tools/frm_delete_data.h"
 
 #include "common/comms_log.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "common/reg_records.h"
 #include "common/stored_data.h"
 #include "faults/fs_guard.h"

@@ -3,7 +3,7 @@
 // to delete, the warning, and the window frmDeleteData that deletes one
 // register with all its data, or every product and department.
 
-#include "common/register_frame.h"
+#include "common/forms/register_frame.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"

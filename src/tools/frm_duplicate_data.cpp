@@ -1,7 +1,7 @@
 #include "tools/frm_duplicate_data.h"
 
 #include "common/comms_log.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "common/local_names.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"

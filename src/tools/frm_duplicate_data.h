@@ -4,7 +4,7 @@
 // to marked registers of compatible types (the targets), one transaction a
 // kind and target, with the copy's block in the comms log.
 
-#include "common/register_frame.h"
+#include "common/forms/register_frame.h"
 #include "platform/forms/control_array.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"

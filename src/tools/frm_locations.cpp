@@ -1,7 +1,7 @@
 #include "tools/frm_locations.h"
 
-#include "common/gui_common.h"
-#include "common/record_grid.h"
+#include "common/forms/gui_common.h"
+#include "common/forms/record_grid.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"

@@ -4,7 +4,7 @@
 // through the dialog frmAddEditLocations. Close (or Escape) gives every other
 // listed database the entry of its own location.
 
-#include "common/edit_commands.h"
+#include "common/forms/edit_commands.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/flexgrid.h"

@@ -6,7 +6,7 @@
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "platform/errors.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/events.h"

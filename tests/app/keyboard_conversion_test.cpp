@@ -8,7 +8,7 @@
 #include "app/frm_reg_select.h"
 #include "comms_runs/run_globals.h"
 #include "database/site_schema.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "editor_fixture.h"
 
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "platform/forms/events.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "common/edit_commands.h"
-#include "common/gui_common.h"
+#include "common/forms/edit_commands.h"
+#include "common/forms/gui_common.h"
 #include "fixtures.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flexgrid.h"

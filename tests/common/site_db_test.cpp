@@ -5,7 +5,7 @@
 #include "app/program_services.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "common/local_names.h"
 #include "common/reg_lookups.h"
 #include "common/reg_records.h"

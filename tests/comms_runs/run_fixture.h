@@ -10,7 +10,7 @@
 
 #include "comms_runs/tab_values.h"
 #include "database/database_access.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "link/comms_context.h"
 #include "platform/comm/mscomm.h"
 #include "platform/comm/socket.h"

@@ -11,7 +11,7 @@
 #include "common/config.h"
 #include "common/reg_records.h"
 #include "link/comms_context.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "platform/forms/msgbox.h"
 
 #include <QLabel>

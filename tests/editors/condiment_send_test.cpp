@@ -8,9 +8,9 @@
 #include "menu_support.h"
 
 #include "database/database_access.h"
-#include "editors/frm_add_edit_condos.h"
-#include "editors/frm_condiments.h"
-#include "editors/frm_plu_lookup.h"
+#include "editors/slots/frm_add_edit_condos.h"
+#include "editors/slots/frm_condiments.h"
+#include "editors/slots/frm_plu_lookup.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"

@@ -4,7 +4,7 @@
 
 #include "slot_fixture.h"
 
-#include "editors/slot_tables.h"
+#include "editors/slots/slot_tables.h"
 
 using condotest::addCondimentRegister;
 using condotest::addTable;

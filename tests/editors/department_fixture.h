@@ -4,7 +4,7 @@
 
 #include "editor_fixture.h"
 
-#include "editors/frm_departments.h"
+#include "editors/departments/frm_departments.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -7,9 +7,9 @@
 #include "site_register.h"
 
 #include "app/frm_main.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "editors/frm_products39.h"
+#include "editors/products/frm_products39.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"

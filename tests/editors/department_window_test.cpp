@@ -4,8 +4,8 @@
 #include "department_fixture.h"
 
 #include "app/frm_main.h"
-#include "common/gui_common.h"
-#include "common/record_grid.h"
+#include "common/forms/gui_common.h"
+#include "common/forms/record_grid.h"
 #include "database/database_access.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"

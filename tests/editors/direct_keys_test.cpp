@@ -6,10 +6,10 @@
 #include "editor_fixture.h"
 
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "editors/fr_dkey_edit.h"
-#include "editors/fr_dkeys.h"
+#include "editors/keyboards/fr_dkey_edit.h"
+#include "editors/keyboards/fr_dkeys.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
 #include "platform/forms/modal_script.h"

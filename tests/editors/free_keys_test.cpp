@@ -5,10 +5,10 @@
 #include "editor_fixture.h"
 
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "editors/frm_fkey_edit.h"
-#include "editors/frm_free_keys.h"
+#include "editors/keyboards/frm_fkey_edit.h"
+#include "editors/keyboards/frm_free_keys.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
 #include "platform/forms/modal_script.h"

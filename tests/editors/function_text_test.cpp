@@ -6,9 +6,9 @@
 #include "editor_fixture.h"
 
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "editors/frm_function_text.h"
+#include "editors/keyboards/frm_function_text.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
 #include "platform/forms/modal_script.h"

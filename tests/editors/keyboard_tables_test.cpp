@@ -1,6 +1,6 @@
 // The keyboard editors' catalogue and key-group choice for the register shown.
 
-#include "editors/keyboard_tables.h"
+#include "editors/keyboards/keyboard_tables.h"
 #include "fixtures.h"
 #include "link/comms_context.h"
 

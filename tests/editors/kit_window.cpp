@@ -1,7 +1,7 @@
 #include "kit_window.h"
 
-#include "common/gui_common.h"
-#include "common/record_grid.h"
+#include "common/forms/gui_common.h"
+#include "common/forms/record_grid.h"
 #include "database/database_access.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"

@@ -4,9 +4,9 @@
 // type-ahead and a pop-up menu, and Add, Edit, Delete, Cancel and Close over
 // one binding table. It holds only its table, its load and its edit.
 
-#include "common/edit_commands.h"
-#include "common/field_bindings.h"
-#include "common/register_frame.h"
+#include "common/forms/edit_commands.h"
+#include "common/forms/field_bindings.h"
+#include "common/forms/register_frame.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/flexgrid.h"

@@ -3,9 +3,9 @@
 
 #include "product_fixture.h"
 
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "editors/frm_linked_ean.h"
+#include "editors/products/frm_linked_ean.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"

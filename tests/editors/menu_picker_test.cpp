@@ -4,11 +4,11 @@
 
 #include "slot_fixture.h"
 
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "editors/frm_condiments.h"
-#include "editors/frm_plu_lookup.h"
-#include "editors/frm_plu_menus.h"
+#include "editors/slots/frm_condiments.h"
+#include "editors/slots/frm_plu_lookup.h"
+#include "editors/slots/frm_plu_menus.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"

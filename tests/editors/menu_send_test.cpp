@@ -7,9 +7,9 @@
 #include "menu_support.h"
 
 #include "database/database_access.h"
-#include "editors/frm_add_edit_menus.h"
-#include "editors/frm_plu_lookup.h"
-#include "editors/frm_plu_menus.h"
+#include "editors/slots/frm_add_edit_menus.h"
+#include "editors/slots/frm_plu_lookup.h"
+#include "editors/slots/frm_plu_menus.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"

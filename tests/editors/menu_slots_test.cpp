@@ -5,7 +5,7 @@
 #include "slot_fixture.h"
 
 #include "database/database_access.h"
-#include "editors/slot_tables.h"
+#include "editors/slots/slot_tables.h"
 
 using menutest::addMenu;
 using menutest::slotsOf;

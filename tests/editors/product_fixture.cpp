@@ -1,7 +1,7 @@
 #include "product_fixture.h"
 
 #include "database/database_access.h"
-#include "editors/frm_linked_ean.h"
+#include "editors/products/frm_linked_ean.h"
 
 void ProductEditorFixture::TearDown()
 {

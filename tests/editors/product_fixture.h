@@ -4,7 +4,7 @@
 
 #include "editor_fixture.h"
 
-#include "editors/frm_products39.h"
+#include "editors/products/frm_products39.h"
 #include "platform/dao/dao.h"
 
 #include <QStringList>

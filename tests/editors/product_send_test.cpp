@@ -6,8 +6,8 @@
 #include "product_fixture.h"
 #include "site_register.h"
 
-#include "common/gui_common.h"
-#include "editors/frm_linked_ean.h"
+#include "common/forms/gui_common.h"
+#include "editors/products/frm_linked_ean.h"
 #include "platform/forms/events.h"
 #include "platform/forms/vb.h"
 #include "send/product_senders.h"

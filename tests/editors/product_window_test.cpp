@@ -4,7 +4,7 @@
 #include "product_fixture.h"
 
 #include "app/frm_main.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"

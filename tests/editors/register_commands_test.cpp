@@ -5,9 +5,9 @@
 
 #include "app/frm_main.h"
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "common/local_names.h"
-#include "editors/frm_rom_version.h"
+#include "editors/register_settings/frm_rom_version.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
 #include "platform/forms/vb.h"

@@ -4,7 +4,7 @@
 
 #include "editor_fixture.h"
 
-#include "editors/fr_comm_settings.h"
+#include "editors/register_settings/fr_comm_settings.h"
 #include "platform/dao/dao.h"
 
 #include <QVariant>

@@ -5,10 +5,10 @@
 #include "editor_fixture.h"
 
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
 #include "editors/editor_hooks.h"
-#include "editors/frm_register_logo.h"
+#include "editors/keyboards/frm_register_logo.h"
 #include "platform/forms/events.h"
 #include "platform/forms/modal_script.h"
 #include "platform/forms/msgbox.h"

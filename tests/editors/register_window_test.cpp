@@ -5,7 +5,7 @@
 
 #include "app/frm_main.h"
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "common/realm_password.h"
 #include "common/rv_misc.h"
 #include "database/database_access.h"

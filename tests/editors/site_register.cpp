@@ -4,7 +4,7 @@
 #include "app/frm_main.h"
 #include "common/comms_setup.h"
 #include "database/database_access.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/record_sender.h"
 #include "platform/comm/mscomm.h"
 

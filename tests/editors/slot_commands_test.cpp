@@ -6,9 +6,9 @@
 
 #include "slot_fixture.h"
 
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "editors/slot_tables.h"
+#include "editors/slots/slot_tables.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"

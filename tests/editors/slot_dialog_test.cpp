@@ -5,7 +5,7 @@
 
 #include "slot_fixture.h"
 
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"

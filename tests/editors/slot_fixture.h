@@ -10,11 +10,11 @@
 #include "editor_fixture.h"
 #include "menu_support.h"
 
-#include "editors/frm_add_edit_condos.h"
-#include "editors/frm_add_edit_menus.h"
-#include "editors/frm_condiments.h"
-#include "editors/frm_plu_lookup.h"
-#include "editors/frm_plu_menus.h"
+#include "editors/slots/frm_add_edit_condos.h"
+#include "editors/slots/frm_add_edit_menus.h"
+#include "editors/slots/frm_condiments.h"
+#include "editors/slots/frm_plu_lookup.h"
+#include "editors/slots/frm_plu_menus.h"
 
 #include <QGroupBox>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "slot_fixture.h"
 
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"

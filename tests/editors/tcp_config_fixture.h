@@ -5,7 +5,7 @@
 
 #include "editor_fixture.h"
 
-#include "editors/frm_tcp_config.h"
+#include "editors/tcp_config/frm_tcp_config.h"
 
 #include <QList>
 #include <QPair>

@@ -5,7 +5,7 @@
 #include "tcp_config_fixture.h"
 
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
 #include "platform/forms/menus.h"

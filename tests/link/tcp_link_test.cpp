@@ -8,7 +8,7 @@
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frame_readers.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "link/keyboard_files.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"

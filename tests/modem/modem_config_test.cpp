@@ -6,7 +6,7 @@
 
 #include "app/frm_main.h"
 #include "common/comms_setup.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
 #include "link/comms_context.h"
 #include "modem/fr_modem_config.h"

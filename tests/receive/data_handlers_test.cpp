@@ -6,7 +6,7 @@
 
 #include "common/config.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/link_hooks.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"

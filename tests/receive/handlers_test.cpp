@@ -5,7 +5,7 @@
 #include "send_fixture.h"
 
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/session_drivers.h"
 #include "receive/dispatcher.h"
 #include "receive/rv_recv.h"

@@ -2,7 +2,7 @@
 
 #include "send_fixture.h"
 
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/session_drivers.h"
 #include "receive/product_handlers.h"
 

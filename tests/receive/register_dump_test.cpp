@@ -6,7 +6,7 @@
 
 #include "common/config.h"
 #include "link/dump_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "other_user.h"
 
 #include <QDir>

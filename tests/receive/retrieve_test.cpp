@@ -6,7 +6,7 @@
 
 #include "database/database_access.h"
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/job_strings.h"
 #include "link/link_hooks.h"
 #include "link/session_drivers.h"

@@ -4,7 +4,7 @@
 #include "sales_fixture.h"
 
 #include "common/local_names.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "sales/rv_rje.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "common/output_files.h"
 #include "link/fds_layouts.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "link/session_drivers.h"
 #include "sales/call_in_sales.h"
 #include "sales/glu_hdlr.h"

@@ -6,7 +6,7 @@
 #include "send_fixture.h"
 
 #include "common/config.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "sales/sales_state.h"
 
 #include <QList>

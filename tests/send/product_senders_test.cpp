@@ -8,7 +8,7 @@
 #include "common/config.h"
 #include "common/local_names.h"
 #include "link/comms_context.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/link_hooks.h"
 #include "send/product_senders.h"
 

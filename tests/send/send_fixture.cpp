@@ -5,7 +5,7 @@
 #include "database/database_access.h"
 #include "common/common_hooks.h"
 #include "common/local_names.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
 #include "link/veltra_mws.h"

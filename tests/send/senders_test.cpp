@@ -4,7 +4,7 @@
 #include "send_fixture.h"
 
 #include "link/comms_context.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "send/rv_send.h"
 
 #include <QLabel>

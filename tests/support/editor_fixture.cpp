@@ -1,7 +1,7 @@
 #include "editor_fixture.h"
 
 #include "app/program_services.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "database/database_access.h"
 #include "platform/forms/events.h"
 

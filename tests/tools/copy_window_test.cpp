@@ -6,7 +6,7 @@
 
 #include "app/program_services.h"
 #include "database/database_access.h"
-#include "common/gui_common.h"
+#include "common/forms/gui_common.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/events.h"
 #include "platform/forms/flexgrid.h"

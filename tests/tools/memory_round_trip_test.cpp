@@ -10,7 +10,7 @@
 #include "common/local_names.h"
 #include "database/database_access.h"
 #include "link/comms_results.h"
-#include "link/frm_comms_results.h"
+#include "link/forms/frm_comms_results.h"
 #include "platform/forms/events.h"
 #include "platform/forms/form.h"
 #include "platform/forms/menus.h"

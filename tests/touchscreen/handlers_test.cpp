@@ -4,7 +4,7 @@
 #include "keyboard_fixture.h"
 
 #include "link/fixed_layouts.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "receive/dispatcher.h"
 #include "touchscreen/hdlr3900.h"
 

@@ -1,7 +1,7 @@
 #include "keyboard_fixture.h"
 #include "db_engine.h"
 
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 
 namespace kbdtest {
 

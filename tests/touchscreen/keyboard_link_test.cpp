@@ -6,7 +6,7 @@
 
 #include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
-#include "link/frm_rv_progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/link_hooks.h"
 #include "platform/forms/events.h"
 #include "regsim_profiles.h"

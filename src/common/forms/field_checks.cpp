@@ -1,0 +1,35 @@
+#include "common/forms/field_checks.h"
+
+#include "common/forms/field_bindings.h"
+#include "faults/fs_guard.h"
+#include "platform/forms/masked_edit.h"
+#include "platform/forms/msgbox.h"
+
+using namespace platform::forms;
+
+void entryError(const QString& text)
+{
+    MsgBox(text, vbOKOnly | vbExclamation, QStringLiteral("Entry Error"));
+}
+
+void selectWholeText(QLineEdit* box)
+{
+    box->setSelection(0, int(box->text().size()));
+}
+
+bool refuseAbove(FieldBindings& fields, MaskEdBox* box, double limit, const QString& message, bool& Cancel,
+                 NumberReader reads)
+{
+    FS_PROC("FieldChecks", "Function refuseAbove", faults::fsArgs("box", box->objectName(), "limit", limit));
+    double n = 0;
+    if (!reads(fields.text(box), &n)) {
+        fields.setText(box, QStringLiteral("0"));
+        return false;
+    }
+    if (n <= limit)
+        return false;
+    entryError(message);
+    selectWholeText(box);
+    Cancel = true;
+    return true;
+}

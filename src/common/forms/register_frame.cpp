@@ -1,0 +1,105 @@
+#include "common/forms/register_frame.h"
+
+#include "common/common_hooks.h"
+#include "common/forms/gui_common.h"
+#include "faults/fs_guard.h"
+#include "link/comms_context.h"
+#include "link/veltra_comms.h"
+#include "platform/forms/control_table.h"
+#include "platform/forms/form.h"
+#include "platform/forms/vb.h"
+
+#include <QGroupBox>
+
+using namespace platform::forms;
+
+namespace {
+constexpr const char* kModule = "RegisterFrame";
+constexpr FontSpec kBold = {"MS Sans Serif", 8.25};
+// The name and type: bold, centred on one line in a sunken box.
+constexpr std::uint32_t kBoxed = flag::Bold | flag::Bordered | flag::AlignCenter | flag::NoWrap;
+}  // namespace
+
+RegisterFrame::RegisterFrame(Form* form, QWidget* parent, int x, int y, int width, int height) : form_(form)
+{
+    // The frame's place is the window's; its controls' places are the kit's.
+    const ControlRow rows[] = {
+        {.kind = Kind::Frame, .name = "Frame1", .caption = "Current ECR", .rect = {x, y, width, height},
+         .tip = "Information displayed is for this Register."},
+        {.kind = Kind::Label, .name = "lblRegisterNumber", .caption = "Register:", .rect = {120, 285, 1000, 255},
+         .parent = "Frame1", .index = 0, .flags = flag::Bold, .font = kBold},
+        {.kind = Kind::Combo, .name = "cbRegno", .rect = {1200, 240, 3135, 315}, .parent = "Frame1"},
+        {.kind = Kind::Label, .name = "lblRegisterName", .rect = {1200, 720, 2055, 315}, .parent = "Frame1",
+         .flags = kBoxed, .font = kBold},
+        {.kind = Kind::Label, .name = "lblRegisterType", .rect = {3360, 720, 975, 315}, .parent = "Frame1",
+         .tip = "The selected Register Type", .flags = kBoxed, .font = kBold},
+    };
+    const ControlSet made = buildControls(*form, rows);
+    Frame1 = made.get<QGroupBox>(QStringLiteral("Frame1"));
+    if (parent != Frame1->parentWidget())
+        Frame1->setParent(parent);
+    lblRegisterNumber.add(0, made.get<Label>(QStringLiteral("lblRegisterNumber"), 0));
+    cbRegno = made.get<ComboBox>(QStringLiteral("cbRegno"));
+    lblRegisterName = made.get<Label>(QStringLiteral("lblRegisterName"));
+    lblRegisterType = made.get<Label>(QStringLiteral("lblRegisterType"));
+    cbRegno->Click = [this] { choose(); };
+}
+
+void RegisterFrame::fill(int16_t fdsFile, bool includeNames, bool onlyTcp)
+{
+    FS_PROC(kModule, "Sub fill", faults::fsArgs("fdsFile", fdsFile));
+    handled_ = false;
+    GUIpopulate_cbRegno(form_, fdsFile, includeNames, onlyTcp);
+    // The fill selects an entry; its choice is loaded once, whether or not the
+    // selection raised the box's Click.
+    if (!handled_ && cbRegno->ListIndex() >= 0)
+        choose();
+}
+
+void RegisterFrame::activate(int16_t fdsFile, bool includeNames, bool onlyTcp)
+{
+    FS_PROC(kModule, "Sub activate", faults::fsArgs("fdsFile", fdsFile));
+    if (justLoaded_) {
+        fill(fdsFile, includeNames, onlyTcp);
+        focusIfShown(cbRegno);
+    }
+    justLoaded_ = false;
+    setMousePointer(vbDefault);
+}
+
+QString RegisterFrame::registerNumber() const
+{
+    return GetRegisterNumber(form_);
+}
+
+void RegisterFrame::choose()
+{
+    if (cbRegno->ListIndex() < 0)
+        return;
+    FS_PROC(kModule, "Sub cbRegno_Click");
+    handled_ = true;
+    setMousePointer(vbDefault);
+    LoadRegDetailsFrame(form_);
+    currentComms.registerNumber = GetRegisterNumber(form_);
+    currentComms.regtype = int16_t(GetRegisterType(form_, true, currentComms.registerNumber).toInt());
+    if (chosen)
+        chosen();
+}
+
+void RegisterFrame::recordLastUsed(bool asListed)
+{
+    FS_PROC(kModule, "Sub recordLastUsed", faults::fsArgs("asListed", asListed));
+    if (cbRegno->ListIndex() < 0)
+        return;  // none listed: currentComms holds another window's register, so the last one used stays
+    common::hooks().setLastRegisterNumberUsed(asListed ? registerNumber() : RNFormat(currentComms.registerNumber));
+}
+
+void RegisterFrame::close(bool asListed)
+{
+    FS_PROC(kModule, "Sub close", faults::fsArgs("asListed", asListed));
+    if (justLoaded_)
+        return;
+    recordLastUsed(asListed);
+    setMousePointer(vbDefault);
+    form_->Unload(vbFormCode);
+}

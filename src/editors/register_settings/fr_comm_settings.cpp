@@ -1,0 +1,405 @@
+#include "editors/register_settings/fr_comm_settings.h"
+
+#include "common/common_hooks.h"
+#include "common/forms/gui_common.h"
+#include "common/local_names.h"
+#include "common/null_safe.h"
+#include "common/realm_password.h"
+#include "common/reg_lookups.h"
+#include "common/rv_misc.h"
+#include "comms_runs/run_globals.h"
+#include "database/database_access.h"
+#include "faults/fs_guard.h"
+#include "link/register_types.h"
+#include "link/veltra_comms.h"
+#include "platform/comm/socket.h"
+#include "platform/dao/dao.h"
+#include "platform/forms/control_table.h"
+#include "platform/forms/vb.h"
+
+#include <QApplication>
+
+using namespace platform::forms;
+
+namespace {
+
+int32_t asNumber(const QVariant& v)
+{
+    int32_t n = 0;
+    return toInt32HalfEven(NullSafeNum(v), n) ? n : 0;
+}
+
+// A stored number as the lists read it: 0 for empty or no number.
+QString numberText(const QVariant& v)
+{
+    return QString::number(asNumber(v));
+}
+
+using F = frCommSettings;
+constexpr WindowRow kWindow = {"Register Communication Settings", BorderStyle::FixedSingle,
+                               StartUpPosition::CenterOwner, 9285, 5760};
+// A caption stands 45 twips below its field's top; the captions of an array
+// reach the field's edge (the mapped face runs a little wider than the
+// original's): 1320 twips in the left column, 1560 in the right.
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "labelRegNo", .caption = "&Register #:", .rect = {360, 285, 1215, 255},
+     .tabIndex = 27, .flags = flag::NoWrap, .member = to<&F::labelRegNo>},
+    {.kind = Kind::Combo, .name = "cbRegno", .rect = {1680, 240, 2655, 315}, .tabIndex = 1, .member = to<&F::cbRegno>,
+     .click = call<&F::cbRegno_Click>},
+    {.kind = Kind::Label, .name = "lblCommon", .caption = "Register &Name:", .rect = {4800, 285, 1560, 255}, .index = 2,
+     .tabIndex = 28, .flags = flag::NoWrap, .member = to<&F::lblCommon>},
+    {.kind = Kind::Text, .name = "tbRegisterName", .rect = {6360, 240, 2775, 315}, .tabIndex = 2, .maxLength = 30,
+     .member = to<&F::tbRegisterName>},
+    {.kind = Kind::Label, .name = "lblRegType", .caption = "Register &Type:", .rect = {360, 765, 1215, 255},
+     .tabIndex = 31, .flags = flag::NoWrap, .member = to<&F::lblRegType>},
+    {.kind = Kind::Combo, .name = "cbRegisterType", .rect = {1680, 720, 2655, 315}, .tabIndex = 3,
+     .member = to<&F::cbRegisterType>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "P&arity:", .rect = {4800, 765, 1560, 255}, .index = 3,
+     .tabIndex = 33, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbParity", .rect = {6360, 720, 975, 315}, .tabIndex = 13, .items = "Odd|Even|None",
+     .member = to<&F::cbParity>},
+    {.kind = Kind::Label, .name = "lblTcp", .caption = "Transport T&ype:", .rect = {360, 1245, 1320, 255}, .index = 2,
+     .tabIndex = 44, .flags = flag::NoWrap, .member = to<&F::lblTcp>},
+    {.kind = Kind::Picture, .name = "frTransportType", .rect = {1680, 1080, 2655, 375}, .tabIndex = 45,
+     .flags = flag::Borderless, .member = to<&F::frTransportType>},
+    {.kind = Kind::Option, .name = "opTransport", .caption = "Serial", .rect = {0, 60, 870, 255},
+     .parent = "frTransportType", .index = 0, .tabIndex = 4, .tip = "Serial Communications",
+     .member = to<&F::opTransport>, .click = call<&F::opTransport_Click>},
+    {.kind = Kind::Option, .name = "opTransport", .caption = "Web", .rect = {885, 60, 870, 255},
+     .parent = "frTransportType", .index = 1, .tabIndex = 5, .tip = "HTTP Protocol", .member = to<&F::opTransport>,
+     .click = call<&F::opTransport_Click>},
+    {.kind = Kind::Option, .name = "opTransport", .caption = "MWS", .rect = {1770, 60, 870, 255},
+     .parent = "frTransportType", .index = 2, .tabIndex = 6, .tip = "Manager Workstation Protocol",
+     .member = to<&F::opTransport>, .click = call<&F::opTransport_Click>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Data Bits:", .rect = {4800, 1245, 1560, 255}, .index = 4,
+     .tabIndex = 34, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbDataBits", .rect = {6360, 1200, 975, 315}, .tabIndex = 14, .items = "7|8",
+     .member = to<&F::cbDataBits>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Port:", .rect = {360, 1725, 1320, 255}, .index = 0,
+     .tabIndex = 29, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbPortNumber", .rect = {1680, 1680, 975, 315}, .tabIndex = 7,
+     .items = "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16", .member = to<&F::cbPortNumber>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Stop Bits:", .rect = {4800, 1725, 1560, 255}, .index = 5,
+     .tabIndex = 35, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbStopBits", .rect = {6360, 1680, 975, 315}, .tabIndex = 15, .items = "1|2",
+     .member = to<&F::cbStopBits>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Baud Rate:", .rect = {360, 2205, 1320, 255}, .index = 1,
+     .tabIndex = 30, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbBaudRate", .rect = {1680, 2160, 975, 315}, .tabIndex = 8,
+     .items = "38400|19200|9600|4800|2400|1200", .member = to<&F::cbBaudRate>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "M&odemTimeout:", .rect = {4800, 2205, 1560, 255}, .index = 6,
+     .tabIndex = 39, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cbModemTimeout", .rect = {6360, 2160, 975, 315}, .tabIndex = 16,
+     .items = "30|60|90|120|150|180", .member = to<&F::cbModemTimeout>},
+    {.kind = Kind::Label, .name = "lblCommon", .caption = "Comms &Logging:", .rect = {360, 2685, 1320, 255}, .index = 0,
+     .tabIndex = 37, .flags = flag::NoWrap, .member = to<&F::lblCommon>},
+    {.kind = Kind::Combo, .name = "cbCommsLog", .rect = {1680, 2640, 975, 315}, .tabIndex = 9, .items = "Yes|No",
+     .member = to<&F::cbCommsLog>},
+    {.kind = Kind::Label, .name = "lblCommon", .caption = "Comms R&etries:", .rect = {4800, 2685, 1560, 255},
+     .index = 3, .tabIndex = 40, .flags = flag::NoWrap, .member = to<&F::lblCommon>},
+    // Twelve entries: the eleventh is empty.
+    {.kind = Kind::Combo, .name = "cbRetries", .rect = {6360, 2640, 975, 315}, .tabIndex = 17,
+     .items = "0|1|2|3|4|5|6|7|8|9||10", .member = to<&F::cbRetries>},
+    {.kind = Kind::Label, .name = "lblCommon", .caption = "Logo &Width:", .rect = {360, 3165, 1320, 255}, .index = 1,
+     .tabIndex = 38, .flags = flag::NoWrap, .member = to<&F::lblCommon>},
+    {.kind = Kind::Combo, .name = "cbLogoWidth", .rect = {1680, 3120, 975, 315}, .tabIndex = 10, .items = "30|40",
+     .member = to<&F::cbLogoWidth>},
+    {.kind = Kind::Label, .name = "lblTcp", .caption = "Realm User Name:", .rect = {4800, 3165, 1560, 255}, .index = 0,
+     .tabIndex = 42, .flags = flag::NoWrap, .member = to<&F::lblTcp>},
+    {.kind = Kind::Text, .name = "tbNetworkName", .rect = {6360, 3120, 2775, 315}, .tabIndex = 18,
+     .tip = "Enter a name up to 30 characters", .maxLength = 30, .member = to<&F::tbNetworkName>},
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "&Modem Number:", .rect = {360, 3645, 1320, 255}, .index = 2,
+     .tabIndex = 32, .flags = flag::NoWrap, .member = to<&F::lblSerial>},
+    {.kind = Kind::Text, .name = "tbModemNumber", .rect = {1680, 3600, 2655, 315}, .tabIndex = 11,
+     .member = to<&F::tbModemNumber>},
+    {.kind = Kind::Label, .name = "lblTcp", .caption = "Realm Password:", .rect = {4800, 3645, 1560, 255}, .index = 1,
+     .tabIndex = 43, .flags = flag::NoWrap, .member = to<&F::lblTcp>},
+    {.kind = Kind::Text, .name = "tbNetworkPassword", .rect = {6360, 3600, 2775, 315}, .tabIndex = 19,
+     .tip = "Enter a password up to 30 characters", .flags = flag::Password, .maxLength = 30,
+     .member = to<&F::tbNetworkPassword>},
+    {.kind = Kind::Check, .name = "chkModemHangup", .caption = "&Hangup Modem when done?",
+     .rect = {360, 4080, 2415, 375}, .tabIndex = 12, .flags = flag::CaptionLeft, .member = to<&F::chkModemHangup>},
+    {.kind = Kind::Text, .name = "tbRegno", .rect = {8160, 960, 975, 285}, .tabIndex = 36,
+     .tip = "Enter the ECR number here. It can either be a number from 0 to 999999 or an IP Address.",
+     .flags = flag::Hidden, .member = to<&F::tbRegno>},
+    {.kind = Kind::Button, .name = "cmdChangeRegType", .caption = "Change RegType", .rect = {360, 4680, 1575, 375},
+     .tabIndex = 26, .tip = "You had better know what you're doing", .tag = "=tip", .member = to<&F::cmdChangeRegType>,
+     .click = call<&F::cmdChangeRegType_Click>},
+    {.kind = Kind::Button, .name = "btChangeSerialToTcp", .caption = "Change to TCP/IP",
+     .rect = {2640, 4680, 1575, 375}, .tabIndex = 20, .tip = "Change the current Register # from Serial to TCP/IP",
+     .tag = "=tip", .member = to<&F::btChangeSerialToTcp>, .click = call<&F::btChangeSerialToTcp_Click>},
+    {.kind = Kind::Button, .name = "btDeleteRegister", .caption = "Delete Register", .rect = {4320, 4680, 1575, 375},
+     .tabIndex = 21, .tip = "Delete the current register", .tag = "=tip", .member = to<&F::btDeleteRegister>,
+     .click = call<&F::btDeleteRegister_Click>},
+    {.kind = Kind::Button, .name = "btAddRegister", .caption = "Add New Register", .rect = {6000, 4680, 1575, 375},
+     .tabIndex = 22, .tip = "Add a new register", .tag = "=tip", .member = to<&F::btAddRegister>,
+     .click = call<&F::btAddRegister_Click>},
+    {.kind = Kind::Button, .name = "btChangeDetails", .caption = "Change Details", .rect = {7680, 4680, 1455, 375},
+     .tabIndex = 23, .tip = "Edit the displayed details", .tag = "=tip", .member = to<&F::btChangeDetails>,
+     .click = call<&F::btChangeDetails_Click>},
+    // Sized to its caption, given at load.
+    {.kind = Kind::Label, .name = "labelLocalIP", .caption = "Local_IP_Address", .rect = {360, 5280}, .tabIndex = 41,
+     .flags = flag::NoWrap | flag::AutoSize | flag::Bold, .member = to<&F::labelLocalIP>},
+    {.kind = Kind::Button, .name = "btROMVersion", .caption = "Firmware Version", .rect = {4320, 5160, 1575, 375},
+     .tabIndex = 24, .tip = "Display the Firmware Version Information if available", .tag = "=tip",
+     .flags = flag::NoValidation, .member = to<&F::btROMVersion>, .click = call<&F::btROMVersion_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Cancel", .rect = {6000, 5160, 1575, 375}, .tabIndex = 25,
+     .tip = "Cancel the current operation and close the form", .tag = "=tip", .flags = flag::NoValidation,
+     .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+    {.kind = Kind::Button, .name = "btCommand", .caption = "Action", .rect = {7680, 5160, 1455, 375}, .tabIndex = 0,
+     .tip = "Perform the slelected operation", .tag = "=tip", .flags = flag::Bold, .member = to<&F::btCommand>,
+     .click = call<&F::btCommand_Click>},
+};
+}  // namespace
+
+frCommSettings::frCommSettings() : FormInstance(QStringLiteral("frCommSettings"))
+{
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kControls);
+    // Each parity entry carries its index as its data.
+    for (int i = 0; i < 3; ++i)
+        cbParity->setItemData(i, i);
+    // Only a number field the user can leave is checked: once an add has
+    // ended the field is hidden but may still be the form's last focus.
+    tbRegno->Validate = [this](bool& Cancel) {
+        if (tbRegno->isVisibleTo(this) && tbRegno->isEnabled())
+            tbRegno_Validate(Cancel);
+    };
+
+    bindFields();
+    wireCommands();
+}
+
+void frCommSettings::Form_Load()
+{
+    FS_PROC("frCommSettings", "Sub Form_Load");
+    bCancelling = false;
+    setCaption(commsRunTitle);
+    btCommand->setCaption(commsRunName);
+    LoadFormDefaults();
+    populate_cbRegno();
+    platform::comm::Winsock* sock = common::hooks().mainSocket();
+    labelLocalIP->setCaption(appShortName + QStringLiteral(" IP Address: ") +
+                             (sock ? sock->LocalIP() : QStringLiteral("0.0.0.0")));
+    labelLocalIP->setForeColor(0xFF0000);  // blue
+    edit_.setState(EditCommands::Browsing);
+    btChangeSerialToTcp->setEnabled(false);
+    cmdChangeRegType->setVisible(developerPc);
+    setMousePointer(vbDefault);
+}
+
+void frCommSettings::LoadFormDefaults()
+{
+    FS_PROC("frCommSettings", "Sub LoadFormDefaults");
+    for (ComboBox* cb : {cbPortNumber, cbBaudRate, cbParity, cbDataBits, cbStopBits, cbCommsLog, cbLogoWidth,
+                         cbModemTimeout, cbRetries})
+        cb->setListIndex(-1);
+    registerSelectionMade = false;
+    SetNonButtonState(false, true);
+    populate_cbRegType();
+}
+
+void frCommSettings::populate_cbRegType()
+{
+    FS_PROC("frCommSettings", "Sub populate_cbRegType");
+    cbRegisterType->Clear();
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM tblRegisterTypes ORDER BY RegisterCode"),
+                                         platform::dao::dbOpenSnapshot);
+    while (!rs->EOF_()) {
+        cbRegisterType->AddItem(NullSafeStr(rs->Fields(QStringLiteral("RegisterCode")).Value()).toString() +
+                                QStringLiteral(" - ") +
+                                NullSafeStr(rs->Fields(QStringLiteral("registerType")).Value()).toString());
+        rs->MoveNext();
+    }
+    rs->Close();
+}
+
+void frCommSettings::populate_cbRegno()
+{
+    FS_PROC("frCommSettings", "Sub populate_cbRegno");
+    cbRegno->Clear();
+    const QString last = common::lastRegisterNumberUsed();
+    int found = -1;
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters ORDER BY RegisterNumber"),
+                                         platform::dao::dbOpenSnapshot);
+    for (int row = 0; !rs->EOF_(); ++row, rs->MoveNext()) {
+        const QString number = NullSafeStr(rs->Fields(QStringLiteral("RegisterNumber")).Value()).toString();
+        const QString name = NullSafeStr(rs->Fields(QStringLiteral("RegisterName")).Value()).toString();
+        cbRegno->AddItem(name.isEmpty() ? number : number + QStringLiteral(" - ") + name);
+        if (found < 0 && number == last)
+            found = row;
+    }
+    rs->Close();
+    if (cbRegno->ListCount() > 0) {
+        cbRegno->setListIndex(found >= 0 ? found : 0);
+        return;
+    }
+    btChangeDetails->setEnabled(false);
+    btCommand->setEnabled(false);
+    btDeleteRegister->setEnabled(false);
+    for (TextBox* t : {tbRegisterName, tbModemNumber, tbNetworkName, tbNetworkPassword})
+        t->setText(QString());
+    LoadFormDefaults();
+}
+
+void frCommSettings::cbRegno_Click()
+{
+    FS_PROC("frCommSettings", "Sub cbRegno_Click");
+    if (cbRegno->ListIndex() < 0)
+        return;
+    readRegisterParams(SSplit(cbRegno->Text(), QStringLiteral(" ")).at(0));
+    btCommand->setEnabled(true);
+    btChangeDetails->setEnabled(true);
+    btDeleteRegister->setEnabled(true);
+}
+
+void frCommSettings::bindFields()
+{
+    using Field = FieldBindings::Field;
+    using Saved = FieldBindings::Saved;
+    // Register numbers are typed into tbRegno, which shows no row.
+    fields_.add(Field::text("RegisterNumber", tbRegno)
+                    .saved(Saved::OnAdd)
+                    .shownBy([](const QVariant&) {})
+                    .highlight(FieldBindings::Highlight::None));
+    fields_.add(Field::listEntry("RegType", cbRegisterType).shown(numberText).byDefault(-1));
+    fields_.add(Field::text("RegisterName", tbRegisterName).byDefault(QString()));
+    fields_.add(Field::listEntry("RegisterPort", cbPortNumber).shown(numberText).byDefault(0));
+    fields_.add(Field::listEntry("RegisterBaudRate", cbBaudRate).shown(numberText).byDefault(0));
+    // The first entry with the stored text's first character (case matters), else "Odd".
+    fields_.add(Field::listEntry("RegisterParity", cbParity)
+                    .shownBy([this](const QVariant& v) {
+                        const QString parity = NullSafeStr(v).toString();
+                        int index = 0;
+                        for (int i = 0; i < cbParity->ListCount(); ++i) {
+                            if (!parity.isEmpty() && cbParity->List(i).at(0) == parity.at(0)) {
+                                index = i;
+                                break;
+                            }
+                        }
+                        cbParity->setListIndex(index);
+                    })
+                    .byDefault(0));
+    fields_.add(Field::listEntry("RegisterDataBits", cbDataBits).shown(numberText).byDefault(0));
+    fields_.add(Field::listEntry("RegisterStopBits", cbStopBits).shown(numberText).byDefault(0));
+    // Typed as it stands on an add, but an empty number becomes Null on a change.
+    fields_.add(Field::text("RegisterModemNumber", tbModemNumber).nullWhenEmpty(Saved::OnChange).byDefault(QString()));
+    fields_.add(Field::yesNo("RegisterModemHangup", chkModemHangup)
+                    .highlight(FieldBindings::Highlight::None)
+                    .byDefault(false));
+    fields_.add(Field::listEntry("RegisterModemTimeout", cbModemTimeout).shown(numberText).byDefault(3));
+    fields_.add(Field::listEntry("RegisterLogoWidth", cbLogoWidth).shown(numberText).byDefault(0));
+    fields_.add(Field::listEntry("RegisterCommsRetries", cbRetries).shown(numberText).byDefault(2));
+    fields_.add(Field::constant("RegisterModified", true).saved(Saved::OnAdd));
+    fields_.add(Field::listEntry("RegisterCommsLog", cbCommsLog).byDefault(0));
+    fields_.add(Field::text("RegisterNetName", tbNetworkName).byDefault(QString()));
+    // The realm password is stored protected.
+    fields_.add(Field::text("RegisterNetPassword", tbNetworkPassword)
+                    .shown([](const QVariant& v) { return UnprotectRealmPassword(NullSafeStr(v).toString()); })
+                    .stored([](const QString& t) { return QVariant(ProtectRealmPassword(t)); })
+                    .byDefault(QString()));
+    fields_.add(Field::option("RegisterTransportType", {&opTransport(0), &opTransport(1), &opTransport(2)})
+                    .byDefault(0));
+    fields_.highlight(&bCancelling);
+}
+
+void frCommSettings::readRegisterParams(const QString& regno)
+{
+    FS_PROC("frCommSettings", "Sub readRegisterParams", faults::fsArgs("regno", regno));
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = ?"),
+                                         platform::dao::dbOpenSnapshot, platform::dao::Parameters{regno});
+    if (rs->EOF_()) {
+        // A register without a row: a new register's values, of type 3900.
+        fields_.showDefaults();
+        fields_.show(QStringLiteral("RegType"), 3900);
+        rs->Close();
+        return;
+    }
+    fields_.show(*rs);
+    auto str = [&](const char* column) { return NullSafeStr(rs->Fields(QString::fromLatin1(column)).Value()).toString(); };
+    ECRDeveloperName = str("ECRDeveloperName");
+    ECRBuildOptions = str("ECRBuildOptions");
+    ECRDeveloperVersion = str("ECRDeveloperVersion");
+    ECRModel = str("ECRModel");
+    ECRVeltraBaseVersion = str("ECRVeltraBaseVersion");
+    ECRSoftwareBuildDate = str("ECRSoftwareBuildDate");
+    const QVariant stored = rs->Fields(QStringLiteral("RegisterTransportType")).Value();
+    const int32_t transport = platform::dao::isNull(stored) ? -1 : asNumber(stored);
+    if (transport < 0 || transport > 2) {
+        // Rows written before the column existed (and values no writer stores).
+        regno_type_t kind = 2;
+        const auto type = int16_t(asNumber(rs->Fields(QStringLiteral("RegType")).Value()));
+        if (verifyRegisterNumber(regno, kind, false) && kind == 1)
+            opTransport(regtypes::defaultsToMws(type) ? 2 : 1).setValue(true);
+        else
+            opTransport(0).setValue(true);
+    }
+    rs->Close();
+}
+
+void frCommSettings::clearFields()
+{
+    FS_PROC("frCommSettings", "Sub clearFields");
+    fields_.showDefaults();
+    tbRegno->setText(QString());
+}
+
+void frCommSettings::SetNonButtonState(bool state, bool include_regtype)
+{
+    FS_PROC("frCommSettings", "Sub SetNonButtonState",
+            faults::fsArgs("state", state, "include_regtype", include_regtype));
+    for (QWidget* w : controls<QWidget>()) {
+        if (!controlOf(w))
+            continue;
+        const QString name = w->objectName();
+        if (name.startsWith(QLatin1String("bt")) || w == labelLocalIP || w == cbRegno ||
+            (w == cbRegisterType && !include_regtype))
+            continue;
+        w->setEnabled(state);
+    }
+}
+
+void frCommSettings::SetNonLabelState(bool state)
+{
+    FS_PROC("frCommSettings", "Sub SetNonLabelState", faults::fsArgs("state", state));
+    labelRegNo->setEnabled(state);
+    lblRegType->setEnabled(state);
+    for (auto* arr : {&lblCommon, &lblSerial, &lblTcp})
+        for (auto& [i, l] : arr->members())
+            l->setEnabled(state);
+}
+
+void frCommSettings::DisableNonTcpThings(bool add_Ecr)
+{
+    FS_PROC("frCommSettings", "Sub DisableNonTcpThings", faults::fsArgs("add_Ecr", add_Ecr));
+    SetNonButtonState(false, true);
+    tbRegisterName->setEnabled(true);
+    frTransportType->setEnabled(true);
+    opTransport(1).setEnabled(true);
+    opTransport(2).setEnabled(true);
+    opTransport(0).setEnabled(false);
+    if (add_Ecr) {
+        opTransport(2).setValue(true);
+        cbRegisterType->setEnabled(true);
+        lblRegType->setEnabled(true);
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cbCommsLog, cbLogoWidth, cbRetries, tbNetworkName, tbNetworkPassword})
+        w->setEnabled(true);
+    for (auto* arr : {&lblCommon, &lblTcp})
+        for (auto& [i, l] : arr->members())
+            l->setEnabled(true);
+}
+
+void frCommSettings::opTransport_Click(int Index)
+{
+    // The chosen option is read when the register is saved.
+}
+
+void frCommSettings::Form_QueryUnload(bool& Cancel, int UnloadMode)
+{
+    FS_PROC("frCommSettings", "Sub Form_QueryUnload", faults::fsArgs("UnloadMode", UnloadMode));
+    int16_t cancel = Cancel ? -1 : 0;
+    HandleUnloadMode(edit_, cancel, int16_t(UnloadMode));
+    Cancel = cancel != 0;
+}
