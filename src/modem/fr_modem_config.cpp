@@ -5,6 +5,7 @@
 #include "common/null_safe.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -20,11 +21,13 @@ using platform::dao::Parameters;
 namespace {
 
 constexpr const char* kModule = "frModemConfig";
-const QString kAdd = QStringLiteral("Add New Setup");
+constexpr const char* kAddCaption = "Add New Setup";
+constexpr const char* kChangeCaption = "Change Details";
+constexpr const char* kProgramCaption = "Program Modem";
+const QString kAdd = QString::fromLatin1(kAddCaption);
 const QString kSaveNew = QStringLiteral("Save New Setup");
-const QString kChange = QStringLiteral("Change Details");
+const QString kChange = QString::fromLatin1(kChangeCaption);
 const QString kSaveChange = QStringLiteral("Save Details");
-const QString kCancel = QStringLiteral("Cancel");
 const QString kCancelAdd = QStringLiteral("Cancel Add");
 const QString kCancelChange = QStringLiteral("Cancel Change");
 constexpr long kYellow = 0x00FFFF;
@@ -49,129 +52,116 @@ void fill(ComboBox* list, const QStringList& entries)
         list->AddItem(e);
 }
 
-QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption, int x, int y, int w, int h)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    placeTwips(f, x, y, w, h);
-    return f;
-}
+using F = frModemConfig;
+constexpr WindowRow kWindow = {"Modem Setup Utility", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 8400,
+                               6000};
+constexpr const char* kWait = "Wait for OK?";
+constexpr const char* kStringTip = "Enter modem programming commands here WITHOUT the AT";
+constexpr ControlRow kControls[] = {
+    // Left column: the stored setups, the strings to send, the status line.
+    {.kind = Kind::Frame, .name = "fraConfigNumber", .caption = "Stored Modem Setups", .rect = {120, 60, 5760, 735},
+     .member = to<&F::fraConfigNumber>},
+    {.kind = Kind::Combo, .name = "cboModemConfigName", .rect = {120, 300, 5520, 315}, .parent = "fraConfigNumber",
+     .tip = "Select the setup stored in the database", .member = to<&F::cboModemConfigName>,
+     .click = call<&F::cboModemConfigName_Click>},
+    // In the list's place while a new setup is added.
+    {.kind = Kind::Text, .name = "txtModemConfigName", .rect = {120, 300, 5520, 315}, .parent = "fraConfigNumber",
+     .flags = flag::Hidden, .member = to<&F::txtModemConfigName>},
+    {.kind = Kind::Frame, .name = "fraSetupSettings", .caption = "Setup Strings to Send",
+     .rect = {120, 900, 5760, 4440}, .member = to<&F::fraSetupSettings>},
+    {.kind = Kind::Frame, .name = "fraPreamble", .caption = "Preamble", .rect = {120, 240, 4020, 1335},
+     .parent = "fraSetupSettings", .member = to<&F::fraPreamble>},
+    {.kind = Kind::Option, .name = "optPreamble", .caption = "Nothing", .rect = {120, 240, 3780, 255},
+     .parent = "fraPreamble", .index = 0, .member = to<&F::optPreamble>},
+    {.kind = Kind::Option, .name = "optPreamble", .caption = "Reset (Z)", .rect = {120, 495, 3780, 255},
+     .parent = "fraPreamble", .index = 1, .member = to<&F::optPreamble>},
+    {.kind = Kind::Option, .name = "optPreamble", .caption = "Factory Reset (&&F)", .rect = {120, 750, 3780, 255},
+     .parent = "fraPreamble", .index = 2, .member = to<&F::optPreamble>},
+    {.kind = Kind::Option, .name = "optPreamble", .caption = "Netcomm Factory Reset (&&F.)",
+     .rect = {120, 1005, 3780, 255}, .parent = "fraPreamble", .index = 3, .member = to<&F::optPreamble>},
+    {.kind = Kind::Check, .name = "chkWaitPreamble", .caption = kWait, .rect = {4260, 780, 1380, 255},
+     .parent = "fraSetupSettings", .tip = "Wait for an OK response from sending the preamble",
+     .member = to<&F::chkWaitPreamble>},
+    {.kind = Kind::Label, .name = "Label1", .caption = "String 1", .rect = {120, 1785, 735, 255},
+     .parent = "fraSetupSettings", .index = 0, .member = to<&F::Label1>},
+    {.kind = Kind::Text, .name = "txtString", .rect = {960, 1740, 3180, 315}, .parent = "fraSetupSettings", .index = 1,
+     .tip = kStringTip, .member = to<&F::txtString>},
+    {.kind = Kind::Check, .name = "chkWaitString", .caption = kWait, .rect = {4260, 1770, 1380, 255},
+     .parent = "fraSetupSettings", .index = 1, .tip = "Wait for an OK response from sending String 1 ",
+     .member = to<&F::chkWaitString>},
+    {.kind = Kind::Label, .name = "Label1", .caption = "String 2", .rect = {120, 2205, 735, 255},
+     .parent = "fraSetupSettings", .index = 1, .member = to<&F::Label1>},
+    {.kind = Kind::Text, .name = "txtString", .rect = {960, 2160, 3180, 315}, .parent = "fraSetupSettings", .index = 2,
+     .tip = kStringTip, .member = to<&F::txtString>},
+    {.kind = Kind::Check, .name = "chkWaitString", .caption = kWait, .rect = {4260, 2190, 1380, 255},
+     .parent = "fraSetupSettings", .index = 2, .tip = "Wait for an OK response from sending String 2",
+     .member = to<&F::chkWaitString>},
+    {.kind = Kind::Label, .name = "Label1", .caption = "String 3", .rect = {120, 2625, 735, 255},
+     .parent = "fraSetupSettings", .index = 2, .member = to<&F::Label1>},
+    {.kind = Kind::Text, .name = "txtString", .rect = {960, 2580, 3180, 315}, .parent = "fraSetupSettings", .index = 3,
+     .tip = kStringTip, .member = to<&F::txtString>},
+    {.kind = Kind::Check, .name = "chkWaitString", .caption = kWait, .rect = {4260, 2610, 1380, 255},
+     .parent = "fraSetupSettings", .index = 3, .tip = "Wait for an OK response from sending String 3",
+     .member = to<&F::chkWaitString>},
+    {.kind = Kind::Frame, .name = "fraPostamble", .caption = "Postamble", .rect = {120, 3000, 4020, 1215},
+     .parent = "fraSetupSettings", .member = to<&F::fraPostamble>},
+    {.kind = Kind::Option, .name = "optPostamble", .caption = "Nothing", .rect = {120, 240, 3780, 255},
+     .parent = "fraPostamble", .index = 0, .member = to<&F::optPostamble>},
+    {.kind = Kind::Option, .name = "optPostamble", .caption = "Store Current Configuration (&&W)",
+     .rect = {120, 540, 3780, 255}, .parent = "fraPostamble", .index = 1, .member = to<&F::optPostamble>},
+    {.kind = Kind::Option, .name = "optPostamble", .caption = "Store Current Configuration as Profile",
+     .rect = {120, 840, 3180, 255}, .parent = "fraPostamble", .index = 2, .member = to<&F::optPostamble>},
+    {.kind = Kind::Combo, .name = "cboProfileNumber", .rect = {3330, 810, 600, 315}, .parent = "fraPostamble",
+     .tip = "The profile number to store this setup in the modem", .member = to<&F::cboProfileNumber>},
+    {.kind = Kind::Check, .name = "chkWaitPostamble", .caption = kWait, .rect = {4260, 3540, 1380, 255},
+     .parent = "fraSetupSettings", .tip = "Wait for an OK response from sending the postamble",
+     .member = to<&F::chkWaitPostamble>},
+    {.kind = Kind::Label, .name = "lblModemStatus", .rect = {120, 5460, 5760, 315},
+     .flags = flag::Bordered | flag::AlignCenter, .member = to<&F::lblModemStatus>},
+    // Right column: the line settings above the buttons.
+    {.kind = Kind::Frame, .name = "fraPort", .caption = "Port Number", .rect = {6000, 60, 2280, 615},
+     .tip = "Com port the modem is connected to", .member = to<&F::fraPort>},
+    {.kind = Kind::Combo, .name = "cboPortNumber", .rect = {120, 240, 2040, 315}, .parent = "fraPort",
+     .member = to<&F::cboPortNumber>},
+    {.kind = Kind::Frame, .name = "fraBaud", .caption = "Baud Rate", .rect = {6000, 705, 2280, 615},
+     .tip = "Baud rate to program the modem at", .member = to<&F::fraBaud>},
+    {.kind = Kind::Combo, .name = "cboModemBaudRate", .rect = {120, 240, 2040, 315}, .parent = "fraBaud",
+     .member = to<&F::cboModemBaudRate>},
+    {.kind = Kind::Frame, .name = "fraParity", .caption = "Parity", .rect = {6000, 1350, 2280, 615},
+     .tip = "Parity to program the modem at", .member = to<&F::fraParity>},
+    {.kind = Kind::Combo, .name = "cboModemParity", .rect = {120, 240, 2040, 315}, .parent = "fraParity",
+     .member = to<&F::cboModemParity>},
+    {.kind = Kind::Frame, .name = "fraData", .caption = "Data Bits", .rect = {6000, 1995, 2280, 615},
+     .tip = "Data bits to program the modem at", .member = to<&F::fraData>},
+    {.kind = Kind::Combo, .name = "cboModemDataBits", .rect = {120, 240, 2040, 315}, .parent = "fraData",
+     .member = to<&F::cboModemDataBits>},
+    {.kind = Kind::Frame, .name = "fraStop", .caption = "Stop Bits", .rect = {6000, 2640, 2280, 615},
+     .tip = "Stop bits to program the modem at", .member = to<&F::fraStop>},
+    {.kind = Kind::Combo, .name = "cboModemStopBits", .rect = {120, 240, 2040, 315}, .parent = "fraStop",
+     .member = to<&F::cboModemStopBits>},
+    {.kind = Kind::Button, .name = "btDeleteSetup", .caption = "Delete Setup", .rect = {6000, 3480, 2280, 375},
+     .tip = "Delete the current setup", .member = to<&F::btDeleteSetup>, .click = call<&F::btDeleteSetup_Click>},
+    {.kind = Kind::Button, .name = "btAddSetup", .caption = kAddCaption, .rect = {6000, 3960, 2280, 375},
+     .tip = "Add a new modem setup", .member = to<&F::btAddSetup>, .click = call<&F::btAddSetup_Click>},
+    {.kind = Kind::Button, .name = "btChangeDetails", .caption = kChangeCaption, .rect = {6000, 4440, 2280, 375},
+     .tip = "Edit the displayed details", .member = to<&F::btChangeDetails>, .click = call<&F::btChangeDetails_Click>},
+    // The name is not checked when the focus goes to Cancel.
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Cancel", .rect = {6000, 4920, 2280, 375},
+     .tip = "Cancel the operation and close the form", .flags = flag::Cancel | flag::NoValidation,
+     .member = to<&F::btCancel>, .click = call<&F::btCancel_Click>},
+    {.kind = Kind::Button, .name = "btCommand", .caption = kProgramCaption, .rect = {6000, 5400, 2280, 375},
+     .tip = "Send the setup strings in the order shown", .flags = flag::Default, .member = to<&F::btCommand>,
+     .click = call<&F::btCommand_Click>},
+};
 
 }  // namespace
 
 frModemConfig::frModemConfig() : FormInstance(QStringLiteral("frModemConfig"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
+    setUpWindow(*this, kWindow);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setCaption(QStringLiteral("Modem Setup Utility"));
-    setClientSizeTwips(8400, 6000);
-    QWidget* c = clientArea();
-
-    // Left column: the stored setups, the strings to send, the status line.
-    fraConfigNumber = frame(c, QStringLiteral("fraConfigNumber"), QStringLiteral("Stored Modem Setups"), 120, 60, 5760,
-                            735);
-    cboModemConfigName = new ComboBox(fraConfigNumber, QStringLiteral("cboModemConfigName"));
-    cboModemConfigName->setToolTip(QStringLiteral("Select the setup stored in the database"));
-    placeTwips(cboModemConfigName, 120, 300, 5520, 315);
-    txtModemConfigName = new TextBox(fraConfigNumber, QStringLiteral("txtModemConfigName"));
-    txtModemConfigName->setGeometry(cboModemConfigName->geometry());
-    txtModemConfigName->setVisible(false);
-
-    fraSetupSettings = frame(c, QStringLiteral("fraSetupSettings"), QStringLiteral("Setup Strings to Send"), 120, 900,
-                             5760, 4440);
-    const QString wait = QStringLiteral("Wait for OK?");
-    auto waitBox = [&](const QString& name, int y, const QString& tip) {
-        auto* b = new CheckBox(fraSetupSettings, name, wait);
-        b->setToolTip(tip);
-        placeTwips(b, 4260, y, 1380, 255);
-        return b;
-    };
-    fraPreamble = frame(fraSetupSettings, QStringLiteral("fraPreamble"), QStringLiteral("Preamble"), 120, 240, 4020,
-                        1335);
-    const char* preambles[] = {"Nothing", "Reset (Z)", "Factory Reset (&&F)", "Netcomm Factory Reset (&&F.)"};
-    for (int i = 0; i < 4; ++i) {
-        auto* o = optPreamble.add(i, new OptionButton(fraPreamble, {}, QString::fromLatin1(preambles[i])));
-        placeTwips(o, 120, 240 + i * 255, 3780, 255);
-    }
-    chkWaitPreamble = waitBox(QStringLiteral("chkWaitPreamble"), 780,
-                              QStringLiteral("Wait for an OK response from sending the preamble"));
-    const char* stringTips[] = {"Wait for an OK response from sending String 1 ",
-                                "Wait for an OK response from sending String 2",
-                                "Wait for an OK response from sending String 3"};
-    for (int i = 1; i <= 3; ++i) {
-        const int y = 1740 + (i - 1) * 420;
-        auto* l = Label1.add(i - 1, new Label(fraSetupSettings, {}, QStringLiteral("String %1").arg(i)));
-        placeTwips(l, 120, y + 45, 735, 255);
-        auto* t = txtString.add(i, new TextBox(fraSetupSettings));
-        t->setToolTip(QStringLiteral("Enter modem programming commands here WITHOUT the AT"));
-        placeTwips(t, 960, y, 3180, 315);
-        auto* w = chkWaitString.add(i, new CheckBox(fraSetupSettings, {}, wait));
-        w->setToolTip(QString::fromLatin1(stringTips[i - 1]));
-        placeTwips(w, 4260, y + 30, 1380, 255);
-    }
-    fraPostamble = frame(fraSetupSettings, QStringLiteral("fraPostamble"), QStringLiteral("Postamble"), 120, 3000,
-                         4020, 1215);
-    const char* postambles[] = {"Nothing", "Store Current Configuration (&&W)", "Store Current Configuration as Profile"};
-    for (int i = 0; i < 3; ++i) {
-        auto* o = optPostamble.add(i, new OptionButton(fraPostamble, {}, QString::fromLatin1(postambles[i])));
-        placeTwips(o, 120, 240 + i * 300, i == 2 ? 3180 : 3780, 255);
-    }
-    cboProfileNumber = new ComboBox(fraPostamble, QStringLiteral("cboProfileNumber"));
-    cboProfileNumber->setToolTip(QStringLiteral("The profile number to store this setup in the modem"));
-    placeTwips(cboProfileNumber, 3330, 810, 600, 315);
-    chkWaitPostamble = waitBox(QStringLiteral("chkWaitPostamble"), 3540,
-                               QStringLiteral("Wait for an OK response from sending the postamble"));
-
-    lblModemStatus = new Label(c, QStringLiteral("lblModemStatus"));
-    lblModemStatus->setBorderStyle(1);
-    lblModemStatus->setAlignment(vbCenter);
-    placeTwips(lblModemStatus, 120, 5460, 5760, 315);
-
-    // Right column: the line settings above the buttons.
-    struct LineFrame {
-        QGroupBox** frame;
-        const char *name, *caption, *tip, *list;
-        ComboBox** box;
-    };
-    const LineFrame lines[] = {
-        {&fraPort, "fraPort", "Port Number", "Com port the modem is connected to", "cboPortNumber", &cboPortNumber},
-        {&fraBaud, "fraBaud", "Baud Rate", "Baud rate to program the modem at", "cboModemBaudRate", &cboModemBaudRate},
-        {&fraParity, "fraParity", "Parity", "Parity to program the modem at", "cboModemParity", &cboModemParity},
-        {&fraData, "fraData", "Data Bits", "Data bits to program the modem at", "cboModemDataBits", &cboModemDataBits},
-        {&fraStop, "fraStop", "Stop Bits", "Stop bits to program the modem at", "cboModemStopBits", &cboModemStopBits},
-    };
-    for (int i = 0; i < 5; ++i) {
-        const LineFrame& l = lines[i];
-        *l.frame = frame(c, QString::fromLatin1(l.name), QString::fromLatin1(l.caption), 6000, 60 + i * 645, 2280, 615);
-        (*l.frame)->setToolTip(QString::fromLatin1(l.tip));
-        *l.box = new ComboBox(*l.frame, QString::fromLatin1(l.list));
-        placeTwips(*l.box, 120, 240, 2040, 315);
-    }
-    auto button = [&](const QString& name, const QString& caption, const QString& tip, int i) {
-        auto* b = new CommandButton(c, name, caption);
-        b->setToolTip(tip);
-        placeTwips(b, 6000, 3480 + i * 480, 2280, 375);
-        return b;
-    };
-    btDeleteSetup = button(QStringLiteral("btDeleteSetup"), QStringLiteral("Delete Setup"),
-                           QStringLiteral("Delete the current setup"), 0);
-    btAddSetup = button(QStringLiteral("btAddSetup"), kAdd, QStringLiteral("Add a new modem setup"), 1);
-    btChangeDetails = button(QStringLiteral("btChangeDetails"), kChange, QStringLiteral("Edit the displayed details"), 2);
-    btCancel = button(QStringLiteral("btCancel"), kCancel, QStringLiteral("Cancel the operation and close the form"), 3);
-    btCommand = button(QStringLiteral("btCommand"), QStringLiteral("Program Modem"),
-                       QStringLiteral("Send the setup strings in the order shown"), 4);
-    // The name is not checked when the focus goes to Cancel.
-    btCancel->CausesValidation = false;
-    setCancelButton(btCancel);
-    setDefaultButton(btCommand);
-
-    cboModemConfigName->Click = [this] { cboModemConfigName_Click(); };
-    btAddSetup->Click = [this] { btAddSetup_Click(); };
-    btChangeDetails->Click = [this] { btChangeDetails_Click(); };
-    btDeleteSetup->Click = [this] { btDeleteSetup_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
-    btCommand->Click = [this] { btCommand_Click(); };
+    buildControls(*this, kControls);
     txtModemConfigName->KeyPress = [this](int& k) { txtModemConfigName_KeyPress(k); };
     txtModemConfigName->Validate = [this](bool& Cancel) { txtModemConfigName_Validate(Cancel); };
     bindFields();
@@ -246,7 +236,7 @@ void frModemConfig::wireCommands()
     setup.cancelling = &cancelling_;
     setup.hasRecords = [this] { return cboModemConfigName->ListCount() > 0; };
     edit_.setUp(std::move(setup));
-    program_.setUp(btCommand, QStringLiteral("Program Modem"), QStringLiteral("Working . . ."));
+    program_.setUp(btCommand, QString::fromLatin1(kProgramCaption), QStringLiteral("Working . . ."));
     edit_.opened = [this](int32_t state) {
         cancelling_ = false;
         lblModemStatus->setCaption(QString());

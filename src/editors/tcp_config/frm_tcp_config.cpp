@@ -9,6 +9,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/fds.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/vb.h"
 
@@ -23,16 +24,6 @@ constexpr const char* kModule = "frmTcpConfig";
 const QString kWhite = QString::number(0xFFFFFF);
 const QString kNoDataEnd = QStringLiteral("\r\n\r\nNB: This option is only applicable to the Orvanix TCP/IP "
                                           "Interfaces for Veltra ECR's.");
-
-QFont boldFont()
-{
-    return vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-}
-
-QFont plainFont()
-{
-    return vbFont(QStringLiteral("MS Sans Serif"), 8.25, false);
-}
 
 QStringList numbers(int last)
 {
@@ -50,418 +41,343 @@ void fill(ComboBox* list, const QStringList& items, int chosen)
     list->setListIndex(chosen);
 }
 
+using F = frmTcpConfig;
+// 10710 by 8400 twips with the border and the title bar.
+constexpr WindowRow kWindow = {"TCP/IP Configuration", BorderStyle::FixedSingle, StartUpPosition::CenterOwner,
+                               10710 - 120, 8400 - 480};
+constexpr FontSpec kSansSerif = {"MS Sans Serif", 8.25};
+constexpr const char* kTcp = "SSTabTcp";
+constexpr const char* kGaming = "SSTabGaming";
+// The entries' bold captions; a check box's box at its caption's right end.
+constexpr std::uint32_t kCaption = flag::NoWrap | flag::Bold;
+constexpr std::uint32_t kTick = flag::CaptionLeft | flag::Bold;
+// Tab index 0 is the register list's.
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "lblNoData", .rect = {5760, 120, 4740, 1335},
+     .flags = flag::WordWrap | flag::AlignCenter, .member = to<&F::lblNoData>},
+    {.kind = Kind::Tabs, .name = "SSTabTcp", .caption = "TCP/IP|Modem|Email|Gaming", .rect = {120, 1560, 10350, 5640},
+     .tabIndex = 1, .member = to<&F::SSTabTcp>},
+    // The whole of the Gaming tab's page.
+    {.kind = Kind::Tabs, .name = "SSTabGaming", .caption = "Server|Accrue|Redeem|Misc", .rect = {30, 330, 10290, 5280},
+     .parent = kTcp, .page = 3, .tabIndex = 16, .member = to<&F::SSTabGaming>},
+    {.kind = Kind::Button, .name = "btEdit", .caption = "&Edit", .rect = {6600, 7380, 1215, 375}, .tabIndex = 61,
+     .tip = "Edit/Accept the changes", .member = to<&F::btEdit>, .click = call<&F::btEdit_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {7920, 7380, 1215, 375}, .tabIndex = 62,
+     .tip = "Restore the previous values", .flags = flag::NoValidation, .member = to<&F::btCancel>,
+     .click = call<&F::btCancel_Click>},
+    {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {9240, 7380, 1215, 375}, .tabIndex = 63,
+     .tip = "Close the form", .member = to<&F::btClose>, .click = call<&F::btClose_Click>},
+    // Tab "TCP/IP"
+    {.kind = Kind::Label, .name = "label", .caption = "Gateway Address", .rect = {270, 735, 2160, 255}, .parent = kTcp,
+     .page = 0, .index = 0, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGatewayAddress", .rect = {2550, 690, 2400, 315}, .parent = kTcp, .page = 0,
+     .tabIndex = 2, .font = kSansSerif, .member = to<&F::txtGatewayAddress>},
+    {.kind = Kind::Label, .name = "label", .caption = "DNS Server Address", .rect = {270, 1215, 2160, 255},
+     .parent = kTcp, .page = 0, .index = 1, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtDNSServerAddress", .rect = {2550, 1170, 2400, 315}, .parent = kTcp, .page = 0,
+     .tabIndex = 3, .font = kSansSerif, .member = to<&F::txtDNSServerAddress>},
+    {.kind = Kind::Frame, .name = "fraTLog", .caption = "T-Log", .rect = {270, 1770, 7200, 1335}, .parent = kTcp,
+     .page = 0, .member = to<&F::fraTLog>},
+    {.kind = Kind::Label, .name = "label", .caption = "T-Log Server Address", .rect = {120, 405, 2160, 255},
+     .parent = "fraTLog", .index = 2, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtTLogServerAddress", .rect = {2280, 360, 2400, 315}, .parent = "fraTLog",
+     .tabIndex = 4, .font = kSansSerif, .member = to<&F::txtTLogServerAddress>},
+    {.kind = Kind::Check, .name = "chkTLogSendingEnabled", .caption = "Enable Sending of T-Log Data to T-Log Server",
+     .rect = {120, 840, 4560, 255}, .parent = "fraTLog", .tabIndex = 5,
+     .tip = "Check to allow sending of T-Log Data to the T-Log Server", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkTLogSendingEnabled>},
+    // Tab "Modem"
+    {.kind = Kind::Label, .name = "lblSerial", .caption = "Baud Rate", .rect = {270, 735, 1560, 255}, .parent = kTcp,
+     .page = 1, .flags = kCaption, .font = kSansSerif, .member = to<&F::lblSerial>},
+    {.kind = Kind::Combo, .name = "cboModemBaudRate", .rect = {1950, 690, 1215, 315}, .parent = kTcp, .page = 1,
+     .tabIndex = 6, .tip = "Modem Baud Rate or WorldPad On-Line Baud Rate", .font = kSansSerif,
+     .member = to<&F::cboModemBaudRate>},
+    {.kind = Kind::Label, .name = "label", .caption = "Modem Retries", .rect = {270, 1215, 1560, 255}, .parent = kTcp,
+     .page = 1, .index = 3, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboModemRetries", .rect = {1950, 1170, 1215, 315}, .parent = kTcp, .page = 1,
+     .tabIndex = 7, .font = kSansSerif, .member = to<&F::cboModemRetries>},
+    {.kind = Kind::Label, .name = "label", .caption = "Modem Timeout", .rect = {270, 1695, 1560, 255}, .parent = kTcp,
+     .page = 1, .index = 4, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboModemTimeout", .rect = {1950, 1650, 1215, 315}, .parent = kTcp, .page = 1,
+     .tabIndex = 8, .font = kSansSerif, .member = to<&F::cboModemTimeout>},
+    {.kind = Kind::Label, .name = "label", .caption = "Modem Holdoff", .rect = {270, 2175, 1560, 255}, .parent = kTcp,
+     .page = 1, .index = 5, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboModemHoldoff", .rect = {1950, 2130, 1215, 315}, .parent = kTcp, .page = 1,
+     .tabIndex = 9, .font = kSansSerif, .member = to<&F::cboModemHoldoff>},
+    {.kind = Kind::Label, .name = "label", .caption = "Connect Using", .rect = {270, 2655, 1560, 255}, .parent = kTcp,
+     .page = 1, .index = 6, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboConnectUsing", .rect = {1950, 2610, 1215, 315}, .parent = kTcp, .page = 1,
+     .tabIndex = 10, .font = kSansSerif, .member = to<&F::cboConnectUsing>},
+    {.kind = Kind::Label, .name = "label", .caption = "ISP Phone Number", .rect = {3870, 735, 1800, 255},
+     .parent = kTcp, .page = 1, .index = 7, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtISPPhoneNumber", .rect = {5790, 690, 3000, 315}, .parent = kTcp, .page = 1,
+     .tabIndex = 11, .font = kSansSerif, .member = to<&F::txtISPPhoneNumber>},
+    {.kind = Kind::Label, .name = "label", .caption = "ISP User Name", .rect = {3870, 1215, 1800, 255}, .parent = kTcp,
+     .page = 1, .index = 8, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtISPUserName", .rect = {5790, 1170, 3000, 315}, .parent = kTcp, .page = 1,
+     .tabIndex = 12, .font = kSansSerif, .member = to<&F::txtISPUserName>},
+    {.kind = Kind::Label, .name = "label", .caption = "ISP Password", .rect = {3870, 1695, 1800, 255}, .parent = kTcp,
+     .page = 1, .index = 9, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtISPPassword", .rect = {5790, 1650, 3000, 315}, .parent = kTcp, .page = 1,
+     .tabIndex = 13, .flags = flag::Password, .font = kSansSerif, .member = to<&F::txtISPPassword>},
+    // Tab "Email"
+    {.kind = Kind::Label, .name = "label", .caption = "SMTP Server", .rect = {270, 735, 1800, 255}, .parent = kTcp,
+     .page = 2, .index = 10, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtSMTPServer", .rect = {2190, 690, 4800, 315}, .parent = kTcp, .page = 2,
+     .tabIndex = 14, .font = kSansSerif, .member = to<&F::txtSMTPServer>},
+    {.kind = Kind::Label, .name = "label", .caption = "Email Recipient", .rect = {270, 1215, 1800, 255}, .parent = kTcp,
+     .page = 2, .index = 11, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtEmailRecipient", .rect = {2190, 1170, 4800, 315}, .parent = kTcp, .page = 2,
+     .tabIndex = 15, .font = kSansSerif, .member = to<&F::txtEmailRecipient>},
+    // Tab "Gaming", page "Server"
+    {.kind = Kind::Label, .name = "label", .caption = "Interface", .rect = {150, 615, 1440, 255}, .parent = kGaming,
+     .page = 0, .index = 12, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingInterface", .rect = {1710, 570, 2400, 315}, .parent = kGaming, .page = 0,
+     .tabIndex = 17, .font = kSansSerif, .member = to<&F::cboGamingInterface>,
+     .click = call<&F::cboGamingInterface_Click>},
+    {.kind = Kind::Label, .name = "label", .caption = "System ID", .rect = {150, 1095, 1440, 255}, .parent = kGaming,
+     .page = 0, .index = 13, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingSystemID", .rect = {1710, 1050, 1335, 315}, .parent = kGaming, .page = 0,
+     .tabIndex = 18, .font = kSansSerif, .member = to<&F::txtGamingSystemID>},
+    {.kind = Kind::Label, .name = "label", .caption = "Server Port", .rect = {150, 1575, 1440, 255}, .parent = kGaming,
+     .page = 0, .index = 14, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingServerPort", .rect = {1710, 1530, 1335, 315}, .parent = kGaming, .page = 0,
+     .tabIndex = 19, .font = kSansSerif, .member = to<&F::txtGamingServerPort>},
+    {.kind = Kind::Label, .name = "label", .caption = "Server Address", .rect = {150, 2055, 1440, 255},
+     .parent = kGaming, .page = 0, .index = 15, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingServerAddress", .rect = {1710, 2010, 2400, 315}, .parent = kGaming,
+     .page = 0, .tabIndex = 20, .font = kSansSerif, .member = to<&F::txtGamingServerAddress>},
+    {.kind = Kind::Label, .name = "label", .caption = "Register Name", .rect = {150, 2535, 1440, 255},
+     .parent = kGaming, .page = 0, .index = 16, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingRegisterName", .rect = {1710, 2490, 2400, 315}, .parent = kGaming, .page = 0,
+     .tabIndex = 21, .tip = "The Register Name which will identify the transaction on some Gaming Servers",
+     .font = kSansSerif, .member = to<&F::txtGamingRegisterName>},
+    {.kind = Kind::Label, .name = "label", .caption = "MCR Track Number", .rect = {4590, 615, 1800, 255},
+     .parent = kGaming, .page = 0, .index = 17, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboMCRTrack", .rect = {6510, 570, 1335, 315}, .parent = kGaming, .page = 0,
+     .tabIndex = 22, .font = kSansSerif, .member = to<&F::cboMCRTrack>},
+    {.kind = Kind::Label, .name = "label", .caption = "Points Tab", .rect = {4590, 1095, 1800, 255}, .parent = kGaming,
+     .page = 0, .index = 18, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingPointsTab", .rect = {6510, 1050, 1335, 315}, .parent = kGaming, .page = 0,
+     .tabIndex = 23, .tip = "The number of decimal places for points", .font = kSansSerif,
+     .member = to<&F::cboGamingPointsTab>},
+    {.kind = Kind::Frame, .name = "fraTransactionIDs", .caption = "Calvera Transaction ID's",
+     .rect = {150, 3090, 4560, 1680}, .parent = kGaming, .page = 0, .member = to<&F::fraTransactionIDs>},
+    {.kind = Kind::Button, .name = "cmdEditTransactionID", .caption = "Edit ID's", .rect = {120, 720, 1200, 375},
+     .parent = "fraTransactionIDs", .tabIndex = 24, .member = to<&F::cmdEditTransactionID>,
+     .click = call<&F::cmdEditTransactionID_Click>},
+    {.kind = Kind::Label, .name = "lblTransIdLow", .caption = "Low", .rect = {1560, 345, 840, 255},
+     .parent = "fraTransactionIDs", .flags = kCaption, .font = kSansSerif, .member = to<&F::lblTransIdLow>},
+    {.kind = Kind::Text, .name = "txtGamingTransIdLow", .rect = {2400, 300, 1800, 315}, .parent = "fraTransactionIDs",
+     .tabIndex = 25, .tip = "The low end of the Transaction ID Range for this ECR",
+     .flags = flag::AlignRight | flag::Bold, .font = kSansSerif, .member = to<&F::txtGamingTransIdLow>},
+    {.kind = Kind::Label, .name = "lbltransIdHigh", .caption = "High", .rect = {1560, 765, 840, 255},
+     .parent = "fraTransactionIDs", .flags = kCaption, .font = kSansSerif, .member = to<&F::lbltransIdHigh>},
+    {.kind = Kind::Text, .name = "txtGamingTransIdHigh", .rect = {2400, 720, 1800, 315}, .parent = "fraTransactionIDs",
+     .tabIndex = 26, .tip = "The high end of the Transaction ID Range for this ECR",
+     .flags = flag::AlignRight | flag::Bold, .font = kSansSerif, .member = to<&F::txtGamingTransIdHigh>},
+    {.kind = Kind::Label, .name = "lblTransIdCurrent", .caption = "Current", .rect = {1560, 1185, 840, 255},
+     .parent = "fraTransactionIDs", .flags = kCaption, .font = kSansSerif, .member = to<&F::lblTransIdCurrent>},
+    {.kind = Kind::Text, .name = "txtGamingTransIdCurrent", .rect = {2400, 1140, 1800, 315},
+     .parent = "fraTransactionIDs", .tabIndex = 27,
+     .tip = "The current Transaction ID within the above range for this ECR", .flags = flag::AlignRight | flag::Bold,
+     .font = kSansSerif, .member = to<&F::txtGamingTransIdCurrent>},
+    // Page "Accrue"
+    {.kind = Kind::Frame, .name = "fraAccrue", .caption = "Accrual Settings", .rect = {150, 450, 7440, 3480},
+     .parent = kGaming, .page = 1, .flags = flag::Bold, .font = kSansSerif, .member = to<&F::fraAccrue>},
+    {.kind = Kind::Label, .name = "label", .caption = "Account", .rect = {120, 405, 3240, 255}, .parent = "fraAccrue",
+     .index = 19, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingAccrueAcc", .rect = {3480, 360, 1335, 315}, .parent = "fraAccrue",
+     .tabIndex = 28, .tip = "The account to accrue points to", .font = kSansSerif,
+     .member = to<&F::cboGamingAccrueAcc>},
+    {.kind = Kind::Label, .name = "label", .caption = "Conversion Rate", .rect = {120, 825, 3240, 255},
+     .parent = "fraAccrue", .index = 20, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingAccrueConv", .rect = {3480, 780, 1335, 315}, .parent = "fraAccrue",
+     .tabIndex = 29,
+     .tip = "This is the number that the sale value (displayed) is multiplied by to calculate points to accrue",
+     .flags = flag::AlignRight, .font = kSansSerif, .member = to<&F::txtGamingAccrueConv>},
+    {.kind = Kind::Label, .name = "label", .caption = "Rounding", .rect = {120, 1245, 3240, 255}, .parent = "fraAccrue",
+     .index = 21, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingAccrueRounding", .rect = {3480, 1200, 1335, 315}, .parent = "fraAccrue",
+     .tabIndex = 30, .tip = "Accrued points are rounded using this method", .font = kSansSerif,
+     .member = to<&F::cboGamingAccrueRounding>},
+    {.kind = Kind::Label, .name = "label", .caption = "Minimum Level", .rect = {120, 1665, 3240, 255},
+     .parent = "fraAccrue", .index = 22, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingAccrueMinLevel", .rect = {3480, 1620, 1335, 315}, .parent = "fraAccrue",
+     .tabIndex = 31, .tip = "Cannot accrue less than this number (per transaction)", .flags = flag::AlignRight,
+     .font = kSansSerif, .member = to<&F::txtGamingAccrueMinLevel>},
+    {.kind = Kind::Label, .name = "label", .caption = "Maximum Level", .rect = {120, 2085, 3240, 255},
+     .parent = "fraAccrue", .index = 23, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingAccrueMaxLevel", .rect = {3480, 2040, 1335, 315}, .parent = "fraAccrue",
+     .tabIndex = 32, .tip = "Cannot accrue more than this number (per transaction)", .flags = flag::AlignRight,
+     .font = kSansSerif, .member = to<&F::txtGamingAccrueMaxLevel>},
+    {.kind = Kind::Label, .name = "label", .caption = "Multiples of", .rect = {120, 2505, 3240, 255},
+     .parent = "fraAccrue", .index = 24, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingAccrueMultiple", .rect = {3480, 2460, 1335, 315}, .parent = "fraAccrue",
+     .tabIndex = 33, .tip = "Points can only be accrued in multiples of this number", .flags = flag::AlignRight,
+     .font = kSansSerif, .member = to<&F::txtGamingAccrueMultiple>},
+    {.kind = Kind::Label, .name = "label", .caption = "ComputaGame Re-Conversion Rate", .rect = {120, 2925, 3240, 255},
+     .parent = "fraAccrue", .index = 25, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingComputaGameReConvertRate", .rect = {3480, 2880, 1335, 315},
+     .parent = "fraAccrue", .tabIndex = 34, .tip = "This Rate used to convert Points back to Dollars for ComputaGame.",
+     .flags = flag::AlignRight, .font = kSansSerif, .member = to<&F::txtGamingComputaGameReConvertRate>},
+    // Page "Redeem"
+    {.kind = Kind::Frame, .name = "fraRedeem", .caption = "Redemption Settings", .rect = {150, 450, 4080, 3060},
+     .parent = kGaming, .page = 2, .flags = flag::Bold, .font = kSansSerif, .member = to<&F::fraRedeem>},
+    {.kind = Kind::Label, .name = "label", .caption = "Account", .rect = {120, 405, 1800, 255}, .parent = "fraRedeem",
+     .index = 26, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingRedeemAcc", .rect = {2040, 360, 1335, 315}, .parent = "fraRedeem",
+     .tabIndex = 35, .tip = "The account to redeem points from", .font = kSansSerif,
+     .member = to<&F::cboGamingRedeemAcc>},
+    {.kind = Kind::Label, .name = "label", .caption = "Conversion Rate", .rect = {120, 825, 1800, 255},
+     .parent = "fraRedeem", .index = 27, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingRedeemConv", .rect = {2040, 780, 1335, 315}, .parent = "fraRedeem",
+     .tabIndex = 36,
+     .tip = "This is the number that the sale value (displayed) is multiplied by to calculate points to redeem",
+     .flags = flag::AlignRight, .font = kSansSerif, .member = to<&F::txtGamingRedeemConv>},
+    {.kind = Kind::Label, .name = "label", .caption = "Rounding", .rect = {120, 1245, 1800, 255}, .parent = "fraRedeem",
+     .index = 28, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingRedeemRounding", .rect = {2040, 1200, 1335, 315}, .parent = "fraRedeem",
+     .tabIndex = 37, .tip = "Redeemed points are rounded using this method", .font = kSansSerif,
+     .member = to<&F::cboGamingRedeemRounding>},
+    {.kind = Kind::Label, .name = "label", .caption = "Minimum Level", .rect = {120, 1665, 1800, 255},
+     .parent = "fraRedeem", .index = 29, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingRedeemMinLevel", .rect = {2040, 1620, 1335, 315}, .parent = "fraRedeem",
+     .tabIndex = 38, .tip = "Cannot redeem less than this number (per transaction)", .flags = flag::AlignRight,
+     .font = kSansSerif, .member = to<&F::txtGamingRedeemMinLevel>},
+    {.kind = Kind::Label, .name = "label", .caption = "Maximum Level", .rect = {120, 2085, 1800, 255},
+     .parent = "fraRedeem", .index = 30, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingRedeemMaxLevel", .rect = {2040, 2040, 1335, 315}, .parent = "fraRedeem",
+     .tabIndex = 39, .tip = "Cannot redeem more than this number (per transaction)", .flags = flag::AlignRight,
+     .font = kSansSerif, .member = to<&F::txtGamingRedeemMaxLevel>},
+    {.kind = Kind::Label, .name = "label", .caption = "Multiples of", .rect = {120, 2505, 1800, 255},
+     .parent = "fraRedeem", .index = 31, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Text, .name = "txtGamingRedeemMultiple", .rect = {2040, 2460, 1335, 315}, .parent = "fraRedeem",
+     .tabIndex = 40, .tip = "Points can only be redeemed in multiples of this number", .flags = flag::AlignRight,
+     .font = kSansSerif, .member = to<&F::txtGamingRedeemMultiple>},
+    {.kind = Kind::Frame, .name = "Frame2", .caption = "Redemption Flags", .rect = {4350, 450, 5760, 3660},
+     .parent = kGaming, .page = 2, .flags = flag::Bold, .font = kSansSerif, .member = to<&F::Frame2>},
+    {.kind = Kind::Check, .name = "chkGamingAllowVoids", .caption = "Allow Void Transactions to Redeem",
+     .rect = {120, 300, 5400, 255}, .parent = "Frame2", .tabIndex = 41,
+     .tip = "Check to allow points redemption in Void Mode", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkGamingAllowVoids>},
+    {.kind = Kind::Check, .name = "chkGamingAllowRefunds", .caption = "Allow Refund Transactions to Redeem",
+     .rect = {120, 660, 5400, 255}, .parent = "Frame2", .tabIndex = 42,
+     .tip = "Check to allow points redemption in Refund Mode", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkGamingAllowRefunds>},
+    {.kind = Kind::Check, .name = "chkGamingPreCheckPoints", .caption = "Pre-Check Points Sufficiency",
+     .rect = {120, 1020, 5400, 255}, .parent = "Frame2", .tabIndex = 43,
+     .tip = "Allow Pre-Check of points in Pay-ByPoints (before contacting server).", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkGamingPreCheckPoints>},
+    {.kind = Kind::Check, .name = "chkGamingAllowPPtsOnServerTimeout", .caption = "Allow P/Pts on Server Timeout",
+     .rect = {120, 1380, 5400, 255}, .parent = "Frame2", .tabIndex = 44,
+     .tip = "Allow Pay-By-Points to proceed even if server didn't respond.", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkGamingAllowPPtsOnServerTimeout>},
+    {.kind = Kind::Check, .name = "chkGamingSuppressErrorOnServerTimeout",
+     .caption = "Suppress Error on Server Timeout", .rect = {120, 1740, 5400, 255}, .parent = "Frame2", .tabIndex = 45,
+     .tip = "Suppress error message on operator display when server times out on a Redeem", .flags = kTick,
+     .font = kSansSerif, .member = to<&F::chkGamingSuppressErrorOnServerTimeout>},
+    {.kind = Kind::Check, .name = "chkGamingDisallowPartPPts", .caption = "Disallow Partial Pay By Points",
+     .rect = {120, 2100, 5400, 255}, .parent = "Frame2", .tabIndex = 46,
+     .tip = "Tick to not allow partial Payment By Points", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkGamingDisallowPartPPts>},
+    {.kind = Kind::Check, .name = "chkDisallowPartVisaTend", .caption = "Disallow Partial Pay By Visa Cash Tender",
+     .rect = {120, 2460, 5400, 255}, .parent = "Frame2", .tabIndex = 47,
+     .tip = "Tick to not allow partial Payment By Visa Cash (World Pad)", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkDisallowPartVisaTend>},
+    {.kind = Kind::Check, .name = "chkGamingRestrictPPtsToAccruePoints",
+     .caption = "Restrict P/Pts to Transaction Accrue Points", .rect = {120, 2820, 5400, 255}, .parent = "Frame2",
+     .tabIndex = 48, .tip = "Tick to restrict the maximum number of points to Redeem to no more than you would Accrue",
+     .flags = kTick, .font = kSansSerif, .member = to<&F::chkGamingRestrictPPtsToAccruePoints>},
+    {.kind = Kind::Check, .name = "chkGamingRestrictPPtsToOncePerTransaction",
+     .caption = "Restrict P/Pts to One Per Transaction", .rect = {120, 3180, 5400, 255}, .parent = "Frame2",
+     .tabIndex = 49, .tip = "Tick to restrict Pay By Points to once per transaction", .flags = kTick,
+     .font = kSansSerif, .member = to<&F::chkGamingRestrictPPtsToOncePerTransaction>},
+    // Page "Misc"
+    {.kind = Kind::Label, .name = "label", .caption = "Server Timeout", .rect = {150, 615, 2400, 255},
+     .parent = kGaming, .page = 3, .index = 32, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingServerTimeout", .rect = {2670, 570, 1695, 315}, .parent = kGaming,
+     .page = 3, .tabIndex = 50, .tip = "How long to wait for the Gaming Server to respond.", .font = kSansSerif,
+     .member = to<&F::cboGamingServerTimeout>},
+    {.kind = Kind::Label, .name = "label", .caption = "Countdown Timer", .rect = {150, 1035, 2400, 255},
+     .parent = kGaming, .page = 3, .index = 33, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingCountdownTimer", .rect = {2670, 990, 1695, 315}, .parent = kGaming,
+     .page = 3, .tabIndex = 51,
+     .tip = "How long  (in seconds) you have to start a transaction after the Gaming Server responds.",
+     .font = kSansSerif, .member = to<&F::cboGamingCountdownTimer>},
+    {.kind = Kind::Label, .name = "label", .caption = "Redeem Timeout", .rect = {150, 1455, 2400, 255},
+     .parent = kGaming, .page = 3, .index = 34, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingServerRedeemTimeout", .rect = {2670, 1410, 1695, 315}, .parent = kGaming,
+     .page = 3, .tabIndex = 52, .tip = "How long to wait for the Gaming Server to respond to a redeem request.",
+     .font = kSansSerif, .member = to<&F::cboGamingServerRedeemTimeout>},
+    {.kind = Kind::Label, .name = "label", .caption = "Member Price Level", .rect = {150, 1875, 2400, 255},
+     .parent = kGaming, .page = 3, .index = 35, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingMemberPricelevel", .rect = {2670, 1830, 1695, 315}, .parent = kGaming,
+     .page = 3, .tabIndex = 53, .tip = "Change to this price level when the member card is swiped", .font = kSansSerif,
+     .member = to<&F::cboGamingMemberPricelevel>},
+    {.kind = Kind::Label, .name = "label", .caption = "Points Calculation", .rect = {150, 2295, 2400, 255},
+     .parent = kGaming, .page = 3, .index = 36, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingPointsCalc", .rect = {2670, 2250, 1695, 315}, .parent = kGaming, .page = 3,
+     .tabIndex = 54, .tip = "Points are calculated using this method", .font = kSansSerif,
+     .member = to<&F::cboGamingPointsCalc>},
+    {.kind = Kind::Label, .name = "label", .caption = "Card Digits to Display", .rect = {150, 2715, 2400, 255},
+     .parent = kGaming, .page = 3, .index = 37, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingCardDigitsToDisplay", .rect = {2670, 2670, 1695, 315}, .parent = kGaming,
+     .page = 3, .tabIndex = 55, .tip = "The member number is this many digits from the RHS (0 = Display All)",
+     .font = kSansSerif, .member = to<&F::cboGamingCardDigitsToDisplay>},
+    {.kind = Kind::Label, .name = "label", .caption = "Posn of Turbo '=' Sign", .rect = {150, 3135, 2400, 255},
+     .parent = kGaming, .page = 3, .index = 38, .flags = kCaption, .font = kSansSerif, .member = to<&F::label>},
+    {.kind = Kind::Combo, .name = "cboGamingPosnEqualSign", .rect = {2670, 3090, 1695, 315}, .parent = kGaming,
+     .page = 3, .tabIndex = 56,
+     .tip = "The position of the 'equal' sign in the card number used by some older Turbo NSW Sites",
+     .font = kSansSerif, .member = to<&F::cboGamingPosnEqualSign>},
+    // Right of the lists (2640 + 1695), not over them.
+    {.kind = Kind::Check, .name = "chkAllowManualCardEntryMGRmode", .caption = "Allow Manual Card Entry in MGR Mode",
+     .rect = {4470, 570, 5640, 255}, .parent = kGaming, .page = 3, .tabIndex = 57,
+     .tip = "Check to allow manual card number entry in MGR Mode", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkAllowManualCardEntryMGRmode>},
+    {.kind = Kind::Check, .name = "chkAllowManualCardEntryVOIDmode", .caption = "Allow Manual Card Entry in VOID Mode",
+     .rect = {4470, 990, 5640, 255}, .parent = kGaming, .page = 3, .tabIndex = 58,
+     .tip = "Check to allow manual card number entry in VOID Mode", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkAllowManualCardEntryVOIDmode>},
+    {.kind = Kind::Check, .name = "chkAllowManualCardEntryREGmode", .caption = "Allow Manual Card Entry in REG Mode",
+     .rect = {4470, 1410, 5640, 255}, .parent = kGaming, .page = 3, .tabIndex = 59,
+     .tip = "Check to allow manual card number entry in REG Mode", .flags = kTick, .font = kSansSerif,
+     .member = to<&F::chkAllowManualCardEntryREGmode>},
+    {.kind = Kind::Check, .name = "chkAllowPPtsOnManualCardEntryREGmode",
+     .caption = "Allow Pay-By-Points on Manual Card Entry in REG Mode", .rect = {4470, 1830, 5640, 255},
+     .parent = kGaming, .page = 3, .tabIndex = 60,
+     .tip = "Check to allow Pay-By-Points when manual card number is entered in REG Mode", .flags = kTick,
+     .font = kSansSerif, .member = to<&F::chkAllowPPtsOnManualCardEntryREGmode>},
+};
+
 }  // namespace
 
 frmTcpConfig::frmTcpConfig() : FormInstance(QStringLiteral("frmTcpConfig"))
 {
-    setBorderStyle(BorderStyle::FixedSingle);
-    setStartUpPosition(StartUpPosition::CenterOwner);
+    setUpWindow(*this, kWindow);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setCaption(QStringLiteral("TCP/IP Configuration"));
-    setFont(plainFont());
-    // 10710 by 8400 twips with the border and the title bar.
-    setClientSizeTwips(10710 - 120, 8400 - 480);
+    setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     Frame1 = ecr.Frame1;
     cbRegno = ecr.cbRegno;
     lblRegisterName = ecr.lblRegisterName;
     lblRegisterType = ecr.lblRegisterType;
-    buildControls();
-    buildTcpPages();
-    buildGamingPages();
+    buildControls(*this, kControls);
+    // The register frame is a kit piece: its list leads the tab order.
+    setTabOrder({cbRegno, SSTabTcp});
+    // The settings frames' captions blue, greyed while the frame is locked.
+    for (QGroupBox* g : {fraAccrue, fraRedeem, Frame2})
+        g->setStyleSheet(QStringLiteral("QGroupBox::title { color: #0000FF; } "
+                                        "QGroupBox::title:disabled { color: #808080; }"));
     bindFields();
     wireEvents();
     wireCommands();
 }
 
-void frmTcpConfig::buildControls()
-{
-    QWidget* c = clientArea();
-    lblNoData = new Label(c, QStringLiteral("lblNoData"));
-    lblNoData->setAlignment(vbCenter);
-    lblNoData->setWordWrap(true);
-    placeTwips(lblNoData, 5760, 120, 4740, 1335);
-
-    SSTabTcp = new TabControl(c, QStringLiteral("SSTabTcp"), 4, 4);
-    placeTwips(SSTabTcp, 120, 1560, 10350, 5640);
-    const char* outer[] = {"TCP/IP", "Modem", "Email", "Gaming"};
-    for (int i = 0; i < 4; ++i)
-        SSTabTcp->setTabCaption(i, QString::fromLatin1(outer[i]));
-    SSTabGaming = new TabControl(SSTabTcp->page(3), QStringLiteral("SSTabGaming"), 4, 4);
-    placeTwips(SSTabGaming, 0, 0, 10290, 5280);
-    const char* inner[] = {"Server", "Accrue", "Redeem", "Misc"};
-    for (int i = 0; i < 4; ++i)
-        SSTabGaming->setTabCaption(i, QString::fromLatin1(inner[i]));
-
-    auto button = [&](const QString& name, const QString& caption, int x, const QString& tip) {
-        auto* b = new CommandButton(c, name, caption);
-        placeTwips(b, x, 7380, 1215, 375);
-        b->setToolTip(tip);
-        return b;
-    };
-    btEdit = button(QStringLiteral("btEdit"), QStringLiteral("&Edit"), 6600, QStringLiteral("Edit/Accept the changes"));
-    btCancel = button(QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"), 7920,
-                      QStringLiteral("Restore the previous values"));
-    btCancel->CausesValidation = false;
-    btClose = button(QStringLiteral("btClose"), QStringLiteral("&Close"), 9240, QStringLiteral("Close the form"));
-}
-
-namespace {
-
-// Places the entries of one page: bold captions, boxes, lists and check boxes.
-struct PageBuilder {
-    frmTcpConfig& f;
-    int nextLabel;
-
-    Label* caption(QWidget* parent, const QString& text, int x, int y, int width)
-    {
-        auto* l = f.label.add(nextLabel++, new Label(parent, {}, text));
-        l->setFont(boldFont());
-        l->setWordWrap(false);
-        placeTwips(l, x, y + 45, width, 255);
-        return l;
-    }
-    TextBox* box(QWidget* parent, const char* name, int x, int y, int width, const QString& tip = {},
-                 bool right = false)
-    {
-        auto* t = new TextBox(parent, QString::fromLatin1(name));
-        t->setFont(plainFont());
-        placeTwips(t, x, y, width, 315);
-        t->setToolTip(tip);
-        if (right)
-            t->setAlignment(vbRightJustify);
-        return t;
-    }
-    ComboBox* list(QWidget* parent, const char* name, int x, int y, int width, const QString& tip = {})
-    {
-        auto* l = new ComboBox(parent, QString::fromLatin1(name));
-        l->setFont(plainFont());
-        placeTwips(l, x, y, width, 315);
-        l->setToolTip(tip);
-        return l;
-    }
-    // The box at the caption's right end.
-    CheckBox* check(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
-                    const QString& tip)
-    {
-        auto* b = new CheckBox(parent, QString::fromLatin1(name), text);
-        b->setFont(boldFont());
-        b->setLayoutDirection(Qt::RightToLeft);
-        placeTwips(b, x, y, width, 255);
-        b->setToolTip(tip);
-        return b;
-    }
-    QGroupBox* frame(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
-                     bool blue = false)
-    {
-        auto* g = new QGroupBox(text, parent);
-        g->setObjectName(QString::fromLatin1(name));
-        placeTwips(g, x, y, w, h);
-        if (blue) {  // the caption bold and blue, greyed while the frame is locked
-            g->setFont(boldFont());
-            g->setStyleSheet(QStringLiteral("QGroupBox::title { color: #0000FF; } "
-                                            "QGroupBox::title:disabled { color: #808080; }"));
-        }
-        return g;
-    }
-};
-
-}  // namespace
-
-void frmTcpConfig::buildTcpPages()
-{
-    PageBuilder b{*this, 0};
-    // ---- "TCP/IP" ----
-    QWidget* p = SSTabTcp->page(0);
-    b.caption(p, QStringLiteral("Gateway Address"), 240, 360, 2160);
-    txtGatewayAddress = b.box(p, "txtGatewayAddress", 2520, 360, 2400);
-    b.caption(p, QStringLiteral("DNS Server Address"), 240, 840, 2160);
-    txtDNSServerAddress = b.box(p, "txtDNSServerAddress", 2520, 840, 2400);
-    fraTLog = b.frame(p, "fraTLog", QStringLiteral("T-Log"), 240, 1440, 7200, 1335);
-    b.caption(fraTLog, QStringLiteral("T-Log Server Address"), 120, 360, 2160);
-    txtTLogServerAddress = b.box(fraTLog, "txtTLogServerAddress", 2280, 360, 2400);
-    chkTLogSendingEnabled =
-        b.check(fraTLog, "chkTLogSendingEnabled", QStringLiteral("Enable Sending of T-Log Data to T-Log Server"), 120,
-                840, 4560, QStringLiteral("Check to allow sending of T-Log Data to the T-Log Server"));
-
-    // ---- "Modem" ----
-    p = SSTabTcp->page(1);
-    lblSerial = new Label(p, QStringLiteral("lblSerial"), QStringLiteral("Baud Rate"));
-    lblSerial->setFont(boldFont());
-    lblSerial->setWordWrap(false);
-    placeTwips(lblSerial, 240, 405, 1560, 255);
-    cboModemBaudRate =
-        b.list(p, "cboModemBaudRate", 1920, 360, 1215, QStringLiteral("Modem Baud Rate or WorldPad On-Line Baud Rate"));
-    b.caption(p, QStringLiteral("Modem Retries"), 240, 840, 1560);
-    cboModemRetries = b.list(p, "cboModemRetries", 1920, 840, 1215);
-    b.caption(p, QStringLiteral("Modem Timeout"), 240, 1320, 1560);
-    cboModemTimeout = b.list(p, "cboModemTimeout", 1920, 1320, 1215);
-    b.caption(p, QStringLiteral("Modem Holdoff"), 240, 1800, 1560);
-    cboModemHoldoff = b.list(p, "cboModemHoldoff", 1920, 1800, 1215);
-    b.caption(p, QStringLiteral("Connect Using"), 240, 2280, 1560);
-    cboConnectUsing = b.list(p, "cboConnectUsing", 1920, 2280, 1215);
-    b.caption(p, QStringLiteral("ISP Phone Number"), 3840, 360, 1800);
-    txtISPPhoneNumber = b.box(p, "txtISPPhoneNumber", 5760, 360, 3000);
-    b.caption(p, QStringLiteral("ISP User Name"), 3840, 840, 1800);
-    txtISPUserName = b.box(p, "txtISPUserName", 5760, 840, 3000);
-    b.caption(p, QStringLiteral("ISP Password"), 3840, 1320, 1800);
-    txtISPPassword = b.box(p, "txtISPPassword", 5760, 1320, 3000);
-    txtISPPassword->setPasswordChar(QStringLiteral("*"));
-
-    // ---- "Email" ----
-    p = SSTabTcp->page(2);
-    b.caption(p, QStringLiteral("SMTP Server"), 240, 360, 1800);
-    txtSMTPServer = b.box(p, "txtSMTPServer", 2160, 360, 4800);
-    b.caption(p, QStringLiteral("Email Recipient"), 240, 840, 1800);
-    txtEmailRecipient = b.box(p, "txtEmailRecipient", 2160, 840, 4800);
-}
-
-void frmTcpConfig::buildGamingPages()
-{
-    PageBuilder b{*this, label.UBound() + 1};
-    // ---- "Server" ----
-    QWidget* p = SSTabGaming->page(0);
-    b.caption(p, QStringLiteral("Interface"), 120, 240, 1440);
-    cboGamingInterface = b.list(p, "cboGamingInterface", 1680, 240, 2400);
-    b.caption(p, QStringLiteral("System ID"), 120, 720, 1440);
-    txtGamingSystemID = b.box(p, "txtGamingSystemID", 1680, 720, 1335);
-    b.caption(p, QStringLiteral("Server Port"), 120, 1200, 1440);
-    txtGamingServerPort = b.box(p, "txtGamingServerPort", 1680, 1200, 1335);
-    b.caption(p, QStringLiteral("Server Address"), 120, 1680, 1440);
-    txtGamingServerAddress = b.box(p, "txtGamingServerAddress", 1680, 1680, 2400);
-    b.caption(p, QStringLiteral("Register Name"), 120, 2160, 1440);
-    txtGamingRegisterName =
-        b.box(p, "txtGamingRegisterName", 1680, 2160, 2400,
-              QStringLiteral("The Register Name which will identify the transaction on some Gaming Servers"));
-    b.caption(p, QStringLiteral("MCR Track Number"), 4560, 240, 1800);
-    cboMCRTrack = b.list(p, "cboMCRTrack", 6480, 240, 1335);
-    b.caption(p, QStringLiteral("Points Tab"), 4560, 720, 1800);
-    cboGamingPointsTab =
-        b.list(p, "cboGamingPointsTab", 6480, 720, 1335, QStringLiteral("The number of decimal places for points"));
-
-    fraTransactionIDs = b.frame(p, "fraTransactionIDs", QStringLiteral("Calvera Transaction ID's"), 120, 2760, 4560,
-                                1680);
-    cmdEditTransactionID = new CommandButton(fraTransactionIDs, QStringLiteral("cmdEditTransactionID"),
-                                             QStringLiteral("Edit ID's"));
-    placeTwips(cmdEditTransactionID, 120, 720, 1200, 375);
-    auto idLabel = [&](const char* name, const char* text, int y) {
-        auto* l = new Label(fraTransactionIDs, QString::fromLatin1(name), QString::fromLatin1(text));
-        l->setFont(boldFont());
-        l->setWordWrap(false);
-        placeTwips(l, 1560, y + 45, 840, 255);
-        return l;
-    };
-    auto idBox = [&](const char* name, int y, const char* tip) {
-        auto* t = b.box(fraTransactionIDs, name, 2400, y, 1800, QString::fromLatin1(tip), true);
-        t->setFont(boldFont());
-        return t;
-    };
-    lblTransIdLow = idLabel("lblTransIdLow", "Low", 300);
-    txtGamingTransIdLow = idBox("txtGamingTransIdLow", 300, "The low end of the Transaction ID Range for this ECR");
-    lbltransIdHigh = idLabel("lbltransIdHigh", "High", 720);
-    txtGamingTransIdHigh =
-        idBox("txtGamingTransIdHigh", 720, "The high end of the Transaction ID Range for this ECR");
-    lblTransIdCurrent = idLabel("lblTransIdCurrent", "Current", 1140);
-    txtGamingTransIdCurrent =
-        idBox("txtGamingTransIdCurrent", 1140, "The current Transaction ID within the above range for this ECR");
-
-    // ---- "Accrue" ----
-    p = SSTabGaming->page(1);
-    fraAccrue = b.frame(p, "fraAccrue", QStringLiteral("Accrual Settings"), 120, 120, 7440, 3480, true);
-    auto row = [&](QGroupBox* g, const QString& text, int y, int labelWidth) { b.caption(g, text, 120, y, labelWidth); };
-    row(fraAccrue, QStringLiteral("Account"), 360, 3240);
-    cboGamingAccrueAcc = b.list(fraAccrue, "cboGamingAccrueAcc", 3480, 360, 1335,
-                                QStringLiteral("The account to accrue points to"));
-    row(fraAccrue, QStringLiteral("Conversion Rate"), 780, 3240);
-    txtGamingAccrueConv = b.box(fraAccrue, "txtGamingAccrueConv", 3480, 780, 1335,
-                                QStringLiteral("This is the number that the sale value (displayed) is multiplied by "
-                                               "to calculate points to accrue"),
-                                true);
-    row(fraAccrue, QStringLiteral("Rounding"), 1200, 3240);
-    cboGamingAccrueRounding = b.list(fraAccrue, "cboGamingAccrueRounding", 3480, 1200, 1335,
-                                     QStringLiteral("Accrued points are rounded using this method"));
-    row(fraAccrue, QStringLiteral("Minimum Level"), 1620, 3240);
-    txtGamingAccrueMinLevel = b.box(fraAccrue, "txtGamingAccrueMinLevel", 3480, 1620, 1335,
-                                    QStringLiteral("Cannot accrue less than this number (per transaction)"), true);
-    row(fraAccrue, QStringLiteral("Maximum Level"), 2040, 3240);
-    txtGamingAccrueMaxLevel = b.box(fraAccrue, "txtGamingAccrueMaxLevel", 3480, 2040, 1335,
-                                    QStringLiteral("Cannot accrue more than this number (per transaction)"), true);
-    row(fraAccrue, QStringLiteral("Multiples of"), 2460, 3240);
-    txtGamingAccrueMultiple = b.box(fraAccrue, "txtGamingAccrueMultiple", 3480, 2460, 1335,
-                                    QStringLiteral("Points can only be accrued in multiples of this number"), true);
-    row(fraAccrue, QStringLiteral("ComputaGame Re-Conversion Rate"), 2880, 3240);
-    txtGamingComputaGameReConvertRate =
-        b.box(fraAccrue, "txtGamingComputaGameReConvertRate", 3480, 2880, 1335,
-              QStringLiteral("This Rate used to convert Points back to Dollars for ComputaGame."), true);
-
-    // ---- "Redeem" ----
-    p = SSTabGaming->page(2);
-    fraRedeem = b.frame(p, "fraRedeem", QStringLiteral("Redemption Settings"), 120, 120, 4080, 3060, true);
-    row(fraRedeem, QStringLiteral("Account"), 360, 1800);
-    cboGamingRedeemAcc = b.list(fraRedeem, "cboGamingRedeemAcc", 2040, 360, 1335,
-                                QStringLiteral("The account to redeem points from"));
-    row(fraRedeem, QStringLiteral("Conversion Rate"), 780, 1800);
-    txtGamingRedeemConv = b.box(fraRedeem, "txtGamingRedeemConv", 2040, 780, 1335,
-                                QStringLiteral("This is the number that the sale value (displayed) is multiplied by "
-                                               "to calculate points to redeem"),
-                                true);
-    row(fraRedeem, QStringLiteral("Rounding"), 1200, 1800);
-    cboGamingRedeemRounding = b.list(fraRedeem, "cboGamingRedeemRounding", 2040, 1200, 1335,
-                                     QStringLiteral("Redeemed points are rounded using this method"));
-    row(fraRedeem, QStringLiteral("Minimum Level"), 1620, 1800);
-    txtGamingRedeemMinLevel = b.box(fraRedeem, "txtGamingRedeemMinLevel", 2040, 1620, 1335,
-                                    QStringLiteral("Cannot redeem less than this number (per transaction)"), true);
-    row(fraRedeem, QStringLiteral("Maximum Level"), 2040, 1800);
-    txtGamingRedeemMaxLevel = b.box(fraRedeem, "txtGamingRedeemMaxLevel", 2040, 2040, 1335,
-                                    QStringLiteral("Cannot redeem more than this number (per transaction)"), true);
-    row(fraRedeem, QStringLiteral("Multiples of"), 2460, 1800);
-    txtGamingRedeemMultiple = b.box(fraRedeem, "txtGamingRedeemMultiple", 2040, 2460, 1335,
-                                    QStringLiteral("Points can only be redeemed in multiples of this number"), true);
-
-    Frame2 = b.frame(p, "Frame2", QStringLiteral("Redemption Flags"), 4320, 120, 5760, 3660, true);
-    int y = 300;
-    auto flag = [&](const char* name, const char* text, const char* tip) {
-        CheckBox* c = b.check(Frame2, name, QString::fromLatin1(text), 120, y, 5400, QString::fromLatin1(tip));
-        y += 360;
-        return c;
-    };
-    chkGamingAllowVoids = flag("chkGamingAllowVoids", "Allow Void Transactions to Redeem",
-                               "Check to allow points redemption in Void Mode");
-    chkGamingAllowRefunds = flag("chkGamingAllowRefunds", "Allow Refund Transactions to Redeem",
-                                 "Check to allow points redemption in Refund Mode");
-    chkGamingPreCheckPoints = flag("chkGamingPreCheckPoints", "Pre-Check Points Sufficiency",
-                                   "Allow Pre-Check of points in Pay-ByPoints (before contacting server).");
-    chkGamingAllowPPtsOnServerTimeout = flag("chkGamingAllowPPtsOnServerTimeout", "Allow P/Pts on Server Timeout",
-                                             "Allow Pay-By-Points to proceed even if server didn't respond.");
-    chkGamingSuppressErrorOnServerTimeout =
-        flag("chkGamingSuppressErrorOnServerTimeout", "Suppress Error on Server Timeout",
-             "Suppress error message on operator display when server times out on a Redeem");
-    chkGamingDisallowPartPPts = flag("chkGamingDisallowPartPPts", "Disallow Partial Pay By Points",
-                                     "Tick to not allow partial Payment By Points");
-    chkDisallowPartVisaTend = flag("chkDisallowPartVisaTend", "Disallow Partial Pay By Visa Cash Tender",
-                                   "Tick to not allow partial Payment By Visa Cash (World Pad)");
-    chkGamingRestrictPPtsToAccruePoints =
-        flag("chkGamingRestrictPPtsToAccruePoints", "Restrict P/Pts to Transaction Accrue Points",
-             "Tick to restrict the maximum number of points to Redeem to no more than you would Accrue");
-    chkGamingRestrictPPtsToOncePerTransaction =
-        flag("chkGamingRestrictPPtsToOncePerTransaction", "Restrict P/Pts to One Per Transaction",
-             "Tick to restrict Pay By Points to once per transaction");
-
-    // ---- "Misc" ----
-    p = SSTabGaming->page(3);
-    y = 240;
-    auto misc = [&](const QString& text, const char* name, const char* tip) {
-        b.caption(p, text, 120, y, 2400);
-        ComboBox* l = b.list(p, name, 2640, y, 1695, QString::fromLatin1(tip));
-        y += 420;
-        return l;
-    };
-    cboGamingServerTimeout = misc(QStringLiteral("Server Timeout"), "cboGamingServerTimeout",
-                                  "How long to wait for the Gaming Server to respond.");
-    cboGamingCountdownTimer =
-        misc(QStringLiteral("Countdown Timer"), "cboGamingCountdownTimer",
-             "How long  (in seconds) you have to start a transaction after the Gaming Server responds.");
-    cboGamingServerRedeemTimeout = misc(QStringLiteral("Redeem Timeout"), "cboGamingServerRedeemTimeout",
-                                        "How long to wait for the Gaming Server to respond to a redeem request.");
-    cboGamingMemberPricelevel = misc(QStringLiteral("Member Price Level"), "cboGamingMemberPricelevel",
-                                     "Change to this price level when the member card is swiped");
-    cboGamingPointsCalc = misc(QStringLiteral("Points Calculation"), "cboGamingPointsCalc",
-                               "Points are calculated using this method");
-    cboGamingCardDigitsToDisplay = misc(QStringLiteral("Card Digits to Display"), "cboGamingCardDigitsToDisplay",
-                                        "The member number is this many digits from the RHS (0 = Display All)");
-    cboGamingPosnEqualSign =
-        misc(QStringLiteral("Posn of Turbo '=' Sign"), "cboGamingPosnEqualSign",
-             "The position of the 'equal' sign in the card number used by some older Turbo NSW Sites");
-    y = 240;
-    auto miscFlag = [&](const char* name, const char* text, const char* tip) {
-        // Right of the lists (2640 + 1695), not over them.
-        CheckBox* c = b.check(p, name, QString::fromLatin1(text), 4440, y, 5640, QString::fromLatin1(tip));
-        y += 420;
-        return c;
-    };
-    chkAllowManualCardEntryMGRmode = miscFlag("chkAllowManualCardEntryMGRmode", "Allow Manual Card Entry in MGR Mode",
-                                              "Check to allow manual card number entry in MGR Mode");
-    chkAllowManualCardEntryVOIDmode =
-        miscFlag("chkAllowManualCardEntryVOIDmode", "Allow Manual Card Entry in VOID Mode",
-                 "Check to allow manual card number entry in VOID Mode");
-    chkAllowManualCardEntryREGmode = miscFlag("chkAllowManualCardEntryREGmode", "Allow Manual Card Entry in REG Mode",
-                                              "Check to allow manual card number entry in REG Mode");
-    chkAllowPPtsOnManualCardEntryREGmode =
-        miscFlag("chkAllowPPtsOnManualCardEntryREGmode", "Allow Pay-By-Points on Manual Card Entry in REG Mode",
-                 "Check to allow Pay-By-Points when manual card number is entered in REG Mode");
-
-    setTabOrder({cbRegno,
-                 SSTabTcp,
-                 txtGatewayAddress,
-                 txtDNSServerAddress,
-                 txtTLogServerAddress,
-                 chkTLogSendingEnabled,
-                 cboModemBaudRate,
-                 cboModemRetries,
-                 cboModemTimeout,
-                 cboModemHoldoff,
-                 cboConnectUsing,
-                 txtISPPhoneNumber,
-                 txtISPUserName,
-                 txtISPPassword,
-                 txtSMTPServer,
-                 txtEmailRecipient,
-                 SSTabGaming,
-                 cboGamingInterface,
-                 txtGamingSystemID,
-                 txtGamingServerPort,
-                 txtGamingServerAddress,
-                 txtGamingRegisterName,
-                 cboMCRTrack,
-                 cboGamingPointsTab,
-                 cmdEditTransactionID,
-                 txtGamingTransIdLow,
-                 txtGamingTransIdHigh,
-                 txtGamingTransIdCurrent,
-                 cboGamingAccrueAcc,
-                 txtGamingAccrueConv,
-                 cboGamingAccrueRounding,
-                 txtGamingAccrueMinLevel,
-                 txtGamingAccrueMaxLevel,
-                 txtGamingAccrueMultiple,
-                 txtGamingComputaGameReConvertRate,
-                 cboGamingRedeemAcc,
-                 txtGamingRedeemConv,
-                 cboGamingRedeemRounding,
-                 txtGamingRedeemMinLevel,
-                 txtGamingRedeemMaxLevel,
-                 txtGamingRedeemMultiple,
-                 chkGamingAllowVoids,
-                 chkGamingAllowRefunds,
-                 chkGamingPreCheckPoints,
-                 chkGamingAllowPPtsOnServerTimeout,
-                 chkGamingSuppressErrorOnServerTimeout,
-                 chkGamingDisallowPartPPts,
-                 chkDisallowPartVisaTend,
-                 chkGamingRestrictPPtsToAccruePoints,
-                 chkGamingRestrictPPtsToOncePerTransaction,
-                 cboGamingServerTimeout,
-                 cboGamingCountdownTimer,
-                 cboGamingServerRedeemTimeout,
-                 cboGamingMemberPricelevel,
-                 cboGamingPointsCalc,
-                 cboGamingCardDigitsToDisplay,
-                 cboGamingPosnEqualSign,
-                 chkAllowManualCardEntryMGRmode,
-                 chkAllowManualCardEntryVOIDmode,
-                 chkAllowManualCardEntryREGmode,
-                 chkAllowPPtsOnManualCardEntryREGmode,
-                 btEdit,
-                 btCancel,
-                 btClose});
-}
-
 void frmTcpConfig::wireCommands()
 {
     ecr.chosen = [this] { cbRegno_Click(); };
-    btEdit->Click = [this] { btEdit_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
     SSTabTcp->GotFocus = [this] { SSTabTcp_GotFocus(); };
     SSTabGaming->GotFocus = [this] { SSTabGaming_GotFocus(); };
 

@@ -177,9 +177,6 @@ private:
     void Form_Activate() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
 
-    void buildControls();
-    void buildTcpPages();
-    void buildGamingPages();
     void bindFields();
     void wireEvents();
     void wireCommands();

@@ -247,8 +247,6 @@ void frmTcpConfig::wireEvents()
     for (const auto& [box, check] : checked)
         onValidate(box, [this, c = check](bool& Cancel) { (this->*c)(Cancel); });
     cboGamingPointsTab->LostFocus = [this] { cboGamingPointsTab_LostFocus(); };
-    cmdEditTransactionID->Click = [this] { cmdEditTransactionID_Click(); };
-    cboGamingInterface->Click = [this] { cboGamingInterface_Click(); };
 
     // The text boxes' colours through HandleGotFocus / HandleLostFocus.
     fields_.highlight(&usrCancel);
