@@ -6,6 +6,7 @@
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 #include "platform/forms/common_dialog.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
@@ -20,52 +21,41 @@ using namespace platform::forms;
 
 namespace {
 constexpr const char* kModule = "frmAddEditLocations";
+
+using F = frmAddEditLocations;
+// The caption tells adding from editing; it is set as the dialog loads.
+constexpr WindowRow kWindow = {"", BorderStyle::FixedDialog, StartUpPosition::CenterOwner, 6660, 2640};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Frame, .name = "Frame1", .caption = "Location Details", .rect = {120, 120, 6420, 1815},
+     .member = to<&F::Frame1>},
+    {.kind = Kind::Label, .name = "", .caption = "Number:", .rect = {120, 360, 1095, 255}, .parent = "Frame1",
+     .flags = flag::AlignRight},
+    {.kind = Kind::Label, .name = "", .caption = "Description:", .rect = {120, 780, 1095, 255}, .parent = "Frame1",
+     .flags = flag::AlignRight},
+    {.kind = Kind::Label, .name = "", .caption = "Database:", .rect = {120, 1200, 1095, 255}, .parent = "Frame1",
+     .flags = flag::AlignRight},
+    {.kind = Kind::Masked, .name = "mebLocNum", .rect = {1320, 315, 855, 315}, .parent = "Frame1",
+     .tip = "The Location Number", .maxLength = 64, .format = "0", .member = to<&F::mebLocNum>},
+    {.kind = Kind::Text, .name = "txtLocDesc", .rect = {1320, 735, 4935, 315}, .parent = "Frame1",
+     .tip = "The Name of the Location", .member = to<&F::txtLocDesc>},
+    {.kind = Kind::Text, .name = "txtDatabaseName", .rect = {1320, 1155, 4455, 315}, .parent = "Frame1",
+     .tip = "The Database Name (including Drive and Path) of the Database to be linked to this location.",
+     .member = to<&F::txtDatabaseName>},
+    {.kind = Kind::Button, .name = "cmdOpenDialog", .caption = ". . .", .rect = {5835, 1155, 420, 315},
+     .parent = "Frame1", .member = to<&F::cmdOpenDialog>, .click = call<&F::cmdOpenDialog_Click>},
+    {.kind = Kind::Button, .name = "btOk", .caption = "O&k", .rect = {3960, 2085, 1215, 435},
+     .tip = "Accept the changes", .flags = flag::Default | flag::NoValidation, .member = to<&F::btOk>,
+     .click = call<&F::btOk_Click>},
+    {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {5325, 2085, 1215, 435},
+     .tip = "Cancel the changes", .flags = flag::Cancel | flag::NoValidation, .member = to<&F::btCancel>,
+     .click = call<&F::btCancel_Click>},
+};
 }  // namespace
 
 frmAddEditLocations::frmAddEditLocations() : FormInstance(QStringLiteral("frmAddEditLocations"))
 {
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    setClientSizeTwips(6660, 2640);
-    QWidget* c = clientArea();
-    Frame1 = new QGroupBox(QStringLiteral("Location Details"), c);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTwips(Frame1, 120, 120, 6420, 1815);
-    struct Caption {
-        const char* text;
-        int y;
-    };
-    for (const Caption& l : {Caption{"Number:", 360}, Caption{"Description:", 780}, Caption{"Database:", 1200}}) {
-        auto* label = new Label(Frame1, {}, QString::fromLatin1(l.text));
-        label->setAlignment(vbRightJustify);
-        placeTwips(label, 120, l.y, 1095, 255);
-    }
-    mebLocNum = new MaskEdBox(Frame1, QStringLiteral("mebLocNum"));
-    mebLocNum->setMaxLength(64);
-    mebLocNum->setFormat(QStringLiteral("0"));
-    mebLocNum->setToolTip(QStringLiteral("The Location Number"));
-    placeTwips(mebLocNum, 1320, 315, 855, 315);
-    txtLocDesc = new TextBox(Frame1, QStringLiteral("txtLocDesc"));
-    txtLocDesc->setToolTip(QStringLiteral("The Name of the Location"));
-    placeTwips(txtLocDesc, 1320, 735, 4935, 315);
-    txtDatabaseName = new TextBox(Frame1, QStringLiteral("txtDatabaseName"));
-    txtDatabaseName->setToolTip(QStringLiteral(
-        "The Database Name (including Drive and Path) of the Database to be linked to this location."));
-    placeTwips(txtDatabaseName, 1320, 1155, 4455, 315);
-    cmdOpenDialog = new CommandButton(Frame1, QStringLiteral("cmdOpenDialog"), QStringLiteral(". . ."));
-    placeTwips(cmdOpenDialog, 5835, 1155, 420, 315);
-
-    btOk = new CommandButton(c, QStringLiteral("btOk"), QStringLiteral("O&k"));
-    btOk->setToolTip(QStringLiteral("Accept the changes"));
-    btOk->CausesValidation = false;
-    btOk->setDefault(true);
-    placeTwips(btOk, 3960, 2085, 1215, 435);
-    btCancel = new CommandButton(c, QStringLiteral("btCancel"), QStringLiteral("Ca&ncel"));
-    btCancel->setToolTip(QStringLiteral("Cancel the changes"));
-    btCancel->CausesValidation = false;
-    btCancel->setCancel(true);
-    placeTwips(btCancel, 5325, 2085, 1215, 435);
-
+    setUpWindow(*this, kWindow);
+    buildControls(*this, kControls);
     mebLocNum->Validate = [this](bool& Cancel) { mebLocNum_Validate(Cancel); };
     // Every box has its text selected and is yellow while it has the focus.
     for (QWidget* box : {static_cast<QWidget*>(mebLocNum), static_cast<QWidget*>(txtLocDesc),
@@ -74,9 +64,6 @@ frmAddEditLocations::frmAddEditLocations() : FormInstance(QStringLiteral("frmAdd
         control->GotFocus = [box] { HandleGotFocus(box, false); };
         control->LostFocus = [box] { HandleLostFocus(box, false); };
     }
-    btOk->Click = [this] { btOk_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
-    cmdOpenDialog->Click = [this] { cmdOpenDialog_Click(); };
 }
 
 void frmAddEditLocations::Form_Load()

@@ -16,7 +16,6 @@
 #include "platform/forms/data_control.h"
 #include "platform/forms/events.h"
 #include "platform/forms/flexgrid.h"
-#include "platform/forms/fonts.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "tools/register_copy.h"
@@ -142,24 +141,15 @@ constexpr ControlRow kControls[] = {
 frmDuplicateData::frmDuplicateData() : FormInstance(QStringLiteral("frmDuplicateData"))
 {
     setUpWindow(*this, kWindow);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
-
-    // The source frame: the kit's register frame at this window's places.
+    // The source frame: the kit's register frame, the register shown larger.
     Frame1->setTitle(QStringLiteral("Source ECR"));
-    Label* number = &ecr_.lblRegisterNumber(0);
-    number->setFont(bold);
-    number->setAlignment(vbCenter);
-    placeTwips(number, 120, 330, 975, 315);
-    placeTwips(cbRegno, 1200, 240, 3135, 315);
-    lblRegisterType->setFont(bold);
-    placeTwips(lblRegisterType, 4440, 240, 585, 390);
-    lblRegisterName->setFont(bold);
-    placeTwips(lblRegisterName, 1200, 765, 3825, 390);
+    ecr_.showLarge(false);
     // A choice here sets up this window alone; the run points the comms
     // context at each target itself.
     cbRegno->Click = [this] { cbRegno_Click(); };
 
     buildControls(*this, kControls);
+    // The grid's data control is no control a table makes.
     datSecondaryRS = new DataControl(this);
     datSecondaryRS->setObjectName(QStringLiteral("datSecondaryRS"));
     // The grid shows the data control's rows as they come, unsorted and

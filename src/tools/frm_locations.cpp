@@ -5,6 +5,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
@@ -15,7 +16,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QFont>
 #include <vector>
 
 using namespace platform::forms;
@@ -46,21 +46,35 @@ void ShowLocationsForm()
     frmLocations::instance().Show(vbModal, tools::hooks().mainWindow());
 }
 
+namespace {
+using F = frmLocations;
+constexpr WindowRow kWindow = {"Edit ECR Locations", BorderStyle::FixedDialog, StartUpPosition::CenterOwner, 9210,
+                               6285};
+constexpr ControlRow kControls[] = {
+    {.kind = Kind::Label, .name = "lblLocInfo", .rect = {360, 120, 8655, 375}, .flags = flag::AlignCenter,
+     .member = to<&F::lblLocInfo>},
+    {.kind = Kind::Grid, .name = "vsFgLocations", .rect = {240, 480, 8805, 5145}, .member = to<&F::vsFgLocations>},
+    {.kind = Kind::Button, .name = "btAdd", .caption = "&Add", .rect = {240, 5760, 1335, 405}, .member = to<&F::btAdd>,
+     .click = call<&F::btAdd_Click>},
+    {.kind = Kind::Button, .name = "btEdit", .caption = "&Edit", .rect = {1800, 5760, 1335, 405},
+     .member = to<&F::btEdit>, .click = call<&F::btEdit_Click>},
+    {.kind = Kind::Button, .name = "btDelete", .caption = "&Delete", .rect = {3360, 5760, 1335, 405},
+     .member = to<&F::btDelete>, .click = call<&F::btDelete_Click>},
+    {.kind = Kind::Label, .name = "lblInfo", .caption = "DoubleClick in the grid to Add/Edit the data",
+     .rect = {4965, 5760, 2805, 435}, .flags = flag::AlignCenter | flag::WordWrap | flag::Bold,
+     .member = to<&F::lblInfo>},
+    {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {8040, 5760, 975, 405},
+     .flags = flag::Cancel | flag::NoValidation, .member = to<&F::btClose>, .click = call<&F::btClose_Click>},
+};
+}  // namespace
+
 frmLocations::frmLocations() : FormInstance(QStringLiteral("frmLocations"))
 {
-    setCaption(QStringLiteral("Edit ECR Locations"));
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterOwner);
-    setClientSizeTwips(9210, 6285);
-    QWidget* c = clientArea();
-    lblLocInfo = new Label(c, QStringLiteral("lblLocInfo"));
-    lblLocInfo->setAlignment(vbCenter);
-    placeTwips(lblLocInfo, 360, 120, 8655, 375);
+    setUpWindow(*this, kWindow);
+    // The grid's data control is no control a table makes.
     datLocations = new DataControl(this);
     datLocations->setObjectName(QStringLiteral("datLocations"));
-    vsFgLocations = new FlexGrid(c);
-    vsFgLocations->setObjectName(QStringLiteral("vsFgLocations"));
-    placeTwips(vsFgLocations, 240, 480, 8805, 5145);
+    buildControls(*this, kControls);
     grid_ = new RecordGrid(vsFgLocations, datLocations);
     grid_->setUp({{600, FlexGrid::flexAlignCenterCenter},
                   {3000, FlexGrid::flexAlignLeftCenter},
@@ -70,29 +84,6 @@ frmLocations::frmLocations() : FormInstance(QStringLiteral("frmLocations"))
     vsFgLocations->setExplorerBar(FlexGrid::flexExNone);
     vsFgLocations->setAutoSearch(FlexGrid::flexSearchNone);
     connect(vsFgLocations, &FlexGrid::DblClick, this, [this] { vsFgLocations_DblClick(); });
-
-    auto button = [c](const QString& name, const QString& caption, int x, int w) {
-        auto* b = new CommandButton(c, name, caption);
-        placeTwips(b, x, 5760, w, 405);
-        return b;
-    };
-    btAdd = button(QStringLiteral("btAdd"), QStringLiteral("&Add"), 240, 1335);
-    btEdit = button(QStringLiteral("btEdit"), QStringLiteral("&Edit"), 1800, 1335);
-    btDelete = button(QStringLiteral("btDelete"), QStringLiteral("&Delete"), 3360, 1335);
-    lblInfo = new Label(c, QStringLiteral("lblInfo"), QStringLiteral("DoubleClick in the grid to Add/Edit the data"));
-    lblInfo->setAlignment(vbCenter);
-    lblInfo->setWordWrap(true);
-    QFont bold = lblInfo->font();
-    bold.setBold(true);
-    lblInfo->setFont(bold);
-    placeTwips(lblInfo, 4965, 5760, 2805, 435);
-    btClose = button(QStringLiteral("btClose"), QStringLiteral("&Close"), 8040, 975);
-    btClose->setCancel(true);
-    btClose->CausesValidation = false;
-    btAdd->Click = [this] { btAdd_Click(); };
-    btEdit->Click = [this] { btEdit_Click(); };
-    btDelete->Click = [this] { btDelete_Click(); };
-    btClose->Click = [this] { btClose_Click(); };
     EditCommands::Setup commands;
     commands.form = this;
     commands.dialog = true;

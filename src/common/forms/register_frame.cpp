@@ -6,6 +6,7 @@
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
 #include "platform/forms/control_table.h"
+#include "platform/forms/fonts.h"
 #include "platform/forms/form.h"
 #include "platform/forms/vb.h"
 
@@ -43,6 +44,21 @@ RegisterFrame::RegisterFrame(Form* form, QWidget* parent, int x, int y, int widt
     lblRegisterName = made.get<Label>(QStringLiteral("lblRegisterName"));
     lblRegisterType = made.get<Label>(QStringLiteral("lblRegisterType"));
     cbRegno->Click = [this] { choose(); };
+}
+
+void RegisterFrame::showLarge(bool numberAutoSize)
+{
+    const QFont big = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
+    Label& number = lblRegisterNumber(0);
+    number.setFont(big);
+    number.setAlignment(vbCenter);
+    if (numberAutoSize)
+        number.setAutoSize(true);
+    placeTwips(&number, 120, 330, 975, 315);
+    lblRegisterType->setFont(big);
+    placeTwips(lblRegisterType, 4440, 240, 585, 390);
+    lblRegisterName->setFont(big);
+    placeTwips(lblRegisterName, 1200, 765, 3825, 390);
 }
 
 void RegisterFrame::fill(int16_t fdsFile, bool includeNames, bool onlyTcp)

@@ -42,6 +42,11 @@ public:
     platform::forms::Label* lblRegisterName;
     platform::forms::Label* lblRegisterType;
 
+    // The number, name and type in bold 9.75 points at the places of the
+    // windows whose frame shows them larger (the copy and slot windows); the
+    // number's label sized to its caption when asked.
+    void showLarge(bool numberAutoSize);
+
     // Lists the registers with a layout of fdsFile (every register for the
     // editors' own files) and chooses the last register used, else the first.
     void fill(int16_t fdsFile, bool includeNames = true, bool onlyTcp = false);

@@ -3,21 +3,28 @@
 #include "editors/slots/frm_condiments.h"
 #include "faults/fs_guard.h"
 
+using namespace platform::forms;
+
 namespace {
 constexpr const char* kModule = "frmAddEditCondos";
+
+using F = frmAddEditCondos;
+constexpr ControlRow kNumbers[] = {
+    boxLabel<&F::Label1>("Label1", "Table #", 240, 600),
+    numberBox<&F::MaskEdBoxTable>("MaskEdBoxTable", "The Condiment Table Number", 240),
+    boxLabel<&F::Label2>("Label2", "Next Link", 1080, 700),
+    numberBox<&F::MaskEdBoxNextTable>("MaskEdBoxNextTable", "The next Condiment Table to link to.", 1080),
+};
 }  // namespace
 
 frmAddEditCondos::frmAddEditCondos() : SlotListDialog(QStringLiteral("frmAddEditCondos"))
 {
     build({.module = kModule,
            .clientHeight = 1635,
-           .numbers = {{"MaskEdBoxTable", QStringLiteral("The Condiment Table Number"), 240, "Label1",
-                        QStringLiteral("Table #"), 600, &MaskEdBoxTable, &Label1},
-                       {"MaskEdBoxNextTable", QStringLiteral("The next Condiment Table to link to."), 1080, "Label2",
-                        QStringLiteral("Next Link"), 700, &MaskEdBoxNextTable, &Label2}},
+           .numbers = kNumbers,
            .descriptionLeft = 1920,
            .descriptionWidth = 3135,
-           .descriptionTip = QStringLiteral("The Name of the Condiment Table."),
+           .descriptionTip = "The Name of the Condiment Table.",
            .addCaption = QStringLiteral("Add Condiment Table"),
            .editCaption = QStringLiteral("Edit Condiment Table"),
            .editFocus = 1,

@@ -3,19 +3,26 @@
 #include "editors/slots/frm_plu_menus.h"
 #include "faults/fs_guard.h"
 
+using namespace platform::forms;
+
 namespace {
 constexpr const char* kModule = "frmAddEditMenus";
+
+using F = frmAddEditMenus;
+constexpr ControlRow kNumbers[] = {
+    boxLabel<&F::Label1>("Label1", "Menu #", 240, 600),
+    numberBox<&F::MaskEdBoxMenu>("MaskEdBoxMenu", "The Menu Number.", 240),
+};
 }  // namespace
 
 frmAddEditMenus::frmAddEditMenus() : SlotListDialog(QStringLiteral("frmAddEditMenus"))
 {
     build({.module = kModule,
            .clientHeight = 1665,
-           .numbers = {{"MaskEdBoxMenu", QStringLiteral("The Menu Number."), 240, "Label1", QStringLiteral("Menu #"),
-                        600, &MaskEdBoxMenu, &Label1}},
+           .numbers = kNumbers,
            .descriptionLeft = 1200,
            .descriptionWidth = 3855,
-           .descriptionTip = QStringLiteral("The Name of the PLU Menu."),
+           .descriptionTip = "The Name of the PLU Menu.",
            .addCaption = QStringLiteral("Add PLU Menu"),
            .editCaption = QStringLiteral("Edit PLU Menu"),
            .editFocus = -1,

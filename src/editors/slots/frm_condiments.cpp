@@ -6,6 +6,7 @@
 #include "editors/slots/frm_plu_lookup.h"
 #include "editors/slots/slot_tables.h"
 #include "faults/fs_guard.h"
+#include "platform/forms/control_table.h"
 #include "link/comms_context.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
@@ -23,28 +24,22 @@ bool descFromPlu()
     return regtypes::slotEditorFacts(currentComms.regtype).condimentDescFromPlu;
 }
 
+constexpr WindowRow kWindow = {"Condiment Tables", BorderStyle::FixedDialog, StartUpPosition::CenterScreen, 11385,
+                               6570};
 }  // namespace
 
 frmCondiments::frmCondiments()
     : FormInstance(QStringLiteral("frmCondiments")), SlotEditor(this, condimentSlots, 120, 120, 5450)
 {
-    setCaption(QStringLiteral("Condiment Tables"));
-    setBorderStyle(BorderStyle::FixedDialog);
-    setStartUpPosition(StartUpPosition::CenterScreen);
-    setClientSizeTwips(11385, 6570);
-    // clang-format off
-    build({"fraCondoTables", QStringLiteral("Condiment Tables"), "vsFgCondTables", "datCondTables", &fraCondoTables,
-           &vsFgCondTables, &datCondTables,
+    setUpWindow(*this, kWindow);
+    build({&fraCondoTables, &vsFgCondTables, &datCondTables,
            {{945, FlexGrid::flexAlignCenterCenter},
             {1110, FlexGrid::flexAlignCenterCenter},
             {3195, FlexGrid::flexAlignLeftCenter}}},
-          {"fraCondoPlus", QStringLiteral("PLU's Linked to Condiment Table"), "vsFgCondPlus", "datCondoPlus",
-           &fraCondoPlus, &vsFgCondPlus, &datCondoPlus,
+          {&fraCondoPlus, &vsFgCondPlus, &datCondoPlus,
            {{810, FlexGrid::flexAlignCenterCenter},
             {1500, FlexGrid::flexAlignCenterCenter},
-            {3000, FlexGrid::flexAlignLeftCenter}}},
-          5700);
-    // clang-format on
+            {3000, FlexGrid::flexAlignLeftCenter}}});
     openLists = [this] { SetCondoTableRecordsource(); };
     openSlots = [this] { SetCondoPlusRecordsource(); };
     openNoSlots = [this] { showNoPlus(); };

@@ -3,6 +3,7 @@
 #include "common/forms/record_grid.h"
 #include "editors/slots/slot_tables.h"
 #include "faults/fs_guard.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
 
 using namespace platform::forms;
@@ -10,24 +11,19 @@ using platform::dao::Parameters;
 
 namespace {
 constexpr const char* kModule = "frmPluMenus";
+constexpr WindowRow kWindow = {"PLU Menu Preset", BorderStyle::Sizable, StartUpPosition::CenterScreen, 11385, 6555};
 }  // namespace
 
 frmPluMenus::frmPluMenus() : FormInstance(QStringLiteral("frmPluMenus")), SlotEditor(this, pluMenuSlots, 120, 150, 5445)
 {
-    setCaption(QStringLiteral("PLU Menu Preset"));
-    setStartUpPosition(StartUpPosition::CenterScreen);
-    setClientSizeTwips(11385, 6555);
-    // clang-format off
-    build({"fraMenus", QStringLiteral("PLU Menu Presets"), "vsFgMenus", "datMenuPreset", &fraMenus, &vsFgMenus,
-           &datMenuPreset, {{900, FlexGrid::flexAlignCenterCenter}, {3900, FlexGrid::flexAlignLeftCenter}}},
-          {"fraLinks", QStringLiteral("PLU's && Menus Linked to Menu"), "vsFgMenuLinks", "datMenuLinks", &fraLinks,
-           &vsFgMenuLinks, &datMenuLinks,
+    setUpWindow(*this, kWindow);
+    build({&fraMenus, &vsFgMenus, &datMenuPreset,
+           {{900, FlexGrid::flexAlignCenterCenter}, {3900, FlexGrid::flexAlignLeftCenter}}},
+          {&fraLinks, &vsFgMenuLinks, &datMenuLinks,
            {{780, FlexGrid::flexAlignCenterCenter},
             {1500, FlexGrid::flexAlignCenterCenter},
             {600, FlexGrid::flexAlignCenterCenter},
-            {2200, FlexGrid::flexAlignLeftCenter}}},
-          5760);
-    // clang-format on
+            {2200, FlexGrid::flexAlignLeftCenter}}});
     openLists = [this] { SetMenuRecordsource(); };
     openSlots = [this] { SetLinksRecordsource(); };
     openNoSlots = [this] { showNoLinks(); };

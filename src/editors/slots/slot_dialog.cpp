@@ -5,7 +5,7 @@
 #include "editors/slots/frm_add_edit_condos.h"
 #include "editors/slots/frm_add_edit_menus.h"
 #include "faults/fs_guard.h"
-#include "platform/forms/fonts.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
@@ -14,16 +14,7 @@ using namespace platform::forms;
 
 namespace {
 constexpr const char* kModule = "SlotDialog";
-constexpr long kBlue = 0xFF0000;
 }  // namespace
-
-void setUpNumberBox(MaskEdBox* box)
-{
-    box->setMask(QString());
-    box->setMaxLength(64);
-    box->setFormat(QStringLiteral("0"));
-    box->setFont(vbFont(QStringLiteral("MS Sans Serif"), 9.75, true));
-}
 
 bool numberInBox(const MaskEdBox* box, double& number)
 {
@@ -78,55 +69,52 @@ void SlotListDialog<F>::build(const Layout& layout)
     editFocus_ = layout.editFocus;
     cancelled_ = layout.cancelled;
     descriptionLocked_ = layout.descriptionLocked;
-    this->setBorderStyle(BorderStyle::Sizable);
-    this->setStartUpPosition(StartUpPosition::CenterOwner);
-    this->setClientSizeTwips(5280, layout.clientHeight);
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    QWidget* c = this->clientArea();
-
-    auto label = [&](const char* name, const QString& text, int x, int w) {
-        auto* l = new Label(c, QString::fromLatin1(name), text);
-        l->setForeColor(kBlue);
-        l->setAutoSize(true);
-        placeTwips(l, x, 240, w, 195);
-        return l;
+    // The caption tells adding from editing; it is set as the dialog loads.
+    setUpWindow(*this, {"", BorderStyle::Sizable, StartUpPosition::CenterOwner, 5280, layout.clientHeight});
+    // The dialog's number rows, then the rows both dialogs have (after the
+    // number boxes in the order of the tab keys).
+    using D = SlotListDialog<F>;
+    constexpr FontSpec kSansSerif = {"MS Sans Serif", 8.25};
+    constexpr int kAfterNumbers = 100;
+    const int left = layout.descriptionLeft;
+    const ControlRow common[] = {
+        boxLabel<&D::Label3>("Label3", "Description", left, 900),
+        // The description's column holds 255 characters.
+        {.kind = Kind::Text, .name = "txtDescription", .rect = {left, 480, layout.descriptionWidth, 375},
+         .tabIndex = kAfterNumbers, .tip = layout.descriptionTip, .maxLength = 255, .member = to<&D::txtDescription>},
+        {.kind = Kind::Button, .name = "btOk", .caption = "O&k", .rect = {2880, 1080, 975, 375},
+         .tabIndex = kAfterNumbers + 1, .tip = "Accept the changes",
+         .flags = flag::Default | flag::NoValidation | flag::Bold, .font = kSansSerif, .member = to<&D::btOk>,
+         .click = call<&D::btOk_Click>},
+        {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {4080, 1080, 975, 375},
+         .tabIndex = kAfterNumbers + 2, .tip = "Cancel the changes",
+         .flags = flag::Cancel | flag::NoValidation | flag::Bold, .font = kSansSerif, .member = to<&D::btCancel>,
+         .click = call<&D::btCancel_Click>},
     };
-    QList<QWidget*> tabs;
-    for (const NumberBox& n : layout.numbers) {
-        *n.labelOut = label(n.label, n.labelText, n.left, n.labelWidth);
-        auto* b = new MaskEdBox(c, QString::fromLatin1(n.name));
-        setUpNumberBox(b);
-        b->setToolTip(n.tip);
-        placeTwips(b, n.left, 480, 735, 375);
+    std::vector<ControlRow> rows(layout.numbers.begin(), layout.numbers.end());
+    rows.insert(rows.end(), std::begin(common), std::end(common));
+    const ControlSet made = buildControls(*this, rows);
+    // The labels are AutoSize, but keep their designed size until their
+    // caption changes (the table's AutoSize would fit them at once).
+    for (const ControlRow& row : rows) {
+        if (row.kind != Kind::Label)
+            continue;
+        auto* l = made.get<Label>(QString::fromLatin1(row.name));
+        const QRect placed = l->geometry();
+        l->setAutoSize(true);
+        l->setGeometry(placed);
+    }
+    // Every box has its text selected and is yellow while it has the focus.
+    for (const ControlRow& row : layout.numbers) {
+        if (row.kind != Kind::Masked)
+            continue;
+        auto* b = made.get<MaskEdBox>(QString::fromLatin1(row.name));
         b->GotFocus = [b] { HandleGotFocus(b, false); };
         b->LostFocus = [b] { HandleLostFocus(b, false); };
-        *n.box = b;
         numbers_.push_back(b);
-        tabs << b;
     }
-    Label3 = label("Label3", QStringLiteral("Description"), layout.descriptionLeft, 900);
-    txtDescription = new TextBox(c, QStringLiteral("txtDescription"));
-    txtDescription->setToolTip(layout.descriptionTip);
-    // The description's column holds 255 characters.
-    txtDescription->setMaxLength(255);
-    placeTwips(txtDescription, layout.descriptionLeft, 480, layout.descriptionWidth, 375);
     txtDescription->GotFocus = [this] { HandleGotFocus(txtDescription, false); };
     txtDescription->LostFocus = [this] { HandleLostFocus(txtDescription, false); };
-    auto button = [&](const char* name, const QString& caption, const QString& tip, int x) {
-        auto* b = new CommandButton(c, QString::fromLatin1(name), caption);
-        b->setFont(bold);
-        b->setToolTip(tip);
-        b->CausesValidation = false;
-        placeTwips(b, x, 1080, 975, 375);
-        return b;
-    };
-    btOk = button("btOk", QStringLiteral("O&k"), QStringLiteral("Accept the changes"), 2880);
-    btCancel = button("btCancel", QStringLiteral("Ca&ncel"), QStringLiteral("Cancel the changes"), 4080);
-    this->setDefaultButton(btOk);
-    this->setCancelButton(btCancel);
-    this->setTabOrder(tabs << txtDescription << btOk << btCancel);
-    btOk->Click = [this] { btOk_Click(); };
-    btCancel->Click = [this] { btCancel_Click(); };
 }
 
 template <class F>

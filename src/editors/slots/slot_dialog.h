@@ -9,6 +9,7 @@
 // but Ok sets the editor's cancelled flag. The dialog keeps its own boxes, the
 // checks and what it hands back.
 
+#include "platform/forms/control_table.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 #include "platform/forms/masked_edit.h"
@@ -16,11 +17,30 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <span>
 #include <vector>
 
-// A number box: no mask, at most 64 characters, shown in the display format
-// "0" while it has no focus, bold 9.75-point "MS Sans Serif".
-void setUpNumberBox(platform::forms::MaskEdBox* box);
+// A number box's row: no mask, at most 64 characters, shown in the display
+// format "0" while it has no focus, bold 9.75-point "MS Sans Serif"; its place
+// on the dialog's line of boxes, from `left`; in the tab keys' order before
+// the description. Box is the dialog's member.
+template <auto Box>
+constexpr platform::forms::ControlRow numberBox(const char* name, const char* tip, int left)
+{
+    using namespace platform::forms;
+    return {.kind = Kind::Masked, .name = name, .rect = {left, 480, 735, 375}, .tabIndex = 0, .tip = tip,
+            .flags = flag::Bold, .font = {"MS Sans Serif", 9.75}, .maxLength = 64, .mask = "", .format = "0",
+            .member = to<Box>};
+}
+// The blue label above a box (sized to its caption from its next caption on:
+// the dialog sets that); Out is the dialog's member.
+template <auto Out>
+constexpr platform::forms::ControlRow boxLabel(const char* name, const char* caption, int left, int width)
+{
+    using namespace platform::forms;
+    return {.kind = Kind::Label, .name = name, .caption = caption, .rect = {left, 240, width, 195}, .fore = 0xFF0000,
+            .member = to<Out>};
+}
 // The box's text read as a plain decimal number (blanks around it ignored);
 // false for anything else, the empty text included.
 bool numberInBox(const platform::forms::MaskEdBox* box, double& number);
@@ -55,23 +75,14 @@ public:
     void fill(const QStringList& record);
 
 protected:
-    // A number box with its blue label above it, in the order of the tab keys.
-    struct NumberBox {
-        const char* name;
-        QString tip;
-        int left;
-        const char* label;
-        QString labelText;
-        int labelWidth;
-        MaskEdBox** box;
-        Label** labelOut;
-    };
     struct Layout {
         const char* module;  // the trace's: the form's name
         int clientHeight;
-        std::vector<NumberBox> numbers;  // the list's number first
+        // The number boxes' rows (numberBox), each after its label's
+        // (boxLabel), the list's number first, in the order of the tab keys.
+        std::span<const platform::forms::ControlRow> numbers;
         int descriptionLeft, descriptionWidth;
-        QString descriptionTip;
+        const char* descriptionTip;
         QString addCaption, editCaption;
         // The box that takes the focus to edit: the number box's index after
         // the first, or -1 for the description.

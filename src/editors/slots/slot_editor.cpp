@@ -9,11 +9,11 @@
 #include "link/comms_context.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/data_control.h"
 #include "platform/forms/events.h"
 #include "platform/forms/flexgrid.h"
-#include "platform/forms/fonts.h"
 #include "platform/forms/form.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -29,64 +29,60 @@ SlotEditor::SlotEditor(Form* form, const SlotTable& table, int ecrLeft, int ecrT
 
 // ---- the controls -----------------------------------------------------------------
 
-void SlotEditor::build(const Side& listSide, const Side& slotSide, int infoLeft)
+void SlotEditor::build(const Side& listSide, const Side& slotSide)
 {
-    const QFont bold = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
-    const QFont big = vbFont(QStringLiteral("MS Sans Serif"), 9.75, true);
-    QWidget* c = form_->clientArea();
+    // The kit's register frame shows the register larger here.
+    ecr.showLarge(true);
 
-    Label& number = ecr.lblRegisterNumber(0);
-    number.setFont(big);
-    number.setAlignment(vbCenter);
-    number.setAutoSize(true);
-    placeTwips(&number, 120, 330, 975, 315);
-    placeTwips(ecr.lblRegisterType, 4440, 240, 585, 390);
-    placeTwips(ecr.lblRegisterName, 1200, 765, 3825, 390);
-    ecr.lblRegisterType->setFont(big);
-    ecr.lblRegisterName->setFont(big);
-
-    auto side = [&](const Side& s, int x, int y, int frameWidth, int frameHeight, int gridWidth) {
-        auto* frame = new QGroupBox(s.title, c);
-        frame->setObjectName(QString::fromLatin1(s.frame));
-        placeTwips(frame, x, y, frameWidth, frameHeight);
-        auto* grid = new FlexGrid(frame);
-        grid->setObjectName(QString::fromLatin1(s.grid));
-        grid->setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
-        placeTwips(grid, 120, 240, gridWidth, 3900);
-        auto* data = new DataControl(form_);
-        data->setObjectName(QString::fromLatin1(s.data));
-        *s.frameOut = frame;
-        *s.gridOut = grid;
-        *s.dataOut = data;
+    // The rows of both windows; the names and captions that differ are the SlotTable's.
+    constexpr FontSpec kSansSerif = {"MS Sans Serif", 8.25};
+    const SlotTable::Side& l = t_.controls.listSide;
+    const SlotTable::Side& r = t_.controls.slotSide;
+    const ControlRow rows[] = {
+        {.kind = Kind::Frame, .name = l.frame, .caption = l.caption, .rect = {120, 1560, 5450, 4335}},
+        {.kind = Kind::Grid, .name = l.grid, .rect = {120, 240, 5205, 3900}, .parent = l.frame, .font = kSansSerif},
+        {.kind = Kind::Frame, .name = r.frame, .caption = r.caption, .rect = {5640, 120, 5630, 5775}},
+        {.kind = Kind::Grid, .name = r.grid, .rect = {120, 240, 5370, 3900}, .parent = r.frame, .font = kSansSerif},
+        {.kind = Kind::Button, .name = "btAdd", .caption = "&Add", .rect = {120, 6000, 1335, 405}, .flags = flag::Bold,
+         .font = kSansSerif},
+        {.kind = Kind::Button, .name = "btEdit", .caption = "&Edit", .rect = {1680, 6000, 1335, 405},
+         .flags = flag::Bold, .font = kSansSerif},
+        {.kind = Kind::Button, .name = "btDelete", .caption = "&Delete", .rect = {3240, 6000, 1335, 405},
+         .flags = flag::Bold, .font = kSansSerif},
+        {.kind = Kind::Button, .name = "btClose", .caption = "&Close", .rect = {10300, 6000, 975, 405},
+         .flags = flag::Bold, .font = kSansSerif},
+        {.kind = Kind::Label, .name = "lblInfo", .caption = "DoubleClick in a grid to Add/Edit the data",
+         .rect = {t_.controls.infoLeft, 6120, 3615, 195}, .flags = flag::AlignCenter | flag::Bold, .font = kSansSerif},
     };
-    side(listSide, 120, 1560, 5450, 4335, 5205);
-    side(slotSide, 5640, 120, 5630, 5775, 5370);
-
-    auto button = [&](const char* name, const QString& caption, int x, int width) {
-        auto* b = new CommandButton(c, QString::fromLatin1(name), caption);
-        b->setFont(bold);
-        placeTwips(b, x, 6000, width, 405);
-        return b;
+    // The members and handlers are the window's and this kit's, not the
+    // form's own: each member is handed its control by name, each button its
+    // Click below.
+    const ControlSet made = buildControls(*form_, rows);
+    auto side = [&](const Side& s, const SlotTable::Side& names) {
+        *s.frame = made.get<QGroupBox>(QString::fromLatin1(names.frame));
+        *s.grid = made.get<FlexGrid>(QString::fromLatin1(names.grid));
+        // The grids' data controls are no controls a table makes.
+        *s.data = new DataControl(form_);
+        (*s.data)->setObjectName(QString::fromLatin1(names.data));
     };
-    btAdd = button("btAdd", QStringLiteral("&Add"), 120, 1335);
-    btEdit = button("btEdit", QStringLiteral("&Edit"), 1680, 1335);
-    btDelete = button("btDelete", QStringLiteral("&Delete"), 3240, 1335);
-    btClose = button("btClose", QStringLiteral("&Close"), 10300, 975);
-    lblInfo = new Label(c, QStringLiteral("lblInfo"), QStringLiteral("DoubleClick in a grid to Add/Edit the data"));
-    lblInfo->setFont(bold);
-    lblInfo->setAlignment(vbCenter);
-    placeTwips(lblInfo, infoLeft, 6120, 3615, 195);
+    side(listSide, l);
+    side(slotSide, r);
+    btAdd = made.get<CommandButton>(QStringLiteral("btAdd"));
+    btEdit = made.get<CommandButton>(QStringLiteral("btEdit"));
+    btDelete = made.get<CommandButton>(QStringLiteral("btDelete"));
+    btClose = made.get<CommandButton>(QStringLiteral("btClose"));
+    lblInfo = made.get<Label>(QStringLiteral("lblInfo"));
 
     // The grids keep the record sets' order: a heading click sorts nothing.
-    lists_ = new RecordGrid(*listSide.gridOut, *listSide.dataOut);
+    lists_ = new RecordGrid(*listSide.grid, *listSide.data);
     lists_->setUp(listSide.columns, 2);
     lists_->grid()->setExplorerBar(FlexGrid::flexExNone);
-    slots_ = new RecordGrid(*slotSide.gridOut, *slotSide.dataOut);
+    slots_ = new RecordGrid(*slotSide.grid, *slotSide.data);
     slots_->setUp(slotSide.columns, 2);
     slots_->grid()->setExplorerBar(FlexGrid::flexExNone);
     lists_->grid()->setRows(1);  // empty until a register is chosen
     slots_->grid()->setRows(1);
-    relinkProc_ = QByteArray("Sub ") + slotSide.grid + "_DblClick";
+    relinkProc_ = QByteArray("Sub ") + r.grid + "_DblClick";
 
     btAdd->Click = [this] { btAdd_Click(); };
     btEdit->Click = [this] { btEdit_Click(); };

@@ -4,9 +4,10 @@
 // a grid of the current list's slots over another, and the Add, Edit, Delete
 // and Close buttons, whose captions and tooltips follow the current grid. The
 // window's form class derives from SlotEditor too; SlotEditor builds the
-// controls both windows place alike and runs the register choice, the grids,
+// window's controls from one table and runs the register choice, the grids,
 // the commands and the relink of a slot through the picker, by the window's
-// SlotTable (its words, slot count, dialog and the picker's values). The
+// SlotTable (its controls' names, its words, slot count, dialog and the
+// picker's values). The
 // window keeps its record sources and its special cases and hands them in:
 //
 //   openLists(), openSlots()  load the lists grid, the current list's slots
@@ -81,24 +82,20 @@ protected:
     using FlexGrid = platform::forms::FlexGrid;
     using DataControl = platform::forms::DataControl;
 
-    // One of the two grids: its frame, grid and data control, by the
-    // window's names, in the window's members; the grid's columns.
+    // One of the two grids: the window's members its frame, grid and data
+    // control go to (their names are the SlotTable's); the grid's columns.
     struct Side {
-        const char* frame;
-        QString title;
-        const char* grid;
-        const char* data;
-        QGroupBox** frameOut;
-        FlexGrid** gridOut;
-        DataControl** dataOut;
+        QGroupBox** frame;
+        FlexGrid** grid;
+        DataControl** data;
         std::vector<RecordGrid::Column> columns;
     };
     // The "Current ECR" frame at x, y (twips), of the given width.
     SlotEditor(platform::forms::Form* form, const SlotTable& table, int ecrLeft, int ecrTop, int ecrWidth);
     // Once, from the window's constructor: the frames with their grids on
     // the left (the lists) and on the right (the slots), the buttons along
-    // the bottom and the information label at infoLeft.
-    void build(const Side& listSide, const Side& slotSide, int infoLeft);
+    // the bottom and the information label.
+    void build(const Side& listSide, const Side& slotSide);
 
     // The window's Form_Load, Form_Activate and Form_Unload.
     void onLoad();

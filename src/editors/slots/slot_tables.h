@@ -44,6 +44,20 @@ struct SlotTable {
         QString deleteSlotTitle;  // the title of a slot's confirmation
         QString listAddTip, listEditTip, listDeleteTip, slotAddTip, slotDeleteTip;
     } words;
+    // The window's controls where the two windows differ: the frames on the
+    // left (the lists) and on the right (the current list's slots), each
+    // holding its grid, and the grids' data controls, by name, with the
+    // frames' captions; the information label's left edge (twips).
+    struct Side {
+        const char* frame;
+        const char* caption;
+        const char* grid;
+        const char* data;
+    };
+    struct Controls {
+        Side listSide, slotSide;
+        int infoLeft;
+    } controls;
     // The most lists a register holds.
     int32_t maxLists;
     // Slots per list for a register of the type (0: no list can be made).
