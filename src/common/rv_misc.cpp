@@ -306,22 +306,29 @@ int32_t decodePSfield(const QString& s)
 // ---- row stamps -------------------------------------------------------------
 
 namespace {
-// The time of the packet in hand; invalid when none.
+int packetsInHand = 0;  // PacketStamps alive
+// The time of the packet in hand, read when its first row asks for it.
 QDateTime packetTime;
 }  // namespace
 
 QDateTime rowStamp()
 {
-    return packetTime.isValid() ? packetTime : QDateTime::currentDateTime();
+    if (packetsInHand == 0)
+        return QDateTime::currentDateTime();
+    if (!packetTime.isValid())
+        packetTime = QDateTime::currentDateTime();
+    return packetTime;
 }
 
 PacketStamp::PacketStamp() : outer_(packetTime)
 {
-    packetTime = QDateTime::currentDateTime();
+    ++packetsInHand;
+    packetTime = QDateTime();
 }
 
 PacketStamp::~PacketStamp()
 {
+    --packetsInHand;
     packetTime = outer_;
 }
 

@@ -57,11 +57,13 @@ QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction
 void fixField1Length(QString& fld, int16_t flen);
 
 // ---- row stamps -------------------------------------------------------------
-// The time received rows are stamped with: the time the packet in hand
-// arrived at the handler (its PacketStamp's), the clock's otherwise.
+// The time received rows are stamped with: the packet in hand's (its
+// PacketStamp's), the clock's otherwise.
 QDateTime rowStamp();
-// While one lives, rowStamp gives the time it was made: the dispatcher makes
-// one around each packet's handler, so the rows of a packet read the clock once.
+// While one lives, rowStamp gives one time, the clock's when the packet's first
+// row asked for it: the dispatcher makes one around each packet's handler, so
+// the rows of a packet read the clock once, and a packet that stores no row
+// (a dump's) not at all.
 class PacketStamp {
 public:
     PacketStamp();

@@ -218,7 +218,7 @@ TEST(FieldEncodings, SignedFields)
     }
 }
 
-// Rows of one packet share the time the packet reached its handler; outside
+// Rows of one packet share the time its first row was stamped; outside
 // a packet each row reads the clock.
 TEST(RowStamps, OnePerPacketAndTheClockOutsideOne)
 {
@@ -238,6 +238,15 @@ TEST(RowStamps, OnePerPacketAndTheClockOutsideOne)
         EXPECT_EQ(rowStamp(), stamp);
     }
     EXPECT_GT(rowStamp(), stamp);
+
+    // The packet's time is its first row's, so a packet that stores no row reads no clock.
+    {
+        const PacketStamp packet;
+        const QDateTime made = QDateTime::currentDateTime();
+        while (QDateTime::currentDateTime() <= made) {
+        }
+        EXPECT_GT(rowStamp(), made);
+    }
 }
 
 TEST(FieldEncodings, Ipv4)
