@@ -436,6 +436,7 @@ public:
 class RowAppender {
 public:
     RowAppender(Recordset& rs, std::initializer_list<const char*> fields);
+    RowAppender(Recordset& rs, const QStringList& fields);
     ~RowAppender();
     RowAppender(const RowAppender&) = delete;
     RowAppender& operator=(const RowAppender&) = delete;

@@ -388,7 +388,7 @@ struct CursorState {
     // AddNew's starting values (defaults, Yes/No as No), made once per load
     bool addMade = false;
     std::vector<QVariant> addStore;
-    std::vector<bool> addDirty;
+    std::vector<char> addDirty;
     bool noMatch = false;
     int editMode = dbEditNone;
 };
@@ -407,12 +407,12 @@ struct RecordsetData : CursorState {
     long reached = 0;
     std::vector<QVariant> buffer;  // edit buffer, values as read
     std::vector<QVariant> store;   // edit buffer, values as stored (where dirty)
-    std::vector<bool> dirty;
-    std::vector<bool> unread;  // buffer entries still to be made from store (when read back)
+    std::vector<char> dirty;
+    std::vector<char> unread;  // buffer entries still to be made from store (when read back)
     // Per field, after AddNew: still at AddNew's starting value (addStore), which is put
     // into buffer, store and unread only when the field is read; a field set first never
     // needs it.
-    std::vector<bool> fromAdd;
+    std::vector<char> fromAdd;
     std::vector<QByteArray> heldText;  // per field: the UTF-8 Update bound (see bindHeld)
     long lastModified = -1;
     QString index;

@@ -20,15 +20,16 @@ struct RowAppender::Impl {
     std::vector<int> field;  // per slot: the set's field
     std::vector<Value> values;
     std::vector<int> slotOf;  // per field of the set: its slot or -1
-    // The statements by the slots given (bit per slot), each made once.
+    // The statements by the slots given (a flag per slot), each made once.
     struct Shape {
-        uint64_t given = 0;
-        std::vector<bool> mask;
+        std::vector<char> given;
+        std::vector<char> mask;
         std::vector<int> which;
         sqlite3_stmt* stmt = nullptr;
         int epoch = -1;
     };
     std::vector<Shape> shapes;
+    std::vector<char> given;  // the row being added: its slots given
     // The storage text of the date set last (rows saved together mostly share one stamp).
     QDate lastDate;
     QTime lastTime;
@@ -49,17 +50,26 @@ struct RowAppender::Impl {
     }
 };
 
-RowAppender::RowAppender(Recordset& rs, std::initializer_list<const char*> fields) : d(std::make_unique<Impl>())
+RowAppender::RowAppender(Recordset& rs, std::initializer_list<const char*> fields)
+    : RowAppender(rs, [&] {
+          QStringList names;
+          names.reserve(qsizetype(fields.size()));
+          for (const char* name : fields)
+              names << QString::fromLatin1(name);
+          return names;
+      }())
+{
+}
+
+RowAppender::RowAppender(Recordset& rs, const QStringList& fields) : d(std::make_unique<Impl>())
 {
     RecordsetData& r = *rs.d;
     r.checkOpen();
     requireUpdatable(r);
-    if (fields.size() > 64)
-        fail(3001, QStringLiteral("Invalid argument."));
     d->rs = &rs;
     d->slotOf.assign(size_t(r.width), -1);
-    for (const char* name : fields) {
-        const int f = rs.Fields(QString::fromLatin1(name)).d->col;
+    for (const QString& name : fields) {
+        const int f = rs.Fields(name).d->col;
         d->slotOf[size_t(f)] = int(d->field.size());
         d->field.push_back(f);
     }
@@ -151,10 +161,10 @@ void RowAppender::add()
     Connection& c = *r.conn;
     c.quiesce();
     c.flushTriggersFor(r.table);
-    uint64_t given = 0;
+    std::vector<char>& given = d->given;
+    given.resize(d->values.size());
     for (size_t s = 0; s < d->values.size(); ++s)
-        if (d->values[s].kind != Impl::Unset)
-            given |= uint64_t(1) << s;
+        given[s] = d->values[s].kind != Impl::Unset;
     Impl::Shape* shape = nullptr;
     for (auto& k : d->shapes)
         if (k.given == given) {
@@ -167,7 +177,7 @@ void RowAppender::add()
         k.given = given;
         k.mask = r.addDirty;
         for (size_t s = 0; s < d->field.size(); ++s)
-            if (given & (uint64_t(1) << s))
+            if (given[s])
                 k.mask[size_t(d->field[s])] = true;
         for (int f = 0; f < r.width; ++f)
             if (k.mask[size_t(f)])

@@ -823,5 +823,40 @@ TEST_F(RecordsetTest, AppendedRowsAreStoredAsAddNewAndUpdateStoreThem)
     EXPECT_EQ(errorOf([&] { add.add(); }), 3420);
 }
 
+// Fields named at run time, more than 64 of them; rows that give different fields each take
+// the statement of their own fields, and a field given once and unset again goes back to
+// its starting value.
+TEST_F(RecordsetTest, AppenderOfManyFieldsWritesEachRowsOwnFields)
+{
+    QStringList names, columns;
+    for (int i = 0; i < 80; ++i) {
+        names << QStringLiteral("C%1").arg(i);
+        columns << names.back() + QStringLiteral(" LONG DEFAULT 7");
+    }
+    run(QStringLiteral("CREATE TABLE Wide (%1)").arg(columns.join(QStringLiteral(", "))));
+    auto rs = db->OpenRecordset("Wide", dbOpenTable);
+    RowAppender add(*rs, names);
+    for (int s = 0; s < 80; ++s)
+        add.setInt(s, s);
+    add.add();  // every field
+    for (int s = 0; s < 80; ++s)
+        if (s != 70)
+            add.unset(s);
+    add.add();  // the 71st alone
+    add.unset(70);
+    add.setInt(3, 33);
+    add.add();  // the 4th alone
+    // each row as storedRows gives it: integers (storage class 1) per column
+    const auto row = [](auto value) {
+        QStringList cells;
+        for (int i = 0; i < 80; ++i)
+            cells << QStringLiteral("1:%1").arg(value(i));
+        return cells.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(storedRows(db->handle(), "Wide"),
+              QStringList({row([](int i) { return i; }), row([](int i) { return i == 70 ? 70 : 7; }),
+                           row([](int i) { return i == 3 ? 33 : 7; })}));
+}
+
 }  // namespace
 }  // namespace daotest
