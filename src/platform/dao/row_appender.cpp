@@ -16,6 +16,10 @@ struct RowAppender::Impl {
         qint64 i = 0;
         QByteArray text;  // UTF-8
         QVariant stored;  // as convertForColumn gives it
+        // The time text holds when setDate made it (rows saved together mostly share one
+        // stamp, so it is made again only when the time changes); invalid otherwise.
+        QDate day;
+        QTime time;
     };
     std::vector<int> field;  // per slot: the set's field
     std::vector<Value> values;
@@ -30,10 +34,6 @@ struct RowAppender::Impl {
     };
     std::vector<Shape> shapes;
     std::vector<char> given;  // the row being added: its slots given
-    // The storage text of the date set last (rows saved together mostly share one stamp).
-    QDate lastDate;
-    QTime lastTime;
-    QByteArray lastDateText;
 
     RecordsetData& data() const { return *rs->d; }
     const ColumnMeta& meta(int slot) const { return data().cols[size_t(field[size_t(slot)])]; }
@@ -112,6 +112,7 @@ void RowAppender::setText(int slot, const QString& text)
     if ((m.type != dbText && m.type != dbMemo) || (m.type == dbText && m.size > 0 && text.size() > m.size))
         return set(slot, QVariant(text));
     v.text = text.toUtf8();
+    v.day = QDate();
     v.kind = Impl::Text;
 }
 
@@ -124,6 +125,7 @@ void RowAppender::setLatin1(int slot, QByteArrayView text)
         return set(slot, QVariant(QString::fromLatin1(text)));
     v.text.resize(text.size());
     std::copy(text.begin(), text.end(), v.text.data());
+    v.day = QDate();
     v.kind = Impl::Text;
 }
 
@@ -131,16 +133,19 @@ void RowAppender::setDate(int slot, const QDateTime& value)
 {
     Impl::Value& v = d->writable(slot);
     const ColumnMeta& m = d->meta(slot);
-    if (m.type != dbDate || !value.isValid())
+    const bool text = m.type == dbText || m.type == dbMemo;
+    if ((m.type != dbDate && !text) || !value.isValid())
         return set(slot, QVariant(value));
     const QDate day = value.date();
     const QTime time = value.time();
-    if (d->lastDateText.isEmpty() || day != d->lastDate || time != d->lastTime) {
-        d->lastDateText = dateToStorage(value).toUtf8();
-        d->lastDate = day;
-        d->lastTime = time;
+    if (!v.day.isValid() || day != v.day || time != v.time) {
+        // a text column takes the date as setValue writes it, with its size checked
+        const QString stored =
+            text ? convertForColumn(QVariant(value), m.type, m.size, m.name).toString() : dateToStorage(value);
+        v.text = stored.toUtf8();
+        v.day = day;
+        v.time = time;
     }
-    v.text = d->lastDateText;
     v.kind = Impl::Text;
 }
 

@@ -823,6 +823,52 @@ TEST_F(RecordsetTest, AppendedRowsAreStoredAsAddNewAndUpdateStoreThem)
     EXPECT_EQ(errorOf([&] { add.add(); }), 3420);
 }
 
+// Stamps given again and again, changing now and then, into a date and into texts: each row
+// holds its own stamp as setValue writes it, and a text too short for it fails as there.
+TEST_F(RecordsetTest, AppendedStampsAreEachRowsOwn)
+{
+    for (const char* t : {"A", "B"})
+        run(QStringLiteral("CREATE TABLE %1 (Num SHORT, At DATETIME, Shown TEXT(255), Short TEXT(5))")
+                .arg(QLatin1String(t)));
+    const QDateTime one(QDate(2026, 3, 4), QTime(9, 5, 7)), two(QDate(2026, 3, 4), QTime(9, 5, 8));
+    const QDateTime day(QDate(2026, 3, 5), QTime(0, 0));
+    struct Case {
+        QDateTime stamp;
+        bool intoShort;
+    };
+    const Case cases[] = {{one, false}, {one, false}, {two, false}, {one, false}, {day, false}, {day, true}, {two, false}};
+    auto a = db->OpenRecordset("A", dbOpenTable);
+    auto b = db->OpenRecordset("B", dbOpenTable);
+    RowAppender add(*b, {"Num", "At", "Shown", "Short"});
+    int num = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(num);
+        ++num;
+        const int old = errorOf([&] {
+            a->AddNew();
+            a->Fields("Num").setValue(num);
+            for (const char* f : {"At", "Shown"})
+                a->Fields(f).setValue(c.stamp);
+            if (c.intoShort)
+                a->Fields("Short").setValue(c.stamp);
+            a->Update();
+        });
+        if (old != 0 && a->EditMode() != dbEditNone)
+            a->CancelUpdate();
+        add.setInt(0, num);
+        add.unset(3);
+        const int appended = errorOf([&] {
+            add.setDate(1, c.stamp);
+            add.setDate(2, c.stamp);
+            if (c.intoShort)
+                add.setDate(3, c.stamp);
+            add.add();
+        });
+        EXPECT_EQ(appended, old);
+        EXPECT_EQ(storedRows(db->handle(), "B"), storedRows(db->handle(), "A"));
+    }
+    EXPECT_EQ(storedRows(db->handle(), "A").size(), 6);
+}
 // Fields named at run time, more than 64 of them; rows that give different fields each take
 // the statement of their own fields, and a field given once and unset again goes back to
 // its starting value.
