@@ -6,7 +6,7 @@ namespace bytecodes {
 
 namespace {
 
-constexpr char digits[] = "0123456789ABCDEF";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 char16_t code(char c)
 {
@@ -49,7 +49,7 @@ int hexPair(char16_t a, char16_t b)
 
 char hexChar(unsigned v)
 {
-    return digits[v & 15];
+    return kHexDigits[v & 15];
 }
 
 void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out)
@@ -68,10 +68,20 @@ QByteArray bytesToHex(QByteArrayView bytes)
     return hex;
 }
 
-void appendHex(QByteArray& out, uint32_t value, int digits)
+char* writeHex(char* out, uint32_t value, int digits)
 {
     for (int i = digits - 1; i >= 0; --i)
-        out += hexChar(value >> (4 * i));
+        *out++ = kHexDigits[(value >> (4 * i)) & 15];
+    return out;
+}
+
+void appendHex(QByteArray& out, uint32_t value, int digits)
+{
+    if (digits <= 0)
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + digits);
+    writeHex(out.data() + at, value, digits);
 }
 
 void appendHexByte(QString& out, uint8_t byte)
