@@ -2,6 +2,8 @@
 
 #include "platform/os.h"
 
+#include <algorithm>
+
 namespace kbd3900 {
 
 FreeKeyPlace freeKeyPlace(int32_t address)
@@ -26,11 +28,17 @@ QString withoutLeadingZeros(QByteArrayView digits)
     return QString::fromLatin1(digits.sliced(i));
 }
 
-// The value's characters right-aligned in width, zeros in front, the high
-// ones cut (a stored value never exceeds its room).
-QByteArray inWidth(const QString& value, int width)
+// Appends the characters right-aligned in width, zeros in front, the high
+// ones cut (a stored value never exceeds its room); a character beyond
+// Latin-1 goes as '?', as toLatin1 writes it.
+void appendInWidth(QByteArray& out, QStringView text, int width)
 {
-    return value.toLatin1().rightJustified(width, '0').right(width);
+    const QStringView low = text.right(width);
+    const qsizetype at = out.size();
+    out.resize(at + width);
+    char* p = std::fill_n(out.data() + at, width - low.size(), '0');
+    for (const QChar c : low)
+        *p++ = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
 }
 
 }  // namespace
@@ -44,14 +52,20 @@ DirectLevel decodeLevel(QByteArrayView digits)
     return {levelPlu, withoutLeadingZeros(digits)};
 }
 
-QByteArray encodeLevel(const QVariant& value, int16_t kind)
+void appendLevel(QByteArray& out, const QVariant& value, int16_t kind)
 {
-    const QString text = value.isNull() ? QString() : value.toString().trimmed();
-    if (text.isEmpty())
-        return QByteArrayLiteral("FF0000");
-    if (kind == levelDepartment)
-        return "FE" + inWidth(text, 4);
-    return inWidth(text, 6);
+    const QString stored = value.isNull() ? QString() : value.toString();
+    const QStringView text = QStringView(stored).trimmed();
+    if (text.isEmpty()) {
+        out += "FF0000";
+        return;
+    }
+    if (kind == levelDepartment) {
+        out += "FE";
+        appendInWidth(out, text, levelChars - 2);
+        return;
+    }
+    appendInWidth(out, text, levelChars);
 }
 
 int16_t rowTypeOf(const LevelKinds& kinds)
