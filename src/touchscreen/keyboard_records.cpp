@@ -20,12 +20,12 @@ int32_t freeKeyAddress(int32_t KeySize, int32_t KeyBoard, int32_t Keye)
 
 namespace {
 
-QString withoutLeadingZeros(QByteArrayView digits)
+QByteArrayView withoutLeadingZeros(QByteArrayView digits)
 {
     qsizetype i = 0;
     while (i + 1 < digits.size() && digits[i] == '0')
         ++i;
-    return QString::fromLatin1(digits.sliced(i));
+    return digits.sliced(i);
 }
 
 // Appends the characters right-aligned in width, zeros in front, the high
@@ -76,11 +76,11 @@ int16_t rowTypeOf(const LevelKinds& kinds)
     return levelInhibited;
 }
 
-QString levelTypesText(const LevelKinds& kinds)
+QByteArray levelTypesText(const LevelKinds& kinds)
 {
-    QString text;
-    for (const int16_t k : kinds)
-        text += k == levelInhibited ? QLatin1Char('-') : QLatin1Char(char('0' + k));
+    QByteArray text(qsizetype(kinds.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < kinds.size(); ++i)
+        text[qsizetype(i)] = kinds[i] == levelInhibited ? '-' : char('0' + kinds[i]);
     return text;
 }
 

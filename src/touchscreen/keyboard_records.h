@@ -38,7 +38,7 @@ enum LevelKind : int16_t { levelInhibited = -1, levelDepartment = 0, levelPlu = 
 
 struct DirectLevel {
     int16_t kind = levelInhibited;
-    QString value;  // decimal digits without leading zeros; empty when inhibited
+    QByteArrayView value;  // the digits read, without leading zeros; empty when inhibited
 };
 // Characters of a level as sent.
 constexpr int32_t levelChars = 6;
@@ -54,7 +54,7 @@ void appendLevel(QByteArray& out, const QVariant& value, int16_t kind);
 // character a level ("0" department, "1" PLU, "-" inhibited).
 using LevelKinds = std::array<int16_t, directKeyLevels>;
 int16_t rowTypeOf(const LevelKinds& kinds);
-QString levelTypesText(const LevelKinds& kinds);
+QByteArray levelTypesText(const LevelKinds& kinds);
 // The kind of a row's levels where LevelTypes says nothing: department for
 // RowType 0, PLU otherwise (Null included).
 int16_t rowKind(const QVariant& rowType);
