@@ -13,6 +13,9 @@
 // every figure, and each is the least of its rounds. retrieve_vs_floor and
 // send_vs_floor are the program's time over its floor.
 //
+// Each floor part is a function of its own, for a profile of one (callgrind
+// --toggle-collect= with the exact signature from nm -C, e.g. bareSelect's).
+//
 //   touch_keyboard [--rounds=5]
 
 #include "app/program_services.h"
@@ -109,7 +112,7 @@ double programSeconds(Site& s, F&& f)
 }
 
 // The six receive jobs with every packet taken and its records counted.
-double bareReceive(Site& s, int32_t& counted)
+[[gnu::noinline]] double bareReceive(Site& s, int32_t& counted)
 {
     comms_t& ct = currentComms;
     rvlink::hooks().handlerDispatch = [&counted](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
@@ -148,7 +151,7 @@ QByteArray hexOf(const QMap<int, uint8_t>& bytes, int at, int n)
 
 // The five send jobs with the records' hex made beforehand and handed
 // straight to the record sender.
-double bareSend(Site& s)
+[[gnu::noinline]] double bareSend(Site& s)
 {
     comms_t& ct = currentComms;
     regsim::RecordStore& store = s.reg->store();
@@ -204,7 +207,7 @@ bool run(sqlite3* db, const char* sql)
 
 // The stored rows of the six tables written again (the tables emptied first,
 // not timed); seconds, or -1.
-double bareInsert(sqlite3* db, size_t& rows)
+[[gnu::noinline]] double bareInsert(sqlite3* db, size_t& rows)
 {
     std::vector<Stored> all;
     for (const char* t : kTables) {
@@ -233,7 +236,7 @@ double bareInsert(sqlite3* db, size_t& rows)
 
 // The five tables' rows of the register read in the send's order, every
 // column touched; seconds, or -1.
-double bareSelect(sqlite3* db, const QString& reg, size_t& rows)
+[[gnu::noinline]] double bareSelect(sqlite3* db, const QString& reg, size_t& rows)
 {
     const char* selects[] = {
         "SELECT * FROM FreeKey3900 WHERE RegisterNumber = ? ORDER BY KeySize, KeyBoard, Keye",

@@ -6,7 +6,7 @@ namespace bytecodes {
 
 namespace {
 
-constexpr char digits[] = "0123456789ABCDEF";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 char16_t code(char c)
 {
@@ -18,19 +18,8 @@ char16_t code(QChar c)
     return c.unicode();
 }
 
-template <class Text>
-uint32_t pairsNumber(const Text& hex)
-{
-    // Wraps like the register's 32-bit arithmetic; a damaged pair adds -1.
-    uint32_t value = 0;
-    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
-        value = value * 256u + uint32_t(hexPair(code(hex[i]), code(hex[i + 1])));
-    return value;
-}
-
-}  // namespace
-
-int hexDigit(char16_t c)
+// hexDigit and hexPair, for the loops of this file.
+int digitOf(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -39,17 +28,39 @@ int hexDigit(char16_t c)
     return -1;
 }
 
-int hexPair(char16_t a, char16_t b)
+int pairOf(char16_t a, char16_t b)
 {
-    const int hi = hexDigit(a), lo = hexDigit(b);
+    const int hi = digitOf(a), lo = digitOf(b);
     if (hi < 0 || lo < 0)
         return -1;
     return hi * 16 + lo;
 }
 
+template <class Text>
+uint32_t pairsNumber(const Text& hex)
+{
+    // Wraps like the register's 32-bit arithmetic; a damaged pair adds -1.
+    uint32_t value = 0;
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
+        value = value * 256u + uint32_t(pairOf(code(hex[i]), code(hex[i + 1])));
+    return value;
+}
+
+}  // namespace
+
+int hexDigit(char16_t c)
+{
+    return digitOf(c);
+}
+
+int hexPair(char16_t a, char16_t b)
+{
+    return pairOf(a, b);
+}
+
 char hexChar(unsigned v)
 {
-    return digits[v & 15];
+    return kHexDigits[v & 15];
 }
 
 void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out)
@@ -57,7 +68,7 @@ void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out)
     for (qsizetype j = 0; j < n; ++j) {
         const qsizetype p = from + j;
         const uint8_t b = uint8_t(in[p / 2]);
-        out[j] = hexChar(p % 2 ? b : b >> 4);
+        out[j] = kHexDigits[(p % 2 ? b : b >> 4) & 15];
     }
 }
 
@@ -68,10 +79,20 @@ QByteArray bytesToHex(QByteArrayView bytes)
     return hex;
 }
 
-void appendHex(QByteArray& out, uint32_t value, int digits)
+char* writeHex(char* out, uint32_t value, int digits)
 {
     for (int i = digits - 1; i >= 0; --i)
-        out += hexChar(value >> (4 * i));
+        *out++ = kHexDigits[(value >> (4 * i)) & 15];
+    return out;
+}
+
+void appendHex(QByteArray& out, uint32_t value, int digits)
+{
+    if (digits <= 0)
+        return;
+    const qsizetype at = out.size();
+    out.resize(at + digits);
+    writeHex(out.data() + at, value, digits);
 }
 
 void appendHexByte(QString& out, uint8_t byte)
@@ -82,10 +103,10 @@ void appendHexByte(QString& out, uint8_t byte)
 
 QByteArray hexToBytes(QByteArrayView hex)
 {
-    QByteArray out;
-    out.reserve(hex.size() / 2);
+    QByteArray out(hex.size() / 2, Qt::Uninitialized);
+    char* p = out.data();
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
-        out += char(hexPair(code(hex[i]), code(hex[i + 1])) & 0xFF);
+        *p++ = char(pairOf(code(hex[i]), code(hex[i + 1])) & 0xFF);
     return out;
 }
 
@@ -95,7 +116,7 @@ qsizetype hexTextBytes(QByteArrayView hex, char* out)
         return 0;
     qsizetype n = 0;
     for (qsizetype i = 0; i < hex.size(); i += 2) {
-        const int v = hexPair(code(hex[i]), code(hex[i + 1]));
+        const int v = pairOf(code(hex[i]), code(hex[i + 1]));
         if (v == 0)
             break;
         if (v > 0)

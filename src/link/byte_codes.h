@@ -23,6 +23,9 @@ char hexChar(unsigned v);
 void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out);
 // The hex pairs of the bytes.
 QByteArray bytesToHex(QByteArrayView bytes);
+// Writes value as digits hex digits at out, most significant first; returns
+// the place after them.
+char* writeHex(char* out, uint32_t value, int digits);
 // Appends value as digits hex digits, most significant first.
 void appendHex(QByteArray& out, uint32_t value, int digits);
 // Appends the hex pair of the byte.

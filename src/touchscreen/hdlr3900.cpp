@@ -161,6 +161,14 @@ QString gatheredName()
     return platform::os::fromCp1252(transfer().name);
 }
 
+// QByteArray::mid(at, n) of a view, for at and n not below 0.
+QByteArrayView part(QByteArrayView text, qsizetype at, qsizetype n)
+{
+    if (at >= text.size())
+        return {};
+    return text.sliced(at, std::min(n, text.size() - at));
+}
+
 // A table-addressed file's bytes have 16-bit addresses.
 constexpr int64_t kTableAddresses = 0x10000;
 
@@ -252,12 +260,14 @@ int16_t freekey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
     Transfer& t = transfer();
     return tableFile(ct, packet, buf, kFreeKeyColumns, "Retrieving Free Keys",
                      [&](RowAppender& add, PacketProgress& progress, int32_t address, int32_t v) {
+                         const int32_t at = address % freeKeyBytes;
+                         if (!gathering(address / freeKeyBytes, at))
+                             return;
+                         t.bytes[size_t(at)] = v;
+                         if (at < freeKeyBytes - 1)
+                             return;
+                         // The key's place, at its record's last byte.
                          const FreeKeyPlace p = freeKeyPlace(address);
-                         if (!gathering(address / freeKeyBytes, p.byte))
-                             return;
-                         t.bytes[size_t(p.byte)] = v;
-                         if (p.byte < freeKeyBytes - 1)
-                             return;
                          add.setInt(2, p.KeySize);
                          add.setInt(3, p.KeyBoard);
                          add.setInt(4, p.Keye);
@@ -350,27 +360,29 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
     PacketProgress progress(ct, "Retrieving Direct Keys");
     const int32_t nrecs = block->nrecs;
     int16_t base = block->base;
-    // Each level is a tenth of field 1 (hex digits).
+    // Each level is a tenth of field 1 (hex digits), cut from the levels'
+    // digits read at once.
     const int16_t w = int16_t(ct.fieldLengthByNumber[1] / directKeyLevels);
     for (int32_t i = 0; i < nrecs; ++i) {
         ++ct.packetCount;
         const int32_t key = scan_hexbyte(fld(ct, buf, base, 0, 0, 2));
         if (key < 0 || w <= 0)
             return rvrecv::damagedRecord();
+        const QByteArray levels = fld(ct, buf, base, 1, 0, int16_t(directKeyLevels * w));
         const int16_t r = rvrecv::storeReceived(ct, [&] {
             LevelKinds kinds{};
             add.setInt(2, transfer().block);
             add.setInt(3, key);
             for (int32_t level = 1; level <= directKeyLevels; ++level) {
-                const DirectLevel l = decodeLevel(fld(ct, buf, base, 1, int16_t((level - 1) * w), w));
+                const DirectLevel l = decodeLevel(part(levels, (level - 1) * w, w));
                 kinds[size_t(level - 1)] = l.kind;
                 if (l.kind == levelInhibited)
                     add.setNull(5 + level);
                 else
-                    add.setText(5 + level, l.value);
+                    add.setLatin1(5 + level, l.value);
             }
             add.setInt(4, rowTypeOf(kinds));
-            add.setText(5, levelTypesText(kinds));
+            add.setLatin1(5, levelTypesText(kinds));
             addRow(add, 16);
         });
         if (r != 0)

@@ -2,6 +2,8 @@
 
 #include "platform/os.h"
 
+#include <algorithm>
+
 namespace kbd3900 {
 
 FreeKeyPlace freeKeyPlace(int32_t address)
@@ -18,19 +20,25 @@ int32_t freeKeyAddress(int32_t KeySize, int32_t KeyBoard, int32_t Keye)
 
 namespace {
 
-QString withoutLeadingZeros(QByteArrayView digits)
+QByteArrayView withoutLeadingZeros(QByteArrayView digits)
 {
     qsizetype i = 0;
     while (i + 1 < digits.size() && digits[i] == '0')
         ++i;
-    return QString::fromLatin1(digits.sliced(i));
+    return digits.sliced(i);
 }
 
-// The value's characters right-aligned in width, zeros in front, the high
-// ones cut (a stored value never exceeds its room).
-QByteArray inWidth(const QString& value, int width)
+// Appends the characters right-aligned in width, zeros in front, the high
+// ones cut (a stored value never exceeds its room); a character beyond
+// Latin-1 goes as '?', as toLatin1 writes it.
+void appendInWidth(QByteArray& out, QStringView text, int width)
 {
-    return value.toLatin1().rightJustified(width, '0').right(width);
+    const QStringView low = text.right(width);
+    const qsizetype at = out.size();
+    out.resize(at + width);
+    char* p = std::fill_n(out.data() + at, width - low.size(), '0');
+    for (const QChar c : low)
+        *p++ = c.unicode() <= 0xFF ? char(c.unicode()) : '?';
 }
 
 }  // namespace
@@ -44,14 +52,20 @@ DirectLevel decodeLevel(QByteArrayView digits)
     return {levelPlu, withoutLeadingZeros(digits)};
 }
 
-QByteArray encodeLevel(const QVariant& value, int16_t kind)
+void appendLevel(QByteArray& out, const QVariant& value, int16_t kind)
 {
-    const QString text = value.isNull() ? QString() : value.toString().trimmed();
-    if (text.isEmpty())
-        return QByteArrayLiteral("FF0000");
-    if (kind == levelDepartment)
-        return "FE" + inWidth(text, 4);
-    return inWidth(text, 6);
+    const QString stored = value.isNull() ? QString() : value.toString();
+    const QStringView text = QStringView(stored).trimmed();
+    if (text.isEmpty()) {
+        out += "FF0000";
+        return;
+    }
+    if (kind == levelDepartment) {
+        out += "FE";
+        appendInWidth(out, text, levelChars - 2);
+        return;
+    }
+    appendInWidth(out, text, levelChars);
 }
 
 int16_t rowTypeOf(const LevelKinds& kinds)
@@ -62,11 +76,11 @@ int16_t rowTypeOf(const LevelKinds& kinds)
     return levelInhibited;
 }
 
-QString levelTypesText(const LevelKinds& kinds)
+QByteArray levelTypesText(const LevelKinds& kinds)
 {
-    QString text;
-    for (const int16_t k : kinds)
-        text += k == levelInhibited ? QLatin1Char('-') : QLatin1Char(char('0' + k));
+    QByteArray text(qsizetype(kinds.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < kinds.size(); ++i)
+        text[qsizetype(i)] = kinds[i] == levelInhibited ? '-' : char('0' + kinds[i]);
     return text;
 }
 

@@ -38,21 +38,23 @@ enum LevelKind : int16_t { levelInhibited = -1, levelDepartment = 0, levelPlu = 
 
 struct DirectLevel {
     int16_t kind = levelInhibited;
-    QString value;  // decimal digits without leading zeros; empty when inhibited
+    QByteArrayView value;  // the digits read, without leading zeros; empty when inhibited
 };
+// Characters of a level as sent.
+constexpr int32_t levelChars = 6;
 // Six hex digits of a level as received: "FF..." inhibited, "FE" and a
 // department number, anything else a PLU number.
 DirectLevel decodeLevel(QByteArrayView digits);
-// The level as sent: "FF0000" for Null or empty, else "FE" and the number in
-// four digits (department) or the number in six digits (PLU).
-QByteArray encodeLevel(const QVariant& value, int16_t kind);
+// Appends the level as sent: "FF0000" for Null or empty, else "FE" and the
+// number in four digits (department) or the number in six digits (PLU).
+void appendLevel(QByteArray& out, const QVariant& value, int16_t kind);
 
 // The levels' kinds of one key: RowType is the kind of the last level not
 // inhibited (-1 when all are), LevelTypes keeps every level's own kind, one
 // character a level ("0" department, "1" PLU, "-" inhibited).
 using LevelKinds = std::array<int16_t, directKeyLevels>;
 int16_t rowTypeOf(const LevelKinds& kinds);
-QString levelTypesText(const LevelKinds& kinds);
+QByteArray levelTypesText(const LevelKinds& kinds);
 // The kind of a row's levels where LevelTypes says nothing: department for
 // RowType 0, PLU otherwise (Null included).
 int16_t rowKind(const QVariant& rowType);

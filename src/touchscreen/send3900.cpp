@@ -12,21 +12,27 @@
 #include "platform/dao/dao.h"
 #include "touchscreen/keyboard_records.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 namespace {
 
 using platform::dao::Parameters;
 using platform::dao::Recordset;
+using platform::dao::RecordsetPtr;
 using namespace kbd3900;
 
 constexpr const char* kModule = "Send3900";
 
 // A column's value as a whole number (Null as 0); the record takes its low
-// byte or bytes.
+// byte or bytes. Whole-number columns read as int, taken without a conversion.
 uint32_t bits(const QVariant& v)
 {
+    if (v.typeId() == QMetaType::Int)
+        return uint32_t(v.value<int>());
     if (platform::dao::isNull(v))
         return 0;
     bool whole = false;
@@ -46,6 +52,56 @@ struct FileRows {
     const char* columns;
     const char* order;
     const char* command;
+};
+
+constexpr FileRows kFreeKeys{"FreeKey3900",
+                             "KeySize, KeyBoard, Keye, Xpos, Ypos, Height, Width, DataHeight, DataWidth, SKSN, "
+                             "AttributeIndex",
+                             "KeySize, KeyBoard, Keye", "Sending Free Keys"};
+constexpr FileRows kScreenNames{"KeyboardName3900", "KeyBoard, Description", "Keyboard", "Sending Screen Name Data"};
+constexpr FileRows kKeyAttributes{"KeyAttribute3900", "AttributeIndex, Attribute, Keyname", "AttributeIndex",
+                                  "Sending Key Attribute Data"};
+constexpr FileRows kDirectKeys{"DirectKey3900",
+                               "BlockNumber, KeyPosition, RowType, LevelTypes, CodeLevel1, CodeLevel2, CodeLevel3, "
+                               "CodeLevel4, CodeLevel5, CodeLevel6, CodeLevel7, CodeLevel8, CodeLevel9, CodeLevel10",
+                               "BlockNumber, KeyPosition", "Sending Direct Key Data"};
+constexpr FileRows kKeySizes{"KeySize3900", "Address, Data", "Address", "Sending Key Size Data"};
+
+RecordsetPtr openRows(comms_t& ct, const FileRows& f)
+{
+    return ct.runDatabase->OpenRecordset(
+        QStringLiteral("SELECT %1 from %2 where RegisterNumber = ? order by %3")
+            .arg(QLatin1String(f.columns), QLatin1String(f.table), QLatin1String(f.order)),
+        platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.registerNumber)});
+}
+
+// The rows of a set, counted from its last; the set is left at its first.
+int32_t rowCount(Recordset& rs)
+{
+    if (rs.EOF_())
+        return 0;
+    rs.MoveLast();
+    const int32_t n = int32_t(rs.RecordCount());
+    rs.MoveFirst();
+    return n;
+}
+
+// The current row of an open set. The fields are looked up once for the whole
+// set: they stay the set's own until it closes.
+class Row {
+public:
+    explicit Row(Recordset& rs)
+    {
+        const int n = rs.Fields().Count();
+        fields_.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            fields_.push_back(&rs.Fields(i));
+    }
+    QVariant value(int i) const { return fields_[size_t(i)]->Value(); }
+    uint32_t number(int i) const { return bits(value(i)); }
+
+private:
+    std::vector<platform::dao::Field*> fields_;
 };
 
 // The accepted records of the whole send: the bar and the window's texts.
@@ -74,35 +130,24 @@ private:
     int32_t total_, n_ = 0;
 };
 
-// Sends one file: each row becomes one record, handed over by send; a record
-// not taken ends the file at once, unflushed. 1 when the file went whole.
-int16_t sendFile(comms_t& ct, const FileRows& f, SendProgress& progress,
-                 const std::function<int16_t(Recordset& rs)>& send)
+// Sends one file from its open set: each row becomes one record, handed over
+// by send; a record not taken ends the file at once, unflushed. 1 when the
+// file went whole.
+int16_t sendFile(comms_t& ct, const FileRows& f, Recordset& rs, SendProgress& progress,
+                 const std::function<int16_t(const Row& row)>& send)
 {
     FS_PROC(kModule, "Function sendFile", faults::fsArgs("table", f.table));
-    auto rs = ct.runDatabase->OpenRecordset(
-        QStringLiteral("SELECT %1 from %2 where RegisterNumber = ? order by %3")
-            .arg(QLatin1String(f.columns), QLatin1String(f.table), QLatin1String(f.order)),
-        platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.registerNumber)});
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        const int16_t r = send(*rs);
+    const Row row(rs);
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const int16_t r = send(row);
         if (r != 1) {
-            rs->Close();
+            rs.Close();
             return r;
         }
         progress.accepted(f.command);
     }
-    rs->Close();
+    rs.Close();
     return flushFDS(ct);
-}
-
-int32_t countRows(comms_t& ct, const char* sql)
-{
-    auto rs = ct.runDatabase->OpenRecordset(QString::fromLatin1(sql), platform::dao::dbOpenSnapshot,
-                                            Parameters{RNFormat(ct.registerNumber)});
-    const int32_t n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
-    rs->Close();
-    return n;
 }
 
 }  // namespace
@@ -114,22 +159,22 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
         ~ClearFlag() { perRecordProgress = false; }
     } clearFlag;
 
+    // The five sets are opened before the first record goes: their rows give
+    // the bar's total, and every header of a direct-key block carries the
+    // highest block sent (the last row's, in the set's order).
+    const FileRows* const files[] = {&kFreeKeys, &kScreenNames, &kKeyAttributes, &kDirectKeys, &kKeySizes};
+    std::array<RecordsetPtr, std::size(files)> sets;
     int32_t total = 0;
-    for (const char* sql : {"SELECT Count(*) FROM FreeKey3900 WHERE RegisterNumber = ?",
-                            "SELECT Count(*) FROM KeyboardName3900 WHERE RegisterNumber = ?",
-                            "SELECT Count(*) FROM KeyAttribute3900 WHERE RegisterNumber = ?",
-                            "SELECT Count(*) FROM DirectKey3900 WHERE RegisterNumber = ?",
-                            "SELECT Count(*) FROM KeySize3900 WHERE RegisterNumber = ?"})
-        total += countRows(ct, sql);
-    // Every header of a direct-key block carries the highest block sent.
+    for (size_t i = 0; i < sets.size(); ++i) {
+        sets[i] = openRows(ct, *files[i]);
+        total += rowCount(*sets[i]);
+    }
+    Recordset& directKeys = *sets[3];
     int16_t highestBlock = 0;
-    {
-        auto rs = ct.runDatabase->OpenRecordset(
-            QStringLiteral("SELECT Max(BlockNumber) FROM DirectKey3900 WHERE RegisterNumber = ?"),
-            platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.registerNumber)});
-        if (!rs->EOF_())
-            highestBlock = int16_t(bits(rs->Fields(0).Value()));
-        rs->Close();
+    if (!directKeys.EOF_()) {
+        directKeys.MoveLast();
+        highestBlock = int16_t(bits(directKeys.Fields(0).Value()));
+        directKeys.MoveFirst();
     }
     progressBar.value = 0;
     progressBar.max = float(total);
@@ -171,65 +216,51 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
 
     // The address of each record comes from the row's own key columns, so a
     // missing row leaves a gap instead of moving every later record.
-    const auto value = [](Recordset& rs, int i) { return bits(rs.Fields(i).Value()); };
-    int16_t r = sendFile(ct,
-                         {"FreeKey3900",
-                          "KeySize, KeyBoard, Keye, Xpos, Ypos, Height, Width, DataHeight, DataWidth, SKSN, "
-                          "AttributeIndex",
-                          "KeySize, KeyBoard, Keye", "Sending Free Keys"},
-                         progress, [&](Recordset& rs) {
-                             QByteArray d;
-                             for (int i = 3; i <= 8; ++i)
-                                 bytecodes::appendHex(d, value(rs, i), 2);
-                             bytecodes::appendHex(d, value(rs, 9), 4);
-                             bytecodes::appendHex(d, value(rs, 10), 4);
-                             const int32_t addr =
-                                 freeKeyAddress(int32_t(value(rs, 0)), int32_t(value(rs, 1)), int32_t(value(rs, 2)));
-                             return sendFDSRecord(ct, 0, -195, 0, 0, none, d, addr, freeKeyBytes);
-                         });
+    int16_t r = sendFile(ct, kFreeKeys, *sets[0], progress, [&](const Row& row) {
+        char hex[2 * freeKeyBytes];
+        char* p = hex;
+        for (int i = 3; i <= 8; ++i)
+            p = bytecodes::writeHex(p, row.number(i), 2);
+        p = bytecodes::writeHex(p, row.number(9), 4);
+        p = bytecodes::writeHex(p, row.number(10), 4);
+        const int32_t addr = freeKeyAddress(int32_t(row.number(0)), int32_t(row.number(1)), int32_t(row.number(2)));
+        return sendFDSRecord(ct, 0, -195, 0, 0, none, QByteArray(hex, p - hex), addr, freeKeyBytes);
+    });
     if (r == 1)
-        r = sendFile(ct, {"KeyboardName3900", "KeyBoard, Description", "Keyboard", "Sending Screen Name Data"},
-                     progress, [&](Recordset& rs) {
-                         QByteArray d;
-                         putName(d, rs.Fields(1).Value());
-                         return sendFDSRecord(ct, 0, -205, 0, 0, none, d, screenNameBytes * int32_t(value(rs, 0)),
-                                              screenNameBytes);
-                     });
+        r = sendFile(ct, kScreenNames, *sets[1], progress, [&](const Row& row) {
+            QByteArray d;
+            putName(d, row.value(1));
+            return sendFDSRecord(ct, 0, -205, 0, 0, none, std::move(d), screenNameBytes * int32_t(row.number(0)),
+                                 screenNameBytes);
+        });
     if (r == 1)
-        r = sendFile(ct,
-                     {"KeyAttribute3900", "AttributeIndex, Attribute, Keyname", "AttributeIndex",
-                      "Sending Key Attribute Data"},
-                     progress, [&](Recordset& rs) {
-                         QByteArray d;
-                         bytecodes::appendHex(d, value(rs, 1), 2);
-                         putName(d, rs.Fields(2).Value());
-                         return sendFDSRecord(ct, 0, -206, 0, 0, none, d, keyAttributeBytes * int32_t(value(rs, 0)),
-                                              keyAttributeBytes);
-                     });
+        r = sendFile(ct, kKeyAttributes, *sets[2], progress, [&](const Row& row) {
+            QByteArray d;
+            d.reserve(2 * keyAttributeBytes);
+            bytecodes::appendHex(d, row.number(1), 2);
+            putName(d, row.value(2));
+            return sendFDSRecord(ct, 0, -206, 0, 0, none, std::move(d), keyAttributeBytes * int32_t(row.number(0)),
+                                 keyAttributeBytes);
+        });
     if (r == 1)
-        r = sendFile(ct,
-                     {"DirectKey3900",
-                      "BlockNumber, KeyPosition, RowType, LevelTypes, CodeLevel1, CodeLevel2, CodeLevel3, "
-                      "CodeLevel4, CodeLevel5, CodeLevel6, CodeLevel7, CodeLevel8, CodeLevel9, CodeLevel10",
-                      "BlockNumber, KeyPosition", "Sending Direct Key Data"},
-                     progress, [&](Recordset& rs) {
-                         QByteArray d;
-                         bytecodes::appendHex(d, value(rs, 1), 2);
-                         const int16_t kind = rowKind(rs.Fields(2).Value());
-                         const QVariant types = rs.Fields(3).Value();
-                         const QString levelTypes = types.isNull() ? QString() : types.toString();
-                         for (int32_t level = 1; level <= directKeyLevels; ++level)
-                             d += encodeLevel(rs.Fields(3 + level).Value(), sendKind(levelTypes, level, kind));
-                         return sendBlockFDSRecord(ct, 0, 179, directKeySizes, int16_t(value(rs, 0)), highestBlock,
-                                                   d, 1);
-                     });
+        r = sendFile(ct, kDirectKeys, directKeys, progress, [&](const Row& row) {
+            QByteArray d;
+            d.reserve(2 + directKeyLevels * levelChars);
+            bytecodes::appendHex(d, row.number(1), 2);
+            const int16_t kind = rowKind(row.value(2));
+            const QVariant types = row.value(3);
+            const QString levelTypes = types.isNull() ? QString() : types.toString();
+            for (int32_t level = 1; level <= directKeyLevels; ++level)
+                appendLevel(d, row.value(3 + level), sendKind(levelTypes, level, kind));
+            return sendBlockFDSRecord(ct, 0, 179, directKeySizes, int16_t(row.number(0)), highestBlock, std::move(d),
+                                      1);
+        });
     if (r == 1)
-        r = sendFile(ct, {"KeySize3900", "Address, Data", "Address", "Sending Key Size Data"}, progress,
-                     [&](Recordset& rs) {
-                         QByteArray d;
-                         bytecodes::appendHex(d, value(rs, 1), 2);
-                         return sendFDSRecord(ct, 0, -204, 0, 0, none, d, int32_t(value(rs, 0)), 1);
-                     });
+        r = sendFile(ct, kKeySizes, *sets[4], progress, [&](const Row& row) {
+            QByteArray d;
+            bytecodes::appendHex(d, row.number(1), 2);
+            return sendFDSRecord(ct, 0, -204, 0, 0, none, std::move(d), int32_t(row.number(0)), 1);
+        });
     showProgressBar();
     return r == 1;
 }
