@@ -65,11 +65,19 @@ char hexChar(unsigned v)
 
 void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out)
 {
-    for (qsizetype j = 0; j < n; ++j) {
-        const qsizetype p = from + j;
-        const uint8_t b = uint8_t(in[p / 2]);
-        out[j] = kHexDigits[(p % 2 ? b : b >> 4) & 15];
+    if (n <= 0)
+        return;
+    const char* b = in + from / 2;
+    qsizetype j = 0;
+    if (from % 2 != 0)
+        out[j++] = kHexDigits[uint8_t(*b++) & 15];  // the low nibble of the first byte
+    for (; j + 1 < n; j += 2, ++b) {
+        const uint8_t v = uint8_t(*b);
+        out[j] = kHexDigits[v >> 4];
+        out[j + 1] = kHexDigits[v & 15];
     }
+    if (j < n)
+        out[j] = kHexDigits[uint8_t(*b) >> 4];  // the high nibble of the last
 }
 
 QByteArray bytesToHex(QByteArrayView bytes)

@@ -61,7 +61,8 @@ TEST(ByteCodes, HexCharactersFromAnyNibble)
     const struct {
         qsizetype from, n;
         const char* hex;
-    } cases[] = {{0, 6, "12ABF0"}, {1, 4, "2ABF"}, {3, 1, "B"}, {5, 1, "0"}, {2, 0, ""}};
+    } cases[] = {{0, 6, "12ABF0"}, {1, 4, "2ABF"}, {3, 1, "B"}, {5, 1, "0"}, {2, 0, ""}, {1, 3, "2AB"}, {0, 3, "12A"},
+                 {2, 1, "A"}};
     for (const auto& c : cases) {
         QByteArray out(c.n, '-');
         bytecodes::hexCharsOf(bytes.constData(), c.from, c.n, out.data());
