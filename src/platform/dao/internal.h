@@ -61,17 +61,13 @@ class RowIds {
 public:
     size_t size() const { return wide_.empty() ? narrow_.size() : wide_.size(); }
     qint64 operator[](size_t i) const { return wide_.empty() ? narrow_[i] : wide_[i]; }
+    // Small enough to be inlined into the loop that reads a set's keys.
     void push_back(qint64 id)
     {
-        if (wide_.empty() && id >= INT32_MIN && id <= INT32_MAX) {
+        if (wide_.empty() && id >= INT32_MIN && id <= INT32_MAX)
             narrow_.push_back(int32_t(id));
-            return;
-        }
-        if (wide_.empty()) {
-            wide_.assign(narrow_.begin(), narrow_.end());
-            std::vector<int32_t>().swap(narrow_);
-        }
-        wide_.push_back(id);
+        else
+            pushWide(id);
     }
     void reserve(size_t n) { wide_.empty() ? narrow_.reserve(n) : wide_.reserve(n); }
     void shrink_to_fit()
@@ -92,6 +88,7 @@ public:
     }
 
 private:
+    void pushWide(qint64 id);  // recordset.cpp
     std::vector<int32_t> narrow_;
     std::vector<qint64> wide_;  // in use once a rowid does not fit 32 bits
 };

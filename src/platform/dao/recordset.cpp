@@ -49,6 +49,15 @@ QVariant storageForm(const QVariant& v)
     return v;
 }
 
+void RowIds::pushWide(qint64 id)
+{
+    if (wide_.empty()) {
+        wide_.assign(narrow_.begin(), narrow_.end());
+        std::vector<int32_t>().swap(narrow_);
+    }
+    wide_.push_back(id);
+}
+
 void Connection::quiesce()
 {
     if (!live.empty()) {

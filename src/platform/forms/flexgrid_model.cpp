@@ -91,8 +91,10 @@ private:
     bool eof_ = false, bof_ = false;
 };
 
-constexpr int kBlockRows = 64;
-constexpr size_t kBlocksKept = 16;
+// Bound rows are read in blocks of about a screen's rows, so a screen shown reads
+// two blocks at most. The blocks kept hold 1,024 rows.
+constexpr int kBlockRows = 32;
+constexpr size_t kBlocksKept = 32;
 
 }  // namespace
 
