@@ -117,6 +117,7 @@ public:
         std::vector<uint8_t>().swap(v_);
     }
     void clear() { assign(0); }
+    bool none() const { return v_.empty(); }  // no flag set since the last assign
 
 private:
     size_t n_ = 0;

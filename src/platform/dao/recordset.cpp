@@ -963,6 +963,8 @@ long Recordset::RecordCount() const
     d->checkOpen();
     if (d->type == dbOpenTable)
         return liveCount(*d);
+    if (d->flags.none())  // no row deleted or added: the rows reached
+        return std::min(d->reached, d->size());
     long n = 0;
     for (long r = 0; r < d->size(); ++r)
         if (!d->deleted(r) && (r < d->reached || (d->flags[size_t(r)] & 2)))
