@@ -224,7 +224,13 @@ QString digits(int64_t v, int n)
 }
 void appendHexByte(QString& out, int64_t v)
 {
-    bytecodes::appendHexByte(out, uint8_t(v & 0xFF));
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const uint8_t b = uint8_t(v & 0xFF);
+    const qsizetype at = out.size();
+    out.resize(at + 2);
+    QChar* d = out.data() + at;
+    d[0] = QLatin1Char(hex[b >> 4]);
+    d[1] = QLatin1Char(hex[b & 15]);
 }
 
 void appendItem(QString& out, const Item& it, const int64_t* vals)
@@ -293,6 +299,14 @@ bool priceDigits(const QVariant& v, int digits, int64_t& out, PriceSign sign = P
 int64_t num(const RowReader& row, C c)
 {
     const QVariant v = get(row, c);
+    // Null (no value: a column the row lacks reads so too) and the whole
+    // numbers the columns hold, as they are.
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: return 0;
+    case QMetaType::Int: return qvariant_cast<int>(v);
+    case QMetaType::LongLong: return qvariant_cast<qlonglong>(v);
+    default: break;
+    }
     if (v.isNull() || !v.isValid())
         return 0;  // what NullSafeNum makes of Null
     if (isInteger(v))
@@ -322,15 +336,18 @@ QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t p
     const qsizetype n = std::min<qsizetype>(t.size(), bytes);
     QString out(2 * qsizetype(bytes), Qt::Uninitialized);
     QChar* d = out.data();
+    static constexpr char hex[] = "0123456789ABCDEF";
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t.at(i).unicode();
-        const uint8_t b = c == u'^' || c == marker || c == other ? markerByte : platform::os::unicodeToCp1252(c);
-        *d++ = QLatin1Char(bytecodes::hexChar(b >> 4));
-        *d++ = QLatin1Char(bytecodes::hexChar(b));
+        const uint8_t b = c == u'^' || c == marker || c == other ? markerByte
+            : c < 0x80                                           ? uint8_t(c)
+                                                                 : platform::os::unicodeToCp1252(c);
+        *d++ = QLatin1Char(hex[b >> 4]);
+        *d++ = QLatin1Char(hex[b & 15]);
     }
     for (qsizetype i = n; i < bytes; ++i) {
-        *d++ = QLatin1Char(bytecodes::hexChar(pad >> 4));
-        *d++ = QLatin1Char(bytecodes::hexChar(pad));
+        *d++ = QLatin1Char(hex[pad >> 4]);
+        *d++ = QLatin1Char(hex[pad & 15]);
     }
     return out;
 }
@@ -523,9 +540,7 @@ QString formattedCode(int16_t regtype, const QString& code, int16_t file, const 
 {
     if (s.skipBarcodeFormat)
         return code;
-    comms_t ct;
-    ct.regtype = regtype;
-    return FormatPluNumber(ct, code, file);
+    return formattedPluCode(regtype, code, file);
 }
 
 bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels, bool hasFds15,
@@ -552,7 +567,9 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
                           size(layout, 47)));
 
     // Field 1: the group, zeros up to the room left for the tail, the tail.
+    const int16_t f1size = size(layout, 1);
     QString f1;
+    f1.reserve(2 * f1size);
     for (const Item& it : items)
         appendItem(f1, it, v);
     const int16_t n = ean ? 1 : levels.levels;
@@ -562,9 +579,8 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     if (f.smartCard)
         appendDigits(tail, num(row, cPromoGroup), 2);
     appendGamingBytes(tail, hasFds15, s, row);
-    const int16_t f1size = size(layout, 1);
     if (!ean)
-        fixField1Length(f1, int16_t(f1size - tail.size() / 2));
+        padField1(f1, int16_t(f1size - tail.size() / 2));
     f1 += tail;
     if (ean)
         padTo(f1, f1size);  // keeps the fields after it where the layout has them
@@ -580,6 +596,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
         appendDigits(to, h, 6);
     };
     QString f3;
+    f3.reserve(2 * size(layout, 3));
     for (int k = 1; k <= std::min(7, size(layout, 3) / 3); ++k)
         appendPrice(f3, nth(cPrice1, k));
     padTo(f3, size(layout, 3));
@@ -591,6 +608,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     const uint8_t pad = ean ? 0 : f.pluTextPad;
     const int16_t f4 = size(layout, 4);
     QString f4text;
+    f4text.reserve(2 * f4);
     for (int j = 1; j <= n; ++j) {
         const QString d = j == 1 ? desc1 : text(row, nth(cDescription1, j));
         f4text += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(f4 / n), pad);
@@ -599,6 +617,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     add(4, f4text);
 
     QString f7;
+    f7.reserve(2 * size(layout, 7));
     for (int k = 1; k <= std::min(7, size(layout, 7) / 3); ++k)
         appendPrice(f7, nth(cPintPrice1, k));
     padTo(f7, size(layout, 7));
@@ -606,6 +625,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 
     if (!ean && f.descLevels == DescLevels::ByDisplaySize) {
         QString f20;
+        f20.reserve(2 * size(layout, 20));
         for (int j = 1; j <= n; ++j) {
             const QString d = text(row, nth(cDisplayDesc1, j));
             f20 += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(size(layout, 20) / n), pad);
@@ -616,6 +636,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 
     if (f.smartCard) {
         QString f47;
+        f47.reserve(2 * size(layout, 47));
         for (int k = 1; k <= std::min(7, size(layout, 47) / 2); ++k)
             appendDigits(f47, num(row, nth(cPoints1, k)), 4);
         padTo(f47, size(layout, 47));
@@ -920,11 +941,7 @@ bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool
         n[pPoints1 + k] = p;
     }
 
-    // Code: the digits of Code14 without their leading zeros ("0" for none).
-    qsizetype zeros = 0;
-    while (zeros < code14.size() && code14[zeros] == QLatin1Char('0'))
-        ++zeros;
-    out.text[pCode] = zeros == code14.size() ? QStringLiteral("0") : code14.mid(zeros);
+    out.text[pCode] = withoutLeadingZeros(code14);
     out.text[pPluString] = code14;
     n[pDeptNum] = v[vDept];
     n[pBaseQty] = v[vBase];
