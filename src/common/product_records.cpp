@@ -860,23 +860,6 @@ const std::array<QString, PluRow::kColumns>& pluRowColumns()
     return names;
 }
 
-bool pluRowGiven(const PluRow& row, int place)
-{
-    return place < pDescription1 || !row.text[size_t(place)].isEmpty();
-}
-
-QVariant pluRowValue(const PluRow& row, int place)
-{
-    const int64_t n = row.number[size_t(place)];
-    switch (kindOf(place)) {
-    case Kind::Number: return QVariant(qlonglong(n));
-    case Kind::Flag: return QVariant(n != 0);
-    case Kind::Price: return price(n);
-    case Kind::Text: break;
-    }
-    return QVariant(row.text[size_t(place)]);
-}
-
 bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool hasFds15, const CodecSettings& s,
                   PluRow& out)
 {
@@ -885,7 +868,6 @@ bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool
     if (!isCode(fl.label))
         return false;
     const QString code14 = code14OfDigits(fl.label);
-    out.text[pCode14] = code14;
     const QByteArrayView f1 = fl.f1;
     int64_t v[vCount] = {};
     const Items items = pluItems(f.plu);
@@ -920,8 +902,9 @@ bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool
             flags = std::max(0, hexByte(mid(f1, f1.size() - 6, 2)));
     }
 
-    // The prices and points first: a record they make damaged stores nothing.
-    int64_t* n = out.number.data();
+    // The prices and points first: a record they make damaged stores nothing
+    // (and leaves the row as it was).
+    int64_t n[pCount] = {};
     for (int k = 0; k < 7; ++k) {
         int64_t p = 0;
         if (k < fl.f3.size() / 6 && !decimal(piece(fl.f3, 6 * k, 6), p))
@@ -941,8 +924,6 @@ bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool
         n[pPoints1 + k] = p;
     }
 
-    out.text[pCode] = withoutLeadingZeros(code14);
-    out.text[pPluString] = code14;
     n[pDeptNum] = v[vDept];
     n[pBaseQty] = v[vBase];
     const int64_t p = v[vProgram];
@@ -977,10 +958,7 @@ bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool
     n[pGamingAllowRedeem] = (flags & 2) != 0;
     n[pGamingUseMultiplier] = (flags & 4) != 0;
 
-    // An empty text column may refuse "": empty levels stay Null (not given).
-    QString* desc = &out.text[pDescription1];  // Description k at 2 (k - 1), DisplayDesc k after it
-    for (int k = 0; k < 14; ++k)
-        desc[k] = QString();
+    QString desc[14];  // Description k at 2 (k - 1), DisplayDesc k after it
     const char16_t marker = receivedMarker(regtype);
     const QByteArrayView d4 = fl.f4;
     if (f.descLevels == DescLevels::One) {
@@ -1000,6 +978,37 @@ bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool
         }
     }
     // clang-format on
+
+    // The values: a number's made again only when it changed since the row's
+    // last record (the rows of a retrieve mostly repeat most of them).
+    for (int c = 0; c < pCount; ++c) {
+        const Kind kind = kindOf(c);
+        if (kind == Kind::Text)
+            continue;
+        if (out.given[size_t(c)] && out.held[size_t(c)] == n[c])
+            continue;
+        out.held[size_t(c)] = n[c];
+        out.value[size_t(c)] = kind == Kind::Number ? QVariant(qlonglong(n[c]))
+            : kind == Kind::Flag                    ? QVariant(n[c] != 0)
+                                                    : price(n[c]);
+        out.given[size_t(c)] = true;
+    }
+    const auto setText = [&out](int c, const QString& t) {
+        out.value[size_t(c)] = t;
+        out.given[size_t(c)] = true;
+    };
+    setText(pCode, withoutLeadingZeros(code14));
+    setText(pCode14, code14);
+    setText(pPluString, code14);
+    // An empty text column may refuse "": empty levels stay Null (not given).
+    for (int k = 0; k < 14; ++k) {
+        if (!desc[k].isEmpty()) {
+            setText(pDescription1 + k, desc[k]);
+        } else if (out.given[size_t(pDescription1 + k)]) {
+            out.value[size_t(pDescription1 + k)] = QVariant();
+            out.given[size_t(pDescription1 + k)] = false;
+        }
+    }
     return true;
 }
 
@@ -1011,16 +1020,17 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
     const PluFieldViews views{fl.field[0], fl.field[1],  fl.field[3], fl.field[4],
                               fl.field[7], fl.field[20], fl.field[47]};
     PluRow row;
-    const bool ok = decodePluRow(regtype, views, levels, hasFds15, s, row);
-    if (isCode(fl.field[0]))
-        code14 = row.text[pCode14];
-    if (!ok)
+    if (!decodePluRow(regtype, views, levels, hasFds15, s, row)) {
+        if (isCode(fl.field[0]))
+            code14 = code14OfDigits(fl.field[0]);
         return false;
+    }
+    code14 = row.value[pCode14].toString();
     out.reserve(pCount);
     const auto& names = pluRowColumns();
     for (int c = 0; c < pCount; ++c)
-        if (pluRowGiven(row, c))
-            out.emplace_back(names[size_t(c)], pluRowValue(row, c));
+        if (row.given[size_t(c)])
+            out.emplace_back(names[size_t(c)], row.value[size_t(c)]);
     return true;
 }
 

@@ -101,22 +101,19 @@ bool decodePlu(int16_t regtype, const ReceivedFields& f, int16_t levels, bool ha
 struct PluFieldViews {
     QByteArrayView label, f1, f3, f4, f7, f20, f47;
 };
-// The columns decodePlu gives, held by their place in pluRowColumns (its
-// order) without a QVariant each: whole numbers and flags (0 or 1) as numbers,
-// prices in hundredths, texts as texts. A description or display text that is
-// empty is not given.
+// The columns decodePlu gives, by their place in pluRowColumns (its order):
+// a row is decoded into again record after record, and keeps a value while
+// the record's number for it stays the same.
 struct PluRow {
     static constexpr int kColumns = 76;
     static constexpr int kCode14 = 1;
     static constexpr int kDescription1 = 62;
-    std::array<int64_t, kColumns> number{};
-    std::array<QString, kColumns> text;
+    std::array<QVariant, kColumns> value;
+    std::array<bool, kColumns> given{};    // an empty description is not given
+    std::array<int64_t, kColumns> held{};  // what a number's value was made of
 };
 // The names of the columns of a PLU row by their places.
 const std::array<QString, PluRow::kColumns>& pluRowColumns();
-// Whether the row gives the column, and its value as decodePlu gives it.
-bool pluRowGiven(const PluRow& row, int place);
-QVariant pluRowValue(const PluRow& row, int place);
 // decodePlu into a row: the same columns and values.
 bool decodePluRow(int16_t regtype, const PluFieldViews& f, int16_t levels, bool hasFds15, const CodecSettings& s,
                   PluRow& out);

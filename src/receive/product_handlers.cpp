@@ -76,9 +76,9 @@ int16_t addRow(comms_t& ct, const products::PluRow& row, FieldsByPlace& fields)
         platform::dao::Recordset& rs = *ct.currentRecordset;
         rs.AddNew();
         const auto& names = products::pluRowColumns();
-        for (int c = 0; c < products::PluRow::kColumns; ++c)
-            if (products::pluRowGiven(row, c))
-                fields.at(rs, size_t(c), names[size_t(c)]).setValue(products::pluRowValue(row, c));
+        for (size_t c = 0; c < size_t(products::PluRow::kColumns); ++c)
+            if (row.given[c])
+                fields.at(rs, c, names[c]).setValue(row.value[c]);
         static const QString stamp = QStringLiteral("DateUpdated");
         fields.at(rs, products::PluRow::kColumns, stamp).setValue(rowStamp());
         rs.Update();
@@ -159,15 +159,15 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                   block.byNumber(base, 7), block.byNumber(base, 20), block.byNumber(base, 47)};
         if (!products::decodePluRow(ct.regtype, fields, pluDescriptionLevels, ct.hasFds15, settings, row))
             return rvrecv::damagedRecord();
-        const QString& code14 = row.text[products::PluRow::kCode14];
+        const QVariant& code14 = row.value[products::PluRow::kCode14];
         if (rvlink::tracing())
-            rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14);
+            rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14.toString());
         if (const int16_t r = addRow(ct, row, store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
                 .arg(ct.packetCount)
-                .arg(code14, row.text[products::PluRow::kDescription1].trimmed());
+                .arg(code14.toString(), row.value[products::PluRow::kDescription1].toString().trimmed());
         });
         return 0;
     });
