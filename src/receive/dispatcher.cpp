@@ -150,7 +150,11 @@ ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& i
 
 ReceiveTarget::~ReceiveTarget()
 {
-    innermostTarget = outer_;
+    for (ReceiveTarget** t = &innermostTarget; *t; t = &(*t)->outer_)
+        if (*t == this) {
+            *t = outer_;
+            break;
+        }
     if (rs_ && rs_->isOpen()) {
         if (rs_->EditMode() != 0)
             rs_->CancelUpdate();  // a row begun and not finished is dropped
