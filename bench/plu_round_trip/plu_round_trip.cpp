@@ -12,8 +12,12 @@
 // file, whose check triggers SQLite runs for them as for the layer.
 //
 //   plu_round_trip [--records=10000] [--benchmark_filter=BM_PluRoundTrip/2 (MWS) or /1 (HTTP)]
-// For a profile of one part: callgrind --toggle-collect= '*sendPLUFile*', '*GetPLUs*',
-// '*rawSendSeconds*', '*rawReceiveSeconds*', '*floorSend*' or '*floorInsert*'.
+// For a profile of one part: callgrind --toggle-collect= with the part's whole
+// signature (a pattern such as '*sendPLUFile*' also matches the lambdas inside it
+// and turns collection off in them): 'sendPLUFile(comms_t&, bool, bool)',
+// 'GetPLUs(comms_t&)', or the signatures nm -C gives for rawSendSeconds,
+// rawReceiveSeconds, floorSend and floorInsert. The emulated register's share
+// (regsim::TcpRegister's slots) is not the program's: the timings leave it out.
 
 #include "app/program_services.h"
 #include "common/product_records.h"

@@ -9,6 +9,7 @@
 #include "link/veltra_comms.h"
 #include "platform/os.h"
 
+#include <QVarLengthArray>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -223,7 +224,13 @@ QString digits(int64_t v, int n)
 }
 void appendHexByte(QString& out, int64_t v)
 {
-    bytecodes::appendHexByte(out, uint8_t(v & 0xFF));
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const uint8_t b = uint8_t(v & 0xFF);
+    const qsizetype at = out.size();
+    out.resize(at + 2);
+    QChar* d = out.data() + at;
+    d[0] = QLatin1Char(hex[b >> 4]);
+    d[1] = QLatin1Char(hex[b & 15]);
 }
 
 void appendItem(QString& out, const Item& it, const int64_t* vals)
@@ -292,6 +299,14 @@ bool priceDigits(const QVariant& v, int digits, int64_t& out, PriceSign sign = P
 int64_t num(const RowReader& row, C c)
 {
     const QVariant v = get(row, c);
+    // Null (no value: a column the row lacks reads so too) and the whole
+    // numbers the columns hold, as they are.
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: return 0;
+    case QMetaType::Int: return qvariant_cast<int>(v);
+    case QMetaType::LongLong: return qvariant_cast<qlonglong>(v);
+    default: break;
+    }
     if (v.isNull() || !v.isValid())
         return 0;  // what NullSafeNum makes of Null
     if (isInteger(v))
@@ -321,15 +336,18 @@ QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t p
     const qsizetype n = std::min<qsizetype>(t.size(), bytes);
     QString out(2 * qsizetype(bytes), Qt::Uninitialized);
     QChar* d = out.data();
+    static constexpr char hex[] = "0123456789ABCDEF";
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t.at(i).unicode();
-        const uint8_t b = c == u'^' || c == marker || c == other ? markerByte : platform::os::unicodeToCp1252(c);
-        *d++ = QLatin1Char(bytecodes::hexChar(b >> 4));
-        *d++ = QLatin1Char(bytecodes::hexChar(b));
+        const uint8_t b = c == u'^' || c == marker || c == other ? markerByte
+            : c < 0x80                                           ? uint8_t(c)
+                                                                 : platform::os::unicodeToCp1252(c);
+        *d++ = QLatin1Char(hex[b >> 4]);
+        *d++ = QLatin1Char(hex[b & 15]);
     }
     for (qsizetype i = n; i < bytes; ++i) {
-        *d++ = QLatin1Char(bytecodes::hexChar(pad >> 4));
-        *d++ = QLatin1Char(bytecodes::hexChar(pad));
+        *d++ = QLatin1Char(hex[pad >> 4]);
+        *d++ = QLatin1Char(hex[pad & 15]);
     }
     return out;
 }
@@ -522,9 +540,7 @@ QString formattedCode(int16_t regtype, const QString& code, int16_t file, const 
 {
     if (s.skipBarcodeFormat)
         return code;
-    comms_t ct;
-    ct.regtype = regtype;
-    return FormatPluNumber(ct, code, file);
+    return formattedPluCode(regtype, code, file);
 }
 
 bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels, bool hasFds15,
@@ -551,7 +567,9 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
                           size(layout, 47)));
 
     // Field 1: the group, zeros up to the room left for the tail, the tail.
+    const int16_t f1size = size(layout, 1);
     QString f1;
+    f1.reserve(2 * f1size);
     for (const Item& it : items)
         appendItem(f1, it, v);
     const int16_t n = ean ? 1 : levels.levels;
@@ -561,9 +579,8 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     if (f.smartCard)
         appendDigits(tail, num(row, cPromoGroup), 2);
     appendGamingBytes(tail, hasFds15, s, row);
-    const int16_t f1size = size(layout, 1);
     if (!ean)
-        fixField1Length(f1, int16_t(f1size - tail.size() / 2));
+        padField1(f1, int16_t(f1size - tail.size() / 2));
     f1 += tail;
     if (ean)
         padTo(f1, f1size);  // keeps the fields after it where the layout has them
@@ -579,6 +596,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
         appendDigits(to, h, 6);
     };
     QString f3;
+    f3.reserve(2 * size(layout, 3));
     for (int k = 1; k <= std::min(7, size(layout, 3) / 3); ++k)
         appendPrice(f3, nth(cPrice1, k));
     padTo(f3, size(layout, 3));
@@ -590,6 +608,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     const uint8_t pad = ean ? 0 : f.pluTextPad;
     const int16_t f4 = size(layout, 4);
     QString f4text;
+    f4text.reserve(2 * f4);
     for (int j = 1; j <= n; ++j) {
         const QString d = j == 1 ? desc1 : text(row, nth(cDescription1, j));
         f4text += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(f4 / n), pad);
@@ -598,6 +617,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     add(4, f4text);
 
     QString f7;
+    f7.reserve(2 * size(layout, 7));
     for (int k = 1; k <= std::min(7, size(layout, 7) / 3); ++k)
         appendPrice(f7, nth(cPintPrice1, k));
     padTo(f7, size(layout, 7));
@@ -605,6 +625,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 
     if (!ean && f.descLevels == DescLevels::ByDisplaySize) {
         QString f20;
+        f20.reserve(2 * size(layout, 20));
         for (int j = 1; j <= n; ++j) {
             const QString d = text(row, nth(cDisplayDesc1, j));
             f20 += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(size(layout, 20) / n), pad);
@@ -615,6 +636,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 
     if (f.smartCard) {
         QString f47;
+        f47.reserve(2 * size(layout, 47));
         for (int k = 1; k <= std::min(7, size(layout, 47) / 2); ++k)
             appendDigits(f47, num(row, nth(cPoints1, k)), 4);
         padTo(f47, size(layout, 47));
@@ -624,20 +646,6 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
 }
 
 // ---- decoding -------------------------------------------------------------------
-
-bool decimal(QByteArrayView d, int64_t& value)
-{
-    value = 0;
-    for (const char c : d) {
-        if (c < '0' || c > '9')
-            return false;
-        const int digit = c - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
-            return false;  // more than any column holds: a damaged field
-        value = value * 10 + digit;
-    }
-    return true;
-}
 
 bool isCode(QByteArrayView d)
 {
@@ -659,8 +667,33 @@ bool isProductCode(const QString& code)
     return true;
 }
 
+namespace {
+
+// removeBarcodeFormatChr(label, true) of a label of digits: the first of 14
+// digits left out, the rest as a number of 14 digits (its last 14).
+QString code14OfDigits(QByteArrayView d)
+{
+    if (d.size() == 14)
+        d = d.sliced(1);
+    qsizetype zeros = 0;
+    while (zeros < d.size() && d[zeros] == '0')
+        ++zeros;
+    d = d.sliced(zeros);
+    if (d.size() > 14)
+        d = d.last(14);
+    QString out(14, QLatin1Char('0'));
+    QChar* at = out.data() + (14 - d.size());
+    for (const char c : d)
+        *at++ = QLatin1Char(c);
+    return out;
+}
+
+}  // namespace
+
 QString code14OfLabel(const QByteArray& label)
 {
+    if (isCode(label))
+        return code14OfDigits(label);
     QString code = QString::fromLatin1(label);
     return removeBarcodeFormatChr(code, true);
 }
@@ -675,8 +708,27 @@ QByteArrayView piece(QByteArrayView field, qsizetype at, qsizetype n)
     return field.sliced(at, std::min(n, field.size() - at));
 }
 
+// QByteArray::mid(at, n) of a view, for n >= 0 (an at before the start cuts n).
+QByteArrayView mid(QByteArrayView field, qsizetype at, qsizetype n)
+{
+    if (at < 0) {
+        n += at;
+        at = 0;
+    }
+    if (n <= 0 || at >= field.size())
+        return {};
+    return field.sliced(at, std::min(n, field.size() - at));
+}
+
+// scan_hexbyte of a field's first two characters (a missing one reads 0).
+int hexByte(QByteArrayView part)
+{
+    const auto at = [&part](qsizetype i) -> char16_t { return i < part.size() ? uint8_t(part[i]) : u'0'; };
+    return bytecodes::hexPair(at(0), at(1));
+}
+
 // Field-1 values at the positions the items give; false on a digit that is none.
-bool decodeItems(Items items, const QByteArray& f1, int64_t* v, int& end)
+bool decodeItems(Items items, QByteArrayView f1, int64_t* v, int& end)
 {
     int at = 0;
     for (const Item& it : items) {
@@ -690,7 +742,7 @@ bool decodeItems(Items items, const QByteArray& f1, int64_t* v, int& end)
                 return false;
             v[it.value] = x;
             break;
-        case Enc::H1: v[it.value] = part.size() == 2 ? std::max(0, scan_hexbyte(part.toByteArray())) : 0; break;
+        case Enc::H1: v[it.value] = part.size() == 2 ? std::max(0, hexByte(part)) : 0; break;
         case Enc::NN: {
             int64_t hi = 0, lo = 0;
             if (!decimal(piece(part, 0, 1), hi) || !decimal(piece(part, 1, 1), lo))
@@ -714,9 +766,35 @@ bool hasItem(Items items, V value)
     return false;
 }
 
-QString receivedText(const QByteArray& hex, int16_t regtype)
+// The double-width marker of a type as a received text holds it.
+char16_t receivedMarker(int16_t regtype)
 {
-    return ConvertDoubleWidthCharacter(hextoasc(QString::fromLatin1(hex), true), regtype, fromRegister);
+    return platform::os::cp1252ToUnicode(uint8_t(regtypes::registerType(regtype).doubleWidthMarker));
+}
+
+// ConvertDoubleWidthCharacter(hextoasc(hex), regtype, fromRegister): the
+// characters of the hex pairs up to the first pair 00 (pairs that are no hex
+// left out, nothing of an odd count), trailing blanks trimmed, each a
+// code-page-1252 byte, the type's marker read as "^".
+QString textOfPairs(QByteArrayView hex, char16_t marker)
+{
+    QVarLengthArray<char, 128> bytes(hex.size() / 2);
+    qsizetype n = bytecodes::hexTextBytes(hex, bytes.data());
+    while (n > 0 && bytes[n - 1] == ' ')
+        --n;
+    QString out(n, Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uint8_t b = uint8_t(bytes[i]);
+        const char16_t c = b < 0x80 ? char16_t(b) : platform::os::cp1252ToUnicode(b);
+        d[i] = c == marker ? QChar(u'^') : QChar(c);
+    }
+    return out;
+}
+
+QString receivedText(QByteArrayView hex, int16_t regtype)
+{
+    return textOfPairs(hex, receivedMarker(regtype));
 }
 
 QVariant price(int64_t hundredthsValue)
@@ -737,23 +815,65 @@ void programColumns(int64_t p, bool fixedAmountEntry, Columns& out, bool ean)
     }
 }
 
+// ---- the columns of a received PLU row ------------------------------------------
+
+enum class Kind : uint8_t { Number, Flag, Price, Text };
+#define SEVEN_OF(X, name, k) \
+    X(name##1, k) X(name##2, k) X(name##3, k) X(name##4, k) X(name##5, k) X(name##6, k) X(name##7, k)
+#define TEXTS_OF_LEVEL(X, k) X(Description##k, Text) X(DisplayDesc##k, Text)
+// clang-format off
+#define PLU_ROW(X)                                                                                                 \
+    X(Code, Text) X(Code14, Text) X(PluString, Text) X(DeptNum, Number) X(BaseQty, Number)                         \
+    X(ProgramPrintOnClerkReport, Number) X(ProgramPriceShift, Number) X(Program3to4, Number)                       \
+    X(ProgramAmountEntry, Number) X(ProgramTax, Number) X(PS2PrintOnReceipt, Number) X(CommissionNo, Number)       \
+    X(TareTableTareNo, Number) X(TareTableScaleEntry, Number) X(CondimentProgram, Number)                          \
+    X(CondimentTableNo, Number) X(LinkSetType, Number) X(LinkSetTableNo, Number) X(MixMatchTableNo, Number)        \
+    SEVEN_OF(X, RecipeTableNo, Number) X(HourlyGroup1, Number) X(HourlyGroup2, Number) X(HourlyGroup3, Number)    \
+    X(GroupNumber, Number) X(KP1, Number) X(KP2, Number) X(HappyHour, Number) X(PintQty, Number)                   \
+    X(PromoGroup, Number) X(PromotionTableNo, Number) X(KeyAttribute, Number) X(PointsX, Number)                   \
+    X(GamingAllowAccrue, Flag) X(GamingAllowRedeem, Flag) X(GamingUseMultiplier, Flag)                             \
+    SEVEN_OF(X, Price, Price) SEVEN_OF(X, PintPrice, Price) SEVEN_OF(X, Points, Number)                            \
+    TEXTS_OF_LEVEL(X, 1) TEXTS_OF_LEVEL(X, 2) TEXTS_OF_LEVEL(X, 3) TEXTS_OF_LEVEL(X, 4) TEXTS_OF_LEVEL(X, 5)       \
+    TEXTS_OF_LEVEL(X, 6) TEXTS_OF_LEVEL(X, 7)
+// clang-format on
+#define PLU_ROW_ENUM(name, kind) p##name,
+enum P : uint8_t { PLU_ROW(PLU_ROW_ENUM) pCount };
+#undef PLU_ROW_ENUM
+static_assert(pCount == PluRow::kColumns && pCode14 == PluRow::kCode14 && pDescription1 == PluRow::kDescription1,
+              "the row's places are the columns'");
+
+Kind kindOf(int place)
+{
+#define PLU_ROW_KIND(name, kind) Kind::kind,
+    static constexpr Kind kinds[pCount] = {PLU_ROW(PLU_ROW_KIND)};
+#undef PLU_ROW_KIND
+    return kinds[place];
+}
+
 }  // namespace
 
-bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool hasFds15, const CodecSettings& s,
-               Columns& out, QString& code14)
+const std::array<QString, PluRow::kColumns>& pluRowColumns()
 {
-    FS_PROC("RvRecv", "Function decodePlu", faults::fsArgs("regtype", regtype));
+#define PLU_ROW_NAME(name, kind) QStringLiteral(#name),
+    static const std::array<QString, PluRow::kColumns> names = {PLU_ROW(PLU_ROW_NAME)};
+#undef PLU_ROW_NAME
+    return names;
+}
+
+bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool hasFds15, const CodecSettings& s,
+                  PluRow& out)
+{
+    FS_PROC("RvRecv", "Function decodePluRow", faults::fsArgs("regtype", regtype));
     const RecordCodecFacts& f = recordCodecFacts(regtype);
-    out.clear();
-    if (!isCode(fl.field[0]))
+    if (!isCode(fl.label))
         return false;
-    code14 = code14OfLabel(fl.field[0]);
-    const QByteArray& f1 = fl.field[1];
+    const QString code14 = code14OfDigits(fl.label);
+    const QByteArrayView f1 = fl.f1;
     int64_t v[vCount] = {};
     const Items items = pluItems(f.plu);
     int end = 0;
     if (items.size() == 0) {
-        if (!decimal(f1.left(2), v[vDept]))
+        if (!decimal(piece(f1, 0, 2), v[vDept]))
             return false;
     } else if (!decodeItems(items, f1, v, end)) {
         return false;
@@ -764,10 +884,10 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
         v[vKeyColour] = 0;
     // The happy-hour byte follows the group where the description size is of
     // the second generation (as the sender writes it).
-    const int16_t b4 = int16_t(fl.field[4].size() / 2);
+    const int16_t b4 = int16_t(fl.f4.size() / 2);
     bool v2 = false;
     if (f.happyHour && descNum1370(b4, v2) > 0 && v2)
-        v[vHappy] = std::max(0, scan_hexbyte(f1.mid(end, 2)));
+        v[vHappy] = std::max(0, hexByte(mid(f1, end, 2)));
 
     int64_t promo = 0, pointsX = 0, flags = 0;
     const int tail = gamingTail(hasFds15, s);
@@ -776,94 +896,141 @@ bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool h
         if (at >= 0 && !decimal(piece(f1, at, 2), promo))
             return false;
     } else if (tail > 0) {
-        if (!decimal(f1.right(4), pointsX))
+        if (!decimal(f1.last(std::min<qsizetype>(4, f1.size())), pointsX))
             return false;
         if (tail == 3)
-            flags = std::max(0, scan_hexbyte(f1.mid(f1.size() - 6, 2)));
+            flags = std::max(0, hexByte(mid(f1, f1.size() - 6, 2)));
     }
 
-    const QString code = removeLeadingZeros(code14);
-    put(out, QStringLiteral("Code"), code);
-    put(out, QStringLiteral("Code14"), code14);
-    put(out, QStringLiteral("PluString"), code14);
-    put(out, QStringLiteral("DeptNum"), v[vDept]);
-    put(out, QStringLiteral("BaseQty"), v[vBase]);
-    programColumns(v[vProgram], f.pluFixedAmountEntry, out, false);
-    put(out, QStringLiteral("ProgramTax"), v[vTax]);
-    put(out, QStringLiteral("PS2PrintOnReceipt"), v[vPrint] & 1);
-    put(out, QStringLiteral("CommissionNo"), v[vCommission]);
-    put(out, QStringLiteral("TareTableTareNo"), v[vTare] & 15);
-    put(out, QStringLiteral("TareTableScaleEntry"), (v[vTare] >> 4) & 3);
-    put(out, QStringLiteral("CondimentProgram"), v[vCondProg]);
-    put(out, QStringLiteral("CondimentTableNo"), v[vCondTable]);
-    put(out, QStringLiteral("LinkSetType"), v[vLinkSet] & 3);
-    put(out, QStringLiteral("LinkSetTableNo"), v[vLinkSetTable]);
-    put(out, QStringLiteral("MixMatchTableNo"), v[vMixMatch]);
+    // The prices and points first: a record they make damaged stores nothing
+    // (and leaves the row as it was).
+    int64_t n[pCount] = {};
+    for (int k = 0; k < 7; ++k) {
+        int64_t p = 0;
+        if (k < fl.f3.size() / 6 && !decimal(piece(fl.f3, 6 * k, 6), p))
+            return false;
+        n[pPrice1 + k] = p;
+    }
+    for (int k = 0; k < 7; ++k) {
+        int64_t p = 0;
+        if (k < fl.f7.size() / 6 && !decimal(piece(fl.f7, 6 * k, 6), p))
+            return false;
+        n[pPintPrice1 + k] = p;
+    }
+    for (int k = 0; k < 7; ++k) {
+        int64_t p = 0;
+        if (k < fl.f47.size() / 4 && !decimal(piece(fl.f47, 4 * k, 4), p))
+            return false;
+        n[pPoints1 + k] = p;
+    }
+
+    n[pDeptNum] = v[vDept];
+    n[pBaseQty] = v[vBase];
+    const int64_t p = v[vProgram];
+    n[pProgramPrintOnClerkReport] = (p >> 7) & 1;
+    n[pProgramPriceShift] = (p >> 5) & 3;
+    n[pProgram3to4] = (p >> 3) & 3;
+    n[pProgramAmountEntry] = (p & 3) + (f.pluFixedAmountEntry ? 1 : 0);
+    n[pProgramTax] = v[vTax];
+    n[pPS2PrintOnReceipt] = v[vPrint] & 1;
+    n[pCommissionNo] = v[vCommission];
+    n[pTareTableTareNo] = v[vTare] & 15;
+    n[pTareTableScaleEntry] = (v[vTare] >> 4) & 3;
+    n[pCondimentProgram] = v[vCondProg];
+    n[pCondimentTableNo] = v[vCondTable];
+    n[pLinkSetType] = v[vLinkSet] & 3;
+    n[pLinkSetTableNo] = v[vLinkSetTable];
+    n[pMixMatchTableNo] = v[vMixMatch];
     for (int k = 0; k < 7; ++k)
-        put(out, col(Numbered::Recipe, k + 1), v[vRecipe1 + k]);
+        n[pRecipeTableNo1 + k] = v[vRecipe1 + k];
     for (int k = 0; k < 3; ++k)
-        put(out, col(Numbered::Hourly, k + 1), v[vHourly1 + k]);
-    put(out, QStringLiteral("GroupNumber"), v[vGroup]);
-    put(out, QStringLiteral("KP1"), v[vKP] / 10);
-    put(out, QStringLiteral("KP2"), v[vKP] % 10);
-    put(out, QStringLiteral("HappyHour"), v[vHappy]);
-    put(out, QStringLiteral("PintQty"), v[vPint]);
-    put(out, QStringLiteral("PromoGroup"), promo);
-    put(out, QStringLiteral("PromotionTableNo"), v[vPromotion]);
-    put(out, QStringLiteral("KeyAttribute"), v[vKeyColour] == 0 ? 13 : v[vKeyColour]);
-    put(out, QStringLiteral("PointsX"), pointsX);
-    put(out, QStringLiteral("GamingAllowAccrue"), (flags & 1) != 0);
-    put(out, QStringLiteral("GamingAllowRedeem"), (flags & 2) != 0);
-    put(out, QStringLiteral("GamingUseMultiplier"), (flags & 4) != 0);
+        n[pHourlyGroup1 + k] = v[vHourly1 + k];
+    n[pGroupNumber] = v[vGroup];
+    n[pKP1] = v[vKP] / 10;
+    n[pKP2] = v[vKP] % 10;
+    n[pHappyHour] = v[vHappy];
+    n[pPintQty] = v[vPint];
+    n[pPromoGroup] = promo;
+    n[pPromotionTableNo] = v[vPromotion];
+    n[pKeyAttribute] = v[vKeyColour] == 0 ? 13 : v[vKeyColour];
+    n[pPointsX] = pointsX;
+    n[pGamingAllowAccrue] = (flags & 1) != 0;
+    n[pGamingAllowRedeem] = (flags & 2) != 0;
+    n[pGamingUseMultiplier] = (flags & 4) != 0;
 
-    const QByteArray& f3 = fl.field[3];
-    for (int k = 1; k <= 7; ++k) {
-        int64_t p = 0;
-        if (k <= f3.size() / 6 && !decimal(piece(f3, 6 * (k - 1), 6), p))
-            return false;
-        put(out, col(Numbered::Price, k), price(p));
-    }
-    const QByteArray& f7 = fl.field[7];
-    for (int k = 1; k <= 7; ++k) {
-        int64_t p = 0;
-        if (k <= f7.size() / 6 && !decimal(piece(f7, 6 * (k - 1), 6), p))
-            return false;
-        put(out, col(Numbered::PintPrice, k), price(p));
-    }
-    const QByteArray& f47 = fl.field[47];
-    for (int k = 1; k <= 7; ++k) {
-        int64_t p = 0;
-        if (k <= f47.size() / 4 && !decimal(piece(f47, 4 * (k - 1), 4), p))
-            return false;
-        put(out, col(Numbered::Points, k), p);
-    }
-
-    QString desc[7], display[7];
-    const QByteArray& d4 = fl.field[4];
+    QString desc[14];  // Description k at 2 (k - 1), DisplayDesc k after it
+    const char16_t marker = receivedMarker(regtype);
+    const QByteArrayView d4 = fl.f4;
     if (f.descLevels == DescLevels::One) {
-        desc[0] = receivedText(d4, regtype);
+        desc[0] = textOfPairs(d4, marker);
         // clang-format off
     } else {
-        const QByteArray& d20 = fl.field[20];
-        int n = f.descLevels == DescLevels::ByDisplaySize ? int(d20.size() / 32) : levels;
-        n = std::clamp(n, 1, 7);
-        const int w = 2 * (int(d4.size() / 2) / n);
-        for (int k = 0; k < n; ++k)
-            desc[k] = receivedText(d4.mid(k * w, w), regtype);
+        const QByteArrayView d20 = fl.f20;
+        int levelCount = f.descLevels == DescLevels::ByDisplaySize ? int(d20.size() / 32) : levels;
+        levelCount = std::clamp(levelCount, 1, 7);
+        const int w = 2 * (int(d4.size() / 2) / levelCount);
+        for (int k = 0; k < levelCount; ++k)
+            desc[2 * k] = textOfPairs(piece(d4, k * w, w), marker);
         if (f.descLevels == DescLevels::ByDisplaySize) {
-            const int w20 = 2 * (int(d20.size() / 2) / n);
-            for (int k = 0; k < n; ++k)
-                display[k] = receivedText(d20.mid(k * w20, w20), regtype);
+            const int w20 = 2 * (int(d20.size() / 2) / levelCount);
+            for (int k = 0; k < levelCount; ++k)
+                desc[2 * k + 1] = textOfPairs(piece(d20, k * w20, w20), marker);
         }
     }
     // clang-format on
-    // An empty text column may refuse "": empty levels stay Null.
-    for (int k = 0; k < 7; ++k) {
-        if (!desc[k].isEmpty())
-            put(out, col(Numbered::Description, k + 1), desc[k]);
-        if (!display[k].isEmpty())
-            put(out, col(Numbered::DisplayDesc, k + 1), display[k]);
+
+    // The values: a number's made again only when it changed since the row's
+    // last record (the rows of a retrieve mostly repeat most of them).
+    for (int c = 0; c < pCount; ++c) {
+        const Kind kind = kindOf(c);
+        if (kind == Kind::Text)
+            continue;
+        if (out.given[size_t(c)] && out.held[size_t(c)] == n[c])
+            continue;
+        out.held[size_t(c)] = n[c];
+        out.value[size_t(c)] = kind == Kind::Number ? QVariant(qlonglong(n[c]))
+            : kind == Kind::Flag                    ? QVariant(n[c] != 0)
+                                                    : price(n[c]);
+        out.given[size_t(c)] = true;
     }
+    const auto setText = [&out](int c, const QString& t) {
+        out.value[size_t(c)] = t;
+        out.given[size_t(c)] = true;
+    };
+    setText(pCode, withoutLeadingZeros(code14));
+    setText(pCode14, code14);
+    setText(pPluString, code14);
+    // An empty text column may refuse "": empty levels stay Null (not given).
+    for (int k = 0; k < 14; ++k) {
+        if (!desc[k].isEmpty()) {
+            setText(pDescription1 + k, desc[k]);
+        } else if (out.given[size_t(pDescription1 + k)]) {
+            out.value[size_t(pDescription1 + k)] = QVariant();
+            out.given[size_t(pDescription1 + k)] = false;
+        }
+    }
+    return true;
+}
+
+bool decodePlu(int16_t regtype, const ReceivedFields& fl, int16_t levels, bool hasFds15, const CodecSettings& s,
+               Columns& out, QString& code14)
+{
+    FS_PROC("RvRecv", "Function decodePlu", faults::fsArgs("regtype", regtype));
+    out.clear();
+    const PluFieldViews views{fl.field[0], fl.field[1],  fl.field[3], fl.field[4],
+                              fl.field[7], fl.field[20], fl.field[47]};
+    PluRow row;
+    if (!decodePluRow(regtype, views, levels, hasFds15, s, row)) {
+        if (isCode(fl.field[0]))
+            code14 = code14OfDigits(fl.field[0]);
+        return false;
+    }
+    code14 = row.value[pCode14].toString();
+    out.reserve(pCount);
+    const auto& names = pluRowColumns();
+    for (int c = 0; c < pCount; ++c)
+        if (row.given[size_t(c)])
+            out.emplace_back(names[size_t(c)], row.value[size_t(c)]);
     return true;
 }
 

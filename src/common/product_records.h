@@ -8,6 +8,7 @@
 
 #include "link/comms_context.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace products {
@@ -94,6 +96,27 @@ struct ReceivedFields {
 // store) when the label or a number field holds anything but decimal digits.
 bool decodePlu(int16_t regtype, const ReceivedFields& f, int16_t levels, bool hasFds15, const CodecSettings& s,
                Columns& out, QString& code14);
+
+// The fields of a received file-17 record decodePluRow reads, as views.
+struct PluFieldViews {
+    QByteArrayView label, f1, f3, f4, f7, f20, f47;
+};
+// The columns decodePlu gives, by their place in pluRowColumns (its order):
+// a row is decoded into again record after record, and keeps a value while
+// the record's number for it stays the same.
+struct PluRow {
+    static constexpr int kColumns = 76;
+    static constexpr int kCode14 = 1;
+    static constexpr int kDescription1 = 62;
+    std::array<QVariant, kColumns> value;
+    std::array<bool, kColumns> given{};    // an empty description is not given
+    std::array<int64_t, kColumns> held{};  // what a number's value was made of
+};
+// The names of the columns of a PLU row by their places.
+const std::array<QString, PluRow::kColumns>& pluRowColumns();
+// decodePlu into a row: the same columns and values.
+bool decodePluRow(int16_t regtype, const PluFieldViews& f, int16_t levels, bool hasFds15, const CodecSettings& s,
+                  PluRow& out);
 // The same for an EAN record of file 49: fields 1, 3, 4 and the points field
 // (passed as field[47] whatever its number).
 bool decodeEan(int16_t regtype, const ReceivedFields& f, Columns& out, QString& code14);
@@ -115,7 +138,20 @@ QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, in
 // Helpers shared with the handlers.
 // Digits read as a decimal number; false when a character is no digit or the
 // value is beyond the int64 range (leading zeros are no limit).
-bool decimal(QByteArrayView digits, int64_t& value);
+inline bool decimal(QByteArrayView digits, int64_t& value)
+{
+    value = 0;
+    const bool fits = digits.size() <= 18;  // 18 digits always do
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        const int digit = c - '0';
+        if (!fits && value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+            return false;  // more than any column holds: a damaged field
+        value = value * 10 + digit;
+    }
+    return true;
+}
 // A received product code (a label, a linked PLU): one digit or more, and
 // nothing but digits.
 bool isCode(QByteArrayView digits);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 // ---- text, number and file-name helpers -------------------------------------
 
@@ -28,6 +29,11 @@ QStringList SSplit(QString s1, const QString& s2)
 QString removeLeadingZeros(QString s)
 {
     FS_PROC("RvMisc", "Function removeLeadingZeros", faults::fsArgs("s", s));
+    return withoutLeadingZeros(std::move(s));
+}
+
+QString withoutLeadingZeros(QString s)
+{
     qsizetype n = 0;
     while (n < s.size() && s.at(n) == QLatin1Char('0'))
         ++n;
@@ -146,11 +152,31 @@ QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Num
             faults::fsArgs("ct", "<comms_t>", "code", code, "file_Number", file_Number));
     if (NullSafeBoolean(getConfig(25)))
         return code;
+    return formattedPluCode(ct.regtype, code, file_Number);
+}
+
+namespace {
+
+// FormatedBarcode's rule.
+QString withBarcodeFormat(const QString& code)
+{
+    const qsizetype L = code.size();
+    if (L == 7 || L == 8)
+        return QLatin1Char('1') + pad13(code);
+    if (L == 11 || L == 12)
+        return QLatin1Char('4') + pad13(code);
+    return code;
+}
+
+}  // namespace
+
+QString formattedPluCode(int16_t regtype, const QString& code, int16_t file_Number)
+{
     QString c = code.trimmed();
     if (c.size() == 14)
-        removeBarcodeFormatChr(c, false);
-    c = removeLeadingZeros(c);
-    if (regtypes::tagsBarcodeType(ct.regtype)) {
+        c.remove(0, 1);  // removeBarcodeFormatChr(c, false)
+    c = withoutLeadingZeros(std::move(c));
+    if (regtypes::tagsBarcodeType(regtype)) {
         const qsizetype L = c.size();
         QChar digit;
         if (L >= 1 && L <= 5)
@@ -169,17 +195,13 @@ QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Num
     }
     if (file_Number == 17)
         return c;
-    return FormatedBarcode(ct, c);
+    return withBarcodeFormat(c);
 }
 
 QString FormatedBarcode(const comms_t& ct, QString& code)
 {
     FS_PROC("RvMisc", "Function FormatedBarcode", faults::fsArgs("ct", "<comms_t>", "code", code));
-    const qsizetype L = code.size();
-    if (L == 7 || L == 8)
-        code = QLatin1Char('1') + pad13(code);
-    else if (L == 11 || L == 12)
-        code = QLatin1Char('4') + pad13(code);
+    code = withBarcodeFormat(code);
     return code;
 }
 
@@ -251,8 +273,15 @@ QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction
 void fixField1Length(QString& fld, int16_t flen)
 {
     FS_PROC("RvMisc", "Sub fixField1Length", faults::fsArgs("fld", fld, "flen", flen));
-    while (fld.size() < 2 * qsizetype(flen))
-        fld += QStringLiteral("00");
+    padField1(fld, flen);
+}
+
+void padField1(QString& fld, int16_t flen)
+{
+    // "00" appended until the field has 2 x flen characters or more
+    const qsizetype missing = 2 * qsizetype(flen) - fld.size();
+    if (missing > 0)
+        fld += QString(missing + missing % 2, QLatin1Char('0'));
 }
 
 // ---- signed numbers received ------------------------------------------------

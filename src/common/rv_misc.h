@@ -16,6 +16,8 @@
 QStringList SSplit(QString s1, const QString& s2);
 // Strips leading "0" characters; nothing left gives "0".
 QString removeLeadingZeros(QString s);
+// The same without a trace line (for loops over many records).
+QString withoutLeadingZeros(QString s);
 // Cuts s at its first character of code 0.
 void truncateAtNull(QString& s);
 // Lines of a text file (a last line without a line end counts).
@@ -34,6 +36,9 @@ QString numToBinary(int32_t Num, int16_t rlen);
 
 // ---- barcode entry format ---------------------------------------------------
 QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Number);
+// FormatPluNumber's rule for a register type, whatever setting 25 says, and
+// without a trace line (for loops over many records).
+QString formattedPluCode(int16_t regtype, const QString& code, int16_t file_Number);
 QString FormatedBarcode(const comms_t& ct, QString& code);
 QString removeBarcodeFormatChr(QString& barcode, bool pad_to_14);
 
@@ -55,6 +60,8 @@ constexpr direction_t toRegister = 1;
 int doubleWidthMarker(int16_t regtype);
 QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction_t direction);
 void fixField1Length(QString& fld, int16_t flen);
+// The same without a trace line (for loops over many records).
+void padField1(QString& fld, int16_t flen);
 
 // ---- row stamps -------------------------------------------------------------
 // The time received rows are stamped with: the packet in hand's (its

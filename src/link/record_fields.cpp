@@ -152,8 +152,14 @@ BlockFields::BlockFields(const comms_t& ct, const QByteArray& buf)
     : ct_(ct), buf_(buf), raw_(rvlink::rawRecordData(ct))
 {
     if (raw_) {
+        static constexpr char digits[] = "0123456789ABCDEF";
         hex_.resize(2 * buf.size());
-        bytecodes::hexCharsOf(buf.constData(), 0, hex_.size(), hex_.data());
+        char* out = hex_.data();
+        for (const char c : buf) {
+            const uint8_t b = uint8_t(c);
+            *out++ = digits[b >> 4];
+            *out++ = digits[b & 15];
+        }
     }
 }
 
@@ -169,6 +175,23 @@ QByteArrayView BlockFields::text(int32_t base, int16_t fldno, FieldScratch& scra
 {
     const QByteArrayView data = fieldData(ct_, buf_, raw_, base, fldno);
     return raw_ ? bytesBeforeZero(data) : pairsText(data, scratch);
+}
+
+QByteArrayView BlockFields::byNumber(int32_t base, int16_t fldno) const
+{
+    if (fldno < 0 || fldno > 79)
+        return {};
+    const int16_t foffset = ct_.fieldOffsetByNumber[fldno], flength = ct_.fieldLengthByNumber[fldno];
+    if (flength <= 0)
+        return {};
+    if (!raw_)
+        return cut(buf_, qsizetype(base) + foffset - 1, flength);
+    // slice's cut: the hex of the field's whole bytes, as far as the block goes
+    const qsizetype first = (base - 1) / 2 + foffset / 2;
+    if (first < 0 || first >= buf_.size())
+        return {};
+    const qsizetype chars = 2 * std::min<qsizetype>(flength / 2, buf_.size() - first);
+    return QByteArrayView(hex_).sliced(2 * first, std::min<qsizetype>(flength, chars));
 }
 
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)

@@ -33,6 +33,9 @@ public:
     QByteArrayView view(int32_t base, int16_t fldno) const;
     // fldText (valid while the block lives, or scratch is next used).
     QByteArrayView text(int32_t base, int16_t fldno, FieldScratch& scratch) const;
+    // nfld(ct, buf, base, fldno, 0, 0): the whole field by its number (valid
+    // while the block lives).
+    QByteArrayView byNumber(int32_t base, int16_t fldno) const;
 
 private:
     const comms_t& ct_;

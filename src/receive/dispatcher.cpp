@@ -124,22 +124,51 @@ Block countedBlock(const comms_t& ct, const QByteArray& buf)
     return b;
 }
 
-ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& index) : ct_(ct)
+platform::dao::Field& FieldsByPlace::lookUp(platform::dao::Recordset& rs, size_t place, const QString& name)
+{
+    if (place >= fields_.size())
+        fields_.resize(place + 1);
+    auto& [known, field] = fields_[place];
+    if (!field || known != name)
+        field = &rs.Fields(name);
+    known = name;
+    return *field;
+}
+
+namespace {
+ReceiveTarget* innermostTarget = nullptr;
+}  // namespace
+
+ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& index) : ct_(ct), outer_(innermostTarget)
 {
     rs_ = ct.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
     if (!index.isEmpty())
         rs_->Index(index);
     ct.currentRecordset = rs_.get();
+    innermostTarget = this;
 }
 
 ReceiveTarget::~ReceiveTarget()
 {
+    for (ReceiveTarget** t = &innermostTarget; *t; t = &(*t)->outer_)
+        if (*t == this) {
+            *t = outer_;
+            break;
+        }
     if (rs_ && rs_->isOpen()) {
         if (rs_->EditMode() != 0)
             rs_->CancelUpdate();  // a row begun and not finished is dropped
         rs_->Close();
     }
     ct_.currentRecordset = nullptr;
+}
+
+ReceiveTarget* ReceiveTarget::of(const comms_t& ct)
+{
+    for (ReceiveTarget* t = innermostTarget; t; t = t->outer_)
+        if (t->rs_ && t->rs_.get() == ct.currentRecordset && t->rs_->isOpen())
+            return t;
+    return nullptr;
 }
 
 QString regKey(const comms_t& ct)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace rvrecv {
 
@@ -90,6 +91,28 @@ int16_t eachRecord(comms_t& ct, const QByteArray& buf, int32_t width, Take&& tak
 template <class Take>
 int16_t eachRecord(comms_t& ct, const Block& block, int32_t width, Take&& take);
 
+// The fields of a record set a handler sets, by their place in its list of
+// columns: the rows mostly set the same columns in the same order, so each
+// name is looked up once. Keyed on the place and its name (a place asked with
+// another name is looked up again); valid while the set is open.
+class FieldsByPlace {
+public:
+    platform::dao::Field& at(platform::dao::Recordset& rs, size_t place, const QString& name)
+    {
+        // Handlers pass their names from tables made once: the same text mostly.
+        if (place < fields_.size()) {
+            const auto& [known, field] = fields_[place];
+            if (field && known.constData() == name.constData() && known.size() == name.size())
+                return *field;
+        }
+        return lookUp(rs, place, name);
+    }
+
+private:
+    platform::dao::Field& lookUp(platform::dao::Recordset& rs, size_t place, const QString& name);
+    std::vector<std::pair<QString, platform::dao::Field*>> fields_;
+};
+
 // The table a retrieve stores into, open as the current record set for one
 // session; closed on every way out, a row still pending dropped.
 class ReceiveTarget {
@@ -99,9 +122,17 @@ public:
     ReceiveTarget(const ReceiveTarget&) = delete;
     ReceiveTarget& operator=(const ReceiveTarget&) = delete;
 
+    // The innermost open target whose set is ct's current record set; null
+    // when that set is not a target's.
+    static ReceiveTarget* of(const comms_t& ct);
+    // The set's fields for the session's handler (gone with the set).
+    FieldsByPlace& fields() { return fields_; }
+
 private:
     comms_t& ct_;
     platform::dao::RecordsetPtr rs_;
+    FieldsByPlace fields_;
+    ReceiveTarget* outer_;  // the target open before this one
 };
 
 // The register's number as the site tables key it.

@@ -35,28 +35,21 @@ void execute(comms_t& ct, const QString& sql, const Parameters& params = {})
     ct.runDatabase->Execute(sql, platform::dao::dbFailOnError, params);
 }
 
-// The fields of the columns to set, by their place in the list: the rows of a
-// packet mostly set the same columns in the same order, so each name is looked
-// up once per packet.
-class FieldsOf {
+using rvrecv::FieldsByPlace;
+
+// The fields a session's handler sets: the target's, kept for the session,
+// else (a set no target holds) the handler call's own.
+class SessionFields {
 public:
-    platform::dao::Field& at(platform::dao::Recordset& rs, size_t i, const QString& name)
-    {
-        if (i >= fields_.size())
-            fields_.resize(i + 1);
-        auto& [known, field] = fields_[i];
-        if (!field || known != name) {
-            field = &rs.Fields(name);
-            known = name;
-        }
-        return *field;
-    }
+    explicit SessionFields(const comms_t& ct) : target_(rvrecv::ReceiveTarget::of(ct)) {}
+    FieldsByPlace& get() { return target_ ? target_->fields() : own_; }
 
 private:
-    std::vector<std::pair<QString, platform::dao::Field*>> fields_;
+    rvrecv::ReceiveTarget* target_;
+    FieldsByPlace own_;
 };
 
-void setColumns(comms_t& ct, const products::Columns& cols, FieldsOf* fields = nullptr)
+void setColumns(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields = nullptr)
 {
     platform::dao::Recordset& rs = *ct.currentRecordset;
     for (size_t i = 0; i < cols.size(); ++i) {
@@ -65,13 +58,29 @@ void setColumns(comms_t& ct, const products::Columns& cols, FieldsOf* fields = n
     }
 }
 
-int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsOf* fields = nullptr)
+int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields = nullptr)
 {
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.currentRecordset;
         rs.AddNew();
         setColumns(ct, cols, fields);
         rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
+        rs.Update();
+    });
+}
+
+// A PLU row stored: its columns by their places, the stamp after them.
+int16_t addRow(comms_t& ct, const products::PluRow& row, FieldsByPlace& fields)
+{
+    return rvrecv::storeReceived(ct, [&] {
+        platform::dao::Recordset& rs = *ct.currentRecordset;
+        rs.AddNew();
+        const auto& names = products::pluRowColumns();
+        for (size_t c = 0; c < size_t(products::PluRow::kColumns); ++c)
+            if (row.given[c])
+                fields.at(rs, c, names[c]).setValue(row.value[c]);
+        static const QString stamp = QStringLiteral("DateUpdated");
+        fields.at(rs, products::PluRow::kColumns, stamp).setValue(rowStamp());
         rs.Update();
     });
 }
@@ -140,24 +149,25 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const products::CodecSettings settings = products::CodecSettings::current();
-    products::ReceivedFields fields;
-    products::Columns cols;
-    FieldsOf fieldsOf;
+    const BlockFields block(ct, buf);
+    products::PluFieldViews fields;
+    products::PluRow row;
+    SessionFields store(ct);
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
-        const int16_t base = record.base;
-        for (int16_t k : {0, 1, 3, 4, 7, 20, 47})
-            fields.field[k] = nfld(ct, buf, base, k, 0, 0);
-        QString code14;
-        if (!products::decodePlu(ct.regtype, fields, pluDescriptionLevels, ct.hasFds15, settings, cols, code14))
+        const int32_t base = record.base;
+        fields = {block.byNumber(base, 0), block.byNumber(base, 1),  block.byNumber(base, 3), block.byNumber(base, 4),
+                  block.byNumber(base, 7), block.byNumber(base, 20), block.byNumber(base, 47)};
+        if (!products::decodePluRow(ct.regtype, fields, pluDescriptionLevels, ct.hasFds15, settings, row))
             return rvrecv::damagedRecord();
+        const QVariant& code14 = row.value[products::PluRow::kCode14];
         if (rvlink::tracing())
-            rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14);
-        if (const int16_t r = addRow(ct, cols, &fieldsOf); r != 0)
+            rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14.toString());
+        if (const int16_t r = addRow(ct, row, store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
                 .arg(ct.packetCount)
-                .arg(code14, description1(cols));
+                .arg(code14.toString(), row.value[products::PluRow::kDescription1].toString().trimmed());
         });
         return 0;
     });
@@ -197,7 +207,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     products::ReceivedFields fields;
     products::Columns cols;
-    FieldsOf fieldsOf;
+    SessionFields store(ct);
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
         // Fields by their place in the reply: label, 1, 3, 4, the points field.
@@ -207,7 +217,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         QString code14;
         if (!products::decodeEan(ct.regtype, fields, cols, code14))
             return rvrecv::damagedRecord();
-        if (const int16_t r = addRow(ct, cols, &fieldsOf); r != 0)
+        if (const int16_t r = addRow(ct, cols, &store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving EANs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")

@@ -13,9 +13,11 @@
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
+#include "platform/vb_runtime.h"
 
 #include <QHash>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -35,8 +37,10 @@ public:
     {
         rs_ = ct.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
         ct.currentRecordset = rs_.get();
-        for (int i = 0; i < rs_->Fields().Count(); ++i)
-            names_.insert(rs_->Fields(i).Name().toLower(), i);
+        for (int i = 0; i < rs_->Fields().Count(); ++i) {
+            fields_.push_back(&rs_->Fields(i));
+            names_.insert(fields_.back()->Name().toLower(), i);
+        }
         if (!rs_->EOF_()) {
             rs_->MoveLast();
             total = int32_t(rs_->RecordCount());
@@ -66,14 +70,15 @@ public:
         auto it = asked_.constFind(name);
         if (it == asked_.cend())
             it = asked_.insert(name, names_.value(name.toLower(), -1));
-        return *it >= 0 ? rs_->Fields(*it).Value() : QVariant();
+        return *it >= 0 ? fields_[size_t(*it)]->Value() : QVariant();
     }
-    QString text(const QString& name) const { return NullSafeStr(value(name)).toString(); }
+    // NullSafeStr of the value, without a trace line a row.
+    QString text(const QString& name) const { return platform::vb::NullSafeStr(value(name)).toString(); }
     // The rows' reader: names looked up once per reader, values of the current row.
     products::RowReader reader() const
     {
         return products::RowReader([this](const QString& c) { return names_.value(c.toLower(), -1); },
-                                   [this](int h) { return rs_->Fields(h).Value(); });
+                                   [this](int h) { return fields_[size_t(h)]->Value(); });
     }
 
     int32_t total = 0;
@@ -81,6 +86,7 @@ public:
 private:
     comms_t& ct_;
     platform::dao::RecordsetPtr rs_;
+    std::vector<platform::dao::Field*> fields_;  // the set's fields by position, for its life
     QHash<QString, int> names_;
     mutable QHash<QString, int> asked_;
 };
@@ -247,7 +253,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             if ((code.size() <= pluDigits) != (file == 17))
                 continue;
             const QString key = products::formattedCode(ct.regtype, code, file, settings);
-            const QString digits = removeLeadingZeros(key);
+            const QString digits = withoutLeadingZeros(key);
             if (digits.size() > 2 * labelsize)
                 continue;
             if (limit != 0 && digits.toLongLong() > limit)
