@@ -127,11 +127,15 @@ public:
     static ReceiveTarget* of(const comms_t& ct);
     // The set's fields for the session's handler (gone with the set).
     FieldsByPlace& fields() { return fields_; }
+    // The session's appender of rows into the set, made by the handler that uses one
+    // (gone with the set): none yet, or the one made (null when the set cannot take one).
+    std::optional<std::unique_ptr<platform::dao::RowAppender>>& appender() { return appender_; }
 
 private:
     comms_t& ct_;
     platform::dao::RecordsetPtr rs_;
     FieldsByPlace fields_;
+    std::optional<std::unique_ptr<platform::dao::RowAppender>> appender_;
     ReceiveTarget* outer_;  // the target open before this one
 };
 

@@ -18,6 +18,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 int16_t pluDescriptionLevels = 0;
 
 namespace {
@@ -43,6 +45,7 @@ class SessionFields {
 public:
     explicit SessionFields(const comms_t& ct) : target_(rvrecv::ReceiveTarget::of(ct)) {}
     FieldsByPlace& get() { return target_ ? target_->fields() : own_; }
+    rvrecv::ReceiveTarget* target() const { return target_; }
 
 private:
     rvrecv::ReceiveTarget* target_;
@@ -69,11 +72,45 @@ int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields
     });
 }
 
+// The session's appender of PLU rows: a slot a column by its place, the stamp
+// after them; null when the target's table lacks one of the columns (the rows
+// then go through the edit buffer, which names a missing column a row gives).
+platform::dao::RowAppender* pluAppender(rvrecv::ReceiveTarget& target, platform::dao::Recordset& rs)
+{
+    auto& add = target.appender();
+    if (!add) {
+        QStringList names;
+        for (const QString& name : products::pluRowColumns())
+            names << name;
+        names << QStringLiteral("DateUpdated");
+        const platform::dao::FieldList& fields = rs.Fields();
+        const bool all = std::all_of(names.cbegin(), names.cend(), [&](const QString& n) { return fields.contains(n); });
+        add = all ? std::make_unique<platform::dao::RowAppender>(rs, names) : nullptr;
+    }
+    return add->get();
+}
+
 // A PLU row stored: its columns by their places, the stamp after them.
-int16_t addRow(comms_t& ct, const products::PluRow& row, FieldsByPlace& fields)
+int16_t addRow(comms_t& ct, const products::PluRow& row, rvrecv::ReceiveTarget* target, FieldsByPlace& fields)
 {
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.currentRecordset;
+        if (platform::dao::RowAppender* add = target ? pluAppender(*target, rs) : nullptr) {
+            for (int c = 0; c < products::PluRow::kColumns; ++c) {
+                const QVariant& v = row.value[size_t(c)];
+                if (!row.given[size_t(c)])
+                    add->unset(c);
+                else if (v.typeId() == QMetaType::LongLong)
+                    add->setInt(c, *static_cast<const qlonglong*>(v.constData()));
+                else if (v.typeId() == QMetaType::QString)
+                    add->setText(c, *static_cast<const QString*>(v.constData()));
+                else
+                    add->set(c, v);
+            }
+            add->setDate(products::PluRow::kColumns, rowStamp());
+            add->add();
+            return;
+        }
         rs.AddNew();
         const auto& names = products::pluRowColumns();
         for (size_t c = 0; c < size_t(products::PluRow::kColumns); ++c)
@@ -162,7 +199,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QVariant& code14 = row.value[products::PluRow::kCode14];
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14.toString());
-        if (const int16_t r = addRow(ct, row, store.get()); r != 0)
+        if (const int16_t r = addRow(ct, row, store.target(), store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")

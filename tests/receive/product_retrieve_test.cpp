@@ -143,6 +143,25 @@ TEST_F(ProductRetrieve, TenThousandProductsToA1370OverMwsAndBack)
         ASSERT_EQ(after[i], before[i]) << i;
 }
 
+// A site's table without one of the columns a PLU row can carry: rows that do not
+// carry it are stored all the same, and a row that carries one the table lacks
+// fails the retrieve and keeps the old rows.
+TEST_F(ProductRetrieve, ATableWithoutAColumnTakesTheRowsThatDoNotGiveIt)
+{
+    makeRegister(1370, commsMws);
+    presetLayouts();
+    products(30);
+    const auto before = rows(QString::fromLatin1(productColumns()));
+    ASSERT_TRUE(sendPLUFile(currentComms, false, false));
+    db->Execute(QStringLiteral("ALTER TABLE tblPluRetail DROP COLUMN DisplayDesc7"));
+    ASSERT_TRUE(inTransaction(GetPLUs));
+    EXPECT_EQ(rows(QString::fromLatin1(productColumns())), before);
+
+    db->Execute(QStringLiteral("ALTER TABLE tblPluRetail DROP COLUMN Points7"));
+    EXPECT_FALSE(inTransaction(GetPLUs));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Code FROM tblPluRetail")).size(), 30);
+}
+
 TEST_F(ProductRetrieve, A1170WithEansOverSerial)
 {
     makeRegister(1170, commsSerial);
