@@ -356,7 +356,7 @@ struct CursorState {
     std::vector<QString> baseCol;  // table column per field (empty: not writable)
     std::vector<QString> quotedBase;  // baseCol as quoteId gives it (table-type sets; else empty)
     QHash<QString, int> byName;   // lower-case name -> field
-    std::vector<bool> ownName;    // per field: byName gives this field for its name as spelt
+    std::vector<char> ownName;    // per field: byName gives this field for its name as spelt
     int nextGuess = 0;            // the field after the last one looked up by name
     int width = 0;                // visible fields per row
     std::vector<QVariant> cells;  // held rows * width
@@ -435,8 +435,19 @@ struct RecordsetData : CursorState {
     long size() const { return long(rowids.size()); }
     bool deleted(long r) const { return flags[size_t(r)] & 1; }
     void load();
-    void checkOpen() const;
-    void requireCurrent() const;
+    void checkOpen() const
+    {
+        if (!open || !conn || !conn->db)
+            notOpen();
+    }
+    void requireCurrent() const
+    {
+        checkOpen();
+        if (cur < 0 || cur >= size() || deleted(cur))
+            noCurrent();
+    }
+    [[noreturn]] void notOpen() const;    // 3420
+    [[noreturn]] void noCurrent() const;  // 3021, or 3167 on a deleted row
     void setCurrent(long r);
     void cancelEdit() { editMode = dbEditNone; }
     // A field still at AddNew's starting value takes it into the edit buffer.

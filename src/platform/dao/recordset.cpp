@@ -86,19 +86,16 @@ void Connection::holdRead()
         sqlite3_reset(readHold);
 }
 
-void RecordsetData::checkOpen() const
+void RecordsetData::notOpen() const
 {
-    if (!open || !conn || !conn->db)
-        fail(3420);
+    fail(3420);
 }
 
-void RecordsetData::requireCurrent() const
+void RecordsetData::noCurrent() const
 {
-    checkOpen();
     if (cur < 0 || cur >= size())
         fail(3021);
-    if (deleted(cur))
-        fail(3167, QStringLiteral("Record is deleted."));
+    fail(3167, QStringLiteral("Record is deleted."));
 }
 
 void RecordsetData::setCurrent(long r)
@@ -498,7 +495,7 @@ static void describeColumns(Connection& c, sqlite3_stmt* st, const TableMeta* ba
         if (dot >= 0 && !s.byName.contains(key.mid(dot + 1)))
             s.byName.insert(key.mid(dot + 1), f);
     }
-    s.ownName.assign(size_t(s.width), false);
+    s.ownName.assign(size_t(s.width), 0);
     for (int f = 0; f < s.width; ++f)
         s.ownName[size_t(f)] = s.byName.value(s.cols[size_t(f)].name, -1) == f;
     s.nextGuess = 0;
@@ -1539,7 +1536,7 @@ Field& Recordset::Fields(const QString& name)
     d->checkOpen();
     // fields are mostly read in order: try the one after the last before hashing
     const int g = d->nextGuess;
-    if (g < d->width && d->ownName[size_t(g)] && d->cols[size_t(g)].name == name) {
+    if (g < d->width && d->ownName[size_t(g)] && QStringView(d->cols[size_t(g)].name) == QStringView(name)) {
         d->nextGuess = g + 1 < d->width ? g + 1 : 0;
         return d->field(g);
     }
