@@ -25,6 +25,7 @@
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/link_hooks.h"
+#include "link/progress.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
@@ -403,6 +404,10 @@ void BM_PluRoundTrip(benchmark::State& state)
     const int kind = int(state.range(0));
     for (auto _ : state) {
         auto site = open(kind);
+        // The send run shows its progress window before it calls the sender, so the
+        // window's first build (the font set-up of the process) is not the sender's.
+        UpdateProgress(QStringLiteral("Send to ECR "), QStringLiteral("Send PLUs & EANs"),
+                       QStringLiteral("Establishing Communications . . ."), true, true);
         const qint64 sendService0 = site->reg->serviceNs();
         QElapsedTimer clock;
         clock.start();
