@@ -224,13 +224,7 @@ QString digits(int64_t v, int n)
 }
 void appendHexByte(QString& out, int64_t v)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    const uint8_t b = uint8_t(v & 0xFF);
-    const qsizetype at = out.size();
-    out.resize(at + 2);
-    QChar* d = out.data() + at;
-    d[0] = QLatin1Char(hex[b >> 4]);
-    d[1] = QLatin1Char(hex[b & 15]);
+    bytecodes::appendHexByte(out, uint8_t(v & 0xFF));
 }
 
 void appendItem(QString& out, const Item& it, const int64_t* vals)
@@ -336,18 +330,17 @@ QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t p
     const qsizetype n = std::min<qsizetype>(t.size(), bytes);
     QString out(2 * qsizetype(bytes), Qt::Uninitialized);
     QChar* d = out.data();
-    static constexpr char hex[] = "0123456789ABCDEF";
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t.at(i).unicode();
         const uint8_t b = c == u'^' || c == marker || c == other ? markerByte
             : c < 0x80                                           ? uint8_t(c)
                                                                  : platform::os::unicodeToCp1252(c);
-        *d++ = QLatin1Char(hex[b >> 4]);
-        *d++ = QLatin1Char(hex[b & 15]);
+        *d++ = QLatin1Char(bytecodes::hexChar(b >> 4));
+        *d++ = QLatin1Char(bytecodes::hexChar(b));
     }
     for (qsizetype i = n; i < bytes; ++i) {
-        *d++ = QLatin1Char(hex[pad >> 4]);
-        *d++ = QLatin1Char(hex[pad & 15]);
+        *d++ = QLatin1Char(bytecodes::hexChar(pad >> 4));
+        *d++ = QLatin1Char(bytecodes::hexChar(pad));
     }
     return out;
 }
@@ -708,18 +701,6 @@ QByteArrayView piece(QByteArrayView field, qsizetype at, qsizetype n)
     return field.sliced(at, std::min(n, field.size() - at));
 }
 
-// QByteArray::mid(at, n) of a view, for n >= 0 (an at before the start cuts n).
-QByteArrayView mid(QByteArrayView field, qsizetype at, qsizetype n)
-{
-    if (at < 0) {
-        n += at;
-        at = 0;
-    }
-    if (n <= 0 || at >= field.size())
-        return {};
-    return field.sliced(at, std::min(n, field.size() - at));
-}
-
 // scan_hexbyte of a field's first two characters (a missing one reads 0).
 int hexByte(QByteArrayView part)
 {
@@ -887,7 +868,7 @@ bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool
     const int16_t b4 = int16_t(fl.f4.size() / 2);
     bool v2 = false;
     if (f.happyHour && descNum1370(b4, v2) > 0 && v2)
-        v[vHappy] = std::max(0, hexByte(mid(f1, end, 2)));
+        v[vHappy] = std::max(0, hexByte(bytecodes::midView(f1, end, 2)));
 
     int64_t promo = 0, pointsX = 0, flags = 0;
     const int tail = gamingTail(hasFds15, s);
@@ -899,7 +880,7 @@ bool decodePluRow(int16_t regtype, const PluFieldViews& fl, int16_t levels, bool
         if (!decimal(f1.last(std::min<qsizetype>(4, f1.size())), pointsX))
             return false;
         if (tail == 3)
-            flags = std::max(0, hexByte(mid(f1, f1.size() - 6, 2)));
+            flags = std::max(0, hexByte(bytecodes::midView(f1, f1.size() - 6, 2)));
     }
 
     // The prices and points first: a record they make damaged stores nothing

@@ -6,8 +6,6 @@ namespace bytecodes {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 char16_t code(char c)
 {
     return uint8_t(c);
@@ -18,50 +16,17 @@ char16_t code(QChar c)
     return c.unicode();
 }
 
-// hexDigit and hexPair, for the loops of this file.
-int digitOf(char16_t c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-int pairOf(char16_t a, char16_t b)
-{
-    const int hi = digitOf(a), lo = digitOf(b);
-    if (hi < 0 || lo < 0)
-        return -1;
-    return hi * 16 + lo;
-}
-
 template <class Text>
 uint32_t pairsNumber(const Text& hex)
 {
     // Wraps like the register's 32-bit arithmetic; a damaged pair adds -1.
     uint32_t value = 0;
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
-        value = value * 256u + uint32_t(pairOf(code(hex[i]), code(hex[i + 1])));
+        value = value * 256u + uint32_t(hexPair(code(hex[i]), code(hex[i + 1])));
     return value;
 }
 
 }  // namespace
-
-int hexDigit(char16_t c)
-{
-    return digitOf(c);
-}
-
-int hexPair(char16_t a, char16_t b)
-{
-    return pairOf(a, b);
-}
-
-char hexChar(unsigned v)
-{
-    return kHexDigits[v & 15];
-}
 
 void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out)
 {
@@ -70,14 +35,14 @@ void hexCharsOf(const char* in, qsizetype from, qsizetype n, char* out)
     const char* b = in + from / 2;
     qsizetype j = 0;
     if (from % 2 != 0)
-        out[j++] = kHexDigits[uint8_t(*b++) & 15];  // the low nibble of the first byte
+        out[j++] = hexChar(uint8_t(*b++));  // the low nibble of the first byte
     for (; j + 1 < n; j += 2, ++b) {
         const uint8_t v = uint8_t(*b);
-        out[j] = kHexDigits[v >> 4];
-        out[j + 1] = kHexDigits[v & 15];
+        out[j] = hexChar(v >> 4);
+        out[j + 1] = hexChar(v);
     }
     if (j < n)
-        out[j] = kHexDigits[uint8_t(*b) >> 4];  // the high nibble of the last
+        out[j] = hexChar(uint8_t(*b) >> 4);  // the high nibble of the last
 }
 
 QByteArray bytesToHex(QByteArrayView bytes)
@@ -90,7 +55,7 @@ QByteArray bytesToHex(QByteArrayView bytes)
 char* writeHex(char* out, uint32_t value, int digits)
 {
     for (int i = digits - 1; i >= 0; --i)
-        *out++ = kHexDigits[(value >> (4 * i)) & 15];
+        *out++ = hexChar(value >> (4 * i));
     return out;
 }
 
@@ -105,8 +70,11 @@ void appendHex(QByteArray& out, uint32_t value, int digits)
 
 void appendHexByte(QString& out, uint8_t byte)
 {
-    out += QLatin1Char(hexChar(byte >> 4));
-    out += QLatin1Char(hexChar(byte));
+    const qsizetype at = out.size();
+    out.resize(at + 2);
+    QChar* d = out.data() + at;
+    d[0] = QLatin1Char(hexChar(byte >> 4));
+    d[1] = QLatin1Char(hexChar(byte));
 }
 
 QByteArray hexToBytes(QByteArrayView hex)
@@ -114,7 +82,7 @@ QByteArray hexToBytes(QByteArrayView hex)
     QByteArray out(hex.size() / 2, Qt::Uninitialized);
     char* p = out.data();
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2)
-        *p++ = char(pairOf(code(hex[i]), code(hex[i + 1])) & 0xFF);
+        *p++ = char(hexPair(code(hex[i]), code(hex[i + 1])) & 0xFF);
     return out;
 }
 
@@ -124,7 +92,7 @@ qsizetype hexTextBytes(QByteArrayView hex, char* out)
         return 0;
     qsizetype n = 0;
     for (qsizetype i = 0; i < hex.size(); i += 2) {
-        const int v = pairOf(code(hex[i]), code(hex[i + 1]));
+        const int v = hexPair(code(hex[i]), code(hex[i + 1]));
         if (v == 0)
             break;
         if (v > 0)

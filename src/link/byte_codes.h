@@ -7,16 +7,45 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <cstdint>
 
 namespace bytecodes {
 
 // The value of an upper-case hex digit, or -1.
-int hexDigit(char16_t c);
+inline int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
 // The byte of the hex pair a b, or -1 when either is no upper-case hex digit.
-int hexPair(char16_t a, char16_t b);
+inline int hexPair(char16_t a, char16_t b)
+{
+    const int hi = hexDigit(a), lo = hexDigit(b);
+    if (hi < 0 || lo < 0)
+        return -1;
+    return hi * 16 + lo;
+}
 // The hex digit of the low four bits of v.
-char hexChar(unsigned v);
+inline char hexChar(unsigned v)
+{
+    return "0123456789ABCDEF"[v & 15];
+}
+// QByteArray::mid(pos, n) of a view, without a copy (a pos before the start
+// cuts n; a negative n gives nothing).
+inline QByteArrayView midView(QByteArrayView v, qsizetype pos, qsizetype n)
+{
+    if (pos < 0) {
+        n += pos;
+        pos = 0;
+    }
+    if (n <= 0 || pos >= v.size())
+        return {};
+    return v.sliced(pos, std::min(n, v.size() - pos));
+}
 
 // The hex characters from .. from + n of the bytes at in (two a byte, the
 // high digit first), written at out.

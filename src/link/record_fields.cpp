@@ -33,33 +33,30 @@ bool rawSpan(const QByteArray& buf, int16_t base, int16_t foffset, int16_t fleng
     return true;
 }
 
-// QByteArray::mid(pos, n) of a view, for n >= 0.
-QByteArrayView cut(QByteArrayView v, qsizetype pos, qsizetype n)
-{
-    if (pos < 0) {
-        n += pos;
-        pos = 0;
-    }
-    if (n <= 0 || pos >= v.size())
-        return {};
-    return v.sliced(pos, std::min(n, v.size() - pos));
-}
+using Places = std::array<int16_t, 80>;
 
-// Field fldno of the record at base as the link holds it: its hex characters
-// on the hex links, its whole bytes on MWS (rawSpan's cut); empty for none.
-QByteArrayView fieldData(const comms_t& ct, const QByteArray& buf, bool raw, int32_t base, int16_t fldno)
+// Field fldno of the record at base as the link holds it, by the places given
+// (by position or by number): its hex characters on the hex links, its whole
+// bytes on MWS (rawSpan's cut); empty for none.
+QByteArrayView fieldData(const Places& offsets, const Places& lengths, const QByteArray& buf, bool raw, int32_t base,
+                         int16_t fldno)
 {
     if (fldno < 0 || fldno > 79)
         return {};
-    const int16_t foffset = ct.fieldOffset[fldno], flength = ct.fieldLength[fldno];
+    const int16_t foffset = offsets[size_t(fldno)], flength = lengths[size_t(fldno)];
     if (flength <= 0)
         return {};
     if (!raw)
-        return cut(buf, qsizetype(base) + foffset - 1, flength);
+        return bytecodes::midView(buf, qsizetype(base) + foffset - 1, flength);
     const qsizetype first = (base - 1) / 2 + foffset / 2;
     if (first < 0 || first >= buf.size())
         return {};
     return QByteArrayView(buf).sliced(first, std::min<qsizetype>(flength / 2, buf.size() - first));
+}
+
+QByteArrayView fieldData(const comms_t& ct, const QByteArray& buf, bool raw, int32_t base, int16_t fldno)
+{
+    return fieldData(ct.fieldOffset, ct.fieldLength, buf, raw, base, fldno);
 }
 
 // MWS: a field's text, its bytes up to the first 00 (hextoasc of their hex).
@@ -152,23 +149,21 @@ BlockFields::BlockFields(const comms_t& ct, const QByteArray& buf)
     : ct_(ct), buf_(buf), raw_(rvlink::rawRecordData(ct))
 {
     if (raw_) {
-        static constexpr char digits[] = "0123456789ABCDEF";
         hex_.resize(2 * buf.size());
-        char* out = hex_.data();
-        for (const char c : buf) {
-            const uint8_t b = uint8_t(c);
-            *out++ = digits[b >> 4];
-            *out++ = digits[b & 15];
-        }
+        bytecodes::hexCharsOf(buf.constData(), 0, hex_.size(), hex_.data());
     }
+}
+
+QByteArrayView BlockFields::asHex(QByteArrayView data) const
+{
+    if (!raw_ || data.isEmpty())
+        return data;
+    return QByteArrayView(hex_).sliced(2 * (data.data() - buf_.constData()), 2 * data.size());
 }
 
 QByteArrayView BlockFields::view(int32_t base, int16_t fldno) const
 {
-    const QByteArrayView data = fieldData(ct_, buf_, raw_, base, fldno);
-    if (!raw_ || data.isEmpty())
-        return data;
-    return QByteArrayView(hex_).sliced(2 * (data.data() - buf_.constData()), 2 * data.size());
+    return asHex(fieldData(ct_, buf_, raw_, base, fldno));
 }
 
 QByteArrayView BlockFields::text(int32_t base, int16_t fldno, FieldScratch& scratch) const
@@ -179,19 +174,7 @@ QByteArrayView BlockFields::text(int32_t base, int16_t fldno, FieldScratch& scra
 
 QByteArrayView BlockFields::byNumber(int32_t base, int16_t fldno) const
 {
-    if (fldno < 0 || fldno > 79)
-        return {};
-    const int16_t foffset = ct_.fieldOffsetByNumber[fldno], flength = ct_.fieldLengthByNumber[fldno];
-    if (flength <= 0)
-        return {};
-    if (!raw_)
-        return cut(buf_, qsizetype(base) + foffset - 1, flength);
-    // slice's cut: the hex of the field's whole bytes, as far as the block goes
-    const qsizetype first = (base - 1) / 2 + foffset / 2;
-    if (first < 0 || first >= buf_.size())
-        return {};
-    const qsizetype chars = 2 * std::min<qsizetype>(flength / 2, buf_.size() - first);
-    return QByteArrayView(hex_).sliced(2 * first, std::min<qsizetype>(flength, chars));
+    return asHex(fieldData(ct_.fieldOffsetByNumber, ct_.fieldLengthByNumber, buf_, raw_, base, fldno));
 }
 
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)

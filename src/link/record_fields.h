@@ -38,6 +38,8 @@ public:
     QByteArrayView byNumber(int32_t base, int16_t fldno) const;
 
 private:
+    QByteArrayView asHex(QByteArrayView data) const;  // MWS: the hex of data, a part of buf_
+
     const comms_t& ct_;
     const QByteArray& buf_;
     const bool raw_;

@@ -3,6 +3,7 @@
 #include "common/comms_setup.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/fds.h"
 #include "link/fixed_layouts.h"
 #include "link/progress.h"
@@ -159,14 +160,6 @@ void startName()
 QString gatheredName()
 {
     return platform::os::fromCp1252(transfer().name);
-}
-
-// QByteArray::mid(at, n) of a view, for at and n not below 0.
-QByteArrayView part(QByteArrayView text, qsizetype at, qsizetype n)
-{
-    if (at >= text.size())
-        return {};
-    return text.sliced(at, std::min(n, text.size() - at));
 }
 
 // A table-addressed file's bytes have 16-bit addresses.
@@ -374,7 +367,7 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
             add.setInt(2, transfer().block);
             add.setInt(3, key);
             for (int32_t level = 1; level <= directKeyLevels; ++level) {
-                const DirectLevel l = decodeLevel(part(levels, (level - 1) * w, w));
+                const DirectLevel l = decodeLevel(bytecodes::midView(levels, (level - 1) * w, w));
                 kinds[size_t(level - 1)] = l.kind;
                 if (l.kind == levelInhibited)
                     add.setNull(5 + level);
