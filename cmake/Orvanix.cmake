@@ -14,6 +14,22 @@ if(ORV_WERROR)
   list(APPEND ORV_WARNINGS -Werror)
 endif()
 
+# Debug information stays in a .dwo file beside each object (-gsplit-dwarf):
+# the linker no longer copies it into every executable, so the executables
+# link in a fraction of the time and the build tree holds it once. gdb, perf
+# and valgrind find it there (the line tables stay in the objects).
+option(ORV_SPLIT_DWARF "Keep debug information out of the link (-gsplit-dwarf)" ON)
+if(ORV_SPLIT_DWARF AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+endif()
+
+# lld links several times faster than the default linker (scripts/deps installs it).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld ORV_HAVE_LLD)
+if(ORV_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Qt headers almost every file includes, precompiled. With g++ every library
 # reuses one precompiled header and every test executable another (with
 # GoogleTest, whose definitions it must share): one a target would take some

@@ -31,11 +31,6 @@ namespace {
 using namespace platform::forms;
 using platform::dao::Parameters;
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 class ModemConfig : public EditorFixture<frModemConfig> {
 protected:
     ModemConfig() : EditorFixture(QStringLiteral("frModemConfig"), &frmMain::cmdModemConfig) {}

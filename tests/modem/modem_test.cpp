@@ -20,11 +20,6 @@ namespace {
 
 using platform::comm::MSComm;
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 struct SetupCase {
     const char* setting4;
     bool setting5;
