@@ -28,6 +28,11 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld ORV_HAVE_LLD)
 if(ORV_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
+  # With split debug information, an index for gdb in place of the name
+  # tables g++ leaves in every object (half an executable's size otherwise).
+  if(ORV_SPLIT_DWARF AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_link_options($<$<CONFIG:Debug,RelWithDebInfo>:-Wl,--gdb-index>)
+  endif()
 endif()
 
 # Qt headers almost every file includes, precompiled. With g++ every library
