@@ -50,8 +50,9 @@ TEST_F(BlankDatabaseTypes, EachTypeFindsTheCataloguesItsRowPromises)
         const bool freeKeys = tables.contains(regtypes::freeKeyCatalogueTable(code));
         const bool autoKeys = tables.contains(regtypes::autoKeyCatalogueTable(code));
         EXPECT_EQ(freeKeys && autoKeys, shipped);
-        if (!shipped)
+        if (!shipped) {
             EXPECT_FALSE(freeKeys || autoKeys);
+        }
     }
 }
 
