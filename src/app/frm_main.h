@@ -158,20 +158,6 @@ public:
     void mnuSupport_Click();
 
     // Send tab.
-    void ChkSendTime_Click();
-    void ChkSendLogo_Click();
-    void ChkSendFunctionText_Click();
-    void chkSendSRVparm_Click();
-    void chkSendCondimentFile_Click();
-    void chkSendPluMenuPreset_Click();
-    void chkSendFreeKey_Click();
-    void chkSendDirectKey_Click();
-    void chkSendAutoKeys_Click();
-    void chkSendTouchScreen_Click();
-    void chkSendTcpConfig_Click();
-    void chkBlow_Click();
-    void ChkSendDept_Click();
-    void chkSendEanLinks_Click();
     void chkSendAllRamData_Click();
     void optSendPluOption_Click(int16_t Index);
     void cmdClearSend_Click();

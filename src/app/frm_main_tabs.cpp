@@ -80,6 +80,9 @@ int valueText(const QString& Value)
 
 using F = frmMain;
 
+// A Send tab box whose tick unticks the memory image (sendBoxRule).
+constexpr std::uint32_t kUntickImage = flag::WindowRule;
+
 // A data-group box on a tab.
 constexpr Twips box(int left, int top)
 {
@@ -99,44 +102,43 @@ constexpr ControlRow kSendFrame[] = {
      .click = call<&F::chkTest_Click>},
     {.kind = Kind::Check, .name = "chkSendTime", .caption = "PCs Date &&Time", .rect = box(240, 840),
      .parent = "sstSend", .page = 0, .tip = "This option sets the register date & time to your computers.",
-     .member = to<&F::chkSendTime>, .click = call<&F::ChkSendTime_Click>},
+     .flags = kUntickImage, .member = to<&F::chkSendTime>},
     {.kind = Kind::Check, .name = "ChkSendLogo", .caption = "Receipt Logo", .rect = box(240, 1200),
      .parent = "sstSend", .page = 0,
      .tip = "This option programs your company name etc to be printed on the receipt.",
-     .member = to<&F::ChkSendLogo>, .click = call<&F::ChkSendLogo_Click>},
+     .flags = kUntickImage, .member = to<&F::ChkSendLogo>},
     {.kind = Kind::Check, .name = "ChkSendFunctionText", .caption = "Function Text", .rect = box(240, 1560),
      .parent = "sstSend", .page = 0, .tip = "This option sends the Function Text to the register.",
-     .member = to<&F::ChkSendFunctionText>, .click = call<&F::ChkSendFunctionText_Click>},
+     .flags = kUntickImage, .member = to<&F::ChkSendFunctionText>},
     {.kind = Kind::Check, .name = "chkSendSRVparm", .caption = "SRV Parameters", .rect = box(240, 1920),
-     .parent = "sstSend", .page = 0, .tip = "Send the Service Parameters", .member = to<&F::chkSendSRVparm>,
-     .click = call<&F::chkSendSRVparm_Click>},
+     .parent = "sstSend", .page = 0, .tip = "Send the Service Parameters",
+     .flags = kUntickImage, .member = to<&F::chkSendSRVparm>},
     {.kind = Kind::Check, .name = "chkSendCondimentFile", .caption = "Condiment Tables", .rect = box(240, 2280),
-     .parent = "sstSend", .page = 0, .tip = "Send Condiment Tables", .member = to<&F::chkSendCondimentFile>,
-     .click = call<&F::chkSendCondimentFile_Click>},
+     .parent = "sstSend", .page = 0, .tip = "Send Condiment Tables",
+     .flags = kUntickImage, .member = to<&F::chkSendCondimentFile>},
     {.kind = Kind::Check, .name = "chkSendPluMenuPreset", .caption = "PLU Menu Preset", .rect = box(240, 2640),
-     .parent = "sstSend", .page = 0, .tip = "Send PLU Menu Presets", .member = to<&F::chkSendPluMenuPreset>,
-     .click = call<&F::chkSendPluMenuPreset_Click>},
+     .parent = "sstSend", .page = 0, .tip = "Send PLU Menu Presets",
+     .flags = kUntickImage, .member = to<&F::chkSendPluMenuPreset>},
     {.kind = Kind::Check, .name = "chkSendFreeKey", .caption = "Free Key Table", .rect = box(2000, 840),
-     .parent = "sstSend", .page = 0, .tip = "Send Free Key Table", .member = to<&F::chkSendFreeKey>,
-     .click = call<&F::chkSendFreeKey_Click>},
+     .parent = "sstSend", .page = 0, .tip = "Send Free Key Table",
+     .flags = kUntickImage, .member = to<&F::chkSendFreeKey>},
     {.kind = Kind::Check, .name = "chkSendDirectKey", .caption = "Direct Keys", .rect = box(2000, 1200),
-     .parent = "sstSend", .page = 0, .tip = "Send Direct Key Table", .member = to<&F::chkSendDirectKey>,
-     .click = call<&F::chkSendDirectKey_Click>},
+     .parent = "sstSend", .page = 0, .tip = "Send Direct Key Table",
+     .flags = kUntickImage, .member = to<&F::chkSendDirectKey>},
     {.kind = Kind::Check, .name = "chkSendAutoKeys", .caption = "Auto Keys", .rect = box(2000, 1560),
-     .parent = "sstSend", .page = 0, .tip = "Send Automatic Sequencing Keys", .member = to<&F::chkSendAutoKeys>,
-     .click = call<&F::chkSendAutoKeys_Click>},
+     .parent = "sstSend", .page = 0, .tip = "Send Automatic Sequencing Keys",
+     .flags = kUntickImage, .member = to<&F::chkSendAutoKeys>},
     {.kind = Kind::Check, .name = "chkSendTouchScreen", .caption = "Touch Screen", .rect = box(2000, 1920),
      .parent = "sstSend", .page = 0, .tip = "Send Touch Screen Keyboard Information",
-     .member = to<&F::chkSendTouchScreen>, .click = call<&F::chkSendTouchScreen_Click>},
+     .flags = kUntickImage, .member = to<&F::chkSendTouchScreen>},
     {.kind = Kind::Check, .name = "chkSendAllRamData", .caption = "ECR RAM Image", .rect = box(3720, 480),
      .parent = "sstSend", .page = 0, .tip = "Send a RAM Image to the ECR", .member = to<&F::chkSendAllRamData>,
      .click = call<&F::chkSendAllRamData_Click>},
     {.kind = Kind::Check, .name = "chkSendTcpConfig", .caption = "TCP/IP Config", .rect = box(3720, 840),
      .parent = "sstSend", .page = 0, .tip = "Send the Orvanix TCP/IP Interface Configuration (7000 Jobs)",
-     .member = to<&F::chkSendTcpConfig>, .click = call<&F::chkSendTcpConfig_Click>},
+     .flags = kUntickImage, .member = to<&F::chkSendTcpConfig>},
     {.kind = Kind::Check, .name = "chkBlow", .caption = "All ECR Files", .rect = box(3720, 1200), .parent = "sstSend",
-     .page = 0, .tip = "Send ALL the ECRs Files (RZ-1170/1210 only)", .member = to<&F::chkBlow>,
-     .click = call<&F::chkBlow_Click>},
+     .page = 0, .tip = "Send ALL the ECRs Files (RZ-1170/1210 only)", .flags = kUntickImage, .member = to<&F::chkBlow>},
     {.kind = Kind::Button, .name = "cmdClearSend", .caption = kTickAllText, .rect = {3840, 2520, 1215, 320},
      .parent = "sstSend", .page = 0, .tip = kTickAllTipText, .member = to<&F::cmdClearSend>,
      .click = call<&F::cmdClearSend_Click>},
@@ -169,10 +171,10 @@ constexpr ControlRow kSendFrame[] = {
      .back = vbButtonFace, .member = to<&F::txtModifiedPLURecords>},
     {.kind = Kind::Check, .name = "chkSendDept", .caption = "Dept Information", .rect = {3240, 960, 1815, 240},
      .parent = "sstSend", .page = 1, .tip = "This option sends Department information to the register.",
-     .member = to<&F::chkSendDept>, .click = call<&F::ChkSendDept_Click>},
+     .flags = kUntickImage, .member = to<&F::chkSendDept>},
     {.kind = Kind::Check, .name = "chkSendEanLinks", .caption = "PLU Linked EANs", .rect = {3240, 1320, 1815, 240},
      .parent = "sstSend", .page = 1, .tip = "This option sends PLU linked EAN information to the register.",
-     .member = to<&F::chkSendEanLinks>, .click = call<&F::chkSendEanLinks_Click>},
+     .flags = kUntickImage, .member = to<&F::chkSendEanLinks>},
 };
 
 // Retrieve tab: the data-group boxes, the data groups, the sales and the GLU buffer options.
@@ -296,7 +298,13 @@ QFont frmMain::windowFont(bool bold)
 
 void frmMain::buildSendFrame()
 {
-    buildControls(*this, kSendFrame);
+    const ControlSet made = buildControls(*this, kSendFrame);
+    for (const ControlRow& row : kSendFrame) {
+        if (row.flags & kUntickImage) {
+            auto* box = made.get<CheckBox>(QString::fromLatin1(row.name));
+            box->Click = [this, box] { sendBoxRule(box); };
+        }
+    }
     runFrameColours(Frame2, sstSend);
     controlFonts(Frame2, {cmdSend, cmdClearSend});
 }
@@ -318,92 +326,9 @@ RunTabValues& frmMain::tabValues()
 // A data-group box other than the memory image: ticking it unticks the memory image.
 void frmMain::sendBoxRule(CheckBox* box)
 {
+    FS_PROC("frmMain", "Sub sendBoxRule", faults::fsArgs("box", box->objectName()));
     if (box->Value() == vbChecked && chkSendAllRamData->Value() == vbChecked)
         chkSendAllRamData->setValue(vbUnchecked);
-}
-
-void frmMain::ChkSendTime_Click()
-{
-    FS_PROC("frmMain", "Sub ChkSendTime_Click");
-    sendBoxRule(chkSendTime);
-}
-
-void frmMain::ChkSendLogo_Click()
-{
-    FS_PROC("frmMain", "Sub ChkSendLogo_Click");
-    sendBoxRule(ChkSendLogo);
-}
-
-void frmMain::ChkSendFunctionText_Click()
-{
-    FS_PROC("frmMain", "Sub ChkSendFunctionText_Click");
-    sendBoxRule(ChkSendFunctionText);
-}
-
-void frmMain::chkSendSRVparm_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendSRVparm_Click");
-    sendBoxRule(chkSendSRVparm);
-}
-
-void frmMain::chkSendCondimentFile_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendCondimentFile_Click");
-    sendBoxRule(chkSendCondimentFile);
-}
-
-void frmMain::chkSendPluMenuPreset_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendPluMenuPreset_Click");
-    sendBoxRule(chkSendPluMenuPreset);
-}
-
-void frmMain::chkSendFreeKey_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendFreeKey_Click");
-    sendBoxRule(chkSendFreeKey);
-}
-
-void frmMain::chkSendDirectKey_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendDirectKey_Click");
-    sendBoxRule(chkSendDirectKey);
-}
-
-void frmMain::chkSendAutoKeys_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendAutoKeys_Click");
-    sendBoxRule(chkSendAutoKeys);
-}
-
-void frmMain::chkSendTouchScreen_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendTouchScreen_Click");
-    sendBoxRule(chkSendTouchScreen);
-}
-
-void frmMain::chkSendTcpConfig_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendTcpConfig_Click");
-    sendBoxRule(chkSendTcpConfig);
-}
-
-void frmMain::chkBlow_Click()
-{
-    FS_PROC("frmMain", "Sub chkBlow_Click");
-    sendBoxRule(chkBlow);
-}
-
-void frmMain::ChkSendDept_Click()
-{
-    FS_PROC("frmMain", "Sub ChkSendDept_Click");
-    sendBoxRule(chkSendDept);
-}
-
-void frmMain::chkSendEanLinks_Click()
-{
-    FS_PROC("frmMain", "Sub chkSendEanLinks_Click");
-    sendBoxRule(chkSendEanLinks);
 }
 
 // The memory image goes alone: ticking it clears every other choice.

@@ -3,18 +3,31 @@
 #include "database/schema_updates.h"
 
 #include "faults/fs_guard.h"
+#include "link/type_rows.h"
 #include "platform/dao/dao.h"
+
+#include <algorithm>
 
 using namespace platform::dao;
 
 namespace schemaUpdates {
+
+namespace {
+
+// The types whose free key catalogues the schema-update database carries.
+constexpr int16_t kCatalogueTypes[] = {1300, 3900, 3901, 1371, 1020, 801, 1370, 1352, 1150, 1044};
+static_assert(std::ranges::all_of(kCatalogueTypes,
+                                  [](int16_t type) { return std::ranges::count(regtypes::kTypeCodes, type) == 1; }),
+              "a catalogue for types of the register-type table only");
+
+}  // namespace
 
 void createSchemaUpdateDatabase(Database& db)
 {
     FS_TRACE("SchemaUpdates", "Sub createSchemaUpdateDatabase");
     // Every catalogue names the empty key (65535, "INHIBIT"); the functions the
     // upgrade steps add themselves (CREDIT 9, MEMBER ENQUIRY) are left to them.
-    for (int type : {1300, 3900, 3901, 1371, 1020, 801, 1370, 1352, 1150, 1044}) {
+    for (int type : kCatalogueTypes) {
         const QString t = QStringLiteral("FreeKeyFunction%1").arg(type);
         db.Execute(QStringLiteral("Create table ") + t +
                    QStringLiteral(" (RegType INTEGER, KeyFunction TEXT, KeyValue LONG, "

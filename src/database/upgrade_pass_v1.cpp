@@ -235,136 +235,172 @@ void addModelRow(int code, const char* name)
     rs->Close();
 }
 
+// The fills of tables made by addMissingTables: true when every row went in.
+bool fillFds820()
+{
+    for (const char* row : kFds820Rows)
+        upg::db().Execute(QString::fromLatin1(row));
+    return true;
+}
+
+bool fillKeyColours()
+{
+    // Colour holds the empty text in every row; the column created by the
+    // statement would refuse it.
+    int failed = upg::ignoreErrors([] {
+        upg::tableDef(QStringLiteral("KeyColours3900"))->Fields()(QStringLiteral("Colour")).AllowZeroLength(true);
+    });
+    for (const KeyColour& c : kKeyColours)
+        failed |= upg::ignoreErrors([&] {
+            upg::db().Execute(QStringLiteral("Insert into KeyColours3900 values ('%1', %2, '%3', %4, '')")
+                                  .arg(QString::fromLatin1(c.name))
+                                  .arg(c.dec)
+                                  .arg(QString::fromLatin1(c.hex))
+                                  .arg(c.order),
+                              dbFailOnError);
+        });
+    return failed == 0;
+}
+
+bool fillProgramTypes()
+{
+    int failed = 0;
+    const char* names[] = {"Inhibited", "Open", "Preset", "Open & Preset"};
+    for (int i = 0; i < 4; ++i)
+        failed |= upg::ignoreErrors([&] {
+            upg::db().Execute(QStringLiteral("Insert into tblProgramTypes values (?, ?)"), dbFailOnError,
+                              {i, QString::fromLatin1(names[i])});
+        });
+    return failed == 0;
+}
+
+// A table that an old structure may lack: made when missing, then filled, and
+// the line "Maint: Added Table (<code>)" (or the line given) recorded when both
+// succeeded.
+struct MissingTable {
+    const char* name;
+    const char* create;
+    const char* code;
+    bool (*fill)() = nullptr;
+    const char* line = nullptr;  // the recorded line in place of the usual one
+};
+
+void addMissingTables(std::initializer_list<MissingTable> tables)
+{
+    for (const MissingTable& t : tables) {
+        if (!createWhenMissing(QString::fromLatin1(t.name), QString::fromLatin1(t.create)))
+            continue;
+        if (t.fill && !t.fill())
+            continue;
+        record(t.line ? QString::fromLatin1(t.line)
+                      : QStringLiteral("Maint: Added Table (%1)").arg(QString::fromLatin1(t.code)));
+    }
+}
+
+// The sales transactions' table: made when missing; one that cannot be made
+// has its transaction number made again as text.
+void addSalesTransactionTable()
+{
+    if (findTbl(upg::db(), QStringLiteral("tblMYOBsalesTRANS")))
+        return;
+    if (upg::ignoreErrors([] {
+            upg::db().Execute(QStringLiteral("Create table tblMYOBsalesTRANS (RegisterNumber LONG, "
+                                             "TransNumber TEXT, SaleQty DOUBLE, SaleDlrs CURRENCY)"));
+        }) == 0) {
+        record(QStringLiteral("Maint: Added Table (MST)"));
+    } else {
+        upg::db().Execute(QStringLiteral("ALTER TABLE tblMYOBsalesTRANS DROP COLUMN TransNumber"));
+        upg::db().Execute(QStringLiteral("ALTER TABLE tblMYOBsalesTRANS ADD COLUMN TransNumber TEXT"));
+    }
+}
+
+// Condiment PLU numbers stored in their six-character form take the 14-character one.
+void widenCondimentPluNumbers()
+{
+    auto rs = upg::open(QStringLiteral("SELECT * from CondimentTables"));
+    if (AnyData(*rs)) {
+        bool changed = false;
+        while (!rs->EOF_()) {
+            const QVariant v = rs->Fields(QStringLiteral("CondoPluNum")).Value();
+            if (!isNull(v) && v.toString().size() <= 6) {
+                rs->Edit();
+                rs->Fields(QStringLiteral("CondoPluNum")).setValue(last14(v));
+                rs->Update();
+                changed = true;
+            }
+            rs->MoveNext();
+        }
+        if (changed)
+            record(QStringLiteral("Maint: CPN to 14"));
+    }
+    rs->Close();
+}
+
 void addMissingTablesAndModels()
 {
-    if (createWhenMissing(QStringLiteral("MYOBInvoice"),
-                          QStringLiteral("Create table MYOBInvoice (UserCode TEXT, RegisterNumber LONG, "
-                                         "SumOfSaleQty DOUBLE, SumOfSaleDlrs CURRENCY)")))
-        record(QStringLiteral("Maint: Added Table (MI)"));
-    if (!findTbl(upg::db(), QStringLiteral("tblMYOBsalesTRANS"))) {
-        if (upg::ignoreErrors([] {
-                upg::db().Execute(QStringLiteral("Create table tblMYOBsalesTRANS (RegisterNumber LONG, "
-                                                 "TransNumber TEXT, SaleQty DOUBLE, SaleDlrs CURRENCY)"));
-            }) == 0) {
-            record(QStringLiteral("Maint: Added Table (MST)"));
-        } else {
-            upg::db().Execute(QStringLiteral("ALTER TABLE tblMYOBsalesTRANS DROP COLUMN TransNumber"));
-            upg::db().Execute(QStringLiteral("ALTER TABLE tblMYOBsalesTRANS ADD COLUMN TransNumber TEXT"));
-        }
-    }
-    if (createWhenMissing(QStringLiteral("tblMYOBsalesPLU"),
-                          QStringLiteral("Create table tblMYOBsalesPLU (RegisterNumber LONG, "
-                                         "ProductCode TEXT, SaleQty DOUBLE, SaleDlrs CURRENCY)")))
-        record(QStringLiteral("Maint: Added Table (MSP)"));
+    addMissingTables({{"MYOBInvoice",
+                       "Create table MYOBInvoice (UserCode TEXT, RegisterNumber LONG, SumOfSaleQty DOUBLE, "
+                       "SumOfSaleDlrs CURRENCY)",
+                       "MI"}});
+    addSalesTransactionTable();
+    addMissingTables({{"tblMYOBsalesPLU",
+                       "Create table tblMYOBsalesPLU (RegisterNumber LONG, ProductCode TEXT, SaleQty DOUBLE, "
+                       "SaleDlrs CURRENCY)",
+                       "MSP"}});
     addModelRow(3901, "VeltraSmart KM-3900");
     addModelRow(820, "Veltra RZ-820");
-
-    {
-        QString sql = QStringLiteral("Create table FDS820 (RegisterNumber LONG, RegType INTEGER, FileNumber INTEGER, "
-                                     "NumFields INTEGER, NumRecords INTEGER, LabelSize INTEGER");
-        for (int i = 1; i <= 15; ++i)
-            sql += QStringLiteral(", F%1Size INTEGER").arg(i);
-        sql += QLatin1Char(')');
-        if (createWhenMissing(QStringLiteral("FDS820"), sql)) {
-            for (const char* row : kFds820Rows)
-                upg::db().Execute(QString::fromLatin1(row));
-            record(QStringLiteral("Maint: Added Table (F2)"));
-        }
-    }
-    if (createWhenMissing(QStringLiteral("DirectKey3900"),
-                          QStringLiteral("Create table DirectKey3900 (RegisterNumber LONG, RegType INTEGER, "
-                                         "BlockNumber INTEGER, KeyPosition INTEGER, RowType INTEGER, "
-                                         "CodeLevel1 TEXT, CodeLevel2 TEXT, CodeLevel3 TEXT, CodeLevel4 TEXT, "
-                                         "CodeLevel5 TEXT, CodeLevel6 TEXT, CodeLevel7 TEXT, CodeLevel8 TEXT, "
-                                         "CodeLevel9 TEXT, CodeLevel10 TEXT, CONSTRAINT MyTableConstraint "
-                                         "UNIQUE (RegisterNumber, BlockNumber, KeyPosition))")))
-        record(QStringLiteral("Maint: Added Table (DK39)"));
-    if (createWhenMissing(QStringLiteral("FreeKey3900"),
-                          QStringLiteral("Create table FreeKey3900 (RegisterNumber LONG, RegType INTEGER, "
-                                         "KeySize INTEGER, KeyBoard INTEGER, Keye INTEGER, Xpos INTEGER, "
-                                         "Ypos INTEGER, Height INTEGER, Width INTEGER, DataHeight INTEGER, "
-                                         "DataWidth INTEGER, SKSN LONG, AttributeIndex LONG, CONSTRAINT "
-                                         "MyTableConstraint UNIQUE (RegisterNumber, KeySize, KeyBoard, Keye))")))
-        record(QStringLiteral("Maint: Added Table (FK39)"));
-    if (createWhenMissing(QStringLiteral("KeyAttribute3900"),
-                          QStringLiteral("Create table KeyAttribute3900 (RegisterNumber LONG, RegType INTEGER, "
-                                         "AttributeIndex LONG, Attribute INTEGER, Keyname TEXT, CONSTRAINT "
-                                         "MyTableConstraint UNIQUE (RegisterNumber, AttributeIndex))")))
-        record(QStringLiteral("Maint: Added Table (KA39)"));
-    if (createWhenMissing(QStringLiteral("KeyboardName3900"),
-                          QStringLiteral("Create table KeyboardName3900 (RegisterNumber LONG, RegType INTEGER, "
-                                         "KeyBoard INTEGER, Description TEXT, CONSTRAINT MyTableConstraint "
-                                         "UNIQUE (RegisterNumber, KeyBoard))")))
-        record(QStringLiteral("Maint: Added Table (KN39)"));
-    if (createWhenMissing(QStringLiteral("KeyColours3900"),
-                          QStringLiteral("Create table KeyColours3900 (KeyColour TEXT, KeyColourValueDec INTEGER, "
-                                         "KeyColourValueHex STRING, KeyColourOrder INTEGER, Colour TEXT)"))) {
-        // Colour holds the empty text in every row; the column created by the
-        // statement would refuse it.
-        int failed = upg::ignoreErrors([] {
-            upg::tableDef(QStringLiteral("KeyColours3900"))->Fields()(QStringLiteral("Colour")).AllowZeroLength(true);
-        });
-        for (const KeyColour& c : kKeyColours)
-            failed |= upg::ignoreErrors([&] {
-                upg::db().Execute(QStringLiteral("Insert into KeyColours3900 values ('%1', %2, '%3', %4, '')")
-                                      .arg(QString::fromLatin1(c.name))
-                                      .arg(c.dec)
-                                      .arg(QString::fromLatin1(c.hex))
-                                      .arg(c.order),
-                                  dbFailOnError);
-            });
-        if (failed == 0)
-            record(QStringLiteral("Maint: Added Table (KC39)"));
-    }
-    if (createWhenMissing(QStringLiteral("KeySize3900"),
-                          QStringLiteral("Create table KeySize3900 (RegisterNumber LONG, RegType INTEGER, "
-                                         "Address INTEGER, Data INTEGER, CONSTRAINT MyTableConstraint "
-                                         "UNIQUE (RegisterNumber, Address))")))
-        record(QStringLiteral("Maint: Added Table (KS39)"));
-    if (findTbl(upg::db(), QStringLiteral("CondimentHeader")))
-        upg::db().Execute(QStringLiteral("DROP TABLE CondimentHeader"));
-    if (findTbl(upg::db(), QStringLiteral("CondimentTable")))
-        upg::db().Execute(QStringLiteral("DROP TABLE CondimentTable"));
-    if (createWhenMissing(QStringLiteral("CondimentTables"),
-                          QStringLiteral("Create table CondimentTables (RegisterNumber LONG, RegType INTEGER, "
-                                         "CondoTable INTEGER, CondoLink INTEGER, CondoDesc TEXT, "
-                                         "CondoPluSeq INTEGER, CondoPluNum TEXT)")))
-        record(QStringLiteral("Maint: Added Tables (CT)"));
-    {
-        auto rs = upg::open(QStringLiteral("SELECT * from CondimentTables"));
-        if (AnyData(*rs)) {
-            bool changed = false;
-            while (!rs->EOF_()) {
-                const QVariant v = rs->Fields(QStringLiteral("CondoPluNum")).Value();
-                if (!isNull(v) && v.toString().size() <= 6) {
-                    rs->Edit();
-                    rs->Fields(QStringLiteral("CondoPluNum")).setValue(last14(v));
-                    rs->Update();
-                    changed = true;
-                }
-                rs->MoveNext();
-            }
-            if (changed)
-                record(QStringLiteral("Maint: CPN to 14"));
-        }
-        rs->Close();
-    }
-    if (createWhenMissing(QStringLiteral("PluMenuPreset"),
-                          QStringLiteral("Create table PluMenuPreset (RegisterNumber LONG, RegType INTEGER, "
-                                         "MenuNumber INTEGER, MenuDesc TEXT, MenuPluSeq INTEGER, MenuPluNum TEXT)")))
-        record(QStringLiteral("Maint: Added Table (PMP)"));
-    if (createWhenMissing(QStringLiteral("tblProgramTypes"),
-                          QStringLiteral("Create table tblProgramTypes (ProgramType INTEGER, ProgramDesc TEXT)"))) {
-        int failed = 0;
-        const char* names[] = {"Inhibited", "Open", "Preset", "Open & Preset"};
-        for (int i = 0; i < 4; ++i)
-            failed |= upg::ignoreErrors([&] {
-                upg::db().Execute(QStringLiteral("Insert into tblProgramTypes values (?, ?)"), dbFailOnError,
-                                  {i, QString::fromLatin1(names[i])});
-            });
-        if (failed == 0)
-            record(QStringLiteral("Maint: Added Table (PT)"));
-    }
+    addMissingTables({
+        {"FDS820",
+         "Create table FDS820 (RegisterNumber LONG, RegType INTEGER, FileNumber INTEGER, NumFields INTEGER, "
+         "NumRecords INTEGER, LabelSize INTEGER, F1Size INTEGER, F2Size INTEGER, F3Size INTEGER, F4Size INTEGER, "
+         "F5Size INTEGER, F6Size INTEGER, F7Size INTEGER, F8Size INTEGER, F9Size INTEGER, F10Size INTEGER, "
+         "F11Size INTEGER, F12Size INTEGER, F13Size INTEGER, F14Size INTEGER, F15Size INTEGER)",
+         "F2", fillFds820},
+        {"DirectKey3900",
+         "Create table DirectKey3900 (RegisterNumber LONG, RegType INTEGER, BlockNumber INTEGER, KeyPosition INTEGER, "
+         "RowType INTEGER, CodeLevel1 TEXT, CodeLevel2 TEXT, CodeLevel3 TEXT, CodeLevel4 TEXT, CodeLevel5 TEXT, "
+         "CodeLevel6 TEXT, CodeLevel7 TEXT, CodeLevel8 TEXT, CodeLevel9 TEXT, CodeLevel10 TEXT, CONSTRAINT "
+         "MyTableConstraint UNIQUE (RegisterNumber, BlockNumber, KeyPosition))",
+         "DK39"},
+        {"FreeKey3900",
+         "Create table FreeKey3900 (RegisterNumber LONG, RegType INTEGER, KeySize INTEGER, KeyBoard INTEGER, "
+         "Keye INTEGER, Xpos INTEGER, Ypos INTEGER, Height INTEGER, Width INTEGER, DataHeight INTEGER, "
+         "DataWidth INTEGER, SKSN LONG, AttributeIndex LONG, CONSTRAINT MyTableConstraint UNIQUE (RegisterNumber, "
+         "KeySize, KeyBoard, Keye))",
+         "FK39"},
+        {"KeyAttribute3900",
+         "Create table KeyAttribute3900 (RegisterNumber LONG, RegType INTEGER, AttributeIndex LONG, "
+         "Attribute INTEGER, Keyname TEXT, CONSTRAINT MyTableConstraint UNIQUE (RegisterNumber, AttributeIndex))",
+         "KA39"},
+        {"KeyboardName3900",
+         "Create table KeyboardName3900 (RegisterNumber LONG, RegType INTEGER, KeyBoard INTEGER, Description TEXT, "
+         "CONSTRAINT MyTableConstraint UNIQUE (RegisterNumber, KeyBoard))",
+         "KN39"},
+        {"KeyColours3900",
+         "Create table KeyColours3900 (KeyColour TEXT, KeyColourValueDec INTEGER, KeyColourValueHex STRING, "
+         "KeyColourOrder INTEGER, Colour TEXT)",
+         "KC39", fillKeyColours},
+        {"KeySize3900",
+         "Create table KeySize3900 (RegisterNumber LONG, RegType INTEGER, Address INTEGER, Data INTEGER, "
+         "CONSTRAINT MyTableConstraint UNIQUE (RegisterNumber, Address))",
+         "KS39"},
+    });
+    for (const char* old : {"CondimentHeader", "CondimentTable"})
+        if (findTbl(upg::db(), QString::fromLatin1(old)))
+            upg::db().Execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(old));
+    addMissingTables({{"CondimentTables",
+                       "Create table CondimentTables (RegisterNumber LONG, RegType INTEGER, CondoTable INTEGER, "
+                       "CondoLink INTEGER, CondoDesc TEXT, CondoPluSeq INTEGER, CondoPluNum TEXT)",
+                       "CT", nullptr, "Maint: Added Tables (CT)"}});
+    widenCondimentPluNumbers();
+    addMissingTables({
+        {"PluMenuPreset",
+         "Create table PluMenuPreset (RegisterNumber LONG, RegType INTEGER, MenuNumber INTEGER, MenuDesc TEXT, "
+         "MenuPluSeq INTEGER, MenuPluNum TEXT)",
+         "PMP"},
+        {"tblProgramTypes", "Create table tblProgramTypes (ProgramType INTEGER, ProgramDesc TEXT)", "PT",
+         fillProgramTypes},
+    });
     if (!findField(*upg::tableDef(QStringLiteral("tblPluRetail")), QStringLiteral("Points3"))) {
         auto td = upg::tableDef(QStringLiteral("tblPluRetail"));
         for (int n = 3; n <= 7; ++n)

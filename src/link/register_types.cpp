@@ -8,8 +8,15 @@ namespace {
 using namespace mainrows;  // the rows and their short names
 
 // clang-format off
-constexpr RegisterType unknown = {0, nullptr, 0, 242, 2, CountWidth::Unset, n, 253, y, n, n, n, n, n, 81, 65, none,
-                                  {0, 0, 0, 0, 0, 0, 0, 0, 0}, {n, n, ftNone, lgNone, 0, akNone, dkNone, n, n, lytAll, n, n}};
+constexpr RegisterType unknown = {
+    .code = 0, .description = nullptr, .keyLevels = 0, .maxPacketData = 242, .countDigits = 2,
+    .addressedCount = CountWidth::Unset, .oneCharWrites = n, .doubleWidthMarker = 253, .takesJob21 = y,
+    .keyRangeToFileSize = n, .defaultsToMws = n, .keyboardFile = n, .barcodeTypeDigit = n, .sendHeaderPauses = n,
+    .clerkFile = 81, .cashierFile = 65, .typeChangeDrop = none, .packets = {},
+    .sends = {.keyCodesLowByteFirst = n, .shortDateTime = n, .funcText = ftNone, .logo = lgNone, .logoTableWidth = 0,
+              .autoKeys = akNone, .directKeys = dkNone, .sendsCondiments = n, .sendsPluMenus = n, .layouts = lytAll,
+              .receivesAutoKeyLayouts = n, .retrievesPluMenus = n},
+    .offered = no, .touchScreen = no};
 // clang-format on
 
 constexpr bool sortedAndComplete()
@@ -22,10 +29,47 @@ constexpr bool sortedAndComplete()
             return false;
         if (t.doubleWidthMarker != 253 && t.doubleWidthMarker != 255)
             return false;
+        if (t.offered == Listed::Unset || t.touchScreen == Listed::Unset)
+            return false;
     }
     return true;
 }
-static_assert(sortedAndComplete(), "rows in code order, each with a description, count width and marker");
+static_assert(sortedAndComplete(),
+              "rows in code order, each with a description, count width, marker and the lists it is in");
+
+// The keyboard levels of a code no row has: the grouping by code / 10 the
+// program has always applied.
+constexpr int16_t levelsByTens(int16_t code)
+{
+    switch (code / 10) {
+    case 101:
+    case 102:
+    case 106:
+    case 107:
+    case 117:
+    case 120:
+    case 121:
+    case 130:
+    case 135: return 3;
+    case 104:
+    case 105:
+    case 115: return 1;
+    case 137:
+    case 390: return 10;
+    default: return 0;
+    }
+}
+
+// The grouping gives every type of the table its own levels, so a code next to
+// a type's (1015 beside 1010) gets that type's.
+constexpr bool levelsAgreeWithTheRows()
+{
+    for (const RegisterType& t : table)
+        if (levelsByTens(t.code) != t.keyLevels)
+            return false;
+    return true;
+}
+static_assert(levelsAgreeWithTheRows(), "the keyboard levels by tens give each row's own levels");
 
 }  // namespace
 
@@ -106,26 +150,7 @@ int16_t directKeyLevelBytes(int16_t code, int16_t pluLabel)
 int16_t keyboardLevels(int16_t code)
 {
     const RegisterType& t = registerType(code);
-    if (t.description)
-        return t.keyLevels;
-    // Codes no row has: the grouping by code / 10 the program has always applied.
-    switch (code / 10) {
-    case 101:
-    case 102:
-    case 106:
-    case 107:
-    case 117:
-    case 120:
-    case 121:
-    case 130:
-    case 135: return 3;
-    case 104:
-    case 105:
-    case 115: return 1;
-    case 137:
-    case 390: return 10;
-    default: return 0;
-    }
+    return t.description ? t.keyLevels : levelsByTens(code);
 }
 
 }  // namespace regtypes

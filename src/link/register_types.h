@@ -45,6 +45,10 @@ enum class DirectKeyForm : uint8_t {
 // fixed layouts sized by the capacity tables of the models without one.
 enum class LayoutSource : uint8_t { AllLayouts, Tables801, Table820, Table1020 };
 
+// Whether a type has a row in a list that names only some types; Unset is
+// refused, so every main row says it.
+enum class Listed : uint8_t { Unset, No, Yes };
+
 // How the senders and the receive handlers read and write a type's tables.
 struct SendForms {
     bool keyCodesLowByteFirst;  // key-function codes travel low byte first
@@ -81,6 +85,11 @@ struct RegisterType {
     TypeChangeDrop typeChangeDrop;
     PacketCounts packets;
     SendForms sends;
+    // The blank database's tblRegisterTypes names it, so the register settings
+    // window offers it; the editors' and the copy's groups give it a row.
+    Listed offered;
+    // A touch-screen keyboard: the touch-screen group gives it a row.
+    Listed touchScreen;
 };
 
 // The row of a type code; for an unknown code a row with the defaults above
@@ -354,6 +363,8 @@ struct KeyboardFacts {
     bool ownLogoWidth;       // the register's own logo width instead (0 counts as 30)
     QuickEditKeys quickEdit;
     DirectKeyRefusal directKeys;
+    // The site database holds both catalogues (the blank one and every upgraded one).
+    bool cataloguesShipped = true;
 };
 // The keyboard row of a code; an unknown code gives a row of defaults
 // (code 0): no key groups, no logo width, no quick-edit T code, no refusal.

@@ -30,7 +30,7 @@ constexpr CopyKeeps none{};
 
 using F = CopyFamily;
 
-// Ascending by code.
+// Ascending by code; the types of no family are offered every type.
 // clang-format off
 constexpr CopyFacts copyTable[] = {
     // code  family    kind 1        kinds 2, 6, 7  kind 4         kind 5
@@ -40,6 +40,7 @@ constexpr CopyFacts copyTable[] = {
     {1020, F::F1010, none,         none,          none,          none},
     {1040, F::F1040, none,         none,          none,          none},
     {1044, F::F1040, none,         none,          none,          none},
+    {1050, F::None,  none,         none,          none,          none},
     {1054, F::F1040, none,         none,          none,          none},
     {1060, F::F1060, none,         none,          none,          none},
     {1070, F::F1060, none,         none,          none,          none},
@@ -57,14 +58,38 @@ constexpr CopyFacts copyTable[] = {
     {1371, F::F1200, keep(k1371),  keep(k1370),   keep(kMenus),  none},
     {3900, F::F1200, none,         keep(k3900),   keep(kMenus),  keep(kTouch3900)},
     {3901, F::F1200, none,         keep(k3900),   keep(kMenus),  keep(kTouch3901)},
+    {3999, F::None,  none,         none,          none,          none},
 };
 // clang-format on
 
 constexpr CopyFacts unknownCopy{0, CopyFamily::None, {}, {}, {}, {}};
 
-// Types the group leaves to its defaults on purpose.
-constexpr int16_t kNoFamily[] = {1050, 1201, 1202, 1301, 1302, 1372, 3999};
-static_assert(namesEveryType(copyTable, kNoFamily), "a copy row for every type but those of no family, in code order");
+static_assert(namesEveryType(copyTable, &RegisterType::offered),
+              "a copy row for every type the settings window offers, in code order");
+
+// A keep-list holds its own row's code and only types of its row's family.
+constexpr bool keepsOwnFamily(const CopyFacts& row, const CopyKeeps& keeps)
+{
+    if (keeps.count == 0)
+        return true;
+    bool own = false;
+    for (int16_t i = 0; i < keeps.count; ++i) {
+        const CopyFacts& kept = rowOf(copyTable, keeps.codes[i], unknownCopy);
+        if (kept.code == 0 || kept.family != row.family)
+            return false;
+        own = own || kept.code == row.code;
+    }
+    return own;
+}
+constexpr bool keepListsHoldTheirFamily()
+{
+    for (const CopyFacts& row : copyTable)
+        if (!keepsOwnFamily(row, row.keys) || !keepsOwnFamily(row, row.tables) || !keepsOwnFamily(row, row.menus) ||
+            !keepsOwnFamily(row, row.touch))
+            return false;
+    return true;
+}
+static_assert(keepListsHoldTheirFamily(), "every keep-list holds its own type and only types of its family");
 
 }  // namespace
 

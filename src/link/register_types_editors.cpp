@@ -19,6 +19,7 @@ constexpr EditorFacts editorTable[] = {
     {1020, false, true},
     {1040, false, true},
     {1044, false, true},
+    {1050, false, false},
     {1054, false, true},
     {1060, false, true},
     {1070, false, true},
@@ -42,10 +43,8 @@ constexpr EditorFacts editorTable[] = {
 
 constexpr EditorFacts unknownEditor{0, false, false};
 
-// Types the group leaves to its defaults on purpose.
-constexpr int16_t kNotEdited[] = {1050, 1201, 1202, 1301, 1302, 1372};
-static_assert(namesEveryType(editorTable, kNotEdited),
-              "an editors row for every type but those left out, in code order");
+static_assert(namesEveryType(editorTable, &RegisterType::offered),
+              "an editors row for every type the settings window offers, in code order");
 
 }  // namespace
 

@@ -15,50 +15,50 @@ constexpr QuickEditKeys qeNone = QuickEditKeys::None, qe801 = QuickEditKeys::Q80
                         qe1010 = QuickEditKeys::Q1010, qe1200 = QuickEditKeys::Q1200;
 constexpr DirectKeyRefusal dkOk = DirectKeyRefusal::None, dkNo = DirectKeyRefusal::NotSupported,
                            dkTouch = DirectKeyRefusal::NotAvailable;
-constexpr bool own = true, n = false;
+constexpr bool own = true, y = true, n = false;
 
 // Ascending by code. Types without a catalogue of their own use a sister
 // type's (1010: 1020, 1054: 1044, 1070: 1060, 1200: 1300, 1210: 1170); the free
-// key editor reads FreeKeyFunction1350 for 801, 820, 3900 and 3901. 1050,
-// 1201, 1202, 1211, 1301, 1302, 1372 and 3999 name catalogues no upgrade step
-// creates.
+// key editor reads FreeKeyFunction1350 for 801, 820, 3900 and 3901. The last
+// column: the site database holds the row's catalogues (no upgrade step
+// creates those of 1050, 1201, 1202, 1211, 1301, 1302, 1372 and 3999).
 // clang-format off
 constexpr KeyboardFacts keyboardTable[] = {
-    // code  free-key  auto-key  key groups  logo  own logo  quick-edit  direct keys
-    {801,   1350,     801,      kg820,      24,   n,        qe801,      dkNo},
-    {820,   1350,     820,      kg820,      30,   n,        qe820,      dkNo},
-    {1010,  1020,     1020,     kg1020,     24,   n,        qe1010,     dkOk},
-    {1020,  1020,     1020,     kg1020,     24,   n,        qe1010,     dkOk},
-    {1040,  1040,     1040,     kgS,        24,   n,        qe1010,     dkOk},
-    {1044,  1044,     1044,     kgS,        24,   n,        qe1010,     dkOk},
-    {1050,  1050,     1050,     kgNone,     0,    n,        qeNone,     dkOk},
-    {1054,  1044,     1044,     kgS,        24,   n,        qe1010,     dkOk},
-    {1060,  1060,     1060,     kgS,        24,   n,        qe1010,     dkOk},
-    {1070,  1060,     1060,     kgS,        24,   n,        qe1010,     dkOk},
-    {1150,  1150,     1150,     kgS,        21,   n,        qe1010,     dkOk},
-    {1170,  1170,     1170,     kgS,        21,   n,        qe1010,     dkOk},
-    {1171,  1171,     1171,     kgS,        21,   n,        qe1010,     dkOk},
-    {1200,  1300,     1300,     kgB,        30,   n,        qe1200,     dkOk},
-    {1201,  1201,     1201,     kgB,        0,    n,        qe1200,     dkOk},
-    {1202,  1202,     1202,     kgNone,     0,    n,        qeNone,     dkOk},
-    {1210,  1170,     1170,     kgS,        21,   n,        qe1010,     dkOk},
-    {1211,  1211,     1211,     kgS,        21,   n,        qe1010,     dkOk},
-    {1300,  1300,     1300,     kgB,        30,   n,        qe1200,     dkOk},
-    {1301,  1301,     1301,     kgB,        0,    n,        qe1200,     dkOk},
-    {1302,  1302,     1302,     kgNone,     0,    n,        qeNone,     dkOk},
-    {1350,  1350,     1350,     kgB,        0,    own,      qe1200,     dkOk},
-    {1351,  1351,     1351,     kgB,        0,    own,      qe1200,     dkOk},
-    {1352,  1352,     1352,     kgB,        0,    own,      qe1200,     dkOk},
-    {1370,  1370,     1370,     kgB,        0,    own,      qe1200,     dkOk},
-    {1371,  1371,     1371,     kgB,        0,    own,      qe1200,     dkOk},
-    {1372,  1372,     1372,     kgNone,     0,    n,        qeNone,     dkOk},
-    {3900,  1350,     3900,     kgB,        0,    own,      qe1200,     dkTouch},
-    {3901,  1350,     3901,     kgB,        0,    own,      qe1200,     dkTouch},
-    {3999,  3999,     3999,     kgNone,     0,    n,        qeNone,     dkTouch},
+    // code  free-key  auto-key  key groups  logo  own logo  quick-edit  direct keys  shipped
+    {801,   1350,     801,      kg820,      24,   n,        qe801,      dkNo,        y},
+    {820,   1350,     820,      kg820,      30,   n,        qe820,      dkNo,        y},
+    {1010,  1020,     1020,     kg1020,     24,   n,        qe1010,     dkOk,        y},
+    {1020,  1020,     1020,     kg1020,     24,   n,        qe1010,     dkOk,        y},
+    {1040,  1040,     1040,     kgS,        24,   n,        qe1010,     dkOk,        y},
+    {1044,  1044,     1044,     kgS,        24,   n,        qe1010,     dkOk,        y},
+    {1050,  1050,     1050,     kgNone,     0,    n,        qeNone,     dkOk,        n},
+    {1054,  1044,     1044,     kgS,        24,   n,        qe1010,     dkOk,        y},
+    {1060,  1060,     1060,     kgS,        24,   n,        qe1010,     dkOk,        y},
+    {1070,  1060,     1060,     kgS,        24,   n,        qe1010,     dkOk,        y},
+    {1150,  1150,     1150,     kgS,        21,   n,        qe1010,     dkOk,        y},
+    {1170,  1170,     1170,     kgS,        21,   n,        qe1010,     dkOk,        y},
+    {1171,  1171,     1171,     kgS,        21,   n,        qe1010,     dkOk,        y},
+    {1200,  1300,     1300,     kgB,        30,   n,        qe1200,     dkOk,        y},
+    {1201,  1201,     1201,     kgB,        0,    n,        qe1200,     dkOk,        n},
+    {1202,  1202,     1202,     kgNone,     0,    n,        qeNone,     dkOk,        n},
+    {1210,  1170,     1170,     kgS,        21,   n,        qe1010,     dkOk,        y},
+    {1211,  1211,     1211,     kgS,        21,   n,        qe1010,     dkOk,        n},
+    {1300,  1300,     1300,     kgB,        30,   n,        qe1200,     dkOk,        y},
+    {1301,  1301,     1301,     kgB,        0,    n,        qe1200,     dkOk,        n},
+    {1302,  1302,     1302,     kgNone,     0,    n,        qeNone,     dkOk,        n},
+    {1350,  1350,     1350,     kgB,        0,    own,      qe1200,     dkOk,        y},
+    {1351,  1351,     1351,     kgB,        0,    own,      qe1200,     dkOk,        y},
+    {1352,  1352,     1352,     kgB,        0,    own,      qe1200,     dkOk,        y},
+    {1370,  1370,     1370,     kgB,        0,    own,      qe1200,     dkOk,        y},
+    {1371,  1371,     1371,     kgB,        0,    own,      qe1200,     dkOk,        y},
+    {1372,  1372,     1372,     kgNone,     0,    n,        qeNone,     dkOk,        n},
+    {3900,  1350,     3900,     kgB,        0,    own,      qe1200,     dkTouch,     y},
+    {3901,  1350,     3901,     kgB,        0,    own,      qe1200,     dkTouch,     y},
+    {3999,  3999,     3999,     kgNone,     0,    n,        qeNone,     dkTouch,     n},
 };
 // clang-format on
 
-constexpr KeyboardFacts unknownKeyboard{0, 0, 0, kgNone, 0, n, qeNone, dkOk};
+constexpr KeyboardFacts unknownKeyboard{0, 0, 0, kgNone, 0, n, qeNone, dkOk, n};
 
 constexpr bool namesCatalogues()
 {

@@ -50,7 +50,7 @@ constexpr RunFacts runTable[] = {
 
 constexpr RunFacts unknownRun{0};
 
-// Ascending by family.
+// Ascending by family; the touch-screen types' families refuse nothing.
 // clang-format off
 constexpr RunFamilyFacts familyTable[] = {
     // family condiments- menus- touch-send-
@@ -69,15 +69,16 @@ constexpr RunFamilyFacts familyTable[] = {
     {130, n, n, y},
     {135, n, y, y},
     {137, n, n, y},
+    {390, n, n, n},
+    {399, n, n, n},
 };
 // clang-format on
 
 constexpr RunFamilyFacts unknownFamily{0};
 
 static_assert(namesEveryType(runTable), "a run row for every type, in code order");
-static_assert(std::ranges::adjacent_find(familyTable, std::ranges::greater_equal{}, &RunFamilyFacts::family) ==
-                  std::end(familyTable),
-              "family rows in order");
+static_assert(namesEveryFamily(familyTable, &RunFamilyFacts::family),
+              "a family row for the family of every type and no other, in order");
 
 }  // namespace
 
@@ -88,7 +89,7 @@ const RunFacts& runFacts(int16_t code)
 
 const RunFamilyFacts& runFamilyFacts(int16_t code)
 {
-    return rowOf(familyTable, int16_t(code / 10), unknownFamily, &RunFamilyFacts::family);
+    return rowOf(familyTable, familyOf(code), unknownFamily, &RunFamilyFacts::family);
 }
 
 }  // namespace regtypes

@@ -22,11 +22,7 @@ constexpr TouchScreenFacts touchTable[] = {
 
 constexpr TouchScreenFacts unknownTouch{0};
 
-// Types the group leaves to its defaults on purpose.
-constexpr int16_t kNoTouchScreen[] = {801,  820,  1010, 1020, 1040, 1044, 1050, 1054, 1060,
-                                      1070, 1150, 1170, 1171, 1200, 1201, 1202, 1210, 1211,
-                                      1300, 1301, 1302, 1350, 1351, 1352, 1370, 1371, 1372};
-static_assert(namesEveryType(touchTable, kNoTouchScreen),
+static_assert(namesEveryType(touchTable, &RegisterType::touchScreen),
               "a touch-screen row for every type with such a keyboard, in code order");
 
 }  // namespace

@@ -72,4 +72,42 @@ constexpr bool namesEveryType(const Row (&rows)[N], std::span<const int16_t> abs
     return namesEveryType(std::span<const Row>(rows), std::span<const int16_t>(kTypeCodes), absent);
 }
 
+// The same for a group that names the types whose main row says Yes in
+// column: a type code added there fails the build of the group when its row
+// and the column disagree.
+template <class Row, std::size_t N>
+constexpr bool namesEveryType(const Row (&rows)[N], Listed RegisterType::*column)
+{
+    std::array<int16_t, std::size(mainrows::table)> absent{};
+    std::size_t count = 0;
+    for (const RegisterType& t : mainrows::table)
+        if (t.*column != Listed::Yes)
+            absent[count++] = t.code;
+    return namesEveryType(std::span<const Row>(rows), std::span<const int16_t>(kTypeCodes),
+                          std::span<const int16_t>(absent.data(), count));
+}
+
+// The family of a type code as the family-keyed rows use it.
+constexpr int16_t familyOf(int16_t code)
+{
+    return int16_t(code / 10);
+}
+
+// Family-keyed rows: ascending, and one for each family of the main rows, none
+// for another.
+template <class Row, std::size_t N>
+constexpr bool namesEveryFamily(const Row (&rows)[N], int16_t Row::*family)
+{
+    for (std::size_t i = 1; i < N; ++i)
+        if (rows[i - 1].*family >= rows[i].*family)
+            return false;
+    for (int16_t code : kTypeCodes)
+        if (std::ranges::find(rows, familyOf(code), family) == std::end(rows))
+            return false;
+    for (const Row& row : rows)
+        if (std::ranges::find(kTypeCodes, row.*family, familyOf) == kTypeCodes.end())
+            return false;
+    return true;
+}
+
 }  // namespace regtypes

@@ -12,6 +12,7 @@
 #include "platform/os.h"
 
 #include <QGroupBox>
+#include <string_view>
 
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
@@ -161,35 +162,51 @@ frModemConfig::frModemConfig() : FormInstance(QStringLiteral("frModemConfig"))
     setUpWindow(*this, kWindow);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    buildControls(*this, kControls);
+    const ControlSet controls = buildControls(*this, kControls);
     txtModemConfigName->KeyPress = [this](int& k) { txtModemConfigName_KeyPress(k); };
     txtModemConfigName->Validate = [this](bool& Cancel) { txtModemConfigName_Validate(Cancel); };
-    bindFields();
+    bindFields(controls);
     wireCommands();
     highlightFocus();
 }
 
+namespace {
+
+using Saved = FieldBindings::Saved;
+
+// ModemConfig's columns and the fields that show them. Only an add writes the
+// name, and a row never shows in the name box; a choice a group does not have
+// shows its first button; the parity is stored as its text, and a text that
+// names no entry leaves the list as it is.
+constexpr FieldRow kFields[] = {
+    {.kind = bound::Text, .column = "ModemConfigName", .control = "txtModemConfigName", .text = "",
+     .access = bound::AddOnly, .saved = Saved::OnAdd, .highlight = FieldBindings::Highlight::ColourOnly,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "ModemConfigString%1", .control = "txtString", .index = 1, .elements = 3,
+     .text = ""},
+    {.kind = bound::Option, .column = "ModemConfigPreamble", .control = "optPreamble", .index = 0, .elements = 4,
+     .value = 0, .flags = fieldflag::Special},
+    {.kind = bound::Option, .column = "ModemConfigPostamble", .control = "optPostamble", .index = 0, .elements = 3,
+     .value = 0, .flags = fieldflag::Special},
+    {.kind = bound::List, .column = "ModemConfigPostambleProfileNum", .control = "cboProfileNumber", .value = 0},
+    {.kind = bound::List, .column = "ModemConfigPort", .control = "cboPortNumber"},
+    {.kind = bound::List, .column = "ModemConfigBaudRate", .control = "cboModemBaudRate"},
+    {.kind = bound::Entry, .column = "ModemConfigParity", .control = "cboModemParity", .flags = fieldflag::Special},
+    {.kind = bound::List, .column = "ModemConfigDataBits", .control = "cboModemDataBits"},
+    {.kind = bound::List, .column = "ModemConfigStopBits", .control = "cboModemStopBits"},
+    {.kind = bound::YesNo, .column = "ModemConfigPreambleWait", .control = "chkWaitPreamble", .value = 1},
+    {.kind = bound::YesNo, .column = "ModemConfigPostambleWait", .control = "chkWaitPostamble", .value = 1},
+    {.kind = bound::YesNo, .column = "ModemConfigStringWait%1", .control = "chkWaitString", .index = 1,
+     .elements = 3, .value = 1},
+};
+
+}  // namespace
+
 // The columns of a setup and the fields that show them, in the order a row is
 // shown; a new setup's values are the defaults (the line settings have none:
 // a new setup keeps those shown).
-void frModemConfig::bindFields()
+void frModemConfig::bindFields(const ControlSet& controls)
 {
-    using Field = FieldBindings::Field;
-    auto members = [](const ControlArray<OptionButton>& group) {
-        QList<OptionButton*> out;
-        for (const auto& [index, option] : group.members())
-            out << option;
-        return out;
-    };
-    // Only an add writes the name; a row never shows in the name box.
-    fields_.add(Field::text(QStringLiteral("ModemConfigName"), txtModemConfigName)
-                    .addOnly()
-                    .saved(FieldBindings::Saved::OnAdd)
-                    .shownBy([](const QVariant&) {})
-                    .byDefault(QString())
-                    .highlight(FieldBindings::Highlight::ColourOnly));
-    for (int i = 1; i <= 3; ++i)
-        fields_.add(Field::text(QStringLiteral("ModemConfigString%1").arg(i), &txtString(i)).byDefault(QString()));
     // A choice the group does not have shows its first button.
     auto choice = [](ControlArray<OptionButton>& group, int highest) {
         return [&group, highest](const QVariant& v) {
@@ -197,27 +214,21 @@ void frModemConfig::bindFields()
             group(n >= 1 && n <= highest ? n : 0).setValue(true);
         };
     };
-    fields_.add(Field::option(QStringLiteral("ModemConfigPreamble"), members(optPreamble))
-                    .shownBy(choice(optPreamble, 3))
-                    .byDefault(0));
-    fields_.add(Field::option(QStringLiteral("ModemConfigPostamble"), members(optPostamble))
-                    .shownBy(choice(optPostamble, 2))
-                    .byDefault(0));
-    fields_.add(Field::listPosition(QStringLiteral("ModemConfigPostambleProfileNum"), cboProfileNumber).byDefault(0));
-    fields_.add(Field::listPosition(QStringLiteral("ModemConfigPort"), cboPortNumber));
-    fields_.add(Field::listPosition(QStringLiteral("ModemConfigBaudRate"), cboModemBaudRate));
-    // The parity is stored as its text; a text that names no entry leaves the list as it is.
-    fields_.add(Field::listEntry(QStringLiteral("ModemConfigParity"), cboModemParity).shownBy([this](const QVariant& v) {
-        const int at = int(kParities.indexOf(NullSafeStr(v).toString()));
-        if (at >= 0)
-            cboModemParity->setListIndex(at);
-    }));
-    fields_.add(Field::listPosition(QStringLiteral("ModemConfigDataBits"), cboModemDataBits));
-    fields_.add(Field::listPosition(QStringLiteral("ModemConfigStopBits"), cboModemStopBits));
-    fields_.add(Field::yesNo(QStringLiteral("ModemConfigPreambleWait"), chkWaitPreamble).byDefault(true));
-    fields_.add(Field::yesNo(QStringLiteral("ModemConfigPostambleWait"), chkWaitPostamble).byDefault(true));
-    for (int i = 1; i <= 3; ++i)
-        fields_.add(Field::yesNo(QStringLiteral("ModemConfigStringWait%1").arg(i), &chkWaitString(i)).byDefault(true));
+    fields_.add(kFields, controls, [this, choice](const FieldRow& row, FieldBindings::Field& f) {
+        const std::string_view column = row.column;
+        if (column == "ModemConfigName")
+            f.shownBy([](const QVariant&) {});
+        else if (column == "ModemConfigPreamble")
+            f.shownBy(choice(optPreamble, 3));
+        else if (column == "ModemConfigPostamble")
+            f.shownBy(choice(optPostamble, 2));
+        else
+            f.shownBy([this](const QVariant& v) {
+                const int at = int(kParities.indexOf(NullSafeStr(v).toString()));
+                if (at >= 0)
+                    cboModemParity->setListIndex(at);
+            });
+    });
 }
 
 void frModemConfig::wireCommands()

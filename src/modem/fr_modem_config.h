@@ -72,7 +72,7 @@ private:
     frModemConfig();
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
-    void bindFields();
+    void bindFields(const platform::forms::ControlSet& controls);
     void wireCommands();
     void highlightFocus();
     void deleteSetup();

@@ -27,6 +27,214 @@ bool good(int16_t r)
     return r == 1 || r == -1;
 }
 
+// One register's sales read: what its sections share and the steps each takes.
+struct SalesReadRun {
+    SalesReadRun(comms_t& comms, const QDate& day)
+        : ct(comms), facts(regtypes::salesFacts(comms.regtype)), read(day), ecr(RNFormat(comms.registerNumber))
+    {
+    }
+
+    void show(const QString& search)
+    {
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + ecr, ProgressCaption, search, true, true);
+    }
+    int16_t termOf(int16_t file) { return fileHasTermField(ct, file, 8) ? 1 : 0; }
+    // The job of a section: its masks sized by the section's own layout.
+    void masks(int16_t file, std::initializer_list<std::initializer_list<int16_t>> lists)
+    {
+        if (lists.size() == 0)
+            return;
+        ct.jobString += QStringLiteral("//");
+        GetFDSEntry(ct, file);
+        for (const auto& l : lists)
+            add_field_list(ct, l);
+    }
+    int16_t receive(int16_t handler, bool totals)
+    {
+        if (totals)
+            initTotalSales();
+        commsErrorCode = -1;  // a section's line carries its own reason, never an earlier one's
+        last = establishRecvComms(ct, handler, false, true);
+        return last;
+    }
+    void resultLine(const QString& op, bool withTotal)
+    {
+        QString info = good(last) && withTotal ? sales::dollarText(SalesTotals[1]) : QString();
+        RefreshCommsResult(ecr, op, good(last), info, false);
+    }
+    bool proceed() const { return fileOk && good(last); }
+
+    comms_t& ct;
+    const regtypes::SalesFacts& facts;
+    SalesRead read;
+    const QString ecr;
+    bool callClerks = false;
+    bool clearSales = false;
+    bool fileOk = false;
+    int16_t last = 1;
+};
+
+// A section of item sales: one file read into the sales file.
+struct ItemSection {
+    const char* search;     // the progress window's line
+    const char* operation;  // the results line
+    const char* logged;     // the total logged under this name; null: none
+    int16_t handler;
+    bool withTotal;  // the results line carries the section's total
+    // Opens the section's job (its masks added).
+    void (*job)(SalesReadRun& run);
+    // Whether the register has the section; null: every register has it.
+    bool (*present)(SalesReadRun& run) = nullptr;
+};
+
+void pluJob(SalesReadRun& r)
+{
+    const int16_t t = r.termOf(17);
+    comms_params_init(r.ct, true, 2, 17, false, false, 0, 0);
+    if (r.facts.noItemDescription)
+        r.masks(17, {{int16_t(8 + t)}, {int16_t(8 + t)}});
+    else
+        r.masks(17, {{4, int16_t(8 + t), int16_t(24 + t)}, {int16_t(8 + t), int16_t(24 + t)}});
+    r.read.EanSalesActive = false;
+}
+
+bool hasEanSales(SalesReadRun& r)
+{
+    return !r.facts.noEanSales && GetFDSEntry(r.ct, 49);
+}
+
+void eanJob(SalesReadRun& r)
+{
+    const int16_t t = r.termOf(49);
+    comms_params_init(r.ct, true, 2, 49, false, false, 0, 0);
+    r.masks(49, {{4, int16_t(8 + t), int16_t(24 + t)}, {int16_t(8 + t), int16_t(24 + t)}});
+    r.read.EanSalesActive = true;
+}
+
+void departmentJob(SalesReadRun& r)
+{
+    const int16_t t = r.termOf(1);
+    comms_params_init(r.ct, true, 2, 1, false, false, 0, 0);
+    r.masks(1, {{4, int16_t(8 + t)}, {int16_t(8 + t)}});
+}
+
+void transactionJob(SalesReadRun& r)
+{
+    const int16_t file = r.facts.transactionFile49 ? 49 : 33;
+    const int16_t t = r.termOf(file);
+    if (r.facts.salesJobType00) {
+        comms_params_init(r.ct, true, 0, file, false, false, 0, 0);
+        r.masks(file, {{int16_t(8 + t)}});
+    } else {
+        comms_params_init(r.ct, true, 2, file, false, false, 0, 0);
+        r.masks(file, {{int16_t(8 + t)}, {int16_t(8 + t)}});
+    }
+}
+
+void hourlyJob(SalesReadRun& r)
+{
+    comms_params_init(r.ct, r.callClerks, 2, 97, false, false, 0, 0);
+    r.masks(97, {{8}, {8}});
+}
+
+// In the order they are read.
+const ItemSection kItemSections[] = {
+    {"Searching for PLU sales . . .", "Collect PLU Sales", "PLU Sales", 5, true, pluJob},
+    {"Searching for EAN sales . . .", "Collect EAN Sales", "EAN Sales", 5, true, eanJob, hasEanSales},
+    {"Searching for Department sales . . .", "Collect Dept Sales", "Dept Sales", 6, true, departmentJob},
+    {"Searching for Transaction sales . . .", "Collect Transaction Sales", nullptr, 7, false, transactionJob},
+    {"Searching for Hourly sales . . .", "Collect Hourly Sales", "Hourly Sales", 8, true, hourlyJob},
+};
+
+void readItemSection(SalesReadRun& r, const ItemSection& s)
+{
+    if (!r.proceed() || (s.present && !s.present(r)))
+        return;
+    r.show(QString::fromLatin1(s.search));
+    s.job(r);
+    r.receive(s.handler, true);
+    r.resultLine(QString::fromLatin1(s.operation), s.withTotal);
+    if (s.logged)
+        VuskLogTotalSales(QString::fromLatin1(s.logged));
+}
+
+// Clerks, then cashiers: a list read, then the sales read it gates.
+struct PresetSection {
+    bool cashiers;  // the cashier files, else the clerk files
+    const char* listSearch;
+    const char* salesSearch;
+    const char* operation;
+    int16_t salesType;
+    bool secondMaskAlways;  // job type 00 too sends the second mask
+};
+
+const PresetSection kPresetSections[] = {
+    {false, "Retrieving Clerk Presets . . .", "Searching for Clerk sales . . .", "Collect Clerk Sales", 5, false},
+    {true, "Retrieving Cashier Presets . . .", "Searching for Cashier sales . . .", "Collect Cashier Sales", 6, true},
+};
+
+void readPresetSection(SalesReadRun& r, const PresetSection& s, int16_t list)
+{
+    if (!r.proceed() || !r.callClerks || list == 0 || !GetFDSEntry(r.ct, list) || !GetFDSEntry(r.ct, int16_t(list + 1)))
+        return;
+    r.read.ResetClerkList();
+    r.show(QString::fromLatin1(s.listSearch));
+    if (r.facts.salesJobType00) {
+        comms_params_init(r.ct, false, 0, list, false, false, 0, 0);
+        r.ct.jobString += QStringLiteral("//9000/");
+    } else {
+        comms_params_init(r.ct, true, 0, list, false, false, 0, 0);
+    }
+    r.receive(15, false);
+    if (r.proceed()) {
+        r.show(QString::fromLatin1(s.salesSearch));
+        const int16_t t = r.termOf(int16_t(list + 1));
+        const int16_t jobType = r.facts.salesJobType00 ? 0 : 2;
+        comms_params_init(r.ct, r.clearSales, jobType, int16_t(list + 1), false, false, 0, 0);
+        if (jobType == 2 || s.secondMaskAlways)
+            r.masks(int16_t(list + 1), {{int16_t(8 + t)}, {int16_t(8 + t)}});
+        else
+            r.masks(int16_t(list + 1), {{int16_t(8 + t)}});
+        r.read.ClerkSalesType = s.salesType;
+        r.receive(9, true);
+        r.resultLine(QString::fromLatin1(s.operation), false);
+    }
+    r.read.ResetClerkList();
+}
+
+// Customer sales; true when the register sent records whose layout no decoder reads.
+bool readCustomerSection(SalesReadRun& r)
+{
+    if (!r.proceed() || !GetFDSEntry(r.ct, r.facts.customerFile))
+        return false;
+    r.show(QStringLiteral("Searching for Customer sales . . ."));
+    comms_params_init(r.ct, false, 0, r.facts.customerFile, false, false, 0, 0);
+    r.read.CustomerSalesTotals.reset();
+    r.read.customerDateText.clear();
+    r.receive(16, true);
+    r.resultLine(QStringLiteral("Collect Customer Sales"), false);
+    if (!good(r.last))
+        return false;
+    // Records of a type whose customer layout is not decoded reached no line.
+    const bool unread = r.facts.customer == regtypes::CustomerForm::None && r.ct.packetCount > 0;
+    if (r.read.CustomerSalesTotals.lastIndex() < 0)
+        return unread;
+    for (const CustomerSalesEntry& e : r.read.CustomerSalesTotals.entries()) {
+        const bool dated = !(e.kind == QLatin1String("1") || e.kind == QLatin1String("2") ||
+                             e.kind == QLatin1String("F0") || e.kind.isEmpty());
+        const QString l = (dated ? e.dateText : sales::salesDateText(r.read.SalesDate)) + QLatin1Char(',') +
+            r.ct.registerNumber + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber) + QLatin1Char(',') +
+            removeLeadingZeros(e.itemNumber) + QLatin1Char(',') + e.kind + QLatin1Char(',') +
+            sales::hundredthsText(e.quantity) + QLatin1Char(',') + sales::moneyText(e.amount) +
+            QStringLiteral(",0,0,0,0");
+        if (!sales::writeSalesLine(l, false)) {
+            r.fileOk = false;
+            break;
+        }
+    }
+    return unread;
+}
+
 }  // namespace
 
 bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dtSales, bool clearSales,
@@ -39,175 +247,30 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
     setClerkFileDefinitions(ct.regtype, c, k);
     if (!callClerks)
         clearClerks = false;
-    SalesRead read(dtSales.date());
+    SalesReadRun run(ct, dtSales.date());
+    run.callClerks = callClerks;
+    run.clearSales = clearSales;
     OutputFileName = sales_FileName;
     if (!createOutputFile(OutputWrite::Replace))
         return false;
-    bool fileOk = sales::writeSalesLine(headerLine, false);
+    run.fileOk = sales::writeSalesLine(headerLine, false);
 
-    const regtypes::SalesFacts& facts = regtypes::salesFacts(ct.regtype);
-    const QString ecr = RNFormat(ct.registerNumber);
-    int16_t last = 1;
-
-    const auto show = [&](const QString& search) {
-        UpdateProgress(QStringLiteral("Retrieve from ECR ") + ecr, ProgressCaption, search, true, true);
-    };
-    const auto termOf = [&](int16_t file) -> int16_t { return fileHasTermField(ct, file, 8) ? 1 : 0; };
-    // The job of a section: its masks sized by the section's own layout.
-    const auto masks = [&](int16_t file, std::initializer_list<std::initializer_list<int16_t>> lists) {
-        if (lists.size() == 0)
-            return;
-        ct.jobString += QStringLiteral("//");
-        GetFDSEntry(ct, file);
-        for (const auto& l : lists)
-            add_field_list(ct, l);
-    };
-    const auto receive = [&](int16_t handler, bool totals) {
-        if (totals)
-            initTotalSales();
-        commsErrorCode = -1;  // a section's line carries its own reason, never an earlier one's
-        last = establishRecvComms(ct, handler, false, true);
-        return last;
-    };
-    const auto resultLine = [&](const QString& op, bool withTotal) {
-        QString info = good(last) && withTotal ? sales::dollarText(SalesTotals[1]) : QString();
-        RefreshCommsResult(ecr, op, good(last), info, false);
-    };
-    const auto proceed = [&] { return fileOk && good(last); };
-
-    // PLU sales.
-    if (proceed()) {
-        show(QStringLiteral("Searching for PLU sales . . ."));
-        const int16_t t = termOf(17);
-        comms_params_init(ct, true, 2, 17, false, false, 0, 0);
-        if (facts.noItemDescription)
-            masks(17, {{int16_t(8 + t)}, {int16_t(8 + t)}});
-        else
-            masks(17, {{4, int16_t(8 + t), int16_t(24 + t)}, {int16_t(8 + t), int16_t(24 + t)}});
-        read.EanSalesActive = false;
-        receive(5, true);
-        resultLine(QStringLiteral("Collect PLU Sales"), true);
-        VuskLogTotalSales(QStringLiteral("PLU Sales"));
-    }
-    // EAN sales.
-    if (proceed() && !facts.noEanSales && GetFDSEntry(ct, 49)) {
-        show(QStringLiteral("Searching for EAN sales . . ."));
-        const int16_t t = termOf(49);
-        comms_params_init(ct, true, 2, 49, false, false, 0, 0);
-        masks(49, {{4, int16_t(8 + t), int16_t(24 + t)}, {int16_t(8 + t), int16_t(24 + t)}});
-        read.EanSalesActive = true;
-        receive(5, true);
-        resultLine(QStringLiteral("Collect EAN Sales"), true);
-        VuskLogTotalSales(QStringLiteral("EAN Sales"));
-    }
-    // Department sales.
-    if (proceed()) {
-        show(QStringLiteral("Searching for Department sales . . ."));
-        const int16_t t = termOf(1);
-        comms_params_init(ct, true, 2, 1, false, false, 0, 0);
-        masks(1, {{4, int16_t(8 + t)}, {int16_t(8 + t)}});
-        receive(6, true);
-        resultLine(QStringLiteral("Collect Dept Sales"), true);
-        VuskLogTotalSales(QStringLiteral("Dept Sales"));
-    }
-    // Transaction sales.
-    if (proceed()) {
-        show(QStringLiteral("Searching for Transaction sales . . ."));
-        const int16_t file = facts.transactionFile49 ? 49 : 33;
-        const int16_t t = termOf(file);
-        if (facts.salesJobType00) {
-            comms_params_init(ct, true, 0, file, false, false, 0, 0);
-            masks(file, {{int16_t(8 + t)}});
-        } else {
-            comms_params_init(ct, true, 2, file, false, false, 0, 0);
-            masks(file, {{int16_t(8 + t)}, {int16_t(8 + t)}});
-        }
-        receive(7, true);
-        resultLine(QStringLiteral("Collect Transaction Sales"), false);
-    }
-    // Hourly sales.
-    if (proceed()) {
-        show(QStringLiteral("Searching for Hourly sales . . ."));
-        comms_params_init(ct, callClerks, 2, 97, false, false, 0, 0);
-        masks(97, {{8}, {8}});
-        receive(8, true);
-        resultLine(QStringLiteral("Collect Hourly Sales"), true);
-        VuskLogTotalSales(QStringLiteral("Hourly Sales"));
-    }
-    // Clerks, then cashiers: a list read, then the sales read it gates.
-    const auto pair = [&](int16_t list, const QString& listText, const QString& salesText, const QString& op,
-                          int16_t type, bool secondMaskAlways) {
-        if (!proceed() || !callClerks || list == 0 || !GetFDSEntry(ct, list) || !GetFDSEntry(ct, int16_t(list + 1)))
-            return;
-        read.ResetClerkList();
-        show(listText);
-        if (facts.salesJobType00) {
-            comms_params_init(ct, false, 0, list, false, false, 0, 0);
-            ct.jobString += QStringLiteral("//9000/");
-        } else {
-            comms_params_init(ct, true, 0, list, false, false, 0, 0);
-        }
-        receive(15, false);
-        if (proceed()) {
-            show(salesText);
-            const int16_t t = termOf(int16_t(list + 1));
-            const int16_t jobType = facts.salesJobType00 ? 0 : 2;
-            comms_params_init(ct, clearSales, jobType, int16_t(list + 1), false, false, 0, 0);
-            if (jobType == 2 || secondMaskAlways)
-                masks(int16_t(list + 1), {{int16_t(8 + t)}, {int16_t(8 + t)}});
-            else
-                masks(int16_t(list + 1), {{int16_t(8 + t)}});
-            read.ClerkSalesType = type;
-            receive(9, true);
-            resultLine(op, false);
-        }
-        read.ResetClerkList();
-    };
-    pair(c, QStringLiteral("Retrieving Clerk Presets . . ."), QStringLiteral("Searching for Clerk sales . . ."),
-         QStringLiteral("Collect Clerk Sales"), 5, false);
-    pair(k, QStringLiteral("Retrieving Cashier Presets . . ."), QStringLiteral("Searching for Cashier sales . . ."),
-         QStringLiteral("Collect Cashier Sales"), 6, true);
-    // Customer sales.
-    bool customersUnread = false;
-    if (proceed() && GetFDSEntry(ct, facts.customerFile)) {
-        show(QStringLiteral("Searching for Customer sales . . ."));
-        comms_params_init(ct, false, 0, facts.customerFile, false, false, 0, 0);
-        read.CustomerSalesTotals.reset();
-        read.customerDateText.clear();
-        receive(16, true);
-        if (good(last)) {
-            resultLine(QStringLiteral("Collect Customer Sales"), false);
-            // Records of a type whose customer layout is not decoded reached no line.
-            customersUnread = facts.customer == regtypes::CustomerForm::None && ct.packetCount > 0;
-            if (read.CustomerSalesTotals.lastIndex() >= 0) {
-                for (const CustomerSalesEntry& e : read.CustomerSalesTotals.entries()) {
-                    const bool dated = !(e.kind == QLatin1String("1") || e.kind == QLatin1String("2") ||
-                                         e.kind == QLatin1String("F0") || e.kind.isEmpty());
-                    const QString l = (dated ? e.dateText : sales::salesDateText(read.SalesDate)) + QLatin1Char(',') +
-                        ct.registerNumber + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber) +
-                        QLatin1Char(',') + removeLeadingZeros(e.itemNumber) + QLatin1Char(',') + e.kind +
-                        QLatin1Char(',') + sales::hundredthsText(e.quantity) + QLatin1Char(',') +
-                        sales::moneyText(e.amount) + QStringLiteral(",0,0,0,0");
-                    if (!sales::writeSalesLine(l, false)) {
-                        fileOk = false;
-                        break;
-                    }
-                }
-            }
-        } else {
-            resultLine(QStringLiteral("Collect Customer Sales"), false);
-        }
-    }
+    for (const ItemSection& s : kItemSections)
+        readItemSection(run, s);
+    for (const PresetSection& s : kPresetSections)
+        readPresetSection(run, s, s.cashiers ? k : c);
+    const bool customersUnread = readCustomerSection(run);
+    int16_t& last = run.last;
     // The file takes its name only when the read ended Ok and it holds
     // everything, before anything is cleared; else a file of the name stays
     // as it was.
-    if (fileOk && good(last)) {
+    if (run.fileOk && good(last)) {
         if (!closeOutputFile())
-            fileOk = false;
+            run.fileOk = false;
     } else {
         discardOutputFile();
     }
-    if (!fileOk) {
+    if (!run.fileOk) {
         commsErrorCode = 47;
         return false;
     }

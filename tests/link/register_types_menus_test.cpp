@@ -22,12 +22,7 @@ TEST_F(RegisterTypeSlotEditors, OlderModelsOnlyShowTheirMenusAndTables)
                           Case{1015, false}, Case{0, false}, Case{-1, false}}) {
         EXPECT_EQ(regtypes::slotEditsLocked(c.code), c.locked) << c.code;
     }
-    // Every known type has its row; an unknown code the row of defaults.
-    for (int code = 0; code < 10000; ++code) {
-        if (regtypes::isKnownType(int16_t(code))) {
-            EXPECT_EQ(regtypes::slotEditorFacts(int16_t(code)).code, code);
-        }
-    }
+    // An unknown code gets the row of defaults.
     EXPECT_EQ(regtypes::slotEditorFacts(1015).code, 0);
 }
 

@@ -1,13 +1,18 @@
-// The register-type table: a few facts of each rule against the values the
-// link, set-up and editor tests pin, and the addressed-file count of every type.
+// The register-type table: the defaults of an unknown code, the addressed-file
+// count of every type, the checks every column group makes, and the
+// emulator's own table of types against it.
 
 #include "link/comms_context.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
 #include "link/type_rows.h"
 #include "fixtures.h"
+#include "regsim_profiles.h"
+#include "regsim_store.h"
 
 #include <gtest/gtest.h>
+
+#include <QSet>
 
 #include <vector>
 
@@ -18,79 +23,32 @@ using regtypes::TypeChangeDrop;
 
 class RegisterTypes : public testsupport::ScriptedTest {};
 
-TEST_F(RegisterTypes, FactsOfEachRule)
+// A code no row has: the defaults the program has always given it.
+TEST_F(RegisterTypes, AnUnknownCodeKeepsItsDefaults)
 {
-    const struct {
-        int16_t code;
-        const char* description;
-        int16_t levels, maxPacketData, countDigits;
-        CountWidth count;
-        int marker;
-        bool oneChar, job21, keyEnd, mws, kbd, barcode, pauses;
-        int16_t clerk, cashier;
-        TypeChangeDrop drop;
-        int16_t fds, allramMws;
-    } cases[] = {
-        // code  description     lv  data dg count   mark 1ch   job21  keyEnd mws    kbd    bc     pause  clk csh drop
-        {801, "an RZ-801", 0, 990, 4, CountWidth::Wide, 253, true, true, true, false, false, false, false, 81, 0,
-         TypeChangeDrop::Nothing, 2, 460},
-        {820, "an RZ-820", 0, 990, 4, CountWidth::Wide, 253, false, true, true, false, false, false, false, 0, 81,
-         TypeChangeDrop::Nothing, 2, 460},
-        {1020, "an RZ-1020", 3, 990, 4, CountWidth::Wide, 253, true, true, false, false, false, false, false, 65, 81,
-         TypeChangeDrop::Nothing, 15, 1990},
-        {1044, "an RZ-1040S", 1, 990, 4, CountWidth::Wide, 253, false, true, false, false, false, false, true, 65, 81,
-         TypeChangeDrop::Nothing, 15, 900},
-        {1054, "an RZ-1050S", 1, 990, 4, CountWidth::Wide, 253, false, true, false, false, false, false, true, 65, 81,
-         TypeChangeDrop::Nothing, 15, 900},
-        {1150, "an RZ-1150", 1, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 0, 65,
-         TypeChangeDrop::Nothing, 12, 845},
-        {1170, "an RZ-1170", 3, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81, 65,
-         TypeChangeDrop::LayoutsImageTextsAndSrv, 22, 3800},
-        {1200, "a KM-1200", 3, 990, 4, CountWidth::Wide, 255, false, false, false, true, false, true, false, 81, 65,
-         TypeChangeDrop::LayoutsAndImage, 52, 248},
-        {1202, "an RZ-1202", 3, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81, 65,
-         TypeChangeDrop::Nothing, 0, 0},
-        {1300, "a KM-1300", 3, 990, 4, CountWidth::Wide, 255, false, false, false, true, false, true, false, 81, 65,
-         TypeChangeDrop::LayoutsAndImage, 52, 248},
-        {1350, "an RZ-1350", 3, 242, 2, CountWidth::Narrow, 255, false, true, false, false, false, false, false, 81, 0,
-         TypeChangeDrop::Nothing, 52, 4820},
-        {1370, "an RZ-1370", 10, 990, 4, CountWidth::Wide, 255, false, true, false, false, false, false, false, 81, 0,
-         TypeChangeDrop::LayoutsImageTextsAndSrv, 60, 3000},
-        {1372, "an RZ-1372", 10, 242, 2, CountWidth::Narrow, 253, false, true, false, false, false, false, false, 81,
-         65, TypeChangeDrop::Nothing, 0, 0},
-        {3901, "a KM-3901", 10, 990, 4, CountWidth::Wide, 255, false, true, false, false, false, false, false, 81, 0,
-         TypeChangeDrop::Nothing, 60, 2400},
-        {3999, "a KM-3999", 0, 990, 4, CountWidth::Wide, 255, false, true, false, false, true, false, false, 81, 65,
-         TypeChangeDrop::LayoutsImageTextsAndSrv, 60, 2400},
-        // An unknown code: the defaults the program has always given it.
-        {4242, "an RZ-4242", 0, 242, 2, CountWidth::Unset, 253, false, true, false, false, false, false, false, 81, 65,
-         TypeChangeDrop::Nothing, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        const regtypes::RegisterType& t = regtypes::registerType(c.code);
-        EXPECT_EQ(regtypes::isKnownType(c.code), c.count != CountWidth::Unset);
-        EXPECT_EQ(regtypes::ecrDescription(c.code), QString::fromLatin1(c.description));
-        EXPECT_EQ(regtypes::keyboardLevels(c.code), c.levels);
-        EXPECT_EQ(t.maxPacketData, c.maxPacketData);
-        EXPECT_EQ(t.countDigits, c.countDigits);
-        EXPECT_EQ(t.addressedCount, c.count);
-        EXPECT_EQ(regtypes::wideAddressedCount(c.code), c.count == CountWidth::Wide);
-        EXPECT_EQ(regtypes::narrowAddressedCount(c.code), c.count == CountWidth::Narrow);
-        EXPECT_EQ(int(t.doubleWidthMarker), c.marker);
-        EXPECT_EQ(regtypes::writesOneCharAtATime(c.code), c.oneChar);
-        EXPECT_EQ(regtypes::takesJob21(c.code), c.job21);
-        EXPECT_EQ(regtypes::keyRangeToFileSize(c.code), c.keyEnd);
-        EXPECT_EQ(regtypes::defaultsToMws(c.code), c.mws);
-        EXPECT_EQ(regtypes::isKeyboardFileType(c.code), c.kbd);
-        EXPECT_EQ(regtypes::tagsBarcodeType(c.code), c.barcode);
-        EXPECT_EQ(regtypes::pausesAroundSendHeader(c.code), c.pauses);
-        EXPECT_EQ(t.clerkFile, c.clerk);
-        EXPECT_EQ(t.cashierFile, c.cashier);
-        EXPECT_EQ(t.typeChangeDrop, c.drop);
-        EXPECT_EQ(t.packets.fds, c.fds);
-        EXPECT_EQ(t.packets.allramMws, c.allramMws);
-    }
+    const int16_t code = 4242;
+    const regtypes::RegisterType& t = regtypes::registerType(code);
+    EXPECT_FALSE(regtypes::isKnownType(code));
+    EXPECT_EQ(regtypes::ecrDescription(code), QStringLiteral("an RZ-4242"));
+    EXPECT_EQ(regtypes::keyboardLevels(code), 0);
+    EXPECT_EQ(t.maxPacketData, 242);
+    EXPECT_EQ(t.countDigits, 2);
+    EXPECT_EQ(t.addressedCount, CountWidth::Unset);
+    EXPECT_FALSE(regtypes::wideAddressedCount(code));
+    EXPECT_FALSE(regtypes::narrowAddressedCount(code));
+    EXPECT_EQ(int(t.doubleWidthMarker), 253);
+    EXPECT_FALSE(regtypes::writesOneCharAtATime(code));
+    EXPECT_TRUE(regtypes::takesJob21(code));
+    EXPECT_FALSE(regtypes::keyRangeToFileSize(code));
+    EXPECT_FALSE(regtypes::defaultsToMws(code));
+    EXPECT_FALSE(regtypes::isKeyboardFileType(code));
+    EXPECT_FALSE(regtypes::tagsBarcodeType(code));
+    EXPECT_FALSE(regtypes::pausesAroundSendHeader(code));
+    EXPECT_EQ(t.clerkFile, 81);
+    EXPECT_EQ(t.cashierFile, 65);
+    EXPECT_EQ(t.typeChangeDrop, TypeChangeDrop::Nothing);
+    EXPECT_EQ(t.packets.fds, 0);
+    EXPECT_EQ(t.packets.allramMws, 0);
     // Codes no row has keep the old grouping by tens for their keyboard levels.
     EXPECT_EQ(regtypes::keyboardLevels(1015), 3);
     EXPECT_EQ(regtypes::keyboardLevels(1375), 10);
@@ -102,9 +60,7 @@ TEST_F(RegisterTypes, FactsOfEachRule)
 // one-byte count.
 TEST_F(RegisterTypes, EveryTypeFindsTheRecordsOfAnAddressedBlock)
 {
-    const int16_t codes[] = {801,  820,  1010, 1020, 1040, 1044, 1050, 1054, 1060, 1070, 1150, 1170, 1171, 1200, 1201,
-                             1202, 1210, 1211, 1300, 1301, 1302, 1350, 1351, 1352, 1370, 1371, 1372, 3900, 3901, 3999};
-    for (const int16_t code : codes) {
+    for (const int16_t code : regtypes::kTypeCodes) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(regtypes::isKnownType(code));
         comms_t ct;
@@ -186,6 +142,25 @@ TEST(TypeRows, GroupNamesEveryTypeOrSaysItDoesNot)
     EXPECT_EQ(regtypes::kTypeCodes.size(), std::size(regtypes::mainrows::table));
     for (int16_t code : regtypes::kTypeCodes)
         EXPECT_TRUE(regtypes::isKnownType(code)) << code;
+}
+
+// The emulator keeps its own table of types; it plays every type of the
+// program's table as the table describes it: a factory profile (with its
+// transaction and hourly sales files), the packet size, whether it answers
+// "/90-00/" with its layouts, and where it keeps its transaction sales.
+TEST(TypeRows, TheEmulatorPlaysEveryTypeOfTheTable)
+{
+    for (int16_t code : regtypes::kTypeCodes) {
+        SCOPED_TRACE(code);
+        QSet<int> files;
+        for (const regsim::FileLayout& f : regsim::profileFiles(code))
+            files.insert(f.file);
+        EXPECT_TRUE(files.contains(97)) << "no factory profile";
+        EXPECT_EQ(files.contains(33), !regtypes::salesFacts(code).transactionFile49);
+        const regtypes::RegisterType& t = regtypes::registerType(code);
+        EXPECT_EQ(regsim::packetChars(code), t.maxPacketData);
+        EXPECT_EQ(regsim::sendsOwnLayouts(code), t.sends.layouts == regtypes::LayoutSource::AllLayouts);
+    }
 }
 
 // The lookup every group shares: a row by its key, else the group's unknown row.

@@ -4,6 +4,7 @@
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
+#include "platform/forms/control_table.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/masked_edit.h"
 #include "platform/vb_runtime.h"
@@ -142,12 +143,20 @@ FieldBindings::Field FieldBindings::Field::constant(const QString& column, const
     return f;
 }
 
+QString plainNumberText(const QVariant& value)
+{
+    return NullSafeNum(value).toString();
+}
+
+QString hundredthsText(const QVariant& value)
+{
+    const QString px = NullSafeStr(value).toString();
+    return px.isEmpty() ? px : platform::vb::Format(px, QStringLiteral("000"));
+}
+
 FieldBindings::Field FieldBindings::Field::hundredths(const QString& column, QWidget* box)
 {
-    return text(column, box).shown([](const QVariant& v) {
-        const QString px = NullSafeStr(v).toString();
-        return px.isEmpty() ? px : platform::vb::Format(px, QStringLiteral("000"));
-    });
+    return text(column, box).shown(hundredthsText);
 }
 
 FieldBindings::Field& FieldBindings::Field::byDefault(const QVariant& value)
@@ -234,6 +243,60 @@ FieldBindings& FieldBindings::add(Field field)
     if (field.control_)
         watchEdits(field.control_);
     fields_.push_back(std::move(field));
+    return *this;
+}
+
+FieldBindings& FieldBindings::add(std::span<const FieldRow> rows, const platform::forms::ControlSet& controls,
+                                  const std::function<void(const FieldRow& row, Field& field)>& special)
+{
+    for (const FieldRow& row : rows) {
+        const QString name = QString::fromLatin1(row.control);
+        const bool group = row.kind == Kind::Bits || row.kind == Kind::Option;
+        QList<QWidget*> members;
+        const auto member = [&](const QString& member, int index) -> QWidget* {
+            if (row.kind == Kind::Bits)
+                return controls.get<CheckBox>(member, index);
+            return controls.get<OptionButton>(member, index);
+        };
+        if (group && name.contains(QLatin1Char('|'))) {
+            for (const QString& one : name.split(QLatin1Char('|')))
+                members << member(one, -1);
+        } else if (group) {
+            for (int i = 0; i < row.elements; ++i)
+                members << member(name, row.index + i);
+        }
+        const int fields = group ? 1 : row.elements;
+        for (int i = 0; i < fields; ++i) {
+            const int element = row.index < 0 ? -1 : row.index + i;
+            QString column = QString::fromLatin1(row.column);
+            if (row.elements > 1 && !group)
+                column = column.arg(element);
+            Field f = Field::make(column, row.kind, group || !row.control ? nullptr : controls.get<QWidget>(name, element));
+            f.members_ = members;
+            if (row.kind == Kind::Constant)
+                f.default_ = QVariant(row.value != 0);
+            else if (row.text)
+                f.byDefault(QString::fromLatin1(row.text));
+            else if (row.value != kNoDefault)
+                f.byDefault(row.kind == Kind::YesNo ? QVariant(row.value != 0) : QVariant(row.value));
+            f.otherwise_ = row.otherwise;
+            f.access_ = row.access;
+            f.saved_ = row.saved;
+            f.nullWhenEmpty_ = row.nullWhenEmpty;
+            f.highlight_ = row.highlight;
+            f.normalised_ = (row.kind == Kind::Number || (row.flags & fieldflag::Normalised)) &&
+                !(row.flags & fieldflag::NotNormalised);
+            f.keepsOther_ = row.flags & fieldflag::KeepsOtherBits;
+            f.keepsUnlisted_ = row.flags & fieldflag::KeepsUnlisted;
+            if (row.shown)
+                f.toText_ = row.shown;
+            if (row.stored)
+                f.fromText_ = row.stored;
+            if ((row.flags & fieldflag::Special) && special)
+                special(row, f);
+            add(std::move(f));
+        }
+    }
     return *this;
 }
 

@@ -35,9 +35,17 @@
 // keeps a value says so in its tooltip ("Stored value 200 is kept unless you
 // change this field.").
 //
-//   using Field = FieldBindings::Field;
-//   fields_.add(Field::number("BaseQty", mebBaseQty).byDefault("0").readOnly());
-//   fields_.add(Field::listPositionPlus1("KeyAttribute", cboKeyAttribute).otherwise(13).byDefault(13));
+// A window's bindings are one const table of FieldRow, read with the controls
+// its control table made; the rows a window marks Special get their own
+// showing from the window's code as they are read.
+//
+//   constexpr FieldRow kFields[] = {
+//       {.kind = Kind::Number, .column = "BaseQty", .control = "mebBaseQty", .text = "0",
+//        .access = Access::ReadOnly},
+//       {.kind = Kind::ListPositionPlus1, .column = "KeyAttribute", .control = "cboKeyAttribute",
+//        .value = 13, .otherwise = 13},
+//   };
+//   fields_.add(kFields, controls);     // controls: what buildControls made
 //   fields_.show(*rs);                  // Primary2Right
 //   fields_.store(*rs, adding);         // Primary2Db
 //   fields_.highlight(&bCancelling);    // focus colours, once
@@ -53,13 +61,20 @@
 #include <functional>
 #include <vector>
 
+#include <climits>
+#include <cstdint>
+#include <span>
+
 class QWidget;
 
 namespace platform::forms {
 class CheckBox;
 class ComboBox;
+class ControlSet;
 class OptionButton;
 }  // namespace platform::forms
+
+struct FieldRow;
 
 class FieldBindings {
 public:
@@ -144,6 +159,10 @@ public:
     };
 
     FieldBindings& add(Field field);
+    // Adds a window's table, in order, its controls taken from those the
+    // window's control table made; special shapes each Special row's field.
+    FieldBindings& add(std::span<const FieldRow> rows, const platform::forms::ControlSet& controls,
+                       const std::function<void(const FieldRow& row, Field& field)>& special = {});
 
     // Shows every bound column of the record set's current row, in table order.
     void show(platform::dao::Recordset& rs);
@@ -191,3 +210,61 @@ private:
     // Controls that keep a stored value: their own tooltip.
     QHash<QWidget*, QString> ownTips_;
 };
+
+// What a row of a window's field table sets beyond its column and control.
+namespace fieldflag {
+constexpr std::uint32_t Normalised = 1u << 0;     // a box normalised as a number (Number kind's default)
+constexpr std::uint32_t NotNormalised = 1u << 1;  // a Number box that is not
+constexpr std::uint32_t KeepsOtherBits = 1u << 2;
+constexpr std::uint32_t KeepsUnlisted = 1u << 3;
+constexpr std::uint32_t Special = 1u << 4;  // the window shapes the field as the table is read
+}  // namespace fieldflag
+
+// No new-record value.
+constexpr int kNoDefault = INT_MIN;
+
+// Short names for the field tables' rows.
+namespace bound {
+constexpr auto Number = FieldBindings::Kind::Number;
+constexpr auto Text = FieldBindings::Kind::Text;
+constexpr auto List = FieldBindings::Kind::ListPosition;
+constexpr auto ListPlus1 = FieldBindings::Kind::ListPositionPlus1;
+constexpr auto Bits = FieldBindings::Kind::Bits;
+constexpr auto YesNo = FieldBindings::Kind::YesNo;
+constexpr auto Entry = FieldBindings::Kind::ListEntry;
+constexpr auto Option = FieldBindings::Kind::Option;
+constexpr auto Constant = FieldBindings::Kind::Constant;
+constexpr auto ReadOnly = FieldBindings::Access::ReadOnly;
+constexpr auto AddOnly = FieldBindings::Access::AddOnly;
+}  // namespace bound
+
+// A row of a window's field table.
+struct FieldRow {
+    FieldBindings::Kind kind;
+    // The column; with elements > 1, "%1" takes each element's index.
+    const char* column;
+    // The control by its name; Bits and Option: the boxes of a control array,
+    // or their names separated by "|". Null for a constant.
+    const char* control = nullptr;
+    int index = -1;    // the (first) element of control array `control`
+    int elements = 1;  // Bits and Option: the array's boxes; other kinds: one field a element
+    // A new record's value: a box's text, else a list position, the bits'
+    // whole number, an option index, ticked (1) or not (0); a constant's value
+    // is Yes (1) or No (0).
+    const char* text = nullptr;
+    int value = kNoDefault;
+    int otherwise = 0;
+    FieldBindings::Access access = FieldBindings::Access::Editable;
+    FieldBindings::Saved saved = FieldBindings::Saved::Always;
+    FieldBindings::Saved nullWhenEmpty = FieldBindings::Saved::Never;
+    FieldBindings::Highlight highlight = FieldBindings::Highlight::ByKind;
+    std::uint32_t flags = 0;
+    // The format: the text shown for a stored value, the value saved for a text.
+    QString (*shown)(const QVariant& value) = nullptr;
+    QVariant (*stored)(const QString& text) = nullptr;
+};
+
+// The formats the windows share: a stored number as its plain text; hundredths
+// in a "9.99" box (150 as 1.50, an empty value empty).
+QString plainNumberText(const QVariant& value);
+QString hundredthsText(const QVariant& value);

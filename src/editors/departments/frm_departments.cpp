@@ -194,13 +194,13 @@ frmDepartments::frmDepartments() : FormInstance(QStringLiteral("frmDepartments")
     setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     datDepartments = new DataControl(this);
     datDepartments->setObjectName(QStringLiteral("datDepartments"));
-    buildControls(*this, kControls);
+    const ControlSet controls = buildControls(*this, kControls);
     grid_ = new RecordGrid(vsFgDept, datDepartments);
     grid_->setUp({{900}, {2550, FlexGrid::flexAlignLeftCenter}, {780, FlexGrid::flexAlignCenterCenter}}, 8);
     vsFgDept->setTextElideMode(Qt::ElideRight);
     // The design-time text of a text box (the table gives captions only).
     txtDispDesc->setText(QStringLiteral("The Department Display Description."));
-    bindFields();
+    bindFields(controls);
     wireEvents();
 }
 

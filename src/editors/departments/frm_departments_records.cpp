@@ -17,7 +17,6 @@
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
 using platform::dao::dbOpenSnapshot;
-using Field = FieldBindings::Field;
 
 namespace {
 
@@ -25,52 +24,64 @@ constexpr const char* kModule = "frmDepartments";
 const QString kOk = QStringLiteral("&Ok");
 const QString kWhite = QString::number(0xFFFFFF);
 
-QString col(const char* name, int n)
-{
-    return QString::fromLatin1(name).arg(n);
-}
+constexpr auto kKeeps = fieldflag::KeepsUnlisted;
+constexpr auto kNot = fieldflag::NotNormalised;
+
+// tblDepartments' columns and the fields that show them, in the order shown. A
+// list keeps a stored value it has no entry for while it shows the first entry
+// in its place (a tare table of 12 from a register stays 12); the tax boxes
+// keep the bits beyond the six. A new department starts at commission group 0,
+// not at the one shown before; a blank HALO is saved as no value (its check
+// runs only when the box is left); the number is saved by Primary2Db, on an
+// add only.
+constexpr FieldRow kFields[] = {
+    {.kind = bound::List, .column = "ProgramSICS", .control = "cboSICS", .value = 0, .access = bound::ReadOnly,
+     .flags = kKeeps},
+    {.kind = bound::List, .column = "CommissionNo", .control = "cboCommissionGroup", .value = 0,
+     .access = bound::ReadOnly, .flags = kKeeps},
+    {.kind = bound::List, .column = "ProgramAmountEntry", .control = "cboDeptEntryType", .value = 3, .flags = kKeeps},
+    {.kind = bound::List, .column = "ProgramItemVP", .control = "cboItemVP", .value = 0, .access = bound::ReadOnly,
+     .flags = kKeeps},
+    {.kind = bound::List, .column = "ProgramReceiptType", .control = "cboReceiptType", .value = 0,
+     .access = bound::ReadOnly, .flags = kKeeps},
+    {.kind = bound::List, .column = "TareTableScaleEntry", .control = "cboScale", .value = 0,
+     .access = bound::ReadOnly, .flags = kKeeps},
+    {.kind = bound::List, .column = "KP%1", .control = "cboKP", .index = 1, .elements = 2, .value = 0,
+     .flags = kKeeps},
+    {.kind = bound::ListPlus1, .column = "KeyAttribute", .control = "cboKeyAttribute", .value = 10, .otherwise = 10},
+    {.kind = bound::Number, .column = "Halo", .control = "mebHalo", .text = "17",
+     .nullWhenEmpty = FieldBindings::Saved::Always, .flags = kNot},
+    {.kind = bound::List, .column = "TareTableTareNo", .control = "cboTareTableNo", .value = 0,
+     .access = bound::ReadOnly, .flags = kKeeps},
+    {.kind = bound::Number, .column = "PromoGroup", .control = "mebPromoGroup", .text = "0", .flags = kNot},
+    {.kind = bound::Text, .column = "PointsX", .control = "mebPointsX", .text = "0", .access = bound::ReadOnly,
+     .shown = hundredthsText},
+    {.kind = bound::Number, .column = "DeptNum", .control = "mebCode", .saved = FieldBindings::Saved::Never,
+     .highlight = FieldBindings::Highlight::ColourOnly, .flags = kNot},
+    {.kind = bound::Number, .column = "Group", .control = "mebGroup", .text = "1", .flags = kNot},
+    {.kind = bound::Number, .column = "Price", .control = "mebPrice", .text = "0", .flags = kNot},
+    {.kind = bound::Text, .column = "DEPTDescription", .control = "txtDesc"},
+    {.kind = bound::Text, .column = "DEPTDispDesc", .control = "txtDispDesc"},
+    {.kind = bound::YesNo, .column = "ProgramPrintOnClerkReport", .control = "chkPrintOnClkReport", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "PS2PrintOnReceipt", .control = "chkPrintOnReceipt", .value = 1,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "Discount", .control = "chkMinus", .value = 0},
+    {.kind = bound::YesNo, .column = "GamingAllowAccrue", .control = "chkAllowAccrue", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "GamingAllowRedeem", .control = "chkAllowRedeem", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "GamingUseMultiplier", .control = "chkUsePointsMultiplier", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::Bits, .column = "ProgramTax", .control = "chkTaxable", .index = 0, .elements = 6, .value = 0,
+     .flags = fieldflag::KeepsOtherBits},
+};
 
 }  // namespace
 
-void frmDepartments::bindFields()
+void frmDepartments::bindFields(const ControlSet& controls)
 {
-    const QString zero = QStringLiteral("0");
-    auto& f = fields_;
-    // Shown in this order. A list keeps a stored value it has no entry for
-    // while it shows the first entry in its place (a tare table of 12 from a
-    // register stays 12); the tax boxes keep the bits beyond the six.
-    f.add(Field::listPosition("ProgramSICS", cboSICS).readOnly().keepsUnlisted().byDefault(0));
-    // A new department starts at commission group 0, not at the one shown before.
-    f.add(Field::listPosition("CommissionNo", cboCommissionGroup).readOnly().keepsUnlisted().byDefault(0));
-    f.add(Field::listPosition("ProgramAmountEntry", cboDeptEntryType).keepsUnlisted().byDefault(3));
-    f.add(Field::listPosition("ProgramItemVP", cboItemVP).readOnly().keepsUnlisted().byDefault(0));
-    f.add(Field::listPosition("ProgramReceiptType", cboReceiptType).readOnly().keepsUnlisted().byDefault(0));
-    f.add(Field::listPosition("TareTableScaleEntry", cboScale).readOnly().keepsUnlisted().byDefault(0));
-    for (int i = 1; i <= 2; ++i)
-        f.add(Field::listPosition(col("KP%1", i), &cboKP(i)).keepsUnlisted().byDefault(0));
-    f.add(Field::listPositionPlus1("KeyAttribute", cboKeyAttribute).otherwise(10).byDefault(10));
-    // Blank HALO is saved as no value (its check runs only when the box is left).
-    f.add(Field::number("Halo", mebHalo).normalised(false).nullWhenEmpty().byDefault(QStringLiteral("17")));
-    f.add(Field::listPosition("TareTableTareNo", cboTareTableNo).readOnly().keepsUnlisted().byDefault(0));
-    f.add(Field::number("PromoGroup", mebPromoGroup).normalised(false).byDefault(zero));
-    f.add(Field::hundredths("PointsX", mebPointsX).readOnly().byDefault(zero));
-    // The number is saved by Primary2Db, on an add only.
-    f.add(Field::number("DeptNum", mebCode).saved(FieldBindings::Saved::Never).normalised(false)
-              .highlight(FieldBindings::Highlight::ColourOnly));
-    f.add(Field::number("Group", mebGroup).normalised(false).byDefault(QStringLiteral("1")));
-    f.add(Field::number("Price", mebPrice).normalised(false).byDefault(zero));
-    f.add(Field::text("DEPTDescription", txtDesc));
-    f.add(Field::text("DEPTDispDesc", txtDispDesc));
-    f.add(Field::yesNo("ProgramPrintOnClerkReport", chkPrintOnClkReport).readOnly().byDefault(false));
-    f.add(Field::yesNo("PS2PrintOnReceipt", chkPrintOnReceipt).readOnly().byDefault(true));
-    f.add(Field::yesNo("Discount", chkMinus).byDefault(false));
-    f.add(Field::yesNo("GamingAllowAccrue", chkAllowAccrue).readOnly().byDefault(false));
-    f.add(Field::yesNo("GamingAllowRedeem", chkAllowRedeem).readOnly().byDefault(false));
-    f.add(Field::yesNo("GamingUseMultiplier", chkUsePointsMultiplier).readOnly().byDefault(false));
-    QList<CheckBox*> taxes;
-    for (int i = 0; i <= 5; ++i)
-        taxes << &chkTaxable(i);
-    f.add(Field::bits("ProgramTax", taxes).keepsOtherBits().byDefault(0));
+    fields_.add(kFields, controls);
 }
 
 platform::dao::RecordsetPtr frmDepartments::departmentRow(const QVariant& number, int type)

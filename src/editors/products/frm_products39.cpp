@@ -400,13 +400,13 @@ frmProducts39::frmProducts39() : FormInstance(QStringLiteral("frmProducts39"))
     setFont(vbFont(QStringLiteral("MS Sans Serif"), 8.25, false));
     datProducts = new DataControl(this);
     datProducts->setObjectName(QStringLiteral("datProducts"));
-    buildControls(*this, kControls);
+    const ControlSet controls = buildControls(*this, kControls);
     grid_ = new RecordGrid(vsFgProd, datProducts);
     // Rows of 240 twips, the face's line, so the heading and 27 rows fill the design height.
     grid_->setUp({{1395}, {1995, FlexGrid::flexAlignLeftCenter}, {555, FlexGrid::flexAlignCenterCenter}}, 8);
     vsFgProd->setTextElideMode(Qt::ElideRight);
     SSTab1->setTab(5);
-    bindFields();
+    bindFields(controls);
     wireEvents();
 }
 

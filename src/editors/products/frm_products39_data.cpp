@@ -16,22 +16,85 @@
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
 using platform::dao::dbOpenSnapshot;
-using Field = FieldBindings::Field;
 using Saved = FieldBindings::Saved;
 
 namespace {
 
 constexpr const char* kModule = "frmProducts39";
 
-QString numberText(const QVariant& v)
+// PintQty in tenths: "00" for the stored number.
+QString tenthsText(const QVariant& v)
 {
-    return NullSafeNum(v).toString();
+    return platform::vb::Format(NullSafeNum(v), QStringLiteral("00"));
 }
 
-QString col(const char* name, int n)
-{
-    return QString::fromLatin1(name).arg(n);
-}
+// tblPluRetail's columns and the fields that show them, in the order shown.
+// The code is saved by Primary2Db with its 14-character forms, on an add only;
+// the department list is filled afresh when an empty table gets its defaults;
+// PintQty is shown as tenths in its "9.#" box (5 as 0.5) and padded by its own
+// check; the hidden box of tax bit 6 passes its bit on.
+constexpr FieldRow kFields[] = {
+    {.kind = bound::Number, .column = "Code", .control = "mebCode", .text = "", .access = bound::AddOnly,
+     .saved = Saved::Never, .highlight = FieldBindings::Highlight::ColourOnly, .flags = fieldflag::NotNormalised},
+    {.kind = bound::List, .column = "CommissionNo", .control = "cboCommissionGroup", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::Entry, .column = "DeptNum", .control = "cboDeptNo", .otherwise = -1, .shown = plainNumberText},
+    {.kind = bound::List, .column = "HourlyGroup%1", .control = "cboHourlyGroup", .index = 1, .elements = 3,
+     .value = 0, .access = bound::ReadOnly},
+    {.kind = bound::ListPlus1, .column = "KeyAttribute", .control = "cboKeyAttribute", .value = 13, .otherwise = 13},
+    {.kind = bound::List, .column = "KP%1", .control = "cboKP", .index = 1, .elements = 2, .value = 0},
+    {.kind = bound::List, .column = "LinkSetType", .control = "cboLinkComboType", .value = 0, .access = bound::ReadOnly},
+    {.kind = bound::List, .column = "ProgramNonAccessedRecord", .control = "cboNonAccessedRecord", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::List, .column = "ProgramAmountEntry", .control = "cboPluEntryType", .value = 2},
+    {.kind = bound::List, .column = "ProgramPriceShift", .control = "cboPriceShift", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::List, .column = "TareTableScaleEntry", .control = "cboScale", .value = 0},
+    {.kind = bound::List, .column = "TareTableTareNo", .control = "cboTareTableNo", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::Bits, .column = "CondimentProgram", .control = "chkCondimentEntry|chkCondimentType", .value = 0},
+    {.kind = bound::Bits, .column = "HappyHour", .control = "chkHappyHour", .index = 0, .elements = 7, .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "ProgramPrintOnClerkReport", .control = "chkPrintOnClkReport", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "PS2PrintOnReceipt", .control = "chkPrintOnReceipt", .value = 1,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "GamingAllowAccrue", .control = "chkAllowAccrue", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "GamingAllowRedeem", .control = "chkAllowRedeem", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::YesNo, .column = "GamingUseMultiplier", .control = "chkUsePointsMultiplier", .value = 0,
+     .access = bound::ReadOnly},
+    {.kind = bound::Bits, .column = "ProgramTax", .control = "chkTaxable", .index = 0, .elements = 8, .value = 0},
+    {.kind = bound::Number, .column = "BaseQty", .control = "mebBaseQty", .text = "0", .access = bound::ReadOnly},
+    {.kind = bound::Number, .column = "CondimentTableNo", .control = "mebCondimentTableNumber", .text = "0"},
+    {.kind = bound::Number, .column = "LinkSetTableNo", .control = "mebLinkCombo", .text = "0",
+     .access = bound::ReadOnly},
+    {.kind = bound::Number, .column = "PluMinimumStock", .control = "mebMinimumStock", .text = "0"},
+    {.kind = bound::Number, .column = "PintPrice%1", .control = "mebPintPrice", .index = 1, .elements = 7,
+     .text = "0", .access = bound::ReadOnly},
+    {.kind = bound::Number, .column = "PintQty", .control = "mebPintQty", .text = "1", .access = bound::ReadOnly,
+     .flags = fieldflag::NotNormalised, .shown = tenthsText},
+    {.kind = bound::Number, .column = "GroupNumber", .control = "mebPluGroup", .text = "1", .access = bound::ReadOnly},
+    {.kind = bound::Number, .column = "PluStock", .control = "mebPluStock", .text = "0"},
+    {.kind = bound::Number, .column = "Points%1", .control = "mebPoints", .index = 1, .elements = 7, .text = "0"},
+    {.kind = bound::Number, .column = "Price%1", .control = "mebPrice", .index = 1, .elements = 7, .text = "0"},
+    {.kind = bound::Number, .column = "PromoGroup", .control = "mebPromoGroup", .text = "0",
+     .flags = fieldflag::NotNormalised},
+    {.kind = bound::Text, .column = "PointsX", .control = "mebPointsX", .text = "0", .access = bound::ReadOnly,
+     .shown = hundredthsText},
+    {.kind = bound::Number, .column = "PromotionTableNo", .control = "mebPromotionTable", .text = "0"},
+    {.kind = bound::Number, .column = "RecipeTableNo%1", .control = "mebRecipeTable", .index = 1, .elements = 7,
+     .text = "0", .access = bound::ReadOnly},
+    {.kind = bound::Text, .column = "UserCode", .control = "mebUserCode", .text = ""},
+    {.kind = bound::Text, .column = "PricingQty", .control = "mebPricingQty", .text = "0", .access = bound::ReadOnly,
+     .flags = fieldflag::Normalised},
+    {.kind = bound::Text, .column = "Description%1", .control = "txtDesc", .index = 1, .elements = 7, .text = ""},
+    {.kind = bound::Text, .column = "DisplayDesc%1", .control = "txtDisplayDesc", .index = 1, .elements = 7,
+     .text = ""},
+    {.kind = bound::Text, .column = "LongDescription", .control = "txtLongDesc", .text = ""},
+    {.kind = bound::Constant, .column = "Modified", .value = 1},
+};
 
 }  // namespace
 
@@ -45,72 +108,9 @@ QString productLinkForm(const QString& code)
     return (QStringLiteral("000000") + code).right(6);
 }
 
-void frmProducts39::bindFields()
+void frmProducts39::bindFields(const ControlSet& controls)
 {
-    const QString zero = QStringLiteral("0");
-    auto& f = fields_;
-    // The code is saved by Primary2Db with its 14-character forms, on an add only.
-    f.add(Field::number("Code", mebCode).addOnly().saved(Saved::Never).normalised(false).byDefault(QString())
-              .highlight(FieldBindings::Highlight::ColourOnly));
-    f.add(Field::listPosition("CommissionNo", cboCommissionGroup).readOnly().byDefault(0));
-    // Its list is filled afresh when an empty table gets its defaults.
-    f.add(Field::listEntry("DeptNum", cboDeptNo).shown(numberText).otherwise(-1));
-    for (int i = 1; i <= 3; ++i)
-        f.add(Field::listPosition(col("HourlyGroup%1", i), &cboHourlyGroup(i)).readOnly().byDefault(0));
-    f.add(Field::listPositionPlus1("KeyAttribute", cboKeyAttribute).otherwise(13).byDefault(13));
-    for (int i = 1; i <= 2; ++i)
-        f.add(Field::listPosition(col("KP%1", i), &cboKP(i)).byDefault(0));
-    f.add(Field::listPosition("LinkSetType", cboLinkComboType).readOnly().byDefault(0));
-    f.add(Field::listPosition("ProgramNonAccessedRecord", cboNonAccessedRecord).readOnly().byDefault(0));
-    f.add(Field::listPosition("ProgramAmountEntry", cboPluEntryType).byDefault(2));
-    f.add(Field::listPosition("ProgramPriceShift", cboPriceShift).readOnly().byDefault(0));
-    f.add(Field::listPosition("TareTableScaleEntry", cboScale).byDefault(0));
-    f.add(Field::listPosition("TareTableTareNo", cboTareTableNo).readOnly().byDefault(0));
-    f.add(Field::bits("CondimentProgram", {chkCondimentEntry, chkCondimentType}).byDefault(0));
-    QList<CheckBox*> happyHours, taxes;
-    for (int i = 0; i <= 6; ++i)
-        happyHours << &chkHappyHour(i);
-    for (int i = 0; i <= 7; ++i)
-        taxes << &chkTaxable(i);
-    f.add(Field::bits("HappyHour", happyHours).readOnly().byDefault(0));
-    f.add(Field::yesNo("ProgramPrintOnClerkReport", chkPrintOnClkReport).readOnly().byDefault(false));
-    f.add(Field::yesNo("PS2PrintOnReceipt", chkPrintOnReceipt).readOnly().byDefault(true));
-    f.add(Field::yesNo("GamingAllowAccrue", chkAllowAccrue).readOnly().byDefault(false));
-    f.add(Field::yesNo("GamingAllowRedeem", chkAllowRedeem).readOnly().byDefault(false));
-    f.add(Field::yesNo("GamingUseMultiplier", chkUsePointsMultiplier).readOnly().byDefault(false));
-    // The hidden box of bit 6 passes its bit on.
-    f.add(Field::bits("ProgramTax", taxes).byDefault(0));
-    f.add(Field::number("BaseQty", mebBaseQty).readOnly().byDefault(zero));
-    f.add(Field::number("CondimentTableNo", mebCondimentTableNumber).byDefault(zero));
-    f.add(Field::number("LinkSetTableNo", mebLinkCombo).readOnly().byDefault(zero));
-    f.add(Field::number("PluMinimumStock", mebMinimumStock).byDefault(zero));
-    for (int n = 1; n <= 7; ++n)
-        f.add(Field::number(col("PintPrice%1", n), &mebPintPrice(n)).readOnly().byDefault(zero));
-    // Shown as tenths in its "9.#" box (5 as 0.5); its own check pads it.
-    f.add(Field::number("PintQty", mebPintQty)
-              .shown([](const QVariant& v) { return platform::vb::Format(NullSafeNum(v), QStringLiteral("00")); })
-              .readOnly()
-              .normalised(false)
-              .byDefault(QStringLiteral("1")));
-    f.add(Field::number("GroupNumber", mebPluGroup).readOnly().byDefault(QStringLiteral("1")));
-    f.add(Field::number("PluStock", mebPluStock).byDefault(zero));
-    for (int n = 1; n <= 7; ++n)
-        f.add(Field::number(col("Points%1", n), &mebPoints(n)).byDefault(zero));
-    for (int n = 1; n <= 7; ++n)
-        f.add(Field::number(col("Price%1", n), &mebPrice(n)).byDefault(zero));
-    f.add(Field::number("PromoGroup", mebPromoGroup).normalised(false).byDefault(zero));
-    f.add(Field::hundredths("PointsX", mebPointsX).readOnly().byDefault(zero));
-    f.add(Field::number("PromotionTableNo", mebPromotionTable).byDefault(zero));
-    for (int n = 1; n <= 7; ++n)
-        f.add(Field::number(col("RecipeTableNo%1", n), &mebRecipeTable(n)).readOnly().byDefault(zero));
-    f.add(Field::text("UserCode", mebUserCode).byDefault(QString()));
-    f.add(Field::text("PricingQty", mebPricingQty).readOnly().normalised().byDefault(zero));
-    for (int n = 1; n <= 7; ++n)
-        f.add(Field::text(col("Description%1", n), &txtDesc(n)).byDefault(QString()));
-    for (int n = 1; n <= 7; ++n)
-        f.add(Field::text(col("DisplayDesc%1", n), &txtDisplayDesc(n)).byDefault(QString()));
-    f.add(Field::text("LongDescription", txtLongDesc).byDefault(QString()));
-    f.add(Field::constant("Modified", true));
+    fields_.add(kFields, controls);
 }
 
 platform::dao::RecordsetPtr frmProducts39::productRow(const QString& code)

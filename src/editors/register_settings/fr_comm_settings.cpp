@@ -18,6 +18,7 @@
 #include "platform/forms/vb.h"
 
 #include <QApplication>
+#include <string_view>
 
 using namespace platform::forms;
 
@@ -150,12 +151,58 @@ constexpr ControlRow kControls[] = {
      .tip = "Perform the slelected operation", .tag = "=tip", .flags = flag::Bold, .member = to<&F::btCommand>,
      .click = call<&F::btCommand_Click>},
 };
+
+// The realm password is stored protected.
+QString unprotectedPassword(const QVariant& v)
+{
+    return UnprotectRealmPassword(NullSafeStr(v).toString());
+}
+
+QVariant protectedPassword(const QString& t)
+{
+    return QVariant(ProtectRealmPassword(t));
+}
+
+using Saved = FieldBindings::Saved;
+constexpr auto kNoColour = FieldBindings::Highlight::None;
+
+// RegisterParameters' columns and the fields that show them, in the order
+// shown. Register numbers are typed into tbRegno, which shows no row; the
+// parity shows the entry of the stored text's first character; a modem
+// number typed as it stands on an add, but an empty one becomes Null on a
+// change.
+constexpr FieldRow kFields[] = {
+    {.kind = bound::Text, .column = "RegisterNumber", .control = "tbRegno", .saved = Saved::OnAdd,
+     .highlight = kNoColour, .flags = fieldflag::Special},
+    {.kind = bound::Entry, .column = "RegType", .control = "cbRegisterType", .value = -1, .shown = numberText},
+    {.kind = bound::Text, .column = "RegisterName", .control = "tbRegisterName", .text = ""},
+    {.kind = bound::Entry, .column = "RegisterPort", .control = "cbPortNumber", .value = 0, .shown = numberText},
+    {.kind = bound::Entry, .column = "RegisterBaudRate", .control = "cbBaudRate", .value = 0, .shown = numberText},
+    {.kind = bound::Entry, .column = "RegisterParity", .control = "cbParity", .value = 0, .flags = fieldflag::Special},
+    {.kind = bound::Entry, .column = "RegisterDataBits", .control = "cbDataBits", .value = 0, .shown = numberText},
+    {.kind = bound::Entry, .column = "RegisterStopBits", .control = "cbStopBits", .value = 0, .shown = numberText},
+    {.kind = bound::Text, .column = "RegisterModemNumber", .control = "tbModemNumber", .text = "",
+     .nullWhenEmpty = Saved::OnChange},
+    {.kind = bound::YesNo, .column = "RegisterModemHangup", .control = "chkModemHangup", .value = 0,
+     .highlight = kNoColour},
+    {.kind = bound::Entry, .column = "RegisterModemTimeout", .control = "cbModemTimeout", .value = 3,
+     .shown = numberText},
+    {.kind = bound::Entry, .column = "RegisterLogoWidth", .control = "cbLogoWidth", .value = 0, .shown = numberText},
+    {.kind = bound::Entry, .column = "RegisterCommsRetries", .control = "cbRetries", .value = 2, .shown = numberText},
+    {.kind = bound::Constant, .column = "RegisterModified", .value = 1, .saved = Saved::OnAdd},
+    {.kind = bound::Entry, .column = "RegisterCommsLog", .control = "cbCommsLog", .value = 0},
+    {.kind = bound::Text, .column = "RegisterNetName", .control = "tbNetworkName", .text = ""},
+    {.kind = bound::Text, .column = "RegisterNetPassword", .control = "tbNetworkPassword", .text = "",
+     .shown = unprotectedPassword, .stored = protectedPassword},
+    {.kind = bound::Option, .column = "RegisterTransportType", .control = "opTransport", .index = 0, .elements = 3,
+     .value = 0},
+};
 }  // namespace
 
 frCommSettings::frCommSettings() : FormInstance(QStringLiteral("frCommSettings"))
 {
     setUpWindow(*this, kWindow);
-    buildControls(*this, kControls);
+    const ControlSet controls = buildControls(*this, kControls);
     // Each parity entry carries its index as its data.
     for (int i = 0; i < 3; ++i)
         cbParity->setItemData(i, i);
@@ -166,7 +213,7 @@ frCommSettings::frCommSettings() : FormInstance(QStringLiteral("frCommSettings")
             tbRegno_Validate(Cancel);
     };
 
-    bindFields();
+    bindFields(controls);
     wireCommands();
 }
 
@@ -253,53 +300,26 @@ void frCommSettings::cbRegno_Click()
     btDeleteRegister->setEnabled(true);
 }
 
-void frCommSettings::bindFields()
+void frCommSettings::bindFields(const ControlSet& controls)
 {
-    using Field = FieldBindings::Field;
-    using Saved = FieldBindings::Saved;
-    // Register numbers are typed into tbRegno, which shows no row.
-    fields_.add(Field::text("RegisterNumber", tbRegno)
-                    .saved(Saved::OnAdd)
-                    .shownBy([](const QVariant&) {})
-                    .highlight(FieldBindings::Highlight::None));
-    fields_.add(Field::listEntry("RegType", cbRegisterType).shown(numberText).byDefault(-1));
-    fields_.add(Field::text("RegisterName", tbRegisterName).byDefault(QString()));
-    fields_.add(Field::listEntry("RegisterPort", cbPortNumber).shown(numberText).byDefault(0));
-    fields_.add(Field::listEntry("RegisterBaudRate", cbBaudRate).shown(numberText).byDefault(0));
-    // The first entry with the stored text's first character (case matters), else "Odd".
-    fields_.add(Field::listEntry("RegisterParity", cbParity)
-                    .shownBy([this](const QVariant& v) {
-                        const QString parity = NullSafeStr(v).toString();
-                        int index = 0;
-                        for (int i = 0; i < cbParity->ListCount(); ++i) {
-                            if (!parity.isEmpty() && cbParity->List(i).at(0) == parity.at(0)) {
-                                index = i;
-                                break;
-                            }
-                        }
-                        cbParity->setListIndex(index);
-                    })
-                    .byDefault(0));
-    fields_.add(Field::listEntry("RegisterDataBits", cbDataBits).shown(numberText).byDefault(0));
-    fields_.add(Field::listEntry("RegisterStopBits", cbStopBits).shown(numberText).byDefault(0));
-    // Typed as it stands on an add, but an empty number becomes Null on a change.
-    fields_.add(Field::text("RegisterModemNumber", tbModemNumber).nullWhenEmpty(Saved::OnChange).byDefault(QString()));
-    fields_.add(Field::yesNo("RegisterModemHangup", chkModemHangup)
-                    .highlight(FieldBindings::Highlight::None)
-                    .byDefault(false));
-    fields_.add(Field::listEntry("RegisterModemTimeout", cbModemTimeout).shown(numberText).byDefault(3));
-    fields_.add(Field::listEntry("RegisterLogoWidth", cbLogoWidth).shown(numberText).byDefault(0));
-    fields_.add(Field::listEntry("RegisterCommsRetries", cbRetries).shown(numberText).byDefault(2));
-    fields_.add(Field::constant("RegisterModified", true).saved(Saved::OnAdd));
-    fields_.add(Field::listEntry("RegisterCommsLog", cbCommsLog).byDefault(0));
-    fields_.add(Field::text("RegisterNetName", tbNetworkName).byDefault(QString()));
-    // The realm password is stored protected.
-    fields_.add(Field::text("RegisterNetPassword", tbNetworkPassword)
-                    .shown([](const QVariant& v) { return UnprotectRealmPassword(NullSafeStr(v).toString()); })
-                    .stored([](const QString& t) { return QVariant(ProtectRealmPassword(t)); })
-                    .byDefault(QString()));
-    fields_.add(Field::option("RegisterTransportType", {&opTransport(0), &opTransport(1), &opTransport(2)})
-                    .byDefault(0));
+    fields_.add(kFields, controls, [this](const FieldRow& row, FieldBindings::Field& f) {
+        if (row.column == std::string_view("RegisterNumber")) {
+            f.shownBy([](const QVariant&) {});
+            return;
+        }
+        // The first entry with the stored text's first character (case matters), else "Odd".
+        f.shownBy([this](const QVariant& v) {
+            const QString parity = NullSafeStr(v).toString();
+            int index = 0;
+            for (int i = 0; i < cbParity->ListCount(); ++i) {
+                if (!parity.isEmpty() && cbParity->List(i).at(0) == parity.at(0)) {
+                    index = i;
+                    break;
+                }
+            }
+            cbParity->setListIndex(index);
+        });
+    });
     fields_.highlight(&bCancelling);
 }
 

@@ -91,7 +91,7 @@ private:
     void Form_Load() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
 
-    void bindFields();
+    void bindFields(const platform::forms::ControlSet& controls);
     void wireCommands();
     void openEntry(int32_t state);
     bool newRegisterAccepted();

@@ -363,14 +363,14 @@ frmTcpConfig::frmTcpConfig() : FormInstance(QStringLiteral("frmTcpConfig"))
     cbRegno = ecr.cbRegno;
     lblRegisterName = ecr.lblRegisterName;
     lblRegisterType = ecr.lblRegisterType;
-    buildControls(*this, kControls);
+    const ControlSet controls = buildControls(*this, kControls);
     // The register frame is a kit piece: its list leads the tab order.
     setTabOrder({cbRegno, SSTabTcp});
     // The settings frames' captions blue, greyed while the frame is locked.
     for (QGroupBox* g : {fraAccrue, fraRedeem, Frame2})
         g->setStyleSheet(QStringLiteral("QGroupBox::title { color: #0000FF; } "
                                         "QGroupBox::title:disabled { color: #808080; }"));
-    bindFields();
+    bindFields(controls);
     wireEvents();
     wireCommands();
 }

@@ -177,7 +177,7 @@ private:
     void Form_Activate() override;
     void Form_QueryUnload(bool& Cancel, int UnloadMode) override;
 
-    void bindFields();
+    void bindFields(const platform::forms::ControlSet& controls);
     void wireEvents();
     void wireCommands();
     void showNoData(bool layoutFound);

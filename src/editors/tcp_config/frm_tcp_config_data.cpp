@@ -13,15 +13,13 @@
 #include "platform/vb_runtime.h"
 
 #include <cmath>
+#include <string_view>
 
 using namespace platform::forms;
-using Field = FieldBindings::Field;
 
 namespace {
 
 constexpr const char* kModule = "frmTcpConfig";
-const QString kRateZero = QStringLiteral("000.000000");
-const QString kLevelZero = QStringLiteral("0000.00");
 
 // The number a box shows, with the regional separators: blanks around it and
 // digit grouping allowed; 0 when it shows none.
@@ -34,11 +32,6 @@ double shownNumber(const QString& text)
 qlonglong whole(double d)
 {
     return qlonglong(std::nearbyint(d));  // halves to the even neighbour
-}
-
-QString plainNumber(const QVariant& v)
-{
-    return NullSafeNum(v).toString();
 }
 
 QString groupedNumber(const QVariant& v)
@@ -63,105 +56,113 @@ QVariant storedRate(const QString& text)
     return platform::vb::Format(shownNumber(text) * 1000000.0, QStringLiteral("000000000")).toLongLong();
 }
 
+constexpr const char* kRateZeroText = "000.000000";
+constexpr const char* kLevelZeroText = "0000.00";
+constexpr auto kNoColour = FieldBindings::Highlight::None;
+
+// tblTcpConfig's columns and the fields that show them, in the order a row is
+// shown: the points decimals before the levels, the interface (whose presets
+// act while editing) before what its presets set. The register name is the
+// register's, in RegisterParameters; the levels are shown and stored in the
+// points decimals.
+constexpr FieldRow kFields[] = {
+    {.kind = bound::List, .column = "GamingPointsTab", .control = "cboGamingPointsTab", .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "RegisterNumber", .control = "txtGamingRegisterName", .text = "",
+     .saved = FieldBindings::Saved::Never, .flags = fieldflag::Special},
+    {.kind = bound::List, .column = "GamingCountdownTimer", .control = "cboGamingCountdownTimer", .value = 0},
+    {.kind = bound::List, .column = "GamingServerTimeout", .control = "cboGamingServerTimeout", .value = 0},
+    {.kind = bound::List, .column = "GamingServerRedeemTimeout", .control = "cboGamingServerRedeemTimeout", .value = 0},
+    {.kind = bound::List, .column = "GamingInterface", .control = "cboGamingInterface", .value = 0},
+    {.kind = bound::List, .column = "GamingMcrTrack", .control = "cboMCRTrack", .value = 0},
+    {.kind = bound::List, .column = "UseModem", .control = "cboConnectUsing", .value = 0},
+    {.kind = bound::List, .column = "GamingModemBaudRate", .control = "cboModemBaudRate", .value = 0},
+    {.kind = bound::List, .column = "Modemretries", .control = "cboModemRetries", .value = 0},
+    {.kind = bound::List, .column = "ModemTimeout", .control = "cboModemTimeout", .value = 0},
+    {.kind = bound::List, .column = "ModemHoldoff", .control = "cboModemHoldoff", .value = 0},
+    {.kind = bound::Text, .column = "EmailRecipient", .control = "txtEmailRecipient", .text = ""},
+    {.kind = bound::Text, .column = "GamingServerAddress", .control = "txtGamingServerAddress", .text = ""},
+    {.kind = bound::Text, .column = "GamingSystemID", .control = "txtGamingSystemID", .text = "", .shown = plainNumberText,
+     .stored = storedNumber},
+    {.kind = bound::Text, .column = "GatewayAddress", .control = "txtGatewayAddress", .text = ""},
+    {.kind = bound::Text, .column = "DNSServerAddress", .control = "txtDNSServerAddress", .text = ""},
+    {.kind = bound::Text, .column = "TLogServerAddress", .control = "txtTLogServerAddress", .text = ""},
+    {.kind = bound::Text, .column = "SMTPServer", .control = "txtSMTPServer", .text = ""},
+    {.kind = bound::Text, .column = "ISPPassword", .control = "txtISPPassword", .text = ""},
+    {.kind = bound::Text, .column = "ISPUserName", .control = "txtISPUserName", .text = ""},
+    {.kind = bound::Text, .column = "ISPPhoneNumber", .control = "txtISPPhoneNumber", .text = ""},
+    {.kind = bound::Text, .column = "GamingServerPort", .control = "txtGamingServerPort", .text = "", .shown = plainNumberText,
+     .stored = storedNumber},
+    {.kind = bound::Text, .column = "GamingTransIdLow", .control = "txtGamingTransIdLow", .text = "0", .shown = groupedNumber,
+     .stored = storedNumber},
+    {.kind = bound::Text, .column = "GamingTransIdHigh", .control = "txtGamingTransIdHigh", .text = "0", .shown = groupedNumber,
+     .stored = storedNumber},
+    {.kind = bound::Text, .column = "GamingTransIdCurrent", .control = "txtGamingTransIdCurrent", .text = "0", .shown = groupedNumber,
+     .stored = storedNumber},
+    {.kind = bound::List, .column = "GamingAccrueAcc", .control = "cboGamingAccrueAcc", .value = 0},
+    {.kind = bound::Text, .column = "GamingAccrueConv", .control = "txtGamingAccrueConv", .text = kRateZeroText,
+     .shown = rateText, .stored = storedRate},
+    {.kind = bound::Text, .column = "GamingComputaGameReConvertRate", .control = "txtGamingComputaGameReConvertRate", .text = kRateZeroText,
+     .shown = rateText, .stored = storedRate},
+    {.kind = bound::List, .column = "GamingAccrueRounding", .control = "cboGamingAccrueRounding", .value = 2},
+    {.kind = bound::Text, .column = "GamingAccrueMinLevel", .control = "txtGamingAccrueMinLevel", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "GamingAccrueMaxLevel", .control = "txtGamingAccrueMaxLevel", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "GamingAccrueMultiple", .control = "txtGamingAccrueMultiple", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::List, .column = "GamingRedeemAcc", .control = "cboGamingRedeemAcc", .value = 0},
+    {.kind = bound::Text, .column = "GamingRedeemConv", .control = "txtGamingRedeemConv", .text = kRateZeroText,
+     .shown = rateText, .stored = storedRate},
+    {.kind = bound::List, .column = "GamingRedeemRounding", .control = "cboGamingRedeemRounding", .value = 0},
+    {.kind = bound::Text, .column = "GamingRedeemMinLevel", .control = "txtGamingRedeemMinLevel", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "GamingRedeemMaxLevel", .control = "txtGamingRedeemMaxLevel", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "GamingRedeemMultiple", .control = "txtGamingRedeemMultiple", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::YesNo, .column = "TLogSendingEnabled", .control = "chkTLogSendingEnabled", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingVoidsRedeem", .control = "chkGamingAllowVoids", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingRefundsRedeem", .control = "chkGamingAllowRefunds", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingManualCardEntryMGR", .control = "chkAllowManualCardEntryMGRmode", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingManualCardEntryVOID", .control = "chkAllowManualCardEntryVOIDmode", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingPreCheckPoints", .control = "chkGamingPreCheckPoints", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingAllowPPtsOnServerTimeout", .control = "chkGamingAllowPPtsOnServerTimeout", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingSuppressErrorOnServerTimeout", .control = "chkGamingSuppressErrorOnServerTimeout", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingManualCardEntryREG", .control = "chkAllowManualCardEntryREGmode", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingPPtsOnManualCardEntryREG", .control = "chkAllowPPtsOnManualCardEntryREGmode", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingDisallowPartVisaTend", .control = "chkDisallowPartVisaTend", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingDisallowPartPPts", .control = "chkGamingDisallowPartPPts", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingRestrictPPtsToAccruePoints", .control = "chkGamingRestrictPPtsToAccruePoints", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingRestrictPPtsToOncePerTransaction", .control = "chkGamingRestrictPPtsToOncePerTransaction", .value = 0, .highlight = kNoColour},
+    {.kind = bound::List, .column = "GamingMemberPriceLevel", .control = "cboGamingMemberPricelevel", .value = 1},
+    {.kind = bound::List, .column = "GamingPointsCalc", .control = "cboGamingPointsCalc", .value = 0},
+    {.kind = bound::List, .column = "GamingCardDigitsToDisplay", .control = "cboGamingCardDigitsToDisplay", .value = 0},
+    {.kind = bound::List, .column = "GamingPosnEqualSign", .control = "cboGamingPosnEqualSign", .value = 0},
+};
+
 }  // namespace
 
-void frmTcpConfig::bindFields()
+void frmTcpConfig::bindFields(const ControlSet& controls)
 {
-    auto level = [this](const QString& column, TextBox* box) {
-        return Field::text(column, box)
-            .shown([this](const QVariant& v) {
-                int32_t n = 0;
-                return dispNum(toInt32HalfEven(NullSafeNum(v), n) ? n : 0);
-            })
-            .stored([this](const QString& t) { return QVariant(whole(shownNumber(t) * entryDivisor)); })
-            .byDefault(kLevelZero);
-    };
-    auto number = [](const QString& column, TextBox* box, const QString& reset) {
-        return Field::text(column, box).shown(plainNumber).stored(storedNumber).byDefault(reset);
-    };
-    auto grouped = [](const QString& column, TextBox* box) {
-        return Field::text(column, box).shown(groupedNumber).stored(storedNumber).byDefault(QStringLiteral("0"));
-    };
-    auto rate = [](const QString& column, TextBox* box) {
-        return Field::text(column, box).shown(rateText).stored(storedRate).byDefault(kRateZero);
-    };
-    auto text = [](const QString& column, TextBox* box) { return Field::text(column, box).byDefault(QString()); };
-    auto list = [](const QString& column, ComboBox* box, int reset = 0) {
-        return Field::listPosition(column, box).byDefault(reset);
-    };
-    auto flag = [](const QString& column, CheckBox* box) {
-        return Field::yesNo(column, box).byDefault(false).highlight(FieldBindings::Highlight::None);
-    };
-
-    // In the order a row is shown: the points decimals before the levels, the
-    // interface (whose presets act while editing) before what its presets set.
-    fields_.add(Field::listPosition(QStringLiteral("GamingPointsTab"), cboGamingPointsTab).shownBy([this](const QVariant& v) {
-        cboGamingPointsTab->setListIndex(NullSafeListIndex(v, cboGamingPointsTab->ListCount(), 0));
-        SetEntryDivisor();
-    }));
-    // The name is the register's, in RegisterParameters.
-    fields_.add(Field::text(QStringLiteral("RegisterNumber"), txtGamingRegisterName)
-                    .shownBy([this](const QVariant& v) {
-                        txtGamingRegisterName->setText(GetRegisterName(this, true, NullSafeStr(v).toString()));
-                    })
-                    .saved(FieldBindings::Saved::Never)
-                    .byDefault(QString()));
-    fields_.add(list(QStringLiteral("GamingCountdownTimer"), cboGamingCountdownTimer));
-    fields_.add(list(QStringLiteral("GamingServerTimeout"), cboGamingServerTimeout));
-    fields_.add(list(QStringLiteral("GamingServerRedeemTimeout"), cboGamingServerRedeemTimeout));
-    fields_.add(list(QStringLiteral("GamingInterface"), cboGamingInterface));
-    fields_.add(list(QStringLiteral("GamingMcrTrack"), cboMCRTrack));
-    fields_.add(list(QStringLiteral("UseModem"), cboConnectUsing));
-    fields_.add(list(QStringLiteral("GamingModemBaudRate"), cboModemBaudRate));
-    fields_.add(list(QStringLiteral("Modemretries"), cboModemRetries));
-    fields_.add(list(QStringLiteral("ModemTimeout"), cboModemTimeout));
-    fields_.add(list(QStringLiteral("ModemHoldoff"), cboModemHoldoff));
-    fields_.add(text(QStringLiteral("EmailRecipient"), txtEmailRecipient));
-    fields_.add(text(QStringLiteral("GamingServerAddress"), txtGamingServerAddress));
-    fields_.add(number(QStringLiteral("GamingSystemID"), txtGamingSystemID, QString()));
-    fields_.add(text(QStringLiteral("GatewayAddress"), txtGatewayAddress));
-    fields_.add(text(QStringLiteral("DNSServerAddress"), txtDNSServerAddress));
-    fields_.add(text(QStringLiteral("TLogServerAddress"), txtTLogServerAddress));
-    fields_.add(text(QStringLiteral("SMTPServer"), txtSMTPServer));
-    fields_.add(text(QStringLiteral("ISPPassword"), txtISPPassword));
-    fields_.add(text(QStringLiteral("ISPUserName"), txtISPUserName));
-    fields_.add(text(QStringLiteral("ISPPhoneNumber"), txtISPPhoneNumber));
-    fields_.add(number(QStringLiteral("GamingServerPort"), txtGamingServerPort, QString()));
-    fields_.add(grouped(QStringLiteral("GamingTransIdLow"), txtGamingTransIdLow));
-    fields_.add(grouped(QStringLiteral("GamingTransIdHigh"), txtGamingTransIdHigh));
-    fields_.add(grouped(QStringLiteral("GamingTransIdCurrent"), txtGamingTransIdCurrent));
-    fields_.add(list(QStringLiteral("GamingAccrueAcc"), cboGamingAccrueAcc));
-    fields_.add(rate(QStringLiteral("GamingAccrueConv"), txtGamingAccrueConv));
-    fields_.add(rate(QStringLiteral("GamingComputaGameReConvertRate"), txtGamingComputaGameReConvertRate));
-    fields_.add(list(QStringLiteral("GamingAccrueRounding"), cboGamingAccrueRounding, 2));
-    fields_.add(level(QStringLiteral("GamingAccrueMinLevel"), txtGamingAccrueMinLevel));
-    fields_.add(level(QStringLiteral("GamingAccrueMaxLevel"), txtGamingAccrueMaxLevel));
-    fields_.add(level(QStringLiteral("GamingAccrueMultiple"), txtGamingAccrueMultiple));
-    fields_.add(list(QStringLiteral("GamingRedeemAcc"), cboGamingRedeemAcc));
-    fields_.add(rate(QStringLiteral("GamingRedeemConv"), txtGamingRedeemConv));
-    fields_.add(list(QStringLiteral("GamingRedeemRounding"), cboGamingRedeemRounding));
-    fields_.add(level(QStringLiteral("GamingRedeemMinLevel"), txtGamingRedeemMinLevel));
-    fields_.add(level(QStringLiteral("GamingRedeemMaxLevel"), txtGamingRedeemMaxLevel));
-    fields_.add(level(QStringLiteral("GamingRedeemMultiple"), txtGamingRedeemMultiple));
-    fields_.add(flag(QStringLiteral("TLogSendingEnabled"), chkTLogSendingEnabled));
-    fields_.add(flag(QStringLiteral("GamingVoidsRedeem"), chkGamingAllowVoids));
-    fields_.add(flag(QStringLiteral("GamingRefundsRedeem"), chkGamingAllowRefunds));
-    fields_.add(flag(QStringLiteral("GamingManualCardEntryMGR"), chkAllowManualCardEntryMGRmode));
-    fields_.add(flag(QStringLiteral("GamingManualCardEntryVOID"), chkAllowManualCardEntryVOIDmode));
-    fields_.add(flag(QStringLiteral("GamingPreCheckPoints"), chkGamingPreCheckPoints));
-    fields_.add(flag(QStringLiteral("GamingAllowPPtsOnServerTimeout"), chkGamingAllowPPtsOnServerTimeout));
-    fields_.add(flag(QStringLiteral("GamingSuppressErrorOnServerTimeout"), chkGamingSuppressErrorOnServerTimeout));
-    fields_.add(flag(QStringLiteral("GamingManualCardEntryREG"), chkAllowManualCardEntryREGmode));
-    fields_.add(flag(QStringLiteral("GamingPPtsOnManualCardEntryREG"), chkAllowPPtsOnManualCardEntryREGmode));
-    fields_.add(flag(QStringLiteral("GamingDisallowPartVisaTend"), chkDisallowPartVisaTend));
-    fields_.add(flag(QStringLiteral("GamingDisallowPartPPts"), chkGamingDisallowPartPPts));
-    fields_.add(flag(QStringLiteral("GamingRestrictPPtsToAccruePoints"), chkGamingRestrictPPtsToAccruePoints));
-    fields_.add(
-        flag(QStringLiteral("GamingRestrictPPtsToOncePerTransaction"), chkGamingRestrictPPtsToOncePerTransaction));
-    fields_.add(list(QStringLiteral("GamingMemberPriceLevel"), cboGamingMemberPricelevel, 1));
-    fields_.add(list(QStringLiteral("GamingPointsCalc"), cboGamingPointsCalc));
-    fields_.add(list(QStringLiteral("GamingCardDigitsToDisplay"), cboGamingCardDigitsToDisplay));
-    fields_.add(list(QStringLiteral("GamingPosnEqualSign"), cboGamingPosnEqualSign));
+    fields_.add(kFields, controls, [this](const FieldRow& row, FieldBindings::Field& f) {
+        const std::string_view column = row.column;
+        if (column == "GamingPointsTab") {
+            f.shownBy([this](const QVariant& v) {
+                cboGamingPointsTab->setListIndex(NullSafeListIndex(v, cboGamingPointsTab->ListCount(), 0));
+                SetEntryDivisor();
+            });
+        } else if (column == "RegisterNumber") {
+            f.shownBy([this](const QVariant& v) {
+                txtGamingRegisterName->setText(GetRegisterName(this, true, NullSafeStr(v).toString()));
+            });
+        } else {
+            // A level in the points decimals.
+            f.shown([this](const QVariant& v) {
+                 int32_t n = 0;
+                 return dispNum(toInt32HalfEven(NullSafeNum(v), n) ? n : 0);
+             }).stored([this](const QString& t) { return QVariant(whole(shownNumber(t) * entryDivisor)); });
+        }
+    });
 }
 
 void frmTcpConfig::Primary2Text(platform::dao::RecordsetPtr& rs)

@@ -105,6 +105,18 @@ void Connection::writeTriggersNow(const QString& tableName)
         return;
     const TableMeta t = *tp;
     dropTriggersOf(t.name);
+    writeCheckTriggers(t);
+    writeYesNoTriggers(t);
+    writeDefaultTriggers(t);
+    writeCounterTriggers(t);
+    writeRelatedRowTriggers(t);
+    changedOther();
+}
+
+// Required fields, empty texts, lengths and ranges, required index fields and
+// the rows a relation needs on the primary side.
+void Connection::writeCheckTriggers(const TableMeta& t)
+{
     const QString q = quoteId(t.name);
     // An insert meets every check; an update meets them only when it sets a column
     // some check reads (UPDATE OF), so a statement that sets only other columns runs
@@ -154,23 +166,28 @@ void Connection::writeTriggersNow(const QString& tableName)
             if (!checked.contains(r.foreignFields[i], Qt::CaseInsensitive))
                 checked << r.foreignFields[i];
     }
-    if (!conds.isEmpty()) {
-        QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)")
-                           .arg(conds.join(QStringLiteral(") OR (")));
-        for (int i = 0; i < conds.size(); ++i)
-            body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
-        body += QStringLiteral(" END;");
-        QStringList of;
-        for (const auto& c : checked)
-            of << quoteId(c);
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
-                 .arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %4 ON %2 BEGIN %3 END")
-                 .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":of")), q, body,
-                      of.join(QStringLiteral(", "))));
-    }
-    // Yes/No is kept as -1/0 whatever a statement wrote; a new row's Yes/No is never Null
-    // (No, or the column's default), as the engine had it
+    if (conds.isEmpty())
+        return;
+    QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)")
+                       .arg(conds.join(QStringLiteral(") OR (")));
+    for (int i = 0; i < conds.size(); ++i)
+        body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
+    body += QStringLiteral(" END;");
+    QStringList of;
+    for (const auto& c : checked)
+        of << quoteId(c);
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
+             .arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %4 ON %2 BEGIN %3 END")
+             .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":of")), q, body,
+                  of.join(QStringLiteral(", "))));
+}
+
+// Yes/No is kept as -1/0 whatever a statement wrote; a new row's Yes/No is never Null
+// (No, or the column's default), as the engine had it.
+void Connection::writeYesNoTriggers(const TableMeta& t)
+{
+    const QString q = quoteId(t.name);
     QStringList boolCols, boolFix, boolNew, boolNewFix, boolNames;
     for (const auto& c : t.cols)
         if (c.type == dbBoolean) {
@@ -190,75 +207,86 @@ void Connection::writeTriggersNow(const QString& tableName)
             boolNewFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN %2 WHEN %1 <> 0 THEN -1 ELSE 0 END")
                               .arg(quoteId(c.name), dflt);
         }
-    if (!boolCols.isEmpty()) {
+    if (boolCols.isEmpty())
+        return;
+    exec(QStringLiteral(
+             "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
+             .arg(quoteId(QStringLiteral("orv_yn:INSERT:") + t.name), q, boolNew.join(QStringLiteral(" OR ")),
+                  boolNewFix.join(QStringLiteral(", "))));
+    // an update puts right the Yes/No columns when it sets one of them
+    QStringList of;
+    for (const auto& n : boolNames)
+        of << quoteId(n);
+    exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %5 ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = "
+                        "NEW.rowid; END")
+             .arg(quoteId(QStringLiteral("orv_yn:UPDATE:") + t.name + QStringLiteral(":of")), q,
+                  boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", ")),
+                  of.join(QStringLiteral(", "))));
+}
+
+// A default given after the column was made (SQLite keeps the one the column was
+// made with): a new row without a value gets it.
+void Connection::writeDefaultTriggers(const TableMeta& t)
+{
+    QStringList conds, sets;
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
+    bindValue(st, 1, t.name);
+    QSet<QString> withDefault;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_column_type(st, 1) != SQLITE_NULL)
+            withDefault.insert(str(st, 0).toLower());
+    sqlite3_reset(st);
+    for (const auto& c : t.cols) {
+        if (c.type == dbBoolean || isNull(c.defaultValue) || withDefault.contains(c.name.toLower()) ||
+            (c.attributes & dbAutoIncrField))
+            continue;
+        QVariant v;
+        try {
+            v = convertForColumn(c.defaultValue, c.type, 0, c.name);
+        } catch (const RuntimeError&) {
+            continue;
+        }
+        const bool num = v.typeId() != QMetaType::QString;
+        conds << QStringLiteral("NEW.%1 IS NULL").arg(quoteId(c.name));
+        sets
+            << QStringLiteral("%1 = ifnull(%1, %2)").arg(quoteId(c.name), num ? v.toString() : quoteText(v.toString()));
+    }
+    if (!conds.isEmpty())
         exec(QStringLiteral(
                  "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
-                 .arg(quoteId(QStringLiteral("orv_yn:INSERT:") + t.name), q, boolNew.join(QStringLiteral(" OR ")),
-                      boolNewFix.join(QStringLiteral(", "))));
-        // an update puts right the Yes/No columns when it sets one of them
-        QStringList of;
-        for (const auto& n : boolNames)
-            of << quoteId(n);
-        exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %5 ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = "
-                            "NEW.rowid; END")
-                 .arg(quoteId(QStringLiteral("orv_yn:UPDATE:") + t.name + QStringLiteral(":of")), q,
-                      boolCols.join(QStringLiteral(" OR ")), boolFix.join(QStringLiteral(", ")),
-                      of.join(QStringLiteral(", "))));
-    }
-    // a default given after the column was made (SQLite keeps the one the column was made
-    // with): a new row without a value gets it
-    {
-        QStringList conds, sets;
-        sqlite3_stmt* st = prepare(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info(?)"));
-        bindValue(st, 1, t.name);
-        QSet<QString> withDefault;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            if (sqlite3_column_type(st, 1) != SQLITE_NULL)
-                withDefault.insert(str(st, 0).toLower());
-        sqlite3_reset(st);
-        for (const auto& c : t.cols) {
-            if (c.type == dbBoolean || isNull(c.defaultValue) || withDefault.contains(c.name.toLower()) ||
-                (c.attributes & dbAutoIncrField))
-                continue;
-            QVariant v;
-            try {
-                v = convertForColumn(c.defaultValue, c.type, 0, c.name);
-            } catch (const RuntimeError&) {
-                continue;
-            }
-            const bool num = v.typeId() != QMetaType::QString;
-            conds << QStringLiteral("NEW.%1 IS NULL").arg(quoteId(c.name));
-            sets << QStringLiteral("%1 = ifnull(%1, %2)")
-                        .arg(quoteId(c.name), num ? v.toString() : quoteText(v.toString()));
-        }
-        if (!conds.isEmpty())
-            exec(QStringLiteral(
-                     "CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE rowid = NEW.rowid; END")
-                     .arg(quoteId(QStringLiteral("orv_df:") + t.name), q, conds.join(QStringLiteral(" OR ")),
-                          sets.join(QStringLiteral(", "))));
-    }
-    // counters added after the table was made
+                 .arg(quoteId(QStringLiteral("orv_df:") + t.name), quoteId(t.name), conds.join(QStringLiteral(" OR ")),
+                      sets.join(QStringLiteral(", "))));
+}
+
+// Counters added after the table was made (not the rowid's alias).
+void Connection::writeCounterTriggers(const TableMeta& t)
+{
+    const QString q = quoteId(t.name);
     for (const auto& c : t.cols) {
         if (!(c.attributes & dbAutoIncrField))
             continue;
         bool alias = false;
-        {
-            sqlite3_stmt* st =
-                prepare(QStringLiteral("SELECT pk, type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
-            bindValue(st, 1, t.name);
-            bindValue(st, 2, c.name);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                alias = sqlite3_column_int(st, 0) == 1 &&
-                    str(st, 1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-            sqlite3_reset(st);
-        }
+        sqlite3_stmt* st =
+            prepare(QStringLiteral("SELECT pk, type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"));
+        bindValue(st, 1, t.name);
+        bindValue(st, 2, c.name);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            alias = sqlite3_column_int(st, 0) == 1 &&
+                str(st, 1).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        sqlite3_reset(st);
         if (alias)
             continue;
         exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN NEW.%3 IS NULL BEGIN UPDATE %2 SET %3 = (SELECT "
                             "ifnull(max(%3), 0) + 1 FROM %2) WHERE rowid = NEW.rowid; END")
                  .arg(quoteId(QStringLiteral("orv_ai:") + t.name + QLatin1Char(':') + c.name), q, quoteId(c.name)));
     }
-    // related rows of this table as the primary side
+}
+
+// The related rows of this table as the primary side: deleted or changed with
+// it (cascades), or keeping it from a delete or a change of its key.
+void Connection::writeRelatedRowTriggers(const TableMeta& t)
+{
+    const QString q = quoteId(t.name);
     for (const auto& r : relations) {
         if (r.table.compare(t.name, Qt::CaseInsensitive) != 0 || (r.attributes & dbRelationDontEnforce))
             continue;
@@ -291,7 +319,6 @@ void Connection::writeTriggersNow(const QString& tableName)
                           quoteText(QStringLiteral("orv:3200:") + r.foreignTable), changed.join(QStringLiteral(" OR ")),
                           of.join(QStringLiteral(", "))));
     }
-    changedOther();
 }
 
 }  // namespace platform::dao::detail

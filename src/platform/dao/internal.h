@@ -224,6 +224,12 @@ struct Connection {
     void ensureMetaTables();
     void writeTriggers(const QString& table);  // deferred: see flushTriggers
     void writeTriggersNow(const QString& table);
+    // The trigger kinds writeTriggersNow writes, one function a kind.
+    void writeCheckTriggers(const TableMeta& t);
+    void writeYesNoTriggers(const TableMeta& t);
+    void writeDefaultTriggers(const TableMeta& t);
+    void writeCounterTriggers(const TableMeta& t);
+    void writeRelatedRowTriggers(const TableMeta& t);
     void dropTriggersOf(const QString& table);
     void setTriggersAside(const QString& table);  // before an ALTER
     void rebuildViews();

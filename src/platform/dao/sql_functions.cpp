@@ -153,250 +153,351 @@ static void resultVariant(sqlite3_context* c, const QVariant& v)
         resultText(c, v.toString());
 }
 
+// ---- the functions ---------------------------------------------------------------------
+
+namespace {
+
+using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+void jetCat(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    QString s;
+    bool all = true;
+    for (int i = 0; i < n; ++i) {
+        if (sqlite3_value_type(a[i]) != SQLITE_NULL)
+            all = false;
+        s += argText(a[i]);
+    }
+    if (all)
+        sqlite3_result_null(c);
+    else
+        resultText(c, s);
+}
+
+void jetLeft(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_null(c);
+    resultText(c, argText(a[0]).left(qMax(0, int(numberOf(a[1])))));
+}
+
+void jetRight(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_null(c);
+    resultText(c, argText(a[0]).right(qMax(0, int(numberOf(a[1])))));
+}
+
+void jetMid(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL)
+        return sqlite3_result_null(c);
+    const int start = int(numberOf(a[1]));
+    if (start < 1)
+        return sqlite3_result_error(c, "Invalid procedure call or argument", -1);
+    const QString s = argText(a[0]);
+    resultText(c, n > 2 ? s.mid(start - 1, qMax(0, int(numberOf(a[2])))) : s.mid(start - 1));
+}
+
+void jetLen(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_null(c);
+    sqlite3_result_int(c, int(argText(a[0]).size()));
+}
+
+void jetVal(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_error(c, "Invalid use of Null", -1);
+    const double d = platform::vb::Val(argText(a[0]));
+    if (d == std::floor(d) && std::fabs(d) < 9e15)
+        sqlite3_result_int64(c, qint64(d));
+    else
+        sqlite3_result_double(c, d);
+}
+
+void jetNz(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) != SQLITE_NULL)
+        return sqlite3_result_value(c, a[0]);
+    if (n > 1)
+        return sqlite3_result_value(c, a[1]);
+    sqlite3_result_text(c, "", 0, SQLITE_STATIC);
+}
+
+void jetIif(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const bool t = sqlite3_value_type(a[0]) != SQLITE_NULL && numberOf(a[0]) != 0;
+    sqlite3_result_value(c, t ? a[1] : a[2]);
+}
+
+void jetFormatOf(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL)
+        return sqlite3_result_null(c);
+    QVariant v = valueOf(a[0]);
+    if (v.typeId() == QMetaType::QString) {
+        const QByteArray u = v.toString().toUtf8();
+        if (u.size() >= 10 && u[4] == '-' && u[7] == '-') {
+            const QDateTime dt = dateFromStorage(u.constData(), int(u.size()));
+            if (dt.isValid())
+                v = dt;
+        }
+    }
+    resultText(c, n > 1 ? jetFormat(v, argText(a[1])) : argText(a[0]));
+}
+
+void jetCStr(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_error(c, "Invalid use of Null", -1);
+    resultText(c, argText(a[0]));
+}
+
+// Trim, LTrim and RTrim: Null stays Null.
+template <QString (*trim)(const QString&)>
+void jetTrimmed(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_null(c);
+    resultText(c, trim(argText(a[0])));
+}
+
+// Int and Fix: Null stays Null.
+template <double (*round)(double)>
+void jetRounded(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_null(c);
+    sqlite3_result_double(c, round(numberOf(a[0])));
+}
+
+double floorOf(double d)
+{
+    return std::floor(d);
+}
+
+double truncOf(double d)
+{
+    return std::trunc(d);
+}
+
+// CInt and CLng: halves to the even neighbour, Overflow outside the type's range.
+template <qint64 lo, qint64 hi>
+void jetWhole(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_error(c, "Invalid use of Null", -1);
+    bool ok;
+    const double d = std::nearbyint(numberOf(a[0], &ok));
+    if (!ok)
+        return sqlite3_result_error(c, "Type mismatch", -1);
+    if (d < double(lo) || d > double(hi))
+        return sqlite3_result_error(c, "Overflow", -1);
+    sqlite3_result_int64(c, qint64(d));
+}
+
+void jetCDbl(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_error(c, "Invalid use of Null", -1);
+    bool ok;
+    const double d = numberOf(a[0], &ok);
+    if (!ok)
+        return sqlite3_result_error(c, "Type mismatch", -1);
+    sqlite3_result_double(c, d);
+}
+
+void jetCCur(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_error(c, "Invalid use of Null", -1);
+    const double d = numberOf(a[0]);
+    if (!(std::fabs(d) <= 922337203685477.0))
+        return sqlite3_result_error(c, "Overflow", -1);
+    sqlite3_result_double(c, Currency::fromDouble(d).toDouble());
+}
+
+void jetStr(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (anyNull(n, a))
+        return sqlite3_result_null(c);
+    const double d = numberOf(a[0]);
+    const QString s = argText(a[0]);
+    resultText(c, d >= 0 ? QLatin1Char(' ') + s : s);
+}
+
+void jetChr(sqlite3_context* c, int, sqlite3_value** a)
+{
+    resultText(c, QString(QChar(char16_t(numberOf(a[0])))));
+}
+
+void jetAsc(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString s = argText(a[0]);
+    if (s.isEmpty())
+        return sqlite3_result_error(c, "Invalid procedure call or argument", -1);
+    sqlite3_result_int(c, s[0].unicode());
+}
+
+void jetInStr(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    int start = 1, k = 0;
+    if (n == 3) {
+        start = int(numberOf(a[0]));
+        k = 1;
+    }
+    if (sqlite3_value_type(a[k]) == SQLITE_NULL || sqlite3_value_type(a[k + 1]) == SQLITE_NULL)
+        return sqlite3_result_null(c);
+    sqlite3_result_int(c, int(argText(a[k]).indexOf(argText(a[k + 1]), start - 1, Qt::CaseInsensitive)) + 1);
+}
+
+void jetNow(sqlite3_context* c, int, sqlite3_value**)
+{
+    resultText(c, dateToStorage(QDateTime::currentDateTime()));
+}
+
+void jetDate(sqlite3_context* c, int, sqlite3_value**)
+{
+    resultText(c, dateToStorage(QDateTime(QDate::currentDate(), QTime(0, 0))));
+}
+
+// Year, Month and Day of a value the engine reads as a date; else Null.
+enum class DatePart { Year, Month, Day };
+
+template <DatePart part>
+void jetDatePart(sqlite3_context* c, int, sqlite3_value** a)
+{
+    QDateTime dt;
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || !toDateTime(valueOf(a[0]), &dt))
+        return sqlite3_result_null(c);
+    const QDate d = dt.date();
+    sqlite3_result_int(c, part == DatePart::Year ? d.year() : part == DatePart::Month ? d.month() : d.day());
+}
+
+void jetIsNull(sqlite3_context* c, int, sqlite3_value** a)
+{
+    sqlite3_result_int(c, sqlite3_value_type(a[0]) == SQLITE_NULL ? -1 : 0);
+}
+
+void jetSpace(sqlite3_context* c, int, sqlite3_value** a)
+{
+    resultText(c, QString(qMax(0, int(numberOf(a[0]))), QLatin1Char(' ')));
+}
+
+void jetString(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString s = argText(a[1]);
+    resultText(c, QString(qMax(0, int(numberOf(a[0]))), s.isEmpty() ? QLatin1Char(' ') : s[0]));
+}
+
+// LIKE with the engine's wildcards.
+void jetLikeOf(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL)
+        return sqlite3_result_null(c);
+    bool m = false;
+    jetLike(argText(a[0]), argText(a[1]), &m);
+    sqlite3_result_int(c, m ? 1 : 0);
+}
+
+// First and Last: the group's first value, or its last.
+template <bool last>
+void firstLastStep(sqlite3_context* c, int, sqlite3_value** a)
+{
+    auto* st = static_cast<FirstLast**>(sqlite3_aggregate_context(c, sizeof(FirstLast*)));
+    if (!*st)
+        *st = new FirstLast;
+    if (!(*st)->set || last) {
+        (*st)->v = valueOf(a[0]);
+        (*st)->set = true;
+    }
+}
+
+void firstLastFinal(sqlite3_context* c)
+{
+    auto* st = static_cast<FirstLast**>(sqlite3_aggregate_context(c, 0));
+    if (!st || !*st)
+        return sqlite3_result_null(c);
+    resultVariant(c, (*st)->v);
+    delete *st;
+}
+
+// Strict: failing rows raise; otherwise they are skipped (Execute without dbFailOnError).
+void orvStrict(sqlite3_context* c, int, sqlite3_value**)
+{
+    sqlite3_result_int(c, *static_cast<bool*>(sqlite3_user_data(c)) ? 1 : 0);
+}
+
+struct SqlFunction {
+    const char* name;
+    int arguments;  // -1: any number
+    Fn function;
+    // The same arguments give the same result (not so for the clock).
+    bool deterministic = true;
+};
+
+constexpr SqlFunction kFunctions[] = {
+    {"jet_cat", -1, jetCat},
+    {"jet_left", 2, jetLeft},
+    {"jet_right", 2, jetRight},
+    {"jet_mid", 2, jetMid},
+    {"jet_mid", 3, jetMid},
+    {"jet_len", 1, jetLen},
+    {"jet_val", 1, jetVal},
+    {"jet_nz", 1, jetNz},
+    {"jet_nz", 2, jetNz},
+    {"jet_iif", 3, jetIif},
+    {"jet_format", 1, jetFormatOf},
+    {"jet_format", 2, jetFormatOf},
+    {"jet_cstr", 1, jetCStr},
+    {"jet_trim", 1, jetTrimmed<platform::vb::Trim>},
+    {"jet_ltrim", 1, jetTrimmed<platform::vb::LTrim>},
+    {"jet_rtrim", 1, jetTrimmed<platform::vb::RTrim>},
+    {"jet_int", 1, jetRounded<floorOf>},
+    {"jet_fix", 1, jetRounded<truncOf>},
+    {"jet_cint", 1, jetWhole<-32768, 32767>},
+    {"jet_clng", 1, jetWhole<-2147483648LL, 2147483647>},
+    {"jet_cdbl", 1, jetCDbl},
+    {"jet_ccur", 1, jetCCur},
+    {"jet_str", 1, jetStr},
+    {"jet_chr", 1, jetChr},
+    {"jet_asc", 1, jetAsc},
+    {"jet_instr", 2, jetInStr},
+    {"jet_instr", 3, jetInStr},
+    {"jet_now", 0, jetNow, false},
+    {"jet_date", 0, jetDate, false},
+    {"jet_year", 1, jetDatePart<DatePart::Year>},
+    {"jet_month", 1, jetDatePart<DatePart::Month>},
+    {"jet_day", 1, jetDatePart<DatePart::Day>},
+    {"jet_isnull", 1, jetIsNull},
+    {"jet_space", 1, jetSpace},
+    {"jet_string", 2, jetString},
+    {"like", 2, jetLikeOf},
+    {"like", 3, jetLikeOf},
+};
+
+struct SqlAggregate {
+    const char* name;
+    Fn step;
+};
+
+constexpr SqlAggregate kAggregates[] = {
+    {"jet_first", firstLastStep<false>},
+    {"jet_last", firstLastStep<true>},
+};
+
+}  // namespace
+
 void registerFunctions(sqlite3* db, bool* strict)
 {
-    using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
-    auto reg = [db](const char* name, int n, Fn f) {
-        sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr,
-                                   nullptr);
-    };
-    reg("jet_cat", -1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        QString s;
-        bool all = true;
-        for (int i = 0; i < n; ++i) {
-            if (sqlite3_value_type(a[i]) != SQLITE_NULL)
-                all = false;
-            s += argText(a[i]);
-        }
-        if (all)
-            sqlite3_result_null(c);
-        else
-            resultText(c, s);
-    });
-    reg("jet_left", 2, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        resultText(c, argText(a[0]).left(qMax(0, int(numberOf(a[1])))));
-    });
-    reg("jet_right", 2, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        resultText(c, argText(a[0]).right(qMax(0, int(numberOf(a[1])))));
-    });
-    auto mid = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (sqlite3_value_type(a[0]) == SQLITE_NULL)
-            return sqlite3_result_null(c);
-        const int start = int(numberOf(a[1]));
-        if (start < 1)
-            return sqlite3_result_error(c, "Invalid procedure call or argument", -1);
-        const QString s = argText(a[0]);
-        resultText(c, n > 2 ? s.mid(start - 1, qMax(0, int(numberOf(a[2])))) : s.mid(start - 1));
-    };
-    reg("jet_mid", 2, mid);
-    reg("jet_mid", 3, mid);
-    reg("jet_len", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        sqlite3_result_int(c, int(argText(a[0]).size()));
-    });
-    reg("jet_val", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_error(c, "Invalid use of Null", -1);
-        const double d = platform::vb::Val(argText(a[0]));
-        if (d == std::floor(d) && std::fabs(d) < 9e15)
-            sqlite3_result_int64(c, qint64(d));
-        else
-            sqlite3_result_double(c, d);
-    });
-    auto nz = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (sqlite3_value_type(a[0]) != SQLITE_NULL)
-            return sqlite3_result_value(c, a[0]);
-        if (n > 1)
-            return sqlite3_result_value(c, a[1]);
-        sqlite3_result_text(c, "", 0, SQLITE_STATIC);
-    };
-    reg("jet_nz", 1, nz);
-    reg("jet_nz", 2, nz);
-    reg("jet_iif", 3, [](sqlite3_context* c, int, sqlite3_value** a) {
-        const bool t = sqlite3_value_type(a[0]) != SQLITE_NULL && numberOf(a[0]) != 0;
-        sqlite3_result_value(c, t ? a[1] : a[2]);
-    });
-    auto format = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (sqlite3_value_type(a[0]) == SQLITE_NULL)
-            return sqlite3_result_null(c);
-        QVariant v = valueOf(a[0]);
-        if (v.typeId() == QMetaType::QString) {
-            const QByteArray u = v.toString().toUtf8();
-            if (u.size() >= 10 && u[4] == '-' && u[7] == '-') {
-                const QDateTime dt = dateFromStorage(u.constData(), int(u.size()));
-                if (dt.isValid())
-                    v = dt;
-            }
-        }
-        resultText(c, n > 1 ? jetFormat(v, argText(a[1])) : argText(a[0]));
-    };
-    reg("jet_format", 1, format);
-    reg("jet_format", 2, format);
-    reg("jet_cstr", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_error(c, "Invalid use of Null", -1);
-        resultText(c, argText(a[0]));
-    });
-    reg("jet_trim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        resultText(c, platform::vb::Trim(argText(a[0])));
-    });
-    reg("jet_ltrim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        resultText(c, platform::vb::LTrim(argText(a[0])));
-    });
-    reg("jet_rtrim", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        resultText(c, platform::vb::RTrim(argText(a[0])));
-    });
-    reg("jet_int", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        sqlite3_result_double(c, std::floor(numberOf(a[0])));
-    });
-    reg("jet_fix", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        sqlite3_result_double(c, std::trunc(numberOf(a[0])));
-    });
-    auto cint = [](sqlite3_context* c, int n, sqlite3_value** a, double lo, double hi) {
-        if (anyNull(n, a))
-            return sqlite3_result_error(c, "Invalid use of Null", -1);
-        bool ok;
-        const double d = std::nearbyint(numberOf(a[0], &ok));
-        if (!ok)
-            return sqlite3_result_error(c, "Type mismatch", -1);
-        if (d < lo || d > hi)
-            return sqlite3_result_error(c, "Overflow", -1);
-        sqlite3_result_int64(c, qint64(d));
-    };
-    static auto cintS = cint;
-    reg("jet_cint", 1, [](sqlite3_context* c, int n, sqlite3_value** a) { cintS(c, n, a, -32768, 32767); });
-    reg("jet_clng", 1,
-        [](sqlite3_context* c, int n, sqlite3_value** a) { cintS(c, n, a, -2147483648.0, 2147483647.0); });
-    reg("jet_cdbl", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_error(c, "Invalid use of Null", -1);
-        bool ok;
-        const double d = numberOf(a[0], &ok);
-        if (!ok)
-            return sqlite3_result_error(c, "Type mismatch", -1);
-        sqlite3_result_double(c, d);
-    });
-    reg("jet_ccur", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_error(c, "Invalid use of Null", -1);
-        const double d = numberOf(a[0]);
-        if (!(std::fabs(d) <= 922337203685477.0))
-            return sqlite3_result_error(c, "Overflow", -1);
-        sqlite3_result_double(c, Currency::fromDouble(d).toDouble());
-    });
-    reg("jet_str", 1, [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (anyNull(n, a))
-            return sqlite3_result_null(c);
-        const double d = numberOf(a[0]);
-        const QString s = argText(a[0]);
-        resultText(c, d >= 0 ? QLatin1Char(' ') + s : s);
-    });
-    reg("jet_chr", 1,
-        [](sqlite3_context* c, int, sqlite3_value** a) { resultText(c, QString(QChar(char16_t(numberOf(a[0]))))); });
-    reg("jet_asc", 1, [](sqlite3_context* c, int, sqlite3_value** a) {
-        const QString s = argText(a[0]);
-        if (s.isEmpty())
-            return sqlite3_result_error(c, "Invalid procedure call or argument", -1);
-        sqlite3_result_int(c, s[0].unicode());
-    });
-    auto instr = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        int start = 1, k = 0;
-        if (n == 3) {
-            start = int(numberOf(a[0]));
-            k = 1;
-        }
-        if (sqlite3_value_type(a[k]) == SQLITE_NULL || sqlite3_value_type(a[k + 1]) == SQLITE_NULL)
-            return sqlite3_result_null(c);
-        sqlite3_result_int(c, int(argText(a[k]).indexOf(argText(a[k + 1]), start - 1, Qt::CaseInsensitive)) + 1);
-    };
-    reg("jet_instr", 2, instr);
-    reg("jet_instr", 3, instr);
-    sqlite3_create_function_v2(
-        db, "jet_now", 0, SQLITE_UTF8, nullptr,
-        [](sqlite3_context* c, int, sqlite3_value**) { resultText(c, dateToStorage(QDateTime::currentDateTime())); },
-        nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(
-        db, "jet_date", 0, SQLITE_UTF8, nullptr,
-        [](sqlite3_context* c, int, sqlite3_value**) {
-            resultText(c, dateToStorage(QDateTime(QDate::currentDate(), QTime(0, 0))));
-        },
-        nullptr, nullptr, nullptr);
-    auto part = [](sqlite3_context* c, sqlite3_value* v, int which) {
-        QDateTime dt;
-        if (sqlite3_value_type(v) == SQLITE_NULL || !toDateTime(valueOf(v), &dt))
-            return sqlite3_result_null(c);
-        sqlite3_result_int(c, which == 0 ? dt.date().year() : which == 1 ? dt.date().month() : dt.date().day());
-    };
-    static auto partS = part;
-    reg("jet_year", 1, [](sqlite3_context* c, int, sqlite3_value** a) { partS(c, a[0], 0); });
-    reg("jet_month", 1, [](sqlite3_context* c, int, sqlite3_value** a) { partS(c, a[0], 1); });
-    reg("jet_day", 1, [](sqlite3_context* c, int, sqlite3_value** a) { partS(c, a[0], 2); });
-    reg("jet_isnull", 1, [](sqlite3_context* c, int, sqlite3_value** a) {
-        sqlite3_result_int(c, sqlite3_value_type(a[0]) == SQLITE_NULL ? -1 : 0);
-    });
-    reg("jet_space", 1, [](sqlite3_context* c, int, sqlite3_value** a) {
-        resultText(c, QString(qMax(0, int(numberOf(a[0]))), QLatin1Char(' ')));
-    });
-    reg("jet_string", 2, [](sqlite3_context* c, int, sqlite3_value** a) {
-        const QString s = argText(a[1]);
-        resultText(c, QString(qMax(0, int(numberOf(a[0]))), s.isEmpty() ? QLatin1Char(' ') : s[0]));
-    });
-    // LIKE with the engine's wildcards
-    auto like = [](sqlite3_context* c, int n, sqlite3_value** a) {
-        if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL)
-            return sqlite3_result_null(c);
-        bool m = false;
-        jetLike(argText(a[0]), argText(a[1]), &m);
-        sqlite3_result_int(c, m ? 1 : 0);
-    };
-    reg("like", 2, like);
-    reg("like", 3, like);
-    // First / Last aggregates
-    auto step = [](sqlite3_context* c, sqlite3_value* v, bool last) {
-        auto* st = static_cast<FirstLast**>(sqlite3_aggregate_context(c, sizeof(FirstLast*)));
-        if (!*st)
-            *st = new FirstLast;
-        if (!(*st)->set || last) {
-            (*st)->v = valueOf(v);
-            (*st)->set = true;
-        }
-    };
-    static auto stepS = step;
-    auto final = [](sqlite3_context* c) {
-        auto* st = static_cast<FirstLast**>(sqlite3_aggregate_context(c, 0));
-        if (!st || !*st)
-            return sqlite3_result_null(c);
-        resultVariant(c, (*st)->v);
-        delete *st;
-    };
-    sqlite3_create_function_v2(
-        db, "jet_first", 1, SQLITE_UTF8, nullptr, nullptr,
-        [](sqlite3_context* c, int, sqlite3_value** a) { stepS(c, a[0], false); }, final, nullptr);
-    sqlite3_create_function_v2(
-        db, "jet_last", 1, SQLITE_UTF8, nullptr, nullptr,
-        [](sqlite3_context* c, int, sqlite3_value** a) { stepS(c, a[0], true); }, final, nullptr);
-    // strict: failing rows raise; otherwise they are skipped (Execute without dbFailOnError)
-    sqlite3_create_function_v2(
-        db, "orv_strict", 0, SQLITE_UTF8, strict,
-        [](sqlite3_context* c, int, sqlite3_value**) {
-            sqlite3_result_int(c, *static_cast<bool*>(sqlite3_user_data(c)) ? 1 : 0);
-        },
-        nullptr, nullptr, nullptr);
+    for (const SqlFunction& f : kFunctions)
+        sqlite3_create_function_v2(db, f.name, f.arguments, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
+                                   nullptr, f.function, nullptr, nullptr, nullptr);
+    for (const SqlAggregate& f : kAggregates)
+        sqlite3_create_function_v2(db, f.name, 1, SQLITE_UTF8, nullptr, nullptr, f.step, firstLastFinal, nullptr);
+    sqlite3_create_function_v2(db, "orv_strict", 0, SQLITE_UTF8, strict, orvStrict, nullptr, nullptr, nullptr);
 }
 
 }  // namespace platform::dao::detail

@@ -70,6 +70,8 @@ constexpr std::uint32_t Graphical = 1u << 15;    // a button that shows its Back
 constexpr std::uint32_t Password = 1u << 16;     // a text box that shows "*"
 constexpr std::uint32_t Bold = 1u << 17;
 constexpr std::uint32_t Italic = 1u << 18;
+// Left to the window: a rule of its own that its code gives the row's control.
+constexpr std::uint32_t WindowRule = 1u << 31;
 }  // namespace flag
 
 // A place in twips within the container (for a tab page: within the tab
