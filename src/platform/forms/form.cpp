@@ -4,6 +4,7 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/form_style.h"
 #include "platform/forms/menus.h"
@@ -228,6 +229,7 @@ void Form::Show(int modal, QWidget* owner)
         return;
     }
     setWindowModality(Qt::ApplicationModal);
+    const ActivationReturn back(owner_);
     QEventLoop loop;
     QPointer<Form> self(this);
     QEventLoop* outer = modalLoop_;
