@@ -20,6 +20,7 @@
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
@@ -80,7 +81,7 @@ TEST_F(Commands, SendReachesEveryChosenRegisterAndFinishes)
     main().chkSendTime->setValue(vbChecked);
     choose();
     // While the first register's run is under way: the progress window is up
-    // and the commands are off.
+    // and active, and the commands are off.
     bool sawRun = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -90,6 +91,8 @@ TEST_F(Commands, SendReachesEveryChosenRegisterAndFinishes)
         EXPECT_FALSE(main().cmdSend->isEnabled());
         EXPECT_FALSE(main().cmdRetrieve->isEnabled());
         EXPECT_FALSE(main().chkSendDept->isEnabled());
+        // In front of the results window shown before it, and active.
+        EXPECT_EQ(QApplication::activeWindow(), &frmRVProgress::instance());
         if (const QByteArray dir = qgetenv("ORV_SHOT_DIR"); !dir.isEmpty())
             screenshot(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("main_window_run.png")));
     });
