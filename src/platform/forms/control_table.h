@@ -108,7 +108,8 @@ struct ControlRow {
     // Tab order: rows with a tab index are chained in its order.
     int tabIndex = -1;
     const char* tip = nullptr;
-    // Tag; "=tip" stores the tool tip's text there too.
+    // Tag ("=tip" stores the tool tip's text there too); a frame keeps it as
+    // its property "Tag".
     const char* tag = nullptr;
     std::uint32_t flags = 0;
     FontSpec font = {};
