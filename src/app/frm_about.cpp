@@ -62,7 +62,7 @@ QString aboutVersionLabel(const QString& productName, int major, int minor, int 
 frAbout::frAbout() : FormInstance(QStringLiteral("frAbout"))
 {
     setBorderStyle(BorderStyle::FixedSingle);
-    setClientSizeTwips(6135, 3720);
+    setOuterSizeTwips(6135, 3720);
     buildControls(*this, kControls);
     lblRegion->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
     // The buttons' face as named, not the table's mapped one.

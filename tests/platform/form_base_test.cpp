@@ -201,6 +201,31 @@ TEST_F(FormBase, ModalOverModalReturnsInOrderAndLeftOpenIsReported)
     EXPECT_FALSE(frmInner::loaded());
 }
 
+// An outer size (a form's Width and Height) leaves the client area Windows
+// gave it: VB's new form of 4800 x 3600 has a client area of 4680 x 3195.
+TEST_F(FormBase, AnOuterSizeBecomesTheClientAreaItLeaves)
+{
+    struct Case {
+        BorderStyle border;
+        bool menu;
+        QSize outer, client;
+    } cases[] = {
+        {BorderStyle::Sizable, false, {4800, 3600}, {4680, 3195}},
+        {BorderStyle::FixedSingle, false, {6135, 3720}, {6045, 3345}},
+        {BorderStyle::FixedDialog, true, {6135, 3720}, {6045, 3045}},
+        {BorderStyle::FixedToolWindow, false, {3000, 2000}, {2910, 1685}},
+        {BorderStyle::None, false, {3000, 2000}, {3000, 2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.border));
+        EXPECT_EQ(Form::clientOfOuterTwips(c.border, c.menu, c.outer.width(), c.outer.height()), c.client);
+    }
+    frmProbe& f = frmProbe::instance();
+    f.setBorderStyle(BorderStyle::FixedSingle);
+    f.setOuterSizeTwips(6135, 3720);
+    EXPECT_EQ(f.clientArea()->size(), QSize(twipsToPixels(6045), twipsToPixels(3345)));
+}
+
 // A modal window that closes (Escape, its Close, Ok) gives the activation back
 // to its owner, or without one to the window active before it, as Windows
 // does: the owner's keys (Alt and a menu letter) work again without a click.

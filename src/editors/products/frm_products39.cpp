@@ -415,6 +415,8 @@ void frmProducts39::Form_Load()
     FS_PROC(kModule, "Sub Form_Load");
     bFirstActivate = true;
     centreOnScreen();
+    // Placed by its designed size, the window then takes the outer height of 8370.
+    setClientSizeTwips(kWindow.width, clientOfOuterTwips(kWindow.border, false, kWindow.width, 8370).height());
     // The heading and 27 product rows, exactly.
     grid_->fitRows(28);
     edit_.setState(EditCommands::Browsing);

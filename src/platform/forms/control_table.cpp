@@ -349,7 +349,10 @@ void setUpWindow(Form& form, const WindowRow& window)
     form.setCaption(text(window.caption));
     form.setBorderStyle(window.border);
     form.setStartUpPosition(window.position);
-    form.setClientSizeTwips(window.width, window.height);
+    if (window.outer)
+        form.setOuterSizeTwips(window.width, window.height);
+    else
+        form.setClientSizeTwips(window.width, window.height);
 }
 
 }  // namespace platform::forms
