@@ -10,6 +10,7 @@
 #include "app/frm_about.h"
 #include "app/frm_reg_select.h"
 #include "app/frm_splash.h"
+#include "app/program_services.h"
 #include "common/forms/frm_config.h"
 #include "send/memory_image.h"
 #include "comms_runs/run_globals.h"
@@ -83,6 +84,8 @@ protected:
     {
         EditorData::SetUp();
         addRegister(QStringLiteral("000012"), 1020, QStringLiteral("Bar"));
+        // The selection window shows it chosen: its row bold.
+        lastRegisterNumberUsed = QStringLiteral("000012");
         addDepartment(2, QStringLiteral("Food"));
         addProduct(QStringLiteral("1001"), QStringLiteral("Cola"));
         for (int file : {17, 20, 171, 164, 195, 179, 210, 212})
