@@ -223,7 +223,7 @@ TEST_F(FormBase, AnOuterSizeBecomesTheClientAreaItLeaves)
     frmProbe& f = frmProbe::instance();
     f.setBorderStyle(BorderStyle::FixedSingle);
     f.setOuterSizeTwips(6135, 3720);
-    EXPECT_EQ(f.clientArea()->size(), QSize(twipsToPixels(6045), twipsToPixels(3345)));
+    EXPECT_EQ(f.size(), QSize(twipsToPixels(6045), twipsToPixels(3345)));
 }
 
 // A modal window that closes (Escape, its Close, Ok) gives the activation back
@@ -241,7 +241,9 @@ TEST_F(FormBase, AClosedModalWindowActivatesItsOwnerAgain)
              auto* cancel = new CommandButton(f.clientArea(), QStringLiteral("btClose"), QStringLiteral("Close"));
              cancel->setCancel(true);
              cancel->Click = [&f] { f.Unload(); };
-             QTest::keyClick(&f, Qt::Key_Escape);
+             cancel->show();
+             cancel->setFocus();
+             QTest::keyClick(cancel, Qt::Key_Escape);
          }},
         {"Close without an owner", false, [](Form& f) { f.Unload(); }},
         {"hidden", true, [](Form& f) { f.Hide(); }},
