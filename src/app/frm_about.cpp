@@ -71,10 +71,15 @@ frAbout::frAbout() : FormInstance(QStringLiteral("frAbout"))
     for (CommandButton* b : {cmdExit, cmdSupportInfo})
         b->setFont(bold);
 
+    // Tight margins: the texts fill the client area the outer size leaves.
     auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
     layout->addWidget(lblVersion);
     for (auto [frame, label] : {std::pair{Frame2, lblCopyright}, {Frame1, lblText}, {Frame3, lblRegion}}) {
-        (new QVBoxLayout(frame))->addWidget(label);
+        auto* inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(4, 2, 4, 2);
+        inside->addWidget(label);
         layout->addWidget(frame);
     }
     auto* buttons = new QHBoxLayout;

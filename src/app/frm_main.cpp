@@ -474,7 +474,9 @@ void frmMain::showCurrentDatabase()
     chkBlow->setVisible(setting(20));
     chkSuck->setVisible(setting(20));
     // Paths as they are spelt on disk: the file system tells case apart.
-    setCaption(appDisplayName + QStringLiteral(", Current Database is [") + currentDatabasePath + QLatin1Char(']'));
+    const QString onDisk = platform::os::findFile(currentDatabasePath);
+    setCaption(appDisplayName + QStringLiteral(", Current Database is [") +
+               (onDisk.isEmpty() ? currentDatabasePath : onDisk) + QLatin1Char(']'));
     Frame3->setTitle(QStringLiteral("Edit Database [") + baseNameOf(dataDirectory) + QLatin1Char(']'));
 }
 

@@ -175,8 +175,8 @@ TEST_F(UnknownExecutable, TakesTheTitlesNamesAndOnlyItsOwnSettingsFileDecidesThe
     // Its database "VeltraLink.mdb" is the installed "Veltralink.mdb", whatever the case.
     EXPECT_TRUE(DatabaseIsOpen);
     EXPECT_EQ(currentDatabasePath, defaultDb());
-    EXPECT_EQ(frmMain::instance().windowTitle(),
-              QStringLiteral("VeltraLink, Current Database is [") + defaultDb() + QLatin1Char(']'));
+    EXPECT_EQ(frmMain::instance().windowTitle().toStdString(),
+              (QStringLiteral("VeltraLink, Current Database is [") + defaultDb() + QLatin1Char(']')).toStdString());
 }
 
 TEST_F(StartUp, VersionDigitsReachTheSplashThePictureTooltipAndTheAboutBox)

@@ -1,5 +1,6 @@
 #include "platform/forms/form_style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -120,6 +121,13 @@ int FormStyle::pixelMetric(PixelMetric metric, const QStyleOption* opt, const QW
     case PM_ExclusiveIndicatorHeight: return 13;
     case PM_CheckBoxLabelSpacing:
     case PM_RadioButtonLabelSpacing: return 4;
+    case PM_FocusFrameHMargin:
+        // A grid cell's text stands 2 px in from the cell's edges, as in the
+        // grids the windows' column widths were made for (a bold "1020" in
+        // 495 twips).
+        if (qobject_cast<const QAbstractItemView*>(w))
+            return 1;
+        return QProxyStyle::pixelMetric(metric, opt, w);
     default: return QProxyStyle::pixelMetric(metric, opt, w);
     }
 }
