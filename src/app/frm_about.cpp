@@ -9,6 +9,7 @@
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QVBoxLayout>
 #include <utility>
@@ -106,6 +107,8 @@ void frAbout::Form_Load()
     f.setBold(true);
     lblText->setFont(f);
     lblText->setStyleSheet(QStringLiteral("color: black;"));
+    // Its lines whole: the layout shrinks the empty warning frame first.
+    lblText->setMinimumHeight(QFontMetrics(f).lineSpacing() * int(lblText->text().count(QLatin1Char('\n')) + 1) + 2);
     lblRegion->setCaption(QString());
     setMousePointer(vbDefault);
 }

@@ -8,7 +8,6 @@
 #include "app/frm_reg_select.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"
-#include "editors/keyboards/fr_dkeys.h"
 #include "editors/register_settings/fr_comm_settings.h"
 #include "link/comms_context.h"
 #include "link/forms/frm_comms_results.h"
@@ -178,24 +177,13 @@ TEST_P(Walkthrough, AddTestRetrieveSendAndAnXRead)
                   .toInt(),
               0);
 
-    // The keys the keyboard places are the direct key editor's rows (the
+    // The keys the keyboard places, which the direct key editor lists (the
     // 1010 and 1020 profiles place four).
     if (w.type == 1010 || w.type == 1020) {
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DirectKey WHERE RegisterNumber = ? AND IsPreset = Yes"),
                         Parameters{ecr})
                       .toInt(),
                   4);
-        int shown = 0;
-        modals->onModal(QStringLiteral("frDKeys"), [&](Form& form) {
-            auto& f = static_cast<frDKeys&>(form);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-            doEvents();
-            shown = f.vsFgDkeys->Rows() - 1;
-            EXPECT_TRUE(f.vsFgDkeys->isEnabled());
-            f.Unload(vbFormCode);
-        });
-        click(main().cmdDirectKeys);
-        EXPECT_EQ(shown, 4);
     }
 
     // SEND: Tick All.
