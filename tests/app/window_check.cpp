@@ -357,7 +357,7 @@ void WindowCheck::caption(QWidget* c)
     }
     if (auto* g = qobject_cast<QGroupBox*>(c)) {
         const QString text = shown(g->title());
-        const int need = fm.horizontalAdvance(text) + 10;  // 8 px in, and the border's corner
+        const int need = fm.horizontalAdvance(text) + 11;  // 8 px in, the text, 2 px to the border's corner
         if (!text.isEmpty() && need > g->width())
             cut(text, need, g->width());
         return;

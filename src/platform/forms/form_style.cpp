@@ -48,8 +48,9 @@ QRect FormStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* op
     case SC_GroupBoxLabel: {
         if (gb->text.isEmpty())
             return QRect();
+        // A long caption runs on to the border's corner, as a Windows frame's does.
         const int width = qMin(gb->fontMetrics.horizontalAdvance(shownCaption(gb->text)) + 1,
-                               r.width() - 2 * kCaptionIndent);
+                               r.width() - kCaptionIndent - kCaptionGap);
         int x = r.left() + kCaptionIndent;
         if (gb->textAlignment & Qt::AlignHCenter)
             x = r.left() + (r.width() - width) / 2;
