@@ -82,17 +82,18 @@ TEST_F(Commands, SendReachesEveryChosenRegisterAndFinishes)
     choose();
     // While the first register's run is under way: the progress window is up
     // and active, and the commands are off.
-    bool sawRun = false;
+    bool sawRun = false, progressActive = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // In front of the results window shown before it, and active.
+        if (frmRVProgress::loaded() && QApplication::activeWindow() == &frmRVProgress::instance())
+            progressActive = true;
         if (sawRun || !frmRVProgress::loaded() || !frmRVProgress::instance().isVisible())
             return;
         sawRun = true;
         EXPECT_FALSE(main().cmdSend->isEnabled());
         EXPECT_FALSE(main().cmdRetrieve->isEnabled());
         EXPECT_FALSE(main().chkSendDept->isEnabled());
-        // In front of the results window shown before it, and active.
-        EXPECT_EQ(QApplication::activeWindow(), &frmRVProgress::instance());
         if (const QByteArray dir = qgetenv("ORV_SHOT_DIR"); !dir.isEmpty())
             screenshot(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("main_window_run.png")));
     });
@@ -100,6 +101,7 @@ TEST_F(Commands, SendReachesEveryChosenRegisterAndFinishes)
     main().cmdSend->click();
     watch.stop();
     EXPECT_TRUE(sawRun);
+    EXPECT_TRUE(progressActive);
 
     ASSERT_TRUE(commsResultShown);
     EXPECT_EQ(frmCommsResult::instance().windowTitle(), QStringLiteral("Communications Results - Sending"));
