@@ -266,7 +266,7 @@ TEST_F(FormBase, AClosedModalWindowActivatesItsOwnerAgain)
         }
         EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
         EXPECT_TRUE(wasActive);
-        doEvents();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&owner, 2000));
         EXPECT_EQ(QApplication::activeWindow(), &owner);
         frmInner::unload();
     }
