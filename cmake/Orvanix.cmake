@@ -94,16 +94,19 @@ function(orv_library name)
   orv_precompiled(${name})
 endfunction()
 
-# orv_test(<name> SOURCES ... [LIBS ...] [LOCK <resource>])
+# orv_test(<name> SOURCES ... [LIBS ...] [LOCK <resource>] [XCB <regex>])
 # A GoogleTest executable started by tests/support's main on the offscreen
 # platform. Every test case is its own CTest entry, run in its own process, so
 # ctest can run cases in parallel. Cases that share a fixed resource (loopback
 # addresses with fixed ports, ...) name it with LOCK: ctest then runs them one
-# at a time, beside everything else.
+# at a time, beside everything else. The cases whose names (Suite.Case) match
+# XCB run a second time as "xcb.<name>.<case>" (label xcb) on the real window
+# system's platform, on the X display of DISPLAY (scripts/test starts an Xvfb
+# for them); without a display they are skipped.
 include(GoogleTest)
 set(ORV_TEST_TIMEOUT 300 CACHE STRING "Time-out of one test case, in seconds")
 function(orv_test name)
-  cmake_parse_arguments(A "" "LOCK" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "LOCK;XCB" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
@@ -130,6 +133,18 @@ function(orv_test name)
     "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;ORV_PROGRAM_DIR=${ORV_PROGRAM_DIR}\"\n"
     "    TIMEOUT ${ORV_TEST_TIMEOUT} ${lock})\n"
     "endforeach()\n")
+  if(A_XCB)
+    file(APPEND ${props_file}
+      "foreach(t IN LISTS ${name}_CASES)\n"
+      "  string(REPLACE \"${name}.\" \"\" case \"\${t}\")\n"
+      "  if(case MATCHES \"${A_XCB}\")\n"
+      "    add_test(\"xcb.\${t}\" \"${CMAKE_BINARY_DIR}/test-bin/${name}\" \"--gtest_filter=\${case}\")\n"
+      "    set_tests_properties(\"xcb.\${t}\" PROPERTIES\n"
+      "      ENVIRONMENT \"QT_QPA_PLATFORM=xcb;ORV_PROGRAM_DIR=${ORV_PROGRAM_DIR}\"\n"
+      "      LABELS xcb SKIP_RETURN_CODE 77 TIMEOUT ${ORV_TEST_TIMEOUT} ${lock})\n"
+      "  endif()\n"
+      "endforeach()\n")
+  endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 

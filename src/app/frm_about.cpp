@@ -9,6 +9,7 @@
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QVBoxLayout>
 #include <utility>
@@ -62,7 +63,7 @@ QString aboutVersionLabel(const QString& productName, int major, int minor, int 
 frAbout::frAbout() : FormInstance(QStringLiteral("frAbout"))
 {
     setBorderStyle(BorderStyle::FixedSingle);
-    setClientSizeTwips(6135, 3720);
+    setOuterSizeTwips(6135, 3720);
     buildControls(*this, kControls);
     lblRegion->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
     // The buttons' face as named, not the table's mapped one.
@@ -71,10 +72,15 @@ frAbout::frAbout() : FormInstance(QStringLiteral("frAbout"))
     for (CommandButton* b : {cmdExit, cmdSupportInfo})
         b->setFont(bold);
 
+    // Tight margins: the texts fill the client area the outer size leaves.
     auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
     layout->addWidget(lblVersion);
     for (auto [frame, label] : {std::pair{Frame2, lblCopyright}, {Frame1, lblText}, {Frame3, lblRegion}}) {
-        (new QVBoxLayout(frame))->addWidget(label);
+        auto* inside = new QVBoxLayout(frame);
+        inside->setContentsMargins(4, 2, 4, 2);
+        inside->addWidget(label);
         layout->addWidget(frame);
     }
     auto* buttons = new QHBoxLayout;
@@ -101,6 +107,8 @@ void frAbout::Form_Load()
     f.setBold(true);
     lblText->setFont(f);
     lblText->setStyleSheet(QStringLiteral("color: black;"));
+    // Its lines whole: the layout shrinks the empty warning frame first.
+    lblText->setMinimumHeight(QFontMetrics(f).lineSpacing() * int(lblText->text().count(QLatin1Char('\n')) + 1) + 2);
     lblRegion->setCaption(QString());
     setMousePointer(vbDefault);
 }

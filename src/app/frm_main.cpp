@@ -473,9 +473,11 @@ void frmMain::showCurrentDatabase()
     FS_PROC("frmMain", "Sub showCurrentDatabase");
     chkBlow->setVisible(setting(20));
     chkSuck->setVisible(setting(20));
-    setCaption(appDisplayName + QStringLiteral(", Current Database is [") + currentDatabasePath.toLower() +
-               QLatin1Char(']'));
-    Frame3->setTitle(QStringLiteral("Edit Database [") + baseNameOf(dataDirectory).toLower() + QLatin1Char(']'));
+    // Paths as they are spelt on disk: the file system tells case apart.
+    const QString onDisk = platform::os::findFile(currentDatabasePath);
+    setCaption(appDisplayName + QStringLiteral(", Current Database is [") +
+               (onDisk.isEmpty() ? currentDatabasePath : onDisk) + QLatin1Char(']'));
+    Frame3->setTitle(QStringLiteral("Edit Database [") + baseNameOf(dataDirectory) + QLatin1Char(']'));
 }
 
 // ---- editor launches ----------------------------------------------------------

@@ -92,10 +92,8 @@ void swap_em(int16_t& m1, int16_t& m2)
 
 namespace {
 using F = frmRegSelect;
-// 8325 x 7200 is the outer size; the client area is made tall enough for the
-// button row (it ends at 7095) and a margin under it.
-constexpr WindowRow kWindow = {"Register Select", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 8325 - 120,
-                               6720 + 375 + 120};
+constexpr WindowRow kWindow = {"Register Select", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 8325,
+                               7200};
 constexpr ControlRow kControls[] = {
     {.kind = Kind::Grid, .name = "vsFgRegisters", .rect = {120, 120, 8055, 6000}, .member = to<&F::vsFgRegisters>},
     {.kind = Kind::Label, .name = "lblInfoMessage", .rect = {120, 6240, 8055, 375},

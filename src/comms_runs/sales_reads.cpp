@@ -79,7 +79,8 @@ bool MainGetSales()
         bUserCancelled = true;
         return false;
     }
-    salesFileTitle = QFileInfo(chosen).fileName().toUpper();
+    // The name as chosen: the file system tells case apart, and the lines show the real file.
+    salesFileTitle = QFileInfo(chosen).fileName();
     ProgressCaption = ReportModeLetter + QStringLiteral(" read and save to file ") + salesFileTitle;
     bool result = false;
     if (!userAborted) {
@@ -104,7 +105,7 @@ bool CallInGLUBuffer(const QString& regnum)
         comms_runs::hooks().changeStateCommandButtons(QStringLiteral("False"));
         return true;
     }
-    salesFileTitle = QFileInfo(chosen).fileName().toUpper();
+    salesFileTitle = QFileInfo(chosen).fileName();
     // The GLU file is created anew in the working folder under the chosen name.
     OutputFileName = salesFileTitle;
     if (!GetGLUBuffer(currentComms, zRead)) {

@@ -62,7 +62,9 @@ private:
         if (userAborted)
             return QStringLiteral("User Aborted");
         if (special.isEmpty() && commsErrorCode == kValuesDoNotFit)
-            return QStringLiteral("Records not sent: values do not fit the ECR");
+            return QString::number(unfitRecordCount) +
+                (unfitRecordCount == 1 ? QStringLiteral(" record") : QStringLiteral(" records")) +
+                QStringLiteral(" not sent: values do not fit the ECR");
         return special;
     }
     bool hasRows(const QString& table) const

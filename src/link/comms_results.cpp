@@ -18,6 +18,8 @@ QString GetErrorReason(const QString& doing, bool CommsLogOnly)
     FS_PROC("frmCommsResult", "Function GetErrorReason", faults::fsArgs("doing", doing, "CommsLogOnly", CommsLogOnly));
     switch (commsErrorCode) {
     case 22: return QStringLiteral("Comms Stopped by User");
+    // The register answered, but holds no layout of the file the step needs.
+    case 26: return QStringLiteral("Not Supported (No FDS)");
     case 39: return QStringLiteral("Username/Password was bad");
     case 40: return QStringLiteral("TCP/IP Socket died");
     case 41: return QStringLiteral("TCP/IP Socket timed out");

@@ -181,7 +181,7 @@ bool ExportAllRamData(comms_t& ct)
     const QString name = QStringLiteral("XT") + NNFormat(ct.regtype, QStringLiteral("0000")) + QLatin1Char('R') +
         regno + QStringLiteral(".are");
     const QString path = QDir(dataDirectory).filePath(name);
-    const QString shown = path.toUpper();
+    const QString& shown = path;
     const QString operation = QStringLiteral("Export All Ram Data");
     int number = 0;
     try {
@@ -202,7 +202,7 @@ bool ExportAllRamData(comms_t& ct)
         }
         if (commsLogActive)
             WriteToVeltraLinkCommsLog(QStringLiteral("Send: Export All Ram Data (%1 records) to ").arg(n) +
-                                      name.toUpper() + QLatin1Char('.'));
+                                      name + QLatin1Char('.'));
         // Written beside the file and put in its place only when whole: an
         // export that fails leaves no partial file the import would take, and
         // a link at the name is replaced, never written through.
@@ -221,7 +221,7 @@ bool ExportAllRamData(comms_t& ct)
             rvlink::runWindows().stopButtonShown(false);
             platform::forms::doEvents();
             UpdateProgress(QStringLiteral("Export from ECR ") + regno,
-                           QStringLiteral("Exporting All Ram Data to file ") + name.toUpper(),
+                           QStringLiteral("Exporting All Ram Data to file ") + name,
                            QStringLiteral("Record %1 of %2 records").arg(i).arg(n), false, false);
             Step_Progress();
             const QByteArray line = platform::os::toCp1252(

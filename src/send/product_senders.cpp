@@ -163,10 +163,13 @@ void clearModified(comms_t& ct, const QStringList& codes)
 
 }  // namespace
 
+int32_t unfitRecordCount = 0;
+
 void reportUnfitRecord(const comms_t& ct, const QString& kind, const QString& code, const QString& column,
                        const QString& value)
 {
     FS_PROC("RvSend", "Sub reportUnfitRecord", faults::fsArgs("kind", kind, "code", code, "column", column));
+    ++unfitRecordCount;
     QString reason = QStringLiteral("Not sent: %1 %2 does not fit the ECR").arg(column, value);
     RefreshCommsResult(RNFormat(ct.registerNumber), kind + QLatin1Char(' ') + code, false, reason);
 }
@@ -176,6 +179,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
     FS_PROC("RvSend", "Function sendPLUFile",
             faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly, "DontClearModifiedFlag",
                            DontClearModifiedFlag));
+    unfitRecordCount = 0;
     const RecordCodecFacts& facts = recordCodecFacts(ct.regtype);
     ct.hasFds15 = GetFDSEntry(ct, 15);
     if (!GetFDSEntry(ct, 17)) {
@@ -311,6 +315,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
 bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
 {
     FS_PROC("RvSend", "Function sendDEPTFile", faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly));
+    unfitRecordCount = 0;
     ct.hasFds15 = GetFDSEntry(ct, 15);
     if (!GetFDSEntry(ct, 1)) {
         commsErrorCode = 26;

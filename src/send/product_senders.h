@@ -13,6 +13,9 @@
 // negative price, a code that is not 1 to 14 digits): each has a results line
 // naming its code and column, the rest were sent.
 constexpr int16_t kValuesDoNotFit = 54;
+// The records the last product or department send left out, each with its
+// line (set with kValuesDoNotFit).
+extern int32_t unfitRecordCount;
 // That line for one record: operation "<kind> <code>", Failed, the column.
 void reportUnfitRecord(const comms_t& ct, const QString& kind, const QString& code, const QString& column,
                        const QString& value);

@@ -70,13 +70,13 @@ void ChangeCurrentDatabase(const QString& sBuffer, const QString& sNewDatabase, 
     if (show_message) {
         if (NoRegistersExist())
             MsgBox(QStringLiteral("Now using ") + display + QStringLiteral(" Database located in [") +
-                       sBuffer.toLower() + QStringLiteral("]. ") + QStringLiteral("\r\n\r\n") +
+                       sBuffer + QStringLiteral("]. ") + QStringLiteral("\r\n\r\n") +
                        QStringLiteral("This database has no registers configured. You should check ") +
                        QStringLiteral("your Comm Port settings and add your register(s)."),
                    vbOKOnly + vbExclamation, QStringLiteral("Changed Database - Setup Required"));
         else
             MsgBox(QStringLiteral("Now using ") + display + QStringLiteral(" Database located in [") +
-                       sBuffer.toLower() + QStringLiteral("]."),
+                       sBuffer + QStringLiteral("]."),
                    vbOKOnly + vbInformation, QStringLiteral("Changed Database"));
     }
     tools::hooks().updatePLUCountDisplay();

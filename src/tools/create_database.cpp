@@ -68,7 +68,7 @@ void mnuCreateCustFile_Click()
     }
     const QString folder = customers + QLatin1Char('/') + name;
     const QString newFile = folder + QLatin1Char('/') + database::databaseBaseName() + QStringLiteral(".mdb");
-    const QString folderShown = customers.toLower() + QLatin1Char('/') + name.toLower();
+    const QString folderShown = folder;
     try {
         if (!QDir().mkdir(folder))
             platform::raise(75, {}, QString::fromLatin1(kModule));

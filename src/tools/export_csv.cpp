@@ -53,7 +53,7 @@ int openFailure(const QString& local, const QFileDevice& f, int savedErrno)
 bool exportCsvFile(const CsvExport& spec, const QString& path)
 {
     FS_PROC(kModule, "Function exportCsvFile", faults::fsArgs("export_filename", path));
-    const QString shown = path.toUpper();
+    const QString& shown = path;
     int number = 0;
     platform::dao::RecordsetPtr rs;
     try {
@@ -101,7 +101,7 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
         if (f.write(line) != line.size())
             number = errno == ENOSPC ? 61 : 75;
         int32_t steps = 0;  // of the bar, not shown yet
-        const QString name = QFileInfo(path).fileName().toUpper();
+        const QString name = QFileInfo(path).fileName();
         QStringList values;
         values.reserve(spec.columns.size());
         for (int32_t c = 1; number == 0 && !rs->EOF_(); ++c, rs->MoveNext()) {
@@ -149,12 +149,12 @@ void runCsvExportCommand(const CsvExport& spec, bool (*exportData)(const QString
 {
     FS_PROC(kModule, "Sub runCsvExportCommand");
     // The file of that name in the data directory, whatever its letter case;
-    // messages show the directory in lower case, as the program always has.
+    // messages show its path as it is spelt on disk.
     const QString name = appShortName + spec.fileSuffix;
-    const QString shown = QDir(dataDirectory.toLower()).filePath(name);
     QString path = platform::os::findFile(QDir(dataDirectory).filePath(name));
     if (path.isEmpty())
         path = QDir(dataDirectory).filePath(name);
+    const QString& shown = path;
     if (CheckIfFileExists(path)) {
         if (MsgBox(QStringLiteral("The export file [") + shown +
                        QStringLiteral("] already exists.  Please confirm overwriting this file."),
@@ -164,7 +164,7 @@ void runCsvExportCommand(const CsvExport& spec, bool (*exportData)(const QString
     }
     setMousePointer(vbHourglass);
     if (exportData(path))
-        MsgBox(spec.resultText + shown.toLower() + QLatin1Char('.'), vbOKOnly + vbInformation,
+        MsgBox(spec.resultText + shown + QLatin1Char('.'), vbOKOnly + vbInformation,
                QStringLiteral("Export Result"));
     setMousePointer(vbDefault);
 }

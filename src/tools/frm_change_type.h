@@ -14,7 +14,7 @@ class QGroupBox;
 void ShowChangeTypeForm();
 
 class frmChangeType : public platform::forms::FormInstance<frmChangeType> {
-    RegisterFrame ecr_{this, clientArea(), 120, 120};
+    RegisterFrame ecr_{this, clientArea(), 120, 120, 5450, 1335, "Frame2", RegisterFrame::kRegisterTag};
 
 public:
     QGroupBox* Frame2 = ecr_.Frame1;  // "Current ECR"

@@ -22,7 +22,7 @@ class FlexGrid;
 }  // namespace platform::forms
 
 class frmDuplicateData : public platform::forms::FormInstance<frmDuplicateData> {
-    RegisterFrame ecr_{this, clientArea(), 120, 240, 5200, 1335};
+    RegisterFrame ecr_{this, clientArea(), 120, 240, 5200, 1335, "Frame1", RegisterFrame::kRegisterTag};
 
 public:
     // One register type with its exclusion flags (thingExcluded by kind, 1 to 9).

@@ -48,8 +48,8 @@ void ShowLocationsForm()
 
 namespace {
 using F = frmLocations;
-constexpr WindowRow kWindow = {"Edit ECR Locations", BorderStyle::FixedDialog, StartUpPosition::CenterOwner, 9210,
-                               6285};
+constexpr WindowRow kWindow = {"Edit ECR Locations", BorderStyle::FixedDialog, StartUpPosition::CenterOwner, 9330,
+                               6375};
 constexpr ControlRow kControls[] = {
     {.kind = Kind::Label, .name = "lblLocInfo", .rect = {360, 120, 8655, 375}, .flags = flag::AlignCenter,
      .member = to<&F::lblLocInfo>},

@@ -112,7 +112,7 @@ Outcome writeReport(const QString& source, const QString& reportPath, const QStr
                 return Outcome::NotWritten;
         }
         UpdateProgress(QStringLiteral("Export GLU Buffer"),
-                       QStringLiteral("Exporting GLU Data to file ") + reportName.toUpper(),
+                       QStringLiteral("Exporting GLU Data to file ") + reportName,
                        QStringLiteral("Record ") + QString::number(j) + QStringLiteral(" of ") +
                            QString::number(lines) + QStringLiteral(" records"),
                        false, false);
@@ -156,7 +156,7 @@ void mnuGluTotalsReport_Click()
     }
     const QString source = dlg.FileName;
     MsgBox(appShortName + QStringLiteral(" is about to collect the GLU New Balance Totals from the ") +
-               QStringLiteral("GLU Buffer file [") + source.toUpper() + QStringLiteral("]."),
+               QStringLiteral("GLU Buffer file [") + source + QStringLiteral("]."),
            vbOKOnly + vbInformation, QStringLiteral("GLU Totals Report"));
     const QString reportName = GluTotalsReportName(dlg.FileTitle);
     // The report replaces a file of its name, whatever that file's letter case.
@@ -176,14 +176,14 @@ void mnuGluTotalsReport_Click()
     case Outcome::NotABuffer:
         if (commsLogActive)
             WriteToVeltraLinkCommsLog(QStringLiteral("Info: GLU Totals Export Failed"));
-        MsgBox(QStringLiteral("There was a problem processing the file ") + source.toUpper() +
+        MsgBox(QStringLiteral("There was a problem processing the file ") + source +
                    QStringLiteral(".  It may not be a valid ") + appShortName + QStringLiteral(" GLU Buffer file."),
                vbOKOnly + vbExclamation, QStringLiteral("Error Exporting GLU Buffer"));
         break;
     case Outcome::NotWritten:
         if (commsLogActive)
             WriteToVeltraLinkCommsLog(QStringLiteral("Info: GLU Totals Export Failed"));
-        MsgBox(QStringLiteral("The GLU Totals report ") + reportPath.toUpper() + QStringLiteral(" could not be written."),
+        MsgBox(QStringLiteral("The GLU Totals report ") + reportPath + QStringLiteral(" could not be written."),
                vbOKOnly + vbExclamation, QStringLiteral("Error Exporting GLU Buffer"));
         break;
     }

@@ -193,7 +193,7 @@ void mnuImportWexaPharmacyData_Click()
         run.endPass();
     } catch (const platform::RuntimeError& e) {
         if (e.number() == 53)
-            MsgBox(appShortName + QStringLiteral(" cannot find the Wexa Pharmacy Data File ") + file.toUpper() +
+            MsgBox(appShortName + QStringLiteral(" cannot find the Wexa Pharmacy Data File ") + file +
                        QStringLiteral(". "),
                    vbOKOnly + vbCritical, QStringLiteral("Error Opening File"));
         logFailure(e.number());

@@ -135,7 +135,7 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
 {
     FS_TRACE(kModule, "Function LineImport::readPass");
     in_ = openForReading(file_);
-    const QString name = QFileInfo(file_).fileName().toUpper();
+    const QString name = QFileInfo(file_).fileName();
     const QString command = QStringLiteral("Importing ") + texts_.kind + QStringLiteral(" Data from file ") + name;
     int32_t handled = 0;
     int32_t dataLines = 0;  // neither header nor without a first field
@@ -255,7 +255,7 @@ std::optional<QString> chooseImportFile(const QString& title, const QString& fil
 void reportImportFailure(int number, const QString& file, const QString& what, const QString& logPrefix)
 {
     if (number == 53)
-        MsgBox(appShortName + QStringLiteral(" cannot find the Import File ") + file.toUpper() + QStringLiteral(". "),
+        MsgBox(appShortName + QStringLiteral(" cannot find the Import File ") + file + QStringLiteral(". "),
                vbOKOnly + vbCritical, QStringLiteral("Error Opening File"));
     else
         MsgBox(appShortName + QStringLiteral(" encountered error (") + QString::number(number) +

@@ -131,7 +131,7 @@ bool ImportAllRamData(const QString& reg_Number, int16_t reg_Type, const QString
     FS_PROC(kModule, "Function ImportAllRamData",
             faults::fsArgs("reg_Number", reg_Number, "reg_Type", reg_Type, "import_File", import_File));
     const QString regno = RNFormat(reg_Number);
-    const QString shown = import_File.toUpper();
+    const QString& shown = import_File;
     AppendHeaderToLogFile(false, true);
     if (commsLogActive) {
         WriteToVeltraLinkCommsLog(QStringLiteral("Info: Importing All Ram Data"));
@@ -191,7 +191,7 @@ bool ImportAllRamData(const QString& reg_Number, int16_t reg_Type, const QString
     }
     ResetProgressForm(true);
     MsgBox(QStringLiteral("AllRam Data for register ") + regno + QStringLiteral(" successfully imported from file ") +
-               import_File.toLower() + QStringLiteral(" (%1 records).").arg(rows.size()),
+               import_File + QStringLiteral(" (%1 records).").arg(rows.size()),
            vbOKOnly + vbInformation, QStringLiteral("Import Result"));
     if (commsLogActive)
         WriteToVeltraLinkCommsLog(QStringLiteral("Rslt: All Ram Data successfully imported - %1 records").arg(rows.size()));
@@ -220,7 +220,8 @@ void mnuImportAllRam_Click()
 
     const QString T = QFileInfo(chosen).fileName().toUpper();
     if (!T.startsWith(QStringLiteral("XT")) || T.mid(6, 1) != QStringLiteral("R") || !T.endsWith(QStringLiteral("ARE"))) {
-        MsgBox(QStringLiteral("Sorry, the file you selected, ") + T + QStringLiteral(", doesn't appear ") +
+        MsgBox(QStringLiteral("Sorry, the file you selected, ") + QFileInfo(chosen).fileName() +
+                   QStringLiteral(", doesn't appear ") +
                    QStringLiteral("to be a valid AllRam Export File created by ") + appShortName + QLatin1Char('.'),
                vbOKOnly + vbExclamation, QStringLiteral("File Selection Error"));
         return;

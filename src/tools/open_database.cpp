@@ -36,10 +36,10 @@ void mnuOpenDatabase_Click()
     const QString base = database::databaseBaseName();
     const QString answer = InputBox(
         QStringLiteral("Please enter the name of the Customer Folder you wish to open. ") +
-            QStringLiteral("These are folders created under [") + QStringLiteral("\\Customers").toUpper() +
+            QStringLiteral("These are folders created under [") + customersFolder() +
             QStringLiteral("].  Please note that if you enter a name here, ") + shortName +
-            QStringLiteral(" will look on the drive where it was installed. ") + kCrLf2 +
-            QStringLiteral("If the Customer Folder is on another drive, ") +
+            QStringLiteral(" will look only in that folder. ") + kCrLf2 +
+            QStringLiteral("If the Customer Folder is somewhere else, ") +
             QStringLiteral("if you don't know the name, or wish to open a database in ") +
             QStringLiteral("another location, leave blank and click OK."),
         QStringLiteral("Open Customer Database"));
@@ -97,7 +97,7 @@ void mnuOpenDatabase_Click()
 
     const QString database = existingIn(folder, base + QStringLiteral(".mdb"));
     if (!fileExists(database)) {
-        MsgBox(QStringLiteral("The directory [") + folderText.toLower() + QStringLiteral("], does not contain the ") +
+        MsgBox(QStringLiteral("The directory [") + folderText + QStringLiteral("], does not contain the ") +
                    display + QStringLiteral(" Database ") + base + QStringLiteral(".mdb") + QStringLiteral("."),
                vbOKOnly + vbCritical, QStringLiteral("Error Opening Database"));
         return;

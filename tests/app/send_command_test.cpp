@@ -20,6 +20,7 @@
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
@@ -80,10 +81,13 @@ TEST_F(Commands, SendReachesEveryChosenRegisterAndFinishes)
     main().chkSendTime->setValue(vbChecked);
     choose();
     // While the first register's run is under way: the progress window is up
-    // and the commands are off.
-    bool sawRun = false;
+    // and active, and the commands are off.
+    bool sawRun = false, progressActive = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        // In front of the results window shown before it, and active.
+        if (frmRVProgress::loaded() && QApplication::activeWindow() == &frmRVProgress::instance())
+            progressActive = true;
         if (sawRun || !frmRVProgress::loaded() || !frmRVProgress::instance().isVisible())
             return;
         sawRun = true;
@@ -97,6 +101,7 @@ TEST_F(Commands, SendReachesEveryChosenRegisterAndFinishes)
     main().cmdSend->click();
     watch.stop();
     EXPECT_TRUE(sawRun);
+    EXPECT_TRUE(progressActive);
 
     ASSERT_TRUE(commsResultShown);
     EXPECT_EQ(frmCommsResult::instance().windowTitle(), QStringLiteral("Communications Results - Sending"));

@@ -53,7 +53,7 @@ TEST_F(StartUp, NewUserReachesTheMaximisedMainWindowOnTheDefaultDatabase)
     EXPECT_FALSE(frmSplash::loaded());
     EXPECT_TRUE(mainFormLoaded);
     EXPECT_EQ(f.windowTitle(),
-              QStringLiteral("VeltraLink, Current Database is [") + defaultDb().toLower() + QLatin1Char(']'));
+              QStringLiteral("VeltraLink, Current Database is [") + defaultDb() + QLatin1Char(']'));
     EXPECT_EQ(currentDatabasePath, defaultDb());
     EXPECT_EQ(f.Frame3->title(), QStringLiteral("Edit Database [program]"));
     EXPECT_TRUE(DatabaseIsOpen);
@@ -116,10 +116,10 @@ TEST_F(StartUp, DefaultDirectoryMovesTheWorkingFolderAndIsAnnounced)
     EXPECT_EQ(dialogs->prompts()[0].icon(), vbInformation);
     EXPECT_EQ(platform::os::currentDir(), site);
     EXPECT_EQ(dataDirectory, site);
-    EXPECT_EQ(frmMain::instance().Frame3->title(), QStringLiteral("Edit Database [site]"));
-    EXPECT_EQ(
-        frmMain::instance().windowTitle(),
-        QStringLiteral("VeltraLink, Current Database is [") + site.toLower() + QStringLiteral("/veltralink.mdb]"));
+    // The folder and the file as they are spelt on disk.
+    EXPECT_EQ(frmMain::instance().Frame3->title(), QStringLiteral("Edit Database [Site]"));
+    EXPECT_EQ(frmMain::instance().windowTitle(),
+              QStringLiteral("VeltraLink, Current Database is [") + site + QStringLiteral("/Veltralink.mdb]"));
 }
 
 TEST_F(StartUp, DefaultDirectoryHoldsTheShortNamesSettingsAndTheStartUpTestFile)
@@ -175,8 +175,8 @@ TEST_F(UnknownExecutable, TakesTheTitlesNamesAndOnlyItsOwnSettingsFileDecidesThe
     // Its database "VeltraLink.mdb" is the installed "Veltralink.mdb", whatever the case.
     EXPECT_TRUE(DatabaseIsOpen);
     EXPECT_EQ(currentDatabasePath, defaultDb());
-    EXPECT_EQ(frmMain::instance().windowTitle(),
-              QStringLiteral("VeltraLink, Current Database is [") + defaultDb().toLower() + QLatin1Char(']'));
+    EXPECT_EQ(frmMain::instance().windowTitle().toStdString(),
+              (QStringLiteral("VeltraLink, Current Database is [") + defaultDb() + QLatin1Char(']')).toStdString());
 }
 
 TEST_F(StartUp, VersionDigitsReachTheSplashThePictureTooltipAndTheAboutBox)

@@ -177,6 +177,15 @@ TEST_P(Walkthrough, AddTestRetrieveSendAndAnXRead)
                   .toInt(),
               0);
 
+    // The keys the keyboard places, which the direct key editor lists (the
+    // 1010 and 1020 profiles place four).
+    if (w.type == 1010 || w.type == 1020) {
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DirectKey WHERE RegisterNumber = ? AND IsPreset = Yes"),
+                        Parameters{ecr})
+                      .toInt(),
+                  4);
+    }
+
     // SEND: Tick All.
     click(main().cmdClearSend);
     chooseByMouse();

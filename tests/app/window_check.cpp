@@ -357,7 +357,7 @@ void WindowCheck::caption(QWidget* c)
     }
     if (auto* g = qobject_cast<QGroupBox*>(c)) {
         const QString text = shown(g->title());
-        const int need = fm.horizontalAdvance(text) + 10;  // 8 px in, and the border's corner
+        const int need = fm.horizontalAdvance(text) + 11;  // 8 px in, the text, 2 px to the border's corner
         if (!text.isEmpty() && need > g->width())
             cut(text, need, g->width());
         return;
@@ -386,6 +386,27 @@ void WindowCheck::caption(QWidget* c)
                               .arg(text)
                               .arg(need)
                               .arg(h->sectionSize(col)));
+        }
+        // The cells of the rows shown, each in its own font (a bold row's
+        // wider), inside the margins the item view draws its text within.
+        const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        QFont bold = grid->font();
+        bold.setBold(true);
+        const int last = qMin(grid->Rows() - 1, grid->TopRow() + 40);
+        for (int row = qMax(1, grid->TopRow()); row <= last; ++row) {
+            for (int col = 0; col < grid->model()->columnCount(); ++col) {
+                if (h->isSectionHidden(col) || h->sectionSize(col) <= 0)
+                    continue;
+                const QString text = grid->TextMatrix(row, col);
+                const QFontMetrics cfm(grid->CellFontBold(row, col) ? bold : grid->font());
+                const int need = widest(cfm, text) + margin;
+                if (!text.isEmpty() && need > grid->columnWidth(col))
+                    offend(c, QStringLiteral("cell \"%1\" (row %2) is cut (%3 px needed, %4 px there)")
+                                  .arg(text)
+                                  .arg(row)
+                                  .arg(need)
+                                  .arg(grid->columnWidth(col)));
+            }
         }
     }
 }

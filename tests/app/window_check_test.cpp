@@ -10,6 +10,7 @@
 #include "app/frm_about.h"
 #include "app/frm_reg_select.h"
 #include "app/frm_splash.h"
+#include "app/program_services.h"
 #include "common/forms/frm_config.h"
 #include "send/memory_image.h"
 #include "comms_runs/run_globals.h"
@@ -53,6 +54,7 @@
 #include <QPointer>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <functional>
 
 using namespace platform::forms;
@@ -82,6 +84,8 @@ protected:
     {
         EditorData::SetUp();
         addRegister(QStringLiteral("000012"), 1020, QStringLiteral("Bar"));
+        // The selection window shows it chosen: its row bold.
+        lastRegisterNumberUsed = QStringLiteral("000012");
         addDepartment(2, QStringLiteral("Food"));
         addProduct(QStringLiteral("1001"), QStringLiteral("Cola"));
         for (int file : {17, 20, 171, 164, 195, 179, 210, 212})
@@ -148,6 +152,19 @@ protected:
     void overMain(const QString& form, bool settle = true)
     {
         checked(form, [this] { F::instance().Show(vbModal, &main()); }, settle);
+    }
+    // Runs inspect on the next modal window of that name, settled, then closes it.
+    void inspected(const QString& form, const std::function<void()>& show, const std::function<void(Form&)>& inspect)
+    {
+        modals->onModal(form, [&](Form& f) {
+            makeReady(f);
+            inspect(f);
+            f.Unload(vbFormCode);
+        });
+        show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        doEvents();
+        EXPECT_EQ(modals->pending(), 0u) << form.toStdString() << " was not shown";
     }
 
     WindowCheck check{kByDesign};
@@ -241,6 +258,41 @@ TEST_F(Windows, EveryWindowHoldsItsControlsWholeAndApart)
     }
     EXPECT_TRUE(check.offences().isEmpty()) << check.offences().size() << " offences:\n"
                                             << check.offences().join(QLatin1Char('\n')).toStdString();
+}
+
+// The register frame of each editor: the name its window gives it, and the
+// tag only where the window gives one (a tag, never a tooltip).
+TEST_F(Windows, RegisterFramesHaveTheirWindowsNameAndTag)
+{
+    const QString tag = QStringLiteral("Information displayed is for this Register.");
+    struct Case {
+        const char* form;
+        std::function<void()> open;
+        const char* frame;
+        bool tagged;
+    };
+    const std::vector<Case> cases = {
+        {"frmFreeKeys", [&] { click(&frmMain::cmdFreeKey); }, "Frame1", false},
+        {"frDKeys", [&] { click(&frmMain::cmdDirectKeys); }, "Frame1", false},
+        {"frAutoKeys", [&] { click(&frmMain::cmdAutoKeys); }, "Frame2", false},
+        {"frmFunctionText", [&] { click(&frmMain::cmdFunctionText); }, "Frame1", false},
+        {"frmRegisterLogo", [&] { click(&frmMain::cmdLogoText); }, "Frame1", false},
+        {"frmTcpConfig", [&] { click(&frmMain::cmdTcpConfig); }, "Frame1", false},
+        {"frmPluMenus", [&] { click(&frmMain::cmdPluMenus); }, "Frame1", true},
+        {"frmCondiments", [&] { click(&frmMain::cmdCondiments); }, "Frame1", true},
+        {"frmDuplicateData", [&] { menu("mnuCopyDataFiles"); }, "Frame1", true},
+        {"frmChangeType", [&] { frmChangeType::instance().Show(vbModal, &main()); }, "Frame2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        inspected(QString::fromLatin1(c.form), c.open, [&](Form& f) {
+            auto* frame = f.findChild<QGroupBox*>(QString::fromLatin1(c.frame));
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(frame->isAncestorOf(f.findChild<QWidget*>(QStringLiteral("cbRegno"))));
+            EXPECT_EQ(frame->toolTip(), QString());
+            EXPECT_EQ(frame->property("Tag").toString(), c.tagged ? tag : QString());
+        });
+    }
 }
 
 }  // namespace

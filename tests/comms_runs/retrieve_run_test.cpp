@@ -365,17 +365,18 @@ TEST_F(RetrieveRun, ASalesReadAndAGluReadThroughTheRunSaveWhereTheUserChose)
     EXPECT_EQ(dialogs->prompts().back().text, day + QStringLiteral("R000012X.CSV"));
     std::vector<Line> got = lines();
     ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.back(), ok("X Read to File", "FRIDAY.CSV"));
+    // The file's name as chosen: the one on disk.
+    EXPECT_EQ(got.back(), ok("X Read to File", "friday.csv"));
     for (const Line& l : got)
         EXPECT_EQ(l.word, QStringLiteral("Ok")) << l.op.toStdString();
     EXPECT_TRUE(readFile(dataFile(QStringLiteral("friday.csv"))).contains(",12345,\"ABC\",2,123.45,"))
         << readFile(dataFile(QStringLiteral("friday.csv"))).constData();
-    EXPECT_EQ(ProgressCaption, QStringLiteral("X read and save to file FRIDAY.CSV"));
+    EXPECT_EQ(ProgressCaption, QStringLiteral("X read and save to file friday.csv"));
     EXPECT_TRUE(store->reports.isEmpty());  // an X read clears nothing
     EXPECT_EQ(mainWindowCalls, (QStringList{QStringLiteral("deleteFiles 0"), QStringLiteral("deleteFiles 1")}));
 
     // A Z read of a 1170's GLU buffer, saved from another folder: written in
-    // the working folder under the chosen name in upper case, then cleared.
+    // the working folder under the chosen name, then cleared.
     exec(QStringLiteral("DELETE FROM RegisterParameters"));
     makeRegister(1170, commsSerial, 12);
     profileLayouts();
@@ -389,8 +390,9 @@ TEST_F(RetrieveRun, ASalesReadAndAGluReadThroughTheRunSaveWhereTheUserChose)
     VeltraRetrieve();
     EXPECT_EQ(dialogs->prompts().back().text, day + QStringLiteral("R000012ZGLU.CSV"));
     EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("GLU Sales"));
-    EXPECT_EQ(lines(), (std::vector<Line>{ok("Z Read of GLU Buffer", "GLU.CSV"), ok("Clear GLU Buffer")}));
-    EXPECT_EQ(readFile(dataFile(QStringLiteral("GLU.CSV"))), QByteArray("001234,\"0005\",1.25,0.01,0,0,0\r\n"));
+    EXPECT_EQ(lines(), (std::vector<Line>{ok("Z Read of GLU Buffer", "glu.csv"), ok("Clear GLU Buffer")}));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("glu.csv"))), QByteArray("001234,\"0005\",1.25,0.01,0,0,0\r\n"));
+    EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("GLU.CSV"))));
     EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("glu.csv"))));
     EXPECT_TRUE(store->sales.value(145).value(0).records.isEmpty());
     EXPECT_EQ(currentComms.runDatabase, nullptr);

@@ -295,7 +295,7 @@ TEST_F(SendRun, PricesTheRegisterCannotHoldAreNotSentAndTheStepFails)
     tabs.pluOption = 0;
     tabs.dept = true;
     VeltraSend();
-    const char* fails = "Records not sent: values do not fit the ECR";
+    // Each step's line counts the records it held back; the rest were sent.
     // clang-format off
     EXPECT_EQ(lines(), (std::vector<Line>{
                            failed("PLU 2", "Not sent: Price1 10000 does not fit the ECR"),
@@ -304,9 +304,9 @@ TEST_F(SendRun, PricesTheRegisterCannotHoldAreNotSentAndTheStepFails)
                            failed("PLU 5", "Not sent: Price1 -5 does not fit the ECR"),
                            failed("PLU 7", "Not sent: Price3 10000 does not fit the ECR"),
                            failed("PLU 8", "Not sent: PintPrice2 -1 does not fit the ECR"),
-                           failed("PLU's & EAN's", fails),
+                           failed("PLU's & EAN's", "6 records not sent: values do not fit the ECR"),
                            failed("Dept 2", "Not sent: Price 10000 does not fit the ECR"),
-                           failed("Departments", fails)}));
+                           failed("Departments", "1 record not sent: values do not fit the ECR")}));
     // clang-format on
     // The register has the records that fit, and no cut value of the others.
     const regsim::RecordStore::File* plu = store->file(17);
@@ -321,6 +321,26 @@ TEST_F(SendRun, PricesTheRegisterCannotHoldAreNotSentAndTheStepFails)
     EXPECT_EQ(lastDigits, (QStringList{"1", "6", "9"}));
     ASSERT_NE(store->file(1), nullptr);
     EXPECT_EQ(store->file(1)->rows.size(), 1);
+}
+
+// A register that answers but holds no layout of the PLU file: sending and
+// retrieving the PLUs give that reason, never "No register detected".
+TEST_F(SendRun, ARegisterWithoutLayoutsIsNotSupportedNoFds)
+{
+    makeRegister(1370);
+    plus(2);
+    tabs.pluOption = 0;
+    VeltraSend();
+    EXPECT_EQ(lines(), std::vector<Line>{failed("PLU's & EAN's", "Not Supported (No FDS)")});
+    frmCommsResult::unload();
+    frmCommsResult::instance();
+    tabs = {};
+    tabs.getPlus = true;
+    VeltraRetrieve();
+    const std::vector<Line> got = lines();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back().reason, QStringLiteral("Not Supported (No FDS)"));
+    EXPECT_EQ(got.back().word, QStringLiteral("Failed"));
 }
 
 TEST_F(SendRun, CodesThatAreNoNumberAreNotSentAsOtherKeys)
@@ -350,7 +370,7 @@ TEST_F(SendRun, CodesThatAreNoNumberAreNotSentAsOtherKeys)
                            failed("PLU 12345678901234567890",
                                   "Not sent: Code 12345678901234567890 does not fit the ECR"),
                            failed("PLU  6", "Not sent: Code  6 does not fit the ECR"),
-                           failed("PLU's & EAN's", "Records not sent: values do not fit the ECR")}));
+                           failed("PLU's & EAN's", "6 records not sent: values do not fit the ECR")}));
     // clang-format on
     const regsim::RecordStore::File* plu = store->file(17);
     ASSERT_NE(plu, nullptr);

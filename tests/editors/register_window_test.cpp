@@ -360,7 +360,12 @@ TEST_F(RegisterWindow, ChangeDetailsSavesTheFieldsButNotTheNumberTypeOrMark)
         EXPECT_EQ(EditState, 0);
         EXPECT_EQ(f.btCancel->Caption(), QStringLiteral("Cancel"));
         EXPECT_EQ(f.defaultButton(), f.btCancel);
-        EXPECT_EQ(f.cbRegno->Text(), QStringLiteral("000013"));  // the last register used
+        // The register just saved stays shown with its new settings, not the
+        // last one used, so Test Comms tests it.
+        EXPECT_EQ(f.cbRegno->Text(), QStringLiteral("000012 - Bar 2"));
+        EXPECT_EQ(f.tbRegisterName->Text(), QStringLiteral("Bar 2"));
+        EXPECT_EQ(f.cbBaudRate->ListIndex(), 1);
+        EXPECT_EQ(GetRegisterNumber(&f), QStringLiteral("000012"));
         f.btCancel->click();
     });
     auto rs =

@@ -94,10 +94,13 @@ TEST_F(LinkFormsTest, ResultReasons)
     const QString last = frmCommsResult::instance().text().split(QStringLiteral("\r\n")).at(4);
     EXPECT_EQ(last.mid(12, 15), QStringLiteral("FGHIJKLMNOPQRST"));
     EXPECT_EQ(last.mid(28, 31), QString(30, 'x') + ' ');
-    for (int code : {0, 44, 26}) {
+    for (int code : {0, 44, 30}) {
         commsErrorCode = code;
         EXPECT_EQ(GetErrorReason(QString(), false), QStringLiteral("No register detected"));
     }
+    // A register that answered but has no layout of the file: never "No register detected".
+    commsErrorCode = 26;
+    EXPECT_EQ(GetErrorReason(QString(), false), QStringLiteral("Not Supported (No FDS)"));
 }
 
 // A window the user closed is not re-created hidden by a later failure: the

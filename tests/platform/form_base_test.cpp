@@ -14,10 +14,12 @@
 #include "platform/forms/tab_control.h"
 #include "platform/forms/vb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 using namespace platform::forms;
 
@@ -197,6 +199,77 @@ TEST_F(FormBase, ModalOverModalReturnsInOrderAndLeftOpenIsReported)
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains("\"frmInner\" was left open"));
     EXPECT_FALSE(frmInner::loaded());
+}
+
+// An outer size (a form's Width and Height) leaves the client area Windows
+// gave it: VB's new form of 4800 x 3600 has a client area of 4680 x 3195.
+TEST_F(FormBase, AnOuterSizeBecomesTheClientAreaItLeaves)
+{
+    struct Case {
+        BorderStyle border;
+        bool menu;
+        QSize outer, client;
+    } cases[] = {
+        {BorderStyle::Sizable, false, {4800, 3600}, {4680, 3195}},
+        {BorderStyle::FixedSingle, false, {6135, 3720}, {6045, 3345}},
+        {BorderStyle::FixedDialog, true, {6135, 3720}, {6045, 3045}},
+        {BorderStyle::FixedToolWindow, false, {3000, 2000}, {2910, 1685}},
+        {BorderStyle::None, false, {3000, 2000}, {3000, 2000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.border));
+        EXPECT_EQ(Form::clientOfOuterTwips(c.border, c.menu, c.outer.width(), c.outer.height()), c.client);
+    }
+    frmProbe& f = frmProbe::instance();
+    f.setBorderStyle(BorderStyle::FixedSingle);
+    f.setOuterSizeTwips(6135, 3720);
+    EXPECT_EQ(f.size(), QSize(twipsToPixels(6045), twipsToPixels(3345)));
+}
+
+// A modal window that closes (Escape, its Close, Ok) gives the activation back
+// to its owner, or without one to the window active before it, as Windows
+// does: the owner's keys (Alt and a menu letter) work again without a click.
+TEST_F(FormBase, AClosedModalWindowActivatesItsOwnerAgain)
+{
+    struct Case {
+        const char* name;
+        bool owned;
+        std::function<void(Form&)> close;
+    } cases[] = {
+        {"Escape", true,
+         [](Form& f) {
+             auto* cancel = new CommandButton(f.clientArea(), QStringLiteral("btClose"), QStringLiteral("Close"));
+             cancel->setCancel(true);
+             cancel->Click = [&f] { f.Unload(); };
+             cancel->show();
+             cancel->setFocus();
+             QTest::keyClick(cancel, Qt::Key_Escape);
+         }},
+        {"Close without an owner", false, [](Form& f) { f.Unload(); }},
+        {"hidden", true, [](Form& f) { f.Hide(); }},
+    };
+    frmProbe& owner = frmProbe::instance();
+    showAndWait(owner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        QStringList problems;
+        bool wasActive = false;
+        {
+            ModalScript script([&](const QString& p) { problems << p; });
+            script.onModal("frmInner", [&](Form& inner) {
+                wasActive = QTest::qWaitForWindowActive(&inner);
+                c.close(inner);
+            });
+            frmInner::instance().Show(vbModal, c.owned ? &owner : nullptr);
+        }
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_TRUE(wasActive);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&owner, 2000));
+        EXPECT_EQ(QApplication::activeWindow(), &owner);
+        frmInner::unload();
+    }
 }
 
 TEST_F(FormBase, EnterAndEscPressTheMovingDefaultAndCancelButtons)

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -135,7 +134,9 @@ TEST(VbValues, TwipsColoursAndPointer)
 }
 
 // A long prompt wraps at about two thirds of the screen and the box, buttons
-// and all, stays on the screen; a short one keeps its one line.
+// and all, stays on the screen with the whole text inside it; a short one
+// keeps its one line. On a wide screen of the real platform (scripts/test runs
+// it under Xvfb too) a box with limits of its own cut such texts.
 TEST(BoxShape, LongPromptsWrapAndTheBoxStaysOnTheScreen)
 {
     const QString sentence = QStringLiteral("If the register currently doesn't have an IP Address then FDS and All "
@@ -149,8 +150,25 @@ TEST(BoxShape, LongPromptsWrapAndTheBoxStaysOnTheScreen)
     struct Case {
         const char* name;
         QString prompt;
-        bool wraps;
-    } cases[] = {{"long", longPrompt, true}, {"short", QStringLiteral("Please enter a new Type."), false}};
+        int minLines, maxLines;
+    } cases[] = {
+        {"long", longPrompt, 9, 1000},
+        {"short", QStringLiteral("Please enter a new Type."), 1, 1},
+        // The boxes a dealer met cut at the right edge on a wide screen.
+        {"product code",
+         QStringLiteral("The PLU/EAN Code cannot be left blank or contain non-numeric characters. PLU Codes can be "
+                        "between 1 and 999999.  Codes greater than this are EAN's.  NB.  On the KM-1200 and KM-1300 "
+                        "PLU numbers are between 1 and 99999, numbers of 6 digits and above are EANs!!!"),
+         2, 1000},
+        {"no register",
+         QStringLiteral("There was no register detected.  Please check that the register is turned on, and you can do "
+                        "a NoSale, it may be in the middle of a transaction.  For registers with the facility, ensure "
+                        "the register has an On-Line or ONL light, otherwise check that the correct cable is plugged "
+                        "in and the current communication settings match the register.  If you have changed the file "
+                        "structure of the register you should check your changes, retrieve the FDS Data and try "
+                        "again.  "),
+         2, 1000},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InputBoxWindow input(c.prompt, QStringLiteral("Change Register Number"), QStringLiteral("0815"));
@@ -161,19 +179,27 @@ TEST(BoxShape, LongPromptsWrapAndTheBoxStaysOnTheScreen)
         for (auto& [box, parts] : boxes) {
             box->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
-            auto* label = box == &input ? input.prompt : box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QLabel* label = box == &input ? input.prompt : message.prompt;
             ASSERT_NE(label, nullptr);
             EXPECT_LE(box->width(), screen.width());
             EXPECT_LE(box->height(), screen.height());
             EXPECT_LE(label->width(), screen.width() * 2 / 3 + 1);
             const int lines = label->heightForWidth(label->width()) / QFontMetrics(label->font()).lineSpacing();
-            if (c.wraps)
-                EXPECT_GT(lines, 8) << "the prompt's lines wrap";
-            else
-                EXPECT_EQ(lines, 1);
+            EXPECT_GE(lines, c.minLines) << "the prompt's lines wrap";
+            EXPECT_LE(lines, c.maxLines);
             // Every line of the prompt is shown whole, and every button lies inside the box.
             EXPECT_GE(label->height(), label->heightForWidth(label->width()));
             EXPECT_TRUE(box->rect().contains(QRect(label->mapTo(box, QPoint()), label->size())));
+            // The text as drawn, wrapped in the label's width, lies inside the box.
+            const QRect inside = label->contentsRect();
+            const QRect text = QFontMetrics(label->font())
+                                   .boundingRect(QRect(inside.topLeft(), QSize(inside.width(), 100000)),
+                                                 Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, label->text());
+            EXPECT_LE(text.width(), inside.width());
+            EXPECT_LE(text.height(), inside.height());
+            EXPECT_TRUE(box->rect().contains(text.translated(label->mapTo(box, QPoint()))))
+                << "text " << text.width() << "x" << text.height() << " in a box " << box->width() << "x"
+                << box->height();
             for (QWidget* p : parts)
                 EXPECT_TRUE(box->rect().contains(QRect(p->mapTo(box, QPoint()), p->size())))
                     << p->metaObject()->className();

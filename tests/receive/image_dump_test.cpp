@@ -250,7 +250,7 @@ TEST_F(ImageDump, AFailedExportSaysWhyAndKeepsTheEarlierFile)
     if (!readOnly.active())
         GTEST_SKIP() << readOnly.skipReason().toStdString();
     frmCommsResult::instance();
-    const QString shown = file.toUpper();
+    const QString shown = file;
     dialogs->answer(platform::forms::vbOK,
                     QStringLiteral("Permission denied opening file ") + shown + QStringLiteral("."));
     EXPECT_FALSE(ExportAllRamData(currentComms));
@@ -262,7 +262,7 @@ TEST_F(ImageDump, AFailedExportSaysWhyAndKeepsTheEarlierFile)
     dataDirectory = dataFile(QStringLiteral("missing"));
     dialogs->answer(platform::forms::vbOK,
                     QStringLiteral("Exporting data to file ") +
-                        dataFile(QStringLiteral("missing/XT1300R000009.are")).toUpper() +
+                        dataFile(QStringLiteral("missing/XT1300R000009.are")) +
                         QStringLiteral(" was not successful (Error 76)."));
     EXPECT_FALSE(ExportAllRamData(currentComms));
 }

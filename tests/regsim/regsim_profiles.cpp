@@ -3,6 +3,7 @@
 #include "regsim_store.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace regsim {
 
@@ -48,8 +49,13 @@ const CapacityTable capacityTables[] = {
 
 // Service-mode job settings (table 193): two bytes a job from job 901.
 constexpr int kSrvJobs = 40;
-// Free keys (table 195): two bytes a key, no function on any.
+// Free keys (table 195): two bytes a key, no function on any, but on these
+// types (key codes low byte first, direct keys in table 213) free keys 1 to 4
+// place direct keys 1 to 4 on the keyboard, so a retrieve lists them in the
+// direct key editor.
 constexpr int kFreeKeys = 128;
+constexpr int placedDirectKeys[] = {1010, 1020};
+constexpr int kPlacedDirectKeys = 4;
 
 // Ascending by type.
 // clang-format off
@@ -260,7 +266,11 @@ QList<QPair<int, QByteArray>> profileTables(int type)
     srv[3] = 40;
     srv[5] = 2;
     out.append({193, srv});
-    out.append({195, QByteArray(2 * kFreeKeys, '\0')});
+    QByteArray freeKeys(2 * kFreeKeys, '\0');
+    if (std::find(std::begin(placedDirectKeys), std::end(placedDirectKeys), type) != std::end(placedDirectKeys))
+        for (int key = 0; key < kPlacedDirectKeys; ++key)
+            freeKeys[2 * key] = char(key + 1);
+    out.append({195, freeKeys});
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }

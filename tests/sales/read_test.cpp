@@ -209,6 +209,24 @@ TEST_P(EveryLink, TheFileTakesItsNameWhenTheReadEndsOk)
 
 // A file that cannot be written whole (here: a limit on the size of the
 // files the process writes, as a full disk would) leaves no file at all.
+// A serial register that ends every sales job at once (EOT: nothing to send)
+// gives a whole read: each section's line Ok with its total $0.00, the file
+// its header alone, and the read Ok. Which section came last decides
+// nothing: a read whose last section alone was empty is as whole.
+TEST_F(SalesRead, ARegisterWithNothingToSendGivesAWholeEmptyRead)
+{
+    salesRegister(commsSerial);
+    store->refused = {"/21-", "/20-"};
+    ASSERT_TRUE(read(QStringLiteral("empty.csv"), false));
+    EXPECT_EQ(file(QStringLiteral("empty.csv")),
+              QString::fromLatin1(expectedFile).section(QStringLiteral("\r\n"), 0, 0) + "\r\n");
+    const QStringList lines = resultLines();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& l : lines)
+        EXPECT_TRUE(l.contains(QStringLiteral(" Ok "))) << l.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("Collect PLU Sales")) && lines[0].endsWith(QStringLiteral("$0.00")));
+}
+
 TEST_F(SalesRead, AFileThatCannotBeWrittenWholeLeavesNoFile)
 {
     salesRegister(commsHttp);

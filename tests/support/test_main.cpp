@@ -1,5 +1,6 @@
-// Main of every test executable: an offscreen QApplication, then GoogleTest
-// with scripted dialogs around every test.
+// Main of every test executable: a QApplication (offscreen unless the case
+// runs on the real window system), then GoogleTest with scripted dialogs
+// around every test.
 
 #include "fixtures.h"
 #include "platform/forms/modal_script.h"
@@ -7,6 +8,7 @@
 #include "app/program_services.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -49,6 +51,12 @@ int main(int argc, char** argv)
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A case run again on the real window system needs an X display; without
+    // one (no Xvfb started for it) CTest counts it skipped.
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("No X display (DISPLAY is empty): the case on the xcb platform is skipped.\n");
+        return 77;
+    }
     QApplication app(argc, argv);
     // Outside any test (suite set-up, environments) a dialog fails the run.
     testsupport::ScriptedDialogs outsideTests;

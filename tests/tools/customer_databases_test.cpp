@@ -23,9 +23,9 @@ using platform::dao::WorkspacePtr;
 namespace {
 
 const QString kOpenPrompt = QStringLiteral(
-    "Please enter the name of the Customer Folder you wish to open. These are folders created under [\\CUSTOMERS].  "
-    "Please note that if you enter a name here, VeltraLink will look on the drive where it was installed. \r\n\r\n"
-    "If the Customer Folder is on another drive, if you don't know the name, or wish to open a database in another "
+    "Please enter the name of the Customer Folder you wish to open. These are folders created under [%1].  "
+    "Please note that if you enter a name here, VeltraLink will look only in that folder. \r\n\r\n"
+    "If the Customer Folder is somewhere else, if you don't know the name, or wish to open a database in another "
     "location, leave blank and click OK.");
 
 class CustomerDatabases : public ToolsFixture {
@@ -47,7 +47,7 @@ protected:
         EXPECT_EQ(dataDirectory, folder);
         EXPECT_EQ(QDir::currentPath(), folder);
         EXPECT_EQ(mainWindow().windowTitle(),
-                  QStringLiteral("VeltraLink, Current Database is [") + file.toLower() + QLatin1Char(']'));
+                  QStringLiteral("VeltraLink, Current Database is [") + file + QLatin1Char(']'));
         EXPECT_TRUE(DatabaseIsOpen);
         EXPECT_FALSE(DatabaseOpenExclusive);
     }
@@ -82,17 +82,18 @@ TEST_F(CustomerDatabases, TypedNameOpensTheCustomerFolderAndTheProgramFollowsIt)
     ASSERT_EQ(dialogs->prompts().size(), 2u);
     const DialogPrompt& ask = dialogs->prompts()[0];
     EXPECT_EQ(ask.kind, DialogPrompt::Input);
-    EXPECT_EQ(ask.text, kOpenPrompt);
+    // The real folder, spelt as on disk.
+    EXPECT_EQ(ask.text, kOpenPrompt.arg(customers()));
     EXPECT_EQ(ask.title, QStringLiteral("Open Customer Database"));
     EXPECT_EQ(ask.defaultText, QString());
     const DialogPrompt& told = dialogs->prompts()[1];
-    EXPECT_EQ(told.text, QStringLiteral("Now using VeltraLink Database located in [") + kiosk.toLower() +
+    EXPECT_EQ(told.text, QStringLiteral("Now using VeltraLink Database located in [") + kiosk +
                              QStringLiteral("]."));
     EXPECT_EQ(told.title, QStringLiteral("Changed Database"));
     EXPECT_EQ(told.icon(), vbInformation);
 
     expectOpen(kiosk);
-    EXPECT_EQ(mainWindow().Frame3->title(), QStringLiteral("Edit Database [kiosk]"));
+    EXPECT_EQ(mainWindow().Frame3->title(), QStringLiteral("Edit Database [Kiosk]"));
     EXPECT_EQ(rows(QStringLiteral("RegisterParameters")), 1);  // the customer's own register
     EXPECT_EQ(mainWindow().txtTotalPLURecords->text(), QStringLiteral("1"));
     // The customer folder's settings are the program's now.
@@ -112,13 +113,13 @@ TEST_F(CustomerDatabases, ADatabaseWithoutRegistersAsksForSetUpAndAFolderWithout
     dialogs->answer(vbOK);
     trigger("mnuOpenDatabase");
     ASSERT_EQ(dialogs->prompts().size(), 2u);
-    EXPECT_EQ(lastPrompt().text, QStringLiteral("Now using VeltraLink Database located in [") + till.toLower() +
+    EXPECT_EQ(lastPrompt().text, QStringLiteral("Now using VeltraLink Database located in [") + till +
                                      QStringLiteral("]. \r\n\r\nThis database has no registers configured. You should "
                                                     "check your Comm Port settings and add your register(s)."));
     EXPECT_EQ(lastPrompt().title, QStringLiteral("Changed Database - Setup Required"));
     EXPECT_EQ(lastPrompt().icon(), vbExclamation);
     expectOpen(till);
-    EXPECT_EQ(mainWindow().Frame3->title(), QStringLiteral("Edit Database [till 2]"));
+    EXPECT_EQ(mainWindow().Frame3->title(), QStringLiteral("Edit Database [Till 2]"));
     EXPECT_FALSE(mainWindow().chkBlow->isVisibleTo(&mainWindow()));
 }
 
@@ -128,7 +129,7 @@ TEST_F(CustomerDatabases, AnAnswerIsReducedToOneFolderBelowCustomers)
     for (const char* typed : {"Kiosk.old", "D:\\old\\Kiosk", "/srv/sites/Kiosk", "../../Kiosk", "KIOSK"}) {
         SCOPED_TRACE(typed);
         dialogs->answerInput(QString::fromLatin1(typed));
-        dialogs->answer(vbOK, QStringLiteral("Now using VeltraLink Database located in [") + kiosk.toLower());
+        dialogs->answer(vbOK, QStringLiteral("Now using VeltraLink Database located in [") + kiosk + QLatin1Char(']'));
         trigger("mnuOpenDatabase");
         expectOpen(kiosk);
     }
@@ -149,9 +150,9 @@ TEST_F(CustomerDatabases, FoldersThatCannotBeOpenedChangeNothing)
         {"Both", QStringLiteral("You appear to have both a 'Secure VeltraLink.mdb' and a 'VeltraLink.mdb' in this "
                                 "directory [") +
                      both + QStringLiteral("].  Please remove one or the other from the directory.")},
-        {"Empty", QStringLiteral("The directory [") + empty.toLower() +
+        {"Empty", QStringLiteral("The directory [") + empty +
                       QStringLiteral("], does not contain the VeltraLink Database VeltraLink.mdb.")},
-        {"Nowhere", QStringLiteral("The directory [") + QDir(customers()).filePath(QStringLiteral("nowhere")).toLower() +
+        {"Nowhere", QStringLiteral("The directory [") + QDir(customers()).filePath(QStringLiteral("Nowhere")) +
                         QStringLiteral("], does not contain the VeltraLink Database VeltraLink.mdb.")},
     };
     for (const Case& c : cases) {
@@ -196,7 +197,7 @@ TEST_F(CustomerDatabases, ABrowsedFolderHasItsOlderDatabaseNameRenamedFirst)
     EXPECT_FALSE(QFile::exists(secure));
     expectOpen(site);
     EXPECT_FALSE(platform::os::isReadOnly(currentDatabasePath));
-    EXPECT_EQ(mainWindow().Frame3->title(), QStringLiteral("Edit Database [north]"));
+    EXPECT_EQ(mainWindow().Frame3->title(), QStringLiteral("Edit Database [North]"));
 
     // "Marvane.mdb" becomes "Quendra.mdb"; this edition's database is still missing.
     const QString old = QDir(platform::os::driveRoot()).filePath(QStringLiteral("Sites/Old"));
@@ -267,7 +268,7 @@ TEST_F(CustomerDatabases, CreateCopiesTheReferenceTablesWithoutTheSitesDataAndLo
                                        "OK.  This operation copies a blank database to this folder."));
     EXPECT_EQ(ask.title, QStringLiteral("Create New Customer Database"));
     EXPECT_EQ(ask.defaultText, QStringLiteral("New Customer"));
-    const QString folderShown = customers().toLower() + QStringLiteral("/kiosk");
+    const QString folderShown = customers() + QStringLiteral("/Kiosk");
     EXPECT_EQ(lastPrompt().text, QStringLiteral("Customer Folder [") + folderShown +
                                      QStringLiteral("] created with an empty database.  \r\n\r\nWould you like to "
                                                     "open this database now?"));

@@ -57,13 +57,13 @@ TEST_F(DepartmentFiles, AnExportedFileImportsBackWithItsNineColumns)
     }
     const std::vector<QStringList> before = departments();
     dialogs->answer(vbOK, QStringLiteral("Basic Department data has been exported to the comma delimited file ") +
-                              exportPath().toLower() + QLatin1Char('.'));
+                              exportPath() + QLatin1Char('.'));
     trigger("mnuExportDepartmentData");
     const QByteArray file = readFile(exportPath());
     ASSERT_TRUE(file.startsWith(kHeader + "\"1\",\"Dept, 16\",\"D16\",\"1.6\",\"16\",\"1\",\"0\",\"1\",\"160\"\r\n"
                                           "\"2\",\"\",\"\",\"1.5\",\"15\",\"0\",\"3\",\"0\",\"150\"\r\n"));
     EXPECT_TRUE(file.endsWith("\"16\",\"Dept, 1\",\"\",\"1.25\",\"1\",\"1\",\"1\",\"1\",\"10\"\r\n"));
-    EXPECT_TRUE(log().contains(QStringLiteral("File: Exported Department Data to ") + exportPath().toUpper() +
+    EXPECT_TRUE(log().contains(QStringLiteral("File: Exported Department Data to ") + exportPath() +
                                QStringLiteral(" [16 records]")));
 
     exec(QStringLiteral("DELETE FROM tblDepartments"));
@@ -196,7 +196,7 @@ TEST_F(DepartmentFiles, AFileThatCannotBeReadIsReported)
     QDir().mkpath(folder);
     const QString missing = dataFile(QStringLiteral("missing.csv"));
     const Case cases[] = {
-        {missing, 53, QStringLiteral("VeltraLink cannot find the Import File ") + missing.toUpper() + QStringLiteral(". ")},
+        {missing, 53, QStringLiteral("VeltraLink cannot find the Import File ") + missing + QStringLiteral(". ")},
         {folder, 75, QStringLiteral("VeltraLink encountered error (75) during Department Import.")},
     };
     for (const Case& c : cases) {

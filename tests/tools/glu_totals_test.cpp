@@ -27,7 +27,7 @@ protected:
         dialogs->answerOpen(buffer);
         dialogs->answer(vbOK, QStringLiteral("VeltraLink is about to collect the GLU New Balance Totals from the GLU "
                                              "Buffer file [") +
-                                  buffer.toUpper() + QStringLiteral("]."));
+                                  buffer + QStringLiteral("]."));
         dialogs->answer(vbOK);
         trigger("mnuGluTotalsReport");
     }
@@ -119,7 +119,7 @@ TEST_F(GluTotals, ABufferThatCannotBeReadLeavesThePreviousReportAsItWas)
         if (!c.before.isEmpty())
             writeFile(report, c.before);
         runReport(buffer);
-        EXPECT_EQ(lastPrompt().text, QStringLiteral("There was a problem processing the file ") + buffer.toUpper() +
+        EXPECT_EQ(lastPrompt().text, QStringLiteral("There was a problem processing the file ") + buffer +
                                          QStringLiteral(".  It may not be a valid VeltraLink GLU Buffer file."));
         EXPECT_EQ(lastPrompt().title, QStringLiteral("Error Exporting GLU Buffer"));
         EXPECT_EQ(lastPrompt().icon(), vbExclamation);
@@ -165,7 +165,7 @@ TEST_F(GluTotals, AReportThatCannotBeWrittenIsReported)
         GTEST_SKIP() << readOnly.skipReason().toStdString();
     dialogs->answerOpen(buffer);
     dialogs->answer(vbOK);
-    dialogs->answer(vbOK, QStringLiteral("The GLU Totals report ") + QDir(site).filePath(QStringLiteral("0GLU.TXT")).toUpper() +
+    dialogs->answer(vbOK, QStringLiteral("The GLU Totals report ") + QDir(site).filePath(QStringLiteral("0GLU.TXT")) +
                               QStringLiteral(" could not be written."));
     trigger("mnuGluTotalsReport");
     EXPECT_EQ(lastPrompt().title, QStringLiteral("Error Exporting GLU Buffer"));

@@ -70,7 +70,7 @@ TEST_F(MemoryImages, ImportAddsTheDefaultRegisterRowAndTheFileRowsWithTheNameTyp
     opens(path);
     dialogs->answerInput(QStringLiteral("000012"));
     dialogs->answer(vbOK, QStringLiteral("AllRam Data for register 000012 successfully imported from file ") +
-                              path.toLower() + QStringLiteral(" (3 records)."));
+                              path + QStringLiteral(" (3 records)."));
     runImport();
 
     ASSERT_GE(dialogs->prompts().size(), 3u);

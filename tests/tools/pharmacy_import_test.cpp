@@ -212,7 +212,7 @@ TEST_F(PharmacyFile, AnImportThatDoesNotStartChangesNoProduct)
         {"missing",
          missing,
          {},
-         QStringLiteral("VeltraLink cannot find the Wexa Pharmacy Data File ") + missing.toUpper() +
+         QStringLiteral("VeltraLink cannot find the Wexa Pharmacy Data File ") + missing +
              QStringLiteral(". "),
          QStringLiteral("Error: Pharmacy import failed - Error 53.")},
         {"empty", dataFile(QStringLiteral("Empty.txt")), QByteArray(""), noData, QString()},

@@ -31,7 +31,7 @@ protected:
     QString successText() const
     {
         return QStringLiteral("Basic product data has been exported to the comma delimited file ") +
-            exportPath().toLower() + QLatin1Char('.');
+            exportPath() + QLatin1Char('.');
     }
     void exportProducts()
     {
@@ -103,7 +103,7 @@ TEST_F(ProductFiles, AnExportedFileImportsBackWithEveryColumn)
     EXPECT_TRUE(lines[15].startsWith("\"5012345678900\",\"2\","));
     EXPECT_TRUE(lines[1].contains(",\"1.25\",\"1.25\",\"1.25\","));
     EXPECT_TRUE(lines[15].contains(",\"0\",\"0\",\"0\","));
-    EXPECT_TRUE(log().contains(QStringLiteral("File: Exported Product Data to ") + exportPath().toUpper() +
+    EXPECT_TRUE(log().contains(QStringLiteral("File: Exported Product Data to ") + exportPath() +
                                QStringLiteral(" [16 records]")));
 
     exec(QStringLiteral("DELETE FROM tblPluRetail"));
@@ -153,7 +153,7 @@ TEST_F(ProductFiles, TheExportLeavesAnExistingFileAsTheUserSays)
     // No: nothing written and nothing more shown.
     writeFile(exportPath(), old);
     dialogs->answer(vbNo, QStringLiteral("The export file [") +
-                              QDir(dataDirectory.toLower()).filePath(QStringLiteral("VeltraLinkProducts.csv")) +
+                              QDir(dataDirectory).filePath(QStringLiteral("VeltraLinkProducts.csv")) +
                               QStringLiteral("] already exists.  Please confirm overwriting this file."));
     trigger("mnuExportProducts");
     ASSERT_EQ(dialogs->prompts().size(), 1u);
@@ -192,7 +192,7 @@ TEST_F(ProductFiles, AnExportThatCannotBeWrittenKeepsTheFileThatWasThere)
     if (!readOnly.active())
         GTEST_SKIP() << readOnly.skipReason().toStdString();
     dialogs->answer(vbYes);
-    dialogs->answer(vbOK, QStringLiteral("Permission denied opening file ") + target.toUpper() + QLatin1Char('.'));
+    dialogs->answer(vbOK, QStringLiteral("Permission denied opening file ") + target + QLatin1Char('.'));
     trigger("mnuExportProducts");
     EXPECT_EQ(dialogs->prompts().size(), 2u);
     EXPECT_EQ(lastPrompt().buttons, vbOKOnly);
@@ -231,7 +231,7 @@ TEST_F(ProductFiles, BothExportsReplaceALinkAtTheirNameNotItsTarget)
             ASSERT_TRUE(QFile::link(to, path));
             if (QFile::exists(path))
                 dialogs->answer(vbYes);  // the file exists: overwrite it
-            dialogs->answer(vbOK, QString::fromLatin1(e.result) + path.toLower() + QLatin1Char('.'));
+            dialogs->answer(vbOK, QString::fromLatin1(e.result) + path + QLatin1Char('.'));
             trigger(e.menu);
             EXPECT_EQ(lastPrompt().title, QStringLiteral("Export Result"));
             EXPECT_FALSE(QFileInfo(path).isSymLink());
@@ -488,10 +488,10 @@ TEST_F(ProductFiles, AFileThatIsNotThereIsReportedAndChangesNothing)
     addSample();
     const QString file = dataFile(QStringLiteral("missing.csv"));
     dialogs->answerOpen(file);
-    dialogs->answer(vbOK, QStringLiteral("VeltraLink cannot find the Import File ") + file.toUpper() +
+    dialogs->answer(vbOK, QStringLiteral("VeltraLink cannot find the Import File ") + file +
                               QStringLiteral(". "));
     trigger("mnuImportProductData");
-    EXPECT_EQ(lastPrompt().text, QStringLiteral("VeltraLink cannot find the Import File ") + file.toUpper() +
+    EXPECT_EQ(lastPrompt().text, QStringLiteral("VeltraLink cannot find the Import File ") + file +
                                      QStringLiteral(". "));
     EXPECT_EQ(lastPrompt().title, QStringLiteral("Error Opening File"));
     EXPECT_EQ(lastPrompt().icon(), vbCritical);

@@ -21,22 +21,23 @@ constexpr FontSpec kBold = {"MS Sans Serif", 8.25};
 constexpr std::uint32_t kBoxed = flag::Bold | flag::Bordered | flag::AlignCenter | flag::NoWrap;
 }  // namespace
 
-RegisterFrame::RegisterFrame(Form* form, QWidget* parent, int x, int y, int width, int height) : form_(form)
+RegisterFrame::RegisterFrame(Form* form, QWidget* parent, int x, int y, int width, int height, const char* frameName,
+                             const char* tag)
+    : form_(form)
 {
-    // The frame's place is the window's; its controls' places are the kit's.
+    // The frame's place, name and tag are the window's; its controls' places are the kit's.
     const ControlRow rows[] = {
-        {.kind = Kind::Frame, .name = "Frame1", .caption = "Current ECR", .rect = {x, y, width, height},
-         .tip = "Information displayed is for this Register."},
+        {.kind = Kind::Frame, .name = frameName, .caption = "Current ECR", .rect = {x, y, width, height}, .tag = tag},
         {.kind = Kind::Label, .name = "lblRegisterNumber", .caption = "Register:", .rect = {120, 285, 1000, 255},
-         .parent = "Frame1", .index = 0, .flags = flag::Bold, .font = kBold},
-        {.kind = Kind::Combo, .name = "cbRegno", .rect = {1200, 240, 3135, 315}, .parent = "Frame1"},
-        {.kind = Kind::Label, .name = "lblRegisterName", .rect = {1200, 720, 2055, 315}, .parent = "Frame1",
+         .parent = frameName, .index = 0, .flags = flag::Bold, .font = kBold},
+        {.kind = Kind::Combo, .name = "cbRegno", .rect = {1200, 240, 3135, 315}, .parent = frameName},
+        {.kind = Kind::Label, .name = "lblRegisterName", .rect = {1200, 720, 2055, 315}, .parent = frameName,
          .flags = kBoxed, .font = kBold},
-        {.kind = Kind::Label, .name = "lblRegisterType", .rect = {3360, 720, 975, 315}, .parent = "Frame1",
+        {.kind = Kind::Label, .name = "lblRegisterType", .rect = {3360, 720, 975, 315}, .parent = frameName,
          .tip = "The selected Register Type", .flags = kBoxed, .font = kBold},
     };
     const ControlSet made = buildControls(*form, rows);
-    Frame1 = made.get<QGroupBox>(QStringLiteral("Frame1"));
+    Frame1 = made.get<QGroupBox>(QString::fromLatin1(frameName));
     if (parent != Frame1->parentWidget())
         Frame1->setParent(parent);
     lblRegisterNumber.add(0, made.get<Label>(QStringLiteral("lblRegisterNumber"), 0));

@@ -30,9 +30,13 @@ class Form;
 
 class RegisterFrame {
 public:
-    // The frame at x, y in parent (twips), of the given size; its controls at
-    // their usual places, which the window may move.
-    RegisterFrame(platform::forms::Form* form, QWidget* parent, int x, int y, int width = 5450, int height = 1335);
+    // The frame at x, y in parent (twips), of the given size, with the name
+    // and tag its window gives it; its controls at their usual places, which
+    // the window may move.
+    RegisterFrame(platform::forms::Form* form, QWidget* parent, int x, int y, int width = 5450, int height = 1335,
+                  const char* frameName = "Frame1", const char* tag = nullptr);
+    // The tag some windows give the frame.
+    static constexpr const char* kRegisterTag = "Information displayed is for this Register.";
     RegisterFrame(const RegisterFrame&) = delete;
     RegisterFrame& operator=(const RegisterFrame&) = delete;
 

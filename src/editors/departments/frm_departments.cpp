@@ -37,8 +37,8 @@ QStringList numbersTo(int last)
 }
 
 using F = frmDepartments;
-constexpr WindowRow kWindow = {"Edit Departments", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 10875,
-                               6120};
+constexpr WindowRow kWindow = {"Edit Departments", BorderStyle::FixedSingle, StartUpPosition::CenterScreen, 10995,
+                               6270};
 constexpr FontSpec kSansSerif = {"MS Sans Serif", 8.25};
 // A page's places are given within the tab control.
 constexpr ControlRow kControls[] = {

@@ -34,7 +34,7 @@ public:
     // The caption of a code the catalogue does not hold.
     static inline const QString kUnknownKey = QStringLiteral("(unknown key)");
 
-    RegisterFrame ecr{this, clientArea(), 120, 120};
+    RegisterFrame ecr{this, clientArea(), 120, 120, 5450, 1335, "Frame2"};
     QGroupBox* fraAutoKey;
     platform::forms::ComboBox* cboAutoKeyNum;
     QGroupBox* fraKeySequence;

@@ -231,10 +231,10 @@ constexpr ControlRow kControls[] = {
      .parent = "fraKitchenPrinters", .index = 4, .member = to<&F::Label1>},
     {.kind = Kind::Combo, .name = "cboKP", .rect = {360, 960, 885, 315}, .parent = "fraKitchenPrinters", .index = 2,
      .flags = flag::Bold, .font = kSansSerif, .member = to<&F::cboKP>},
-    {.kind = Kind::Check, .name = "chkPrintOnReceipt", .caption = "Print on Receipt", .rect = {2160, 1080, 2055, 255},
+    {.kind = Kind::Check, .name = "chkPrintOnReceipt", .caption = "Print on Receipt", .rect = {2160, 1080, 2055, 195},
      .parent = "SSTab1", .page = 4, .tip = "Tick for PLU to print on receipt", .member = to<&F::chkPrintOnReceipt>},
     {.kind = Kind::Check, .name = "chkPrintOnClkReport", .caption = "Print on Clerk Report",
-     .rect = {2160, 1440, 2055, 255}, .parent = "SSTab1", .page = 4, .tip = "Tick for PLU to print on the clerk report",
+     .rect = {2160, 1440, 2055, 195}, .parent = "SSTab1", .page = 4, .tip = "Tick for PLU to print on the clerk report",
      .member = to<&F::chkPrintOnClkReport>},
     // Page 5 "Tables"
     {.kind = Kind::Frame, .name = "Frame1", .caption = "Recipe Tables", .rect = {240, 840, 1365, 3615},
@@ -255,7 +255,7 @@ constexpr ControlRow kControls[] = {
      .flags = flag::Bold, .font = kSansSerif, .mask = "9##", .format = "0", .member = to<&F::mebRecipeTable>},
     {.kind = Kind::Frame, .name = "fraCondiments", .caption = "Condiments", .rect = {1800, 840, 2970, 1335},
      .parent = "SSTab1", .page = 5, .tip = "The Condiment settings for the Product.", .member = to<&F::fraCondiments>},
-    {.kind = Kind::Label, .name = "lblCondTableNum", .caption = "Table Number:", .rect = {480, 285, 1215, 255},
+    {.kind = Kind::Label, .name = "lblCondTableNum", .caption = "Table Number:", .rect = {480, 240, 1215, 255},
      .parent = "fraCondiments", .member = to<&F::lblCondTableNum>},
     {.kind = Kind::Masked, .name = "mebCondimentTableNumber", .rect = {1800, 240, 495, 300}, .parent = "fraCondiments",
      .tip = "The Condiment Table this Product belongs to (0 = none).", .flags = flag::Bold, .font = kSansSerif,
@@ -415,6 +415,8 @@ void frmProducts39::Form_Load()
     FS_PROC(kModule, "Sub Form_Load");
     bFirstActivate = true;
     centreOnScreen();
+    // Placed by its designed size, the window then takes the outer height of 8370.
+    setClientSizeTwips(kWindow.width, clientOfOuterTwips(kWindow.border, false, kWindow.width, 8370).height());
     // The heading and 27 product rows, exactly.
     grid_->fitRows(28);
     edit_.setState(EditCommands::Browsing);

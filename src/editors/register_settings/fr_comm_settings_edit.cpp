@@ -186,7 +186,17 @@ void frCommSettings::showSaved(int32_t state)
 {
     SetNonButtonState(false, true);
     if (state != EditCommands::Adding) {
+        // The register just saved stays shown (not the last one used), so a
+        // Test Comms pressed next tests the register the user changed.
+        const QString number = GetRegisterNumber(this);
         populate_cbRegno();
+        for (int i = 0; i < cbRegno->ListCount(); ++i) {
+            if (SSplit(cbRegno->List(i), QStringLiteral(" ")).at(0) == number) {
+                if (i != cbRegno->ListIndex())
+                    cbRegno->setListIndex(i);
+                break;
+            }
+        }
         return;
     }
     const QString number = tbRegno->Text();

@@ -23,7 +23,9 @@
 using namespace platform::forms;
 
 SlotEditor::SlotEditor(Form* form, const SlotTable& table, int ecrLeft, int ecrTop, int ecrWidth)
-    : ecr(form, form->clientArea(), ecrLeft, ecrTop, ecrWidth, 1335), form_(form), t_(table)
+    : ecr(form, form->clientArea(), ecrLeft, ecrTop, ecrWidth, 1335, "Frame1", RegisterFrame::kRegisterTag),
+      form_(form),
+      t_(table)
 {
 }
 

@@ -42,9 +42,8 @@ void fill(ComboBox* list, const QStringList& items, int chosen)
 }
 
 using F = frmTcpConfig;
-// 10710 by 8400 twips with the border and the title bar.
 constexpr WindowRow kWindow = {"TCP/IP Configuration", BorderStyle::FixedSingle, StartUpPosition::CenterOwner,
-                               10710 - 120, 8400 - 480};
+                               10710, 8400};
 constexpr FontSpec kSansSerif = {"MS Sans Serif", 8.25};
 constexpr const char* kTcp = "SSTabTcp";
 constexpr const char* kGaming = "SSTabGaming";

@@ -156,7 +156,10 @@ void installRunWindows()
     w.showProgress = [](int16_t modal) {
         frmRVProgress& f = frmRVProgress::instance();
         f.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+        // In front and active, over the results window a run shows first.
         f.show();
+        f.raise();
+        f.activateWindow();
     };
     w.hideProgress = [] { frmRVProgress::instance().hide(); };
     w.unloadProgress = [] { frmRVProgress::unload(); };

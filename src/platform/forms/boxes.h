@@ -12,7 +12,6 @@
 
 class QLabel;
 class QLineEdit;
-class QMessageBox;
 class QPushButton;
 
 namespace platform::forms {
@@ -21,10 +20,12 @@ namespace platform::forms {
 // box: about two thirds of the screen's available width.
 int promptWrapWidth();
 
-// The message box MsgBox shows, built but not yet shown, with its buttons and
-// the result each gives.
+// The message box MsgBox shows, built but not yet shown: the icon, the
+// prompt and the buttons in a row below, the box as large as they need (no
+// size limits of its own). Its buttons and the result each gives.
 struct MessageBoxWindow {
-    std::unique_ptr<QMessageBox> box;
+    std::unique_ptr<QDialog> box;
+    QLabel* prompt = nullptr;
     std::vector<std::pair<QPushButton*, int>> buttons;
     int closeResult = vbOK;
 };

@@ -132,9 +132,12 @@ void apply(QWidget* w, const ControlRow& row)
     const std::uint32_t f = row.flags;
     if (row.tip)
         w->setToolTip(text(row.tip));
+    const QString tag = !row.tag ? QString() : qstrcmp(row.tag, "=tip") == 0 ? text(row.tip) : text(row.tag);
+    if (row.tag && !controlOf(w))
+        w->setProperty("Tag", tag);  // a frame: a plain widget
     if (Control* c = controlOf(w)) {
         if (row.tag)
-            c->Tag = qstrcmp(row.tag, "=tip") == 0 ? text(row.tip) : text(row.tag);
+            c->Tag = tag;
         if (f & flag::NoValidation)
             c->CausesValidation = false;
     }
@@ -346,7 +349,10 @@ void setUpWindow(Form& form, const WindowRow& window)
     form.setCaption(text(window.caption));
     form.setBorderStyle(window.border);
     form.setStartUpPosition(window.position);
-    form.setClientSizeTwips(window.width, window.height);
+    if (window.outer)
+        form.setOuterSizeTwips(window.width, window.height);
+    else
+        form.setClientSizeTwips(window.width, window.height);
 }
 
 }  // namespace platform::forms

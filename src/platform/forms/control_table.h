@@ -110,7 +110,8 @@ struct ControlRow {
     // Tab order: rows with a tab index are chained in its order.
     int tabIndex = -1;
     const char* tip = nullptr;
-    // Tag; "=tip" stores the tool tip's text there too.
+    // Tag ("=tip" stores the tool tip's text there too); a frame keeps it as
+    // its property "Tag".
     const char* tag = nullptr;
     std::uint32_t flags = 0;
     FontSpec font = {};
@@ -155,12 +156,16 @@ private:
 // rows already made, then among the form's children by name.
 ControlSet buildControls(Form& form, std::span<const ControlRow> rows);
 
-// A window's own set-up: caption, border, start-up position and client size.
+// A window's own set-up: caption, border, start-up position and size. A size
+// is the window's client area (the inner area a form's design stores), unless
+// its description calls it the window's outer size: that one is converted to
+// the client area once, by Form::setOuterSizeTwips.
 struct WindowRow {
     const char* caption;
     BorderStyle border;
     StartUpPosition position;
-    int width, height;  // client area, twips
+    int width, height;  // twips
+    bool outer = false;
 };
 void setUpWindow(Form& form, const WindowRow& window);
 

@@ -78,4 +78,22 @@ ShownWindowsDisabled::~ShownWindowsDisabled()
         w->setEnabled(true);
 }
 
+ActivationReturn::ActivationReturn(QWidget* owner)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    owner_ = owner ? owner->window() : nullptr;
+    before_ = QApplication::activeWindow();
+}
+
+ActivationReturn::~ActivationReturn()
+{
+    for (QWidget* w : {owner_.data(), before_.data()}) {
+        if (w && w->isVisible() && !w->isMinimized()) {
+            w->activateWindow();
+            return;
+        }
+    }
+}
+
 }  // namespace platform::forms

@@ -2,6 +2,7 @@
 // The event loop as the program's wait loops use it.
 
 #include <QList>
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -31,6 +32,22 @@ public:
 
 private:
     QList<QWidget*> disabled_;
+};
+
+// When it goes, gives the activation back to the owner, else to the window
+// that was active when it was made, as Windows does when a modal window or a
+// message box closes: the keyboard (Alt and a menu's letter) works on that
+// window again without a click.
+class ActivationReturn {
+public:
+    explicit ActivationReturn(QWidget* owner = nullptr);
+    ~ActivationReturn();
+    ActivationReturn(const ActivationReturn&) = delete;
+    ActivationReturn& operator=(const ActivationReturn&) = delete;
+
+private:
+    QPointer<QWidget> owner_;
+    QPointer<QWidget> before_;
 };
 
 }  // namespace platform::forms

@@ -4,6 +4,7 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/form_style.h"
 #include "platform/forms/menus.h"
@@ -98,6 +99,29 @@ void Form::setClientSizeTwips(int width, int height)
 {
     const int top = menuStrip_ ? menu_->sizeHint().height() : 0;
     resizeFrame(twipsToPixels(width), twipsToPixels(height) + top);
+}
+
+QSize Form::clientOfOuterTwips(BorderStyle border, bool menuStrip, int width, int height)
+{
+    // The frame (each side) and title bar of a Windows form, in twips:
+    // 3 px and 19 px for a fixed border, 4 px for a sizable one, 15 px for a
+    // tool window's title; a menu bar takes 20 px.
+    int frame = 45, title = 285;
+    switch (border) {
+    case BorderStyle::None: frame = title = 0; break;
+    case BorderStyle::Sizable: frame = 60; break;
+    case BorderStyle::SizableToolWindow: frame = 60, title = 225; break;
+    case BorderStyle::FixedToolWindow: title = 225; break;
+    case BorderStyle::FixedSingle:
+    case BorderStyle::FixedDialog: break;
+    }
+    return {width - 2 * frame, height - 2 * frame - title - (menuStrip ? 300 : 0)};
+}
+
+void Form::setOuterSizeTwips(int width, int height)
+{
+    const QSize client = clientOfOuterTwips(border_, menuStrip_, width, height);
+    setClientSizeTwips(client.width(), client.height());
 }
 
 QMenuBar* Form::menuBar()
@@ -228,6 +252,7 @@ void Form::Show(int modal, QWidget* owner)
         return;
     }
     setWindowModality(Qt::ApplicationModal);
+    const ActivationReturn back(owner_);
     QEventLoop loop;
     QPointer<Form> self(this);
     QEventLoop* outer = modalLoop_;

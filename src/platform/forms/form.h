@@ -70,6 +70,12 @@ public:
     QWidget* clientArea() const { return client_; }
     // Client size in twips; the form grows by the menu bar while it shows.
     void setClientSizeTwips(int width, int height);
+    // The window's outer size in twips as a Windows form gives it (its
+    // Width and Height: border, title bar and menu bar included), set as the
+    // client area it leaves: the conversion every window's outer size takes.
+    void setOuterSizeTwips(int width, int height);
+    // That client area.
+    static QSize clientOfOuterTwips(BorderStyle border, bool menuStrip, int width, int height);
     QMenuBar* menuBar();
 
     // Top-level menu (a name, a VB caption); items are added to it.

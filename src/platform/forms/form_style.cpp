@@ -1,5 +1,6 @@
 #include "platform/forms/form_style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -47,8 +48,9 @@ QRect FormStyle::subControlRect(ComplexControl cc, const QStyleOptionComplex* op
     case SC_GroupBoxLabel: {
         if (gb->text.isEmpty())
             return QRect();
+        // A long caption runs on to the border's corner, as a Windows frame's does.
         const int width = qMin(gb->fontMetrics.horizontalAdvance(shownCaption(gb->text)) + 1,
-                               r.width() - 2 * kCaptionIndent);
+                               r.width() - kCaptionIndent - kCaptionGap);
         int x = r.left() + kCaptionIndent;
         if (gb->textAlignment & Qt::AlignHCenter)
             x = r.left() + (r.width() - width) / 2;
@@ -120,6 +122,13 @@ int FormStyle::pixelMetric(PixelMetric metric, const QStyleOption* opt, const QW
     case PM_ExclusiveIndicatorHeight: return 13;
     case PM_CheckBoxLabelSpacing:
     case PM_RadioButtonLabelSpacing: return 4;
+    case PM_FocusFrameHMargin:
+        // A grid cell's text stands 2 px in from the cell's edges, as in the
+        // grids the windows' column widths were made for (a bold "1020" in
+        // 495 twips).
+        if (qobject_cast<const QAbstractItemView*>(w))
+            return 1;
+        return QProxyStyle::pixelMetric(metric, opt, w);
     default: return QProxyStyle::pixelMetric(metric, opt, w);
     }
 }

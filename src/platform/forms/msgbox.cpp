@@ -1,17 +1,23 @@
 #include "platform/forms/msgbox.h"
 
 #include "platform/forms/boxes.h"
+#include "platform/forms/events.h"
 
 #include "platform/os.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace platform::forms {
@@ -31,25 +37,17 @@ DialogScript*& activeScript()
 struct ButtonSpec {
     int result;
     const char* label;
-    QMessageBox::ButtonRole role;
 };
 
 std::vector<ButtonSpec> buttonsFor(int set)
 {
     switch (set) {
-    case vbOKCancel: return {{vbOK, "OK", QMessageBox::AcceptRole}, {vbCancel, "Cancel", QMessageBox::RejectRole}};
-    case vbAbortRetryIgnore:
-        return {{vbAbort, "&Abort", QMessageBox::RejectRole},
-                {vbRetry, "&Retry", QMessageBox::AcceptRole},
-                {vbIgnore, "&Ignore", QMessageBox::AcceptRole}};
-    case vbYesNoCancel:
-        return {{vbYes, "&Yes", QMessageBox::YesRole},
-                {vbNo, "&No", QMessageBox::NoRole},
-                {vbCancel, "Cancel", QMessageBox::RejectRole}};
-    case vbYesNo: return {{vbYes, "&Yes", QMessageBox::YesRole}, {vbNo, "&No", QMessageBox::NoRole}};
-    case vbRetryCancel:
-        return {{vbRetry, "&Retry", QMessageBox::AcceptRole}, {vbCancel, "Cancel", QMessageBox::RejectRole}};
-    default: return {{vbOK, "OK", QMessageBox::AcceptRole}};
+    case vbOKCancel: return {{vbOK, "OK"}, {vbCancel, "Cancel"}};
+    case vbAbortRetryIgnore: return {{vbAbort, "&Abort"}, {vbRetry, "&Retry"}, {vbIgnore, "&Ignore"}};
+    case vbYesNoCancel: return {{vbYes, "&Yes"}, {vbNo, "&No"}, {vbCancel, "Cancel"}};
+    case vbYesNo: return {{vbYes, "&Yes"}, {vbNo, "&No"}};
+    case vbRetryCancel: return {{vbRetry, "&Retry"}, {vbCancel, "Cancel"}};
+    default: return {{vbOK, "OK"}};
     }
 }
 
@@ -114,12 +112,10 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
         return defaultResult(buttons);
 
     MessageBoxWindow w = buildMessageBox(prompt, buttons, caption);
-    w.box->exec();
-    for (auto& [btn, result] : w.buttons) {
-        if (w.box->clickedButton() == btn)
-            return result;
-    }
-    return w.closeResult;
+    const ActivationReturn back;
+    const int result = w.box->exec();
+    // Escape or the close box: the dialog's own "rejected", never a vb* result.
+    return result == QDialog::Rejected ? w.closeResult : result;
 }
 
 namespace {
@@ -129,29 +125,71 @@ QRect availableScreen()
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// The prompt as a label shows it: CR LF and CR are line breaks.
+QString promptLines(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 // A label's text, wrapped at the prompt width: as wide as its longest line
-// needs, no wider.
+// needs, no wider; a word longer than that width (a path) widens it, up to the
+// screen's width.
 void wrapPrompt(QLabel* label)
 {
     label->setWordWrap(false);
     const int natural = label->sizeHint().width();
+    const QFontMetrics fm(label->font());
+    int widestWord = 0;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& word : label->text().split(blanks, Qt::SkipEmptyParts))
+        widestWord = qMax(widestWord, fm.horizontalAdvance(word));
+    const int room = availableScreen().width() * 9 / 10;
+    const int width = qMin(natural, qMin(room, qMax(promptWrapWidth(), widestWord + 2 * label->margin() + 2)));
     label->setWordWrap(true);
-    label->setFixedWidth(qMin(natural, promptWrapWidth()));
-    label->setMinimumHeight(qMin(label->heightForWidth(label->width()), availableScreen().height() * 3 / 4));
+    label->setFixedWidth(width);
+    label->setMinimumHeight(qMin(label->heightForWidth(width), availableScreen().height() * 3 / 4));
 }
 
-// Qt's box fixes its own size when shown, with limits of its own; it takes
-// at least what its wrapped prompt needs.
-class WrappedMessageBox : public QMessageBox {
+// The message box: its size is its layout's, fixed, with no limits of its
+// own. A button's letter alone presses it and Ctrl+C copies the text, as in a
+// Windows message box.
+class MessageDialog : public QDialog {
+public:
+    std::vector<std::pair<QPushButton*, int>> buttons;
+    QLabel* prompt = nullptr;
+
 protected:
-    void showEvent(QShowEvent* e) override
+    void keyPressEvent(QKeyEvent* e) override
     {
-        QMessageBox::showEvent(e);
-        const QSize need = layout()->totalMinimumSize().expandedTo(size());
-        if (need != size())
-            setFixedSize(need);
+        if (e->matches(QKeySequence::Copy) && prompt) {
+            QGuiApplication::clipboard()->setText(prompt->text());
+            return;
+        }
+        if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+            for (auto& [button, result] : buttons) {
+                const QKeySequence key = button->shortcut();
+                if (!key.isEmpty() && key[0].key() == Qt::Key(e->key())) {
+                    button->animateClick();
+                    return;
+                }
+            }
+        }
+        QDialog::keyPressEvent(e);
     }
 };
+
+QStyle::StandardPixmap iconOf(int buttons)
+{
+    switch (buttons & 0x70) {
+    case vbCritical: return QStyle::SP_MessageBoxCritical;
+    case vbQuestion: return QStyle::SP_MessageBoxQuestion;
+    case vbExclamation: return QStyle::SP_MessageBoxWarning;
+    default: return QStyle::SP_MessageBoxInformation;
+    }
+}
 }  // namespace
 
 int promptWrapWidth()
@@ -162,33 +200,49 @@ int promptWrapWidth()
 MessageBoxWindow buildMessageBox(const QString& prompt, int buttons, const QString& caption)
 {
     MessageBoxWindow w;
-    w.box = std::make_unique<WrappedMessageBox>();
-    QMessageBox& box = *w.box;
+    auto dialog = std::make_unique<MessageDialog>();
+    QDialog& box = *dialog;
     box.setWindowTitle(caption);
-    box.setText(prompt);
-    box.setTextFormat(Qt::PlainText);
-    switch (buttons & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
+    box.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint | ((buttons & vbSystemModal) ? Qt::WindowStaysOnTopHint : Qt::Widget));
+    auto* grid = new QGridLayout(&box);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->setHorizontalSpacing(2 * grid->horizontalSpacing());
+    if (buttons & 0x70) {
+        auto* icon = new QLabel(&box);
+        icon->setObjectName(QStringLiteral("icon"));
+        const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        icon->setPixmap(box.style()->standardIcon(iconOf(buttons), nullptr, &box).pixmap(size, size));
+        grid->addWidget(icon, 0, 0, Qt::AlignTop);
     }
     // The box sizes itself to its text: wrapped at the prompt width, as Windows wraps it.
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        wrapPrompt(label);
-    const auto specs = buttonsFor(buttons & 0x0F);
-    for (const ButtonSpec& b : specs)
-        w.buttons.emplace_back(box.addButton(QString::fromLatin1(b.label), b.role), b.result);
-    const size_t def = size_t((buttons & 0xF00) >> 8);
-    box.setDefaultButton(w.buttons[def < w.buttons.size() ? def : 0].first);
-    w.closeResult = closeResult(buttons & 0x0F);
-    for (auto& [btn, result] : w.buttons) {
-        if (result == w.closeResult)
-            box.setEscapeButton(btn);
+    w.prompt = new QLabel(promptLines(prompt), &box);
+    w.prompt->setObjectName(QStringLiteral("prompt"));
+    w.prompt->setTextFormat(Qt::PlainText);
+    w.prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    wrapPrompt(w.prompt);
+    grid->addWidget(w.prompt, 0, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (const ButtonSpec& b : buttonsFor(buttons & 0x0F)) {
+        auto* button = new QPushButton(QString::fromLatin1(b.label), &box);
+        QObject::connect(button, &QPushButton::clicked, &box, [&box, result = b.result] { box.done(result); });
+        row->addWidget(button);
+        w.buttons.emplace_back(button, b.result);
     }
-    if (buttons & vbSystemModal)
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    row->addStretch();
+    grid->addLayout(row, 1, 0, 1, 2);
+    // Wide enough for the caption, as a Windows box widens for its title.
+    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 60;
+    grid->addItem(new QSpacerItem(qMin(title, availableScreen().width() * 9 / 10), 0), 1, 0, 1, 2);
+    const size_t def = size_t((buttons & 0xF00) >> 8);
+    QPushButton* initial = w.buttons[def < w.buttons.size() ? def : 0].first;
+    initial->setDefault(true);
+    initial->setFocus();
+    w.closeResult = closeResult(buttons & 0x0F);
+    dialog->buttons = w.buttons;
+    dialog->prompt = w.prompt;
+    w.box = std::move(dialog);
     return w;
 }
 
@@ -201,10 +255,7 @@ InputBoxWindow::InputBoxWindow(const QString& promptText, const QString& caption
     prompt->setObjectName(QStringLiteral("prompt"));
     prompt->setTextFormat(Qt::PlainText);
     prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QString shown = promptText;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    prompt->setText(shown);
+    prompt->setText(promptLines(promptText));
     wrapPrompt(prompt);
     ok = new QPushButton(QStringLiteral("OK"), this);
     cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -241,6 +292,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QString();
     InputBoxWindow box(prompt, caption, defaultText);
+    const ActivationReturn back;
     return box.exec() == QDialog::Accepted ? box.edit->text() : QString();
 }
 
