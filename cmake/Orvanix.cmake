@@ -17,10 +17,12 @@ endif()
 # Debug information stays in a .dwo file beside each object (-gsplit-dwarf):
 # the linker no longer copies it into every executable, so the executables
 # link in a fraction of the time and the build tree holds it once. gdb, perf
-# and valgrind find it there (the line tables stay in the objects).
+# and valgrind find it there (the line tables stay in the objects); DWARF 4,
+# because Debian's valgrind gives up on split DWARF 5.
 option(ORV_SPLIT_DWARF "Keep debug information out of the link (-gsplit-dwarf)" ON)
 if(ORV_SPLIT_DWARF AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4>)
 endif()
 
 # lld links several times faster than the default linker (scripts/deps installs it).
