@@ -37,6 +37,11 @@ BASE = {
     "src/editors/frm_edit.cpp": '#include "link/frm_progress.h"\n#include <QWidget>\n',
 }
 
+# The link folder with a second window library, named as a folder's own windows are.
+LINK_WINDOWS = BASE["src/link/CMakeLists.txt"] + (
+    "orv_library(link_windows SOURCES frm_progress.h frm_progress.cpp LIBS link platform_forms QT Widgets)\n"
+)
+
 # Each case changes one file of the tree; None: the tree passes.
 CASES = [
     ("the tree as it stands", {}, None),
@@ -53,6 +58,11 @@ CASES = [
     ("a data library linking a window library of the platform other than the forms layer",
      {"src/sales/CMakeLists.txt": "orv_library(sales SOURCES read.h read.cpp LIBS link platform_print)\n"},
      "sales has no windows but src/sales/CMakeLists.txt links platform_print"),
+    ("a folder's own windows library linking Widgets", {"src/link/CMakeLists.txt": LINK_WINDOWS}, None),
+    ("a data library linking a folder's own windows library",
+     {"src/link/CMakeLists.txt": LINK_WINDOWS,
+      "src/sales/CMakeLists.txt": "orv_library(sales SOURCES read.h read.cpp LIBS link link_windows)\n"},
+     "sales has no windows but src/sales/CMakeLists.txt links link_windows"),
     ("a data library of the window library's own folder linking it",
      {"src/link/CMakeLists.txt": "orv_library(link SOURCES session.h session.cpp PRIVATE_LIBS link_forms)\n"
                                  "orv_library(link_forms SOURCES frm_progress.h frm_progress.cpp LIBS platform_forms)\n"},

@@ -10,7 +10,7 @@
 #include "app/frm_reg_select.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
-#include "common/forms/comms_test.h"
+#include "common/windows/comms_test.h"
 #include "common/config.h"
 #include "common/null_safe.h"
 #include "common/reg_records.h"

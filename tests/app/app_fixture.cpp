@@ -6,7 +6,7 @@
 #include "app/frm_main.h"
 #include "app/frm_splash.h"
 #include "common/config.h"
-#include "common/forms/frm_config.h"
+#include "common/windows/frm_config.h"
 #include "database/database_access.h"
 #include "faults/mod_fail_safe.h"
 #include "link/forms/frm_rv_progress.h"

@@ -11,7 +11,7 @@
 #include "app/frm_reg_select.h"
 #include "app/frm_splash.h"
 #include "app/program_services.h"
-#include "common/forms/frm_config.h"
+#include "common/windows/frm_config.h"
 #include "send/memory_image.h"
 #include "comms_runs/run_globals.h"
 #include "editors/keyboards/fr_auto_keys.h"

@@ -1,5 +1,5 @@
 #include "common/comms_setup.h"
-#include "common/forms/comms_test.h"
+#include "common/windows/comms_test.h"
 #include "common/local_names.h"
 #include "fixtures.h"
 #include "link_timings.h"

@@ -1,7 +1,7 @@
 #include "common/common_hooks.h"
 #include "app/program_services.h"
 #include "common/config.h"
-#include "common/forms/frm_config.h"
+#include "common/windows/frm_config.h"
 #include "common/local_names.h"
 #include "fixtures.h"
 #include "faults/mod_fail_safe.h"

@@ -1,15 +1,16 @@
 #include "editor_fixture.h"
+#include "modal_window.h"
 
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "platform/forms/events.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 
 using namespace platform::forms;
+
+EditorData::EditorData() : RegisterRows(static_cast<const testsupport::SiteStatements&>(*this)) {}
 
 void EditorData::SetUp()
 {
@@ -63,53 +64,15 @@ QStringList EditorData::gridColumn(const FlexGrid* grid, int col)
     return out;
 }
 
-void EditorData::addRegister(const QString& regno, int type, const QString& name)
-{
-    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterPort, "
-                        "RegisterBaudRate, RegisterParity, RegisterDataBits, RegisterStopBits, RegisterCommsRetries, "
-                        "RegisterLogoWidth, RegisterCommsLog, RegisterModemTimeout, RegisterTransportType) "
-                        "VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '2', '30', 'No', 60, 0)"),
-         {regno, type, name});
-}
-
-void EditorData::addLayout(const QString& regno, int type, int file, int labelSize, int records)
-{
-    exec(QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize) "
-                        "VALUES (?, ?, ?, 1, ?, ?)"),
-         {regno, type, file, records, labelSize});
-}
-
-void EditorData::addCatalogueRow(int type, int keyValue, const QString& function)
-{
-    exec(QStringLiteral("INSERT INTO FreeKeyFunction%1 (RegType, KeyFunction, KeyValue, SKG) VALUES (?, ?, ?, ?)")
-             .arg(type),
-         {type, function, keyValue, keyValue / 256});
-}
-
-void EditorData::addKeyGroup(const QString& table, int skg, const QString& description, bool veltraSmart)
-{
-    exec(QStringLiteral("INSERT INTO [%1] (VeltraSmart, Description, SKG) VALUES (?, ?, ?)").arg(table),
-         {veltraSmart, description, skg});
-}
-
 void EditorData::openModal(const QString& formName, const std::function<void()>& show,
                            const std::function<void(Form&)>& action)
 {
-    modals->onModal(formName, [action](Form& form) {
-        makeReady(form);
-        action(form);
-    });
-    show();
-    // The closed window goes before anything else is shown.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    doEvents();
+    testsupport::openModal(*modals, formName, show, action);
 }
 
 void EditorData::makeReady(Form& f)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    QApplication::setActiveWindow(&f);
-    doEvents();
+    testsupport::makeReady(f);
 }
 
 std::pair<QWidget*, QPoint> EditorData::gridPoint(FlexGrid* grid, int row, int col)

@@ -16,6 +16,7 @@
 
 #include "app/frm_main.h"
 #include "app_fixture.h"
+#include "register_rows.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/flexgrid.h"
@@ -31,8 +32,9 @@
 #include <utility>
 
 // The part of the fixture that does not depend on the window.
-class EditorData : public AppFixture {
+class EditorData : public AppFixture, protected testsupport::RegisterRows {
 protected:
+    EditorData();
     void SetUp() override;
     void TearDown() override;
 
@@ -47,15 +49,7 @@ protected:
                     const QList<QPair<QString, QVariant>>& extra = {});
     // The texts of a grid's column, data rows only.
     static QStringList gridColumn(const platform::forms::FlexGrid* grid, int col = 0);
-    // A register row with the usual serial settings.
-    void addRegister(const QString& regno, int type, const QString& name = {});
-    // The register's layout row of one register file.
-    void addLayout(const QString& regno, int type, int file, int labelSize = 0, int records = 0);
-    // A row of the key-function catalogue FreeKeyFunction<type> (its SKG is
-    // keyValue \ 256).
-    void addCatalogueRow(int type, int keyValue, const QString& function);
-    // A row of a key-group table (SKGs, SKGb, SKG820, SKG1020).
-    void addKeyGroup(const QString& table, int skg, const QString& description, bool veltraSmart = false);
+    // addRegister, addLayout, addCatalogueRow and addKeyGroup: RegisterRows'.
 
     // Shows a modal window through show() and runs action on it once it is
     // shown and active; an action that leaves it open is reported.

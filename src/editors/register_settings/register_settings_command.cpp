@@ -2,8 +2,8 @@
 
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
-#include "common/forms/comms_test.h"
 #include "common/null_safe.h"
+#include "common/windows/comms_test.h"
 #include "comms_runs/run_globals.h"
 #include "editors/editor_hooks.h"
 #include "editors/register_settings/fr_comm_settings.h"

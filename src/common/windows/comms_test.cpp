@@ -1,4 +1,4 @@
-#include "common/forms/comms_test.h"
+#include "common/windows/comms_test.h"
 
 #include "common/comms_setup.h"
 #include "common/local_names.h"

@@ -3,10 +3,9 @@
 // pop-up menu, double click and Enter), the edit commands over a binding
 // table, and the pending-edits question.
 
-#include "editor_fixture.h"
+#include "kit_fixture.h"
 #include "kit_window.h"
 
-#include "app/program_services.h"
 #include "common/forms/field_bindings.h"
 #include "common/forms/field_checks.h"
 #include "common/forms/gui_common.h"
@@ -28,9 +27,9 @@ using namespace platform::forms;
 
 namespace {
 
-class KitWindow : public EditorFixture<frmKitTexts> {
+class KitWindow : public KitFixture<frmKitTexts> {
 protected:
-    KitWindow() : EditorFixture(QStringLiteral("frmKitTexts")) {}
+    KitWindow() : KitFixture(QStringLiteral("frmKitTexts")) {}
 
     void addText(const QString& regno, int funcNo, const QString& original, const QString& text)
     {

@@ -1,4 +1,4 @@
-#include "common/forms/frm_config.h"
+#include "common/windows/frm_config.h"
 
 #include "common/common_hooks.h"
 #include "common/config.h"
