@@ -115,9 +115,10 @@ std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_
         return std::nullopt;  // cut short inside its own header: no count to go by
     if (width <= 0 && b.nrecs > 0)
         return std::nullopt;  // records of no width (a layout of no fields) are in no packet
-    // The records the header counts, whole; on the hex links nothing after them.
+    // The records the header counts, whole; on the hex links whole pairs (a
+    // digit left over after the last record is no part of any).
     const int64_t end = header + int64_t(b.nrecs) * (raw ? width / 2 : width);
-    if (raw ? end > buf.size() : end != buf.size())
+    if (end > buf.size() || (!raw && buf.size() % 2 != 0))
         return std::nullopt;
     return b;
 }

@@ -61,8 +61,8 @@ struct Block {
 // MWS); nothing when the packet holds fewer than it counts (a count beyond
 // the records it carries, a last record cut short), when it counts records of
 // no width, when its header is cut short or damaged, or, on the hex links,
-// when anything follows its last record. The empty MWS end frame is a block
-// of no records.
+// when a digit is left over after its last record. The empty MWS end frame is
+// a block of no records.
 std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
 // The block as its header counts it, whole or not (a count that is no hex
 // pair is negative).
