@@ -150,6 +150,12 @@ consteval int productColumn(std::string_view name)
             return c;
     throw "not a column of a received product row";
 }
+// The columns a record of file 17 (PLU) or 49 (EAN) may give: the first n of
+// kProductColumns (ProgramNonAccessedRecord, the last, is an EAN record's only).
+constexpr int productColumnsOf(int16_t file)
+{
+    return file == 49 ? kProductColumnCount : productColumn("ProgramNonAccessedRecord");
+}
 // The names of kProductColumns as texts.
 const std::array<QString, kProductColumnCount>& productColumnNames();
 

@@ -72,16 +72,16 @@ int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields
     });
 }
 
-// The session's appender of product rows: one slot for each column of a
-// received row, in the row's order, and one for the stamp after them. Null
-// when the target's table lacks one of the columns.
-platform::dao::RowAppender* productAppender(rvrecv::ReceiveTarget& target, platform::dao::Recordset& rs)
+// The session's appender of product rows of a file: one slot for each column
+// a record of the file may give, in the row's order, and one for the stamp
+// after them. Null when the target's table lacks one of the columns.
+platform::dao::RowAppender* productAppender(rvrecv::ReceiveTarget& target, platform::dao::Recordset& rs, int columns)
 {
     auto& add = target.appender();
     if (!add) {
         QStringList names;
-        for (const QString& name : products::productColumnNames())
-            names << name;
+        for (int c = 0; c < columns; ++c)
+            names << products::productColumnNames()[size_t(c)];
         names << QStringLiteral("DateUpdated");
         const platform::dao::FieldList& fields = rs.Fields();
         const bool all =
@@ -96,14 +96,15 @@ platform::dao::RowAppender* productAppender(rvrecv::ReceiveTarget& target, platf
 // lacks one of the row's columns (or a set no target holds) takes the row
 // through the edit buffer, which stores what the table holds and fails, as a
 // write does, naming a column the row gives and the table lacks.
-int16_t addRow(comms_t& ct, const products::ProductRow& row, rvrecv::ReceiveTarget* target, FieldsByPlace& fields)
+int16_t addRow(comms_t& ct, int16_t file, const products::ProductRow& row, rvrecv::ReceiveTarget* target,
+               FieldsByPlace& fields)
 {
     using products::ColumnKind;
     using products::kProductColumns;
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.currentRecordset;
-        constexpr int n = products::kProductColumnCount;
-        if (platform::dao::RowAppender* add = target ? productAppender(*target, rs) : nullptr) {
+        const int n = products::productColumnsOf(file);
+        if (platform::dao::RowAppender* add = target ? productAppender(*target, rs, n) : nullptr) {
             for (int c = 0; c < n; ++c) {
                 if (!row.given[size_t(c)])
                     add->unset(c);
@@ -120,11 +121,11 @@ int16_t addRow(comms_t& ct, const products::ProductRow& row, rvrecv::ReceiveTarg
         }
         rs.AddNew();
         const auto& names = products::productColumnNames();
-        for (int c = 0; c < n; ++c)
+        for (int c = 0; c < products::kProductColumnCount; ++c)
             if (row.given[size_t(c)])
                 fields.at(rs, size_t(c), names[size_t(c)]).setValue(row.value(c));
         static const QString stamp = QStringLiteral("DateUpdated");
-        fields.at(rs, size_t(n), stamp).setValue(rowStamp());
+        fields.at(rs, size_t(products::kProductColumnCount), stamp).setValue(rowStamp());
         rs.Update();
     });
 }
@@ -196,7 +197,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return rvrecv::damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + row.code14());
-        if (const int16_t r = addRow(ct, row, store.target(), store.get()); r != 0)
+        if (const int16_t r = addRow(ct, 17, row, store.target(), store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
@@ -250,7 +251,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             block.view(base, 4)};
         if (!products::decodeProduct(ct.regtype, 49, fields, 1, false, {}, row))
             return rvrecv::damagedRecord();
-        if (const int16_t r = addRow(ct, row, store.target(), store.get()); r != 0)
+        if (const int16_t r = addRow(ct, 49, row, store.target(), store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving EANs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")
