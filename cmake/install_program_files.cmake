@@ -4,11 +4,11 @@
 #         -P install_program_files.cmake
 #
 # The site databases and the workgroup file are the user's once they are in the
-# program folder: each is copied only when the program folder has none, the
-# site databases owner-only. The
-# schema-update database is the program's own and follows the build. The
-# installation configuration (the workgroup account the program signs on with)
-# is written owner-only when it is missing or the workgroup file was just copied.
+# program folder: each is copied only when the program folder has none, and
+# made owner-only. The schema-update database is the program's own and follows
+# the build. The installation configuration (the workgroup account the program
+# signs on with) is written owner-only when it is missing or the workgroup file
+# was just copied.
 
 foreach(var FROM TO ACCOUNTS)
   if(NOT DEFINED ${var})
@@ -24,11 +24,9 @@ set(_new_workgroup FALSE)
 foreach(name Veltralink.mdb Quendra.mdb RovanConfig.mdb Orvanix.mdw)
   if(NOT EXISTS ${TO}/${name} AND EXISTS ${FROM}/${name})
     file(COPY_FILE ${FROM}/${name} ${TO}/${name}.new)
-    if(NOT name STREQUAL "Orvanix.mdw")
-      # A site database holds the site's data: the user's alone, as the
-      # program's own copies are.
-      file(CHMOD ${TO}/${name}.new PERMISSIONS OWNER_READ OWNER_WRITE)
-    endif()
+    # A site database holds the site's data, the workgroup file the accounts'
+    # hashes: the user's alone, as the program's own copies are.
+    file(CHMOD ${TO}/${name}.new PERMISSIONS OWNER_READ OWNER_WRITE)
     file(RENAME ${TO}/${name}.new ${TO}/${name})
     message(STATUS "Installed ${name}")
     if(name STREQUAL "Orvanix.mdw")

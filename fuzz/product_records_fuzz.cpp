@@ -29,13 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     products::CodecSettings s;
     s.gaming = int16_t((how >> 3) & 3);
     const bool fds15 = (how & 4) != 0;
-    products::Columns cols;
-    QString code14;
+    const products::ProductFields views{f.field[0], f.field[1],  f.field[3], f.field[4],
+                                        f.field[7], f.field[20], f.field[47]};
+    products::ProductRow row;
     bool stored = false;
     switch (how & 3) {
-    case 0: stored = products::decodePlu(type, f, int16_t(how >> 5), fds15, s, cols, code14); break;
-    case 1: stored = products::decodeEan(type, f, cols, code14); break;
+    case 0: stored = products::decodeProduct(type, 17, views, int16_t(how >> 5), fds15, s, row); break;
+    case 1: stored = products::decodeProduct(type, 49, views, 1, false, {}, row); break;
     case 2: {
+        products::Columns cols;
         int64_t dept = 0;
         QString description;
         (void)products::decodeDept(type, f, fds15, s, cols, dept, description);
@@ -45,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // A product row stored from a record has a code of 14 digits.
     if (stored) {
+        const QString& code14 = row.code14();
         if (code14.size() != 14)
             std::abort();
         for (const QChar c : code14)

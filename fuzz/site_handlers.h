@@ -6,9 +6,11 @@
 // same blank database.
 //
 // An input: byte 0 picks the target (and with it the table a request opens
-// for its handler), byte 1 the link (bits 0-1), bytes 2-3 the register type;
-// then the packets, each as a length byte and its bytes, the first of them the
-// layout.
+// for its handler), byte 1 the link (bits 0-1) and how the table is open (bit
+// 2 clear: as the requests open it, a receive target for the session; set: a
+// plain record set, so the handlers' rows go through the edit buffer), bytes
+// 2-3 the register type; then the packets, each as a length byte and its
+// bytes, the first of them the layout.
 
 #include "fuzz_application.h"
 #include "fuzz_support.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace fuzz {
 
@@ -86,20 +89,25 @@ public:
         }
         platform::dao::Workspace& ws = platform::dao::DBEngine().Workspaces(0);
         ws.BeginTrans();
-        platform::dao::RecordsetPtr rs;
-        if (t.table) {
-            rs = db_->OpenRecordset(QString::fromLatin1(t.table), platform::dao::dbOpenTable);
-            if (*t.index)
-                rs->Index(QString::fromLatin1(t.index));
-            ct.currentRecordset = rs.get();
-        }
-        for (int i = 0; i < packets.size(); ++i)
-            if (rvrecv::dispatchReceivePacket(ct, t.handler, i, packets[i]) != 0)
-                break;
-        if (rs) {
-            if (rs->EditMode() != 0)
-                rs->CancelUpdate();
-            rs->Close();
+        {
+            std::optional<rvrecv::ReceiveTarget> target;
+            platform::dao::RecordsetPtr rs;
+            if (t.table && (data[1] & 4) == 0) {
+                target.emplace(ct, QString::fromLatin1(t.table), QString::fromLatin1(t.index));
+            } else if (t.table) {
+                rs = db_->OpenRecordset(QString::fromLatin1(t.table), platform::dao::dbOpenTable);
+                if (*t.index)
+                    rs->Index(QString::fromLatin1(t.index));
+                ct.currentRecordset = rs.get();
+            }
+            for (int i = 0; i < packets.size(); ++i)
+                if (rvrecv::dispatchReceivePacket(ct, t.handler, i, packets[i]) != 0)
+                    break;
+            if (rs) {
+                if (rs->EditMode() != 0)
+                    rs->CancelUpdate();
+                rs->Close();
+            }
         }
         ct.currentRecordset = nullptr;
         ws.Rollback();

@@ -7,10 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -22,24 +20,17 @@ namespace {
 
 // A write to the open output file has failed (and been reported).
 bool outputFailed = false;
-// Written under a temporary name: the name it takes at its close, and the
-// mode it gets then (the mode of the file it replaces, or a new file's).
-QString replaceTarget;
-mode_t replaceMode = 0;
+// The open output file is written under a temporary name.
+bool replacing = false;
 
-// How the output file is written to path: under a temporary name beside it,
-// unless path is something else than a file or a symbolic link (a device such
-// as /dev/full is written in place); the mode the new file gets.
-bool replaceable(const QString& path, mode_t& mode)
+// Whether the output file can be written to path under a temporary name
+// beside it: a file, a symbolic link or nothing at path (a device such as
+// /dev/full is written in place).
+bool replaceable(const QString& path)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return true;
-    if (S_ISREG(st.st_mode))
-        mode = st.st_mode & 07777;
     return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
 }
 
@@ -64,14 +55,13 @@ bool createOutputFile(OutputWrite how)
 {
     FS_PROC("OutputFiles", "Function createOutputFile");
     const QString path = platform::os::localPath(OutputFileName);
-    mode_t mode = 0;
-    const bool replace = how == OutputWrite::Replace && replaceable(path, mode);
+    const bool replace = how == OutputWrite::Replace && replaceable(path);
     std::unique_ptr<QFile> f;
     bool opened = false;
     // The read-only attribute refuses the file whoever runs the program.
     const bool readOnly = platform::os::isNormalFile(path) && platform::os::isReadOnly(path);
     if (replace) {
-        auto temp = std::make_unique<QTemporaryFile>(path + QStringLiteral(".XXXXXX"));
+        auto temp = std::make_unique<platform::os::ReplacingFile>(path);
         opened = !readOnly && temp->open();
         f = std::move(temp);
     } else {
@@ -81,8 +71,7 @@ bool createOutputFile(OutputWrite how)
     if (opened) {
         outputStream = std::move(f);
         outputFailed = false;
-        replaceTarget = replace ? path : QString();
-        replaceMode = mode;
+        replacing = replace;
         return true;
     }
     commsErrorCode = 47;
@@ -111,21 +100,21 @@ bool closeOutputFile()
     if (!outputStream)
         return true;
     std::unique_ptr<QFile> f = std::move(outputStream);
-    const QString target = std::exchange(replaceTarget, QString());
     errno = 0;
-    bool ok = !outputFailed && f->flush() && f->error() == QFileDevice::NoError;
-    if (ok && !target.isEmpty() && ::fchmod(f->handle(), replaceMode) != 0)
-        ok = false;
-    if (ok && ::fsync(f->handle()) != 0 && errno != EINVAL && errno != EROFS)
-        ok = false;
-    f->close();
-    if (f->error() != QFileDevice::NoError)
-        ok = false;
-    // In place of the file, or of a symbolic link, of the final name.
-    if (ok && !target.isEmpty()) {
-        if (std::rename(QFile::encodeName(f->fileName()).constData(), QFile::encodeName(target).constData()) == 0)
-            static_cast<QTemporaryFile&>(*f).setAutoRemove(false);
+    bool ok = !outputFailed;
+    if (std::exchange(replacing, false)) {
+        // In place of the file, or of a symbolic link, of the final name.
+        auto& temp = static_cast<platform::os::ReplacingFile&>(*f);
+        if (ok)
+            ok = temp.commit();
         else
+            temp.cancelWriting();
+    } else {
+        ok = ok && f->flush() && f->error() == QFileDevice::NoError;
+        if (ok && ::fsync(f->handle()) != 0 && errno != EINVAL && errno != EROFS)
+            ok = false;
+        f->close();
+        if (f->error() != QFileDevice::NoError)
             ok = false;
     }
     if (!ok)
@@ -139,7 +128,7 @@ void discardOutputFile()
     FS_PROC("OutputFiles", "Sub discardOutputFile");
     // A temporary file is removed as it closes.
     std::unique_ptr<QFile> f = std::move(outputStream);
-    replaceTarget.clear();
+    replacing = false;
     outputFailed = false;
 }
 

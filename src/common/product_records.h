@@ -16,7 +16,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace products {
@@ -76,10 +78,6 @@ struct Record {
     QString unfit;
 };
 
-// The PLU key digits of a stored code for a file (FormatPluNumber), and the
-// record key of 2 x labelsize digits.
-QString formattedCode(int16_t regtype, const QString& code, int16_t file, const CodecSettings& s);
-
 // One PLU record (file 17) or EAN record (file 49) of a row; false when the
 // type has no such record.
 bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels, bool hasFds15,
@@ -91,35 +89,100 @@ struct ReceivedFields {
     QByteArray field[80];
 };
 
-// The columns of a PLU row from a received file-17 record. levels is
-// pluDescriptionLevels for the types counting by field 4. False (nothing to
-// store) when the label or a number field holds anything but decimal digits.
-bool decodePlu(int16_t regtype, const ReceivedFields& f, int16_t levels, bool hasFds15, const CodecSettings& s,
-               Columns& out, QString& code14);
+// ---- received PLU and EAN rows ------------------------------------------------
 
-// The fields of a received file-17 record decodePluRow reads, as views.
-struct PluFieldViews {
-    QByteArrayView label, f1, f3, f4, f7, f20, f47;
+// How a column of a received product row holds its value.
+enum class ColumnKind : uint8_t { Number, Flag, Price, Text };
+struct ProductColumn {
+    const char* name;
+    ColumnKind kind;
 };
-// The columns decodePlu gives, by their place in pluRowColumns (its order):
-// a row is decoded into again record after record, and keeps a value while
-// the record's number for it stays the same.
-struct PluRow {
-    static constexpr int kColumns = 76;
-    static constexpr int kCode14 = 1;
-    static constexpr int kDescription1 = 62;
-    std::array<QVariant, kColumns> value;
-    std::array<bool, kColumns> given{};    // an empty description is not given
-    std::array<int64_t, kColumns> held{};  // what a number's value was made of
+// The columns a received PLU (file 17) or EAN (file 49) record gives, in the
+// order a row holds and stores them: Description k and DisplayDesc k side by side.
+// clang-format off
+inline constexpr ProductColumn kProductColumns[] = {
+    {"Code", ColumnKind::Text}, {"Code14", ColumnKind::Text}, {"PluString", ColumnKind::Text},
+    {"DeptNum", ColumnKind::Number}, {"BaseQty", ColumnKind::Number},
+    {"ProgramPrintOnClerkReport", ColumnKind::Number}, {"ProgramPriceShift", ColumnKind::Number},
+    {"Program3to4", ColumnKind::Number}, {"ProgramAmountEntry", ColumnKind::Number},
+    {"ProgramTax", ColumnKind::Number}, {"PS2PrintOnReceipt", ColumnKind::Number},
+    {"CommissionNo", ColumnKind::Number}, {"TareTableTareNo", ColumnKind::Number},
+    {"TareTableScaleEntry", ColumnKind::Number}, {"CondimentProgram", ColumnKind::Number},
+    {"CondimentTableNo", ColumnKind::Number}, {"LinkSetType", ColumnKind::Number},
+    {"LinkSetTableNo", ColumnKind::Number}, {"MixMatchTableNo", ColumnKind::Number},
+    {"RecipeTableNo1", ColumnKind::Number}, {"RecipeTableNo2", ColumnKind::Number},
+    {"RecipeTableNo3", ColumnKind::Number}, {"RecipeTableNo4", ColumnKind::Number},
+    {"RecipeTableNo5", ColumnKind::Number}, {"RecipeTableNo6", ColumnKind::Number},
+    {"RecipeTableNo7", ColumnKind::Number},
+    {"HourlyGroup1", ColumnKind::Number}, {"HourlyGroup2", ColumnKind::Number}, {"HourlyGroup3", ColumnKind::Number},
+    {"GroupNumber", ColumnKind::Number}, {"KP1", ColumnKind::Number}, {"KP2", ColumnKind::Number},
+    {"HappyHour", ColumnKind::Number}, {"PintQty", ColumnKind::Number}, {"PromoGroup", ColumnKind::Number},
+    {"PromotionTableNo", ColumnKind::Number}, {"KeyAttribute", ColumnKind::Number},
+    {"PointsX", ColumnKind::Number},
+    {"GamingAllowAccrue", ColumnKind::Flag}, {"GamingAllowRedeem", ColumnKind::Flag},
+    {"GamingUseMultiplier", ColumnKind::Flag},
+    {"Price1", ColumnKind::Price}, {"Price2", ColumnKind::Price}, {"Price3", ColumnKind::Price},
+    {"Price4", ColumnKind::Price}, {"Price5", ColumnKind::Price}, {"Price6", ColumnKind::Price},
+    {"Price7", ColumnKind::Price},
+    {"PintPrice1", ColumnKind::Price}, {"PintPrice2", ColumnKind::Price}, {"PintPrice3", ColumnKind::Price},
+    {"PintPrice4", ColumnKind::Price}, {"PintPrice5", ColumnKind::Price}, {"PintPrice6", ColumnKind::Price},
+    {"PintPrice7", ColumnKind::Price},
+    {"Points1", ColumnKind::Number}, {"Points2", ColumnKind::Number}, {"Points3", ColumnKind::Number},
+    {"Points4", ColumnKind::Number}, {"Points5", ColumnKind::Number}, {"Points6", ColumnKind::Number},
+    {"Points7", ColumnKind::Number},
+    {"Description1", ColumnKind::Text}, {"DisplayDesc1", ColumnKind::Text},
+    {"Description2", ColumnKind::Text}, {"DisplayDesc2", ColumnKind::Text},
+    {"Description3", ColumnKind::Text}, {"DisplayDesc3", ColumnKind::Text},
+    {"Description4", ColumnKind::Text}, {"DisplayDesc4", ColumnKind::Text},
+    {"Description5", ColumnKind::Text}, {"DisplayDesc5", ColumnKind::Text},
+    {"Description6", ColumnKind::Text}, {"DisplayDesc6", ColumnKind::Text},
+    {"Description7", ColumnKind::Text}, {"DisplayDesc7", ColumnKind::Text},
+    {"ProgramNonAccessedRecord", ColumnKind::Number},
 };
-// The names of the columns of a PLU row by their places.
-const std::array<QString, PluRow::kColumns>& pluRowColumns();
-// decodePlu into a row: the same columns and values.
-bool decodePluRow(int16_t regtype, const PluFieldViews& f, int16_t levels, bool hasFds15, const CodecSettings& s,
-                  PluRow& out);
-// The same for an EAN record of file 49: fields 1, 3, 4 and the points field
-// (passed as field[47] whatever its number).
-bool decodeEan(int16_t regtype, const ReceivedFields& f, Columns& out, QString& code14);
+// clang-format on
+inline constexpr int kProductColumnCount = int(std::size(kProductColumns));
+
+// The place of a column in kProductColumns; a name it lacks stops the build.
+consteval int productColumn(std::string_view name)
+{
+    for (int c = 0; c < kProductColumnCount; ++c)
+        if (name == kProductColumns[c].name)
+            return c;
+    throw "not a column of a received product row";
+}
+// The columns a record of file 17 (PLU) or 49 (EAN) may give: the first n of
+// kProductColumns (ProgramNonAccessedRecord, the last, is an EAN record's only).
+constexpr int productColumnsOf(int16_t file)
+{
+    return file == 49 ? kProductColumnCount : productColumn("ProgramNonAccessedRecord");
+}
+// The names of kProductColumns as texts.
+const std::array<QString, kProductColumnCount>& productColumnNames();
+
+// The columns of a received PLU or EAN record: every column the record gives,
+// a value by its column's kind; the others are not given (the table's default).
+struct ProductRow {
+    std::array<int64_t, kProductColumnCount> number{};  // Number, Flag (0, 1), Price (hundredths)
+    std::array<QString, kProductColumnCount> text;      // Text
+    std::array<bool, kProductColumnCount> given{};
+    // The value a given column is set to.
+    QVariant value(int column) const;
+    const QString& code14() const { return text[productColumn("Code14")]; }
+    const QString& description1() const { return text[productColumn("Description1")]; }
+};
+
+// The fields of a received PLU or EAN record, as hex text: label, 1, 3, 4, 7,
+// 20 and the points field (47, or an EAN record's last field); empty when not
+// in the reply.
+struct ProductFields {
+    QByteArrayView label, f1, f3, f4, f7, f20, points;
+};
+// A received record of file 17 (PLU) or 49 (EAN) as the row to store; levels
+// is pluDescriptionLevels for the types counting by field 4 (PLU records).
+// False (nothing to store) when the label, a number or a text holds anything
+// but the digits its encoding takes.
+bool decodeProduct(int16_t regtype, int16_t file, const ProductFields& f, int16_t levels, bool hasFds15,
+                   const CodecSettings& s, ProductRow& out);
 
 // One department record (file 1); false when the type has none.
 bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const CodecSettings& s, const RowReader& row,

@@ -29,11 +29,6 @@ QStringList SSplit(QString s1, const QString& s2)
 QString removeLeadingZeros(QString s)
 {
     FS_PROC("RvMisc", "Function removeLeadingZeros", faults::fsArgs("s", s));
-    return withoutLeadingZeros(std::move(s));
-}
-
-QString withoutLeadingZeros(QString s)
-{
     qsizetype n = 0;
     while (n < s.size() && s.at(n) == QLatin1Char('0'))
         ++n;
@@ -146,36 +141,27 @@ QString pad13(const QString& code)
 
 }  // namespace
 
-QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Number)
+QString FormatedBarcode(QString& code)
 {
-    FS_PROC("RvMisc", "Function FormatPluNumber",
-            faults::fsArgs("ct", "<comms_t>", "code", code, "file_Number", file_Number));
-    if (NullSafeBoolean(getConfig(25)))
-        return code;
-    return formattedPluCode(ct.regtype, code, file_Number);
-}
-
-namespace {
-
-// FormatedBarcode's rule.
-QString withBarcodeFormat(const QString& code)
-{
+    FS_PROC("RvMisc", "Function FormatedBarcode", faults::fsArgs("code", code));
     const qsizetype L = code.size();
     if (L == 7 || L == 8)
-        return QLatin1Char('1') + pad13(code);
-    if (L == 11 || L == 12)
-        return QLatin1Char('4') + pad13(code);
+        code = QLatin1Char('1') + pad13(code);
+    else if (L == 11 || L == 12)
+        code = QLatin1Char('4') + pad13(code);
     return code;
 }
 
-}  // namespace
-
-QString formattedPluCode(int16_t regtype, const QString& code, int16_t file_Number)
+QString FormatPluNumber(int16_t regtype, const QString& code, int16_t file_Number, bool skipFormatting)
 {
+    FS_PROC("RvMisc", "Function FormatPluNumber",
+            faults::fsArgs("regtype", regtype, "code", code, "file_Number", file_Number));
+    if (skipFormatting)
+        return code;
     QString c = code.trimmed();
     if (c.size() == 14)
-        c.remove(0, 1);  // removeBarcodeFormatChr(c, false)
-    c = withoutLeadingZeros(std::move(c));
+        c.remove(0, 1);  // the entry-format digit of a 14-digit code
+    c = removeLeadingZeros(std::move(c));
     if (regtypes::tagsBarcodeType(regtype)) {
         const qsizetype L = c.size();
         QChar digit;
@@ -195,14 +181,14 @@ QString formattedPluCode(int16_t regtype, const QString& code, int16_t file_Numb
     }
     if (file_Number == 17)
         return c;
-    return withBarcodeFormat(c);
+    return FormatedBarcode(c);
 }
 
-QString FormatedBarcode(const comms_t& ct, QString& code)
+QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Number)
 {
-    FS_PROC("RvMisc", "Function FormatedBarcode", faults::fsArgs("ct", "<comms_t>", "code", code));
-    code = withBarcodeFormat(code);
-    return code;
+    FS_PROC("RvMisc", "Function FormatPluNumber",
+            faults::fsArgs("ct", "<comms_t>", "code", code, "file_Number", file_Number));
+    return FormatPluNumber(ct.regtype, code, file_Number, NullSafeBoolean(getConfig(25)));
 }
 
 QString removeBarcodeFormatChr(QString& barcode, bool pad_to_14)
@@ -273,12 +259,6 @@ QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction
 void fixField1Length(QString& fld, int16_t flen)
 {
     FS_PROC("RvMisc", "Sub fixField1Length", faults::fsArgs("fld", fld, "flen", flen));
-    padField1(fld, flen);
-}
-
-void padField1(QString& fld, int16_t flen)
-{
-    // "00" appended until the field has 2 x flen characters or more
     const qsizetype missing = 2 * qsizetype(flen) - fld.size();
     if (missing > 0)
         fld += QString(missing + missing % 2, QLatin1Char('0'));

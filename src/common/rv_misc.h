@@ -16,8 +16,6 @@
 QStringList SSplit(QString s1, const QString& s2);
 // Strips leading "0" characters; nothing left gives "0".
 QString removeLeadingZeros(QString s);
-// The same without a trace line (for loops over many records).
-QString withoutLeadingZeros(QString s);
 // Cuts s at its first character of code 0.
 void truncateAtNull(QString& s);
 // Lines of a text file (a last line without a line end counts).
@@ -35,11 +33,13 @@ int16_t bitsBack(int16_t number, int16_t Position);
 QString numToBinary(int32_t Num, int16_t rlen);
 
 // ---- barcode entry format ---------------------------------------------------
+// A product code as the register's key digits in a file of a register type;
+// with skipFormatting (setting 25) the code as it is.
+QString FormatPluNumber(int16_t regtype, const QString& code, int16_t file_Number, bool skipFormatting);
+// The same for the register of ct, setting 25 read now.
 QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Number);
-// FormatPluNumber's rule for a register type, whatever setting 25 says, and
-// without a trace line (for loops over many records).
-QString formattedPluCode(int16_t regtype, const QString& code, int16_t file_Number);
-QString FormatedBarcode(const comms_t& ct, QString& code);
+// The entry-format digit before a code of 7, 8, 11 or 12 digits, written as 13.
+QString FormatedBarcode(QString& code);
 QString removeBarcodeFormatChr(QString& barcode, bool pad_to_14);
 
 // ---- texts ------------------------------------------------------------------
@@ -59,9 +59,8 @@ constexpr direction_t toRegister = 1;
 // The double-width marker code of a register type (255 or 253).
 int doubleWidthMarker(int16_t regtype);
 QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction_t direction);
+// "00" appended until the field has 2 x flen characters or more.
 void fixField1Length(QString& fld, int16_t flen);
-// The same without a trace line (for loops over many records).
-void padField1(QString& fld, int16_t flen);
 
 // ---- row stamps -------------------------------------------------------------
 // The time received rows are stamped with: the packet in hand's (its

@@ -25,10 +25,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-#include <array>
 #include <cstddef>
 #include <exception>
-#include <new>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -161,37 +159,26 @@ void trap(const char* module, const char* procedure, int line, const ArgText* ar
 void unwind(const ArgText* args, int level);
 }  // namespace detail
 
-// Tag of the guard without a trap (FS_TRACE).
-struct NoTrap {};
-inline constexpr NoTrap noTrap{};
-
-class ProcGuard {
+// The state of a running guard and its entry and exit; a ProcGuard holds it
+// with the guard's arguments.
+class ProcGuardBase {
 public:
-    ProcGuard(const char* module, const char* procedure, const QString& arguments = QStringLiteral("()"))
-        : module_(module), procedure_(procedure), exceptions_(std::uncaught_exceptions())
+    ProcGuardBase(const ProcGuardBase&) = delete;
+    ProcGuardBase& operator=(const ProcGuardBase&) = delete;
+
+    // The error-location number of the statement about to run.
+    void setLine(int line) { args_.line = line; }
+    int line() const { return args_.line; }
+
+protected:
+    ProcGuardBase(const char* module, const char* procedure, bool trap)
+        : module_(module), procedure_(procedure), exceptions_(std::uncaught_exceptions()), trap_(trap)
     {
-        args_.text = arguments;
-        level_ = detail::enter(module_, procedure_, &args_);
     }
-    template <class... Slots>
-    ProcGuard(const char* module, const char* procedure, const FsArgList<Slots...>& arguments)
-        : module_(module), procedure_(procedure), exceptions_(std::uncaught_exceptions())
-    {
-        keep(arguments);
-        level_ = detail::enter(module_, procedure_, &args_);
-    }
-    ProcGuard(NoTrap, const char* module, const char* procedure, const QString& arguments = QStringLiteral("()"))
-        : ProcGuard(module, procedure, arguments)
-    {
-        trap_ = false;
-    }
-    template <class... Slots>
-    ProcGuard(NoTrap, const char* module, const char* procedure, const FsArgList<Slots...>& arguments)
-        : ProcGuard(module, procedure, arguments)
-    {
-        trap_ = false;
-    }
-    ~ProcGuard()
+    ~ProcGuardBase() = default;
+    void enter() { level_ = detail::enter(module_, procedure_, &args_); }
+    // Run by the holder's destructor, while the arguments still live.
+    void exit()
     {
         if (std::uncaught_exceptions() <= exceptions_)
             detail::leave(module_, procedure_, &args_, level_);
@@ -199,44 +186,69 @@ public:
             detail::trap(module_, procedure_, args_.line, &args_, level_);
         else
             detail::unwind(&args_, level_);
-        if (destroy_)
-            destroy_(buffer_);
     }
-    ProcGuard(const ProcGuard&) = delete;
-    ProcGuard& operator=(const ProcGuard&) = delete;
 
-    // The error-location number of the statement about to run.
-    void setLine(int line) { args_.line = line; }
-    int line() const { return args_.line; }
+    ArgText args_;
 
 private:
-    template <class List>
-    void keep(const List& arguments)
-    {
-        if constexpr (sizeof(List) <= kInline && alignof(List) <= alignof(std::max_align_t)) {
-            const List* kept = ::new (static_cast<void*>(buffer_)) List(arguments);
-            args_.list = kept;
-            args_.format = [](const void* l) { return static_cast<const List*>(l)->text(); };
-            destroy_ = [](void* l) { static_cast<List*>(l)->~List(); };
-        } else {
-            args_.text = arguments.text();
-        }
-    }
-
-    static constexpr std::size_t kInline = 96;
-    alignas(std::max_align_t) unsigned char buffer_[kInline];
     const char* module_;
     const char* procedure_;
     int exceptions_;
     int level_ = 0;
-    bool trap_ = true;
-    ArgText args_;
-    void (*destroy_)(void*) = nullptr;
+    bool trap_;
 };
+
+// A guard with its argument list, kept as it came until a trace line or a
+// fault asks for its text.
+template <class List>
+class ProcGuard final : public ProcGuardBase {
+public:
+    ProcGuard(const char* module, const char* procedure, bool trap, List&& list)
+        : ProcGuardBase(module, procedure, trap), list_(std::move(list))
+    {
+        args_.list = &list_;
+        args_.format = [](const void* l) { return static_cast<const List*>(l)->text(); };
+        enter();
+    }
+    ~ProcGuard() { exit(); }
+
+private:
+    List list_;
+};
+
+// A guard with a ready argument text.
+template <>
+class ProcGuard<QString> final : public ProcGuardBase {
+public:
+    ProcGuard(const char* module, const char* procedure, bool trap, QString&& text)
+        : ProcGuardBase(module, procedure, trap)
+    {
+        args_.text = std::move(text);
+        enter();
+    }
+    ~ProcGuard() { exit(); }
+};
+
+// The guard of FS_PROC (trap true) and FS_TRACE (trap false).
+inline ProcGuard<QString> procGuard(const char* module, const char* procedure, bool trap)
+{
+    return ProcGuard<QString>(module, procedure, trap, QStringLiteral("()"));
+}
+inline ProcGuard<QString> procGuard(const char* module, const char* procedure, bool trap, QString arguments)
+{
+    return ProcGuard<QString>(module, procedure, trap, std::move(arguments));
+}
+template <class... Slots>
+ProcGuard<FsArgList<Slots...>> procGuard(const char* module, const char* procedure, bool trap,
+                                         FsArgList<Slots...>&& arguments)
+{
+    return ProcGuard<FsArgList<Slots...>>(module, procedure, trap, std::move(arguments));
+}
 
 }  // namespace faults
 
-#define FS_PROC(module, procedure, ...) ::faults::ProcGuard fsProcGuard_(module, procedure __VA_OPT__(, ) __VA_ARGS__)
+#define FS_PROC(module, procedure, ...) \
+    auto fsProcGuard_ = ::faults::procGuard(module, procedure, true __VA_OPT__(, ) __VA_ARGS__)
 #define FS_TRACE(module, procedure, ...) \
-    ::faults::ProcGuard fsProcGuard_(::faults::noTrap, module, procedure __VA_OPT__(, ) __VA_ARGS__)
+    auto fsProcGuard_ = ::faults::procGuard(module, procedure, false __VA_OPT__(, ) __VA_ARGS__)
 #define FS_LINE(n) fsProcGuard_.setLine(n)

@@ -29,6 +29,11 @@ inline int hexPair(char16_t a, char16_t b)
         return -1;
     return hi * 16 + lo;
 }
+// Every character an upper-case hex digit (an empty text too).
+inline bool isHexText(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return hexDigit(char16_t(uint8_t(c))) >= 0; });
+}
 // The hex digit of the low four bits of v.
 inline char hexChar(unsigned v)
 {

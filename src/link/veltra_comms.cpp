@@ -131,10 +131,14 @@ QString NNFormat(const QVariant& v, const QString& fmt)
     FS_PROC("VeltraComms", "Function NNFormat", faults::fsArgs("v", v.toString(), "fmt", fmt));
     QString text;
     double d = 0;
-    if (variantNumber(v, d)) {
-        const int64_t n = std::llround(d);
-        text = QString::number(n < 0 ? -n : n).rightJustified(fmt.size(), QLatin1Char('0'));
-        if (n < 0)
+    if (variantNumber(v, d) && std::isfinite(d)) {
+        // The whole number's digits, halves away from zero, its sign before them;
+        // one beyond 64 bits (a text of digits and an exponent) as a double's digits.
+        const double whole = std::round(d);
+        text = std::fabs(whole) < 9e18 ? QString::number(std::llabs(int64_t(whole)))
+                                       : QString::number(std::fabs(whole), 'f', 0);
+        text = text.rightJustified(fmt.size(), QLatin1Char('0'));
+        if (whole < 0)
             text.prepend(QLatin1Char('-'));
     } else {
         text = v.toString();

@@ -233,7 +233,8 @@ int openRegularFile(QFile& file, const QString& path)
     return 0;
 }
 
-ReplacingFile::ReplacingFile(const QString& path) : QTemporaryFile(path + QStringLiteral(".XXXXXX")), target_(path)
+ReplacingFile::ReplacingFile(const QString& path, Mode mode)
+    : QTemporaryFile(path + QStringLiteral(".XXXXXX")), target_(path), mode_(mode)
 {
 }
 
@@ -249,7 +250,9 @@ bool ReplacingFile::commit()
     mode_t mode = 0666 & ~mask;
     struct stat st {};
     const QByteArray target = QFile::encodeName(target_);
-    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
+    if (mode_ == Mode::OwnerOnly)
+        mode = 0600;
+    else if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
         mode = st.st_mode & 07777;
     errno = 0;
     bool ok = flush() && error() == QFileDevice::NoError && ::fchmod(handle(), mode) == 0;

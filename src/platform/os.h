@@ -68,10 +68,11 @@ bool setReadOnly(const QString& path, bool readOnly);
 // place only when commit() succeeds: a failed write leaves what the path held.
 // A symbolic link (or a dangling one) at the path is replaced itself, its
 // target never written. The file gets the mode of the file it replaces, or a
-// new file's.
+// new file's; an owner-only file is the owner's alone either way.
 class ReplacingFile : public QTemporaryFile {
 public:
-    explicit ReplacingFile(const QString& path);
+    enum class Mode { LikeReplaced, OwnerOnly };
+    explicit ReplacingFile(const QString& path, Mode mode = Mode::LikeReplaced);
     ~ReplacingFile() override;
     // open() (of QTemporaryFile) makes the temporary file.
     // Flushes, syncs and renames it over the path; false (the path as it was) on any failure.
@@ -81,6 +82,7 @@ public:
 
 private:
     QString target_;
+    Mode mode_;
 };
 
 // ---- profile strings --------------------------------------------------------

@@ -103,16 +103,22 @@ std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_
 {
     Block b;
     getNrecs(ct, buf, b.nrecs, b.base, b.address);
+    const bool raw = rvlink::rawRecordData(ct);
+    if (raw && buf.isEmpty())
+        return b;  // the end frame of an MWS transfer: no records
     if (b.nrecs < 0 || b.address < 0)
         return std::nullopt;  // a count or an address that is no hex pair
-    if (b.nrecs == 0)
-        return b;  // an empty block (the end frame of an empty file) holds nothing to cut short
-    if (width <= 0)
-        return std::nullopt;  // records of no width (a layout of no fields) are in no packet
+    // The header before the first record: hex characters, or bytes on MWS.
     const int64_t first = std::max(0, b.base - 1);
-    const bool whole = rvlink::rawRecordData(ct) ? first / 2 + int64_t(b.nrecs) * (width / 2) <= buf.size()
-                                                 : first + int64_t(b.nrecs) * width <= buf.size();
-    if (!whole)
+    const int64_t header = raw ? first / 2 : first;
+    if (buf.size() < header)
+        return std::nullopt;  // cut short inside its own header: no count to go by
+    if (width <= 0 && b.nrecs > 0)
+        return std::nullopt;  // records of no width (a layout of no fields) are in no packet
+    // The records the header counts, whole; on the hex links whole pairs (a
+    // digit left over after the last record is no part of any).
+    const int64_t end = header + int64_t(b.nrecs) * (raw ? width / 2 : width);
+    if (end > buf.size() || (!raw && buf.size() % 2 != 0))
         return std::nullopt;
     return b;
 }

@@ -60,7 +60,9 @@ struct Block {
 // The block of a packet whose records are width hex characters each (bytes on
 // MWS); nothing when the packet holds fewer than it counts (a count beyond
 // the records it carries, a last record cut short), when it counts records of
-// no width, or when its header is damaged.
+// no width, when its header is cut short or damaged, or, on the hex links,
+// when a digit is left over after its last record. The empty MWS end frame is
+// a block of no records.
 std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
 // The block as its header counts it, whole or not (a count that is no hex
 // pair is negative).
@@ -99,10 +101,9 @@ class FieldsByPlace {
 public:
     platform::dao::Field& at(platform::dao::Recordset& rs, size_t place, const QString& name)
     {
-        // Handlers pass their names from tables made once: the same text mostly.
         if (place < fields_.size()) {
             const auto& [known, field] = fields_[place];
-            if (field && known.constData() == name.constData() && known.size() == name.size())
+            if (field && known == name)
                 return *field;
         }
         return lookUp(rs, place, name);

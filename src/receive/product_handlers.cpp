@@ -72,63 +72,62 @@ int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields
     });
 }
 
-// The session's appender of PLU rows: a slot a column by its place, the stamp
-// after them; null when the target's table lacks one of the columns (the rows
-// then go through the edit buffer, which names a missing column a row gives).
-platform::dao::RowAppender* pluAppender(rvrecv::ReceiveTarget& target, platform::dao::Recordset& rs)
+// The session's appender of product rows of a file: one slot for each column
+// a record of the file may give, in the row's order, and one for the stamp
+// after them. Null when the target's table lacks one of the columns.
+platform::dao::RowAppender* productAppender(rvrecv::ReceiveTarget& target, platform::dao::Recordset& rs, int columns)
 {
     auto& add = target.appender();
     if (!add) {
         QStringList names;
-        for (const QString& name : products::pluRowColumns())
-            names << name;
+        for (int c = 0; c < columns; ++c)
+            names << products::productColumnNames()[size_t(c)];
         names << QStringLiteral("DateUpdated");
         const platform::dao::FieldList& fields = rs.Fields();
-        const bool all = std::all_of(names.cbegin(), names.cend(), [&](const QString& n) { return fields.contains(n); });
+        const bool all =
+            std::all_of(names.cbegin(), names.cend(), [&](const QString& n) { return fields.contains(n); });
         add = all ? std::make_unique<platform::dao::RowAppender>(rs, names) : nullptr;
     }
     return add->get();
 }
 
-// A PLU row stored: its columns by their places, the stamp after them.
-int16_t addRow(comms_t& ct, const products::PluRow& row, rvrecv::ReceiveTarget* target, FieldsByPlace& fields)
+// A received PLU or EAN row stored with its stamp. Two ways, one result: the
+// session's appender writes the row through one prepared insert; a table that
+// lacks one of the row's columns (or a set no target holds) takes the row
+// through the edit buffer, which stores what the table holds and fails, as a
+// write does, naming a column the row gives and the table lacks.
+int16_t addRow(comms_t& ct, int16_t file, const products::ProductRow& row, rvrecv::ReceiveTarget* target,
+               FieldsByPlace& fields)
 {
+    using products::ColumnKind;
+    using products::kProductColumns;
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.currentRecordset;
-        if (platform::dao::RowAppender* add = target ? pluAppender(*target, rs) : nullptr) {
-            for (int c = 0; c < products::PluRow::kColumns; ++c) {
-                const QVariant& v = row.value[size_t(c)];
+        const int n = products::productColumnsOf(file);
+        if (platform::dao::RowAppender* add = target ? productAppender(*target, rs, n) : nullptr) {
+            for (int c = 0; c < n; ++c) {
                 if (!row.given[size_t(c)])
                     add->unset(c);
-                else if (v.typeId() == QMetaType::LongLong)
-                    add->setInt(c, *static_cast<const qlonglong*>(v.constData()));
-                else if (v.typeId() == QMetaType::QString)
-                    add->setText(c, *static_cast<const QString*>(v.constData()));
+                else if (kProductColumns[c].kind == ColumnKind::Number)
+                    add->setInt(c, row.number[size_t(c)]);
+                else if (kProductColumns[c].kind == ColumnKind::Text)
+                    add->setText(c, row.text[size_t(c)]);
                 else
-                    add->set(c, v);
+                    add->set(c, row.value(c));
             }
-            add->setDate(products::PluRow::kColumns, rowStamp());
+            add->setDate(n, rowStamp());
             add->add();
             return;
         }
         rs.AddNew();
-        const auto& names = products::pluRowColumns();
-        for (size_t c = 0; c < size_t(products::PluRow::kColumns); ++c)
-            if (row.given[c])
-                fields.at(rs, c, names[c]).setValue(row.value[c]);
+        const auto& names = products::productColumnNames();
+        for (int c = 0; c < products::kProductColumnCount; ++c)
+            if (row.given[size_t(c)])
+                fields.at(rs, size_t(c), names[size_t(c)]).setValue(row.value(c));
         static const QString stamp = QStringLiteral("DateUpdated");
-        fields.at(rs, products::PluRow::kColumns, stamp).setValue(rowStamp());
+        fields.at(rs, size_t(products::kProductColumnCount), stamp).setValue(rowStamp());
         rs.Update();
     });
-}
-
-// The first description of a row to store, trimmed (empty when it has none).
-QString description1(const products::Columns& cols)
-{
-    for (const auto& [name, value] : cols)
-        if (name == QLatin1String("Description1"))
-            return value.toString().trimmed();
-    return {};
 }
 
 }  // namespace
@@ -187,24 +186,23 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const products::CodecSettings settings = products::CodecSettings::current();
     const BlockFields block(ct, buf);
-    products::PluFieldViews fields;
-    products::PluRow row;
+    products::ProductRow row;
     SessionFields store(ct);
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int32_t base = record.base;
-        fields = {block.byNumber(base, 0), block.byNumber(base, 1),  block.byNumber(base, 3), block.byNumber(base, 4),
-                  block.byNumber(base, 7), block.byNumber(base, 20), block.byNumber(base, 47)};
-        if (!products::decodePluRow(ct.regtype, fields, pluDescriptionLevels, ct.hasFds15, settings, row))
+        const products::ProductFields fields{block.byNumber(base, 0), block.byNumber(base, 1), block.byNumber(base, 3),
+                                             block.byNumber(base, 4), block.byNumber(base, 7), block.byNumber(base, 20),
+                                             block.byNumber(base, 47)};
+        if (!products::decodeProduct(ct.regtype, 17, fields, pluDescriptionLevels, ct.hasFds15, settings, row))
             return rvrecv::damagedRecord();
-        const QVariant& code14 = row.value[products::PluRow::kCode14];
         if (rvlink::tracing())
-            rvlink::trace(QStringLiteral("From Handler, PLU # is ") + code14.toString());
-        if (const int16_t r = addRow(ct, row, store.target(), store.get()); r != 0)
+            rvlink::trace(QStringLiteral("From Handler, PLU # is ") + row.code14());
+        if (const int16_t r = addRow(ct, 17, row, store.target(), store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
                 .arg(ct.packetCount)
-                .arg(code14.toString(), row.value[products::PluRow::kDescription1].toString().trimmed());
+                .arg(row.code14(), row.description1().trimmed());
         });
         return 0;
     });
@@ -242,24 +240,23 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    products::ReceivedFields fields;
-    products::Columns cols;
+    const BlockFields block(ct, buf);
+    products::ProductRow row;
     SessionFields store(ct);
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
-        const int16_t base = record.base;
+        const int32_t base = record.base;
         // Fields by their place in the reply: label, 1, 3, 4, the points field.
-        const int16_t at[] = {0, 1, 3, 4, 47};
-        for (int16_t p = 0; p < 5; ++p)
-            fields.field[at[p]] = fld(ct, buf, base, p, 0, ct.fieldLength[p]);
-        QString code14;
-        if (!products::decodeEan(ct.regtype, fields, cols, code14))
+        const products::ProductFields fields{
+            block.view(base, 0), block.view(base, 1), block.view(base, 2), block.view(base, 3), {}, {},
+            block.view(base, 4)};
+        if (!products::decodeProduct(ct.regtype, 49, fields, 1, false, {}, row))
             return rvrecv::damagedRecord();
-        if (const int16_t r = addRow(ct, cols, &store.get()); r != 0)
+        if (const int16_t r = addRow(ct, 49, row, store.target(), store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving EANs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")
                 .arg(ct.packetCount)
-                .arg(code14, description1(cols));
+                .arg(row.code14(), row.description1().trimmed());
         });
         return 0;
     });

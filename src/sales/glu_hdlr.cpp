@@ -567,17 +567,22 @@ bool GetGLUBuffer(comms_t& ct, bool zed_to_follow)
             WriteToVeltraLinkCommsLog(QStringLiteral("Info: This ECR doesn't support GLU's"));
         return false;
     }
-    if (!createOutputFile())
+    // Written under a temporary name: the file of the name (or a link of it)
+    // stays as it was until the whole buffer is in.
+    if (!createOutputFile(OutputWrite::Replace))
         return false;
     ProgressCaption = ReportModeLetter + QStringLiteral(" Read GLU Buffer into file ") + OutputFileName;
     UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber),
                    QStringLiteral("Searching for GLU sales . . ."), QString(), true, true);
     comms_params_init(ct, zed_to_follow, 0, 145, false, false, 0, 0);
     const int16_t r = establishRecvComms(ct, 29, false, true);
-    // The file is closed whatever happened; a buffer that did not all reach
-    // the disk is no successful read (and is not cleared after).
-    const bool written = closeOutputFile();
-    return r == 1 && written;
+    // A buffer that did not all reach the disk is no successful read (and is
+    // not cleared after); a read that failed keeps the file of the name.
+    if (r != 1) {
+        discardOutputFile();
+        return false;
+    }
+    return closeOutputFile();
 }
 
 bool ZedGLUs(comms_t& ct, bool doing_progress)

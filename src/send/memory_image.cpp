@@ -205,10 +205,11 @@ bool ExportAllRamData(comms_t& ct)
                                       name + QLatin1Char('.'));
         // Written beside the file and put in its place only when whole: an
         // export that fails leaves no partial file the import would take, and
-        // a link at the name is replaced, never written through.
+        // a link at the name is replaced, never written through. The image
+        // holds the register's programming: the owner's alone, as the dump.
         const QString local = platform::os::localPath(path);
         const QFileInfo info(local);
-        platform::os::ReplacingFile f(local);
+        platform::os::ReplacingFile f(local, platform::os::ReplacingFile::Mode::OwnerOnly);
         if (!info.absoluteDir().exists())
             number = 76;
         else if (platform::os::isNormalFile(local) && platform::os::isReadOnly(local))

@@ -256,8 +256,8 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             }
             if ((code.size() <= pluDigits) != (file == 17))
                 continue;
-            const QString key = products::formattedCode(ct.regtype, code, file, settings);
-            const QString digits = withoutLeadingZeros(key);
+            const QString key = FormatPluNumber(ct.regtype, code, file, settings.skipBarcodeFormat);
+            const QString digits = removeLeadingZeros(key);
             if (digits.size() > 2 * labelsize)
                 continue;
             if (limit != 0 && digits.toLongLong() > limit)

@@ -174,25 +174,13 @@ bool hexDigits(QByteArrayView text)
 }
 
 // The header of a record packet (address, count, first record) when the
-// packet holds what it says: on the hex links an even number of digits, all
-// hex; a count of records of width hex characters each (bytes on MWS) that
-// the packet carries; an address that reads. A packet of no records is whole.
+// packet holds what it says (rvrecv::wholeBlock), on the hex links an even
+// number of digits, all hex.
 std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& buf, int32_t width)
 {
-    rvrecv::Block b;
-    getNrecs(ct, buf, b.nrecs, b.base, b.address);
-    const bool raw = rvlink::rawRecordData(ct);
-    if (b.nrecs < 0 || b.address < 0 || (!raw && (buf.size() % 2 != 0 || !hexDigits(buf))))
+    if (!rvlink::rawRecordData(ct) && (buf.size() % 2 != 0 || !hexDigits(buf)))
         return std::nullopt;
-    if (b.nrecs == 0)
-        return b;
-    if (width <= 0)
-        return std::nullopt;  // no layout: the records cannot be read
-    const int64_t first = std::max(0, b.base - 1);
-    const int64_t end = raw ? first / 2 + int64_t(b.nrecs) * (width / 2) : first + int64_t(b.nrecs) * width;
-    if (end > buf.size())
-        return std::nullopt;
-    return b;
+    return rvrecv::wholeBlock(ct, buf, width);
 }
 
 // The layout header of a table-addressed file: "/HDR1/" naming a table.

@@ -38,14 +38,15 @@ protected:
 
 TEST_F(InstallFiles, FreshProgramFolderGetsEveryFileAndAnOwnerOnlyConfiguration)
 {
-    for (const char* n : {"Veltralink.mdb", "Quendra.mdb", "RovanConfig.mdb"})
+    for (const char* n : {"Veltralink.mdb", "Quendra.mdb", "RovanConfig.mdb", "Orvanix.mdw"})
         ASSERT_TRUE(QFile::setPermissions(shipped(QString::fromLatin1(n)),
                                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_EQ(run(), 0) << output.toStdString();
     for (const char* n : {"Veltralink.mdb", "Quendra.mdb", "RovanConfig.mdb", "Orvanix.mdw", "dbUpdates.mdb"})
         EXPECT_EQ(readFile(program(QString::fromLatin1(n))), QByteArray("blank ") + n) << n;
-    // The site databases are the user's alone, though the build wrote them readable.
-    for (const char* n : {"Veltralink.mdb", "Quendra.mdb", "RovanConfig.mdb"})
+    // The site databases and the workgroup file (the accounts' hashes) are the
+    // user's alone, though the build wrote them readable.
+    for (const char* n : {"Veltralink.mdb", "Quendra.mdb", "RovanConfig.mdb", "Orvanix.mdw"})
         EXPECT_TRUE(testsupport::privateToOwner(program(QString::fromLatin1(n)))) << n;
     const QString config = program(QStringLiteral("Installation.ini"));
     EXPECT_EQ(QFile::permissions(config) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),

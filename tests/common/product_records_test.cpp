@@ -238,6 +238,32 @@ Row asRow(const products::Columns& cols)
     return r;
 }
 
+// A received record of a file decoded: the columns its row gives, and its code.
+bool decode(int16_t type, int16_t file, const products::ReceivedFields& f, int16_t levels, bool fds15,
+            const products::CodecSettings& s, products::Columns& cols, QString& code14)
+{
+    const products::ProductFields views{f.field[0], f.field[1],  f.field[3], f.field[4],
+                                        f.field[7], f.field[20], f.field[47]};
+    products::ProductRow row;
+    cols.clear();
+    if (!products::decodeProduct(type, file, views, levels, fds15, s, row))
+        return false;
+    for (int c = 0; c < products::kProductColumnCount; ++c)
+        if (row.given[size_t(c)])
+            cols.emplace_back(products::productColumnNames()[size_t(c)], row.value(c));
+    code14 = row.code14();
+    return true;
+}
+bool decodePlu(int16_t type, const products::ReceivedFields& f, int16_t levels, bool fds15,
+               const products::CodecSettings& s, products::Columns& cols, QString& code14)
+{
+    return decode(type, 17, f, levels, fds15, s, cols, code14);
+}
+bool decodeEan(int16_t type, const products::ReceivedFields& f, products::Columns& cols, QString& code14)
+{
+    return decode(type, 49, f, 1, false, {}, cols, code14);
+}
+
 TEST(PluRecord, EveryGroupReadsBackWhatItWrote)
 {
     struct Case {
@@ -272,7 +298,7 @@ TEST(PluRecord, EveryGroupReadsBackWhatItWrote)
         products::Columns cols;
         QString code14;
         ASSERT_TRUE(
-            products::decodePlu(c.type, split(first, c.layout.labelsize), levels.levels, c.fds15, s, cols, code14))
+            decodePlu(c.type, split(first, c.layout.labelsize), levels.levels, c.fds15, s, cols, code14))
             << c.type;
         const Row back = asRow(cols);
         EXPECT_EQ(back.value("Code").toString(), QStringLiteral("4711")) << c.type;
@@ -296,7 +322,7 @@ TEST(PluRecord, SmartCardTypesSendPointsXButDoNotReadItBack)
     EXPECT_EQ(field(r, 7, 1).right(6).toStdString(), "021234");  // promo group, then PointsX
     products::Columns cols;
     QString code14;
-    ASSERT_TRUE(products::decodePlu(1351, split(r, 7), 1, true, s, cols, code14));
+    ASSERT_TRUE(decodePlu(1351, split(r, 7), 1, true, s, cols, code14));
     EXPECT_EQ(asRow(cols)["PromoGroup"].toInt(), 2);
     EXPECT_EQ(asRow(cols)["PointsX"].toInt(), 0);
 }
@@ -330,7 +356,7 @@ TEST(PluRecord, SmartCardPromoGroupAfterTheItemsOrBeforeTheTail)
         s.gaming = c.gaming;
         products::Columns cols;
         QString code14;
-        ASSERT_TRUE(products::decodePlu(c.type, f, 1, c.fds15, s, cols, code14)) << c.type;
+        ASSERT_TRUE(decodePlu(c.type, f, 1, c.fds15, s, cols, code14)) << c.type;
         EXPECT_EQ(asRow(cols)["PromoGroup"].toInt(), c.promo) << c.type;
         EXPECT_EQ(asRow(cols)["PointsX"].toInt(), 0) << c.type;
     }
@@ -346,7 +372,7 @@ TEST(PluRecord, DecoderValues)
     f.field[4] = "2020202000";
     products::Columns cols;
     QString code14;
-    ASSERT_TRUE(products::decodePlu(1170, f, 1, false, {}, cols, code14));
+    ASSERT_TRUE(decodePlu(1170, f, 1, false, {}, cols, code14));
     Row r = asRow(cols);
     EXPECT_EQ(code14, QStringLiteral("00000000001234"));
     EXPECT_EQ(r["Code"].toString(), QStringLiteral("1234"));
@@ -360,7 +386,7 @@ TEST(PluRecord, DecoderValues)
 
     f.field[0] = "10000000001234";
     f.field[1] = "05A9";
-    ASSERT_TRUE(products::decodePlu(801, f, 1, false, {}, cols, code14));
+    ASSERT_TRUE(decodePlu(801, f, 1, false, {}, cols, code14));
     r = asRow(cols);
     EXPECT_EQ(code14, QStringLiteral("00000000001234"));
     EXPECT_EQ(r["ProgramAmountEntry"].toInt(), 2);
@@ -368,14 +394,14 @@ TEST(PluRecord, DecoderValues)
 
     f.field[0] = "00000000000000";
     f.field[1] = "0500";
-    ASSERT_TRUE(products::decodePlu(1050, f, 1, false, {}, cols, code14));
+    ASSERT_TRUE(decodePlu(1050, f, 1, false, {}, cols, code14));
     r = asRow(cols);
     EXPECT_EQ(r["Code"].toString(), QStringLiteral("0"));
     EXPECT_EQ(r["PintQty"].toInt(), 0);
     EXPECT_EQ(r["DeptNum"].toInt(), 5);
 
     f.field[1] = "0A00";  // not decimal digits
-    EXPECT_FALSE(products::decodePlu(1050, f, 1, false, {}, cols, code14));
+    EXPECT_FALSE(decodePlu(1050, f, 1, false, {}, cols, code14));
 }
 
 TEST(EanRecord, DecoderValues)
@@ -387,7 +413,7 @@ TEST(EanRecord, DecoderValues)
     f.field[4] = "41424300";
     products::Columns cols;
     QString code14;
-    ASSERT_TRUE(products::decodeEan(1044, f, cols, code14));
+    ASSERT_TRUE(decodeEan(1044, f, cols, code14));
     Row r = asRow(cols);
     EXPECT_EQ(code14, QStringLiteral("04012345678901"));
     EXPECT_EQ(r["Code"].toString(), QStringLiteral("4012345678901"));
@@ -402,7 +428,7 @@ TEST(EanRecord, DecoderValues)
     EXPECT_EQ(r["Description1"].toString(), QStringLiteral("ABC"));
 
     f.field[1] = "051203031500";
-    ASSERT_TRUE(products::decodeEan(1044, f, cols, code14));
+    ASSERT_TRUE(decodeEan(1044, f, cols, code14));
     EXPECT_EQ(asRow(cols)["ProgramNonAccessedRecord"].toInt(), 3);
 
     // 1211 with the promo group after its group and points of 2 bytes.
@@ -411,7 +437,7 @@ TEST(EanRecord, DecoderValues)
     row["Code"] = QStringLiteral("4012345678901");
     const products::Record rec = plu(1211, l, row, false, {}, 49);
     products::ReceivedFields back = split(rec, 7);
-    ASSERT_TRUE(products::decodeEan(1211, back, cols, code14));
+    ASSERT_TRUE(decodeEan(1211, back, cols, code14));
     r = asRow(cols);
     EXPECT_EQ(r["PromoGroup"].toInt(), 2);
     EXPECT_EQ(r["Points1"].toInt(), 101);
@@ -454,12 +480,12 @@ TEST(ReceivedDigits, ValuesBeyondInt64AreDamagedFields)
     f.field[0] = "G23400";
     f.field[1] = "0501000DA9030000000000";
     QString code14;
-    EXPECT_FALSE(products::decodePlu(1170, f, 1, false, {}, cols, code14));
+    EXPECT_FALSE(decodePlu(1170, f, 1, false, {}, cols, code14));
     f.field[0] = "FFFFFF";
-    EXPECT_FALSE(products::decodePlu(1170, f, 1, false, {}, cols, code14));
+    EXPECT_FALSE(decodePlu(1170, f, 1, false, {}, cols, code14));
     f.field[0] = "FFFFFFFFFFFFFF";
     f.field[1] = "051220031500";
-    EXPECT_FALSE(products::decodeEan(1044, f, cols, code14));
+    EXPECT_FALSE(decodeEan(1044, f, cols, code14));
 }
 
 TEST(DeptRecord, BytesByType)

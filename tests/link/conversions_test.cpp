@@ -10,6 +10,7 @@
 
 #include <QVariant>
 #include <cstring>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +91,15 @@ TEST(RegisterNumbers, NNFormatAndRNFormat)
     EXPECT_EQ(NNFormat(999999, six), "999999");
     EXPECT_EQ(NNFormat(1000000, six), "000000");
     EXPECT_EQ(NNFormat(QVariant(), six), "000000");
+    // Numbers beyond 64 bits: their last digits; a text beyond any number as it is.
+    for (const QVariant& big : {QVariant(QStringLiteral("1E55")), QVariant(QStringLiteral("-1E55")), QVariant(9.5e18),
+                                QVariant(-9.5e18)}) {
+        const QString t = NNFormat(big, six);
+        EXPECT_EQ(t.size(), 6) << big.toString().toStdString();
+        EXPECT_TRUE(std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); })) << t.toStdString();
+    }
+    EXPECT_EQ(NNFormat(9.5e18, QStringLiteral("0000000000000000000")), "9500000000000000000");
+    EXPECT_EQ(NNFormat(QStringLiteral("1E552340000042"), QStringLiteral("00000000000000")), "1E552340000042");
 
     EXPECT_EQ(RNFormat(12), "000012");
     EXPECT_EQ(RNFormat(QStringLiteral("12")), "000012");

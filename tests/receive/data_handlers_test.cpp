@@ -615,8 +615,9 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
 // hex text, whose count then reads 0x3030), records under a layout of no
 // fields, and a label with letters where a number or product code stands stop
 // the retrieve with code 50 before any row of the packet is stored (the run
-// then rolls back); the sound packet is
-// stored. The touch-screen keyboard's handlers also refuse a block of bytes
+// then rolls back); so do a packet cut inside its own header, a digit left
+// over after the last record on a hex link, and a PLU or EAN text whose hex
+// pairs are none. The sound packet is stored. The touch-screen keyboard's handlers also refuse a block of bytes
 // that are no hex, an odd number of hex digits, bytes past address FFFF and a
 // layout header that names no file of their kind.
 TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
@@ -727,6 +728,21 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
             }
             if (records)  // records of no width: the count walks nothing
                 damaged.append({QStringLiteral("a layout of no fields"), sound, header(c.file, 0, {})});
+            // A packet cut inside its own header has no count to go by (an
+            // empty packet is the end frame on MWS, no damage).
+            for (const int cut : mws() ? QList<int>{1, 2, 3} : QList<int>{2, 4, 5})
+                damaged.append({QStringLiteral("header cut at %1").arg(cut), sound.left(cut)});
+            if (!mws())
+                damaged.append({QStringLiteral("a digit after the last record"), sound + "0"});
+            // Hex pairs of a text that are no hex: a letter past F, a NUL.
+            if (!mws() && (c.handler == 3 || c.handler == 14)) {
+                const qsizetype text = sound.size() - (c.handler == 3 ? 6 : 8);
+                QByteArray letter = sound, nul = sound;
+                letter[text + 1] = 'G';
+                nul[text + 5] = '\0';
+                damaged.append({QStringLiteral("a text pair with a letter"), letter});
+                damaged.append({QStringLiteral("a text pair with a NUL"), nul});
+            }
             if (c.everyByte) {
                 damaged.append({QStringLiteral("garbage layout header"), sound, "GARBAGE" + layout});
                 if (!mws()) {

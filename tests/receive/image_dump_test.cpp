@@ -3,6 +3,7 @@
 // leaves behind (the old image, the old dump file, the old export file).
 
 #include "image_dump_fixture.h"
+#include "other_user.h"
 
 #include "app/program_services.h"
 #include "common/comms_log.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -222,6 +224,29 @@ TEST_F(ImageDump, ExportWritesOneQuotedLinePerRowAndReplacesTheFile)
     ASSERT_TRUE(ExportAllRamData(currentComms));
     EXPECT_EQ(readFile(dataFile(QStringLiteral("XT1300R127.0.0.5.are"))), QByteArray("0,1300,\"AB\"\r\n"));
     EXPECT_EQ(QDir(dataDir()).entryList({QStringLiteral("*.are*")}, QDir::Files).size(), 2);
+}
+
+// The image is the register's programming, passwords among it: the export is
+// the owner's alone, as the dump is, new or written over a readable one.
+TEST_F(ImageDump, TheExportIsTheOwnersAlone)
+{
+    currentComms.registerNumber = QStringLiteral("000010");
+    currentComms.regtype = 1200;
+    image(QStringLiteral("000010"), 0, 1200, "0100");
+    const QString file = dataFile(QStringLiteral("XT1200R000010.are"));
+    const mode_t old = ::umask(022);
+    const bool made = ExportAllRamData(currentComms);
+    const bool madeOwnerOnly = testsupport::privateToOwner(file);
+    writeFile(file, "0,1200,\"OLD\"\r\n");
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ReadOther);
+    const bool replaced = ExportAllRamData(currentComms);
+    ::umask(old);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(madeOwnerOnly);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(readFile(file), QByteArray("0,1200,\"0100\"\r\n"));
+    EXPECT_TRUE(testsupport::privateToOwner(file));
 }
 
 TEST_F(ImageDump, NoImageNoFile)

@@ -232,6 +232,39 @@ TEST_F(ProductRetrieve, TcpConfigRoundTripOverHttp)
     EXPECT_EQ(show({after[0]}), show({want}));
 }
 
+// A description whose hex pairs are no hex is a damaged record: the retrieve
+// fails with code 50 and the rollback keeps the rows the table had.
+TEST_F(ProductRetrieve, ADescriptionThatIsNoHexFailsTheRetrieveOverHttp)
+{
+    struct Case {
+        QByteArray description;  // hex of field 4
+        bool ok;
+        const char* stored;
+    } cases[] = {
+        {"4142" + QByteArray(44, '0'), true, "AB"},
+        {"4G4G" + QByteArray(44, '0'), false, nullptr},
+        {"41424G" + QByteArray(42, '0'), false, nullptr},
+    };
+    makeRegister(1370);
+    layout(17, 100, 3, {36, 0, 9, 24});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description.left(6).toStdString());
+        exec(QStringLiteral("DELETE FROM tblPluRetail"));
+        products(2);
+        const auto before = rows(QStringLiteral("SELECT Code, Description1 FROM tblPluRetail ORDER BY Code"));
+        store->file(17)->rows["000042"] = {QByteArray(72, '0'), {}, "000150" + QByteArray(12, '0'), c.description};
+        commsErrorCode = -1;
+        EXPECT_EQ(inTransaction(GetPLUs), c.ok);
+        const auto after = rows(QStringLiteral("SELECT Code, Description1 FROM tblPluRetail ORDER BY Code"));
+        if (c.ok) {
+            EXPECT_EQ(show(after), "42|" + std::string(c.stored));
+        } else {
+            EXPECT_EQ(commsErrorCode, 50);
+            EXPECT_EQ(show(after), show(before));
+        }
+    }
+}
+
 TEST_F(ProductRetrieve, FailedRetrievesKeepTheOldRows)
 {
     makeRegister(1370, commsSerial);

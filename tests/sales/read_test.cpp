@@ -425,4 +425,48 @@ TEST_F(SalesRead, GluBufferReadAndClearing)
     }
 }
 
+// The GLU buffer's file takes its name only when the read ends Ok: a
+// symbolic link of the name is replaced, never written through, and a read
+// the register refuses leaves the file of the name as it was.
+TEST_F(SalesRead, TheGluFileTakesItsNameWhenTheReadEndsOk)
+{
+    struct Case {
+        const char* name;
+        bool link;     // the name is a symbolic link to another file
+        bool refused;  // the register refuses the job
+    };
+    const Case cases[] = {
+        {"plain", false, false},
+        {"link", true, false},
+        {"refused", false, true},
+        {"refused link", true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(1170, commsHttp);
+        layout(145, 100, 3, {28});
+        store->addSale(145, "001234", {QByteArray("0005000000125000000000100C").leftJustified(56, '0')});
+        if (c.refused)
+            store->refused = {"/20-00/91/"};
+        const QString path = dataFile(QStringLiteral("GLU%1.CSV").arg(++n));
+        const QString target = dataFile(QStringLiteral("elsewhere%1.txt").arg(n));
+        writeFile(target, "another file\r\n");
+        if (c.link)
+            ASSERT_TRUE(QFile::link(target, path));
+        else
+            writeFile(path, "old\r\n");
+        OutputFileName = path;
+        ReportModeLetter = QStringLiteral("X");
+        EXPECT_EQ(GetGLUBuffer(currentComms, false), !c.refused);
+        EXPECT_EQ(readFile(target), QByteArray("another file\r\n"));
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.link && c.refused);
+        if (c.refused)
+            EXPECT_EQ(readFile(path), c.link ? QByteArray("another file\r\n") : QByteArray("old\r\n"));
+        else
+            EXPECT_EQ(file(QFileInfo(path).fileName()), QStringLiteral("001234,\"0005\",1.25,0.01,0,0,0\r\n"));
+        EXPECT_EQ(filesOf(QFileInfo(path).fileName()), QStringList{QFileInfo(path).fileName()});
+    }
+}
+
 }  // namespace

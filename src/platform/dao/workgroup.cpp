@@ -2,11 +2,13 @@
 #include "platform/dao/internal.h"
 #include "platform/errors.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <unistd.h>
 
 namespace platform::dao {
 
@@ -15,32 +17,30 @@ using namespace detail;
 namespace {
 
 constexpr int kIterations = 20000;
+constexpr int kHashBytes = 32;  // one block of SHA-256
 const char* const kFormat = "Orvanix workgroup 1";
 
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations)
 {
-    // PBKDF2-HMAC-SHA256, one block
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray out = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int k = 0; k < out.size(); ++k)
-            out[k] = char(out[k] ^ u[k]);
-    }
+    QByteArray out(kHashBytes, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), int(out.size()), reinterpret_cast<unsigned char*>(out.data())) != 1)
+        return {};
     return out;
 }
-
 
 }  // namespace
 
 void writeWorkgroupFile(const QString& path, const QList<Account>& accounts)
 {
     QFile::remove(path);
+    // The accounts' hashes are the owner's alone before the file holds one
+    // (SQLite fills an empty file and keeps its mode; its journal takes the same).
+    const int made =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made >= 0)
+        ::close(made);  // else the open below reports what stands in the way
     Sqlite s;
     if (sqlite3_open_v2(path.toUtf8().constData(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
@@ -63,6 +63,10 @@ void writeWorkgroupFile(const QString& path, const QList<Account>& accounts)
         QByteArray salt(16, '\0');
         QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), 4);
         const QByteArray hash = pbkdf2(a.password.toUtf8(), salt, kIterations);
+        if (hash.isEmpty()) {
+            sqlite3_finalize(st);
+            fail(7, {});  // the derivation had no memory to work in
+        }
         const QByteArray name = a.name.toUtf8();
         sqlite3_reset(st);
         sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
@@ -104,11 +108,9 @@ int checkWorkgroupAccount(const QString& path, const QString& user, const QStrin
         const int iterations = sqlite3_column_int(st, 1);
         const QByteArray hash(static_cast<const char*>(sqlite3_column_blob(st, 2)), sqlite3_column_bytes(st, 2));
         const QByteArray got = pbkdf2(password.toUtf8(), salt, qMax(1, iterations));
-        // compare without an early exit
-        unsigned diff = unsigned(got.size() ^ hash.size());
-        for (int i = 0; i < qMin(got.size(), hash.size()); ++i)
-            diff |= unsigned(uint8_t(got[i]) ^ uint8_t(hash[i]));
-        if (diff == 0)
+        // The time the compare takes tells nothing of where the two differ.
+        if (!got.isEmpty() && got.size() == hash.size() &&
+            CRYPTO_memcmp(got.constData(), hash.constData(), size_t(got.size())) == 0)
             result = 0;
     }
     sqlite3_finalize(st);

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 
 namespace platform::forms {
 
@@ -92,14 +93,14 @@ private:
 };
 
 // Bound rows are read in blocks of about a screen's rows, so a screen shown reads
-// two blocks at most. The blocks kept hold 1,024 rows.
+// two blocks at most.
 constexpr int kBlockRows = 32;
-constexpr size_t kBlocksKept = 32;
 
 }  // namespace
 
 FlexGridModel::FlexGridModel(FlexGrid* g) : g_(g)
 {
+    cache_.setMaxCost(kBlocksKept);
     lines_.resize(2);
     for (auto& l : lines_)
         l.resize(cols_);
@@ -279,7 +280,6 @@ void FlexGridModel::bind(DataControl* data)
     overlay_.clear();
     order_.clear();
     cache_.clear();
-    lru_.clear();
     lines_.resize(1);
     bound_ = data != nullptr;
     records_ = 0;
@@ -351,7 +351,6 @@ void FlexGridModel::sortRows(int col, bool descending)
             next[i] = record(perm[i] + 1);
         order_.swap(next);
         cache_.clear();
-        lru_.clear();
     } else {
         std::vector<Line> next;
         next.reserve(lines_.size());
@@ -397,23 +396,16 @@ void FlexGridModel::changed(int r, int c)
 QString FlexGridModel::boundText(int r, int c) const
 {
     const int block = (r - 1) / kBlockRows;
-    auto it = cache_.find(block);
-    if (it == cache_.end()) {
-        std::vector<QString> texts;
-        if (!readBlock(block, &texts))
+    const std::vector<QString>* texts = cache_.object(block);
+    if (!texts) {
+        auto read = std::make_unique<std::vector<QString>>();
+        if (!readBlock(block, read.get()))
             return {};
-        if (cache_.size() >= kBlocksKept) {
-            cache_.erase(lru_.back());
-            lru_.pop_back();
-        }
-        it = cache_.emplace(block, std::move(texts)).first;
-        lru_.push_front(block);
-    } else if (lru_.front() != block) {
-        lru_.remove(block);
-        lru_.push_front(block);
+        texts = read.get();
+        cache_.insert(block, read.release());
     }
     const size_t at = size_t((r - 1) % kBlockRows) * size_t(cols_) + size_t(c);
-    return at < it->second.size() ? it->second[at] : QString();
+    return at < texts->size() ? (*texts)[at] : QString();
 }
 
 bool FlexGridModel::readBlock(int block, std::vector<QString>* texts) const

@@ -4,10 +4,10 @@
 // record set in blocks as they are shown, with the texts and bold the program set on top.
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QPointer>
 #include <QStringList>
 #include <climits>
-#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -88,8 +88,9 @@ private:
     int records_ = 0;
     std::vector<int> order_;                 // bound, after a sort: grid row - 1 -> record
     std::unordered_map<int, Line> overlay_;  // bound: texts and bold the program set, by record
-    mutable std::unordered_map<int, std::vector<QString>> cache_;
-    mutable std::list<int> lru_;
+    // Bound: the texts of the blocks of rows read last (1,024 rows), by block.
+    static constexpr qsizetype kBlocksKept = 32;
+    mutable QCache<int, std::vector<QString>> cache_;
     mutable bool retryPending_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace daotest {
@@ -41,6 +42,53 @@ TEST_F(EngineTest, WorkgroupAccountsGateTheWorkspace)
     DBEngine().SystemDB(junk.fileName());
     EXPECT_EQ(errorOf([&] { DBEngine().CreateWorkspace("w", "Dealer", "s3cret"); }), 3028);
     DBEngine().SystemDB(QString());
+}
+
+// A workgroup file written before this build: its salted hashes still sign on.
+TEST_F(EngineTest, AStoredWorkgroupFileStillSignsOn)
+{
+    const QString mdw = dir.filePath("Stored.mdw");
+    sqlite3* s = nullptr;
+    ASSERT_EQ(sqlite3_open(mdw.toUtf8().constData(), &s), SQLITE_OK);
+    // Salt 10 11 .. 1F; hashes of 20000 and of 1 iteration, as such files hold them.
+    const char* sql =
+        "CREATE TABLE Workgroup (Format TEXT);"
+        "INSERT INTO Workgroup VALUES ('Orvanix workgroup 1');"
+        "CREATE TABLE Accounts (Name TEXT COLLATE NOCASE PRIMARY KEY, Salt BLOB, Iterations INTEGER, Hash BLOB);"
+        "INSERT INTO Accounts VALUES ('Dealer', X'101112131415161718191A1B1C1D1E1F', 20000,"
+        " X'f183b2119685ddaf2cb07a2daf768d5dd242c2c2122f1f11ecae8e922cd8562f');"
+        "INSERT INTO Accounts VALUES ('Admin', X'101112131415161718191A1B1C1D1E1F', 1,"
+        " X'6964738d6192de01d18236318e6b6c175b5cdadbb9a1f113daa1bb3e5496a3a9');"
+        "INSERT INTO Accounts VALUES ('Short', X'101112131415161718191A1B1C1D1E1F', 1, X'6964738d');";
+    ASSERT_EQ(sqlite3_exec(s, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(s);
+    struct Case {
+        const char* user;
+        const char* password;
+        int result;
+    };
+    const Case cases[] = {
+        {"Dealer", "Till-7 r\u00e9gie", 0}, {"dealer", "Till-7 r\u00e9gie", 0}, {"Dealer", "Till-7 regie", 3029},
+        {"Admin", "", 0},                   {"Admin", " ", 3029},              {"Short", "", 3029},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(checkWorkgroupAccount(mdw, QString::fromUtf8(c.user), QString::fromUtf8(c.password)), c.result);
+    }
+}
+
+// The workgroup file holds the accounts' hashes: the owner's alone, whatever the umask.
+TEST_F(EngineTest, AWorkgroupFileIsWrittenOwnerOnly)
+{
+    const QString mdw = dir.filePath("Orvanix.mdw");
+    const mode_t old = ::umask(022);
+    writeWorkgroupFile(mdw, {{"Dealer", "s3cret"}});
+    writeWorkgroupFile(mdw, {{"Dealer", "s3cret"}});  // written again over the first
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(mdw).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(checkWorkgroupAccount(mdw, "Dealer", "s3cret"), 0);
 }
 
 TEST_F(EngineTest, TransactionSpansCloseAndReopenAndRollsBackAsAWhole)

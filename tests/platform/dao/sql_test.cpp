@@ -208,6 +208,11 @@ TEST_F(SqlTest, EngineErrorNumbers)
         {"CREATE TABLE Bad (A WIBBLE)", 3292},
         {"UPDATE U SET K = 70000.5 * 100000", 3349},
         {"DROP INDEX Nope ON U", 3371},
+        {"SELECT * FROM U WHERE", 3075},
+        {"SELECT K FROM U WHERE K = = 1", 3075},
+        {"SELECT Len(K, K) FROM U", 3075},
+        {"SELECT Nope(K) FROM U", 3085},
+        {"SELECT K FROM U WHERE Count(*) > 0", 3122},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
