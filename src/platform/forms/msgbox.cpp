@@ -3,6 +3,7 @@
 #include "platform/forms/boxes.h"
 
 #include "platform/os.h"
+#include "platform/passed_faults.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -114,7 +115,10 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
         return defaultResult(buttons);
 
     MessageBoxWindow w = buildMessageBox(prompt, buttons, caption);
-    w.box->exec();
+    {
+        const OutsideStorageFaultScopes handlers;
+        w.box->exec();
+    }
     for (auto& [btn, result] : w.buttons) {
         if (w.box->clickedButton() == btn)
             return result;
@@ -241,6 +245,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return QString();
     InputBoxWindow box(prompt, caption, defaultText);
+    const OutsideStorageFaultScopes handlers;
     return box.exec() == QDialog::Accepted ? box.edit->text() : QString();
 }
 
