@@ -1,0 +1,270 @@
+// The runs when the site database's storage fails under a step: another
+// process reading the file (its commit waits, then fails busy), another
+// process holding it exclusively (every statement fails busy), a full disk.
+// The step's line says Failed with the database's reason, the step's rows are
+// rolled back, the run goes on and the program keeps running; once the fault
+// is gone the same step works.
+
+#include "run_fixture.h"
+
+#include "comms_runs/veltra_retrieve.h"
+#include "comms_runs/veltra_send.h"
+#include "common/config.h"
+#include "common/output_files.h"
+#include "db_engine.h"
+#include "platform/dao/storage_faults.h"
+#include "platform/errors.h"
+#include "platform/forms/msgbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using platform::dao::Parameters;
+using runtest::Line;
+
+enum class Fault { Reader, Exclusive, FullDisk };
+
+const char* faultName(Fault f)
+{
+    switch (f) {
+    case Fault::Reader: return "Reader";
+    case Fault::Exclusive: return "Exclusive";
+    case Fault::FullDisk: return "FullDisk";
+    }
+    return "";
+}
+
+const QString kLocked = QStringLiteral("Couldn't update; currently locked");
+const QString kFull = QStringLiteral("there is not enough space on the disk");
+
+class StorageFaults : public runtest::RunFixture, public ::testing::WithParamInterface<Fault> {
+protected:
+    void SetUp() override
+    {
+        savedWait_ = platform::dao::busyTimeout();
+        platform::dao::setBusyTimeout(150);
+        RunFixture::SetUp();
+        commsRunVerb = QStringLiteral("Retrieving");
+        savedEnd_ = platform::setEndProgramHandler([this](int code) { endedWith = code; });
+        if (GetParam() != Fault::FullDisk)
+            return;
+        // The site database on a small disk of its own, which the fault fills.
+        disk_ = std::make_unique<testsupport::SmallDisk>(dataFile(QStringLiteral("disk")), 24 * 1024 * 1024);
+        if (!disk_->mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        TheDatabase.reset();
+        db->Close();
+        db.reset();
+        currentDatabasePath = dataFile(QStringLiteral("disk/Veltralink.mdb"));
+        db = testsupport::openBuiltSiteDatabase(currentDatabasePath);
+    }
+    void TearDown() override
+    {
+        release();
+        if (disk_) {
+            // Off the small disk, so that it can go before the folders do.
+            TheDatabase.reset();
+            db->Close();
+            currentDatabasePath = dataFile(QStringLiteral("Veltralink.mdb"));
+            db = testsupport::openBuiltSiteDatabase(currentDatabasePath);
+            disk_.reset();
+        }
+        RunFixture::TearDown();
+        platform::setEndProgramHandler(savedEnd_);
+        platform::dao::setBusyTimeout(savedWait_);
+    }
+
+    void arm()
+    {
+        switch (GetParam()) {
+        case Fault::Reader:
+        case Fault::Exclusive: {
+            ASSERT_EQ(
+                sqlite3_open_v2(currentDatabasePath.toUtf8().constData(), &other_, SQLITE_OPEN_READWRITE, nullptr),
+                SQLITE_OK);
+            const char* sql =
+                GetParam() == Fault::Reader ? "BEGIN; SELECT count(*) FROM sqlite_master;" : "BEGIN EXCLUSIVE;";
+            ASSERT_EQ(sqlite3_exec(other_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other_);
+            break;
+        }
+        case Fault::FullDisk: disk_->fillLeaving(1); break;
+        }
+    }
+    void release()
+    {
+        if (other_) {
+            sqlite3_exec(other_, "ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_close(other_);
+            other_ = nullptr;
+        }
+        if (disk_ && disk_->mounted())
+            QFile::remove(dataFile(QStringLiteral("disk/filler")));
+    }
+    // What the fault gives a step that writes, and one that only reads.
+    QString writerReason() const { return GetParam() == Fault::FullDisk ? kFull : kLocked; }
+    bool readsFail() const { return GetParam() == Fault::Exclusive; }
+
+    QList<QVariantList> snapshot(const QString& sql) { return testsupport::rows(*db, sql, Parameters{regno}); }
+    void freshResults()
+    {
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+    }
+
+    int endedWith = -1;
+
+private:
+    sqlite3* other_ = nullptr;
+    std::unique_ptr<testsupport::SmallDisk> disk_;
+    int savedWait_ = 0;
+    platform::EndProgramHandler savedEnd_;
+};
+
+// A retrieve step: the box it ticks, the rows it replaces (a query with the
+// register's number as its one parameter where it has one) and a row of the
+// old data the step would take away.
+struct RetrieveStep {
+    const char* op;
+    int16_t type;
+    bool runtest::TestTabs::*tick;
+    const char* rows;
+    const char* oldRow;
+};
+
+// clang-format off
+const RetrieveStep kRetrieveSteps[] = {
+    {"Update FDS", 1170, &runtest::TestTabs::getFds, "SELECT * FROM FDS WHERE RegisterNumber = ? ORDER BY FileNumber",
+     "UPDATE FDS SET NumRecords = 7 WHERE RegisterNumber = ? AND FileNumber = 17"},
+    {"All RAM Data", 1170, &runtest::TestTabs::getAllRam, "SELECT * FROM AllRam WHERE RegisterNumber = ?",
+     "INSERT INTO AllRam (RegisterNumber, RecordNumber, RegType, Data) VALUES (?, 1, 1170, 'OLD')"},
+    {"Receipt Logo", 1170, &runtest::TestTabs::getLogo, "SELECT * FROM tblLogoText WHERE RegisterNumber = ?",
+     "INSERT INTO tblLogoText (RegisterNumber, LogoLine, LogoText) VALUES (?, 1, 'OLD')"},
+    {"Function Text", 1170, &runtest::TestTabs::getFuncText, "SELECT * FROM FuncText WHERE RegisterNumber = ?",
+     "INSERT INTO FuncText (RegisterNumber, FuncNo, FuncText) VALUES (?, 1, 'OLD')"},
+    {"Service Parameters", 1170, &runtest::TestTabs::getSrv, "SELECT * FROM SRVParameter WHERE RegisterNumber = ?",
+     "INSERT INTO SRVParameter (RegisterNumber, SRVjob, SRVvalue) VALUES (?, 1, 'OLD')"},
+    {"Condiment Tables", 1370, &runtest::TestTabs::getCondiments,
+     "SELECT * FROM CondimentTables WHERE RegisterNumber = ?",
+     "INSERT INTO CondimentTables (RegisterNumber, CondoTable, CondoPluSeq, CondoDesc) VALUES (?, 1, 1, 'OLD')"},
+    {"PLU Menu Presets", 1370, &runtest::TestTabs::getMenus, "SELECT * FROM PluMenuPreset WHERE RegisterNumber = ?",
+     "INSERT INTO PluMenuPreset (RegisterNumber, MenuNumber, MenuPluSeq, MenuDesc) VALUES (?, 1, 1, 'OLD')"},
+    {"Free Key Table", 1170, &runtest::TestTabs::getFreeKeys, "SELECT * FROM FreeKey WHERE RegisterNumber = ?",
+     "INSERT INTO FreeKey (RegisterNumber, KeyNumber, KeyValue) VALUES (?, 1, 7)"},
+    {"Direct Key Table", 1170, &runtest::TestTabs::getDirectKeys, "SELECT * FROM DirectKey WHERE RegisterNumber = ?",
+     "INSERT INTO DirectKey (RegisterNumber, KeyNumber, CodeLevel1) VALUES (?, 1, 'OLD')"},
+    {"Auto Key Table", 1170, &runtest::TestTabs::getAutoKeys, "SELECT * FROM tblAutoKey WHERE RegisterNumber = ?",
+     "INSERT INTO tblAutoKey (RegisterNumber, KeyNumber, SKSN1) VALUES (?, 1, 7)"},
+    {"Touch Screen Keyboard", 3900, &runtest::TestTabs::getTouch,
+     "SELECT * FROM KeyboardName3900 WHERE RegisterNumber = ?",
+     "INSERT INTO KeyboardName3900 (RegisterNumber, KeyBoard, Description) VALUES (?, 1, 'OLD')"},
+    {"TCP/IP Configuration Data", 1170, &runtest::TestTabs::getTcp,
+     "SELECT * FROM tblTcpConfig WHERE RegisterNumber = ?",
+     "INSERT INTO tblTcpConfig (RegisterNumber, ISPUserName) VALUES (?, 'OLD')"},
+    {"Departments", 1170, &runtest::TestTabs::getDepts, "SELECT * FROM tblDepartments",
+     "INSERT INTO tblDepartments (DeptNum, DEPTDescription, Price) VALUES (99, 'OLD', 0)"},
+    {"PLUs", 1170, &runtest::TestTabs::getPlus, "SELECT * FROM tblPluRetail",
+     "INSERT INTO tblPluRetail (Code, Code14, Description1, Price1, DeptNum, Modified, [Delete]) "
+     "VALUES ('4242', '00000000004242', 'OLD', 1, 1, No, No)"},
+    {"EANs", 1170, &runtest::TestTabs::getEans, "SELECT * FROM tblPluRetail",
+     "INSERT INTO tblPluRetail (Code, Code14, Description1, Price1, DeptNum, Modified, [Delete]) "
+     "VALUES ('5000000012345', '05000000012345', 'OLD', 1, 1, No, No)"},
+    {"PLU Linked EANs", 1170, &runtest::TestTabs::getEanLinks, "SELECT * FROM tblLinkedBarcodes",
+     "INSERT INTO tblLinkedBarcodes (PluNum, EanNum, LocationNumber) VALUES ('000124', '05000000000017', 1)"},
+};
+// clang-format on
+
+TEST_P(StorageFaults, EveryRetrieveStepFailsWithTheReasonAndKeepsItsOldRows)
+{
+    for (const RetrieveStep& s : kRetrieveSteps) {
+        SCOPED_TRACE(s.op);
+        makeRegister(s.type);
+        profileLayouts();
+        const QString row = QString::fromLatin1(s.oldRow);
+        exec(row, row.count(QLatin1Char('?')) ? Parameters{regno} : Parameters{});
+        const QList<QVariantList> before = snapshot(QString::fromLatin1(s.rows));
+        tabs = {};
+        tabs.*s.tick = true;
+        freshResults();
+        arm();
+        VeltraRetrieve();
+        release();
+        std::vector<Line> want;
+        // Whether the register is marked modified cannot be read either.
+        if (readsFail() && QLatin1String(s.op) != QLatin1String("Update FDS"))
+            want.push_back(failed("Update FDS", kLocked.toUtf8().constData()));
+        want.push_back(failed(s.op, writerReason().toUtf8().constData()));
+        EXPECT_EQ(lines(), want);
+        EXPECT_EQ(snapshot(QString::fromLatin1(s.rows)), before);
+        EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
+        EXPECT_EQ(endedWith, -1);
+        EXPECT_EQ(currentComms.runDatabase, nullptr);
+
+        // The fault gone, the same step takes the register's data.
+        freshResults();
+        VeltraRetrieve();
+        const std::vector<Line> again = lines();
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(again.front(), ok(s.op));
+        for (const Line& l : again)
+            EXPECT_EQ(l.word, QStringLiteral("Ok")) << l.op.toStdString();
+        EXPECT_NE(snapshot(QString::fromLatin1(s.rows)), before);
+    }
+}
+
+// The steps outside a transaction of their own: the GLU buffer read, which
+// only reads the database, fails only while it cannot read; the dump of all
+// files, which stores the layouts, fails under every fault. Neither leaves a
+// file behind when it fails.
+TEST_P(StorageFaults, StepsWithAFileOfTheirOwnLeaveNoFileWhenTheyFail)
+{
+    ConfigValues[20] = true;
+    struct Case {
+        const char* op;
+        std::function<void(runtest::TestTabs&)> tick;
+        const char* file;  // the GLU file chosen; none: the dump
+        bool writes;
+    } cases[] = {
+        {"X Read of GLU Buffer", [](runtest::TestTabs& t) { t.glu = 2; }, "GLU.CSV", false},
+        {"All ECR Files", [](runtest::TestTabs& t) { t.suck = true; }, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        makeRegister(1170);
+        profileLayouts();
+        store->addSale(145, "001234", {QByteArray("0005000000125000000000100C").leftJustified(56, '0')});
+        tabs = {};
+        c.tick(tabs);
+        if (c.file)
+            dialogs->answerSave(dataFile(QString::fromLatin1(c.file)));
+        else
+            dialogs->answer(platform::forms::vbOK, QStringLiteral("NB. THIS DATA IS NOT EDITABLE!"));
+        const QString file = c.file ? dataFile(QString::fromLatin1(c.file))
+                                    : dataFile(QStringLiteral("Suck") + regno + QStringLiteral(".txt"));
+        freshResults();
+        arm();
+        VeltraRetrieve();
+        release();
+        std::vector<Line> want;
+        if (readsFail())
+            want.push_back(failed("Update FDS", kLocked.toUtf8().constData()));
+        if (readsFail() || c.writes)
+            want.push_back(failed(c.op, writerReason().toUtf8().constData()));
+        else
+            want.push_back(ok(c.op, c.file));
+        EXPECT_EQ(lines(), want);
+        EXPECT_EQ(QFile::exists(file), !readsFail() && !c.writes);
+        EXPECT_EQ(outputStream, nullptr);
+        EXPECT_EQ(endedWith, -1);
+        EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
+        QFile::remove(file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StorageFaults, ::testing::Values(Fault::Reader, Fault::Exclusive, Fault::FullDisk),
+                         [](const ::testing::TestParamInfo<Fault>& i) { return faultName(i.param); });
+
+}  // namespace
