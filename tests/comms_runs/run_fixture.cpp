@@ -1,6 +1,7 @@
 #include "run_fixture.h"
 #include "db_engine.h"
 #include "link_timings.h"
+#include "loopback.h"
 
 #include "app/program_services.h"
 #include "common/common_hooks.h"
@@ -96,7 +97,7 @@ void RunFixture::makeRegister(int16_t type, int kind, int number)
         ASSERT_TRUE(pty->open());
         platform::comm::setPortDevice(7, pty->devicePath());
     } else {
-        regno = QStringLiteral("127.0.0.%1").arg(nextHost++);
+        regno = testsupport::takeLoopbackHost(nextHost);
         if (nextHost > 250)
             nextHost = 120;
         reg = std::make_unique<regsim::TcpRegister>(type, regno, 80);
