@@ -580,8 +580,10 @@ void SendRun::run()
     if (tab_.chkSendAutoKeys())
         simpleStep(QStringLiteral("Auto Key Table"), QStringLiteral("Send Auto Sequencing Keys"), false,
                    QStringLiteral("tblAutoKey"), [&] { return SendAutoKeys(ct); });
-    // Whether the free keys go with the direct keys cannot be told: that step fails.
-    if (const QString fault = database::storageFault([&] { keyboardCopyRule(); }); !fault.isEmpty())
+    // Whether the free keys must go with the direct keys cannot be told: the
+    // free keys' step fails, unless it is ticked anyway.
+    if (const QString fault = database::storageFault([&] { keyboardCopyRule(); });
+        !fault.isEmpty() && !tab_.chkSendFreeKey())
         line(QStringLiteral("Free Key Table"), false, fault);
     if (tab_.chkSendFreeKey())
         simpleStep(

@@ -264,6 +264,68 @@ TEST_P(StorageFaults, StepsWithAFileOfTheirOwnLeaveNoFileWhenTheyFail)
     }
 }
 
+// A full send, every group ticked, of a register marked modified whose
+// keyboard was copied: the steps that only read the database fail only while
+// it cannot be read; the layout refresh and the steps whose send clears a mark
+// (the products' Modified marks, the register's keyboard copy) fail under
+// every fault and keep their marks. The run goes to its end.
+TEST_P(StorageFaults, EverySendStepFailsWithTheReasonAndKeepsItsMarks)
+{
+    ConfigValues[20] = true;
+    commsRunVerb = QStringLiteral("Sending");
+    makeRegister(1300);
+    profileLayouts();
+    plus(3, 1, true);
+    depts(3);
+    everyGroupsRows();
+    exec(QStringLiteral("UPDATE RegisterParameters SET RegisterModified = Yes, RegisterKbdCopied = Yes "
+                        "WHERE RegisterNumber = ?"),
+         Parameters{regno});
+    exec(QStringLiteral("UPDATE FDS SET NumRecords = 900 WHERE RegisterNumber = ? AND FileNumber = 17"),
+         Parameters{regno});
+    const QList<QVariantList> layouts = snapshot(QStringLiteral("SELECT * FROM FDS WHERE RegisterNumber = ?"));
+    tabs = {};
+    tabs.pluOption = 0;
+    tabs.time = tabs.logo = tabs.dept = tabs.eanLinks = tabs.funcText = tabs.allRam = tabs.srv = tabs.autoKeys =
+        tabs.freeKey = tabs.directKey = tabs.condiments = tabs.menus = tabs.touch = tabs.tcp = tabs.blow = true;
+    dialogs->answer(platform::forms::vbOK, QStringLiteral("EXCEPT PLUs, EANs and Departments."));
+    freshResults();
+    arm();
+    VeltraSend();
+    release();
+    const QString w = writerReason();
+    const QString r = readsFail() ? kLocked : QString();
+    const auto line = [](const char* op, const QString& failure, const char* done = "") {
+        return failure.isEmpty() ? ok(op, done) : failed(op, failure.toUtf8().constData());
+    };
+    const std::vector<Line> want{
+        line("Update FDS", w),
+        line("PLU's & EAN's", w),
+        line("Date & Time", r),
+        line("Receipt Logo", r),
+        line("Departments", r, "3 records"),
+        failed("PLU Linked EANs", "Not Supported"),
+        line("Function Text", r),
+        line("All RAM Data", r, "ECR requires a SRV Reset"),
+        line("Service Parameters", r),
+        line("Auto Key Table", r),
+        line("Free Key Table", w),
+        line("Direct Key Table", r),
+        line("Condiment Table", r, "2 tables"),
+        line("PLU Menu Presets", r, "1 menus"),
+        failed("Touch Screen Keyboard", "Not Supported"),
+        line("TCP/IP Configuration", r),
+        failed("All ECR Files", "No data to send"),
+    };
+    EXPECT_EQ(lines(), want);
+    EXPECT_EQ(snapshot(QStringLiteral("SELECT * FROM FDS WHERE RegisterNumber = ?")), layouts);
+    EXPECT_EQ(count(QStringLiteral("tblPluRetail WHERE Modified = Yes")), 3);
+    EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterModified = Yes AND RegisterKbdCopied = Yes")), 1);
+    EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
+    EXPECT_EQ(endedWith, -1);
+    EXPECT_EQ(currentComms.runDatabase, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, StorageFaults, ::testing::Values(Fault::Reader, Fault::Exclusive, Fault::FullDisk),
                          [](const ::testing::TestParamInfo<Fault>& i) { return faultName(i.param); });
 
