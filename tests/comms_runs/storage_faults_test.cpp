@@ -12,101 +12,54 @@
 #include "common/config.h"
 #include "common/output_files.h"
 #include "db_engine.h"
-#include "platform/dao/storage_faults.h"
+#include "storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
 using platform::dao::Parameters;
 using runtest::Line;
 
-enum class Fault { Reader, Exclusive, FullDisk };
+using testsupport::StorageFault;
 
-const char* faultName(Fault f)
-{
-    switch (f) {
-    case Fault::Reader: return "Reader";
-    case Fault::Exclusive: return "Exclusive";
-    case Fault::FullDisk: return "FullDisk";
-    }
-    return "";
-}
-
-const QString kLocked = QStringLiteral("Couldn't update; currently locked");
-const QString kFull = QStringLiteral("there is not enough space on the disk");
-
-class StorageFaults : public runtest::RunFixture, public ::testing::WithParamInterface<Fault> {
+class StorageFaults : public runtest::RunFixture, public ::testing::WithParamInterface<StorageFault> {
 protected:
     void SetUp() override
     {
-        savedWait_ = platform::dao::busyTimeout();
-        platform::dao::setBusyTimeout(150);
         RunFixture::SetUp();
         commsRunVerb = QStringLiteral("Retrieving");
         savedEnd_ = platform::setEndProgramHandler([this](int code) { endedWith = code; });
-        if (GetParam() != Fault::FullDisk)
-            return;
-        // The site database on a small disk of its own, which the fault fills.
-        disk_ = std::make_unique<testsupport::SmallDisk>(dataFile(QStringLiteral("disk")), 24 * 1024 * 1024);
-        if (!disk_->mounted())
+        fault_ = std::make_unique<testsupport::StorageFaults>(GetParam(), dataFile(QStringLiteral("disk")));
+        if (!fault_->available())
             GTEST_SKIP() << "no tmpfs can be mounted here";
+        // Opened again: with the short busy wait, on the small disk for a full one.
         TheDatabase.reset();
         db->Close();
-        db.reset();
-        currentDatabasePath = dataFile(QStringLiteral("disk/Veltralink.mdb"));
+        currentDatabasePath = fault_->placed(currentDatabasePath);
         db = testsupport::openBuiltSiteDatabase(currentDatabasePath);
     }
     void TearDown() override
     {
-        release();
-        if (disk_) {
-            // Off the small disk, so that it can go before the folders do.
-            TheDatabase.reset();
-            db->Close();
-            currentDatabasePath = dataFile(QStringLiteral("Veltralink.mdb"));
-            db = testsupport::openBuiltSiteDatabase(currentDatabasePath);
-            disk_.reset();
-        }
+        fault_->release();
+        // Off the small disk, so that it can go before the folders do.
+        TheDatabase.reset();
+        db->Close();
+        currentDatabasePath = dataFile(QStringLiteral("Veltralink.mdb"));
+        db = testsupport::openBuiltSiteDatabase(currentDatabasePath);
+        fault_.reset();
         RunFixture::TearDown();
         platform::setEndProgramHandler(savedEnd_);
-        platform::dao::setBusyTimeout(savedWait_);
     }
 
-    void arm()
-    {
-        switch (GetParam()) {
-        case Fault::Reader:
-        case Fault::Exclusive: {
-            ASSERT_EQ(
-                sqlite3_open_v2(currentDatabasePath.toUtf8().constData(), &other_, SQLITE_OPEN_READWRITE, nullptr),
-                SQLITE_OK);
-            const char* sql =
-                GetParam() == Fault::Reader ? "BEGIN; SELECT count(*) FROM sqlite_master;" : "BEGIN EXCLUSIVE;";
-            ASSERT_EQ(sqlite3_exec(other_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other_);
-            break;
-        }
-        case Fault::FullDisk: disk_->fillLeaving(1); break;
-        }
-    }
-    void release()
-    {
-        if (other_) {
-            sqlite3_exec(other_, "ROLLBACK;", nullptr, nullptr, nullptr);
-            sqlite3_close(other_);
-            other_ = nullptr;
-        }
-        if (disk_ && disk_->mounted())
-            QFile::remove(dataFile(QStringLiteral("disk/filler")));
-    }
-    // What the fault gives a step that writes, and one that only reads.
-    QString writerReason() const { return GetParam() == Fault::FullDisk ? kFull : kLocked; }
-    bool readsFail() const { return GetParam() == Fault::Exclusive; }
+    void arm() { fault_->arm(currentDatabasePath); }
+    void release() { fault_->release(); }
+    QString writerReason() const { return fault_->writerReason(); }
+    bool readsFail() const { return fault_->readsFail(); }
 
     QList<QVariantList> snapshot(const QString& sql) { return testsupport::rows(*db, sql, Parameters{regno}); }
     void freshResults()
@@ -118,9 +71,7 @@ protected:
     int endedWith = -1;
 
 private:
-    sqlite3* other_ = nullptr;
-    std::unique_ptr<testsupport::SmallDisk> disk_;
-    int savedWait_ = 0;
+    std::unique_ptr<testsupport::StorageFaults> fault_;
     platform::EndProgramHandler savedEnd_;
 };
 
@@ -195,7 +146,7 @@ TEST_P(StorageFaults, EveryRetrieveStepFailsWithTheReasonAndKeepsItsOldRows)
         std::vector<Line> want;
         // Whether the register is marked modified cannot be read either.
         if (readsFail() && QLatin1String(s.op) != QLatin1String("Update FDS"))
-            want.push_back(failed("Update FDS", kLocked.toUtf8().constData()));
+            want.push_back(failed("Update FDS", testsupport::StorageFaults::kLocked.toUtf8().constData()));
         want.push_back(failed(s.op, writerReason().toUtf8().constData()));
         EXPECT_EQ(lines(), want);
         EXPECT_EQ(snapshot(QString::fromLatin1(s.rows)), before);
@@ -250,7 +201,7 @@ TEST_P(StorageFaults, StepsWithAFileOfTheirOwnLeaveNoFileWhenTheyFail)
         release();
         std::vector<Line> want;
         if (readsFail())
-            want.push_back(failed("Update FDS", kLocked.toUtf8().constData()));
+            want.push_back(failed("Update FDS", testsupport::StorageFaults::kLocked.toUtf8().constData()));
         if (readsFail() || c.writes)
             want.push_back(failed(c.op, writerReason().toUtf8().constData()));
         else
@@ -294,7 +245,7 @@ TEST_P(StorageFaults, EverySendStepFailsWithTheReasonAndKeepsItsMarks)
     VeltraSend();
     release();
     const QString w = writerReason();
-    const QString r = readsFail() ? kLocked : QString();
+    const QString r = readsFail() ? testsupport::StorageFaults::kLocked : QString();
     const auto line = [](const char* op, const QString& failure, const char* done = "") {
         return failure.isEmpty() ? ok(op, done) : failed(op, failure.toUtf8().constData());
     };
@@ -326,7 +277,10 @@ TEST_P(StorageFaults, EverySendStepFailsWithTheReasonAndKeepsItsMarks)
     EXPECT_EQ(currentComms.runDatabase, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StorageFaults, ::testing::Values(Fault::Reader, Fault::Exclusive, Fault::FullDisk),
-                         [](const ::testing::TestParamInfo<Fault>& i) { return faultName(i.param); });
+INSTANTIATE_TEST_SUITE_P(Faults, StorageFaults,
+                         ::testing::Values(StorageFault::Reader, StorageFault::Exclusive, StorageFault::FullDisk),
+                         [](const ::testing::TestParamInfo<StorageFault>& i) {
+                             return testsupport::storageFaultName(i.param);
+                         });
 
 }  // namespace
