@@ -637,8 +637,11 @@ void frmDuplicateData::cmdCopy_Click()
     for (int16_t k = 1; k <= kKinds; ++k)
         chkThingToCopy(k).setValue(vbUnchecked);
     bulkUntick = false;
-    SetTargetEcrRecordsource(allowedTypes());
-    RefreshFlexGrid();
+    // A database the refresh cannot read keeps the grid as it was shown.
+    database::storageFault([&] {
+        SetTargetEcrRecordsource(allowedTypes());
+        RefreshFlexGrid();
+    });
     vsFgTarget->setRedraw(FlexGrid::flexRDBuffered);
     showCaution();
 }
