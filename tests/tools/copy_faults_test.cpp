@@ -5,14 +5,13 @@
 // the program keeps running.
 
 #include "copy_fixture.h"
+#include "fault_fixture.h"
 
 #include "app/program_services.h"
 #include "common/local_names.h"
 #include "database/database_access.h"
-#include "platform/errors.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
-#include "storage_faults.h"
 
 #include <QFile>
 
@@ -21,18 +20,13 @@ using testsupport::StorageFault;
 
 namespace {
 
-class CopyFaults : public CopyFixture, public ::testing::WithParamInterface<StorageFault> {
+class CopyFaults : public StorageFaultFixture<CopyFixture> {
 protected:
     void SetUp() override
     {
-        CopyFixture::SetUp();
-        savedEnd_ = platform::setEndProgramHandler([this](int code) { endedWith = code; });
-        fault_ = std::make_unique<testsupport::StorageFaults>(GetParam(), dataFile(QStringLiteral("disk")));
-        if (!fault_->available())
-            GTEST_SKIP() << "no tmpfs can be mounted here";
-        // Opened again: with the short busy wait, on the small disk for a full one.
-        original_ = currentDatabasePath;
-        moveDatabase(fault_->placed(currentDatabasePath));
+        StorageFaultFixture::SetUp();
+        if (IsSkipped())
+            return;
         addRegister(QStringLiteral("000012"), 1300, QStringLiteral("Bar"));
         for (const char* t : {"000013", "000014"}) {
             addRegister(QString::fromLatin1(t), 1300);
@@ -43,27 +37,6 @@ protected:
         lastRegisterNumberUsed = QStringLiteral("000012");
         QFile::remove(logFileName);
     }
-    void TearDown() override
-    {
-        if (fault_) {
-            fault_->release();
-            if (!original_.isEmpty())
-                moveDatabase(original_);
-            fault_.reset();
-        }
-        platform::setEndProgramHandler(savedEnd_);
-        CopyFixture::TearDown();
-    }
-    void moveDatabase(const QString& to)
-    {
-        CloseVeltraDbase();
-        if (to != currentDatabasePath) {
-            QFile::remove(to);
-            ASSERT_TRUE(QFile::copy(currentDatabasePath, to));
-        }
-        currentDatabasePath = to;
-        ASSERT_TRUE(OpenVeltraDbase(false));
-    }
     static QStringList logLines()
     {
         QFile f(logFileName);
@@ -71,13 +44,6 @@ protected:
             return {};
         return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
-
-    std::unique_ptr<testsupport::StorageFaults> fault_;
-    QString original_;
-    int endedWith = -1;
-
-private:
-    platform::EndProgramHandler savedEnd_;
 };
 
 TEST_P(CopyFaults, EveryTargetFailsWithTheReasonAndKeepsItsRows)

@@ -3,66 +3,29 @@
 // the message says so with the database's reason, the table stays as it was,
 // the program keeps running, and once the fault is gone the import works.
 
+#include "fault_fixture.h"
 #include "import_fixture.h"
 
 #include "common/config.h"
 #include "database/database_access.h"
-#include "platform/errors.h"
-#include "storage_faults.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 using namespace platform::forms;
 using testsupport::StorageFault;
 
 namespace {
 
-class ImportFaults : public ImportFixture, public ::testing::WithParamInterface<StorageFault> {
+class ImportFaults : public StorageFaultFixture<ImportFixture> {
 protected:
     void SetUp() override
     {
-        ImportFixture::SetUp();
-        savedEnd_ = platform::setEndProgramHandler([this](int code) { endedWith = code; });
-        fault_ = std::make_unique<testsupport::StorageFaults>(GetParam(), dataFile(QStringLiteral("disk")));
-        if (!fault_->available())
-            GTEST_SKIP() << "no tmpfs can be mounted here";
-        // Opened again: with the short busy wait, on the small disk for a full one.
-        original_ = currentDatabasePath;
-        moveDatabase(fault_->placed(currentDatabasePath));
+        StorageFaultFixture::SetUp();
+        if (IsSkipped())
+            return;
         ConfigValues[1] = QStringLiteral("PH");
         ConfigValues[7] = 2.0;
         ConfigValues[11] = 9999;
         mainWindow().menu(QStringLiteral("mnuImportWexaPharmacyData"))->setVisible(true);
     }
-    void TearDown() override
-    {
-        if (fault_) {
-            fault_->release();
-            if (!original_.isEmpty())
-                moveDatabase(original_);
-            fault_.reset();
-        }
-        platform::setEndProgramHandler(savedEnd_);
-        ImportFixture::TearDown();
-    }
-    void moveDatabase(const QString& to)
-    {
-        CloseVeltraDbase();
-        if (to != currentDatabasePath) {
-            QFile::remove(to);
-            ASSERT_TRUE(QFile::copy(currentDatabasePath, to));
-        }
-        currentDatabasePath = to;
-        ASSERT_TRUE(OpenVeltraDbase(false));
-    }
-
-    std::unique_ptr<testsupport::StorageFaults> fault_;
-    QString original_;
-    int endedWith = -1;
-
-private:
-    platform::EndProgramHandler savedEnd_;
 };
 
 TEST_P(ImportFaults, EveryImportSaysWhyAndKeepsTheTable)
