@@ -20,6 +20,7 @@
 #include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
@@ -197,8 +198,16 @@ void frmMain::mnuConvertkeyboardToGaming_Click()
             continue;
         }
         // The conversion deletes the register's layouts: the next run asks for them again.
-        if (convert(*mainWorkspace, *TheDatabase, RNFormat(entry.RegisterNumber), false, true, true))
-            MarkRegisterModified(entry.RegisterNumber, true);
+        // A database that cannot take it (busy, locked, full) fails this register only.
+        QString reason = database::storageFault([&] {
+            if (convert(*mainWorkspace, *TheDatabase, RNFormat(entry.RegisterNumber), false, true, true))
+                MarkRegisterModified(entry.RegisterNumber, true);
+        });
+        if (!reason.isEmpty()) {
+            setMousePointer(vbDefault);
+            RefreshCommsResult(RNFormat(entry.RegisterNumber), QStringLiteral("Convert KM-3900 Keyboard"), false,
+                               reason, false);
+        }
     }
     commandLine(QString(), QStringLiteral("Finished"));
 }
@@ -212,8 +221,17 @@ bool frmMain::registerLoop(void (frmMain::*runStep)())
     for (const SelectedRegister& entry : chosen) {
         if (entry.RegisterNumber.isEmpty())
             break;
-        setCommsParamsForRegno(entry.RegisterNumber);
-        if (!setRvCtFromCommsParams())
+        // Settings the database cannot give (busy, locked) end the loop as a
+        // failed set-up does, with a line that says why.
+        bool setUp = false;
+        QString reason = database::storageFault([&] {
+            setCommsParamsForRegno(entry.RegisterNumber);
+            setUp = setRvCtFromCommsParams();
+        });
+        if (!reason.isEmpty())
+            RefreshCommsResult(RNFormat(entry.RegisterNumber), QStringLiteral("Register Settings"), false, reason,
+                               false);
+        if (!setUp)
             break;
         if (CommsParams.logCommsSetting == QLatin1String("Yes")) {
             registerLogEnabled = true;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <cmath>
 
 std::array<ConfigEntry, kConfigRows> ConfigTable;
 std::array<QVariant, 256> ConfigValues;
@@ -259,9 +260,8 @@ bool readConfigFile(bool mustExist, const QString& FileName)
             break;
         }
         case cfgNumber: {
-            bool ok = false;
-            const double d = QLocale().toDouble(part1, &ok);
-            value = ok ? QVariant(d) : QVariant();
+            double d = 0;
+            value = settingNumberFromText(part1, d) ? QVariant(d) : QVariant();
             break;
         }
         default: {
@@ -281,6 +281,26 @@ bool readConfigFile(bool mustExist, const QString& FileName)
             ConfigValues[32] = QString();
     }
     return result;
+}
+
+bool settingNumberFromText(const QString& text, double& number)
+{
+    QString t = text.trimmed();
+    if (!t.contains(QLatin1Char('.')) && t.count(QLatin1Char(',')) == 1)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    QLocale plain = QLocale::c();
+    plain.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double d = plain.toDouble(t, &ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    number = d;
+    return true;
+}
+
+QString settingNumberText(double number)
+{
+    return QLocale::c().toString(number, 'g', 15);
 }
 
 bool ReadFocusDeptToPluGroupLinkFile(const QString& file_Name)

@@ -47,6 +47,12 @@ bool readConfigFile(bool mustExist, const QString& FileName = {});
 QVariant getConfig(int16_t conf);
 // The file key of a setting name: spaces removed, lower case.
 QString fixConfDesc(const QString& desc);
+// A Number setting as the file holds it, whatever the user's locale: "." for
+// the decimal point, no grouping ("0.125", "1500", "1e+20"). A file written
+// with a decimal comma and no point ("2,5", as a German system wrote it)
+// reads too; any other text is no number.
+bool settingNumberFromText(const QString& text, double& number);
+QString settingNumberText(double number);
 // Self-inverse scrambling of the realm password in the settings file.
 QString MungRealmPassword(const QString& pass_word);
 bool ReadFocusDeptToPluGroupLinkFile(const QString& file_Name);

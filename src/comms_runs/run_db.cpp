@@ -4,9 +4,12 @@
 #include "common/comms_setup.h"
 #include "common/null_safe.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "link/fixed_layouts.h"
 #include "platform/comm/mscomm.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/os.h"
 
@@ -37,6 +40,29 @@ RunDatabase::~RunDatabase()
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
     }
+}
+
+StepOutcome inStepTransaction(const std::function<bool()>& request)
+{
+    FS_PROC("frmMain", "Function inStepTransaction");
+    StepOutcome out;
+    out.fault = database::storageFault([&] {
+        mainWorkspace->BeginTrans();
+        if (request()) {
+            mainWorkspace->CommitTrans();
+            out.ok = true;
+        } else {
+            mainWorkspace->Rollback();
+        }
+    });
+    return out;
+}
+
+QString storeFaultReason()
+{
+    if ((commsErrorCode != 50 && commsErrorCode != 24) || !platform::dao::isStorageFault(lastDbErrorNumber))
+        return {};
+    return platform::dao::storageFaultReason(lastDbErrorNumber, lastDbErrorText);
 }
 
 int32_t countRows(const QString& sql, const platform::dao::Parameters& params)

@@ -86,7 +86,13 @@ bool MainGetSales()
     if (!userAborted) {
         comms_runs::hooks().deleteFilesEnabled(false);
         UpdateProgress(QStringLiteral("Retrieve from ECR ") + rn, ProgressCaption, QString(), true, true);
-        result = CallInSales(currentComms, chosen, QDateTime::currentDateTime(), zRead, clearIncludesClerks, true);
+        try {
+            result = CallInSales(currentComms, chosen, QDateTime::currentDateTime(), zRead, clearIncludesClerks, true);
+        } catch (...) {
+            // A database fault ends the read in the run; the menu comes back all the same.
+            comms_runs::hooks().deleteFilesEnabled(true);
+            throw;
+        }
     }
     comms_runs::hooks().deleteFilesEnabled(true);
     return result;

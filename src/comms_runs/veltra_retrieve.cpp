@@ -12,6 +12,7 @@
 #include "common/reg_lookups.h"
 #include "common/reg_records.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
 #include "link/comms_results.h"
@@ -44,6 +45,11 @@ public:
     void run();
 
 private:
+    struct Line {
+        QString op;
+        bool ok;
+        QString reason;
+    };
     void line(const QString& op, bool ok, const QString& reason = {})
     {
         QString r = reason;
@@ -60,6 +66,15 @@ private:
     void step(bool ticked, const QString& op, bool refused, const QString& gateText, const QString& cmd,
               const std::function<bool()>& request, std::initializer_list<int32_t> noLayoutCodes = {},
               bool refreshCounts = false);
+    // Work of a step without a transaction of its own; a storage fault it
+    // raises drops the output file it may have open and is returned.
+    static QString faultOf(const std::function<void()>& work)
+    {
+        const QString fault = database::storageFault(work);
+        if (!fault.isEmpty() && outputStream)
+            discardOutputFile();
+        return fault;
+    }
     void layouts();
     void glu();
     void sales();
@@ -99,59 +114,71 @@ void RetrieveRun::step(bool ticked, const QString& op, bool refused, const QStri
     }
     progress(cmd);
     commsErrorCode = -1;
-    mainWorkspace->BeginTrans();
-    bool ok = false;
-    try {
-        ok = request();
-    } catch (...) {
-        mainWorkspace->Rollback();
-        throw;
-    }
-    if (ok) {
+    // Ok only once the rows are committed.
+    const runs::StepOutcome done = runs::inStepTransaction(request);
+    if (done.ok) {
         if (refreshCounts)
             comms_runs::hooks().updatePLUCountDisplay();
         line(op, true);
-        mainWorkspace->CommitTrans();
         return;
     }
-    QString reason;
-    if (userAborted)
+    QString reason = done.fault;
+    if (reason.isEmpty() && userAborted)
         reason = QStringLiteral("User Aborted");
-    else if (std::find(noLayoutCodes.begin(), noLayoutCodes.end(), commsErrorCode) != noLayoutCodes.end())
+    else if (reason.isEmpty() &&
+             std::find(noLayoutCodes.begin(), noLayoutCodes.end(), commsErrorCode) != noLayoutCodes.end())
         reason = QStringLiteral("Not Supported (No FDS)");
+    else if (reason.isEmpty())
+        reason = runs::storeFaultReason();
     line(op, false, reason);
-    mainWorkspace->Rollback();
 }
 
 void RetrieveRun::layouts()
 {
     FS_PROC(kModule, "Sub layouts");
-    if (!(IsRegisterModified(rn_) || tab_.chkGetAndUpdateFDS()) || userAborted)
-        return;
-    progress(QStringLiteral("Updating File Data Structure"));
-    commsErrorCode = -1;
-    mainWorkspace->BeginTrans();
-    if (GetAndUpdateFDS(currentComms)) {
+    // The lines wait for the commit: a refresh whose rows cannot be committed
+    // says Failed, once.
+    std::vector<Line> lines;
+    bool ran = false, refreshed = false;
+    const QString fault = database::storageFault([&] {
+        if (!(IsRegisterModified(rn_) || tab_.chkGetAndUpdateFDS()) || userAborted)
+            return;
+        ran = true;
+        progress(QStringLiteral("Updating File Data Structure"));
+        commsErrorCode = -1;
+        mainWorkspace->BeginTrans();
+        if (!GetAndUpdateFDS(currentComms)) {
+            lines.push_back({QStringLiteral("Update FDS"), false,
+                             userAborted ? QStringLiteral("User Aborted") : runs::storeFaultReason()});
+            mainWorkspace->Rollback();
+            return;
+        }
         int32_t one = 1;
         SetProgressBarStartValues(one);
-        line(QStringLiteral("Update FDS"), true);
+        lines.push_back({QStringLiteral("Update FDS"), true, {}});
         if (GetFDSEntry(currentComms, 16)) {
             progress(QStringLiteral("Retrieving ECR Firmware Version"));
             if (getRomVersionInfo(currentComms)) {
                 one = 1;
                 SetProgressBarStartValues(one);
-                line(QStringLiteral("Get Firmware Version"), true, GetEcrDeveloperVersion(currentComms));
+                lines.push_back({QStringLiteral("Get Firmware Version"), true, GetEcrDeveloperVersion(currentComms)});
             } else {
-                line(QStringLiteral("Get Firmware Version"), false);
+                lines.push_back({QStringLiteral("Get Firmware Version"), false, runs::storeFaultReason()});
             }
         }
         MarkRegisterModified(rn_, false);
         mainWorkspace->CommitTrans();
-    } else {
-        line(QStringLiteral("Update FDS"), false, userAborted ? QStringLiteral("User Aborted") : QString());
-        mainWorkspace->Rollback();
-        currentComms.cachedFds = FDSEntry{};
+        refreshed = true;
+    });
+    if (!fault.isEmpty()) {
+        ran = true;
+        refreshed = false;
+        lines.assign(1, {QStringLiteral("Update FDS"), false, fault});
     }
+    if (ran && !refreshed)
+        currentComms.cachedFds = FDSEntry{};
+    for (const Line& l : lines)
+        line(l.op, l.ok, l.reason);
 }
 
 void RetrieveRun::glu()
@@ -166,10 +193,14 @@ void RetrieveRun::glu()
     }
     ReportModeLetter = choice == 2 ? QStringLiteral("X") : QStringLiteral("Z");
     commsErrorCode = -1;
-    if (CallInGLUBuffer(rn_))
-        return;
+    bool done = false;
+    const QString fault = faultOf([&] { done = CallInGLUBuffer(rn_); });
     const QString op = ReportModeLetter + QStringLiteral(" Read of GLU Buffer");
-    if (userAborted)
+    if (!fault.isEmpty())
+        line(op, false, fault);
+    else if (done)
+        return;
+    else if (userAborted)
         line(op, false, QStringLiteral("User Aborted"));
     else if (commsErrorCode == 30)
         line(op, false, QStringLiteral("Not Supported (No FDS)"));
@@ -182,13 +213,15 @@ void RetrieveRun::sales()
     const int16_t choice = tab_.optCallingSales();
     if ((choice == 0 || choice == 1) && !userAborted) {
         commsErrorCode = -1;
-        if (MainGetSales()) {
+        bool read = false;
+        const QString fault = faultOf([&] { read = MainGetSales(); });
+        if (read) {
             line(ReportModeLetter + QStringLiteral(" Read to File"), true, salesFileTitle);
         } else {
-            QString reason;
-            if (bUserCancelled)
+            QString reason = fault;
+            if (reason.isEmpty() && bUserCancelled)
                 reason = QStringLiteral("User Cancelled");
-            else if (userAborted)
+            else if (reason.isEmpty() && userAborted)
                 reason = QStringLiteral("User Aborted");
             line(ReportModeLetter + QStringLiteral(" Read"), false, reason);
         }
@@ -200,8 +233,12 @@ void RetrieveRun::sales()
         }
         ProgressCaption = QStringLiteral("Z the register, sales not read - you were warned!");
         commsErrorCode = -1;
-        if (!ZedTheRegister(currentComms, clearIncludesClerks))
+        bool cleared = false;
+        const QString fault = faultOf([&] { cleared = ZedTheRegister(currentComms, clearIncludesClerks); });
+        if (!cleared && fault.isEmpty())
             line(QStringLiteral("Clear ECR Sales"), false, userAborted ? QStringLiteral("User Aborted") : QString());
+        else if (!cleared)
+            line(QStringLiteral("Clear ECR Sales"), false, fault);
     }
 }
 
@@ -232,7 +269,8 @@ bool RetrieveRun::allFiles()
     }
     OutputFileName = QDir::current().filePath(QStringLiteral("Suck") + rn_ + QStringLiteral(".txt"));
     commsErrorCode = -1;
-    const bool ok = suck_Veltra_register(currentComms);
+    bool ok = false;
+    const QString fault = faultOf([&] { ok = suck_Veltra_register(currentComms); });
     if (outputStream)
         closeOutputFile();
     if (ok) {
@@ -241,7 +279,7 @@ bool RetrieveRun::allFiles()
     }
     // A failed dump leaves no partial file (the dump writes under a name of
     // its own and removes it); an earlier complete dump stays.
-    line(op, false);
+    line(op, false, fault);
     if (userAborted)
         line(op, false, QStringLiteral("User Aborted"));
     return false;

@@ -10,6 +10,7 @@
 #include "common/output_files.h"
 #include "common/reg_records.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
@@ -79,12 +80,24 @@ private:
              QStringLiteral("No room in file [") + QString::number(count) + QStringLiteral(" -> ") +
                  QString::number(fds_file_size(currentComms, file)) + QLatin1Char(']'));
     }
+    // The layout refresh of a room check: its rows are kept only whole.
+    bool refreshForRoom()
+    {
+        mainWorkspace->BeginTrans();
+        if (GetAndUpdateFDS(currentComms)) {
+            mainWorkspace->CommitTrans();
+            return true;
+        }
+        mainWorkspace->Rollback();
+        currentComms.cachedFds = FDSEntry{};
+        return false;
+    }
     // Room check form A: true when the run ends.
     bool roomA(int16_t file, int32_t count, const QString& op)
     {
         if (fds_file_size(currentComms, file) >= count)
             return false;
-        GetAndUpdateFDS(currentComms);
+        refreshForRoom();
         getRomVersionInfo(currentComms);
         if (fds_file_size(currentComms, file) >= count)
             return false;
@@ -96,7 +109,7 @@ private:
     {
         if (fds_file_size(currentComms, file) >= count)
             return false;
-        if (!GetAndUpdateFDS(currentComms)) {
+        if (!refreshForRoom()) {
             getRomVersionInfo(currentComms);
             if (userAborted)
                 return true;
@@ -105,6 +118,19 @@ private:
             return false;
         roomLine(op, count, file);
         return true;
+    }
+    // A step: a storage fault (busy, locked, full) it meets is its Failed line
+    // with the database's reason, and the run goes on; true when the run ends.
+    bool guarded(const QString& op, const std::function<bool()>& step)
+    {
+        bool ends = false;
+        const QString fault = database::storageFault([&] { ends = step(); });
+        if (fault.isEmpty())
+            return ends;
+        if (outputStream)
+            discardOutputFile();
+        line(op, false, fault);
+        return false;
     }
     // The common course of a step whose rows are the register's rows of one
     // table: abort check, progress, type check, rows, sender.
@@ -117,6 +143,7 @@ private:
     bool condiments();   // step 12
     bool menus();        // step 13
     void logo();
+    void tcpConfig();  // step 15
     void keyboardCopyRule();
     bool allFiles();  // step 16; true when the run ends
 
@@ -124,32 +151,53 @@ private:
     RunTabValues& tab_;
     int16_t type_ = currentComms.regtype;
     int32_t modifiedPluCount_ = 0, modifiedEanCount_ = 0;
+    QString countsFault_;  // the counts could not be read: the reason
 };
 
 void SendRun::refreshLayouts()
 {
     FS_PROC(kModule, "Sub refreshLayouts");
-    progress(QStringLiteral("Updating File Data Structure"), QStringLiteral("Retrieve from ECR "));
-    commsErrorCode = -1;
     // One transaction for the refresh, the firmware read and the mark: a
-    // failed refresh leaves the stored layouts as they were.
-    mainWorkspace->BeginTrans();
-    if (GetAndUpdateFDS(currentComms)) {
-        line(QStringLiteral("Update FDS"), true);
+    // failed refresh leaves the stored layouts as they were. The lines wait
+    // for the commit.
+    struct Line {
+        QString op;
+        bool ok;
+        QString reason;
+    };
+    std::vector<Line> lines;
+    bool refreshed = false;
+    const QString fault = database::storageFault([&] {
+        if (!IsRegisterModified(rn_) || userAborted)
+            return;
+        progress(QStringLiteral("Updating File Data Structure"), QStringLiteral("Retrieve from ECR "));
+        commsErrorCode = -1;
+        mainWorkspace->BeginTrans();
+        if (!GetAndUpdateFDS(currentComms)) {
+            lines.push_back({QStringLiteral("Update FDS"), false, failReason(runs::storeFaultReason())});
+            mainWorkspace->Rollback();
+            currentComms.cachedFds = FDSEntry{};
+            return;
+        }
+        lines.push_back({QStringLiteral("Update FDS"), true, {}});
         if (GetFDSEntry(currentComms, 16)) {
             progress(QStringLiteral("Retrieving ECR Firmware Version"), QStringLiteral("Retrieve from ECR "));
             if (getRomVersionInfo(currentComms))
-                line(QStringLiteral("Get Firmware Version"), true, GetEcrDeveloperVersion(currentComms));
+                lines.push_back({QStringLiteral("Get Firmware Version"), true, GetEcrDeveloperVersion(currentComms)});
             else
-                line(QStringLiteral("Get Firmware Version"), false);
+                lines.push_back({QStringLiteral("Get Firmware Version"), false, runs::storeFaultReason()});
         }
         MarkRegisterModified(rn_, false);
         mainWorkspace->CommitTrans();
-    } else {
-        line(QStringLiteral("Update FDS"), false, failReason());
-        mainWorkspace->Rollback();
-        currentComms.cachedFds = FDSEntry{};
+        refreshed = true;
+    });
+    if (!fault.isEmpty()) {
+        lines.assign(1, {QStringLiteral("Update FDS"), false, fault});
+        if (!refreshed)
+            currentComms.cachedFds = FDSEntry{};
     }
+    for (const Line& l : lines)
+        line(l.op, l.ok, l.reason);
 }
 
 void SendRun::simpleStep(const QString& op, const QString& cmd, bool refused, const QString& table,
@@ -160,22 +208,25 @@ void SendRun::simpleStep(const QString& op, const QString& cmd, bool refused, co
         line(op, false, QStringLiteral("User Aborted"));
         return;
     }
-    progress(cmd);
-    if (refused) {
-        line(op, false, QStringLiteral("Not Supported"));
-        return;
-    }
-    if (!table.isEmpty() && !hasRows(table)) {
-        line(op, false, QStringLiteral("No data to send"));
-        return;
-    }
-    // A sender that fails without a code of its own must not show the
-    // reason of an earlier step.
-    commsErrorCode = -1;
-    if (send())
-        line(op, true, {}, reset);
-    else
-        line(op, false, failReason(!special26.isEmpty() && commsErrorCode == 26 ? special26 : QString()));
+    guarded(op, [&] {
+        progress(cmd);
+        if (refused) {
+            line(op, false, QStringLiteral("Not Supported"));
+            return false;
+        }
+        if (!table.isEmpty() && !hasRows(table)) {
+            line(op, false, QStringLiteral("No data to send"));
+            return false;
+        }
+        // A sender that fails without a code of its own must not show the
+        // reason of an earlier step.
+        commsErrorCode = -1;
+        if (send())
+            line(op, true, {}, reset);
+        else
+            line(op, false, failReason(!special26.isEmpty() && commsErrorCode == 26 ? special26 : QString()));
+        return false;
+    });
 }
 
 bool SendRun::plus()
@@ -185,6 +236,10 @@ bool SendRun::plus()
     const QString op = QStringLiteral("PLU's & EAN's");
     if (userAborted) {
         line(op, false, QStringLiteral("User Aborted"));
+        return false;
+    }
+    if (!countsFault_.isEmpty()) {
+        line(op, false, countsFault_);
         return false;
     }
     if (pluCount == 0 && eanCount == 0) {
@@ -198,7 +253,7 @@ bool SendRun::plus()
     if (option == 0) {
         FDSEntry f17;
         if (fds_file_size(currentComms, 17) < pluCount) {
-            GetAndUpdateFDS(currentComms);
+            refreshForRoom();
             getRomVersionInfo(currentComms);
             // With EAN codes in the PLU file (label above 6 bytes) it must hold both.
             const bool eansInFile = fds_label_size(currentComms, 17) > 6;
@@ -331,6 +386,10 @@ bool SendRun::condiments()
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
+    if (!countsFault_.isEmpty()) {
+        line(op, false, countsFault_);
+        return false;
+    }
     if (condimentTableCount <= 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -363,6 +422,10 @@ bool SendRun::menus()
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
+    if (!countsFault_.isEmpty()) {
+        line(op, false, countsFault_);
+        return false;
+    }
     if (menuCount <= 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -380,6 +443,29 @@ bool SendRun::menus()
     else
         line(op, false, failReason());
     return false;
+}
+
+void SendRun::tcpConfig()
+{
+    FS_PROC(kModule, "Sub tcpConfig");
+    const QString op = QStringLiteral("TCP/IP Configuration");
+    if (userAborted) {
+        line(op, false, QStringLiteral("User Aborted"));
+        return;
+    }
+    progress(QStringLiteral("Send TCP/IP Configuration"));
+    FDSEntry f;
+    if (!getRVFDSEntry(rn_, 15, f)) {
+        line(op, false, QStringLiteral("Not Supported (No FDS)"));
+    } else if (!hasRows(QStringLiteral("tblTcpConfig"))) {
+        line(op, false, QStringLiteral("No data to send"));
+    } else {
+        commsErrorCode = -1;
+        if (SendTcpConfig(currentComms, calvTransChangeAllowed))
+            line(op, true);
+        else
+            line(op, false, failReason());
+    }
 }
 
 void SendRun::keyboardCopyRule()
@@ -439,35 +525,42 @@ void SendRun::run()
 {
     FS_PROC(kModule, "Sub run");
     runs::RunDatabase runDb;  // closes the run database and the port on every way out
-    if (IsRegisterModified(rn_) && !userAborted)
-        refreshLayouts();
+    refreshLayouts();
 
-    pluCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) <= 6"));
-    modifiedPluCount_ =
-        runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) <= 6"));
-    eanCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) > 6"));
-    modifiedEanCount_ =
-        runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) > 6"));
-    condimentTableCount = runs::countRows(
-        QStringLiteral("SELECT Count(*) FROM CondimentTables WHERE RegisterNumber = ? AND CondoPluSeq = 1"),
-        Parameters{rn_});
-    menuCount = runs::countRows(
-        QStringLiteral("SELECT Count(*) FROM PluMenuPreset WHERE RegisterNumber = ? AND MenuPluSeq = 1"),
-        Parameters{rn_});
+    // Counts that cannot be read fail the steps that need them.
+    countsFault_ = database::storageFault([&] {
+        pluCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) <= 6"));
+        modifiedPluCount_ = runs::countRows(
+            QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) <= 6"));
+        eanCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) > 6"));
+        modifiedEanCount_ =
+            runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) > 6"));
+        condimentTableCount = runs::countRows(
+            QStringLiteral("SELECT Count(*) FROM CondimentTables WHERE RegisterNumber = ? AND CondoPluSeq = 1"),
+            Parameters{rn_});
+        menuCount = runs::countRows(
+            QStringLiteral("SELECT Count(*) FROM PluMenuPreset WHERE RegisterNumber = ? AND MenuPluSeq = 1"),
+            Parameters{rn_});
+    });
+    if (!countsFault_.isEmpty())
+        pluCount = modifiedPluCount_ = eanCount = modifiedEanCount_ = condimentTableCount = menuCount = 0;
 
     const regtypes::RunFacts& facts = regtypes::runFacts(type_);
     comms_t& ct = currentComms;
 
-    if (tab_.pluSendOption() != 3 && plus())
+    if (tab_.pluSendOption() != 3 && guarded(QStringLiteral("PLU's & EAN's"), [&] { return plus(); }))
         return;
     if (tab_.chkSendTime())
         simpleStep(QStringLiteral("Date & Time"), QStringLiteral("Setting the ECRs Date & Time"), false, {},
                    [&] { return setDateTime(ct, QDateTime::currentDateTime()); });
     if (tab_.ChkSendLogo())
-        logo();
-    if (tab_.chkSendDept() && departments())
+        guarded(QStringLiteral("Receipt Logo"), [&] {
+            logo();
+            return false;
+        });
+    if (tab_.chkSendDept() && guarded(QStringLiteral("Departments"), [&] { return departments(); }))
         return;
-    if (tab_.chkSendEanLinks() && linkedEans())
+    if (tab_.chkSendEanLinks() && guarded(QStringLiteral("PLU Linked EANs"), [&] { return linkedEans(); }))
         return;
     if (tab_.ChkSendFunctionText())
         simpleStep(QStringLiteral("Function Text"), QStringLiteral("Send Function Text"), false,
@@ -489,7 +582,11 @@ void SendRun::run()
     if (tab_.chkSendAutoKeys())
         simpleStep(QStringLiteral("Auto Key Table"), QStringLiteral("Send Auto Sequencing Keys"), false,
                    QStringLiteral("tblAutoKey"), [&] { return SendAutoKeys(ct); });
-    keyboardCopyRule();
+    // Whether the free keys must go with the direct keys cannot be told: the
+    // free keys' step fails, unless it is ticked anyway.
+    if (const QString fault = database::storageFault([&] { keyboardCopyRule(); });
+        !fault.isEmpty() && !tab_.chkSendFreeKey())
+        line(QStringLiteral("Free Key Table"), false, fault);
     if (tab_.chkSendFreeKey())
         simpleStep(
             QStringLiteral("Free Key Table"), QStringLiteral("Send Free Keys"), facts.noKeyTables,
@@ -508,9 +605,9 @@ void SendRun::run()
             QStringLiteral("Direct Key Table"), QStringLiteral("Send Direct Keys"), facts.noKeyTables,
             QStringLiteral("DirectKey"), [&] { return SendDirectKeyTable(ct); }, false,
             QStringLiteral("Not Supported (No FDS)"));
-    if (tab_.chkSendCondimentFile() && condiments())
+    if (tab_.chkSendCondimentFile() && guarded(QStringLiteral("Condiment Table"), [&] { return condiments(); }))
         return;
-    if (tab_.chkSendPluMenuPreset() && menus())
+    if (tab_.chkSendPluMenuPreset() && guarded(QStringLiteral("PLU Menu Presets"), [&] { return menus(); }))
         return;
     if (tab_.chkSendTouchScreen())
         simpleStep(
@@ -525,28 +622,13 @@ void SendRun::run()
                 return send(ct, true, rvlink::runWindows().progressControls());
             },
             true);
-    if (tab_.chkSendTcpConfig()) {
-        const QString op = QStringLiteral("TCP/IP Configuration");
-        if (userAborted) {
-            line(op, false, QStringLiteral("User Aborted"));
-        } else {
-            progress(QStringLiteral("Send TCP/IP Configuration"));
-            FDSEntry f;
-            if (!getRVFDSEntry(rn_, 15, f))
-                line(op, false, QStringLiteral("Not Supported (No FDS)"));
-            else if (!hasRows(QStringLiteral("tblTcpConfig")))
-                line(op, false, QStringLiteral("No data to send"));
-            else {
-                commsErrorCode = -1;
-                if (SendTcpConfig(ct, calvTransChangeAllowed))
-                    line(op, true);
-                else
-                    line(op, false, failReason());
-            }
-        }
-    }
+    if (tab_.chkSendTcpConfig())
+        guarded(QStringLiteral("TCP/IP Configuration"), [&] {
+            tcpConfig();
+            return false;
+        });
     if (NullSafeBoolean(getConfig(20)) && tab_.chkBlow())
-        allFiles();
+        guarded(QStringLiteral("All ECR Files"), [&] { return allFiles(); });
 }
 
 }  // namespace

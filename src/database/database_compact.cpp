@@ -3,6 +3,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -54,16 +55,6 @@ bool userCanReplace(const QString& path)
         return true;
     return ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) == 0 &&
         ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
-}
-
-QString failureReason(const platform::RuntimeError& e)
-{
-    if (e.number() == 3026 || e.number() == 61)
-        return QStringLiteral("there is not enough space on the disk");
-    QString why = e.description();
-    while (why.endsWith(QLatin1Char('.')))
-        why.chop(1);
-    return why;
 }
 
 // rename(2) replaces the target in one step; both lie in the same folder.
@@ -130,7 +121,7 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
                 ? QStringLiteral("The ") + noun + QStringLiteral(" of the database was not successful, ") +
                     QStringLiteral("you may need to restore from a backup.")
                 : QStringLiteral("The ") + noun + QStringLiteral(" of the database was not successful as ") +
-                    failureReason(e) + QStringLiteral(". The database is unchanged.");
+                    platform::dao::storageFaultReason(e) + QStringLiteral(". The database is unchanged.");
             if (unconditional)
                 text += QStringLiteral(" ") + display + QStringLiteral(" will now terminate.");
             MsgBox(text, vbCritical, startup_message + verb + QStringLiteral(" Database Error"));

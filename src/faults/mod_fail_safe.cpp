@@ -12,6 +12,7 @@
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
+#include "platform/passed_faults.h"
 #include "platform/vb_runtime.h"
 
 #include <QDir>
@@ -636,6 +637,12 @@ void leave(const char* module, const char* procedure, const ArgText* args, int l
 
 void trap(const char* module, const char* procedure, int line, const ArgText* args, int level)
 {
+    // A storage fault of the database on its way to the step, copy, import
+    // or tool that takes it as its own failure: no fault of the program.
+    if (platform::storageFaultPassesOn()) {
+        release(args, level);
+        return;
+    }
     // After the fatal exit only a test's end handler lets the program go on; the
     // fault is then not reported again by every guard it unwinds through.
     // A procedure the handler itself calls (the link layer's comms block) that

@@ -6,8 +6,10 @@
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/forms/events.h"
+#include "platform/passed_faults.h"
 
 #include <QElapsedTimer>
+#include <memory>
 
 namespace {
 // Result of a session from the mode it ended in.
@@ -23,6 +25,7 @@ int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS, bool R
     FS_PROC("VeltraComms", "Function establishRecvComms",
             faults::fsArgs("Handler", Handler, "gettingFDS", gettingFDS, "ResetProgressForm", ResetProgressForm));
     int16_t result = 0;
+    std::unique_ptr<platform::RuntimeError> storageFault;
     try {
         ct.packetCount = 0;
         rvlink::trace(QStringLiteral("Send: ") + ct.jobString + QStringLiteral(" for receive"));
@@ -76,6 +79,10 @@ int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS, bool R
             result = modeResult(mode);
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
+        // A fault of the database's storage belongs to the step that runs
+        // the session (it rolls back and says why), once the link is closed.
+        if (platform::storageFaultPassesOn())
+            storageFault = std::make_unique<platform::RuntimeError>(e);
         commsErrorCode = 46;
         commsErrorNumber = e.number();
         commsErrorSource = QStringLiteral("Establish Recv Comms");
@@ -85,6 +92,10 @@ int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS, bool R
         closeSessionLink(ct);
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);  // closing a keyboard file: errors are ignored
+    }
+    if (storageFault) {
+        platform::noteRaisedStorageFault(true);
+        throw *storageFault;
     }
     return result;
 }

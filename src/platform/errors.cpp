@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "platform/passed_faults.h"
 
 #include "platform/os.h"
 
@@ -87,6 +88,7 @@ const QHash<int, const char*>& catalogue()
         {3029, "Not a valid account name or password."},
         {3033, "You do not have the necessary permissions to use this object."},
         {3034, "You tried to commit or rollback a transaction without first beginning a transaction."},
+        {3043, "Disk or network error."},
         {3044, "Not a valid path."},
         {3049, "Can't open database. It may not be a database that your application recognizes, or the file may be corrupt."},
         {3051, "The Microsoft Jet database engine cannot open the file. It is already opened exclusively by another user, or you need permission to view its data."},
@@ -135,8 +137,44 @@ QString errorText(int number)
     return QString::fromLatin1(it.value());
 }
 
+namespace {
+int storageScopes = 0;
+bool storageFaultRaised = false;
+}  // namespace
+
+StorageFaultScope::StorageFaultScope()
+{
+    ++storageScopes;
+}
+
+StorageFaultScope::~StorageFaultScope()
+{
+    --storageScopes;
+}
+
+OutsideStorageFaultScopes::OutsideStorageFaultScopes() : saved_(storageScopes)
+{
+    storageScopes = 0;
+}
+
+OutsideStorageFaultScopes::~OutsideStorageFaultScopes()
+{
+    storageScopes = saved_;
+}
+
+void noteRaisedStorageFault(bool storage)
+{
+    storageFaultRaised = storage;
+}
+
+bool storageFaultPassesOn()
+{
+    return storageScopes > 0 && storageFaultRaised;
+}
+
 void raise(int number, const QString& description, const QString& source, int location)
 {
+    storageFaultRaised = false;
     Err.Number = number;
     Err.Description = description.isEmpty() ? errorText(number) : description;
     Err.Source = source.isEmpty() ? os::exeName() : source;

@@ -4,6 +4,7 @@
 #include "faults/fs_guard.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "tools/database_checks.h"
 #include "tools/tools_hooks.h"
 
 #include <algorithm>
@@ -24,8 +25,12 @@ void mnuCopyDataFiles_Click()
     // The tables of register data that can be copied, in the order they are asked.
     static const char* const kTables[] = {"FreeKey",  "tblAutoKey", "CondimentTables", "PluMenuPreset",
                                           "tblTcpConfig", "FuncText", "FreeKey3900",  "SRVParameter"};
-    const bool any = std::any_of(std::begin(kTables), std::end(kTables),
-                                 [](const char* t) { return TableDataExists(QString::fromLatin1(t)); });
+    bool any = false;
+    if (!tools::databaseAnswers([&] {
+            any = std::any_of(std::begin(kTables), std::end(kTables),
+                              [](const char* t) { return TableDataExists(QString::fromLatin1(t)); });
+        }))
+        return;
     if (!any) {
         MsgBox(QStringLiteral("Sorry, there is no register data to copy."), vbOKOnly + vbInformation);
         return;

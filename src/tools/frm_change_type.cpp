@@ -4,6 +4,7 @@
 #include "common/local_names.h"
 #include "comms_runs/run_services.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/register_types.h"
@@ -169,16 +170,33 @@ void frmChangeType::cmdConvert_Click()
         return;
     }
     const QString regno = RNFormat(shownNumber);
-    if (regtypes::toolFacts(oldType).smartCardByKeyboard) {
-        if (!convertKeyboard(regno))
-            return;
-        inMainTransaction([&] {
-            markConverted(regno, newType);
-            retypeSentByType(regno, newType);
-        });
-    } else {
-        convertTables(regno, oldType, newType);
+    bool converted = true;
+    // A database that cannot take the change (busy, locked, full) leaves the
+    // register's rows as they were and says why.
+    const QString fault = database::storageFault([&] {
+        if (regtypes::toolFacts(oldType).smartCardByKeyboard) {
+            if (!convertKeyboard(regno)) {
+                converted = false;
+                return;
+            }
+            inMainTransaction([&] {
+                markConverted(regno, newType);
+                retypeSentByType(regno, newType);
+            });
+        } else {
+            convertTables(regno, oldType, newType);
+        }
+    });
+    if (!fault.isEmpty()) {
+        MsgBox(QStringLiteral("The Type of ECR ") + shownNumber + QStringLiteral(" could not be changed (") + fault +
+                   QStringLiteral(").  Its data have been left as they were."),
+               vbOKOnly + vbCritical, kTitle);
+        LogNonCommsMessage(QStringLiteral("Type: Error %1, type change aborted.").arg(platform::Err.Number));
+        enableButtons(true);
+        return;
     }
+    if (!converted)
+        return;
     enableButtons(true);
     LogNonCommsMessage(QStringLiteral("Type: ECR ") + shownNumber + QStringLiteral(" changed from a ") + from +
                        QStringLiteral(" to a ") + to + QLatin1Char('.'));

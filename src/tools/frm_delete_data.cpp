@@ -11,6 +11,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
+#include "tools/database_checks.h"
 #include "tools/tools_hooks.h"
 
 #include <QGroupBox>
@@ -29,7 +30,10 @@ bool noStockData()
 void mnuDeleteData_Click()
 {
     FS_PROC("frmMain", "Sub mnuDeleteData_Click");
-    if (NoRegistersExist() && noStockData()) {
+    bool nothing = false;
+    if (!tools::databaseAnswers([&] { nothing = NoRegistersExist() && noStockData(); }))
+        return;
+    if (nothing) {
         MsgBox(QStringLiteral("Sorry, there is no data to delete."), vbOKOnly + vbInformation);
         return;
     }

@@ -5,12 +5,14 @@
 #include "common/local_names.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/fds_layouts.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/control_table.h"
 #include "platform/forms/data_control.h"
@@ -494,44 +496,56 @@ void frmDuplicateData::copyKinds(const QString& target, int16_t targetType, bool
         QString ending;
         bool copied = true;
         bool attempted = true;
-        switch (k) {
-        case 3:
-        case 4:
-            if (!GetFDSEntry(currentComms, 17)) {
-                MsgBox(appShortName +
-                           (k == 3 ? QStringLiteral(" requires FDS Data for the target register before copying the "
-                                                    "Condiment Tables.")
-                                   : QStringLiteral(" requires FDS Data for the target register before copying the "
-                                                    "PLU Menu Presets.")),
-                       vbOKOnly + vbExclamation, QStringLiteral("Copy Data Error"));
-                ending = QStringLiteral(" - Failed [No FDS]");
-                attempted = false;
-            } else if (k == 3) {
-                copied = copydata::CopyCondiments(src, sourceRegisterNumber, sourceRegisterType, target, targetType);
-            } else {
-                copied = copydata::CopyPluMenus(src, sourceRegisterNumber, sourceRegisterType, target, targetType);
+        // A kind the database's storage refuses (busy, locked, full) fails
+        // with the reason; its rows were rolled back.
+        const QString fault = database::storageFault([&] {
+            switch (k) {
+            case 3:
+            case 4:
+                if (!GetFDSEntry(currentComms, 17)) {
+                    MsgBox(appShortName +
+                               (k == 3 ? QStringLiteral(" requires FDS Data for the target register before copying the "
+                                                        "Condiment Tables.")
+                                       : QStringLiteral(" requires FDS Data for the target register before copying the "
+                                                        "PLU Menu Presets.")),
+                           vbOKOnly + vbExclamation, QStringLiteral("Copy Data Error"));
+                    ending = QStringLiteral(" - Failed [No FDS]");
+                    attempted = false;
+                } else if (k == 3) {
+                    copied =
+                        copydata::CopyCondiments(src, sourceRegisterNumber, sourceRegisterType, target, targetType);
+                } else {
+                    copied = copydata::CopyPluMenus(src, sourceRegisterNumber, sourceRegisterType, target, targetType);
+                }
+                break;
+            case 8:
+                if (!systemIdAsked) {
+                    lastAnswer = int16_t(MsgBox(QStringLiteral("Some Gaming Servers require a unique 'System ID' \r\n"
+                                                               "for each register.  To blank the System ID in the \r\n"
+                                                               "target registers select YES. \r\n\r\nBlank System ID?"),
+                                                vbYesNo + vbQuestion, QStringLiteral("TCP/IP Copy Settings")));
+                    systemIdAsked = true;
+                    blankSystemId = lastAnswer == vbYes;
+                }
+                copied = copydata::CopyTcpConfig(src, blankSystemId);
+                break;
+            case 1: copied = copydata::CopyFreeKeys(src); break;
+            case 2: copied = copydata::CopyAutoKeys(src); break;
+            case 5: copied = copydata::CopyTouchScreen(src); break;
+            case 6: copied = copydata::CopySrvParameters(src); break;
+            case 7: copied = copydata::CopyFunctionText(src); break;
+            default: copied = copydata::CopyLogo(src); break;
             }
-            break;
-        case 8:
-            if (!systemIdAsked) {
-                lastAnswer = int16_t(MsgBox(QStringLiteral("Some Gaming Servers require a unique 'System ID' \r\n"
-                                                           "for each register.  To blank the System ID in the \r\n"
-                                                           "target registers select YES. \r\n\r\nBlank System ID?"),
-                                            vbYesNo + vbQuestion, QStringLiteral("TCP/IP Copy Settings")));
-                systemIdAsked = true;
-                blankSystemId = lastAnswer == vbYes;
-            }
-            copied = copydata::CopyTcpConfig(src, blankSystemId);
-            break;
-        case 1: copied = copydata::CopyFreeKeys(src); break;
-        case 2: copied = copydata::CopyAutoKeys(src); break;
-        case 5: copied = copydata::CopyTouchScreen(src); break;
-        case 6: copied = copydata::CopySrvParameters(src); break;
-        case 7: copied = copydata::CopyFunctionText(src); break;
-        default: copied = copydata::CopyLogo(src); break;
-        }
-        if (attempted && !copied) {
+        });
+        if (!fault.isEmpty()) {
+            ending = QStringLiteral(" - Failed [") + fault + QLatin1Char(']');
+            failed = true;
+        } else if (attempted && !copied) {
             ending = QStringLiteral(" - Failed");
+            if (platform::dao::isStorageFault(platform::Err.Number))
+                ending += QStringLiteral(" [") +
+                    platform::dao::storageFaultReason(platform::Err.Number, platform::Err.Description) +
+                    QLatin1Char(']');
             failed = true;
         }
         if (commsLogActive)
@@ -579,21 +593,31 @@ void frmDuplicateData::cmdCopy_Click()
     bool failed = false, systemIdAsked = false, blankSystemId = false;
     const bool keysTicked = chkThingToCopy(1).Value() == vbChecked;
     for (const SelectedRegister& entry : selectedRegisters) {
-        RecordsetPtr row = TheDatabase->OpenRecordset(
-            QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = ?"), platform::dao::dbOpenDynaset,
-            Parameters{entry.RegisterNumber});
-        const QString target = row->Fields(QStringLiteral("RegisterNumber")).Value().toString();
-        const auto targetType = int16_t(row->Fields(QStringLiteral("RegType")).Value().toInt());
-        currentComms.registerNumber = target;
-        currentComms.regtype = targetType;
-        copyKinds(target, targetType, failed, systemIdAsked, blankSystemId);
-        row->Edit();
-        row->Fields(QStringLiteral("RegisterTicked")).setValue(false);
-        if (keysTicked)
-            row->Fields(QStringLiteral("RegisterKbdCopied")).setValue(true);
-        row->Update();
-        row->Close();
-        datSecondaryRS->Recordset().Requery();
+        // A target whose row the database's storage refuses is a failure of
+        // the copy, written to the log; the next target follows.
+        const QString fault = database::storageFault([&] {
+            RecordsetPtr row =
+                TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = ?"),
+                                           platform::dao::dbOpenDynaset, Parameters{entry.RegisterNumber});
+            const QString target = row->Fields(QStringLiteral("RegisterNumber")).Value().toString();
+            const auto targetType = int16_t(row->Fields(QStringLiteral("RegType")).Value().toInt());
+            currentComms.registerNumber = target;
+            currentComms.regtype = targetType;
+            copyKinds(target, targetType, failed, systemIdAsked, blankSystemId);
+            row->Edit();
+            row->Fields(QStringLiteral("RegisterTicked")).setValue(false);
+            if (keysTicked)
+                row->Fields(QStringLiteral("RegisterKbdCopied")).setValue(true);
+            row->Update();
+            row->Close();
+            datSecondaryRS->Recordset().Requery();
+        });
+        if (!fault.isEmpty()) {
+            failed = true;
+            if (commsLogActive)
+                WriteToVeltraLinkCommsLog(QStringLiteral("Copy: ECR ") + entry.RegisterNumber +
+                                          QStringLiteral(" - Failed [") + fault + QLatin1Char(']'));
+        }
     }
     const QString logName = appShortName + QStringLiteral("Log.txt), contains details of the copy operation.");
     if (failed)
@@ -613,8 +637,11 @@ void frmDuplicateData::cmdCopy_Click()
     for (int16_t k = 1; k <= kKinds; ++k)
         chkThingToCopy(k).setValue(vbUnchecked);
     bulkUntick = false;
-    SetTargetEcrRecordsource(allowedTypes());
-    RefreshFlexGrid();
+    // A database the refresh cannot read keeps the grid as it was shown.
+    database::storageFault([&] {
+        SetTargetEcrRecordsource(allowedTypes());
+        RefreshFlexGrid();
+    });
     vsFgTarget->setRedraw(FlexGrid::flexRDBuffered);
     showCaution();
 }

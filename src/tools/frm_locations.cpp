@@ -3,6 +3,7 @@
 #include "common/forms/gui_common.h"
 #include "common/forms/record_grid.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 #include "platform/forms/control_table.h"
@@ -143,34 +144,53 @@ void frmLocations::btAdd_Click()
     vsFgLocations->setRedraw(FlexGrid::flexRDBuffered);
 }
 
+// Work on the open database's list: a database that cannot take it (busy,
+// locked, full) leaves the list as it was and says why; false then.
+bool frmLocations::listChanged(const std::function<void()>& work)
+{
+    FS_PROC(kModule, "Function listChanged");
+    const QString fault = database::storageFault(work);
+    if (fault.isEmpty())
+        return true;
+    MsgBox(QStringLiteral("The Locations could not be updated (") + fault +
+               QStringLiteral(").  They have been left as they were."),
+           vbOKOnly + vbCritical, QStringLiteral("Error Updating Locations"));
+    return false;
+}
+
 void frmLocations::addLocation()
 {
-    if (runDialog()) {
-        auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * from LocationMaster where LocNum = ?"),
-                                             platform::dao::dbOpenSnapshot, Parameters{int(LocationLocNum)});
-        const QString number = QString::number(LocationLocNum);
-        if (!rs->EOF_()) {
-            bool samePath = false;
-            for (; !rs->EOF_() && !samePath; rs->MoveNext())
-                samePath = rs->Fields(QStringLiteral("LocDatabaseName")).text() == LocationDatabaseName;
-            rs->Close();
-            if (samePath) {
-                MsgBox(QStringLiteral("Location ") + number + QStringLiteral(", using Database ") +
-                           LocationDatabaseName + QStringLiteral(" already exists."),
-                       vbOKOnly + vbInformation, QStringLiteral("Add Location Error"));
-                SetLocationRecordsource();
-                grid_->selectKey(number);
-            }
-            // The number with another path: nothing is added, nothing is said.
-        } else {
-            rs->Close();
-            Primary2Db(true);
-            SetLocationRecordsource();
-            if (grid_->hasRows())
-                grid_->selectKey(number);
-        }
+    if (runDialog() && listChanged([&] { addRow(); })) {
         SetupCmdButtons(true, true, true, true);
         btAdd->setDefault(false);
+    }
+}
+
+void frmLocations::addRow()
+{
+    FS_PROC(kModule, "Sub addRow");
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * from LocationMaster where LocNum = ?"),
+                                         platform::dao::dbOpenSnapshot, Parameters{int(LocationLocNum)});
+    const QString number = QString::number(LocationLocNum);
+    if (!rs->EOF_()) {
+        bool samePath = false;
+        for (; !rs->EOF_() && !samePath; rs->MoveNext())
+            samePath = rs->Fields(QStringLiteral("LocDatabaseName")).text() == LocationDatabaseName;
+        rs->Close();
+        if (samePath) {
+            MsgBox(QStringLiteral("Location ") + number + QStringLiteral(", using Database ") + LocationDatabaseName +
+                       QStringLiteral(" already exists."),
+                   vbOKOnly + vbInformation, QStringLiteral("Add Location Error"));
+            SetLocationRecordsource();
+            grid_->selectKey(number);
+        }
+        // The number with another path: nothing is added, nothing is said.
+    } else {
+        rs->Close();
+        Primary2Db(true);
+        SetLocationRecordsource();
+        if (grid_->hasRows())
+            grid_->selectKey(number);
     }
 }
 
@@ -196,9 +216,11 @@ void frmLocations::editLocation()
     dialog.txtDatabaseName->setText(grid_->key(row, 2));
     if (runDialog()) {
         setDefaultButton(nullptr);
-        Primary2Db(false);
-        grid_->requery();
-        grid_->selectKey(number);
+        listChanged([&] {
+            Primary2Db(false);
+            grid_->requery();
+            grid_->selectKey(number);
+        });
         focusIfShown(btEdit);
     }
 }
@@ -238,10 +260,12 @@ void frmLocations::btDelete_Click()
     const QString number = grid_->key(row, 0);
     if (MsgBox(QStringLiteral("Please confirm deletion of Location ") + number + QStringLiteral(", ") +
                    grid_->key(row, 1) + QLatin1Char('.'),
-               vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Delete Location")) == vbYes) {
-        TheDatabase->Execute(QStringLiteral("DELETE * FROM LocationMaster WHERE [LocNum] = ?"),
-                             platform::dao::dbFailOnError, Parameters{number.toInt()});
-        ReQueryData(row, true);
+               vbYesNo + vbQuestion + vbDefaultButton2, QStringLiteral("Delete Location")) == vbYes &&
+        listChanged([&] {
+            TheDatabase->Execute(QStringLiteral("DELETE * FROM LocationMaster WHERE [LocNum] = ?"),
+                                 platform::dao::dbFailOnError, Parameters{number.toInt()});
+            ReQueryData(row, true);
+        })) {
         if (!grid_->hasRows()) {
             btEdit->setEnabled(false);
             btDelete->setEnabled(false);
@@ -274,7 +298,7 @@ void frmLocations::btClose_Click()
     if (bLoading)
         return;
     setMousePointer(vbHourglass);
-    copyLocations();
+    listChanged([&] { copyLocations(); });
     setMousePointer(vbDefault);
     Unload(vbFormCode);
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class RecordGrid;
 
@@ -53,6 +54,8 @@ private:
     bool runDialog();
     // Add and Edit with the dialog open (EditState 2 and 1, which it reads).
     void addLocation();
+    void addRow();  // the dialog's location into the list, unless it is there
+    bool listChanged(const std::function<void()>& work);
     void editLocation();
     // Gives every listed database but the open one its location's entry.
     void copyLocations();

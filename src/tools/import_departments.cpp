@@ -1,6 +1,7 @@
 #include "common/local_names.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb_runtime.h"
@@ -43,7 +44,10 @@ RowResult storeDepartment(RowAppender& add)
         add.set(sTax, csvField(7));
         add.set(sHalo, csvField(8));
         add.add();
-    } catch (const platform::RuntimeError&) {
+    } catch (const platform::RuntimeError& e) {
+        // A database that cannot take the row ends the import; the line is not at fault.
+        if (platform::dao::isStorageFault(e))
+            throw;
         return RowResult::Bad;
     }
     return RowResult::Stored;
@@ -104,7 +108,7 @@ void mnuImportDepartmentData_Click()
         run.commitTrans();
         run.endPass();
     } catch (const platform::RuntimeError& e) {
-        reportImportFailure(e.number(), file, QStringLiteral("Department"),
+        reportImportFailure(e, file, QStringLiteral("Department"),
                             QStringLiteral("Error: Import of Department Data failed - "));
         return;
     }

@@ -5,6 +5,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/msgbox.h"
@@ -83,7 +84,10 @@ RowResult storePharmacyLine(RowAppender& add, const Pharmacy& site, int32_t line
     }
     try {
         add.add();
-    } catch (const platform::RuntimeError&) {
+    } catch (const platform::RuntimeError& e) {
+        // A database that cannot take the row ends the import; the line is not at fault.
+        if (platform::dao::isStorageFault(e))
+            throw;
         return goOnAfterConversionError(line, 1) ? RowResult::Dropped : RowResult::Cancel;
     }
     return RowResult::Stored;
@@ -109,6 +113,8 @@ void addMiscellaneousProduct(RowAppender& add, const Pharmacy& site)
             add.add();
             return;
         } catch (const platform::RuntimeError& e) {
+            if (platform::dao::isStorageFault(e))
+                throw;
             if (e.number() != 3022)
                 return;
             if (code.size() < 6) {
@@ -196,6 +202,8 @@ void mnuImportWexaPharmacyData_Click()
             MsgBox(appShortName + QStringLiteral(" cannot find the Wexa Pharmacy Data File ") + file +
                        QStringLiteral(". "),
                    vbOKOnly + vbCritical, QStringLiteral("Error Opening File"));
+        else if (platform::dao::isStorageFault(e))
+            reportStorageFault(e, QStringLiteral("Wexa Pharmacy"));
         logFailure(e.number());
         return;
     }

@@ -2,6 +2,7 @@
 #include "common/product_records.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/vb_runtime.h"
@@ -126,7 +127,10 @@ RowResult storeProduct(RowAppender& add, int pass)
         add.setInt(sGroupNumber, 1);
         add.setInt(sPrintOnClerkReport, 0);
         add.add();
-    } catch (const platform::RuntimeError&) {
+    } catch (const platform::RuntimeError& e) {
+        // A database that cannot take the row ends the import; the line is not at fault.
+        if (platform::dao::isStorageFault(e))
+            throw;
         return RowResult::Bad;
     }
     return RowResult::Stored;
@@ -185,7 +189,7 @@ void importProducts()
         rs->Close();
         run.commitTrans();
     } catch (const platform::RuntimeError& e) {
-        reportImportFailure(e.number(), file, QStringLiteral("Product"),
+        reportImportFailure(e, file, QStringLiteral("Product"),
                             QStringLiteral("Error: Import of product Data failed - "));
         return;
     }

@@ -7,6 +7,7 @@
 #include "faults/fs_guard.h"
 #include "link/progress.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/common_dialog.h"
 #include "platform/forms/events.h"
@@ -252,9 +253,13 @@ std::optional<QString> chooseImportFile(const QString& title, const QString& fil
     return dlg.FileName;
 }
 
-void reportImportFailure(int number, const QString& file, const QString& what, const QString& logPrefix)
+void reportImportFailure(const platform::RuntimeError& e, const QString& file, const QString& what,
+                         const QString& logPrefix)
 {
-    if (number == 53)
+    const int number = e.number();
+    if (platform::dao::isStorageFault(e))
+        reportStorageFault(e, what);
+    else if (number == 53)
         MsgBox(appShortName + QStringLiteral(" cannot find the Import File ") + file + QStringLiteral(". "),
                vbOKOnly + vbCritical, QStringLiteral("Error Opening File"));
     else
@@ -262,6 +267,14 @@ void reportImportFailure(int number, const QString& file, const QString& what, c
                    QStringLiteral(") during ") + what + QStringLiteral(" Import."),
                vbOKOnly + vbCritical, appShortName);
     LogNonCommsMessage(logPrefix + QString::number(number) + QLatin1Char('.'));
+}
+
+void reportStorageFault(const platform::RuntimeError& e, const QString& what)
+{
+    MsgBox(appShortName + QStringLiteral(" encountered error (") + QString::number(e.number()) +
+               QStringLiteral(") during ") + what + QStringLiteral(" Import. The table is unchanged: ") +
+               platform::dao::storageFaultReason(e) + QLatin1Char('.'),
+           vbOKOnly + vbCritical, appShortName);
 }
 
 void reportImportSuccess(const QString& file, const QString& kind, const LineImport& run)

@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 
+namespace platform {
+class RuntimeError;
+}
 namespace platform::dao {
 class Recordset;
 }
@@ -96,8 +99,14 @@ std::optional<QString> chooseImportFile(const QString& title, const QString& fil
                                         const QString& proposed);
 
 // A failure outside a single line of the product and department imports:
-// the message (53: the file is not there) and the log line logPrefix + number.
-void reportImportFailure(int number, const QString& file, const QString& what, const QString& logPrefix);
+// the message (53: the file is not there; a storage fault: reportStorageFault)
+// and the log line logPrefix + number.
+void reportImportFailure(const platform::RuntimeError& e, const QString& file, const QString& what,
+                         const QString& logPrefix);
+
+// An import the database's storage ended (busy, locked, full), rolled back:
+// the message with the database's reason.
+void reportStorageFault(const platform::RuntimeError& e, const QString& what);
 
 // The end of a product or department import that was committed: the message,
 // the log line (with the file's line total, or the lines kept when the reading

@@ -1,6 +1,7 @@
 #pragma once
 // One transaction on mainWorkspace around a piece of work: committed when the
-// work returns, rolled back when it raises; the error goes on to the caller.
+// work returns, rolled back when it or the commit raises; the error goes on
+// to the caller.
 
 #include "database/database_access.h"
 #include "platform/dao/dao.h"
@@ -12,6 +13,8 @@ void inMainTransaction(Work&& work)
     mainWorkspace->BeginTrans();
     try {
         work();
+        // A commit another process keeps waiting fails busy: rolled back too.
+        mainWorkspace->CommitTrans();
     } catch (...) {
         try {
             mainWorkspace->Rollback();
@@ -20,5 +23,4 @@ void inMainTransaction(Work&& work)
         }
         throw;
     }
-    mainWorkspace->CommitTrans();
 }

@@ -51,7 +51,8 @@ protected:
         platform::comm::setPortDevice(1, QString());
         CommandFixture::TearDown();
     }
-    // regsim --type T --number N --profile, or --tcp 127.0.0.5 --profile.
+    // regsim --type T --number N --profile, or --tcp ADDRESS --profile (the
+    // README's 127.0.0.5 is left to an emulator a user may run beside the tests).
     void startRegister(const Walk& w)
     {
         auto store = std::make_shared<regsim::RecordStore>();
@@ -213,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Registers, Walkthrough,
                                            Walk{"Serial1010", 1010, commsSerial, "12", "000012"},
                                            Walk{"Serial801", 801, commsSerial, "12", "000012"},
                                            Walk{"Serial820", 820, commsSerial, "12", "000012"},
-                                           Walk{"Mws1370", 1370, commsMws, "127.0.0.5", "127.0.0.5"},
-                                           Walk{"Http1370", 1370, commsHttp, "127.0.0.5", "127.0.0.5"}),
+                                           Walk{"Mws1370", 1370, commsMws, "127.0.0.10", "127.0.0.10"},
+                                           Walk{"Http1370", 1370, commsHttp, "127.0.0.10", "127.0.0.10"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

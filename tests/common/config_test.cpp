@@ -79,6 +79,33 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"defaultdirectory =    c:\\data  ", 35, QStringLiteral("c:\\data  ")}, ValueCase{" # note", 2, false},
         ValueCase{"usetermfile = y", 0, true}));
 
+// The file's numbers mean the same in every locale: "." and no grouping; a
+// decimal comma as a German system wrote it reads too.
+TEST_F(ConfigFile, NumbersReadTheSameInEveryLocale)
+{
+    struct Case {
+        const char* value;
+        QVariant expected;  // invalid = empty
+    } cases[] = {
+        {"0.125", 0.125},        {"1.500", 1.5},          {"2.5", 2.5},          {"2,5", 2.5},
+        {"0,125", 0.125},        {"1500", 1500.0},        {"1e+20", 1e20},       {" -3.25 ", -3.25},
+        {"1,234.5", QVariant()}, {"1.234,5", QVariant()}, {"1,2,3", QVariant()}, {"2.5.1", QVariant()},
+    };
+    for (const QLocale& locale :
+         {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        testsupport::RegionalSettings regional(locale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + c.value);
+            read(QByteArray("concessionprice = ") + c.value + "\r\n");
+            const QVariant v = getConfig(7);
+            EXPECT_EQ(v.isValid(), c.expected.isValid()) << v.toString().toStdString();
+            if (c.expected.isValid()) {
+                EXPECT_DOUBLE_EQ(v.toDouble(), c.expected.toDouble());
+            }
+        }
+    }
+}
+
 TEST_F(ConfigFile, LaterLineWinsAndKeysAreMarkedInFile)
 {
     read("tcptimeout = 5\r\ntcptimeout = 7\nmodemsetupstring = ATZ\r\n");

@@ -127,6 +127,35 @@ TEST_F(SettingsEditor, RewriteWritesTicksRotatesTheBackupAndReReads)
     EXPECT_EQ(getConfig(10).toInt(), 4);
 }
 
+// A number box shows and reads the user's separators; the file keeps the
+// point and no grouping, so a rewrite keeps every value in every locale.
+TEST_F(SettingsEditor, NumbersKeepTheirValueThroughTheEditorInEveryLocale)
+{
+    struct Case {
+        QLocale locale;
+        const char *shown, *typed, *written;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "2,5", "0,125", "0.125"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2.5", "1500", "1500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        testsupport::RegionalSettings regional(c.locale);
+        const QByteArray content = "concessionprice = 2.5\r\n";
+        frmConfig& f = open(&content);
+        ASSERT_NE(ctl<QLineEdit>(f, "Tb6"), nullptr);
+        EXPECT_EQ(ctl<QLineEdit>(f, "Tb6")->text(), QString::fromLatin1(c.shown));
+        f.mnuRewrite_Click();
+        EXPECT_EQ(readFile(cfg()), content);
+        EXPECT_DOUBLE_EQ(getConfig(7).toDouble(), 2.5);
+        ctl<QLineEdit>(f, "Tb6")->setText(QString::fromLatin1(c.typed));
+        f.mnuRewrite_Click();
+        EXPECT_EQ(readFile(cfg()), QByteArray("concessionprice = ") + c.written + "\r\n");
+        EXPECT_DOUBLE_EQ(getConfig(7).toDouble(), QByteArray(c.written).toDouble());
+        frmConfig::unload();
+    }
+}
+
 TEST_F(SettingsEditor, RealmPasswordIsWrittenScrambledAndReadBack)
 {
     developerPc = true;

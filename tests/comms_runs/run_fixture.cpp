@@ -1,6 +1,7 @@
 #include "run_fixture.h"
 #include "db_engine.h"
 #include "link_timings.h"
+#include "loopback.h"
 
 #include "app/program_services.h"
 #include "common/common_hooks.h"
@@ -96,7 +97,7 @@ void RunFixture::makeRegister(int16_t type, int kind, int number)
         ASSERT_TRUE(pty->open());
         platform::comm::setPortDevice(7, pty->devicePath());
     } else {
-        regno = QStringLiteral("127.0.0.%1").arg(nextHost++);
+        regno = testsupport::takeLoopbackHost(nextHost);
         if (nextHost > 250)
             nextHost = 120;
         reg = std::make_unique<regsim::TcpRegister>(type, regno, 80);
@@ -214,6 +215,51 @@ void RunFixture::depts(int n)
     for (int i = 1; i <= n; ++i)
         exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription, Price) VALUES (?, ?, 0)"),
              Parameters{i, QStringLiteral("DEPT %1").arg(i)});
+}
+
+void RunFixture::condimentTable(int table)
+{
+    for (int slot = 1; slot <= 10; ++slot)
+        exec(QStringLiteral(
+                 "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
+                 "CondoDesc, CondoLink) VALUES (?, ?, ?, ?, ?, 'SAUCE', 0)"),
+             Parameters{regno, currentComms.regtype, table, slot,
+                        QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
+}
+
+void RunFixture::srv(int job, const char* value)
+{
+    exec(QStringLiteral("INSERT INTO SRVparameter (RegisterNumber, RegType, SRVjob, SRVvalue) VALUES (?, ?, ?, ?)"),
+         Parameters{regno, currentComms.regtype, job, QString::fromLatin1(value)});
+}
+
+void RunFixture::everyGroupsRows()
+{
+    const Parameters rt{regno, currentComms.regtype};
+    exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                        "VALUES (?, ?, 1, 'OPEN 24H')"),
+         rt);
+    exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, ?, 10, 'TOTAL')"),
+         rt);
+    exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RegType, RecordNumber, Data) VALUES (?, ?, 0, ?)"),
+         Parameters{regno, currentComms.regtype, QStringLiteral("0011223344556677")});
+    srv(901, "0101");
+    srv(902, "0202");
+    exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) VALUES (?, ?, 7, 258)"),
+         rt);
+    exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, ?, 1, 258)"),
+         rt);
+    exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, "
+                        "CodeLevel3) VALUES (?, ?, 12, '00000000000001', '00000000000002', '00000000000003')"),
+         rt);
+    condimentTable(1);
+    condimentTable(2);
+    for (int slot = 1; slot <= 10; ++slot)
+        exec(QStringLiteral("INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuPluSeq, MenuPluNum, "
+                            "MenuDesc) VALUES (?, ?, 3, ?, ?, 'DRINKS')"),
+             Parameters{regno, currentComms.regtype, slot, QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
+    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber) VALUES (?)"), Parameters{regno});
+    exec(QStringLiteral("INSERT INTO FreeKey3900 (RegisterNumber, RegType) VALUES (?, ?)"), rt);
 }
 
 std::vector<Line> RunFixture::lines() const

@@ -127,6 +127,14 @@ protected:
     void plus(int n, int firstCode = 1, bool modified = false);
     void eans(int n, bool modified = false);
     void depts(int n);
+    // A condiment table of ten slots (a record of file 20 with a PLU label of 7).
+    void condimentTable(int table);
+    void srv(int job, const char* value);
+    // A row or two of every per-register group a full send takes (logo,
+    // function text, memory image, SRV parameters, auto, free and direct
+    // keys, two condiment tables, a menu, the TCP/IP interface, touch-screen
+    // free keys) for the current register.
+    void everyGroupsRows();
 
     std::vector<Line> lines() const;
     // The lines as wanted; a wanted line with an empty reason takes any

@@ -23,24 +23,7 @@ namespace {
 using platform::dao::Parameters;
 using runtest::Line;
 
-class SendRun : public runtest::RunFixture {
-protected:
-    // A condiment table of ten slots (a record of file 20 with a PLU label of 7).
-    void condimentTable(int table)
-    {
-        for (int slot = 1; slot <= 10; ++slot)
-            exec(QStringLiteral(
-                     "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
-                     "CondoDesc, CondoLink) VALUES (?, ?, ?, ?, ?, 'SAUCE', 0)"),
-                 Parameters{regno, currentComms.regtype, table, slot,
-                            QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
-    }
-    void srv(int job, const char* value)
-    {
-        exec(QStringLiteral("INSERT INTO SRVparameter (RegisterNumber, RegType, SRVjob, SRVvalue) VALUES (?, ?, ?, ?)"),
-             Parameters{regno, currentComms.regtype, job, QString::fromLatin1(value)});
-    }
-};
+class SendRun : public runtest::RunFixture {};
 
 TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
 {
@@ -60,33 +43,7 @@ TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
         profileLayouts();
         plus(3);
         depts(3);
-        const Parameters rt{regno, c.type};
-        exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
-                            "VALUES (?, ?, 1, 'OPEN 24H')"),
-             rt);
-        exec(QStringLiteral(
-                 "INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, ?, 10, 'TOTAL')"),
-             rt);
-        exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RegType, RecordNumber, Data) VALUES (?, ?, 0, ?)"),
-             Parameters{regno, c.type, QStringLiteral("0011223344556677")});
-        srv(901, "0101");
-        srv(902, "0202");
-        exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) VALUES (?, ?, 7, 258)"),
-             rt);
-        exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, ?, 1, 258)"),
-             rt);
-        exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, "
-                            "CodeLevel3) VALUES (?, ?, 12, '00000000000001', '00000000000002', '00000000000003')"),
-             rt);
-        condimentTable(1);
-        condimentTable(2);
-        for (int slot = 1; slot <= 10; ++slot)
-            exec(QStringLiteral(
-                     "INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuPluSeq, MenuPluNum, "
-                     "MenuDesc) VALUES (?, ?, 3, ?, ?, 'DRINKS')"),
-                 Parameters{regno, c.type, slot, QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
-        exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber) VALUES (?)"), Parameters{regno});
-        exec(QStringLiteral("INSERT INTO FreeKey3900 (RegisterNumber, RegType) VALUES (?, ?)"), rt);
+        everyGroupsRows();
         tabs = {};
         tabs.pluOption = 0;
         tabs.time = tabs.logo = tabs.dept = tabs.eanLinks = tabs.funcText = tabs.allRam = tabs.srv = tabs.autoKeys =

@@ -172,13 +172,24 @@ TEST_F(DepartmentChecks, ThePromotionGroupAndMultiplierRefuseAndTheOthersBecomeZ
             QStringLiteral("Promotion Groups are either 0, 1 or 2.  Please enter a valid number.");
         const QString pointsRefusal =
             QStringLiteral("The DIZ Points Multiplier can be between 0.00 and 9.99.\r\nPlease enter a valid number.");
+        // A price that is no number is refused and kept as typed, never saved as 0.
+        const auto noPrice = [](const char* typed) {
+            return QStringLiteral("The entry \"%1\" is not a number.  Please enter a number such as 1234.56.")
+                .arg(QString::fromLatin1(typed));
+        };
         const std::vector<Case> cases = {
-            {f.mebPromoGroup, promo, "2", "2", {}},   {f.mebPromoGroup, promo, "3", "3", promoRefusal},
-            {f.mebPromoGroup, promo, "", "0", {}},    {f.mebPointsX, points, "999", "999", {}},
-            {f.mebPointsX, points, "", "000", {}},    {f.mebHalo, halo, "", "0", {}},
-            {f.mebHalo, halo, "99", "99", {}},        {f.mebPrice, price, "abc", "0", {}},
-            {f.mebPrice, price, "1e1", "0", {}},      {f.mebPrice, price, " 2.5 ", " 2.5 ", {}},
+            {f.mebPromoGroup, promo, "2", "2", {}},
+            {f.mebPromoGroup, promo, "3", "3", promoRefusal},
+            {f.mebPromoGroup, promo, "", "0", {}},
+            {f.mebPointsX, points, "999", "999", {}},
+            {f.mebPointsX, points, "", "000", {}},
+            {f.mebHalo, halo, "", "0", {}},
+            {f.mebHalo, halo, "99", "99", {}},
+            {f.mebPrice, price, "abc", "abc", noPrice("abc")},
+            {f.mebPrice, price, "1e1", "1e1", noPrice("1e1")},
+            {f.mebPrice, price, " 2.5 ", " 2.5 ", {}},
             {f.mebPrice, price, "-1.25", "-1.25", {}},
+            {f.mebPrice, price, "  ", "0", {}},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.box->objectName().toStdString() + " \"" + c.typed + "\"");

@@ -133,7 +133,7 @@ TEST_F(ProductChecks, RecordCheckOrderFillAndRefusals)
 
         // Promotion group 2 passes; field rewrites are stored.
         f.mebPromoGroup->setText(QStringLiteral("2"));
-        f.mebPrice(1).setText(QStringLiteral("abc"));
+        f.mebPrice(1).setText(QString());
         f.mebPrice(2).setText(QStringLiteral("1.5"));
         f.mebRecipeTable(1).setText(QStringLiteral("07"));
         f.mebPintQty->setText(QString());
@@ -157,22 +157,46 @@ TEST_F(ProductChecks, PricesAreShownAndTypedWithTheRegionalSeparators)
     struct Case {
         QLocale locale;
         const char *shown, *display;  // Price1 1234.5 while editing and in its display format
-        const char *typed, *other;    // typed into Price2 (3.75) and Price3 (the other locale's form: no number)
+        const char* typed;            // typed into Price2: 3.75
+        std::vector<const char*> others;  // typed into Price3: no number here (another locale's form)
+        const char* example;
     } cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "1234,5", "$1.234,50", "3,75", "3.75"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "1234.5", "$1,234.50", "3.75", "3,75"},
+        {QLocale(QLocale::German, QLocale::Germany),
+         "1234,5",
+         "$1.234,50",
+         "3,75",
+         {"3.75", "1.234", "abc"},
+         "1234,56"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1234.5", "$1,234.50", "3.75", {"3,75", "1,234"}, "1234.56"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
         exec(QStringLiteral("DELETE FROM tblPluRetail"));
-        addProduct(QStringLiteral("42"), QStringLiteral("Cola"), true, {{QStringLiteral("Price1"), 1234.5}});
+        addProduct(QStringLiteral("42"), QStringLiteral("Cola"), true,
+                   {{QStringLiteral("Price1"), 1234.5}, {QStringLiteral("Price3"), 7}});
         testsupport::RegionalSettings regional(c.locale);
         openWindow([&](frmProducts39& f) {
             EXPECT_EQ(f.mebPrice(1).Text(), QString::fromLatin1(c.shown));
             EXPECT_EQ(f.mebPrice(1).text(), QString::fromLatin1(c.display));
             f.btEdit_Click();
             f.mebPrice(2).setText(QString::fromLatin1(c.typed));
-            f.mebPrice(3).setText(QString::fromLatin1(c.other));
+            // Refused with the field's message, the box keeping the focus and
+            // the text; nothing is saved.
+            for (const char* other : c.others) {
+                SCOPED_TRACE(other);
+                f.mebPrice(3).setText(QString::fromLatin1(other));
+                dialogs->answer(vbOK,
+                                QStringLiteral("The entry \"%1\" is not a number.  Please enter a number such "
+                                               "as %2.")
+                                    .arg(QString::fromLatin1(other), QString::fromLatin1(c.example)));
+                f.btEdit_Click();
+                EXPECT_TRUE(f.validationFailed());
+                EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Ok"));
+                EXPECT_EQ(f.mebPrice(3).Text(), QString::fromLatin1(other));
+                EXPECT_EQ(QApplication::focusWidget(), &f.mebPrice(3));
+                EXPECT_DOUBLE_EQ(column("42", "Price3").toDouble(), 7.0);
+            }
+            f.mebPrice(3).setText(QString());  // an empty price is 0
             f.btEdit_Click();
             EXPECT_FALSE(f.validationFailed());
             EXPECT_EQ(f.mebPrice(3).Text(), QStringLiteral("0"));
@@ -182,6 +206,34 @@ TEST_F(ProductChecks, PricesAreShownAndTypedWithTheRegionalSeparators)
         EXPECT_DOUBLE_EQ(column("42", "Price2").toDouble(), 3.75);
         EXPECT_DOUBLE_EQ(column("42", "Price3").toDouble(), 0.0);
     }
+}
+
+// Leaving a price box with a text that is no number keeps the focus there;
+// Cancel checks nothing and shows the stored price again.
+TEST_F(ProductChecks, APriceThatIsNoNumberKeepsTheFocusWhenLeft)
+{
+    addProduct(QStringLiteral("42"), QStringLiteral("Cola"), true, {{QStringLiteral("Price2"), 2}});
+    testsupport::RegionalSettings regional(QLocale(QLocale::German, QLocale::Germany));
+    openWindow([&](frmProducts39& f) {
+        QTest::mouseClick(f.btEdit, Qt::LeftButton);
+        QTest::mouseClick(&f.mebPrice(2), Qt::LeftButton);
+        doEvents();
+        f.mebPrice(2).selectAll();
+        QTest::keyClicks(&f.mebPrice(2), QStringLiteral("3.75"));
+        dialogs->answer(vbOK,
+                        QStringLiteral("The entry \"3.75\" is not a number.  Please enter a number such as "
+                                       "1234,56."));
+        QTest::mouseClick(&f.mebPrice(3), Qt::LeftButton);
+        doEvents();
+        EXPECT_EQ(QApplication::focusWidget(), &f.mebPrice(2));
+        EXPECT_EQ(f.mebPrice(2).Text(), QStringLiteral("3.75"));
+        QTest::mouseClick(f.btCancel, Qt::LeftButton);
+        doEvents();
+        EXPECT_EQ(f.mebPrice(2).Text(), QStringLiteral("2"));
+        close(f);
+    });
+    EXPECT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_DOUBLE_EQ(column("42", "Price2").toDouble(), 2.0);
 }
 
 TEST_F(ProductChecks, FieldChecksOneByOne)

@@ -153,13 +153,16 @@ TEST_F(RegisterCommsTest, RegisterWithATelephoneNumberIsDialledFirst)
     EXPECT_EQ(hangups, 1);
 }
 
+// An address of its own, not the README walkthrough's.
+const QString kHost = QStringLiteral("127.0.0.8");
+
 class RegisterTcpCommsTest : public RegisterCommsTest {
 protected:
     void makeRegister(int type)
     {
-        reg = std::make_unique<regsim::TcpRegister>(type, QStringLiteral("127.0.0.5"), 80);
+        reg = std::make_unique<regsim::TcpRegister>(type, kHost, 80);
         if (!reg->listenHttp()) {  // no right to bind port 80: a high port
-            reg = std::make_unique<regsim::TcpRegister>(type, QStringLiteral("127.0.0.5"), 18080);
+            reg = std::make_unique<regsim::TcpRegister>(type, kHost, 18080);
             ASSERT_TRUE(reg->listenHttp());
         }
         ASSERT_TRUE(reg->listenMws());
@@ -179,14 +182,14 @@ TEST_F(RegisterTcpCommsTest, HttpWithTheProtectedRealmPasswordAndAWrongOne)
     makeRegister(1170);
     openWindow([&](frCommSettings& f) {
         QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
-        QTest::keyClicks(f.tbRegno, QStringLiteral("127.0.0.5"));
+        QTest::keyClicks(f.tbRegno, kHost);
         QTest::mouseClick(f.tbRegisterName, Qt::LeftButton);
         chooseType(f, 1170);
         f.opTransport(1).setValue(true);
         f.tbNetworkName->setText(QStringLiteral("admin"));
         f.tbNetworkPassword->setText(QStringLiteral("s3cret"));
         QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
-        dialogs->answer(vbOK, QStringLiteral("Comms established to register 127.0.0.5, an RZ-1170 over TCP/IP."));
+        dialogs->answer(vbOK, QStringLiteral("Comms established to register 127.0.0.8, an RZ-1170 over TCP/IP."));
         QTest::mouseClick(f.btCommand, Qt::LeftButton);
     });
     EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Comms Test Result"));
@@ -212,11 +215,11 @@ TEST_F(RegisterTcpCommsTest, MwsNeedsNoLogin)
     makeRegister(1300);
     openWindow([&](frCommSettings& f) {
         QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
-        QTest::keyClicks(f.tbRegno, QStringLiteral("127.0.0.5"));
+        QTest::keyClicks(f.tbRegno, kHost);
         QTest::mouseClick(f.tbRegisterName, Qt::LeftButton);
         chooseType(f, 1300);  // MWS is chosen for an address
         QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
-        dialogs->answer(vbOK, QStringLiteral("Comms established to register 127.0.0.5, a KM-1300 over TCP/IP."));
+        dialogs->answer(vbOK, QStringLiteral("Comms established to register 127.0.0.8, a KM-1300 over TCP/IP."));
         QTest::mouseClick(f.btCommand, Qt::LeftButton);
     });
     EXPECT_TRUE(reg->requestHeads().isEmpty());

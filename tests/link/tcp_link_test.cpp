@@ -5,6 +5,7 @@
 #include "link/link_hooks.h"
 #include "app/program_services.h"
 #include "link_timings.h"
+#include "loopback.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frame_readers.h"
@@ -73,7 +74,7 @@ protected:
     // A register of a type on the next loopback address, link kind 1 or 2.
     void makeRegister(int kind, int16_t type = 1350)
     {
-        const QString host = QStringLiteral("127.0.0.%1").arg(nextHost++);
+        const QString host = testsupport::takeLoopbackHost(nextHost);
         reg = std::make_unique<TcpRegister>(type, host, 80);
         if (!reg->listenHttp()) {  // no right to bind port 80: a high port
             reg = std::make_unique<TcpRegister>(type, host, 18000 + nextHost);

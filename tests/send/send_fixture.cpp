@@ -1,5 +1,6 @@
 #include "send_fixture.h"
 #include "link_timings.h"
+#include "loopback.h"
 
 #include "common/comms_setup.h"
 #include "database/database_access.h"
@@ -185,7 +186,7 @@ void SiteFixture::makeRegister(int16_t type, int kind)
 
 void SiteFixture::makeTcpRegister(int16_t type)
 {
-    regno = QStringLiteral("127.0.0.%1").arg(nextHost++);
+    regno = testsupport::takeLoopbackHost(nextHost);
     reg = std::make_unique<regsim::TcpRegister>(type, regno, 80);
     if (!reg->listenHttp()) {  // no right to bind port 80: a high port
         reg = std::make_unique<regsim::TcpRegister>(type, regno, 18000 + nextHost);

@@ -1,5 +1,7 @@
 #include "common/forms/field_bindings.h"
 
+#include "common/forms/field_checks.h"
+
 #include "common/forms/gui_common.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
@@ -582,19 +584,24 @@ void FieldBindings::fitTextLengths(platform::dao::Database& db, const QString& t
     }
 }
 
-void FieldBindings::normalise(QWidget* box)
+bool FieldBindings::normalise(QWidget* box)
 {
+    bool cancel = false;
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return !refuseNoNumber(*this, line, cancel, &platform::vb::isRegionalNumber);
     if (!platform::vb::isRegionalNumber(text(box)))
         setText(box, QStringLiteral("0"));
+    return true;
 }
 
-void FieldBindings::normaliseNumbers()
+QWidget* FieldBindings::normaliseNumbers()
 {
-    FS_PROC(kModule, "Sub normaliseNumbers");
+    FS_PROC(kModule, "Function normaliseNumbers");
     for (const Field& f : fields_) {
-        if (f.normalised_ && f.control_)
-            normalise(f.control_);
+        if (f.normalised_ && f.control_ && !normalise(f.control_))
+            return f.control_;
     }
+    return nullptr;
 }
 
 void FieldBindings::highlight(const bool* cancelling)
@@ -628,7 +635,10 @@ void FieldBindings::highlight(const bool* cancelling)
         if (f.normalised_ && f.control_) {
             Control* c = controlOf(f.control_);
             if (c && !c->Validate)
-                c->Validate = [this, box = f.control_](bool&) { normalise(box); };
+                c->Validate = [this, box = f.control_](bool& Cancel) {
+                    if (!normalise(box))
+                        Cancel = true;
+                };
         }
     }
 }

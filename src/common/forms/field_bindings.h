@@ -8,8 +8,9 @@
 //   number      box: the stored number as text ("0" for empty or no number),
 //               with the regional separators; saved as the box's text (a
 //               number typed with the regional separators as "." writes it);
-//               normalised (a text that is no number becomes "0") on leaving
-//               the box and by normaliseNumbers()
+//               normalised on leaving the box and by normaliseNumbers(): an
+//               empty text becomes "0", a text that is no number is refused
+//               with its message (refuseNoNumber)
 //   text        box: the stored text ("" for Null); saved as the text
 //   listPosition      list: the entry at the stored position (else `otherwise`,
 //                     0 unless set); saved as the position
@@ -176,8 +177,9 @@ public:
     // Enables the fields for an entry (the add-only ones only when adding), or
     // disables every one.
     void setEditable(bool on, bool adding = true);
-    // Every normalised box whose text is no number gets "0".
-    void normaliseNumbers();
+    // Every normalised box left empty gets "0"; the first whose text is no
+    // number is refused with its message and returned (none: nullptr).
+    QWidget* normaliseNumbers();
     // Every text field's box (a text box or a masked box without a mask)
     // takes no more than its column of the table holds as its MaxLength.
     void fitTextLengths(platform::dao::Database& db, const QString& table);
@@ -194,7 +196,7 @@ public:
 private:
     void showValue(Field& f, const QVariant& v);
     void showDefault(Field& f);
-    void normalise(QWidget* box);
+    bool normalise(QWidget* box);  // false: refused
     // The control keeps the stored value (its text for the tooltip), or no longer does.
     void markKept(QWidget* control, const QString& stored);
     void clearKept(QWidget* control);

@@ -4,6 +4,7 @@
 #include "faults/fs_guard.h"
 #include "platform/forms/masked_edit.h"
 #include "platform/forms/msgbox.h"
+#include "platform/vb_runtime.h"
 
 using namespace platform::forms;
 
@@ -15,6 +16,23 @@ void entryError(const QString& text)
 void selectWholeText(QLineEdit* box)
 {
     box->setSelection(0, int(box->text().size()));
+}
+
+bool refuseNoNumber(FieldBindings& fields, QLineEdit* box, bool& Cancel, NumberReader reads)
+{
+    FS_PROC("FieldChecks", "Function refuseNoNumber", faults::fsArgs("box", box->objectName()));
+    const QString text = fields.text(box);
+    if (reads(text, nullptr))
+        return false;
+    if (text.trimmed().isEmpty()) {
+        fields.setText(box, QStringLiteral("0"));
+        return false;
+    }
+    entryError(QStringLiteral("The entry \"%1\" is not a number.  Please enter a number such as %2.")
+                   .arg(text, platform::vb::regionalFromPlain(QStringLiteral("1234.56"))));
+    selectWholeText(box);
+    Cancel = true;
+    return true;
 }
 
 bool refuseAbove(FieldBindings& fields, MaskEdBox* box, double limit, const QString& message, bool& Cancel,

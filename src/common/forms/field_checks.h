@@ -19,6 +19,13 @@ void selectWholeText(QLineEdit* box);
 // Whether a text reads as a number, and its value.
 using NumberReader = bool (*)(const QString& text, double* number);
 
+// The check of a number box that the user types freely (a price): a number
+// as reads takes it passes; an empty or blank text becomes "0"; any other text
+// (a number typed with another locale's separators, "3.75" under German
+// settings) is refused with its message (entryError, the text selected,
+// Cancel set; true returned), never replaced by 0.
+bool refuseNoNumber(FieldBindings& fields, QLineEdit* box, bool& Cancel, NumberReader reads);
+
 // The range check of a number box (its Validate) on the text as it is saved
 // (FieldBindings::text): a number above limit is refused with message
 // (entryError, the text selected, Cancel set; true returned); a text that is

@@ -10,6 +10,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
+#include "platform/vb_runtime.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,7 +20,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 #include <cstdio>
@@ -51,15 +51,16 @@ QString integerText(const QString& text, const QVariant& def)
     return QString::number(n);
 }
 
+// The box shows and reads the user's regional separators; the file always
+// holds the point.
 QString numberText(const QString& text, const QVariant& def)
 {
-    bool ok = false;
-    double d = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok) {
+    double d = 0;
+    if (!platform::vb::isRegionalNumber(text, &d)) {
         d = 0;
         isNumericValue(def, &d);
     }
-    return QLocale().toString(d, 'g', 15);
+    return settingNumberText(d);
 }
 
 }  // namespace
@@ -191,7 +192,12 @@ void makeForm(frmConfig& f, int32_t& formHeight)
         case cfgString: {
             auto* tb = new platform::forms::TextBox(f.client, QStringLiteral("Tb%1").arg(n));
             tb->setGeometry(270, y, 200, 15);
-            tb->setText(value.isValid() ? value.toString() : QString());
+            if (!value.isValid())
+                tb->setText(QString());
+            else if (e.type == cfgNumber)
+                tb->setText(platform::vb::regionalFromPlain(settingNumberText(value.toDouble())));
+            else
+                tb->setText(value.toString());
             if (e.key == QLatin1String("Realm Password"))
                 tb->setPasswordChar(QStringLiteral("*"));
             valueControl = tb;

@@ -45,8 +45,8 @@ void frmDepartments::ValidateEntries(bool edit)
         refused(&frmDepartments::mebPromoGroup_Validate, mebPromoGroup) ||
         refused(&frmDepartments::mebPointsX_Validate, mebPointsX))
         return;
-    bool cancel = false;
-    mebPrice_Validate(cancel);
+    if (refused(&frmDepartments::mebPrice_Validate, mebPrice))
+        return;
     bEntryInvalid = false;
 }
 
@@ -176,11 +176,11 @@ void frmDepartments::mebHalo_Validate(bool&)
         fields_.setText(mebHalo, QStringLiteral("0"));
 }
 
-void frmDepartments::mebPrice_Validate(bool&)
+void frmDepartments::mebPrice_Validate(bool& Cancel)
 {
     FS_PROC(kModule, "Sub mebPrice_Validate");
-    if (!platform::vb::isRegionalDecimalNumber(fields_.text(mebPrice)))
-        fields_.setText(mebPrice, QStringLiteral("0"));
+    // A price that is no number in the user's locale is refused, never saved as 0.
+    bEntryInvalid = refuseNoNumber(fields_, mebPrice, Cancel, platform::vb::isRegionalDecimalNumber);
 }
 
 // ---- wiring ---------------------------------------------------------------------

@@ -83,8 +83,13 @@ void frmProducts39::ValidateEntries(bool edit)
         focusIfShown(mebPointsX);
         return;
     }
+    // A price that is no number in the user's locale is refused, never saved as 0.
+    if (QWidget* refused = fields_.normaliseNumbers()) {
+        bValidationFailed = true;
+        focusIfShown(refused);
+        return;
+    }
     vsFgProd->setRedraw(FlexGrid::flexRDNone);
-    fields_.normaliseNumbers();
     scratch = false;
     mebPintQty_Validate(scratch);
 }
@@ -221,7 +226,7 @@ void frmProducts39::wireEvents()
     mebPointsX->Validate = [this](bool& Cancel) { mebPointsX_Validate(Cancel); };
     mebPintQty->Validate = [this](bool& Cancel) { mebPintQty_Validate(Cancel); };
     // The check boxes, the code and the other boxes take the focus colours of the
-    // table; every number box is normalised when it is left.
+    // table; every number box is checked when it is left.
     fields_.highlight(&bCancelling);
     wireCommands();
 }

@@ -111,6 +111,10 @@ int Connection::knownSchemaVersion()
             return knownVersion;
     }
     knownVersion = schemaVersion();
+    // Another process holding the file: said at once, not waited for again
+    // at every look the statement's preparation takes.
+    if (knownVersion < 0 && ((versionRc & 0xff) == SQLITE_BUSY || (versionRc & 0xff) == SQLITE_LOCKED))
+        failSqlite(db, versionRc);
     knownData = 0;
     if (db)
         sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &knownData);
@@ -125,7 +129,8 @@ int Connection::schemaVersion()
         return -1;
     }
     int v = -1;
-    if (sqlite3_step(versionStmt) == SQLITE_ROW)
+    versionRc = sqlite3_step(versionStmt);
+    if (versionRc == SQLITE_ROW)
         v = sqlite3_column_int(versionStmt, 0);
     sqlite3_reset(versionStmt);
     return v;

@@ -151,6 +151,7 @@ struct Connection {
     bool schemaMayChange = true;          // a statement ran since then that can change the schema
     unsigned dataVersion = 0;             // the pager's data version when last looked at
     sqlite3_stmt* versionStmt = nullptr;  // PRAGMA schema_version, outside the cache
+    int versionRc = SQLITE_OK;            // its last step's result
     int schemaSeen = -1;                  // the version `tables` was read at, apart from the tables below
     std::set<QString> staleTables;        // lower-case names changed by this connection since
     bool staleMeta = false;               // relations or queries changed by this connection

@@ -1,6 +1,8 @@
 // Values: conversion and range checks as the engine applies them, storage form, errors.
 #include "platform/dao/internal.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
+#include "platform/passed_faults.h"
 
 #include <cmath>
 #include <limits>
@@ -76,6 +78,7 @@ void fail(int number, const QString& description, int native)
     platform::Err.Location = 0;
     RuntimeError e(number, platform::Err.Description, platform::Err.Source);
     e.nativeCode = native;
+    platform::noteRaisedStorageFault(isStorageFault(e));
     throw e;
 }
 
@@ -114,6 +117,9 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
         n = 3049;
     } else if ((rc & 0xff) == SQLITE_FULL) {
         n = 3026;
+    } else if ((rc & 0xff) == SQLITE_IOERR) {
+        n = 3043;
+        d = QStringLiteral("Disk or network error. (%1)").arg(msg);
     } else if ((rc & 0xff) == SQLITE_CANTOPEN) {
         n = 3024;
     } else if (msg.startsWith(QLatin1String("no such table:"))) {

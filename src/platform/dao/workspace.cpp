@@ -74,16 +74,34 @@ static void transactionStep(WorkspaceState& st, bool commit)
             continue;
         const QString sp = QStringLiteral("orv_t%1").arg(st.level);
         c->quiesce();
+        // After a full disk or an input/output failure SQLite may have rolled
+        // the whole transaction back itself: its savepoints are gone.
+        const bool lost = sqlite3_get_autocommit(c->db) != 0;
         if (commit) {
+            // The work is gone: a commit must not look done. The level stays
+            // for the caller's rollback.
+            if (lost)
+                fail(3043, QStringLiteral("Disk or network error. The transaction was rolled back."), SQLITE_IOERR);
             c->flushTriggers();  // the schema changes of the transaction get their checks once
+            // A commit another process keeps waiting (its read lock) fails
+            // busy and leaves the level for the caller's rollback.
+            c->exec(QStringLiteral("RELEASE ") + sp);
+        } else if (lost) {
+            c->schemaSeen = -1;
         } else {
             // The tables' metadata is read again only when the level changed the schema.
             const int changed = c->schemaVersion();
-            c->exec(QStringLiteral("ROLLBACK TO ") + sp);
+            if (st.level == 1) {
+                // The whole transaction: ROLLBACK needs no lock that another
+                // process could keep it waiting for.
+                c->exec(QStringLiteral("ROLLBACK"));
+            } else {
+                c->exec(QStringLiteral("ROLLBACK TO ") + sp);
+                c->exec(QStringLiteral("RELEASE ") + sp);
+            }
             if (size_t(st.level) > c->savepointSchema.size() || c->savepointSchema[size_t(st.level - 1)] != changed)
                 c->schemaSeen = -1;
         }
-        c->exec(QStringLiteral("RELEASE ") + sp);
         c->savepoints = st.level - 1;
         c->savepointSchema.resize(size_t(c->savepoints));
     }

@@ -1,5 +1,6 @@
 // The connections a workspace holds and the locks beside their databases.
 #include "platform/dao/internal.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 
 #include <QFile>
@@ -15,8 +16,6 @@ namespace platform::dao {
 using namespace detail;
 
 namespace detail {
-
-constexpr int busyTimeoutMs = 5000;
 
 QString lockPathFor(const QString& path)
 {
@@ -107,7 +106,7 @@ static int watchSchema(void* conn, int action, const char*, const char*, const c
 void configure(Connection& c)
 {
     sqlite3_set_authorizer(c.db, watchSchema, &c);
-    sqlite3_busy_timeout(c.db, busyTimeoutMs);
+    sqlite3_busy_timeout(c.db, busyTimeout());
     sqlite3_exec(c.db, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=OFF; PRAGMA recursive_triggers=OFF;", nullptr,
                  nullptr, nullptr);
     registerFunctions(c.db, &c.strict);
@@ -162,7 +161,7 @@ std::shared_ptr<Connection> WorkspaceState::open(const QString& rawPath, bool ex
     }
     // The busy wait covers the first statement too: a writer in another instance
     // is waited for, then reported as a lock, not as a damaged file.
-    sqlite3_busy_timeout(c->db, busyTimeoutMs);
+    sqlite3_busy_timeout(c->db, busyTimeout());
     rc = sqlite3_exec(c->db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         c->close();

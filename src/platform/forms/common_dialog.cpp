@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
+#include "platform/passed_faults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +54,7 @@ QString askPerson(const CommonDialog& d, bool save, const QString& title, const 
     }
     if (!wildcard && !d.FileName.isEmpty())
         dlg.selectFile(d.FileName);
+    const OutsideStorageFaultScopes handlers;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().first();

@@ -1,5 +1,7 @@
 #include "platform/forms/events.h"
 
+#include "platform/passed_faults.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,12 +15,14 @@ namespace platform::forms {
 
 void doEvents()
 {
+    const OutsideStorageFaultScopes handlers;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void waitForEvents(int maxMs)
 {
+    const OutsideStorageFaultScopes handlers;
     if (!QCoreApplication::instance()) {
         QThread::msleep(static_cast<unsigned long>(qMax(maxMs, 0)));
         return;

@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/errors.h"
+#include "platform/passed_faults.h"
 
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
@@ -263,8 +264,10 @@ void Form::Show(int modal, QWidget* owner)
     activateWindow();
     if (ModalScript* script = ModalScript::active())
         script->drive(this);
-    if (self && isVisible())
+    if (self && isVisible()) {
+        const OutsideStorageFaultScopes handlers;
         loop.exec(QEventLoop::DialogExec);
+    }
     if (self) {
         modalLoop_ = outer;
         --modalLoops_;

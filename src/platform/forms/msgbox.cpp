@@ -4,6 +4,7 @@
 #include "platform/forms/events.h"
 
 #include "platform/os.h"
+#include "platform/passed_faults.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -113,7 +114,11 @@ int MsgBox(const QString& prompt, int buttons, const QString& title)
 
     MessageBoxWindow w = buildMessageBox(prompt, buttons, caption);
     const ActivationReturn back;
-    const int result = w.box->exec();
+    int result = QDialog::Rejected;
+    {
+        const OutsideStorageFaultScopes handlers;
+        result = w.box->exec();
+    }
     // Escape or the close box: the dialog's own "rejected", never a vb* result.
     return result == QDialog::Rejected ? w.closeResult : result;
 }
@@ -293,6 +298,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
         return QString();
     InputBoxWindow box(prompt, caption, defaultText);
     const ActivationReturn back;
+    const OutsideStorageFaultScopes handlers;
     return box.exec() == QDialog::Accepted ? box.edit->text() : QString();
 }
 

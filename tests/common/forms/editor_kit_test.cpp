@@ -546,10 +546,15 @@ TEST_F(FieldKinds, DefaultsEnablingAndTheColumnsAnAddWrites)
     EXPECT_FALSE(num->isEnabled());
     EXPECT_FALSE(opt[2]->isEnabled());
 
+    // A number box's text that is no number is refused, never made 0; an empty one is 0.
     num->setText(QStringLiteral("abc"));
+    dialogs->answer(vbOK, QStringLiteral("The entry \"abc\" is not a number.  Please enter a number such as 1234.56."));
+    EXPECT_EQ(fields.normaliseNumbers(), num);
+    EXPECT_EQ(num->Text(), QStringLiteral("abc"));
+    num->setText(QString());
     txt->setText(QStringLiteral("t"));
     added->setText(QStringLiteral("new"));
-    fields.normaliseNumbers();
+    EXPECT_EQ(fields.normaliseNumbers(), nullptr);
     EXPECT_EQ(num->Text(), QStringLiteral("0"));
     auto rs = TheDatabase->OpenRecordset(QStringLiteral("KitFields"), platform::dao::dbOpenDynaset);
     rs->AddNew();

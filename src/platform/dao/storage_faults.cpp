@@ -1,0 +1,54 @@
+#include "platform/dao/storage_faults.h"
+
+#include "platform/dao/internal.h"
+
+namespace platform::dao {
+
+namespace {
+int waitMs = 5000;
+}  // namespace
+
+bool isStorageFault(int number)
+{
+    return number == 3026 || number == 61 || number == 3043 || number == 3260 || number == 3218;
+}
+
+bool isStorageFault(const RuntimeError& e)
+{
+    switch (e.nativeCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR: return true;
+    default: return isStorageFault(e.number());
+    }
+}
+
+QString storageFaultReason(int number, const QString& description)
+{
+    if (number == 3026 || number == 61)
+        return QStringLiteral("there is not enough space on the disk");
+    QString why = description.isEmpty() ? errorText(number) : description;
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return why;
+}
+
+QString storageFaultReason(const RuntimeError& e)
+{
+    if ((e.nativeCode & 0xff) == SQLITE_FULL)
+        return storageFaultReason(3026, e.description());
+    return storageFaultReason(e.number(), e.description());
+}
+
+int busyTimeout()
+{
+    return waitMs;
+}
+
+void setBusyTimeout(int milliseconds)
+{
+    waitMs = milliseconds;
+}
+
+}  // namespace platform::dao

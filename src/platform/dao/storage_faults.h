@@ -1,0 +1,28 @@
+#pragma once
+// Faults of the database's storage rather than of the statement: another
+// process holding the file (busy, locked), a full disk, an input/output
+// failure. A run step, a copy, an import or a tool reports such a fault as its
+// own failure and rolls back; the program goes on.
+
+#include "platform/errors.h"
+
+#include <QString>
+
+namespace platform::dao {
+
+// Busy or locked (3260, 3218), full (3026, and 61 of a file write) or an
+// input/output failure (3043), by SQLite's code where the error carries one.
+bool isStorageFault(const RuntimeError& e);
+bool isStorageFault(int number);
+
+// The reason a result line or a message gives: "there is not enough space on
+// the disk" for a full disk, else the error's description without its full stop.
+QString storageFaultReason(const RuntimeError& e);
+QString storageFaultReason(int number, const QString& description);
+
+// How long a statement waits for another process's lock before it fails
+// busy, in milliseconds; connections opened afterwards take it.
+int busyTimeout();
+void setBusyTimeout(int milliseconds);
+
+}  // namespace platform::dao
