@@ -8,6 +8,7 @@
 #include "app/frm_reg_select.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"
+#include "editors/keyboards/fr_dkeys.h"
 #include "editors/register_settings/fr_comm_settings.h"
 #include "link/comms_context.h"
 #include "link/forms/frm_comms_results.h"
@@ -17,8 +18,6 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/tab_control.h"
 #include "platform/forms/vb.h"
-#include "platform/forms/flexgrid.h"
-#include "platform/forms/form.h"
 #include "regsim_profiles.h"
 
 #include <QDir>
@@ -40,6 +39,8 @@ struct Walk {
     // The register's number as typed in the window and as the results show it.
     const char* typed;
     const char* shown;
+    // The direct keys the profile's keyboard places on free keys 1 to n.
+    int placedDirectKeys;
 };
 
 class Walkthrough : public cmdtest::CommandFixture, public ::testing::WithParamInterface<Walk> {
@@ -179,25 +180,29 @@ TEST_P(Walkthrough, AddTestRetrieveSendAndAnXRead)
                   .toInt(),
               0);
 
-    // The keys the keyboard places, which the direct key editor lists (the
-    // 1010 and 1020 profiles place four).
-    if (w.type == 1010 || w.type == 1020) {
+    // The keys the keyboard places, which the direct key editor lists: its
+    // window opens over the main window after the run, shows them and closes
+    // on its Cancel.
+    if (w.placedDirectKeys > 0) {
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DirectKey WHERE RegisterNumber = ? AND IsPreset = Yes"),
                         Parameters{ecr})
                       .toInt(),
-                  4);
-    }
-
-    if (w.type == 1010 || w.type == 1020) {
-        int rowsShown = -1;
+                  w.placedDirectKeys);
+        QStringList listed;
         modals->onModal(QStringLiteral("frDKeys"), [&](Form& form) {
+            auto& f = static_cast<frDKeys&>(form);
             doEvents();
-            for (auto* g : form.findChildren<FlexGrid*>())
-                rowsShown = std::max(rowsShown, g->Rows());
-            form.Unload();
+            EXPECT_TRUE(f.vsFgDkeys->isVisible() && f.vsFgDkeys->isEnabled());
+            for (int row = 1; row < f.vsFgDkeys->Rows(); ++row)
+                listed << f.vsFgDkeys->TextMatrix(row, 0) + QLatin1Char('/') + f.vsFgDkeys->TextMatrix(row, 1);
+            click(f.btCancel);
         });
         click(main().cmdDirectKeys);
-        EXPECT_GT(rowsShown, 1);
+        EXPECT_FALSE(frDKeys::loaded());
+        QStringList placed;
+        for (int key = 1; key <= w.placedDirectKeys; ++key)
+            placed << QStringLiteral("%1/%1").arg(key);
+        EXPECT_EQ(listed, placed);
     }
 
     // SEND: Tick All.
@@ -209,12 +214,12 @@ TEST_P(Walkthrough, AddTestRetrieveSendAndAnXRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, Walkthrough,
-                         ::testing::Values(Walk{"Serial1020", 1020, commsSerial, "12", "000012"},
-                                           Walk{"Serial1010", 1010, commsSerial, "12", "000012"},
-                                           Walk{"Serial801", 801, commsSerial, "12", "000012"},
-                                           Walk{"Serial820", 820, commsSerial, "12", "000012"},
-                                           Walk{"Mws1370", 1370, commsMws, "127.0.0.5", "127.0.0.5"},
-                                           Walk{"Http1370", 1370, commsHttp, "127.0.0.5", "127.0.0.5"}),
+                         ::testing::Values(Walk{"Serial1020", 1020, commsSerial, "12", "000012", 4},
+                                           Walk{"Serial1010", 1010, commsSerial, "12", "000012", 4},
+                                           Walk{"Serial801", 801, commsSerial, "12", "000012", 0},
+                                           Walk{"Serial820", 820, commsSerial, "12", "000012", 0},
+                                           Walk{"Mws1370", 1370, commsMws, "127.0.0.5", "127.0.0.5", 0},
+                                           Walk{"Http1370", 1370, commsHttp, "127.0.0.5", "127.0.0.5", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
