@@ -8,6 +8,7 @@
 #include "app/frm_reg_select.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"
+#include "editors/keyboards/fr_dkeys.h"
 #include "editors/register_settings/fr_comm_settings.h"
 #include "link/comms_context.h"
 #include "link/forms/frm_comms_results.h"
@@ -38,6 +39,8 @@ struct Walk {
     // The register's number as typed in the window and as the results show it.
     const char* typed;
     const char* shown;
+    // The direct keys the profile's keyboard places on free keys 1 to n.
+    int placedDirectKeys;
 };
 
 class Walkthrough : public cmdtest::CommandFixture, public ::testing::WithParamInterface<Walk> {
@@ -49,8 +52,7 @@ protected:
         platform::comm::setPortDevice(1, QString());
         CommandFixture::TearDown();
     }
-    // regsim --type T --number N --profile, or --tcp ADDRESS --profile (the
-    // README's 127.0.0.5 is left to an emulator a user may run beside the tests).
+    // regsim --type T --number N --profile, or --tcp 127.0.0.5 --profile.
     void startRegister(const Walk& w)
     {
         auto store = std::make_shared<regsim::RecordStore>();
@@ -178,13 +180,29 @@ TEST_P(Walkthrough, AddTestRetrieveSendAndAnXRead)
                   .toInt(),
               0);
 
-    // The keys the keyboard places, which the direct key editor lists (the
-    // 1010 and 1020 profiles place four).
-    if (w.type == 1010 || w.type == 1020) {
+    // The keys the keyboard places, which the direct key editor lists: its
+    // window opens over the main window after the run, shows them and closes
+    // on its Cancel.
+    if (w.placedDirectKeys > 0) {
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM DirectKey WHERE RegisterNumber = ? AND IsPreset = Yes"),
                         Parameters{ecr})
                       .toInt(),
-                  4);
+                  w.placedDirectKeys);
+        QStringList listed;
+        modals->onModal(QStringLiteral("frDKeys"), [&](Form& form) {
+            auto& f = static_cast<frDKeys&>(form);
+            doEvents();
+            EXPECT_TRUE(f.vsFgDkeys->isVisible() && f.vsFgDkeys->isEnabled());
+            for (int row = 1; row < f.vsFgDkeys->Rows(); ++row)
+                listed << f.vsFgDkeys->TextMatrix(row, 0) + QLatin1Char('/') + f.vsFgDkeys->TextMatrix(row, 1);
+            click(f.btCancel);
+        });
+        click(main().cmdDirectKeys);
+        EXPECT_FALSE(frDKeys::loaded());
+        QStringList placed;
+        for (int key = 1; key <= w.placedDirectKeys; ++key)
+            placed << QStringLiteral("%1/%1").arg(key);
+        EXPECT_EQ(listed, placed);
     }
 
     // SEND: Tick All.
@@ -196,12 +214,12 @@ TEST_P(Walkthrough, AddTestRetrieveSendAndAnXRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, Walkthrough,
-                         ::testing::Values(Walk{"Serial1020", 1020, commsSerial, "12", "000012"},
-                                           Walk{"Serial1010", 1010, commsSerial, "12", "000012"},
-                                           Walk{"Serial801", 801, commsSerial, "12", "000012"},
-                                           Walk{"Serial820", 820, commsSerial, "12", "000012"},
-                                           Walk{"Mws1370", 1370, commsMws, "127.0.0.10", "127.0.0.10"},
-                                           Walk{"Http1370", 1370, commsHttp, "127.0.0.10", "127.0.0.10"}),
+                         ::testing::Values(Walk{"Serial1020", 1020, commsSerial, "12", "000012", 4},
+                                           Walk{"Serial1010", 1010, commsSerial, "12", "000012", 4},
+                                           Walk{"Serial801", 801, commsSerial, "12", "000012", 0},
+                                           Walk{"Serial820", 820, commsSerial, "12", "000012", 0},
+                                           Walk{"Mws1370", 1370, commsMws, "127.0.0.5", "127.0.0.5", 0},
+                                           Walk{"Http1370", 1370, commsHttp, "127.0.0.5", "127.0.0.5", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -272,6 +272,35 @@ TEST_F(FormBase, AClosedModalWindowActivatesItsOwnerAgain)
     }
 }
 
+// A window unloaded while it is still the active one waits for its deletion;
+// the next window's Form_Activate runs events (a grid filled with DoEvents)
+// while the activation moves away from it. The deletion must not run inside
+// that activation (the window system still holds the old window there), yet
+// must follow once the activation has been delivered.
+TEST_F(FormBase, AWindowUnloadedWhileActiveIsDeletedAfterTheNextActivation)
+{
+    frmInner& gone = frmInner::instance();
+    showAndWait(gone);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&gone));
+    QPointer<Form> old(&gone);
+    ASSERT_TRUE(gone.Unload());
+
+    frmProbe& next = frmProbe::instance();
+    int activations = 0;
+    bool aliveInside = false;
+    next.onActivate = [&] {
+        ++activations;
+        doEvents();
+        aliveInside = !old.isNull();
+    };
+    next.Show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&next));
+    EXPECT_GE(activations, 1);
+    EXPECT_TRUE(aliveInside);
+    EXPECT_TRUE(waitUntil([&] { return old.isNull(); }, 2000));
+    EXPECT_FALSE(frmInner::loaded());
+}
+
 TEST_F(FormBase, EnterAndEscPressTheMovingDefaultAndCancelButtons)
 {
     frmProbe& f = frmProbe::instance();

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace platform::forms {
 
 Form* formOf(QWidget* w)
@@ -287,14 +289,52 @@ void Form::Hide()
     hide();
 }
 
+namespace {
+
+// Form_Activate and Form_Deactivate run while the window system moves the
+// activation between windows and still holds the window it leaves. A form
+// deleted in events they run (DoEvents) would be deleted under it: such
+// deletions wait until the outermost of them returns.
+int activationHandlers = 0;
+
+QList<QPointer<Form>>& heldDeletions()
+{
+    static QList<QPointer<Form>> held;
+    return held;
+}
+
+struct InActivationHandler {
+    InActivationHandler() { ++activationHandlers; }
+    ~InActivationHandler()
+    {
+        if (--activationHandlers > 0)
+            return;
+        const QList<QPointer<Form>> held = std::exchange(heldDeletions(), {});
+        for (const QPointer<Form>& f : held) {
+            if (f)
+                QCoreApplication::postEvent(f, new QDeferredDeleteEvent());
+        }
+    }
+    InActivationHandler(const InActivationHandler&) = delete;
+    InActivationHandler& operator=(const InActivationHandler&) = delete;
+};
+
+}  // namespace
+
 bool Form::event(QEvent* e)
 {
+    if (e->type() == QEvent::DeferredDelete && activationHandlers > 0) {
+        heldDeletions().append(this);
+        return true;
+    }
     if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) {
+        const InActivationHandler handler;
         firstActivation_ = !activatedOnce_;
         activatedOnce_ = true;
         Form_Activate();
         firstActivation_ = false;
     } else if (e->type() == QEvent::WindowDeactivate && loaded_ && !unloading_) {
+        const InActivationHandler handler;
         Form_Deactivate();
     }
     return QWidget::event(e);
