@@ -52,7 +52,8 @@ protected:
         platform::comm::setPortDevice(1, QString());
         CommandFixture::TearDown();
     }
-    // regsim --type T --number N --profile, or --tcp 127.0.0.5 --profile.
+    // regsim --type T --number N --profile, or --tcp ADDRESS --profile (the
+    // README's 127.0.0.5 is left to an emulator a user may run beside the tests).
     void startRegister(const Walk& w)
     {
         auto store = std::make_shared<regsim::RecordStore>();
@@ -218,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Registers, Walkthrough,
                                            Walk{"Serial1010", 1010, commsSerial, "12", "000012", 4},
                                            Walk{"Serial801", 801, commsSerial, "12", "000012", 0},
                                            Walk{"Serial820", 820, commsSerial, "12", "000012", 0},
-                                           Walk{"Mws1370", 1370, commsMws, "127.0.0.5", "127.0.0.5", 0},
-                                           Walk{"Http1370", 1370, commsHttp, "127.0.0.5", "127.0.0.5", 0}),
+                                           Walk{"Mws1370", 1370, commsMws, "127.0.0.10", "127.0.0.10", 0},
+                                           Walk{"Http1370", 1370, commsHttp, "127.0.0.10", "127.0.0.10", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
