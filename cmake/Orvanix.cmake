@@ -96,9 +96,12 @@ function(orv_library name)
   orv_precompiled(${name})
 endfunction()
 
-# orv_test(<name> SOURCES ... [LIBS ...] [LOCK <resource>] [XCB <regex>])
-# A GoogleTest executable started by tests/support's main on the offscreen
-# platform. Every test case is its own CTest entry, run in its own process, so
+# orv_test(<name> SOURCES ... [LIBS ...] [MAIN <main>] [LOCK <resource>] [XCB <regex>])
+# A GoogleTest executable started by one of tests/support's mains on the
+# offscreen platform: test_main (no hook installed before each test, the
+# default), link_test_main (the link's hooks on stand-ins) or program_test_main
+# (the program's wiring, for the tests of the layers that run on the whole
+# program). Every test case is its own CTest entry, run in its own process, so
 # ctest can run cases in parallel. Cases that share a fixed resource (loopback
 # addresses with fixed ports, ...) name it with LOCK: ctest then runs them one
 # at a time, beside everything else. The cases whose names (Suite.Case) match
@@ -108,11 +111,14 @@ endfunction()
 include(GoogleTest)
 set(ORV_TEST_TIMEOUT 300 CACHE STRING "Time-out of one test case, in seconds")
 function(orv_test name)
-  cmake_parse_arguments(A "" "LOCK;XCB" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "LOCK;XCB;MAIN" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_MAIN)
+    set(A_MAIN test_main)
+  endif()
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
-  target_link_libraries(${name} PRIVATE test_support ${A_LIBS})
+  target_link_libraries(${name} PRIVATE ${A_MAIN} test_support ${A_LIBS})
   orv_precompiled(${name} TEST)
   # Listed when ctest starts (the list is kept until the executable changes);
   # listing needs no window system, test_main lists before Qt starts.

@@ -7,8 +7,8 @@
 // and the peak resident memory.
 
 #include "app/count_display.h"
+#include "comms_runs/run_services.h"
 #include "database/database_access.h"
-#include "editors/editor_hooks.h"
 #include "editors/products/frm_products39.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"
@@ -232,7 +232,7 @@ int main(int argc, char** argv)
     currentDatabasePath = g_path;
     mainWorkspace = &DBEngine().Workspaces(0);
     OpenVeltraDbase(false);
-    editors::hooks().updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
+    comms_runs::hooks().updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
 
     double rawListMs = 1e300, loadMs = 1e300, rawSelMs = 1e300, downMs = 1e300, rawUpdMs = 1e300, markMs = 1e300,
            daoMs = 1e300;

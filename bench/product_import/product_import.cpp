@@ -9,6 +9,7 @@
 #include "app/program_services.h"
 #include "common/csv.h"
 #include "common/local_names.h"
+#include "comms_runs/run_services.h"
 #include "database/database_access.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/msgbox.h"
@@ -255,7 +256,7 @@ int main(int argc, char** argv)
     fill();
     installProgramServices();
     tools::hooks().mainWindow = []() -> QWidget* { return nullptr; };
-    tools::hooks().updatePLUCountDisplay = [] {};
+    comms_runs::hooks().updatePLUCountDisplay = [] {};
     appShortName = QStringLiteral("VeltraLink");
     logFileName = appShortName + QStringLiteral("Log.Txt");
     dataDirectory = g_dir;

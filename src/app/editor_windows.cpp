@@ -42,7 +42,6 @@ void installEditorWindows()
         if (frmMain::loaded())
             frmMain::instance().registerHangup();
     };
-    h.updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
     h.setAppHelp = [](QWidget* window) { SetAppHelp(window); };
     h.quitHelp = [] { QuitHelp(); };
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });

@@ -13,6 +13,7 @@
 #include "common/config.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
+#include "common/reg_lookups.h"
 #include "common/stored_data.h"
 #include "common/windows/frm_config.h"
 #include "database/database_access.h"

@@ -28,10 +28,10 @@ class Winsock;
 
 class frmMain : public platform::forms::FormInstance<frmMain> {
 public:
-    // Public variables, in the original's order; lastRegisterNumberUsed and
-    // configFormDone are the globals of app/program_services.h, and
-    // bUserCancelled the runs' (comms_runs/run_globals.h), which the lower
-    // layers reach.
+    // Public variables, in the original's order; lastRegisterNumberUsed is
+    // common's global (common/reg_lookups.h), configFormDone the one of
+    // app/program_services.h, and bUserCancelled the runs'
+    // (comms_runs/run_globals.h), which the lower layers reach.
     bool modemResult = false;
     // The confirmation number of the gaming-server question last drawn: a
     // whole number from 1 to 999999.
@@ -191,7 +191,7 @@ public:
     void cmdRetrieve_Click();
     // Tools > "Convert Touch Screen Keyboard to Gaming": the registers chosen
     // in the selection's keyboard conversion mode, each converted in its own
-    // transaction (comms_runs::touchScreenFunctions().KBDupgrade).
+    // transaction (KBDupgrade).
     void mnuConvertkeyboardToGaming_Click();
     // The frame of one register's send or retrieve run, for the register
     // CommsParams and currentComms describe.

@@ -16,7 +16,6 @@
 #include "common/reg_records.h"
 #include "common/stored_data.h"
 #include "comms_runs/run_globals.h"
-#include "comms_runs/run_services.h"
 #include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
 #include "database/database_access.h"
@@ -33,6 +32,7 @@
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "touchscreen/kbd_update.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -186,21 +186,13 @@ void frmMain::mnuConvertkeyboardToGaming_Click()
     if (!registerSelectionMade)
         return;
     openResultsWindow(QStringLiteral("Converting"));
-    const auto& convert = comms_runs::touchScreenFunctions().KBDupgrade;
     const std::vector<SelectedRegister> chosen = selectedRegisters;
     for (const SelectedRegister& entry : chosen) {
         currentComms.registerNumber = entry.RegisterNumber;
-        if (!convert) {
-            comms_runs::noteMissingFunction("KBDupgrade");
-            QString reason;
-            RefreshCommsResult(RNFormat(entry.RegisterNumber), QStringLiteral("Convert KM-3900 Keyboard"), false,
-                               reason, false);
-            continue;
-        }
         // The conversion deletes the register's layouts: the next run asks for them again.
         // A database that cannot take it (busy, locked, full) fails this register only.
         QString reason = database::storageFault([&] {
-            if (convert(*mainWorkspace, *TheDatabase, RNFormat(entry.RegisterNumber), false, true, true))
+            if (KBDupgrade(*mainWorkspace, *TheDatabase, RNFormat(entry.RegisterNumber), false, true, true))
                 MarkRegisterModified(entry.RegisterNumber, true);
         });
         if (!reason.isEmpty()) {

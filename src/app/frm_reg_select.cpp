@@ -2,6 +2,7 @@
 
 #include "app/program_services.h"
 #include "common/null_safe.h"
+#include "common/reg_lookups.h"
 #include "common/rv_misc.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"

@@ -19,16 +19,12 @@
 #include "link/veltra_mws.h"
 #include "platform/comm/mscomm.h"
 #include "platform/comm/socket.h"
-#include "receive/data_handlers.h"
 #include "receive/dispatcher.h"
 #include "receive/register_dump.h"
 #include "sales/sales_handlers.h"
 #include "sales/sales_state.h"
 #include "touchscreen/hdlr3900.h"
-#include "touchscreen/kbd_update.h"
-#include "touchscreen/send3900.h"
 
-QString lastRegisterNumberUsed;
 bool configFormDone = false;
 
 namespace {
@@ -103,8 +99,6 @@ void installProgramServices()
     common::Hooks& c = common::hooks();
     c.mainSerialPort = mainSerialPort;
     c.mainSocket = mainSocket;
-    c.lastRegisterNumberUsed = [] { return lastRegisterNumberUsed; };
-    c.setLastRegisterNumberUsed = [](const QString& regno) { lastRegisterNumberUsed = regno; };
     c.configFormDone = [] { configFormDone = true; };
 
     // The sales layer: the main window's information label, until the main
@@ -117,16 +111,6 @@ void installProgramServices()
     runs.updatePLUCountDisplay = [] {};
     runs.deleteFilesEnabled = [](bool) {};
     runs.changeStateCommandButtons = [](const QString&) {};
-    comms_runs::RetrieveRequests& requests = comms_runs::retrieveRequests();
-    requests.GetLogo = GetLogo;
-    requests.GetFuncText = GetFuncText;
-    requests.GetCondimentFile = GetCondimentFile;
-    requests.GetDirectKeyTable = GetDirectKeyTable;
-    requests.getDepts = getDepts;
-    comms_runs::TouchScreenFunctions& touch = comms_runs::touchScreenFunctions();
-    touch.SendKeyData = SendKeyData;
-    touch.GetFreeKeyTable3900 = GetFreeKeyTable3900;
-    touch.KBDupgrade = KBDupgrade;
 
     // The database layer.
     database::Hooks& db = database::hooks();

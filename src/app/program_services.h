@@ -7,9 +7,7 @@
 
 void installProgramServices();
 
-// The main window's public variables the hooks reach: its last register used
-// and its configFormDone mark.
-extern QString lastRegisterNumberUsed;
+// The main window's configFormDone mark, which a hook sets.
 extern bool configFormDone;
 
 namespace platform::comm {

@@ -54,12 +54,10 @@ void installToolWindows()
 {
     tools::Hooks& h = tools::hooks();
     h.mainWindow = []() -> QWidget* { return frmMain::loaded() ? &frmMain::instance() : nullptr; };
-    h.updatePLUCountDisplay = [] { UpdatePLUCountDisplay(); };
     h.showCurrentDatabase = [] {
         if (frmMain::loaded())
             frmMain::instance().showCurrentDatabase();
     };
-    h.setLastRegisterNumberUsed = [](const QString& regno) { lastRegisterNumberUsed = regno; };
     h.copyDataBusy = []() -> bool& { return frmMain::instance().editorLaunchBusy; };
     h.openWindow = [](const QString& formName) { return openEditor(formName); };
     for (const ToolCommand& c : kCommands)

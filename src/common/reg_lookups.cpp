@@ -8,6 +8,8 @@
 #include "link/register_types.h"
 #include "platform/errors.h"
 
+QString lastRegisterNumberUsed;
+
 namespace {
 
 platform::dao::Database& db()
@@ -31,7 +33,7 @@ platform::dao::RecordsetPtr registerParametersRow(const QString& reg_Num)
 QString lastRegisterNumberUsed()
 {
     FS_PROC("GUIcommon", "Function lastRegisterNumberUsed");
-    return hooks().lastRegisterNumberUsed();
+    return ::lastRegisterNumberUsed;
 }
 
 }  // namespace common

@@ -14,9 +14,13 @@ int16_t NumberOfKeyboardLevels(int16_t reg_Type);
 
 void SaveRegisterName(const QString& reg_Num, const QString& new_Name);
 
+// The register last chosen or worked on: the register lists and windows
+// start on it.
+extern QString lastRegisterNumberUsed;
+
 namespace common {
 // The RegisterParameters row of a register (a dynaset) on the open site database.
 platform::dao::RecordsetPtr registerParametersRow(const QString& reg_Num);
-// The main window's last register used (hook lastRegisterNumberUsed).
+// lastRegisterNumberUsed, as the register lists read it.
 QString lastRegisterNumberUsed();
 }  // namespace common

@@ -23,12 +23,14 @@
 #include "platform/dao/dao.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
+#include "receive/data_handlers.h"
 #include "receive/memory_image.h"
 #include "receive/product_handlers.h"
 #include "receive/register_dump.h"
 #include "receive/rv_recv.h"
 #include "sales/rv_rje.h"
 #include "sales/sales_state.h"
+#include "touchscreen/hdlr3900.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,18 +86,6 @@ private:
     RunTabValues& tab_;
     int16_t type_ = currentComms.regtype;
 };
-
-// Calls a request of a registration point; an empty one fails with code 46.
-std::function<bool()> registered(const comms_runs::RetrieveRequest& r, const char* name)
-{
-    return [&r, name] {
-        if (!r) {
-            comms_runs::noteMissingFunction(name);
-            return false;
-        }
-        return r(currentComms);
-    };
-}
 
 void RetrieveRun::step(bool ticked, const QString& op, bool refused, const QString& gateText, const QString& cmd,
                        const std::function<bool()>& request, std::initializer_list<int32_t> noLayoutCodes,
@@ -293,7 +283,6 @@ void RetrieveRun::run()
     comms_t& ct = currentComms;
     const QString ns = QStringLiteral("Not Supported");
     const QString nsFds = QStringLiteral("Not Supported (No FDS)");
-    comms_runs::RetrieveRequests& reqs = comms_runs::retrieveRequests();
 
     layouts();
     glu();
@@ -303,35 +292,28 @@ void RetrieveRun::run()
     if (allFiles())
         return;
     step(tab_.chkGetlogo(), QStringLiteral("Receipt Logo"), false, {}, QStringLiteral("Retrieving Receipt Logo"),
-         registered(reqs.GetLogo, "GetLogo"));
+         [&] { return GetLogo(ct); });
     step(tab_.chkGetFunctionText(), QStringLiteral("Function Text"), false, {},
-         QStringLiteral("Retrieving Function Text"), registered(reqs.GetFuncText, "GetFuncText"), {26});
+         QStringLiteral("Retrieving Function Text"), [&] { return GetFuncText(ct); }, {26});
     step(tab_.chkGetSRVParameters(), QStringLiteral("Service Parameters"), facts.noSrvParameters, ns,
          QStringLiteral("Retrieving SRV Parameters"), [&] { return GetSRVparameters(ct); });
     step(tab_.chkGetCondiments(), QStringLiteral("Condiment Tables"), false, {},
-         QStringLiteral("Retrieving Condiment Tables"), registered(reqs.GetCondimentFile, "GetCondimentFile"),
-         {26, 30});
+         QStringLiteral("Retrieving Condiment Tables"), [&] { return GetCondimentFile(ct); }, {26, 30});
     step(tab_.chkGetPluMenus(), QStringLiteral("PLU Menu Presets"), false, {}, QStringLiteral("Retrieving PLU Menus"),
          [&] { return GetPluMenuFile(ct); }, {26, 30});
     step(tab_.chkGetFreekeys(), QStringLiteral("Free Key Table"), facts.noKeyTables, ns,
          QStringLiteral("Retrieving Free Keys"), [&] { return GetFreeKeyTable(ct); });
     step(tab_.chkGetDirectKeys(), QStringLiteral("Direct Key Table"), facts.noKeyTables, ns,
-         QStringLiteral("Retrieving Direct Keys"), registered(reqs.GetDirectKeyTable, "GetDirectKeyTable"), {26});
+         QStringLiteral("Retrieving Direct Keys"), [&] { return GetDirectKeyTable(ct); }, {26});
     step(tab_.chkGetAutoKeys(), QStringLiteral("Auto Key Table"), false, {},
          QStringLiteral("Retrieving Auto Sequencing Keys"), [&] { return GetAutoKeys(ct); });
     step(tab_.chkGetTouchScreen(), QStringLiteral("Touch Screen Keyboard"), !facts.touchScreenRetrieve, nsFds,
-         QStringLiteral("Retrieving Touch Screen Keyboard"), [&] {
-             const auto& get = comms_runs::touchScreenFunctions().GetFreeKeyTable3900;
-             if (!get) {
-                 comms_runs::noteMissingFunction("GetFreeKeyTable3900");
-                 return false;
-             }
-             return get(ct, true, rvlink::runWindows().progressControls());
-         });
+         QStringLiteral("Retrieving Touch Screen Keyboard"),
+         [&] { return GetFreeKeyTable3900(ct, true, rvlink::runWindows().progressControls()); });
     step(tab_.chkGetTcpConfig(), QStringLiteral("TCP/IP Configuration Data"), false, {},
          QStringLiteral("Retrieving TCP/IP Configuration"), [&] { return GetTcpConfig(ct); }, {30});
     step(tab_.chkGetDepartments(), QStringLiteral("Departments"), false, {}, QStringLiteral("Retrieving Departments"),
-         registered(reqs.getDepts, "getDepts"), {26});
+         [&] { return getDepts(ct); }, {26});
     step(
         tab_.chkGetPLUs(), QStringLiteral("PLUs"), false, {}, QStringLiteral("Retrieving PLUs"),
         [&] { return GetPLUs(ct); }, {26}, true);

@@ -26,6 +26,7 @@
 #include "send/memory_image.h"
 #include "send/product_senders.h"
 #include "send/rv_send.h"
+#include "touchscreen/send3900.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -613,14 +614,7 @@ void SendRun::run()
         simpleStep(
             QStringLiteral("Touch Screen Keyboard"), QStringLiteral("Send Touch Screen Keyboard"),
             regtypes::runFamilyFacts(type_).noTouchScreenSend, QStringLiteral("FreeKey3900"),
-            [&] {
-                const auto& send = comms_runs::touchScreenFunctions().SendKeyData;
-                if (!send) {
-                    comms_runs::noteMissingFunction("SendKeyData");
-                    return false;
-                }
-                return send(ct, true, rvlink::runWindows().progressControls());
-            },
+            [&] { return SendKeyData(ct, true, rvlink::runWindows().progressControls()); },
             true);
     if (tab_.chkSendTcpConfig())
         guarded(QStringLiteral("TCP/IP Configuration"), [&] {

@@ -17,8 +17,6 @@ struct Hooks {
     platform::Hook<bool(const QString& number)> dialRegister{"editors::hooks().dialRegister"};
     // The main window's Hangup action.
     platform::Hook<void()> hangupModem{"editors::hooks().hangupModem"};
-    // Refreshes the main window's product and department counts.
-    platform::Hook<void()> updatePLUCountDisplay{"editors::hooks().updatePLUCountDisplay"};
     // The program's help for a window (SetAppHelp), and its end (QuitHelp).
     platform::Hook<void(QWidget* window)> setAppHelp{"editors::hooks().setAppHelp"};
     platform::Hook<void()> quitHelp{"editors::hooks().quitHelp"};

@@ -4,6 +4,7 @@
 #include "common/local_names.h"
 #include "common/rv_misc.h"
 #include "common/stored_data.h"
+#include "comms_runs/run_services.h"
 #include "database/database_access.h"
 #include "database/database_version.h"
 #include "faults/fs_guard.h"
@@ -79,7 +80,7 @@ void ChangeCurrentDatabase(const QString& sBuffer, const QString& sNewDatabase, 
                        sBuffer + QStringLiteral("]."),
                    vbOKOnly + vbInformation, QStringLiteral("Changed Database"));
     }
-    tools::hooks().updatePLUCountDisplay();
+    comms_runs::hooks().updatePLUCountDisplay();
     readConfigFile(true, appShortName + QStringLiteral(".cfg"));
     tools::hooks().showCurrentDatabase();
 }

@@ -2,7 +2,6 @@
 
 #include "common/comms_log.h"
 #include "common/local_names.h"
-#include "comms_runs/run_services.h"
 #include "database/database_access.h"
 #include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
@@ -15,6 +14,7 @@
 #include "platform/forms/vb.h"
 #include "tools/main_transaction.h"
 #include "tools/tools_hooks.h"
+#include "touchscreen/kbd_update.h"
 
 #include <QGroupBox>
 #include <vector>
@@ -223,13 +223,7 @@ bool frmChangeType::convertKeyboard(const QString& regno)
     }
     rs->Close();
     platform::Err.Clear();
-    const auto& upgrade = comms_runs::touchScreenFunctions().KBDupgrade;
-    bool done = false;
-    if (upgrade)
-        done = upgrade(*mainWorkspace, *TheDatabase, regno, alreadyExtended, true, true);
-    else
-        comms_runs::noteMissingFunction("KBDupgrade");
-    if (done)
+    if (KBDupgrade(*mainWorkspace, *TheDatabase, regno, alreadyExtended, true, true))
         return true;
     MsgBox(QStringLiteral("An error occured during the upgrade of Register ") + currentComms.registerNumber +
                QStringLiteral(".") + QStringLiteral("\r\n") + QStringLiteral("The upgrade has been aborted."),

@@ -2,8 +2,10 @@
 
 #include "common/comms_log.h"
 #include "common/forms/gui_common.h"
+#include "common/reg_lookups.h"
 #include "common/reg_records.h"
 #include "common/stored_data.h"
+#include "comms_runs/run_services.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
@@ -158,7 +160,7 @@ void frmDeleteData::btDelete_Click()
         optDeleteData(2).setValue(true);
         DisplayNoDataMessage();
     }
-    tools::hooks().updatePLUCountDisplay();
+    comms_runs::hooks().updatePLUCountDisplay();
     setMousePointer(vbDefault);
 }
 
@@ -181,6 +183,6 @@ void frmDeleteData::btCancel_Click()
     FS_PROC(kModule, "Sub btCancel_Click");
     if (justLoaded_)
         return;
-    tools::hooks().setLastRegisterNumberUsed(RNFormat(currentComms.registerNumber));
+    lastRegisterNumberUsed = RNFormat(currentComms.registerNumber);
     Unload();
 }

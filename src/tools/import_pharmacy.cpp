@@ -2,6 +2,7 @@
 #include "common/config.h"
 #include "common/local_names.h"
 #include "common/product_records.h"
+#include "comms_runs/run_services.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
@@ -12,7 +13,6 @@
 #include "platform/os.h"
 #include "tools/import_export_commands.h"
 #include "tools/import_reader.h"
-#include "tools/tools_hooks.h"
 
 using namespace platform::forms;
 using platform::dao::RowAppender;
@@ -225,5 +225,5 @@ void mnuImportWexaPharmacyData_Click()
                            QString::number(run.lineTotal()) + QStringLiteral(" of the Wexa Pharmacy Data File; line ") +
                            QString::number(run.stoppedLine()) + QStringLiteral(" could not be understood."));
     }
-    tools::hooks().updatePLUCountDisplay();
+    comms_runs::hooks().updatePLUCountDisplay();
 }

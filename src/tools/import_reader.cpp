@@ -3,6 +3,7 @@
 #include "common/comms_log.h"
 #include "common/csv.h"
 #include "common/local_names.h"
+#include "comms_runs/run_services.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/progress.h"
@@ -15,7 +16,6 @@
 #include "platform/forms/vb.h"
 #include "platform/os.h"
 #include "tools/data_file_dialog.h"
-#include "tools/tools_hooks.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -291,7 +291,7 @@ void reportImportSuccess(const QString& file, const QString& kind, const LineImp
         LogNonCommsMessage(QStringLiteral("File: ") + kind + QStringLiteral(" Data imported from lines 1 to ") + kept +
                            QStringLiteral(" of ") + QString::number(run.lineTotal()) + QStringLiteral(" of [") + file +
                            QStringLiteral("]; line ") + stopped + QStringLiteral(" could not be understood."));
-        tools::hooks().updatePLUCountDisplay();
+        comms_runs::hooks().updatePLUCountDisplay();
         return;
     }
     const int32_t lines = run.lineTotal();
@@ -300,5 +300,5 @@ void reportImportSuccess(const QString& file, const QString& kind, const LineImp
     doEvents();
     LogNonCommsMessage(QStringLiteral("File: ") + kind + QStringLiteral(" Data successfully imported from [") + file +
                        QStringLiteral("] ") + QString::number(lines) + QStringLiteral(" records."));
-    tools::hooks().updatePLUCountDisplay();
+    comms_runs::hooks().updatePLUCountDisplay();
 }

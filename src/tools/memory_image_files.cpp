@@ -23,7 +23,6 @@
 #include "tools/data_file_dialog.h"
 #include "tools/file_commands.h"
 #include "tools/main_transaction.h"
-#include "tools/tools_hooks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -297,7 +296,7 @@ void mnuImportAllRam_Click()
     // The register's earlier data go inside the import, with the new rows.
     ImportAllRamData(target, type, chosen);
     ResetProgressForm(true);
-    tools::hooks().setLastRegisterNumberUsed(target);
+    lastRegisterNumberUsed = target;
     setMousePointer(vbDefault);
 }
 

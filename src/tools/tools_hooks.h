@@ -14,13 +14,9 @@ namespace tools {
 struct Hooks {
     // The main window, owner of the folder browser and the file dialogs.
     platform::Hook<QWidget*()> mainWindow{"tools::hooks().mainWindow"};
-    // Refreshes the main window's product and department counts.
-    platform::Hook<void()> updatePLUCountDisplay{"tools::hooks().updatePLUCountDisplay"};
     // After a database switch: the "All ECR Files" boxes by setting 20, the
     // caption and the edit frame's title from the new database and folder.
     platform::Hook<void()> showCurrentDatabase{"tools::hooks().showCurrentDatabase"};
-    // Sets the main window's lastRegisterNumberUsed.
-    platform::Hook<void(const QString&)> setLastRegisterNumberUsed{"tools::hooks().setLastRegisterNumberUsed"};
     // The main window's flag that is set while "Copy Compatible Data Files" works.
     platform::Hook<bool&()> copyDataBusy{"tools::hooks().copyDataBusy"};
     // Shows a window installed by name among the main window's openers,

@@ -5,9 +5,11 @@
 
 #include "fixtures.h"
 #include "db_engine.h"
+#include "site_database.h"
 
 #include "app/frm_reg_select.h"
 #include "app/program_services.h"
+#include "common/reg_lookups.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"
 #include "platform/dao/dao.h"

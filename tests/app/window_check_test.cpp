@@ -11,6 +11,7 @@
 #include "app/frm_reg_select.h"
 #include "app/frm_splash.h"
 #include "app/program_services.h"
+#include "common/reg_lookups.h"
 #include "common/windows/frm_config.h"
 #include "send/memory_image.h"
 #include "comms_runs/run_globals.h"

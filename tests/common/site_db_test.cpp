@@ -1,7 +1,6 @@
 // Register look-ups, comms set-up, modified mark and removal on a site
 // database built through the data-access layer.
 
-#include "common/common_hooks.h"
 #include "app/program_services.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
@@ -233,7 +232,7 @@ protected:
 
 TEST_F(RegisterForm, ListFollowsLayoutsNamesAndLastRegister)
 {
-    common::hooks().lastRegisterNumberUsed = [] { return QStringLiteral("000002"); };
+    lastRegisterNumberUsed = QStringLiteral("000002");
     GUIpopulate_cbRegno(form.get(), 171, true);
     EXPECT_EQ(entries(), QStringList({"000001 - Bar", "000002", "000010 -   ", "192.168.1.20 - Bistro"}));
     EXPECT_EQ(cb->currentIndex(), 1);
@@ -244,7 +243,7 @@ TEST_F(RegisterForm, ListFollowsLayoutsNamesAndLastRegister)
     EXPECT_EQ(entries(), QStringList({"192.168.1.20 - Bistro"}));
     EXPECT_EQ(GetRegisterNumber(form.get()), QStringLiteral("192.168.1.20"));
 
-    common::hooks().lastRegisterNumberUsed = [] { return QStringLiteral("nothing"); };
+    lastRegisterNumberUsed = QStringLiteral("nothing");
     GUIpopulate_cbRegno(form.get(), 20);
     EXPECT_EQ(entries(), QStringList({"000002"}));
     GUIpopulate_cbRegno(form.get(), 195);
@@ -261,7 +260,7 @@ TEST_F(RegisterForm, TheLayersComboBoxClicksOnceForTheChosenRegister)
     auto* box = new platform::forms::ComboBox(&editor, QStringLiteral("cbRegno"));
     QStringList clicks;  // the register each Click finds chosen, as a cbRegno_Click reads it
     box->Click = [&] { clicks << GetRegisterNumber(&editor); };
-    common::hooks().lastRegisterNumberUsed = [] { return QStringLiteral("000010"); };
+    lastRegisterNumberUsed = QStringLiteral("000010");
     GUIpopulate_cbRegno(&editor, 171);
     EXPECT_EQ(clicks, QStringList{"000010"});
     EXPECT_EQ(box->ListIndex(), 2);

@@ -3,6 +3,7 @@
 #include "common/stored_data.h"
 #include "database/database_access.h"
 #include "db_engine.h"
+#include "site_database.h"
 #include "fixtures.h"
 #include "platform/dao/dao.h"
 

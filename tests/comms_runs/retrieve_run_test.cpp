@@ -4,7 +4,6 @@
 #include "run_fixture.h"
 
 #include "comms_runs/run_globals.h"
-#include "comms_runs/run_services.h"
 #include "comms_runs/sales_reads.h"
 #include "comms_runs/veltra_retrieve.h"
 #include "common/config.h"
@@ -35,20 +34,14 @@ protected:
     }
     void TearDown() override
     {
+        rvrecv::registerReceiveHandler(13, {});
         rvrecv::registerReceiveHandler(17, {});
         RunFixture::TearDown();
     }
-    // A condiment request of the usual course: old rows deleted, file 20
-    // asked for, every record packet stored as one row by handler 17.
-    void standInCondimentRequest()
+    // The condiment request's packets taken by a stand-in of handler 17:
+    // every record packet stored as one row.
+    void standInCondimentHandler()
     {
-        comms_runs::retrieveRequests().GetCondimentFile = [](comms_t& ct) {
-            ct.runDatabase->Execute(QStringLiteral("DELETE FROM CondimentTables WHERE RegisterNumber = ?"),
-                                    platform::dao::dbFailOnError, Parameters{ct.registerNumber});
-            comms_params_init(ct, false, 0, 20, false, false, 0, 0);
-            add_field_list(ct, {1});
-            return establishRecvComms(ct, 17) == 1;
-        };
         rvrecv::registerReceiveHandler(17, [](comms_t& ct, int32_t packet, QByteArray&) -> int16_t {
             if (packet > 0)
                 ct.runDatabase->Execute(
@@ -78,7 +71,7 @@ TEST_F(RetrieveRun, ACondimentStepKeepsTheOldRowsWhenRefusedAndReplacesThemWhenD
     exec(QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, CondoTable, CondoPluSeq, CondoDesc) "
                         "VALUES (?, 1, 1, 'OLD')"),
          Parameters{regno});
-    standInCondimentRequest();
+    standInCondimentHandler();
     tabs.getCondiments = true;
     reg->refuseFile(20);
     VeltraRetrieve();
@@ -200,19 +193,19 @@ TEST_F(RetrieveRun, GluReadsOnlyWhereTheGateAndTheReaderServe)
 TEST_F(RetrieveRun, ReasonsOfFailedRequests)
 {
     makeRegister(1300);
-    comms_runs::retrieveRequests().GetLogo = [](comms_t&) { return false; };  // sets no code
-    comms_runs::retrieveRequests().GetFuncText = [](comms_t&) {
-        commsErrorCode = 26;
-        return false;
-    };
-    comms_runs::retrieveRequests().getDepts = {};  // a request nobody registered
+    presetLayouts();
+    // A logo line refused by the logo's handler, which sets no code.
+    layout(161, 6, 1, {2});
+    store->file(161)->rows.insert("01", {"AB"});
+    rvrecv::registerReceiveHandler(13, [](comms_t&, int32_t packet, QByteArray&) -> int16_t { return packet > 0; });
+    rvrecv::registerReceiveHandler(4, {});  // the departments' handler not installed
     tabs.getLogo = tabs.getFuncText = tabs.getDepts = tabs.getTouch = tabs.getEans = true;
     VeltraRetrieve();
     const std::vector<Line> want{
         failed("Receipt Logo", "Unknown Error"),
         failed("Function Text", "Not Supported (No FDS)"),
         failed("Touch Screen Keyboard", "Not Supported (No FDS)"),
-        failed("Departments", "Error 5 from getDepts not installed"),
+        failed("Departments", "Error 5 from handler_dispatch: dept_handler not installed"),
         failed("EANs", "Not Supported"),
     };
     EXPECT_EQ(lines(), want);
@@ -222,8 +215,11 @@ TEST_F(RetrieveRun, AllFilesStep)
 {
     ConfigValues[20] = true;
     makeRegister(1300);
-    int logos = 0;
-    comms_runs::retrieveRequests().GetLogo = [&](comms_t&) { return ++logos > 0; };
+    int logos = 0;  // packets of the logo request
+    rvrecv::registerReceiveHandler(13, [&](comms_t&, int32_t, QByteArray&) -> int16_t {
+        ++logos;
+        return 0;
+    });
     tabs.suck = tabs.getLogo = true;
     // Cancel in the warning ends the run: no later step.
     dialogs->answer(platform::forms::vbCancel, QStringLiteral("NB. THIS DATA IS NOT EDITABLE!"));

@@ -1,5 +1,6 @@
 #include "run_fixture.h"
 #include "db_engine.h"
+#include "site_database.h"
 #include "link_timings.h"
 #include "loopback.h"
 
@@ -57,8 +58,6 @@ void RunFixture::SetUp()
 void RunFixture::TearDown()
 {
     setRunTabValues(nullptr);
-    comms_runs::touchScreenFunctions() = {};
-    comms_runs::retrieveRequests() = {};
     resetFDSSender(currentComms);
     currentComms = comms_t{};
     if (serial.PortOpen())

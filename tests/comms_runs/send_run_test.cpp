@@ -4,7 +4,6 @@
 
 #include "run_fixture.h"
 
-#include "comms_runs/run_services.h"
 #include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
 #include "common/comms_setup.h"
@@ -435,24 +434,18 @@ TEST_F(SendRun, StopDuringAStepAbortsItAndEveryLaterTickedStep)
     }
 }
 
-TEST_F(SendRun, TouchScreenGoesToTheRegisteredSenderOnlyWhereServed)
+TEST_F(SendRun, TouchScreenGoesToTheSenderOnlyWhereServed)
 {
-    int calls = 0;
-    comms_runs::touchScreenFunctions().SendKeyData = [&](comms_t& ct, bool progress,
-                                                         rvlink::ProgressControls* controls) {
-        ++calls;
-        EXPECT_EQ(ct.regtype, 3999);
-        EXPECT_TRUE(progress && controls);
-        return true;
-    };
     makeRegister(1300);
     exec(QStringLiteral("INSERT INTO FreeKey3900 (RegisterNumber, RegType) VALUES (?, 3999)"), Parameters{regno});
     tabs.touch = true;
     currentComms.regtype = 3999;
     VeltraSend();
+    const qsizetype sent = jobs().size();
     currentComms.regtype = 1370;
     VeltraSend();
-    EXPECT_EQ(calls, 1);
+    EXPECT_GT(sent, 0);
+    EXPECT_EQ(jobs().size(), sent);  // nothing went to the type without the keyboard
     EXPECT_EQ(lines(),
               (std::vector<Line>{ok("Touch Screen Keyboard", "ECR requires a SRV Reset"),
                                  failed("Touch Screen Keyboard", "Not Supported")}));

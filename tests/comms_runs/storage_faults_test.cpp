@@ -12,6 +12,7 @@
 #include "common/config.h"
 #include "common/output_files.h"
 #include "db_engine.h"
+#include "site_database.h"
 #include "storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"

@@ -6,6 +6,7 @@
 
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "editors/keyboards/fr_auto_keys.h"
 #include "editors/keyboards/frm_key_function.h"

@@ -7,6 +7,7 @@
 
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "editors/keyboards/frm_function_text.h"
 #include "link/comms_context.h"

@@ -7,6 +7,7 @@
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
 #include "common/local_names.h"
+#include "common/reg_lookups.h"
 #include "editors/register_settings/frm_rom_version.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"

@@ -7,6 +7,7 @@
 
 #include "app/frm_main.h"
 #include "app/program_services.h"
+#include "common/reg_lookups.h"
 #include "comms_runs/run_globals.h"
 #include "editors/editor_hooks.h"
 #include "link/comms_context.h"

@@ -6,6 +6,7 @@
 
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "editors/editor_hooks.h"
 #include "editors/keyboards/frm_register_logo.h"

@@ -7,6 +7,7 @@
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
 #include "common/realm_password.h"
+#include "common/reg_lookups.h"
 #include "common/rv_misc.h"
 #include "database/database_access.h"
 #include "comms_runs/run_globals.h"

@@ -6,6 +6,7 @@
 
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
+#include "common/reg_lookups.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"
 #include "platform/forms/menus.h"

@@ -1,7 +1,7 @@
 // Register numbers, hex text, checksums, frames and trace text.
 
+#include "link_doubles.h"
 #include "link/link_hooks.h"
-#include "app/program_services.h"
 #include "link/byte_codes.h"
 #include "link/comms_context.h"
 #include "link/comms_trace.h"
@@ -174,7 +174,7 @@ TEST(RegisterNumbers, BadNumbersAreLoggedWhenTracing)
     verifyRegisterNumber(QStringLiteral("10.0.0.0"), kind);  // only the first two checks log
     commsTraceEnabled = false;
     verifyRegisterNumber(QStringLiteral("1 2"), kind);
-    installProgramServices();
+    testsupport::installLinkDoubles();
     EXPECT_EQ(lines,
               QStringList({QStringLiteral("Error: badregno -> Not numeric = '65'"),
                            QStringLiteral("Error: badregno -> Len(regno) = 0")}));

@@ -1,9 +1,9 @@
 // Layouts in table FDS: scan_fds stores, the look-ups load, and the fixed
 // layouts of the types that cannot upload theirs.
 
-#include "app/program_services.h"
 #include "fixtures.h"
 #include "db_engine.h"
+#include "link_doubles.h"
 #include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
@@ -35,6 +35,9 @@ protected:
         rvlink::hooks().fdsRowLoader = [this](const QString& regno, int16_t file, FDSEntry& f) {
             return rvlink::loadFdsRow(*db, regno, file, f);
         };
+        rvlink::hooks().fdsRowStore = [](comms_t& c, const FDSEntry& row) {
+            rvlink::storeFdsRow(*c.runDatabase, c, row);
+        };
         ct.runDatabase = db.get();
         ct.registerNumber = QStringLiteral("000001");
         ct.regtype = 1350;
@@ -43,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        installProgramServices();
+        testsupport::installLinkDoubles();
         db->Close();
         DBEngine().reset();
     }

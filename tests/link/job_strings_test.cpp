@@ -1,7 +1,7 @@
 // Job texts: kinds, read jobs with key ranges, field masks.
 
-#include "app/program_services.h"
 #include "fixtures.h"
+#include "link_doubles.h"
 #include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds_layouts.h"
@@ -35,7 +35,7 @@ class JobStrings : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
     {
-        installProgramServices();
+        testsupport::installLinkDoubles();
         ct.registerNumber = QStringLiteral("000001");
         ct.regtype = 1020;
         ct.commsType = commsSerial;
@@ -194,7 +194,7 @@ TEST_F(JobStrings, LayoutLoaderFillsTheCacheOnce)
     EXPECT_FALSE(GetFDSEntry(ct, 2));
     EXPECT_TRUE(GetFDSEntry(ct, 1));  // the failed look-up left the cache as it was
     EXPECT_EQ(loads, 2);
-    installProgramServices();
+    testsupport::installLinkDoubles();
 }
 
 TEST(JobBuilders, KeyBoundsAndBitWeights)

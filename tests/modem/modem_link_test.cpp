@@ -10,6 +10,7 @@
 #include "common/comms_setup.h"
 #include "common/config.h"
 #include "common/local_names.h"
+#include "common/reg_lookups.h"
 #include "comms_runs/run_globals.h"
 #include "editors/register_settings/fr_comm_settings.h"
 #include "editors/register_settings/register_settings_command.h"

@@ -1,7 +1,4 @@
 #include "db_engine.h"
-#include "fixtures.h"
-
-#include "database/database_access.h"
 
 namespace testsupport {
 
@@ -12,13 +9,6 @@ void resetEngineToAdmin()
     engine.SystemDB(QString());
     engine.DefaultUser(QStringLiteral("Admin"));
     engine.DefaultPassword(QString());
-}
-
-platform::dao::DatabasePtr openBuiltSiteDatabase(const QString& path)
-{
-    mainWorkspace = &platform::dao::DBEngine().Workspaces(0);
-    TheDatabase = mainWorkspace->OpenDatabase(copyBuiltSiteDatabase(path));
-    return TheDatabase;
 }
 
 QList<QVariantList> rows(platform::dao::Database& db, const QString& sql, const platform::dao::Parameters& params,

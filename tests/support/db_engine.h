@@ -1,6 +1,5 @@
 #pragma once
-// The database engine of the test process between fixtures, and the program's
-// database in it.
+// The database engine of the test process between fixtures.
 
 #include "platform/dao/dao.h"
 
@@ -14,11 +13,6 @@ namespace testsupport {
 // The engine as a fresh program start finds it: no workgroup file, the
 // default user Admin with an empty password, workspace 0 only.
 void resetEngineToAdmin();
-
-// The built blank site database copied to path (copyBuiltSiteDatabase) and
-// opened in workspace 0 as the program's: mainWorkspace and TheDatabase.
-// Returns the database.
-platform::dao::DatabasePtr openBuiltSiteDatabase(const QString& path);
 
 // The rows a query gives, each its columns' values, the columns named in
 // without left out (letter case aside).

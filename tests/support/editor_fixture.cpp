@@ -3,6 +3,7 @@
 
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 
 #include <QHeaderView>

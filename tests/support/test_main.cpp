@@ -1,66 +1,9 @@
-// Main of every test executable: a QApplication (offscreen unless the case
-// runs on the real window system), then GoogleTest with scripted dialogs
-// around every test.
+// Main of the test executables of the layers that install no hooks of their
+// own: no hook is installed before the tests.
 
-#include "fixtures.h"
-#include "platform/forms/modal_script.h"
-
-#include "app/program_services.h"
-
-#include <QApplication>
-#include <cstdio>
-#include <gtest/gtest.h>
-#include <memory>
-
-namespace {
-
-// Installs the program's hooks, fresh scripted dialogs and a modal-window script before each test is
-// made and removes them after it is gone, so a dialog or modal window no test
-// expects fails the test that raised it (fixtures and tests may stack scripts
-// of their own on top).
-class DialogsPerTest : public ::testing::EmptyTestEventListener {
-public:
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        script_ = std::make_unique<testsupport::ScriptedDialogs>();
-        // Every test starts on the program's own hooks, whatever the one
-        // before it replaced or cleared.
-        installProgramServices();
-        modals_ = std::make_unique<platform::forms::ModalScript>(
-            [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        modals_.reset();
-        script_.reset();
-    }
-
-private:
-    std::unique_ptr<testsupport::ScriptedDialogs> script_;
-    std::unique_ptr<platform::forms::ModalScript> modals_;
-};
-
-}  // namespace
+#include "test_runner.h"
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    // CTest lists the cases at its start: no window system needed for that.
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A case run again on the real window system needs an X display; without
-    // one (no Xvfb started for it) CTest counts it skipped.
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && qEnvironmentVariableIsEmpty("DISPLAY")) {
-        std::printf("No X display (DISPLAY is empty): the case on the xcb platform is skipped.\n");
-        return 77;
-    }
-    QApplication app(argc, argv);
-    // Outside any test (suite set-up, environments) a dialog fails the run.
-    testsupport::ScriptedDialogs outsideTests;
-    installProgramServices();
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DialogsPerTest);
-    return RUN_ALL_TESTS();
+    return testsupport::runTests(argc, argv);
 }

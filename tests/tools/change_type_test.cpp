@@ -2,11 +2,12 @@
 // smart-card variant, by the tables or, for a touch-screen keyboard, by the
 // keyboard upgrade.
 
+#include "kbd_upgrade_double.h"
 #include "tools_fixture.h"
 
 #include "app/program_services.h"
 #include "common/local_names.h"
-#include "comms_runs/run_services.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "platform/forms/events.h"
 #include "platform/forms/form.h"
@@ -34,13 +35,12 @@ protected:
     void SetUp() override
     {
         ToolsFixture::SetUp();
-        savedUpgrade_ = comms_runs::touchScreenFunctions().KBDupgrade;
         // Setting 24 shows the item.
         mainWindow().menu(QStringLiteral("mnuChangeType"))->setVisible(true);
     }
     void TearDown() override
     {
-        comms_runs::touchScreenFunctions().KBDupgrade = savedUpgrade_;
+        tooltest::kbdUpgrade = {};
         frmChangeType::unload();
         ToolsFixture::TearDown();
     }
@@ -80,8 +80,6 @@ protected:
         trigger("mnuChangeType");
         EXPECT_EQ(modals->pending(), 0u);
     }
-    std::function<bool(platform::dao::Workspace&, platform::dao::Database&, const QString&, bool, bool, bool)>
-        savedUpgrade_;
 };
 
 TEST_F(ChangeType, ADatabaseWithoutConvertibleRegistersShowsTheWarningOnly)
@@ -186,9 +184,8 @@ TEST_F(ChangeType, TheKeyboardPathPassesWhetherTheKeyboardIsExtendedAndStoresThe
         mainWorkspace->CommitTrans();
         bool passed = !c.extended;
         QString upgraded;
-        comms_runs::touchScreenFunctions().KBDupgrade = [&](platform::dao::Workspace&, platform::dao::Database& db,
-                                                            const QString& reg, bool already, bool isVeltraLinkDB,
-                                                            bool) {
+        tooltest::kbdUpgrade = [&](platform::dao::Workspace&, platform::dao::Database& db, const QString& reg,
+                                   bool already, bool isVeltraLinkDB, bool) {
             upgraded = reg;
             passed = already;
             EXPECT_TRUE(isVeltraLinkDB);
@@ -213,8 +210,8 @@ TEST_F(ChangeType, TheKeyboardPathPassesWhetherTheKeyboardIsExtendedAndStoresThe
 TEST_F(ChangeType, AFailedKeyboardUpgradeKeepsEverythingAndTheWindowOpen)
 {
     storedRegister(QStringLiteral("000012"), 3900);
-    comms_runs::touchScreenFunctions().KBDupgrade = [](platform::dao::Workspace&, platform::dao::Database&,
-                                                        const QString&, bool, bool, bool) { return false; };
+    tooltest::kbdUpgrade = [](platform::dao::Workspace&, platform::dao::Database&, const QString&, bool, bool,
+                              bool) { return false; };
     dialogs->answer(vbOK, QStringLiteral("from a 3900 to a 3901."));
     dialogs->answer(vbOK, QStringLiteral("An error occured during the upgrade of Register 000012.\r\nThe upgrade has "
                                          "been aborted."));

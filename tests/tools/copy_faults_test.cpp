@@ -9,6 +9,7 @@
 
 #include "app/program_services.h"
 #include "common/local_names.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"

@@ -6,6 +6,7 @@
 
 #include "app/program_services.h"
 #include "common/local_names.h"
+#include "common/reg_lookups.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"
 #include "link/comms_context.h"

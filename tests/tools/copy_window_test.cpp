@@ -5,6 +5,7 @@
 #include "copy_fixture.h"
 
 #include "app/program_services.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "common/forms/gui_common.h"
 #include "platform/forms/data_control.h"

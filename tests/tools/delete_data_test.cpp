@@ -5,6 +5,7 @@
 
 #include "app/program_services.h"
 #include "common/local_names.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "link/comms_context.h"
 #include "platform/forms/events.h"

@@ -8,6 +8,7 @@
 
 #include "app/program_services.h"
 #include "common/local_names.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "link/comms_results.h"
 #include "link/forms/frm_comms_results.h"

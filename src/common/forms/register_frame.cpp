@@ -1,7 +1,7 @@
 #include "common/forms/register_frame.h"
 
-#include "common/common_hooks.h"
 #include "common/forms/gui_common.h"
+#include "common/reg_lookups.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
@@ -108,7 +108,7 @@ void RegisterFrame::recordLastUsed(bool asListed)
     FS_PROC(kModule, "Sub recordLastUsed", faults::fsArgs("asListed", asListed));
     if (cbRegno->ListIndex() < 0)
         return;  // none listed: currentComms holds another window's register, so the last one used stays
-    common::hooks().setLastRegisterNumberUsed(asListed ? registerNumber() : RNFormat(currentComms.registerNumber));
+    lastRegisterNumberUsed = asListed ? registerNumber() : RNFormat(currentComms.registerNumber);
 }
 
 void RegisterFrame::close(bool asListed)

@@ -6,8 +6,8 @@
 
 #include "common/forms/gui_common.h"
 #include "common/forms/record_grid.h"
+#include "comms_runs/run_services.h"
 #include "database/database_access.h"
-#include "editors/editor_hooks.h"
 #include "faults/fs_guard.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
@@ -224,7 +224,7 @@ void frmDepartments::wireCommands()
             grid_->showAdded(number, RecordGrid::listRowOf(table, column, savedNumber_, column, savedNumber_));
             ChangeControlState(QStringLiteral("False"), kWhite);
             focusIfShown(btAdd);
-            editors::hooks().updatePLUCountDisplay();
+            comms_runs::hooks().updatePLUCountDisplay();
         } else {
             ChangeControlState(QStringLiteral("False"), kWhite);
             FlexGridMoveNext(CurrentGridRow);
@@ -291,7 +291,7 @@ void frmDepartments::deleteDepartment()
                 SetEntryDefaults(true);
                 vsFgDept->setEnabled(false);
             }
-            editors::hooks().updatePLUCountDisplay();
+            comms_runs::hooks().updatePLUCountDisplay();
         }
     }
     setMousePointer(vbDefault);

@@ -1,6 +1,5 @@
 #include "editors/keyboards/fr_dkey_edit.h"
 
-#include "common/common_hooks.h"
 #include "common/forms/gui_common.h"
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
@@ -279,7 +278,7 @@ void frDkeyEdit::btCancel_Click()
     frDKeys& keys = frDKeys::instance();
     keys.editOK = false;
     bCancelling = true;
-    common::hooks().setLastRegisterNumberUsed(RNFormat(currentComms.registerNumber));
+    lastRegisterNumberUsed = RNFormat(currentComms.registerNumber);
     keys.SkipRegNoClickEvent = true;
     Unload(vbFormCode);
 }

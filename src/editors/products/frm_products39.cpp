@@ -6,8 +6,8 @@
 #include "common/forms/gui_common.h"
 #include "common/forms/record_grid.h"
 #include "common/null_safe.h"
+#include "comms_runs/run_services.h"
 #include "database/database_access.h"
-#include "editors/editor_hooks.h"
 #include "editors/key_colour.h"
 #include "faults/fs_guard.h"
 #include "platform/forms/control_table.h"
@@ -469,7 +469,7 @@ void frmProducts39::Form_Load()
         mnuPluTools->setEnabled(false);
     }
     vsFgProd->setRedraw(FlexGrid::flexRDBuffered);
-    editors::hooks().updatePLUCountDisplay();
+    comms_runs::hooks().updatePLUCountDisplay();
 }
 
 void frmProducts39::Form_Activate()
@@ -496,7 +496,7 @@ void frmProducts39::btClose_Click()
     FS_PROC(kModule, "Sub btClose_Click");
     setMousePointer(vbDefault);
     doEvents();
-    editors::hooks().updatePLUCountDisplay();
+    comms_runs::hooks().updatePLUCountDisplay();
     Unload(vbFormCode);
 }
 

@@ -6,8 +6,8 @@
 #include "common/forms/gui_common.h"
 #include "common/forms/record_grid.h"
 #include "common/rv_misc.h"
+#include "comms_runs/run_services.h"
 #include "database/database_access.h"
-#include "editors/editor_hooks.h"
 #include "editors/products/frm_linked_ean.h"
 #include "faults/fs_guard.h"
 #include "platform/forms/events.h"
@@ -160,7 +160,7 @@ void frmProducts39::deleteProduct()
             vsFgProd->setEnabled(false);
         }
     }
-    editors::hooks().updatePLUCountDisplay();
+    comms_runs::hooks().updatePLUCountDisplay();
     vsFgProd->setRedraw(FlexGrid::flexRDBuffered);
     setMousePointer(vbDefault);
 }

@@ -6,7 +6,6 @@
 #include "editors/register_settings/fr_comm_settings.h"
 #include "editors/register_settings/frm_rom_version.h"
 
-#include "common/common_hooks.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
 #include "common/forms/gui_common.h"
@@ -128,7 +127,7 @@ void frCommSettings::btChangeSerialToTcp_Click()
         return;
     }
     LoadFormDefaults();
-    common::hooks().setLastRegisterNumberUsed(newNumber);
+    lastRegisterNumberUsed = newNumber;
     populate_cbRegno();
     MarkRegisterModified(newNumber, true);
     setMousePointer(vbDefault);
@@ -186,7 +185,7 @@ void frCommSettings::cmdChangeRegType_Click()
     // The change state is saved without the type the list still shows.
     edit_.setState(3);
     edit_.confirm();
-    common::hooks().setLastRegisterNumberUsed(regno);
+    lastRegisterNumberUsed = regno;
     populate_cbRegno();
     setMousePointer(vbDefault);
     platform::os::beep();
@@ -209,7 +208,7 @@ void frCommSettings::btCommand_Click()
         return;
     currentComms.hasFds15 = GetFDSEntry(currentComms, 15);
     registerSelectionMade = true;
-    common::hooks().setLastRegisterNumberUsed(CommsParams.registerNumber);
+    lastRegisterNumberUsed = CommsParams.registerNumber;
     Unload();
 }
 

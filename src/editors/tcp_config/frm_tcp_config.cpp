@@ -4,8 +4,8 @@
 
 #include "editors/tcp_config/frm_tcp_config.h"
 
-#include "common/common_hooks.h"
 #include "common/forms/gui_common.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/fds.h"
@@ -550,7 +550,7 @@ void frmTcpConfig::btClose_Click()
         return;
     // With no register listed the last register used becomes empty.
     if (cbRegno->ListIndex() < 0)
-        common::hooks().setLastRegisterNumberUsed(QString());
+        lastRegisterNumberUsed = QString();
     ecr.close(true);
 }
 

@@ -10,6 +10,7 @@
 #include "common/forms/field_checks.h"
 #include "common/forms/gui_common.h"
 #include "common/forms/record_grid.h"
+#include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "platform/forms/masked_edit.h"
 #include "link/comms_context.h"

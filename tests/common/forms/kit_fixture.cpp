@@ -1,9 +1,9 @@
 #include "kit_fixture.h"
 
-#include "common/common_hooks.h"
 #include "common/forms/gui_common.h"
 #include "database/database_access.h"
 #include "db_engine.h"
+#include "site_database.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/events.h"
 
@@ -23,8 +23,7 @@ void KitData::SetUp()
     testsupport::openBuiltSiteDatabase(currentDatabasePath);
     modals = std::make_unique<platform::forms::ModalScript>(
         [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
-    common::hooks().lastRegisterNumberUsed = [this] { return lastRegisterNumberUsed; };
-    common::hooks().setLastRegisterNumberUsed = [this](const QString& number) { lastRegisterNumberUsed = number; };
+    lastRegisterNumberUsed.clear();
     platform::forms::setMousePointer(platform::forms::vbDefault);
 }
 
@@ -33,8 +32,7 @@ void KitData::TearDown()
     platform::forms::doEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EditState = 0;
-    common::hooks().lastRegisterNumberUsed = nullptr;
-    common::hooks().setLastRegisterNumberUsed = nullptr;
+    lastRegisterNumberUsed.clear();
     if (TheDatabase)
         TheDatabase->Close();
     TheDatabase.reset();

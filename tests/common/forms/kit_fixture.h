@@ -17,6 +17,7 @@
 #include "modal_window.h"
 #include "register_rows.h"
 #include "site_statements.h"
+#include "common/reg_lookups.h"
 #include "platform/forms/form.h"
 #include "platform/forms/modal_script.h"
 #include "platform/forms/vb.h"
@@ -36,7 +37,6 @@ protected:
     void TearDown() override;
 
     std::unique_ptr<platform::forms::ModalScript> modals;
-    QString lastRegisterNumberUsed;
 };
 
 template <class F>

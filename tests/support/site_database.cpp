@@ -1,0 +1,15 @@
+#include "site_database.h"
+#include "fixtures.h"
+
+#include "database/database_access.h"
+
+namespace testsupport {
+
+platform::dao::DatabasePtr openBuiltSiteDatabase(const QString& path)
+{
+    mainWorkspace = &platform::dao::DBEngine().Workspaces(0);
+    TheDatabase = mainWorkspace->OpenDatabase(copyBuiltSiteDatabase(path));
+    return TheDatabase;
+}
+
+}  // namespace testsupport
