@@ -28,7 +28,7 @@ class Winsock;
 
 class frmMain : public platform::forms::FormInstance<frmMain> {
 public:
-    // Public variables, in the original's order; lastRegisterNumberUsed and
+    // The window's public state; lastRegisterNumberUsed and
     // configFormDone are the globals of app/program_services.h, and
     // bUserCancelled the runs' (comms_runs/run_globals.h), which the lower
     // layers reach.

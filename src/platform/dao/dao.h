@@ -431,7 +431,7 @@ public:
     void setNull(int slot);
     void setInt(int slot, qint64 value);
     void setText(int slot, const QString& text);
-    void setLatin1(int slot, QByteArrayView text);  // one character a byte
+    void setLatin1(int slot, QByteArrayView text);  // one character for each byte
     void setDate(int slot, const QDateTime& value);
     void unset(int slot);  // not given: AddNew's starting value, or left out
     void add();            // writes the row; Update's errors
@@ -540,7 +540,8 @@ public:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-// The program-wide engine (DBEngine in the original).
+// The engine the whole program shares: its workgroup file, default account
+// and workspaces.
 Engine& DBEngine();
 
 // Writes a workgroup file holding these accounts (replacing the file). Passwords are

@@ -60,8 +60,8 @@ private:
 };
 
 // Places w, a control on one of the tab control's pages, at a place given in
-// twips within the tab control itself (tab rows included), as the original's
-// layouts give it.
+// twips within the tab control itself (tab rows included), as the windows'
+// tables give it.
 void placeOnTab(QWidget* w, const TabControl& tabs, int left, int top, int width, int height);
 
 }  // namespace platform::forms
