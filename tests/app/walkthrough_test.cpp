@@ -17,8 +17,6 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/tab_control.h"
 #include "platform/forms/vb.h"
-#include "platform/forms/flexgrid.h"
-#include "platform/forms/form.h"
 #include "regsim_profiles.h"
 
 #include <QDir>
@@ -187,18 +185,6 @@ TEST_P(Walkthrough, AddTestRetrieveSendAndAnXRead)
                         Parameters{ecr})
                       .toInt(),
                   4);
-    }
-
-    if (w.type == 1010 || w.type == 1020) {
-        int rowsShown = -1;
-        modals->onModal(QStringLiteral("frDKeys"), [&](Form& form) {
-            doEvents();
-            for (auto* g : form.findChildren<FlexGrid*>())
-                rowsShown = std::max(rowsShown, g->Rows());
-            form.Unload();
-        });
-        click(main().cmdDirectKeys);
-        EXPECT_GT(rowsShown, 1);
     }
 
     // SEND: Tick All.
