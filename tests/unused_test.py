@@ -8,9 +8,9 @@ import unittest
 
 UNUSED = pathlib.Path(__file__).resolve().parent.parent / "scripts" / "unused"
 
-# Every function here is called: by name, through its base, through a member
-# pointer, by its name given to Qt as text, in a static_assert, or by
-# GoogleTest (a printer).
+# Every function here is called: by name, through its base (by Qt, for an
+# event), through a member pointer, by its name given to Qt as text, in a
+# static_assert, or by GoogleTest (a printer).
 BASE = {
     "src/kit/box.h": (
         "#pragma once\n"
@@ -24,6 +24,8 @@ BASE = {
         "    int width() const { return w_; }\n"
         "    void grow();\n"
         "    Q_INVOKABLE void refresh();\n"
+        "protected:\n"
+        "    void paintEvent(QPaintEvent* e) override;\n"
         "    Box& operator=(const Box&) = delete;\n"
         "private:\n"
         "    int w_ = 1;\n"
@@ -42,6 +44,7 @@ BASE = {
         "int Box::area() const { return twice(width()); }\n"
         "void Box::grow() { ++w_; }\n"
         "void Box::refresh() {}\n"
+        "void Box::paintEvent(QPaintEvent*) {}\n"
         "int measure(const Shape& s) { return s.area(); }\n"
     ),
     "src/app/main.cpp": (
