@@ -47,16 +47,6 @@ HelpEngine setHelpEngine(HelpEngine e)
     return previous;
 }
 
-QWidget* helpOwnerWindow()
-{
-    return g_owner;
-}
-
-QString appHelpFile()
-{
-    return g_helpFile;
-}
-
 void SetAppHelp(QWidget* hWndMainWindow)
 {
     FS_PROC("ContextIDs", "Sub SetAppHelp");

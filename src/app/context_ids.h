@@ -10,10 +10,6 @@ class QWidget;
 constexpr int HELP_QUIT = 2;
 constexpr int HELP_FINDER = 11;
 
-// The recorded owner and the help file path (empty until SetAppHelp runs).
-QWidget* helpOwnerWindow();
-QString appHelpFile();
-
 void SetAppHelp(QWidget* hWndMainWindow);
 void ShowContentsTab();
 void QuitHelp();

@@ -20,11 +20,6 @@ void setEditorOpener(const QString& formName, EditorOpener opener)
         openers().remove(formName);
 }
 
-bool hasEditorOpener(const QString& formName)
-{
-    return openers().contains(formName);
-}
-
 bool openEditor(const QString& formName)
 {
     const auto it = openers().constFind(formName);

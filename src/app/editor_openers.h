@@ -9,6 +9,5 @@
 using EditorOpener = std::function<void()>;
 
 void setEditorOpener(const QString& formName, EditorOpener opener);
-bool hasEditorOpener(const QString& formName);
 // Runs the opener; false when none is installed (nothing is shown).
 bool openEditor(const QString& formName);

@@ -312,7 +312,9 @@ void frmMain::Form_Load()
         bool& flag;
         ~InLoad() { flag = false; }
     } inLoad{inLoad_};
-    // 1. - 4.
+    // Marks the window loaded, centres the frame, notes whether this is one of
+    // the developers' computers, and raises the run-time error that a file
+    // ForceRunTimeError.txt asks for.
     mainFormLoaded = true;
     fraMainForm->move(std::max(0, (clientArea()->width() - fraMainForm->width()) / 2),
                       std::max(0, (clientArea()->height() - fraMainForm->height()) / 2));
@@ -324,10 +326,12 @@ void frmMain::Form_Load()
                 developerPc = true;
     }
     ForceRunTimeErrorCheck();
-    // 5. - 6.
+    // The executable's settings file, and configuration mode when the command
+    // line starts with -c.
     readConfigFile(true, appShortName + QStringLiteral(".cfg"));
     configurationMode_ = platform::os::commandLine().toLower().startsWith(QStringLiteral("-c"));
-    // 7. - 12.
+    // The TCP/IP controls, the support menu, the register type change (by
+    // setting 24), the open database and the About item's caption.
     picVeltraLink->setVisible(true);
     chkSendTcpConfig->setVisible(true);
     chkGetTcpConfig->setVisible(true);
@@ -337,7 +341,7 @@ void frmMain::Form_Load()
     menu(QStringLiteral("mnuChangeType"))->setVisible(setting(24));
     showCurrentDatabase();
     menu(QStringLiteral("mnuH_About"))->setCaption(QStringLiteral("&About ") + appDisplayName + QStringLiteral("..."));
-    // 13. The workgroup file before any workspace.
+    // The workgroup file must be there before any workspace is opened.
     if (!QFileInfo(workgroupFilePath).isFile()) {
         MsgBox(QStringLiteral("There doesn't appear to be a valid 'Orvanix.mdw' in the program ") +
                    QStringLiteral("directory (") + platform::os::appPath() +
@@ -349,10 +353,10 @@ void frmMain::Form_Load()
         platform::endProgram(0);
         return;
     }
-    // 14. Signs on with the installation's account: a wrong one raises 3029 here.
+    // Signs on with the installation's account: a wrong one raises 3029 here.
     mainWorkspace = &platform::dao::DBEngine().Workspaces(0);
     currentComms.runWorkspace = mainWorkspace;
-    // 15. The upgrade before the open. A file whose name differs only in case is
+    // The database is upgraded before it is opened. A file whose name differs only in case is
     // the database, as on Windows ("VeltraLink.mdb" of an unknown executable).
     if (const QString found = platform::os::findFile(currentDatabasePath); !found.isEmpty())
         currentDatabasePath = found;
@@ -368,7 +372,9 @@ void frmMain::Form_Load()
         loadEnded_ = true;
         return;
     }
-    // 16. - 23.
+    // The run defaults, the program picture's version tip, the buttons' tips,
+    // the pharmacy items (shown when setting 1 is not empty), the modem frame
+    // and its timer, and the first tab of each command.
     pluSendOption = 3;
     perRecordProgress = false;
     logFileOpen = false;
@@ -390,11 +396,12 @@ void frmMain::Form_Load()
     menu(QStringLiteral("mnuHangupModem"))->setEnabled(false);
     sstSend->setTab(0);
     sstGet->setTab(0);
-    // 24. - 26. Help before the splash goes.
+    // Help is set up on this window before the splash goes; no register has
+    // been used yet.
     SetAppHelp(this);
     frmSplash::unload();
     lastRegisterNumberUsed.clear();
-    // 27. A database that exists but cannot be opened (locked, damaged) ends the
+    // A database that exists but cannot be opened (locked, damaged) ends the
     // program with the engine's error, without the exit question.
     if (!OpenVeltraDbase(false) && QFileInfo::exists(currentDatabasePath)) {
         MsgBox(platform::Err.Description, vbOKOnly + vbCritical, QStringLiteral("Error Opening Database"));
@@ -402,7 +409,8 @@ void frmMain::Form_Load()
         platform::endProgram(0);
         return;
     }
-    // 28. - 29.
+    // Shows the record counts (a failure there unloads this window), then loads
+    // the progress window.
     UpdatePLUCountDisplay();
     if (!isLoaded() || loadEnded_)
         return;

@@ -28,8 +28,8 @@ class Winsock;
 
 class frmMain : public platform::forms::FormInstance<frmMain> {
 public:
-    // Public variables, in the original's order; lastRegisterNumberUsed is
-    // common's global (common/reg_lookups.h), configFormDone the one of
+    // The window's public state; lastRegisterNumberUsed is common's global
+    // (common/reg_lookups.h), configFormDone the one of
     // app/program_services.h, and bUserCancelled the runs'
     // (comms_runs/run_globals.h), which the lower layers reach.
     bool modemResult = false;
@@ -207,8 +207,6 @@ public:
     void registerHangup();
     void handleModemHangup(platform::forms::Label* lab, bool force_Hangup);
     void Timer1_Timer();
-    // True from the first register of a SEND or RETRIEVE to its closing steps.
-    bool commandRunning() const { return commandRunning_; }
 
     bool configurationMode() const { return configurationMode_; }
     // True once the load or the shut-down has ended the program.
@@ -249,7 +247,6 @@ private:
 
     class TabValues;
     std::unique_ptr<TabValues> tabValues_;
-    bool commandRunning_ = false;
     bool frameRunning_ = false;
     platform::forms::MenuSet menus_;
     bool configurationMode_ = false;

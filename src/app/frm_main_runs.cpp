@@ -207,7 +207,6 @@ void frmMain::mnuConvertkeyboardToGaming_Click()
 bool frmMain::registerLoop(void (frmMain::*runStep)())
 {
     FS_PROC("frmMain", "Function registerLoop");
-    Raised running(commandRunning_);
     // A copy: nothing a register's run does changes the command's list.
     const std::vector<SelectedRegister> chosen = selectedRegisters;
     for (const SelectedRegister& entry : chosen) {

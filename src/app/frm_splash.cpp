@@ -89,7 +89,7 @@ frmSplash::frmSplash() : FormInstance(QStringLiteral("frmSplash"))
 void frmSplash::Form_Load()
 {
     FS_PROC("frmSplash", "Sub Form_Load");
-    // 1. One instance per user; a lock that cannot be made is not "running".
+    // One instance per user; a lock that cannot be made is not "running".
     auto& lock = instanceLock();
     if (!lock)
         lock = std::make_unique<platform::os::SingleInstance>(platform::os::exeName());
@@ -106,32 +106,30 @@ void frmSplash::Form_Load()
         platform::endProgram(0);
         return;
     }
-    // 2.
     mainFormLoaded = false;
-    // 3.
+    // The hourglass until the window unloads.
     savedMousePointer = mousePointer();
     setMousePointer(vbHourglass);
-    // 4.
     centreOnScreen();
-    // 5.
+    // The update database and the workgroup file lie in the program folder.
     const QString program = platform::os::appPath();
     dbUpdatesPath = program + QStringLiteral("/dbUpdates.mdb");
     workgroupFilePath = program + QStringLiteral("/Orvanix.mdw");
-    // 6. Before any workspace: a missing or wrong account fails the sign-on (3029).
+    // The engine's account is set before any workspace opens: a missing or
+    // wrong account fails the sign-on (3029).
     const WorkgroupAccount account = readWorkgroupAccount(program);
     platform::dao::DBEngine().SystemDB(workgroupFilePath);
     platform::dao::DBEngine().DefaultUser(account.userName);
     platform::dao::DBEngine().DefaultPassword(account.password);
-    // 7.
     const faults::ProgramVersion v = faults::programVersion();
     versionText = makeVersionText(v.major, v.minor, v.revision);
-    // 8. - 10.
+    // The installation's names, its default database, the start folder as the
+    // working and data folder, and the log file named after the program.
     GetLocalNames();
     currentDatabasePath = defaultDatabasePath;
     ChangeDriveAndPath(startDirectory);
     dataDirectory = startDirectory;
     logFileName = appShortName + QStringLiteral("Log.Txt");
-    // 11.
     picVeltraLinkSmall->setVisible(true);
     lblVersion->setCaption(QStringLiteral("Version ") + versionText);
 }

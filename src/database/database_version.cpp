@@ -127,11 +127,6 @@ void clearUpgradeSteps()
     steps().clear();
 }
 
-bool hasUpgradeStep(int n)
-{
-    return steps().count(n) > 0;
-}
-
 int32_t GetDatabaseVersion(const QString& dbToChk)
 {
     FS_PROC(kModule, "Function GetDatabaseVersion", faults::fsArgs("dbToChk", dbToChk));

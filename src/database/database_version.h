@@ -24,7 +24,6 @@ using UpgradeStep = std::function<QString()>;
 // Plugs in (or replaces) the step of number n (0 to 37).
 void registerUpgradeStep(int n, UpgradeStep step);
 void clearUpgradeSteps();
-bool hasUpgradeStep(int n);
 
 // The stored version of TheDatabase (open), 0 when none is stored.
 int32_t GetDatabaseVersion(const QString& dbToChk);

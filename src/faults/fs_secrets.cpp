@@ -28,11 +28,6 @@ void clearSecrets()
     secrets().clear();
 }
 
-bool hasSecrets()
-{
-    return !secrets().isEmpty();
-}
-
 QString maskSecrets(QString text)
 {
     for (const QString& s : secrets())

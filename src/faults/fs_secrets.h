@@ -12,7 +12,6 @@ namespace faults {
 // pairs and as its readable trace form). Empty texts are ignored.
 void addSecret(const QString& text);
 void clearSecrets();
-bool hasSecrets();
 // The text with every secret replaced by "****".
 QString maskSecrets(QString text);
 

@@ -19,8 +19,9 @@ extern bool mainFormLoaded;
 namespace faults {
 
 // ---- kit settings (read once by fsSTART) --------------------------------------
-// Booleans of the original were 16-bit -1/0; the "minus its digit" settings
-// keep their 16-bit values because their tests differ.
+// The on/off settings are bools, except those read as minus the first digit
+// of their value (Silent Run, Display Mode, the include flags): they keep that
+// number, 0 for off and anything else for on.
 extern bool circularLogOn;
 extern QString circularLogPath;
 extern int circularRecordSize;

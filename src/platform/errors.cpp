@@ -195,7 +195,9 @@ void endProgram(int exitCode)
         endHandler()(exitCode);
         return;
     }
-    // The program ends here as the original's End did: no shut-down code runs.
+    // Ends at once, without unloading the windows or running destructors and
+    // exit handlers: the caller may be in the middle of a load or a run whose
+    // half-made state those would touch. Printed output is flushed first.
     ::fflush(nullptr);
     ::_exit(exitCode);
 }

@@ -43,7 +43,8 @@ QString errorText(int number);
 // source takes the program's executable name.
 [[noreturn]] void raise(int number, const QString& description = {}, const QString& source = {}, int location = 0);
 
-// Sets Err from a caught error (local handlers use it as On Error Resume Next did).
+// Sets Err from a caught error, for a handler that carries on past the error
+// and reads Err afterwards.
 void noteError(const RuntimeError& e);
 
 // The one way the program ends. Tests replace the handler; when it returns,

@@ -294,7 +294,7 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 }
 
 namespace {
-// Transaction and hourly sales: one total a record, keyed by field 1 as text
+// Transaction and hourly sales: one total in each record, keyed by field 1 as text
 // or as a decimal number.
 int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, sales::BlockFacts& block, int kind,
                          const QString& caption, bool decimalKeys)

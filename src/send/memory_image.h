@@ -19,8 +19,8 @@ struct ImageTiming {
 ImageTiming& imageTiming();
 }  // namespace rvsend
 
-// Sends the register's AllRam rows in RecordNumber order, one row a packet
-// (two on the types that split them). True when every row was delivered. No
+// Sends the register's AllRam rows in RecordNumber order, one row in each
+// packet (two on the types that split them). True when every row was delivered. No
 // rows, or rows of another register type: False without contacting it.
 bool SendAllRamData(comms_t& ct, bool progress);
 // One row (hex text) as the type takes it; the result of the last sendMsg.

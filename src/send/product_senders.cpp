@@ -72,7 +72,8 @@ public:
             it = asked_.insert(name, names_.value(name.toLower(), -1));
         return *it >= 0 ? fields_[size_t(*it)]->Value() : QVariant();
     }
-    // NullSafeStr of the value, without a trace line a row.
+    // NullSafeStr of the value. It calls no traced procedure, so a send
+    // writes no trace line for each row it reads.
     QString text(const QString& name) const { return platform::vb::NullSafeStr(value(name)).toString(); }
     // The rows' reader: names looked up once per reader, values of the current row.
     products::RowReader reader() const

@@ -1,6 +1,6 @@
 #pragma once
 // The copy of one kind of a register's stored programming data to another
-// register of the site database: one routine a kind, each replacing the
+// register of the site database: one routine for each kind, each replacing the
 // target's rows of its kind by copies of the source's inside one transaction
 // of its own (committed: true; rolled back: false, the target's rows as they
 // were). No message is shown. The routines without target arguments copy to

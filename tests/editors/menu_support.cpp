@@ -37,13 +37,6 @@ void addRegisterRow(const QString& regno, int type, const QString& name)
         dbFailOnError, Parameters{regno, type, name});
 }
 
-void addMenuRegister(const QString& regno, int type, const QString& name, int label, int f1Size)
-{
-    addRegisterRow(regno, type, name);
-    addLayout(regno, type, 17, label, 16);
-    addLayout(regno, type, 171, 1, f1Size);
-}
-
 void addMenu(const QString& regno, int type, int menu, const QString& description, const QStringList& codes)
 {
     for (int i = 0; i < codes.size(); ++i) {

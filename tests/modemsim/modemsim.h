@@ -82,9 +82,6 @@ public:
     void replyTo(const QByteArray& command, const QByteArray& reply);
     // Ends the call now: "NO CARRIER" and back to command mode.
     void dropCarrier();
-    // Ends the call once this many bytes have passed from the program to the
-    // registers during it.
-    void dropCarrierAfter(qint64 bytes) { dropAfter_ = bytes; }
     // Stops reading the line: what the program writes backs up.
     void setStalled(bool stalled);
     // A modem switched off: it takes what arrives and answers nothing, not
@@ -96,9 +93,6 @@ public:
     // and each "+++" escape.
     QList<QByteArray> commands() const { return commands_; }
     bool online() const { return online_; }
-    QByteArray callNumber() const { return callNumber_; }
-    // Calls ended (ATH, on-hook, carrier lost).
-    int callsEnded() const { return callsEnded_; }
     // Times the program closed its port.
     int portCloses() const { return portCloses_; }
 

@@ -555,7 +555,7 @@ TEST_F(FormBase, FontsMapToInstalledFacesOfTheSameMetricsAndScreenIsInTwips)
     EXPECT_EQ(narrowSansFace(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(printFace(QStringLiteral("MS Sans Serif")), narrowSansFace());
     EXPECT_EQ(printFace(QStringLiteral("Courier New")), QStringLiteral("Courier New"));
-    // Captions the original laid out to fit their controls (in twips) fit there.
+    // Captions laid out in twips to fit their controls fit there.
     struct Case {
         const char* caption;
         int twips;

@@ -73,7 +73,6 @@ public:
     void refuseJobs(const QByteArray& prefix) { refused_.append(prefix); }
     // On-line mark reported for the completion code of the last report job.
     void setOnLineMark(int mark) { onLineMark_ = mark; }
-    void setCompletionCode(int code) { completionCode_ = code; }
 
     // A register switched off: it reads the line and answers nothing.
     void setSilent(bool silent) { silent_ = silent; }
@@ -90,9 +89,7 @@ public:
     QList<QByteArray> received() const { return received_; }
     QList<QByteArray> reports() const { return reports_; }
     int naksReceived() const { return naks_; }
-    int acksReceived() const { return acks_; }
     int eotsReceived() const { return eots_; }
-    int framesSent() const { return framesSent_; }
     int framesReceived() const { return framesReceived_; }  // with a valid checksum
     // Every byte the program sent (bit 7 cleared), up to 1 MiB.
     QByteArray rawInput() const { return raw_; }
@@ -115,7 +112,6 @@ private:
     void process();
     void handleIdle();
     bool takeFrame(QByteArray& text, bool& valid);
-    void onFrameOrControl();
     void startJob(const QByteArray& job);
     void sendNext();
     void transmit(QByteArray bytes, bool isFrame);

@@ -52,7 +52,6 @@ public:
     RecordStore& store() { return *store_; }
     // Shares one record store with other registers (a serial register of the same number).
     void shareStore(std::shared_ptr<RecordStore> store) { store_ = std::move(store); }
-    std::shared_ptr<RecordStore> sharedStore() const { return store_; }
     void setRealm(const QString& user, const QString& password);
     // Answers HTTP without asking for credentials (any or none are taken).
     void setOpenRealm() { openRealm_ = true; }
@@ -61,7 +60,6 @@ public:
     // closes the connection as it arrives; RefuseJob answers it with
     // "Return=0" (HTTP) or a frame of code 130 (MWS) and takes no more.
     void addRecordFault(TcpFault f, int k) { recordFaults_.append({f, k}); }
-    void clearFaults() { faults_.clear(); }
     // Mid-transfer faults of the next retrieve whose job begins with prefix:
     // HTTP sends k packet lines and then drops the connection (or answers
     // Return=0); MWS sends k frames and drops the connection.

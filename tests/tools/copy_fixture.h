@@ -46,11 +46,6 @@ protected:
     // A press and a release on a grid row (0: the heading; -1: below the last row).
     static void press(frmDuplicateData& f, int row);
     static void release(frmDuplicateData& f, int row);
-    static void clickRow(frmDuplicateData& f, int row)
-    {
-        press(f, row);
-        release(f, row);
-    }
     static void tick(frmDuplicateData& f, int kind);
 };
 

@@ -249,7 +249,7 @@ struct FieldRow {
     // or their names separated by "|". Null for a constant.
     const char* control = nullptr;
     int index = -1;    // the (first) element of control array `control`
-    int elements = 1;  // Bits and Option: the array's boxes; other kinds: one field a element
+    int elements = 1;  // Bits and Option: the array's boxes; other kinds: one field for each element
     // A new record's value: a box's text, else a list position, the bits'
     // whole number, an option index, ticked (1) or not (0); a constant's value
     // is Yes (1) or No (0).

@@ -51,7 +51,6 @@ private:
     void Form_Load() override;
     void Form_Activate() override;
     void vsFgFuncText_GotFocus();
-    bool fitsColumn(const QString& text);
 
     KeyGrid* texts_;
 };

@@ -115,10 +115,3 @@ int32_t KeyGrid::keyOfRow(int32_t row) const
     const int32_t key = grid_->TextMatrix(row, 0).toInt(&ok);
     return ok ? key : -1;
 }
-
-int32_t KeyGrid::rowOfKey(int32_t key) const
-{
-    if (!hasData_)
-        return -1;
-    return grid_->FindRow(QString::number(key), 1, 0);
-}

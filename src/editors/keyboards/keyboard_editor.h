@@ -117,14 +117,11 @@ public:
     // row 1 becomes current; without, both are hidden and the no-data label is
     // seen (the grid keeps what it held).
     void showData(bool data);
-    bool hasData() const { return hasData_; }
 
     // A data row of a load that found data.
     bool isDataRow(int32_t row) const;
     // The number in column 0 of a data row; -1 for any other row.
     int32_t keyOfRow(int32_t row) const;
-    // The data row whose column 0 holds key; -1 when none does.
-    int32_t rowOfKey(int32_t key) const;
 
     // A double click or Enter on a data row of a load that found data.
     std::function<void()> activated;

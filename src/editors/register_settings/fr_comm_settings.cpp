@@ -40,8 +40,8 @@ using F = frCommSettings;
 constexpr WindowRow kWindow = {"Register Communication Settings", BorderStyle::FixedSingle,
                                StartUpPosition::CenterOwner, 9285, 5760};
 // A caption stands 45 twips below its field's top; the captions of an array
-// reach the field's edge (the mapped face runs a little wider than the
-// original's): 1320 twips in the left column, 1560 in the right.
+// reach the field's edge (the installed face that stands in for the named one
+// runs a little wider): 1320 twips in the left column, 1560 in the right.
 constexpr ControlRow kControls[] = {
     {.kind = Kind::Label, .name = "labelRegNo", .caption = "&Register #:", .rect = {360, 285, 1215, 255},
      .tabIndex = 27, .flags = flag::NoWrap, .member = to<&F::labelRegNo>},

@@ -38,14 +38,10 @@ public:
 
     // The table records (the register chosen, LookupCondoTable, the dialog's results).
     bool Primary2Db(bool add) { return primary2Db(add); }
-    bool CondoTablesExist() { return listsExist(); }
-    bool CondoPlusExist() { return slotsFilled(); }
-    void ReSequenceCondoPlus() { resequence(); }
     void Update1350CondoDesc();
 
     void SetCondoTableRecordsource();
     void SetCondoPlusRecordsource();
-    void vsFgCondPlus_DblClick() { relink(); }
     // The picker wrote a slot of the table shown: the PLU grid reads it again.
     void reloadCondoPlus();
 

@@ -32,13 +32,9 @@ public:
 
     // The menu records (the register chosen, LookupMenuNumber, MenuNumToAdd).
     bool Primary2Db(bool add) { return primary2Db(add); }
-    bool MenusExist() { return listsExist(); }
-    bool MenuLinksExist() { return slotsFilled(); }
-    void ReSequenceMenuPlus() { resequence(); }
 
     void SetMenuRecordsource();
     void SetLinksRecordsource();
-    void vsFgMenuLinks_DblClick() { relink(); }
 
 private:
     friend class platform::forms::FormInstance<frmPluMenus>;

@@ -1,7 +1,7 @@
 #pragma once
 // The slot lists the PLU menu and condiment editors keep per register:
 // numbered lists (PLU menus in PluMenuPreset, condiment tables in
-// CondimentTables), each a fixed number of slots, one row a slot. Slot 1 is
+// CondimentTables), each a fixed number of slots, one row for each slot. Slot 1 is
 // the header row: it alone carries the list's own columns (a menu's
 // description; a table's next link and description). Every slot holds a
 // code of 14 characters; fourteen zeros is an empty slot, anything else

@@ -47,7 +47,6 @@ public:
     void setHandshaking(int value);
     bool DTREnable() const { return dtr_; }
     void setDTREnable(bool on);
-    bool RTSEnable() const { return rts_; }
     void setRTSEnable(bool on);
 
     bool PortOpen() const;
@@ -57,7 +56,6 @@ public:
     int InBufferCount() const;
     void setInBufferCount(int count);
     // Bytes one Input read returns; 0 = everything waiting.
-    int InputLen() const { return inputLen_; }
     void setInputLen(int len);
     QByteArray Input();
 

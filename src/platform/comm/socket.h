@@ -38,11 +38,8 @@ public:
 
     int Protocol() const { return protocol_; }
     void setProtocol(int protocol);
-    QString RemoteHost() const { return remoteHost_; }
     void setRemoteHost(const QString& host);
-    int RemotePort() const { return remotePort_; }
     void setRemotePort(int port);
-    int LocalPort() const { return localPort_; }
     void setLocalPort(int port);
 
     // This computer's address on the connection (dotted IPv4; "0.0.0.0" before one).

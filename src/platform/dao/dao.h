@@ -204,7 +204,6 @@ public:
     ~Field();
     QString Name() const;
     void Name(const QString& name);
-    void setName(const QString& name) { Name(name); }
     int Type() const;
     void Type(int type);  // before Append only
     int Size() const;     // text: characters; numbers: bytes
@@ -217,11 +216,8 @@ public:
     void AllowZeroLength(bool allow);
     QVariant DefaultValue() const;
     void DefaultValue(const QVariant& value);
-    int OrdinalPosition() const;
     QString ForeignName() const;  // relation fields
     void ForeignName(const QString& name);
-    QString SourceTable() const;
-    QString SourceField() const;
 
     // Current value (record-set fields). Booleans read as bool, Currency as double
     // rounded to four decimals, dates as QDateTime, Null as an invalid QVariant.
@@ -259,7 +255,6 @@ public:
     void IgnoreNulls(bool v);
     bool Required() const { return required_; }
     void Required(bool v);
-    bool Foreign() const { return false; }
     FieldList& Fields() { return fields_; }
     // A field of the index (name; "-name" or descending=true for descending order).
     FieldPtr CreateField(const QString& name, bool descending = false);
@@ -280,13 +275,9 @@ public:
     ~TableDef();
     QString Name() const;
     void Name(const QString& name);  // renames an appended table
-    void setName(const QString& name) { Name(name); }
     int Attributes() const;
     QString Connect() const { return {}; }
-    QString SourceTableName() const { return {}; }
-    QString ValidationRule() const { return {}; }
     long RecordCount() const;
-    QDateTime DateCreated() const;
     // Fields: Append adds a column (appended tables) or defines one (new tables);
     // Delete drops a column (3280 while an index uses it); a name already there is 3191.
     FieldList& Fields();
@@ -295,7 +286,6 @@ public:
     FieldPtr CreateField(const QString& name = {}, int type = dbText, int size = 0);
     IndexPtr CreateIndex(const QString& name = {});
     RecordsetPtr OpenRecordset(int type = dbOpenTable, int options = 0);
-    void RefreshLink() {}
 
     struct Impl;
     std::unique_ptr<Impl> d;
@@ -364,16 +354,13 @@ public:
     int Type() const;
     bool BOF() const;
     bool EOF_() const;
-    bool isBOF() const { return BOF(); }
     bool isEOF() const { return EOF_(); }
     bool NoMatch() const;
     long RecordCount() const;
     long AbsolutePosition() const;  // 0-based, -1 with no current record
     void AbsolutePosition(long position);
-    double PercentPosition() const;
     QByteArray Bookmark() const;  // 3021 with no current record
     void Bookmark(const QByteArray& bookmark);
-    bool Bookmarkable() const { return true; }
     QByteArray LastModified() const;
     bool Updatable() const;
     int EditMode() const;
@@ -444,7 +431,7 @@ public:
     void setNull(int slot);
     void setInt(int slot, qint64 value);
     void setText(int slot, const QString& text);
-    void setLatin1(int slot, QByteArrayView text);  // one character a byte
+    void setLatin1(int slot, QByteArrayView text);  // one character for each byte
     void setDate(int slot, const QDateTime& value);
     void unset(int slot);  // not given: AddNew's starting value, or left out
     void add();            // writes the row; Update's errors
@@ -536,7 +523,6 @@ public:
     QString DefaultUser() const;
     void DefaultUser(const QString& user);
     void DefaultPassword(const QString& password);
-    QString IniPath() const { return {}; }
     QString Version() const { return QStringLiteral("3.6"); }
     // Workspace 0 signs on with the default user and password on first use:
     // 3028 missing or damaged workgroup file, 3029 wrong account or password.
@@ -554,7 +540,8 @@ public:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-// The program-wide engine (DBEngine in the original).
+// The engine the whole program shares: its workgroup file, default account
+// and workspaces.
 Engine& DBEngine();
 
 // Writes a workgroup file holding these accounts (replacing the file). Passwords are

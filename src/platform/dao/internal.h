@@ -225,7 +225,7 @@ struct Connection {
     void ensureMetaTables();
     void writeTriggers(const QString& table);  // deferred: see flushTriggers
     void writeTriggersNow(const QString& table);
-    // The trigger kinds writeTriggersNow writes, one function a kind.
+    // The trigger kinds writeTriggersNow writes, one function for each kind.
     void writeCheckTriggers(const TableMeta& t);
     void writeYesNoTriggers(const TableMeta& t);
     void writeDefaultTriggers(const TableMeta& t);

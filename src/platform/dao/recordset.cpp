@@ -830,10 +830,6 @@ void Field::DefaultValue(const QVariant& value)
     if (tableField(*d))
         d->conn->updateColumn(d->table, d->meta);
 }
-int Field::OrdinalPosition() const
-{
-    return d->ordinal;
-}
 QString Field::ForeignName() const
 {
     return d->foreignName;
@@ -841,14 +837,6 @@ QString Field::ForeignName() const
 void Field::ForeignName(const QString& name)
 {
     d->foreignName = name;
-}
-QString Field::SourceTable() const
-{
-    return d->sourceTable;
-}
-QString Field::SourceField() const
-{
-    return d->sourceField;
 }
 
 QVariant Field::Value() const
@@ -1005,13 +993,6 @@ void Recordset::AbsolutePosition(long position)
         ++n;
     }
     fail(3001);
-}
-
-double Recordset::PercentPosition() const
-{
-    const long c = RecordCount();
-    const long p = AbsolutePosition();
-    return c > 0 && p >= 0 ? 100.0 * double(p) / double(c) : 0.0;
 }
 
 // A bookmark names the row (its rowid, or its place in a set of several tables), so it

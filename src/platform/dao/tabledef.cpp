@@ -200,10 +200,6 @@ long TableDef::RecordCount() const
     sqlite3_reset(st);
     return n;
 }
-QDateTime TableDef::DateCreated() const
-{
-    return {};
-}
 FieldList& TableDef::Fields()
 {
     d->sync();

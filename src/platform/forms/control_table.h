@@ -74,8 +74,8 @@ constexpr std::uint32_t Italic = 1u << 18;
 constexpr std::uint32_t WindowRule = 1u << 31;
 }  // namespace flag
 
-// A place in twips within the container (for a tab page: within the tab
-// control, as the original's layouts give it).
+// A place in twips within the container (for a tab page: within the whole tab
+// control, its rows of tabs included).
 struct Twips {
     int left = 0, top = 0, width = 0, height = 0;
 };

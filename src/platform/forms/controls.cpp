@@ -114,13 +114,6 @@ void ComboBox::AddItem(const QString& item, int index)
         setCurrentIndex(-1);
 }
 
-void ComboBox::RemoveItem(int index)
-{
-    if (index < 0 || index >= count())
-        platform::raise(5, {}, objectName());
-    removeItem(index);
-}
-
 void ComboBox::Clear()
 {
     clear();

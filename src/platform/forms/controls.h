@@ -60,12 +60,10 @@ class ComboBox : public QComboBox, public Control {
 public:
     explicit ComboBox(QWidget* parent, const QString& name = {});
     void AddItem(const QString& item, int index = -1);
-    void RemoveItem(int index);
     // Empties the list; raises no Click.
     void Clear();
     int ListCount() const { return count(); }
     QString List(int index) const { return itemText(index); }
-    void setList(int index, const QString& text) { setItemText(index, text); }
     long ItemData(int index) const;
     void setItemData(int index, long value);
     int ListIndex() const { return currentIndex(); }
@@ -205,7 +203,6 @@ class ProgressBar : public QProgressBar, public Control {
 public:
     explicit ProgressBar(QWidget* parent, const QString& name = {});
     int Min() const { return minimum(); }
-    int Max() const { return maximum(); }
     int Value() const { return value(); }
     void setMin(int m) { setMinimum(m); }
     void setMax(int m) { setMaximum(m); }

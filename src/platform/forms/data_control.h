@@ -30,7 +30,6 @@ public:
     int EditMode() const { return rs_->EditMode(); }
     long AbsolutePosition() const { return rs_->AbsolutePosition(); }
     void AbsolutePosition(long position);
-    void setAbsolutePosition(long position) { AbsolutePosition(position); }
     QByteArray Bookmark() const { return rs_->Bookmark(); }
     void Bookmark(const QByteArray& bookmark);
     void MoveFirst();
@@ -59,14 +58,11 @@ public:
     explicit DataControl(QObject* parent = nullptr);
     ~DataControl() override;
 
-    QString DatabaseName() const { return databaseName_; }
     void setDatabaseName(const QString& path) { databaseName_ = path; }
     QString RecordSource() const { return recordSource_; }
     // A SELECT (or table name); outside values go in params, never in the text.
     void setRecordSource(const QString& sql, const platform::dao::Parameters& params = {});
     const platform::dao::Parameters& parameters() const { return params_; }
-    int RecordsetType() const { return recordsetType_; }
-    void setRecordsetType(int type) { recordsetType_ = type; }
 
     // Opens the record source on the database (the connection the program already
     // has open on that file, so uncommitted writes are seen), moves to its first

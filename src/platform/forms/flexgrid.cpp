@@ -288,13 +288,6 @@ void FlexGrid::setCol(int col)
     setSelectionState(row_, col, row_, col);
 }
 
-void FlexGrid::setRowSel(int row)
-{
-    if (row < 0 || row >= Rows())
-        platform::raise(30009, QStringLiteral("Invalid Row value"));
-    setSelectionState(row_, col_, row, colSel_);
-}
-
 void FlexGrid::setColSel(int col)
 {
     if (col < 0 || col >= Cols())
@@ -414,11 +407,6 @@ void FlexGrid::setDataSource(DataControl* data)
     if (data)
         connect(data, &DataControl::recordsetReloaded, this, &FlexGrid::reloadFromData);
     reloadFromData();
-}
-
-DataControl* FlexGrid::DataSource() const
-{
-    return data_;
 }
 
 void FlexGrid::reloadFromData()

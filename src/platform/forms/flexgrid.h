@@ -46,8 +46,6 @@ public:
     void setRows(int rows);  // unbound only; at least the heading row
     int Cols() const;
     void setCols(int cols);  // unbound only
-    int FixedRows() const { return 1; }
-    int FixedCols() const { return 0; }
     QString TextMatrix(int row, int col) const;
     // Also on a bound grid: the grid shows the text, the record set is not written.
     void setTextMatrix(int row, int col, const QString& text);
@@ -75,7 +73,6 @@ public:
     int TopRow() const;
     void setTopRow(int row);
     void ShowCell(int row, int col);
-    int ScrollBars() const { return scrollBars_; }
     void setScrollBars(int bars);
 
     // ---- current cell and selection ----
@@ -85,12 +82,9 @@ public:
     void setRow(int row);
     int Col() const { return col_; }
     void setCol(int col);
-    int RowSel() const { return rowSel_; }
-    void setRowSel(int row);
     int ColSel() const { return colSel_; }
     void setColSel(int col);
     void Select(int row, int col, int rowSel = -1, int colSel = -1);
-    int SelectionMode() const { return selectionMode_; }
     void setSelectionMode(int mode);
     int HighLight() const { return highLight_; }
     void setHighLight(int mode);
@@ -110,12 +104,9 @@ public:
     // last row; column -1 right of the last column.
     int MouseRow() const { return mouseRow_; }
     int MouseCol() const { return mouseCol_; }
-    int ExplorerBar() const { return explorerBar_; }
     void setExplorerBar(int mode) { explorerBar_ = mode; }
-    int AutoSearch() const { return autoSearch_; }
     void setAutoSearch(int mode) { autoSearch_ = mode; }
     // Seconds of pause after which typing starts a new search.
-    int AutoSearchDelay() const { return autoSearchDelay_; }
     void setAutoSearchDelay(int seconds) { autoSearchDelay_ = seconds; }
     // The search's clock in milliseconds (monotonic by default; tests set their own).
     void setClock(std::function<qint64()> clock);
@@ -125,7 +116,6 @@ public:
     // row r = record r - 1, Null as "", reloaded whenever the control opens or
     // requeries its record set.
     void setDataSource(DataControl* data);
-    DataControl* DataSource() const;
 
 signals:
     void Click();

@@ -1,5 +1,5 @@
 #pragma once
-// The faces the original's forms name, mapped to installed faces of the same
+// The faces the windows' tables name, mapped to installed faces of the same
 // metrics, so captions laid out in twips fit: "MS Sans Serif" (the windows'
 // dialog font) and "Tahoma" to Wine's metric copy of Tahoma where it is
 // installed (Debian's fonts-wine), "Arial" (and, without Wine's faces, the

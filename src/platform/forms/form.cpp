@@ -193,13 +193,6 @@ void Form::setBorderStyle(BorderStyle b)
         show();
 }
 
-void Form::setSplashStyle()
-{
-    border_ = BorderStyle::None;
-    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    startUp_ = StartUpPosition::CenterScreen;
-}
-
 void Form::centreOnScreen()
 {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();

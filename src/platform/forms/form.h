@@ -61,8 +61,6 @@ public:
     void setVbWindowState(int state);
     void setBorderStyle(BorderStyle b);
     BorderStyle borderStyle() const { return border_; }
-    // No title bar nor border, above the other windows, centred.
-    void setSplashStyle();
     void centreOnScreen();
     void centreOn(QWidget* owner);
 

@@ -142,12 +142,6 @@ void MaskEdBox::setFormat(const QString& format)
     refresh();
 }
 
-void MaskEdBox::setPromptChar(const QString& c)
-{
-    prompt_ = c.isEmpty() ? QStringLiteral(" ") : c.left(1);
-    refresh();
-}
-
 void MaskEdBox::refresh()
 {
     const int pos = cursorPosition();

@@ -30,8 +30,6 @@ public:
     QString editText() const;
     QString Format() const { return format_; }
     void setFormat(const QString& format);
-    QString PromptChar() const { return prompt_; }
-    void setPromptChar(const QString& c);
     // Without a mask, limits typing (0: no limit); text set by code is kept.
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int n) { maxLength_ = n; }

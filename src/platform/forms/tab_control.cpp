@@ -72,31 +72,6 @@ void TabControl::setTabCaption(int tab, const QString& caption)
     update();
 }
 
-bool TabControl::TabEnabled(int tab) const
-{
-    const_cast<TabControl*>(this)->raise(tab);
-    return pages_[size_t(tab)].enabled;
-}
-
-void TabControl::setTabEnabled(int tab, bool enabled)
-{
-    raise(tab);
-    pages_[size_t(tab)].enabled = enabled;
-    update();
-}
-
-int TabControl::TabHeight() const
-{
-    return pixelsToTwips(tabHeightPx_);
-}
-
-void TabControl::setTabHeight(int twips)
-{
-    tabHeightPx_ = qMax(1, twipsToPixels(twips));
-    layoutPages();
-    update();
-}
-
 QWidget* TabControl::page(int tab) const
 {
     const_cast<TabControl*>(this)->raise(tab);

@@ -15,18 +15,12 @@ public:
     TabControl(QWidget* parent, const QString& name, int tabs, int tabsPerRow);
 
     int Tabs() const { return int(pages_.size()); }
-    int TabsPerRow() const { return perRow_; }
     int Rows() const;
     int Tab() const { return current_; }
     // Makes the tab current; a change raises Click with the previous tab.
     void setTab(int tab);
     QString TabCaption(int tab) const;
     void setTabCaption(int tab, const QString& caption);
-    bool TabEnabled(int tab) const;
-    void setTabEnabled(int tab, bool enabled);
-    // Height of one row of tabs, in twips.
-    int TabHeight() const;
-    void setTabHeight(int twips);
 
     // The page of a tab: controls placed on it show only while it is current.
     QWidget* page(int tab) const;
@@ -66,8 +60,8 @@ private:
 };
 
 // Places w, a control on one of the tab control's pages, at a place given in
-// twips within the tab control itself (tab rows included), as the original's
-// layouts give it.
+// twips within the tab control itself (tab rows included), as the windows'
+// tables give it.
 void placeOnTab(QWidget* w, const TabControl& tabs, int left, int top, int width, int height);
 
 }  // namespace platform::forms

@@ -1,5 +1,6 @@
 #pragma once
-// Units and values of the original's forms: twips, BGR colours, mouse pointers.
+// Units and values the windows' tables are written in: twips, BGR colours,
+// mouse pointers.
 
 #include <QColor>
 

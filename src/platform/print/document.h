@@ -144,7 +144,6 @@ public:
     int Orientation() const { return page_.orientation; }
     void setOrientation(int orientation);  // 380 for a value but 0 or 1
     QPageSize::PageSizeId PaperSize() const { return page_.paper; }
-    void setPaperSize(QPageSize::PageSizeId paper) { page_.paper = paper; }
     const PageSettings& pageSettings() const { return page_; }
     void setPageSettings(const PageSettings& settings);  // 380 when settingsProblem finds one
     double MarginLeft() const { return page_.marginLeft; }
@@ -158,15 +157,9 @@ public:
     double PrintableRight() const { return PageWidth() - page_.marginRight; }
 
     // ---- font, alignment, position ----
-    QString FontName() const { return font_.name; }
     void setFontName(const QString& name) { font_.name = name; }
-    double FontSize() const { return font_.size; }
     void setFontSize(double points);  // 380 unless above 0
-    bool FontBold() const { return font_.bold; }
-    void setFontBold(bool bold) { font_.bold = bold; }
-    int TextAlign() const { return align_; }
     void setTextAlign(int align);  // 380 for a code but 0 to 2
-    double CurrentX() const { return x_; }
     void setCurrentX(double x) { x_ = x; }
     double CurrentY() const { return y_; }
     void setCurrentY(double y) { y_ = y; }

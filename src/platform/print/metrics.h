@@ -1,5 +1,5 @@
 #pragma once
-// Text measurement of the print layer, at its fixed resolution (a twip a pixel).
+// Text measurement of the print layer, at its fixed resolution (one pixel for each twip).
 
 #include "platform/print/document.h"
 
