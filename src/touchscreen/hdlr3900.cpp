@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
 namespace {
@@ -165,20 +164,12 @@ QString gatheredName()
 // A table-addressed file's bytes have 16-bit addresses.
 constexpr int64_t kTableAddresses = 0x10000;
 
-bool hexDigits(QByteArrayView text)
-{
-    for (const char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return false;
-    return true;
-}
-
-// The header of a record packet (address, count, first record) when the
-// packet holds what it says (rvrecv::wholeBlock), on the hex links an even
-// number of digits, all hex.
+// The block of a record packet when it holds what it says (rvrecv::wholeBlock)
+// and, on the hex links, nothing but hex digits: a byte that reads as none
+// would be stored as -1.
 std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& buf, int32_t width)
 {
-    if (!rvlink::rawRecordData(ct) && (buf.size() % 2 != 0 || !hexDigits(buf)))
+    if (!rvlink::rawRecordData(ct) && !bytecodes::isHexText(buf))
         return std::nullopt;
     return rvrecv::wholeBlock(ct, buf, width);
 }
@@ -218,16 +209,8 @@ int16_t tableFile(comms_t& ct, int32_t packet, QByteArray& buf, Columns columns,
         return rvrecv::damagedRecord();
     RowAppender& add = appender(ct, columns);
     PacketProgress progress(ct, command);
-    const int32_t nrecs = block->nrecs;
-    int32_t address = block->address;
-    int16_t base = block->base;
-    return rvrecv::storeReceived(ct, [&] {
-        for (int32_t i = 0; i < nrecs; ++i) {
-            ++ct.packetCount;
-            take(add, progress, address, bufferByte(ct, buf, base, 1));
-            base = int16_t(base + 2);
-            ++address;
-        }
+    return rvrecv::eachRecord(ct, *block, 2, [&](const rvrecv::Record& rec) {
+        return rvrecv::storeReceived(ct, [&] { take(add, progress, rec.address, bufferByte(ct, buf, rec.base, 1)); });
     });
 }
 
@@ -339,17 +322,14 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
         return rvrecv::damagedRecord();
     RowAppender& add = appender(ct, kDirectKeyColumns);
     PacketProgress progress(ct, "Retrieving Direct Keys");
-    const int32_t nrecs = block->nrecs;
-    int16_t base = block->base;
     // Each level is a tenth of field 1 (hex digits), cut from the levels'
     // digits read at once.
     const int16_t w = int16_t(ct.fieldLengthByNumber[1] / directKeyLevels);
-    for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
-        const int32_t key = scan_hexbyte(fld(ct, buf, base, 0, 0, 2));
+    return rvrecv::eachRecord(ct, *block, ct.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
+        const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, 2));
         if (key < 0 || w <= 0)
             return rvrecv::damagedRecord();
-        const QByteArray levels = fld(ct, buf, base, 1, 0, int16_t(directKeyLevels * w));
+        const QByteArray levels = fld(ct, buf, rec.base, 1, 0, int16_t(directKeyLevels * w));
         const int16_t r = rvrecv::storeReceived(ct, [&] {
             LevelKinds kinds{};
             add.setInt(2, transfer().block);
@@ -366,12 +346,10 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
             add.setLatin1(5, levelTypesText(kinds));
             addRow(add, 16);
         });
-        if (r != 0)
-            return r;
-        progress.rowDone();
-        base = int16_t(base + ct.recordLength);
-    }
-    return 0;
+        if (r == 0)
+            progress.rowDone();
+        return r;
+    });
 }
 
 // ---- the retrieve ---------------------------------------------------------------

@@ -618,7 +618,7 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
 // then rolls back); so do a packet cut inside its own header, a digit left
 // over after the last record on a hex link, and a PLU or EAN text whose hex
 // pairs are none. The sound packet is stored. The touch-screen keyboard's handlers also refuse a block of bytes
-// that are no hex, an odd number of hex digits, bytes past address FFFF and a
+// that are no upper-case hex, an odd number of hex digits, bytes past address FFFF and a
 // layout header that names no file of their kind.
 TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
 {
@@ -752,6 +752,10 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
                     damaged.append({QStringLiteral("odd digit count"), sound + "0"});
                     const qsizetype head = sound.size() - (records ? c.record.size() : 2 * c.data.size());
                     damaged.append({QStringLiteral("garbage block header"), QByteArray(head, 'Z') + sound.mid(head)});
+                    // Registers write upper-case digits: "0a" reads as no byte.
+                    const QByteArray lower = sound.left(head) + sound.mid(head).toLower();
+                    if (lower != sound)
+                        damaged.append({QStringLiteral("data in lower-case hex"), lower});
                 }
                 if (!records) {
                     QByteArray high = sound;

@@ -1,21 +1,36 @@
+// The register settings window: the register list, one register's line and
+// network settings, its edit states (add, change, Cancel and the number
+// check), the commands that change a register's identity (delete, convert to
+// TCP/IP, retype) and the two that lead out of it (the comms test hand-over
+// and the firmware details).
+
 #include "editors/register_settings/fr_comm_settings.h"
+#include "editors/register_settings/frm_rom_version.h"
 
 #include "common/common_hooks.h"
+#include "common/comms_log.h"
+#include "common/comms_setup.h"
 #include "common/forms/gui_common.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
 #include "common/realm_password.h"
 #include "common/reg_lookups.h"
+#include "common/reg_records.h"
 #include "common/rv_misc.h"
 #include "comms_runs/run_globals.h"
 #include "database/database_access.h"
+#include "database/register_numbers.h"
 #include "faults/fs_guard.h"
+#include "link/comms_context.h"
+#include "link/fds_layouts.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/socket.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/control_table.h"
+#include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "platform/os.h"
 
 #include <QApplication>
 #include <string_view>
@@ -197,6 +212,18 @@ constexpr FieldRow kFields[] = {
     {.kind = bound::Option, .column = "RegisterTransportType", .control = "opTransport", .index = 0, .elements = 3,
      .value = 0},
 };
+
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+
+bool hasLayouts(const QString& regno)
+{
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT RegisterNumber FROM FDS WHERE RegisterNumber = ?"),
+                                         platform::dao::dbOpenSnapshot, platform::dao::Parameters{regno});
+    const bool any = !rs->EOF_();
+    rs->Close();
+    return any;
+}
+
 }  // namespace
 
 frCommSettings::frCommSettings() : FormInstance(QStringLiteral("frCommSettings"))
@@ -422,4 +449,438 @@ void frCommSettings::Form_QueryUnload(bool& Cancel, int UnloadMode)
     int16_t cancel = Cancel ? -1 : 0;
     HandleUnloadMode(edit_, cancel, int16_t(UnloadMode));
     Cancel = cancel != 0;
+}
+
+// The edit states 1 (change), 2 (add) and 3 (a change whose type the retype
+// command has just written) are the edit commands'; Cancel closes the window
+// while no entry is open.
+void frCommSettings::wireCommands()
+{
+    EditCommands::Setup s;
+    s.form = this;
+    s.add = {btAddRegister, QStringLiteral("Add New Register"), QStringLiteral("Save New Register")};
+    s.edit = {btChangeDetails, QStringLiteral("Change Details"), QStringLiteral("Save Details")};
+    s.del = btDeleteRegister;
+    s.cancel = btCancel;
+    s.cancelAddCaption = QStringLiteral("Cancel Add");
+    s.cancelEditCaption = QStringLiteral("Cancel Change");
+    // Enter is the action button while browsing and Cancel during an entry;
+    // a save leaves it on Cancel.
+    s.enter.browsing = btCommand;
+    s.enter.adding = btCancel;
+    s.enter.editing = btCancel;
+    s.enter.afterCancel = btCommand;
+    s.lockedWhileOpen = {btChangeSerialToTcp, cbRegno};
+    s.recordCommands = {btCommand};
+    s.hasRecords = [this] { return cbRegno->ListCount() > 0; };
+    s.cancelling = &bCancelling;
+    edit_.setUp(std::move(s));
+    btDeleteRegister->setEnabled(false);
+    btChangeDetails->setEnabled(false);
+    btCommand->setEnabled(false);
+    edit_.opened = [this](int32_t state) { openEntry(state); };
+    edit_.validate = [this](int32_t state) { return state != EditCommands::Adding || newRegisterAccepted(); };
+    edit_.save = [this](int32_t state) { saveRegister(state); };
+    edit_.saved = [this](int32_t state) { showSaved(state); };
+    edit_.cancelled = [this](int32_t state) { showCancelled(state); };
+    edit_.removing = [this] { deleteRegister(); };
+    edit_.closeIdle = [this] {
+        registerSelectionMade = false;
+        Unload();
+        return true;
+    };
+}
+
+void frCommSettings::btAddRegister_Click()
+{
+    FS_PROC("frCommSettings", "Sub btAddRegister_Click");
+    edit_.add();
+}
+
+void frCommSettings::btChangeDetails_Click()
+{
+    FS_PROC("frCommSettings", "Sub btChangeDetails_Click");
+    if (!edit_.open()) {
+        regno_type_t kind = 2;
+        if (!verifyRegisterNumber(GetRegisterNumber(this), kind, false)) {
+            MsgBox(QStringLiteral("Please select a valid register number"), vbOKOnly | vbExclamation);
+            return;
+        }
+        changeKind_ = kind;
+    }
+    edit_.edit();
+}
+
+void frCommSettings::btCancel_Click()
+{
+    FS_PROC("frCommSettings", "Sub btCancel_Click");
+    edit_.cancel();
+}
+
+void frCommSettings::openEntry(int32_t state)
+{
+    if (state == EditCommands::Adding) {
+        SetNonButtonState(true, true);
+        // The type change acts on the listed register, not the one being added.
+        cmdChangeRegType->setEnabled(false);
+        cbRegno->hide();
+        tbRegno->setGeometry(cbRegno->geometry());
+        tbRegno->show();
+        focusIfShown(tbRegno);
+        bCancelling = false;
+        clearFields();
+        return;
+    }
+    SetNonButtonState(true, false);
+    SetNonLabelState(false);
+    if (changeKind_ == 1) {
+        for (auto& [i, l] : lblTcp.members())
+            l->setEnabled(true);
+        chkModemHangup->setEnabled(false);
+        DisableNonTcpThings(false);
+    } else {
+        for (auto& [i, l] : lblSerial.members())
+            l->setEnabled(true);
+        tbNetworkName->setEnabled(false);
+        tbNetworkPassword->setEnabled(false);
+        for (auto& [i, o] : opTransport.members())
+            o->setEnabled(false);
+        frTransportType->setEnabled(false);
+    }
+    for (auto& [i, l] : lblCommon.members())
+        l->setEnabled(true);
+}
+
+bool frCommSettings::registerDefined(const QString& key)
+{
+    auto rs = TheDatabase->OpenRecordset(
+        QStringLiteral("SELECT RegisterNumber FROM RegisterParameters WHERE RegisterNumber = ?"),
+        platform::dao::dbOpenSnapshot, platform::dao::Parameters{key});
+    const bool found = !rs->EOF_();
+    rs->Close();
+    return found;
+}
+
+void frCommSettings::showAlreadyDefined(const QString& key)
+{
+    MsgBox(QStringLiteral("Register ") + key +
+               QStringLiteral(" is already defined. Select it and click Change Details to change the settings."),
+           vbOKOnly | vbExclamation, QStringLiteral("Add New Register"));
+}
+
+bool frCommSettings::newRegisterAccepted()
+{
+    FS_PROC("frCommSettings", "Function newRegisterAccepted");
+    if (GetRegisterType(this).isEmpty()) {
+        MsgBox(QStringLiteral("Please select a register type."), vbOKOnly);
+        focusIfShown(cbRegisterType);
+        return false;
+    }
+    regno_type_t kind = 2;
+    if (!verifyRegisterNumber(tbRegno->Text(), kind, false)) {
+        btCancel_Click();
+        return false;
+    }
+    if (kind == 0)
+        tbRegno->setText((QStringLiteral("000000") + tbRegno->Text()).right(6));
+    // The number check runs only when the focus leaves the field for a control
+    // that validates; a number that reached here another way is checked again,
+    // so the list never holds two rows of one number.
+    if (registerDefined(tbRegno->Text())) {
+        bRegnoAlreadyDefined = true;
+        showAlreadyDefined(tbRegno->Text());
+        focusIfShown(tbRegno);
+        return false;
+    }
+    return true;
+}
+
+void frCommSettings::saveRegister(int32_t state)
+{
+    FS_PROC("frCommSettings", "Sub saveRegister", faults::fsArgs("state", state));
+    if (state == EditCommands::Adding) {
+        auto rs = TheDatabase->OpenRecordset(QStringLiteral("RegisterParameters"), platform::dao::dbOpenDynaset);
+        rs->AddNew();
+        fields_.store(*rs, true);
+        rs->Update();
+        rs->Close();
+        return;
+    }
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM RegisterParameters WHERE RegisterNumber = ?"),
+                                         platform::dao::dbOpenDynaset,
+                                         platform::dao::Parameters{GetRegisterNumber(this)});
+    if (!rs->EOF_()) {
+        rs->Edit();
+        // State 3: the retype has written the new type everywhere; the list still shows the old one.
+        fields_.store(*rs, false, state == 3 ? QStringList{QStringLiteral("RegType")} : QStringList{});
+        rs->Update();
+    }
+    rs->Close();
+}
+
+void frCommSettings::showSaved(int32_t state)
+{
+    SetNonButtonState(false, true);
+    if (state != EditCommands::Adding) {
+        // The register just saved stays shown (not the last one used), so a
+        // Test Comms pressed next tests the register the user changed.
+        const QString number = GetRegisterNumber(this);
+        populate_cbRegno();
+        for (int i = 0; i < cbRegno->ListCount(); ++i) {
+            if (SSplit(cbRegno->List(i), QStringLiteral(" ")).at(0) == number) {
+                if (i != cbRegno->ListIndex())
+                    cbRegno->setListIndex(i);
+                break;
+            }
+        }
+        return;
+    }
+    const QString number = tbRegno->Text();
+    tbRegno->hide();
+    cbRegno->show();
+    populate_cbRegno();
+    for (int i = 0; i < cbRegno->ListCount(); ++i) {
+        if (cbRegno->List(i).startsWith(number)) {
+            cbRegno->setListIndex(i);
+            break;
+        }
+    }
+}
+
+void frCommSettings::showCancelled(int32_t state)
+{
+    if (state == EditCommands::Adding) {
+        tbRegno->hide();
+        cbRegno->show();
+        if (cbRegno->ListCount() > 0) {
+            cbRegno->setListIndex(-1);
+            cbRegno->setListIndex(0);
+        }
+    } else {
+        // The register's stored settings again.
+        const int index = cbRegno->ListIndex();
+        cbRegno->setListIndex(-1);
+        cbRegno->setListIndex(index);
+    }
+    SetNonButtonState(false, true);
+    focusIfShown(btCommand);
+}
+
+void frCommSettings::tbRegno_Validate(bool& Cancel)
+{
+    FS_PROC("frCommSettings", "Sub tbRegno_Validate");
+    bRegnoAlreadyDefined = false;
+    if (bCancelling)
+        return;
+    regno_type_t kind = 2;
+    if (!verifyRegisterNumber(tbRegno->Text().trimmed(), kind, false)) {
+        Cancel = true;
+        btCancel_Click();
+        return;
+    }
+    const QString key = RNFormat(tbRegno->Text());
+    if (registerDefined(key)) {
+        Cancel = true;
+        bRegnoAlreadyDefined = true;
+        showAlreadyDefined(key);
+        return;
+    }
+    if (kind == 1) {
+        if (edit_.state() == EditCommands::Adding)
+            DisableNonTcpThings(true);
+        return;
+    }
+    lblTcp(0).setEnabled(false);
+    lblTcp(1).setEnabled(false);
+    tbNetworkName->setEnabled(false);
+    tbNetworkPassword->setEnabled(false);
+    opTransport(0).setValue(true);
+    opTransport(1).setEnabled(false);
+    opTransport(2).setEnabled(false);
+    frTransportType->setEnabled(false);
+}
+
+void frCommSettings::btDeleteRegister_Click()
+{
+    FS_PROC("frCommSettings", "Sub btDeleteRegister_Click");
+    edit_.remove();
+}
+
+void frCommSettings::deleteRegister()
+{
+    const QString regno = GetRegisterNumber(this);
+    const int16_t type = int16_t(GetRegisterType(this).toInt());
+    if (MsgBox(QStringLiteral("Confirm Delete of Register ") + regno + QStringLiteral("."), vbOKCancel | vbQuestion,
+               QStringLiteral("Delete Register")) == vbCancel)
+        return;
+    if (hasLayouts(regno) &&
+        MsgBox(QStringLiteral("Register ") + regno + QStringLiteral(" has data. Are you sure you want to delete it?"),
+               vbOKCancel | vbQuestion, QStringLiteral("Delete Register")) == vbCancel)
+        return;
+    DeleteRegister(regno, type);
+    populate_cbRegno();
+}
+
+void frCommSettings::btChangeSerialToTcp_Click()
+{
+    FS_PROC("frCommSettings", "Sub btChangeSerialToTcp_Click");
+    const QString oldNumber = GetRegisterNumber(this);
+    const QString typeText = GetRegisterType(this);
+    const int16_t type = int16_t(typeText.toInt());
+    if (typeText.isEmpty() || !regtypes::convertsToTcpip(type)) {
+        MsgBox(typeText.isEmpty() ? QStringLiteral("Probably be useful to have a register to start with!")
+                                  : QStringLiteral("You cannot convert these register types to TCP/IP!"),
+               vbOKOnly | vbExclamation, QStringLiteral("Selection Error"));
+        return;
+    }
+    const QString prompt = QStringLiteral("Current ECR Number is: ") + oldNumber + kCrLf2 +
+        QStringLiteral("Please note that only register types that support ") +
+        QStringLiteral("TCP/IP Gaming can be changed.  If the register already has an IP address, ") +
+        QStringLiteral("then it is assumed that you are simply re-numbering an existing register and hence no data "
+                       "will be deleted. ") +
+        QStringLiteral("If the register currently doesn't have an IP Address then FDS and All Ram Data will be "
+                       "deleted, ") +
+        QStringLiteral("as well as Function Text for Gaming Registers. ") +
+        QStringLiteral("KM-3900's will have the Touch Screen keyboard data converted to Gaming.") + kCrLf2 +
+        QStringLiteral("NB: THE ONLY WAY TO UNDO THIS OPERATION IS TO RESTORE FROM A BACKUP!") + kCrLf2 +
+        QStringLiteral("Enter a TCP/IP Address to change the ECR to and select OK.");
+    QString entry, newNumber;
+    for (;;) {
+        entry = InputBox(prompt, QStringLiteral("Change Register Number"), entry);
+        const QString candidate = entry.trimmed();
+        if (candidate.isEmpty())
+            return;
+        tbRegno->setText(candidate);
+        regno_type_t kind = 2;
+        if (verifyRegisterNumber(candidate, kind, false)) {
+            bool refused = false;
+            tbRegno_Validate(refused);
+            if (bRegnoAlreadyDefined)
+                continue;
+            if (kind == 1) {
+                newNumber = candidate;
+                break;
+            }
+        }
+        MsgBox(candidate + QStringLiteral(" is not a valid IP Address, please re-enter."), vbOKOnly | vbExclamation,
+               QStringLiteral("Entry Error"));
+    }
+
+    setMousePointer(vbHourglass);
+    const bool srvAndTexts =
+        MsgBox(QStringLiteral("If you are converting this register for use with Orvanix Gaming or Nexorb firmware, "
+                              "then you should delete the stored SRV Parameters and Function Text.  Please confirm "
+                              "deletion of this data."),
+               vbYesNo | vbQuestion, QStringLiteral("Change to IP Address")) == vbYes;
+    regno_type_t oldKind = 2;
+    const bool renumberOnly = verifyRegisterNumber(oldNumber, oldKind, false) && oldKind == 1;
+    const int16_t rc = ChangeRegisterNumber(newNumber, oldNumber, type, renumberOnly, srvAndTexts);
+    if (rc != 0) {
+        // Nothing was changed: no modified mark, no new last number, no log block.
+        setMousePointer(vbDefault);
+        MsgBox(QStringLiteral("Register number ") + oldNumber + QStringLiteral(" could not be converted to ") +
+                   newNumber + QStringLiteral(" (error ") + QString::number(rc) +
+                   QStringLiteral(").  Nothing has been changed."),
+               vbOKOnly | vbCritical);
+        return;
+    }
+    LoadFormDefaults();
+    lastRegisterNumberUsed = newNumber;
+    populate_cbRegno();
+    MarkRegisterModified(newNumber, true);
+    setMousePointer(vbDefault);
+    MsgBox(QStringLiteral("Register number ") + oldNumber + QStringLiteral(" has been converted to ") + newNumber +
+               QStringLiteral(".") + kCrLf2 +
+               QStringLiteral("Don't forget to add the Realm User Name and Realm Password if this is a Gaming "
+                              "Register."),
+           vbOKOnly | vbInformation);
+    LogNonCommsMessage(QStringLiteral("Changed ECR ") + oldNumber + QStringLiteral(", ") + EcrDescription(type) +
+                       QStringLiteral(" --> ") + newNumber);
+}
+
+void frCommSettings::cmdChangeRegType_Click()
+{
+    FS_PROC("frCommSettings", "Sub cmdChangeRegType_Click");
+    const QString regno = GetRegisterNumber(this);
+    regno_type_t kind = 2;
+    if (!verifyRegisterNumber(regno, kind, false)) {
+        MsgBox(QStringLiteral("Please select a valid register number"), vbOKOnly | vbExclamation);
+        return;
+    }
+    setCommsParamsForRegno(regno);
+    if (!setRvCtFromCommsParams())
+        return;
+    const int16_t oldType = currentComms.regtype;
+    const QString entry = InputBox(QStringLiteral("Current ECR Type is ") + QString::number(oldType) +
+                                       QStringLiteral(".  Please enter a new Type."),
+                                   QStringLiteral("Change Register Type"), QString::number(oldType));
+    const QString typed = entry.trimmed();
+    if (typed.isEmpty())
+        return;
+    bool ok = false;
+    const int code = typed.toInt(&ok);
+    if (ok && code == oldType) {
+        MsgBox(QStringLiteral("Well that would be a waste of time.  The register is already a ") +
+                   QString::number(oldType) + QStringLiteral("!"),
+               vbOKOnly | vbExclamation, QStringLiteral("Why"));
+        return;
+    }
+    if (!ok || code < -32768 || code > 32767 || !regtypes::isRetypeTarget(int16_t(code))) {
+        MsgBox(QStringLiteral("Be reasonable!  What is a '") + entry + QStringLiteral("'?"), vbOKOnly | vbExclamation,
+               QStringLiteral("Wrong!"));
+        return;
+    }
+    setMousePointer(vbHourglass);
+    const int16_t rc = ChangeRegTypeInAllTables(*TheDatabase, currentComms.registerNumber, int16_t(code));
+    if (rc != 0) {
+        setMousePointer(vbDefault);
+        MsgBox(QStringLiteral("Register ") + regno + QStringLiteral(" could not be changed to a ") +
+                   QString::number(code) + QStringLiteral(" (error ") + QString::number(rc) +
+                   QStringLiteral(").  Nothing has been changed."),
+               vbOKOnly | vbCritical);
+        return;
+    }
+    // The change state is saved without the type the list still shows.
+    edit_.setState(3);
+    edit_.confirm();
+    lastRegisterNumberUsed = regno;
+    populate_cbRegno();
+    setMousePointer(vbDefault);
+    platform::os::beep();
+    MsgBox(QStringLiteral("Register ") + regno + QStringLiteral(" has been changed from a ") +
+               QString::number(oldType) + QStringLiteral(" to a ") + QString::number(code) + QStringLiteral("."),
+           vbOKOnly | vbInformation, QStringLiteral("Finished"));
+}
+
+void frCommSettings::btCommand_Click()
+{
+    FS_PROC("frCommSettings", "Sub btCommand_Click");
+    const QString regno = SSplit(cbRegno->Text(), QStringLiteral(" ")).at(0);
+    regno_type_t kind = 2;
+    if (!verifyRegisterNumber(regno, kind, false)) {
+        MsgBox(QStringLiteral("Please select a valid register number"), vbOKOnly | vbExclamation);
+        return;
+    }
+    setCommsParamsForRegno(regno);
+    if (!setRvCtFromCommsParams())
+        return;
+    currentComms.hasFds15 = GetFDSEntry(currentComms, 15);
+    registerSelectionMade = true;
+    lastRegisterNumberUsed = CommsParams.registerNumber;
+    Unload();
+}
+
+void frCommSettings::btROMVersion_Click()
+{
+    FS_PROC("frCommSettings", "Sub btROMVersion_Click");
+    if (!ECRDeveloperName.isEmpty()) {
+        setMousePointer(vbHourglass);
+        frmRomVersion& details = frmRomVersion::instance();
+        details.showDetails({cbRegno->Text(), tbRegisterName->Text(), ECRDeveloperName, ECRModel,
+                             ECRVeltraBaseVersion, ECRDeveloperVersion, ECRBuildOptions, ECRSoftwareBuildDate});
+        details.Show(vbModal, this);
+        return;
+    }
+    MsgBox(QStringLiteral("No data available for this ECR."), vbOKOnly | vbInformation,
+           QStringLiteral("Firmware Version Details"));
 }

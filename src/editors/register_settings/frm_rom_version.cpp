@@ -1,6 +1,5 @@
 #include "editors/register_settings/frm_rom_version.h"
 
-#include "editors/register_settings/fr_comm_settings.h"
 #include "faults/fs_guard.h"
 #include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
@@ -68,19 +67,20 @@ void frmRomVersion::Form_Load()
 {
     FS_PROC("frmRomVersion", "Sub Form_Load");
     centreOnScreen();
-    const frCommSettings& s = frCommSettings::instance();
-    lblModel->setCaption(s.ECRModel);
-    lblBaseVersion->setCaption(s.ECRVeltraBaseVersion);
-    lblName->setCaption(s.ECRDeveloperName);
-    lblVersion->setCaption(s.ECRDeveloperVersion);
-    lblBuildOptions->setCaption(s.ECRBuildOptions);
-    lblBuildDate->setCaption(s.ECRSoftwareBuildDate);
-    const QString name = s.tbRegisterName->Text();
-    lblEcrName->setCaption(name.isEmpty() ? QStringLiteral("Not Named") : name);
-    const QString item = s.cbRegno->Text();
-    const int blank = item.indexOf(QLatin1Char(' '));
-    lblEcrNumber->setCaption(blank < 0 ? item : item.left(blank));
     setMousePointer(vbDefault);
+}
+
+void frmRomVersion::showDetails(const FirmwareDetails& d)
+{
+    lblModel->setCaption(d.model);
+    lblBaseVersion->setCaption(d.baseVersion);
+    lblName->setCaption(d.developerName);
+    lblVersion->setCaption(d.developerVersion);
+    lblBuildOptions->setCaption(d.buildOptions);
+    lblBuildDate->setCaption(d.buildDate);
+    lblEcrName->setCaption(d.registerName.isEmpty() ? QStringLiteral("Not Named") : d.registerName);
+    const int blank = d.listed.indexOf(QLatin1Char(' '));
+    lblEcrNumber->setCaption(blank < 0 ? d.listed : d.listed.left(blank));
 }
 
 void frmRomVersion::cmdOk_Click()

@@ -1,11 +1,26 @@
 #pragma once
-// The firmware details window (form frmRomVersion): the identity the
-// register's firmware reported, as the register settings window holds it.
+// The firmware details window (form frmRomVersion): the identity a
+// register's firmware reported.
 
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
+#include <QString>
+
 class QGroupBox;
+
+// The register as its list shows it ("number - name", or the number alone),
+// its name, and what its firmware reported.
+struct FirmwareDetails {
+    QString listed;
+    QString registerName;
+    QString developerName;
+    QString model;
+    QString baseVersion;
+    QString developerVersion;
+    QString buildOptions;
+    QString buildDate;
+};
 
 class frmRomVersion : public platform::forms::FormInstance<frmRomVersion> {
 public:
@@ -22,6 +37,9 @@ public:
     platform::forms::Label* lblBuildDate;
     platform::forms::CommandButton* cmdOK;
 
+    // Shows details in the labels (the window is loaded by then: set them
+    // before showing it).
+    void showDetails(const FirmwareDetails& details);
     void cmdOk_Click();
 
 private:

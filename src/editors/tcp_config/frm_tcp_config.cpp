@@ -1,27 +1,36 @@
 // The TCP/IP configuration window: layout, load, activation, the register
 // choice, Edit, Ok, Cancel and Close, the general enabling, the tab controls'
-// focus hand-over and the focus of a failed entry.
+// focus hand-over and the focus of a failed entry; its data, its entry checks
+// and its gaming switches.
 
 #include "editors/tcp_config/frm_tcp_config.h"
 
 #include "common/forms/gui_common.h"
+#include "common/null_safe.h"
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/fds.h"
+#include "link/veltra_comms.h"
 #include "platform/forms/control_table.h"
+#include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "platform/vb_runtime.h"
 
 #include <QApplication>
 #include <QSet>
+#include <cmath>
+#include <string_view>
 
 using namespace platform::forms;
 
 namespace {
 
 constexpr const char* kModule = "frmTcpConfig";
-const QString kWhite = QString::number(0xFFFFFF);
+constexpr long kWhite = 0xFFFFFF;
+const QString kWhiteText = QString::number(kWhite);
 const QString kNoDataEnd = QStringLiteral("\r\n\r\nNB: This option is only applicable to the Orvanix TCP/IP "
                                           "Interfaces for Veltra ECR's.");
 
@@ -350,6 +359,144 @@ constexpr ControlRow kControls[] = {
      .font = kSansSerif, .member = to<&F::chkAllowPPtsOnManualCardEntryREGmode>},
 };
 
+// The number a box shows, with the regional separators: blanks around it and
+// digit grouping allowed; 0 when it shows none.
+double shownNumber(const QString& text)
+{
+    double d = 0;
+    return platform::vb::isRegionalGroupedNumber(text, &d) ? d : 0.0;
+}
+
+qlonglong whole(double d)
+{
+    return qlonglong(std::nearbyint(d));  // halves to the even neighbour
+}
+
+QString groupedNumber(const QVariant& v)
+{
+    return platform::vb::FormatRegional(NullSafeNum(v), QStringLiteral("##,##0"));
+}
+
+QString rateText(const QVariant& v)
+{
+    double d = 0;
+    isNumericValue(NullSafeNum(v), &d);
+    return platform::vb::FormatRegional(d / 1000000.0, QStringLiteral("0.000000"));
+}
+
+QVariant storedNumber(const QString& text)
+{
+    return whole(shownNumber(text));
+}
+
+QVariant storedRate(const QString& text)
+{
+    return platform::vb::Format(shownNumber(text) * 1000000.0, QStringLiteral("000000000")).toLongLong();
+}
+
+constexpr const char* kRateZeroText = "000.000000";
+constexpr const char* kLevelZeroText = "0000.00";
+constexpr auto kNoColour = FieldBindings::Highlight::None;
+
+// tblTcpConfig's columns and the fields that show them, in the order a row is
+// shown: the points decimals before the levels, the interface (whose presets
+// act while editing) before what its presets set. The register name is the
+// register's, in RegisterParameters; the levels are shown and stored in the
+// points decimals.
+constexpr FieldRow kFields[] = {
+    {.kind = bound::List, .column = "GamingPointsTab", .control = "cboGamingPointsTab", .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "RegisterNumber", .control = "txtGamingRegisterName", .text = "",
+     .saved = FieldBindings::Saved::Never, .flags = fieldflag::Special},
+    {.kind = bound::List, .column = "GamingCountdownTimer", .control = "cboGamingCountdownTimer", .value = 0},
+    {.kind = bound::List, .column = "GamingServerTimeout", .control = "cboGamingServerTimeout", .value = 0},
+    {.kind = bound::List, .column = "GamingServerRedeemTimeout", .control = "cboGamingServerRedeemTimeout", .value = 0},
+    {.kind = bound::List, .column = "GamingInterface", .control = "cboGamingInterface", .value = 0},
+    {.kind = bound::List, .column = "GamingMcrTrack", .control = "cboMCRTrack", .value = 0},
+    {.kind = bound::List, .column = "UseModem", .control = "cboConnectUsing", .value = 0},
+    {.kind = bound::List, .column = "GamingModemBaudRate", .control = "cboModemBaudRate", .value = 0},
+    {.kind = bound::List, .column = "Modemretries", .control = "cboModemRetries", .value = 0},
+    {.kind = bound::List, .column = "ModemTimeout", .control = "cboModemTimeout", .value = 0},
+    {.kind = bound::List, .column = "ModemHoldoff", .control = "cboModemHoldoff", .value = 0},
+    {.kind = bound::Text, .column = "EmailRecipient", .control = "txtEmailRecipient", .text = ""},
+    {.kind = bound::Text, .column = "GamingServerAddress", .control = "txtGamingServerAddress", .text = ""},
+    {.kind = bound::Text, .column = "GamingSystemID", .control = "txtGamingSystemID", .text = "", .shown = plainNumberText,
+     .stored = storedNumber},
+    {.kind = bound::Text, .column = "GatewayAddress", .control = "txtGatewayAddress", .text = ""},
+    {.kind = bound::Text, .column = "DNSServerAddress", .control = "txtDNSServerAddress", .text = ""},
+    {.kind = bound::Text, .column = "TLogServerAddress", .control = "txtTLogServerAddress", .text = ""},
+    {.kind = bound::Text, .column = "SMTPServer", .control = "txtSMTPServer", .text = ""},
+    {.kind = bound::Text, .column = "ISPPassword", .control = "txtISPPassword", .text = ""},
+    {.kind = bound::Text, .column = "ISPUserName", .control = "txtISPUserName", .text = ""},
+    {.kind = bound::Text, .column = "ISPPhoneNumber", .control = "txtISPPhoneNumber", .text = ""},
+    {.kind = bound::Text, .column = "GamingServerPort", .control = "txtGamingServerPort", .text = "", .shown = plainNumberText,
+     .stored = storedNumber},
+    {.kind = bound::Text, .column = "GamingTransIdLow", .control = "txtGamingTransIdLow", .text = "0", .shown = groupedNumber,
+     .stored = storedNumber},
+    {.kind = bound::Text, .column = "GamingTransIdHigh", .control = "txtGamingTransIdHigh", .text = "0", .shown = groupedNumber,
+     .stored = storedNumber},
+    {.kind = bound::Text, .column = "GamingTransIdCurrent", .control = "txtGamingTransIdCurrent", .text = "0", .shown = groupedNumber,
+     .stored = storedNumber},
+    {.kind = bound::List, .column = "GamingAccrueAcc", .control = "cboGamingAccrueAcc", .value = 0},
+    {.kind = bound::Text, .column = "GamingAccrueConv", .control = "txtGamingAccrueConv", .text = kRateZeroText,
+     .shown = rateText, .stored = storedRate},
+    {.kind = bound::Text, .column = "GamingComputaGameReConvertRate", .control = "txtGamingComputaGameReConvertRate", .text = kRateZeroText,
+     .shown = rateText, .stored = storedRate},
+    {.kind = bound::List, .column = "GamingAccrueRounding", .control = "cboGamingAccrueRounding", .value = 2},
+    {.kind = bound::Text, .column = "GamingAccrueMinLevel", .control = "txtGamingAccrueMinLevel", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "GamingAccrueMaxLevel", .control = "txtGamingAccrueMaxLevel", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "GamingAccrueMultiple", .control = "txtGamingAccrueMultiple", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::List, .column = "GamingRedeemAcc", .control = "cboGamingRedeemAcc", .value = 0},
+    {.kind = bound::Text, .column = "GamingRedeemConv", .control = "txtGamingRedeemConv", .text = kRateZeroText,
+     .shown = rateText, .stored = storedRate},
+    {.kind = bound::List, .column = "GamingRedeemRounding", .control = "cboGamingRedeemRounding", .value = 0},
+    {.kind = bound::Text, .column = "GamingRedeemMinLevel", .control = "txtGamingRedeemMinLevel", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "GamingRedeemMaxLevel", .control = "txtGamingRedeemMaxLevel", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::Text, .column = "GamingRedeemMultiple", .control = "txtGamingRedeemMultiple", .text = kLevelZeroText,
+     .flags = fieldflag::Special},
+    {.kind = bound::YesNo, .column = "TLogSendingEnabled", .control = "chkTLogSendingEnabled", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingVoidsRedeem", .control = "chkGamingAllowVoids", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingRefundsRedeem", .control = "chkGamingAllowRefunds", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingManualCardEntryMGR", .control = "chkAllowManualCardEntryMGRmode", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingManualCardEntryVOID", .control = "chkAllowManualCardEntryVOIDmode", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingPreCheckPoints", .control = "chkGamingPreCheckPoints", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingAllowPPtsOnServerTimeout", .control = "chkGamingAllowPPtsOnServerTimeout", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingSuppressErrorOnServerTimeout", .control = "chkGamingSuppressErrorOnServerTimeout", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingManualCardEntryREG", .control = "chkAllowManualCardEntryREGmode", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingPPtsOnManualCardEntryREG", .control = "chkAllowPPtsOnManualCardEntryREGmode", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingDisallowPartVisaTend", .control = "chkDisallowPartVisaTend", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingDisallowPartPPts", .control = "chkGamingDisallowPartPPts", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingRestrictPPtsToAccruePoints", .control = "chkGamingRestrictPPtsToAccruePoints", .value = 0, .highlight = kNoColour},
+    {.kind = bound::YesNo, .column = "GamingRestrictPPtsToOncePerTransaction", .control = "chkGamingRestrictPPtsToOncePerTransaction", .value = 0, .highlight = kNoColour},
+    {.kind = bound::List, .column = "GamingMemberPriceLevel", .control = "cboGamingMemberPricelevel", .value = 1},
+    {.kind = bound::List, .column = "GamingPointsCalc", .control = "cboGamingPointsCalc", .value = 0},
+    {.kind = bound::List, .column = "GamingCardDigitsToDisplay", .control = "cboGamingCardDigitsToDisplay", .value = 0},
+    {.kind = bound::List, .column = "GamingPosnEqualSign", .control = "cboGamingPosnEqualSign", .value = 0},
+};
+
+constexpr long kYellow = 0x00FFFF;
+const QString kRateFormat = QStringLiteral("000.000000");
+const QString kEntryError = QStringLiteral("Entry Error");
+
+// A bound in a message: VB's general number form (0, 999.999999, 1000000),
+// with the regional decimal separator.
+QString general(double d)
+{
+    return platform::vb::FormatRegional(d, QStringLiteral("General Number"));
+}
+
+QString validNumberText(const QString& low, const QString& high)
+{
+    return QStringLiteral("Please enter a valid number from ") + low + QStringLiteral(" to ") + high;
+}
+
+const QString kWarning =
+    QStringLiteral("Warning - edit these settings with care, as they must be unique for each ECR in the Site!");
+
 }  // namespace
 
 frmTcpConfig::frmTcpConfig() : FormInstance(QStringLiteral("frmTcpConfig"))
@@ -391,7 +538,7 @@ void frmTcpConfig::wireCommands()
     edit_.setUp(std::move(s));
     ids_.setUp(cmdEditTransactionID, QStringLiteral("Edit ID's"), QStringLiteral("OK"));
     edit_.opened = [this](int32_t) {
-        ChangeControlState(true, kWhite);
+        ChangeControlState(true, kWhiteText);
         if (cboGamingInterface->ListIndex() == 5) {
             ChangeStateComputaGameThings(false);
             txtGamingComputaGameReConvertRate->setEnabled(true);
@@ -412,14 +559,14 @@ void frmTcpConfig::wireCommands()
     edit_.save = [this](int32_t) { Primary2Db(rsTcpConfig); };
     edit_.saved = [this](int32_t) {
         LoadRegDetailsFrame(this);
-        ChangeControlState(false, kWhite);
+        ChangeControlState(false, kWhiteText);
         cmdEditTransactionID->setEnabled(false);
         keepFocus();
     };
     edit_.cancelled = [this](int32_t) {
         usrCancel = true;
         Primary2Text(rsTcpConfig);
-        ChangeControlState(false, kWhite);
+        ChangeControlState(false, kWhiteText);
         InitTransIdThings();
         ChangeStateTransIdThings(cboGamingInterface->ListIndex() == 2);
         cmdEditTransactionID->setEnabled(false);
@@ -471,7 +618,7 @@ void frmTcpConfig::Form_Load()
     fill(cboGamingCardDigitsToDisplay, numbers(9), 0);
     fill(cboGamingPosnEqualSign, numbers(9), 0);
     fill(cboGamingMemberPricelevel, numbers(7), 1);
-    ChangeControlState(false, kWhite);
+    ChangeControlState(false, kWhiteText);
     ChangeStateTransIdThings(false);
     InitTransIdThings();
     lblNoData->setCaption(QString());
@@ -633,4 +780,482 @@ void frmTcpConfig::onValidate(TextBox* box, std::function<void(bool& Cancel)> ch
         if (!movingFocus_)
             check(Cancel);
     };
+}
+
+// ---- data -------------------------------------------------------------------
+// One binding table that shows a tblTcpConfig row, resets the entries and
+// stores them back, and the points decimals every level box is shown and
+// stored in.
+
+void frmTcpConfig::bindFields(const ControlSet& controls)
+{
+    fields_.add(kFields, controls, [this](const FieldRow& row, FieldBindings::Field& f) {
+        const std::string_view column = row.column;
+        if (column == "GamingPointsTab") {
+            f.shownBy([this](const QVariant& v) {
+                cboGamingPointsTab->setListIndex(NullSafeListIndex(v, cboGamingPointsTab->ListCount(), 0));
+                SetEntryDivisor();
+            });
+        } else if (column == "RegisterNumber") {
+            f.shownBy([this](const QVariant& v) {
+                txtGamingRegisterName->setText(GetRegisterName(this, true, NullSafeStr(v).toString()));
+            });
+        } else {
+            // A level in the points decimals.
+            f.shown([this](const QVariant& v) {
+                 int32_t n = 0;
+                 return dispNum(toInt32HalfEven(NullSafeNum(v), n) ? n : 0);
+             }).stored([this](const QString& t) { return QVariant(whole(shownNumber(t) * entryDivisor)); });
+        }
+    });
+}
+
+void frmTcpConfig::Primary2Text(platform::dao::RecordsetPtr& rs)
+{
+    FS_PROC(kModule, "Sub Primary2Text");
+    if (!rs || !AnyData(*rs)) {
+        rowShown_ = false;
+        btCancel->setEnabled(false);
+        setCancelButton(btClose);
+        btEdit->setEnabled(false);
+        ResetDataBoxes();
+        showNoData(true);
+        return;
+    }
+    rowShown_ = true;
+    btEdit->setEnabled(true);
+    lblNoData->setCaption(QString());
+    doEvents();
+    fields_.show(*rs);
+}
+
+void frmTcpConfig::ResetDataBoxes()
+{
+    FS_PROC(kModule, "Sub ResetDataBoxes");
+    // Fixed texts, whatever the points decimals; the points list stays.
+    fields_.showDefaults();
+}
+
+void frmTcpConfig::Primary2Db(platform::dao::RecordsetPtr& rs)
+{
+    FS_PROC(kModule, "Sub Primary2Db");
+    if (rs)
+        rs->Close();
+    rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM tblTcpConfig WHERE RegisterNumber = ?"),
+                                    platform::dao::dbOpenDynaset, platform::dao::Parameters{GetRegisterNumber(this)});
+    rs->Edit();
+    SaveRegisterName(NullSafeStr(rs->Fields(QStringLiteral("RegisterNumber")).Value()).toString(),
+                     txtGamingRegisterName->Text());
+    // Disabled and locked controls write what they show.
+    fields_.store(*rs, false);
+    rs->Update();
+}
+
+// ---- points decimals -----------------------------------------------------------------
+
+QString frmTcpConfig::dispNum(int32_t Num) const
+{
+    const int32_t divisor = entryDivisor > 0 ? entryDivisor : 1;
+    const QString pattern = pointsDecimals > 0 ? QStringLiteral("0.") + QString(pointsDecimals, QLatin1Char('0'))
+                                               : QStringLiteral("0");
+    return platform::vb::FormatRegional(double(Num) / divisor, pattern);
+}
+
+void frmTcpConfig::SetEntryDivisor()
+{
+    FS_PROC(kModule, "Sub SetEntryDivisor");
+    int32_t n = 0;
+    toInt32HalfEven(NullSafeNum(cboGamingPointsTab->ListIndex()), n);
+    pointsDecimals = int16_t(n);
+    entryDivisor = int32_t(std::lround(std::pow(10.0, pointsDecimals)));
+}
+
+void frmTcpConfig::RefreshLevelBoxes()
+{
+    FS_PROC(kModule, "Sub RefreshLevelBoxes");
+    if (!rsTcpConfig || !AnyData(*rsTcpConfig))
+        return;
+    const std::pair<TextBox*, const char*> boxes[] = {
+        {txtGamingAccrueMinLevel, "GamingAccrueMinLevel"}, {txtGamingAccrueMaxLevel, "GamingAccrueMaxLevel"},
+        {txtGamingAccrueMultiple, "GamingAccrueMultiple"}, {txtGamingRedeemMinLevel, "GamingRedeemMinLevel"},
+        {txtGamingRedeemMaxLevel, "GamingRedeemMaxLevel"}, {txtGamingRedeemMultiple, "GamingRedeemMultiple"}};
+    for (const auto& [box, column] : boxes) {
+        int32_t n = 0;
+        toInt32HalfEven(NullSafeNum(rsTcpConfig->Fields(QString::fromLatin1(column)).Value()), n);
+        box->setText(dispNum(n));
+    }
+}
+
+void frmTcpConfig::cboGamingPointsTab_LostFocus()
+{
+    FS_PROC(kModule, "Sub cboGamingPointsTab_LostFocus");
+    HandleLostFocus(cboGamingPointsTab, usrCancel);
+    SetEntryDivisor();
+    RefreshLevelBoxes();
+}
+
+// ---- entry checks -----------------------------------------------------------
+// The rate and points checks run when a box is left, the whole-window check
+// of Ok, what the table can hold, and the focus colours of the entries.
+
+bool frmTcpConfig::HandleNumericEntryValidate(TextBox* my_Control, double low_Num, double high_Num,
+                                              const QString& num_Format, const QString& who_am_I)
+{
+    FS_PROC(kModule, "Function HandleNumericEntryValidate",
+            faults::fsArgs("low_Num", low_Num, "high_Num", high_Num, "num_Format", num_Format, "who_am_I", who_am_I));
+    double value = 0;
+    // The box may show its own grouped text ("1,500"); numbers are typed with the regional separators.
+    if (!platform::vb::isRegionalGroupedNumber(my_Control->Text(), &value) || value > high_Num ||
+        value < low_Num) {
+        MsgBox(validNumberText(general(low_Num), general(high_Num)), vbExclamation | vbOKOnly, who_am_I);
+        entryError = true;
+        return false;
+    }
+    my_Control->setText(platform::vb::FormatRegional(value, num_Format));
+    return true;
+}
+
+bool frmTcpConfig::HandleInputValidate(TextBox* my_Control)
+{
+    FS_PROC(kModule, "Function HandleInputValidate");
+    double value = 0;
+    double upper = 0;
+    platform::vb::isRegionalNumber(dispNum(999999), &upper);
+    if (!platform::vb::isRegionalGroupedNumber(my_Control->Text(), &value) || value > upper || value < 0) {
+        MsgBox(validNumberText(dispNum(0), dispNum(999999)), vbExclamation | vbOKOnly,
+               QStringLiteral("TCP/IP Configuration"));
+        entryError = true;
+        return false;
+    }
+    my_Control->setText(dispNum(int32_t(std::nearbyint(value * entryDivisor))));
+    return true;
+}
+
+void frmTcpConfig::ValidateEntries()
+{
+    FS_PROC(kModule, "Sub ValidateEntries");
+    for (TextBox* box : {txtGamingAccrueMinLevel, txtGamingAccrueMaxLevel, txtGamingAccrueMultiple,
+                         txtGamingRedeemMinLevel, txtGamingRedeemMaxLevel, txtGamingRedeemMultiple}) {
+        if (!HandleInputValidate(box)) {
+            SetFocusOn(box);
+            return;
+        }
+    }
+    const std::pair<TextBox*, const char*> rates[] = {
+        {txtGamingAccrueConv, "Edit Accrue Conversion Rate"},
+        {txtGamingRedeemConv, "Edit Redeem Conversion Rate"},
+        {txtGamingComputaGameReConvertRate, "Edit ComputaGame Re-Conversion Rate"}};
+    for (const auto& [box, title] : rates) {
+        if (!HandleNumericEntryValidate(box, 0, 999.999999, kRateFormat, QString::fromLatin1(title))) {
+            SetFocusOn(box);
+            return;
+        }
+    }
+    // The address and telephone checks: each clears entryError first.
+    using Check = void (frmTcpConfig::*)(bool&);
+    const std::pair<TextBox*, Check> boxes[] = {
+        {txtDNSServerAddress, &frmTcpConfig::txtDNSServerAddress_Validate},
+        {txtGamingServerAddress, &frmTcpConfig::txtGamingServerAddress_Validate},
+        {txtGatewayAddress, &frmTcpConfig::txtGatewayAddress_Validate},
+        {txtTLogServerAddress, &frmTcpConfig::txtTLogServerAddress_Validate},
+        {txtISPPhoneNumber, &frmTcpConfig::txtISPPhoneNumber_Validate}};
+    for (const auto& [box, check] : boxes) {
+        bool Cancel = false;
+        (this->*check)(Cancel);
+        if (entryError) {
+            SetFocusOn(box);
+            return;
+        }
+    }
+    // The transaction-ID range, whatever the interface.
+    if (!acceptTransIds())
+        return;
+    if (!storable())
+        entryError = true;
+}
+
+void frmTcpConfig::addressValidate(TextBox* box, const QString& message, bool& Cancel)
+{
+    entryError = false;
+    if (usrCancel)
+        return;
+    // Empty and "0.0.0.0" set no address; otherwise only a host address.
+    const QString text = box->Text();
+    if (text.isEmpty() || text == QLatin1String("0.0.0.0"))
+        return;
+    regno_type_t kind = 2;
+    if (verifyRegisterNumber(text, kind, false) && kind == 1)
+        return;
+    MsgBox(message, vbExclamation | vbOKOnly, kEntryError);
+    SelectAllText(box);
+    Cancel = true;
+    entryError = true;
+}
+
+void frmTcpConfig::txtGatewayAddress_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtGatewayAddress_Validate");
+    addressValidate(txtGatewayAddress, QStringLiteral("Please enter a valid Gateway IP Address."), Cancel);
+}
+
+void frmTcpConfig::txtDNSServerAddress_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtDNSServerAddress_Validate");
+    addressValidate(txtDNSServerAddress, QStringLiteral("Please enter a valid DNS Server IP Address."), Cancel);
+}
+
+void frmTcpConfig::txtGamingServerAddress_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtGamingServerAddress_Validate");
+    // Checked as an address, though the register takes free text there.
+    addressValidate(txtGamingServerAddress, QStringLiteral("Please enter a valid Gaming Server IP Address."), Cancel);
+}
+
+void frmTcpConfig::txtTLogServerAddress_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtTLogServerAddress_Validate");
+    addressValidate(txtTLogServerAddress, QStringLiteral("Please enter a valid T-Log Server IP Address."), Cancel);
+}
+
+void frmTcpConfig::txtISPPhoneNumber_Validate(bool& Cancel)
+{
+    FS_PROC(kModule, "Sub txtISPPhoneNumber_Validate");
+    entryError = false;
+    if (usrCancel)
+        return;
+    // Digits only: no blanks or hyphens between them.
+    const QString text = txtISPPhoneNumber->Text();
+    if (text.isEmpty() || platform::vb::isGroupedNumber(text))
+        return;
+    MsgBox(QStringLiteral("Please enter a valid Telephone Number."), vbExclamation | vbOKOnly, kEntryError);
+    SelectAllText(txtISPPhoneNumber);
+    Cancel = true;
+    entryError = true;
+}
+
+bool frmTcpConfig::storable()
+{
+    FS_PROC(kModule, "Function storable");
+    // The port and the system ID travel in four hex digits.
+    for (TextBox* box : {txtGamingSystemID, txtGamingServerPort}) {
+        double value = 0;
+        if (platform::vb::isRegionalGroupedNumber(box->Text(), &value) &&
+            (std::nearbyint(value) < 0 || std::nearbyint(value) > 65535)) {
+            MsgBox(validNumberText(QStringLiteral("0"), QStringLiteral("65535")), vbExclamation | vbOKOnly,
+                   kEntryError);
+            SetFocusOn(box);
+            return false;
+        }
+    }
+    // Texts no longer than their columns.
+    auto fits = [this](TextBox* box, int size) {
+        if (size <= 0 || box->Text().size() <= size)
+            return true;
+        MsgBox(QStringLiteral("Please enter no more than %1 characters.").arg(size), vbExclamation | vbOKOnly,
+               kEntryError);
+        SetFocusOn(box);
+        return false;
+    };
+    const std::pair<TextBox*, const char*> texts[] = {
+        {txtGatewayAddress, "GatewayAddress"}, {txtDNSServerAddress, "DNSServerAddress"},
+        {txtTLogServerAddress, "TLogServerAddress"}, {txtISPPhoneNumber, "ISPPhoneNumber"},
+        {txtISPUserName, "ISPUserName"}, {txtISPPassword, "ISPPassword"},
+        {txtSMTPServer, "SMTPServer"}, {txtEmailRecipient, "EmailRecipient"},
+        {txtGamingServerAddress, "GamingServerAddress"}};
+    for (const auto& [box, column] : texts) {
+        if (!fits(box, rsTcpConfig->Fields(QString::fromLatin1(column)).Size()))
+            return false;
+    }
+    const auto name = TheDatabase->TableDefs()(QStringLiteral("RegisterParameters"))
+                          .Fields()
+                          .find(QStringLiteral("RegisterName"));
+    return fits(txtGamingRegisterName, name ? name->Size() : 0);
+}
+
+void frmTcpConfig::wireEvents()
+{
+    auto rateCheck = [this](TextBox* box, const char* title, bool select) {
+        onValidate(box, [this, box, title, select](bool& Cancel) {
+            if (HandleNumericEntryValidate(box, 0, 999.999999, kRateFormat, QString::fromLatin1(title)))
+                return;
+            Cancel = true;
+            entryError = true;
+            if (select)
+                SelectAllText(box);
+        });
+    };
+    rateCheck(txtGamingAccrueConv, "Edit Accrue Conversion Rate", false);
+    rateCheck(txtGamingComputaGameReConvertRate, "Edit ComputaGame Re-Conversion Rate", false);
+    rateCheck(txtGamingRedeemConv, "Edit Redeem Conversion Rate", true);
+    // The accrual minimum and maximum have no check of their own: Ok checks them.
+    for (TextBox* box :
+         {txtGamingAccrueMultiple, txtGamingRedeemMinLevel, txtGamingRedeemMaxLevel, txtGamingRedeemMultiple}) {
+        onValidate(box, [this, box](bool& Cancel) {
+            if (HandleInputValidate(box))
+                return;
+            Cancel = true;
+            entryError = true;
+            SelectAllText(box);
+        });
+    }
+    using Check = void (frmTcpConfig::*)(bool&);
+    const std::pair<TextBox*, Check> checked[] = {
+        {txtGatewayAddress, &frmTcpConfig::txtGatewayAddress_Validate},
+        {txtDNSServerAddress, &frmTcpConfig::txtDNSServerAddress_Validate},
+        {txtGamingServerAddress, &frmTcpConfig::txtGamingServerAddress_Validate},
+        {txtTLogServerAddress, &frmTcpConfig::txtTLogServerAddress_Validate},
+        {txtISPPhoneNumber, &frmTcpConfig::txtISPPhoneNumber_Validate}};
+    for (const auto& [box, check] : checked)
+        onValidate(box, [this, c = check](bool& Cancel) { (this->*c)(Cancel); });
+    cboGamingPointsTab->LostFocus = [this] { cboGamingPointsTab_LostFocus(); };
+
+    // The text boxes' colours through HandleGotFocus / HandleLostFocus.
+    fields_.highlight(&usrCancel);
+    for (CheckBox* box : controls<CheckBox>(QStringLiteral("chk"))) {
+        box->GotFocus = [this, box] {
+            FS_PROC(kModule, "Sub chk_GotFocus");
+            if (!usrCancel)
+                box->setBackColor(kYellow);
+        };
+        box->LostFocus = [this, box] {
+            FS_PROC(kModule, "Sub chk_LostFocus");
+            if (!usrCancel)
+                box->setBackColor(vbButtonFace);
+        };
+    }
+}
+
+// ---- gaming switches --------------------------------------------------------
+// The interface list, the ComputaGame lock and the transaction-ID controls.
+
+void frmTcpConfig::cboGamingInterface_Click()
+{
+    FS_PROC(kModule, "Sub cboGamingInterface_Click");
+    if (edit_.state() != EditCommands::Editing)
+        return;  // a row shown, reset or restored: no presets
+    // -1: the control is left as it is.
+    struct Preset {
+        int pointsTab, mcrTrack, accrueRounding, redeemRounding, preCheck;
+        bool transIds, computaGame;
+    };
+    static constexpr Preset rovanPoints{2, 2, -1, -1, -1, false, false};
+    static constexpr Preset calvera{0, 1, -1, -1, -1, true, false};
+    static constexpr Preset computaGame{0, 2, 2, 1, 1, false, true};
+    static constexpr Preset other{2, -1, -1, -1, -1, false, false};
+    const int index = cboGamingInterface->ListIndex();
+    const Preset& p = index == 0 || index == 1 ? rovanPoints
+                      : index == 2             ? calvera
+                      : index == 5             ? computaGame
+                                               : other;
+    // Values only where the control is enabled now.
+    auto choose = [](ComboBox* list, int i) {
+        if (i >= 0 && Enabled(list))
+            list->setListIndex(i);
+    };
+    choose(cboGamingPointsTab, p.pointsTab);
+    choose(cboMCRTrack, p.mcrTrack);
+    choose(cboGamingAccrueRounding, p.accrueRounding);
+    choose(cboGamingRedeemRounding, p.redeemRounding);
+    if (p.preCheck >= 0 && Enabled(chkGamingPreCheckPoints))
+        chkGamingPreCheckPoints->setValue(p.preCheck);
+    ChangeStateTransIdThings(p.transIds);
+    ChangeStateComputaGameThings(!p.computaGame);
+    txtGamingComputaGameReConvertRate->setEnabled(p.computaGame);
+    SetEntryDivisor();
+    RefreshLevelBoxes();
+}
+
+void frmTcpConfig::ChangeStateComputaGameThings(bool state)
+{
+    FS_PROC(kModule, "Sub ChangeStateComputaGameThings", faults::fsArgs("state", state));
+    cboGamingPointsTab->setEnabled(state);
+    chkGamingPreCheckPoints->setEnabled(state);
+}
+
+void frmTcpConfig::InitTransIdThings()
+{
+    FS_PROC(kModule, "Sub InitTransIdThings");
+    ids_.setOpen(false);
+    cmdEditTransactionID->setToolTip(kWarning);
+    for (TextBox* box : {txtGamingTransIdCurrent, txtGamingTransIdHigh, txtGamingTransIdLow}) {
+        box->setEnabled(false);
+        box->setBackColor(kWhite);
+    }
+}
+
+void frmTcpConfig::ChangeStateTransIdThings(bool state)
+{
+    FS_PROC(kModule, "Sub ChangeStateTransIdThings", faults::fsArgs("state", state));
+    fraTransactionIDs->setEnabled(state);
+    cmdEditTransactionID->setEnabled(state && edit_.state() == EditCommands::Editing);
+    for (Label* l : {lblTransIdLow, lbltransIdHigh, lblTransIdCurrent})
+        l->setEnabled(state);
+}
+
+void frmTcpConfig::cmdEditTransactionID_Click()
+{
+    FS_PROC(kModule, "Sub cmdEditTransactionID_Click");
+    if (!ids_.open()) {
+        ids_.setOpen(true);
+        cmdEditTransactionID->setToolTip(
+            QStringLiteral("Accept the changes to the Transaction ID's  NB: this does not write data back to the "
+                           "database!"));
+        for (TextBox* box : {txtGamingTransIdCurrent, txtGamingTransIdHigh, txtGamingTransIdLow})
+            box->setEnabled(true);
+        focusIfShown(txtGamingTransIdLow);
+        return;
+    }
+    // The range is written by Ok only.
+    acceptTransIds();
+}
+
+bool frmTcpConfig::acceptTransIds()
+{
+    switch (HandleTransIdValidate()) {
+    case 0: InitTransIdThings(); return true;
+    case 1:
+        SetFocusOn(txtGamingTransIdLow);
+        entryError = true;
+        return false;
+    case 2:
+        SetFocusOn(txtGamingTransIdCurrent);
+        entryError = true;
+        return false;
+    default: return false;  // the number check has told the user and set entryError
+    }
+}
+
+int16_t frmTcpConfig::HandleTransIdValidate()
+{
+    FS_PROC(kModule, "Function HandleTransIdValidate");
+    const std::pair<TextBox*, const char*> boxes[] = {{txtGamingTransIdLow, "Edit Transaction ID Low"},
+                                                      {txtGamingTransIdHigh, "Edit Transaction ID High"},
+                                                      {txtGamingTransIdCurrent, "Edit Transaction ID Current"}};
+    for (const auto& [box, title] : boxes) {
+        if (!HandleNumericEntryValidate(box, 0, 1000000, QStringLiteral("##,##0"), QString::fromLatin1(title))) {
+            SSTabTcp->setTab(3);
+            SSTabGaming->setTab(0);
+            SetFocusOn(box);
+            return 3;
+        }
+    }
+    // The boxes now show whole numbers with grouping ("1,500").
+    auto number = [](TextBox* box) {
+        double d = 0;
+        platform::vb::isRegionalGroupedNumber(box->Text(), &d);
+        return d;
+    };
+    const double low = number(txtGamingTransIdLow);
+    const double high = number(txtGamingTransIdHigh);
+    const double current = number(txtGamingTransIdCurrent);
+    if (low > high) {
+        MsgBox(QStringLiteral("Transaction ID Low must be less than Transaction ID High!"), vbExclamation | vbOKOnly);
+        return 1;
+    }
+    if (current < low || current > high) {
+        MsgBox(QStringLiteral("Transaction ID Current must be between Transaction ID Low and Transaction ID High!"),
+               vbExclamation | vbOKOnly);
+        return 2;
+    }
+    return 0;
 }
