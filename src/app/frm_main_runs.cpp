@@ -189,7 +189,7 @@ void frmMain::mnuConvertkeyboardToGaming_Click()
     const auto& convert = comms_runs::touchScreenFunctions().KBDupgrade;
     const std::vector<SelectedRegister> chosen = selectedRegisters;
     for (const SelectedRegister& entry : chosen) {
-        currentComms.registerNumber = entry.RegisterNumber;
+        currentComms.layout.registerNumber = entry.RegisterNumber;
         if (!convert) {
             comms_runs::noteMissingFunction("KBDupgrade");
             QString reason;

@@ -41,7 +41,7 @@ constexpr const char* kModule = "frmMain";
 
 class RetrieveRun {
 public:
-    RetrieveRun() : rn_(RNFormat(currentComms.registerNumber)), tab_(runTabValues()) {}
+    RetrieveRun() : rn_(RNFormat(currentComms.layout.registerNumber)), tab_(runTabValues()) {}
     void run();
 
 private:
@@ -82,7 +82,7 @@ private:
 
     QString rn_;
     RunTabValues& tab_;
-    int16_t type_ = currentComms.regtype;
+    int16_t type_ = currentComms.layout.regtype;
 };
 
 // Calls a request of a registration point; an empty one fails with code 46.
@@ -176,7 +176,7 @@ void RetrieveRun::layouts()
         lines.assign(1, {QStringLiteral("Update FDS"), false, fault});
     }
     if (ran && !refreshed)
-        currentComms.cachedFds = FDSEntry{};
+        currentComms.layout.cachedFds = FDSEntry{};
     for (const Line& l : lines)
         line(l.op, l.ok, l.reason);
 }

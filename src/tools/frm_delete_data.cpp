@@ -181,6 +181,6 @@ void frmDeleteData::btCancel_Click()
     FS_PROC(kModule, "Sub btCancel_Click");
     if (justLoaded_)
         return;
-    tools::hooks().setLastRegisterNumberUsed(RNFormat(currentComms.registerNumber));
+    tools::hooks().setLastRegisterNumberUsed(RNFormat(currentComms.layout.registerNumber));
     Unload();
 }

@@ -71,12 +71,12 @@ Transfer& transfer()
 RowAppender& appender(comms_t& ct, Columns columns)
 {
     Transfer& t = transfer();
-    if (!t.add || t.rs != ct.currentRecordset) {
+    if (!t.add || t.rs != ct.run.currentRecordset) {
         t.add.reset();
-        t.add = std::make_unique<RowAppender>(*ct.currentRecordset, columns);
-        t.rs = ct.currentRecordset;
+        t.add = std::make_unique<RowAppender>(*ct.run.currentRecordset, columns);
+        t.rs = ct.run.currentRecordset;
         t.add->setText(0, regKey(ct));
-        t.add->setInt(1, ct.regtype);
+        t.add->setInt(1, ct.layout.regtype);
     }
     return *t.add;
 }
@@ -120,7 +120,7 @@ public:
     void rowDone()
     {
         ++rows_;
-        count_ = ct_.packetCount;
+        count_ = ct_.link.packetCount;
     }
     ~PacketProgress()
     {
@@ -186,7 +186,7 @@ std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& bu
 // The layout header of a table-addressed file: "/HDR1/" naming a table.
 bool tableHeader(const comms_t& ct, const QByteArray& buf)
 {
-    return buf.startsWith("/HDR1/") && ct.rxFileNumber < 0;
+    return buf.startsWith("/HDR1/") && ct.layout.rxFileNumber < 0;
 }
 
 const Columns kFreeKeyColumns{"RegisterNumber", "RegType", "KeySize",    "KeyBoard",  "Keye",
@@ -223,7 +223,7 @@ int16_t tableFile(comms_t& ct, int32_t packet, QByteArray& buf, Columns columns,
     int16_t base = block->base;
     return rvrecv::storeReceived(ct, [&] {
         for (int32_t i = 0; i < nrecs; ++i) {
-            ++ct.packetCount;
+            ++ct.link.packetCount;
             take(add, progress, address, bufferByte(ct, buf, base, 1));
             base = int16_t(base + 2);
             ++address;
@@ -330,11 +330,11 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
             scan_fds(ct, buf);
         transfer().block = int16_t(bufferByte(ct, buf, 21, 7));
         // The header of a record file with a block number.
-        return ct.rxFileNumber > 0 && transfer().block >= 0 ? 0 : rvrecv::damagedRecord();
+        return ct.layout.rxFileNumber > 0 && transfer().block >= 0 ? 0 : rvrecv::damagedRecord();
     }
     // Records before any header, or a packet that does not hold what it
     // says, store nothing.
-    const std::optional<rvrecv::Block> block = packet == 0 ? std::nullopt : wholePacket(ct, buf, ct.recordLength);
+    const std::optional<rvrecv::Block> block = packet == 0 ? std::nullopt : wholePacket(ct, buf, ct.layout.recordLength);
     if (!block)
         return rvrecv::damagedRecord();
     RowAppender& add = appender(ct, kDirectKeyColumns);
@@ -343,9 +343,9 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
     int16_t base = block->base;
     // Each level is a tenth of field 1 (hex digits), cut from the levels'
     // digits read at once.
-    const int16_t w = int16_t(ct.fieldLengthByNumber[1] / directKeyLevels);
+    const int16_t w = int16_t(ct.layout.fieldLengthByNumber[1] / directKeyLevels);
     for (int32_t i = 0; i < nrecs; ++i) {
-        ++ct.packetCount;
+        ++ct.link.packetCount;
         const int32_t key = scan_hexbyte(fld(ct, buf, base, 0, 0, 2));
         if (key < 0 || w <= 0)
             return rvrecv::damagedRecord();
@@ -369,7 +369,7 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
         if (r != 0)
             return r;
         progress.rowDone();
-        base = int16_t(base + ct.recordLength);
+        base = int16_t(base + ct.layout.recordLength);
     }
     return 0;
 }
@@ -400,24 +400,24 @@ constexpr KeyboardFile kFiles[] = {
 bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
 {
     FS_PROC(kModule, "Function GetFreeKeyTable3900", faults::fsArgs("ct", "<comms_t>", "Progress", Progress));
-    const QString n = RNFormat(ct.registerNumber);
+    const QString n = RNFormat(ct.layout.registerNumber);
     for (const char* table :
          {"FDS", "FreeKey3900", "KeyboardName3900", "KeyAttribute3900", "DirectKey3900", "KeySize3900"})
-        ct.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(QLatin1String(table)),
+        ct.run.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(QLatin1String(table)),
                                 platform::dao::dbFailOnError, Parameters{n});
     // The layouts are asked for afresh: none loaded before stays in use.
-    ct.cachedFds = FDSEntry{};
+    ct.layout.cachedFds = FDSEntry{};
 
     struct ClearFlag {
         ~ClearFlag() { perRecordProgress = false; }
     } clearFlag;
-    const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.regtype);
+    const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.layout.regtype);
     if (Progress) {
         if (controls)
             controls->showBar();
         progressBar.value = 0;
         progressBar.max =
-            float(facts.keyboardRows + facts.layouts + regtypes::expectedKeyAttributes(ct.regtype, ct.hasFds15));
+            float(facts.keyboardRows + facts.layouts + regtypes::expectedKeyAttributes(ct.layout.regtype, ct.layout.hasFds15));
         showProgressBar();
     }
     perRecordProgress = Progress;
@@ -434,8 +434,8 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* c
     {
         rvrecv::ReceiveTarget layouts(ct, QStringLiteral("FDS"));
         labels("Retrieving File Data Structure");
-        ct.jobString = QStringLiteral("/90-00/");
-        ct.fileNumber = 0;
+        ct.link.jobString = QStringLiteral("/90-00/");
+        ct.link.fileNumber = 0;
         r = establishRecvComms(ct, 1, true, true);
     }
     // The estimate counts the layouts that came instead of the expected ones.
