@@ -16,9 +16,9 @@ inline comms_t contextFor(uint8_t selector)
     static const int32_t kinds[] = {commsSerial, commsHttp, commsMws, commsKbdFile};
     static const int16_t types[] = {1202, 1370, 1040, 1201, 3900, 1350, 820, 0};
     comms_t ct;
-    ct.commsType = kinds[selector & 3];
-    ct.regtype = types[(selector >> 2) & 7];
-    ct.registerNumber = QStringLiteral("1");
+    ct.link.commsType = kinds[selector & 3];
+    ct.layout.regtype = types[(selector >> 2) & 7];
+    ct.layout.registerNumber = QStringLiteral("1");
     return ct;
 }
 

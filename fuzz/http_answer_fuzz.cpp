@@ -11,16 +11,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     comms_t ct;
-    ct.commsType = commsHttp;
-    ct.isRJEJob = data[0] & 1;
-    ct.isSendJob = data[0] & 2;
+    ct.link.commsType = commsHttp;
+    ct.link.jobKind.rje = data[0] & 1;
+    ct.link.jobKind.send = data[0] & 2;
     const bool stars = data[0] & 4;
-    ct.rxBuffer = fuzz::bytes(data + 1, size - 1);
-    ct.rxPending = true;
-    for (int i = 0; i < 1000 && ct.rxPending && !ct.rxBuffer.isEmpty(); ++i) {
+    ct.link.rxBuffer = fuzz::bytes(data + 1, size - 1);
+    ct.link.rxPending = true;
+    for (int i = 0; i < 1000 && ct.link.rxPending && !ct.link.rxBuffer.isEmpty(); ++i) {
         QByteArray buf;
-        const qsizetype before = ct.rxBuffer.size();
-        if (waitForTCPIPResponse(ct, buf, stars) == 0 && ct.rxBuffer.size() == before)
+        const qsizetype before = ct.link.rxBuffer.size();
+        if (waitForTCPIPResponse(ct, buf, stars) == 0 && ct.link.rxBuffer.size() == before)
             break;
     }
     (void)rvlink::httpAnswerOverflows(fuzz::bytes(data, size));

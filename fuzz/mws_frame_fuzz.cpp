@@ -11,14 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     comms_t ct;
-    ct.commsType = commsMws;
-    ct.rxBuffer = fuzz::bytes(data + 1, size - 1);
-    ct.rxPending = true;
+    ct.link.commsType = commsMws;
+    ct.link.rxBuffer = fuzz::bytes(data + 1, size - 1);
+    ct.link.rxPending = true;
     const bool flagsOnly = data[0] & 1;
-    for (int i = 0; i < 1000 && ct.rxPending && !ct.rxBuffer.isEmpty(); ++i) {
+    for (int i = 0; i < 1000 && ct.link.rxPending && !ct.link.rxBuffer.isEmpty(); ++i) {
         QByteArray buf;
-        const qsizetype before = ct.rxBuffer.size();
-        if (waitForMWSResponse(ct, buf, flagsOnly) == 0 && ct.rxBuffer.size() == before)
+        const qsizetype before = ct.link.rxBuffer.size();
+        if (waitForMWSResponse(ct, buf, flagsOnly) == 0 && ct.link.rxBuffer.size() == before)
             break;
     }
     // The cutter alone, fed one byte at a time.

@@ -21,17 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int16_t base = 0;
     getNrecs(ct, buf, nrecs, base, address);
     const int32_t len = bufferLen(ct, buf);
-    const int32_t step = std::max<int32_t>(ct.recordLength, 2);
+    const int32_t step = std::max<int32_t>(ct.layout.recordLength, 2);
     // Every record the header claims, bounded by the block (a count may lie).
     for (int32_t r = 0, at = base; r < nrecs && at <= len + step; ++r, at += step) {
-        for (int16_t f = 0; f <= ct.fieldCount && f < 80; ++f) {
-            (void)fld(ct, buf, int16_t(at), f, 0, ct.fieldLength[size_t(f)]);
+        for (int16_t f = 0; f <= ct.layout.fieldCount && f < 80; ++f) {
+            (void)fld(ct, buf, int16_t(at), f, 0, ct.layout.fieldLength[size_t(f)]);
             (void)nfld(ct, buf, int16_t(at), f, 0, 0);
             (void)nfld(ct, buf, int16_t(at), f, 2, 4);
         }
         (void)bufferByte(ct, buf, at, base);
         (void)bufferChar(ct, buf, at, base);
-        (void)rvlink::hextoasc(fld(ct, buf, int16_t(at), 0, 0, ct.fieldLength[0]));
+        (void)rvlink::hextoasc(fld(ct, buf, int16_t(at), 0, 0, ct.layout.fieldLength[0]));
     }
     // Odd and edge positions.
     for (int32_t off : {-3, 0, 1, 2, len - 1, len, len + 1, len + 2})

@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int16_t handler = kHandlers[data[0] % std::size(kHandlers)];
     comms_t& ct = currentComms;
     ct = fuzz::contextFor(uint8_t(data[1] & 3));
-    ct.regtype = int16_t(data[2] << 8 | data[3]);
-    ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
+    ct.layout.regtype = int16_t(data[2] << 8 | data[3]);
+    ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
     SalesRead read(QDate(2024, 3, 25));
     read.ClerkList = {0, 5, 18};
     QList<QByteArray> packets;

@@ -13,15 +13,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     comms_t ct = fuzz::contextFor(data[0]);
     scan_fds(ct, fuzz::bytes(data + 1, size - 1), false);  // parsing only: no database here
     // The tables the senders and readers index stay within their bounds.
-    if (ct.fieldCount < 0 || ct.fieldCount > 80)
+    if (ct.layout.fieldCount < 0 || ct.layout.fieldCount > 80)
         std::abort();
     int32_t total = 0;
-    for (int i = 0; i < ct.fieldCount; ++i) {
-        if (ct.fieldLength[size_t(i)] <= 0 || ct.fieldOffset[size_t(i)] != total)
+    for (int i = 0; i < ct.layout.fieldCount; ++i) {
+        if (ct.layout.fieldLength[size_t(i)] <= 0 || ct.layout.fieldOffset[size_t(i)] != total)
             std::abort();
-        total += ct.fieldLength[size_t(i)];
+        total += ct.layout.fieldLength[size_t(i)];
     }
-    if (total != ct.recordLength)
+    if (total != ct.layout.recordLength)
         std::abort();
     return 0;
 }

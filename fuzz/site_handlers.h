@@ -76,11 +76,11 @@ public:
         const HandlerTarget& t = targets[data[0] % count];
         comms_t& ct = currentComms;
         ct = contextFor(uint8_t(data[1] & 3));
-        ct.regtype = int16_t(data[2] << 8 | data[3]);
-        ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
-        ct.runDatabase = db_.get();
-        ct.NumPluDigits = 12;
-        ct.tcpConfigEnd = -1;
+        ct.layout.regtype = int16_t(data[2] << 8 | data[3]);
+        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
+        ct.run.runDatabase = db_.get();
+        ct.layout.NumPluDigits = 12;
+        ct.rx.tcpConfigEnd = -1;
         QList<QByteArray> packets;
         for (size_t at = 4; at < size;) {
             const size_t n = std::min<size_t>(data[at], size - at - 1);
@@ -98,7 +98,7 @@ public:
                 rs = db_->OpenRecordset(QString::fromLatin1(t.table), platform::dao::dbOpenTable);
                 if (*t.index)
                     rs->Index(QString::fromLatin1(t.index));
-                ct.currentRecordset = rs.get();
+                ct.run.currentRecordset = rs.get();
             }
             for (int i = 0; i < packets.size(); ++i)
                 if (rvrecv::dispatchReceivePacket(ct, t.handler, i, packets[i]) != 0)
@@ -109,7 +109,7 @@ public:
                 rs->Close();
             }
         }
-        ct.currentRecordset = nullptr;
+        ct.run.currentRecordset = nullptr;
         ws.Rollback();
     }
 

@@ -68,13 +68,13 @@ void useRegister(const Register& r, platform::comm::Winsock& sock)
 {
     comms_t& ct = currentComms;
     ct = comms_t{};
-    ct.commsType = commsMws;
-    ct.tcpSocket = &sock;
-    ct.registerNumber = r.address;
-    ct.dbRegisterNumber = r.address;
-    ct.regtype = 1300;
-    ct.maxPacketData = 990;
-    ct.countDigits = 4;
+    ct.link.commsType = commsMws;
+    ct.link.tcpSocket = &sock;
+    ct.layout.registerNumber = r.address;
+    ct.layout.dbRegisterNumber = r.address;
+    ct.layout.regtype = 1300;
+    ct.layout.maxPacketData = 990;
+    ct.layout.countDigits = 4;
 }
 
 // The same jobs as the dump, each packet parsed into its fields and dropped.
@@ -82,12 +82,12 @@ int16_t rawReceive()
 {
     int32_t got = 0;
     benchsupport::takeLabelsOnly(got);
-    currentComms.jobString = QStringLiteral("/90-00/");
+    currentComms.link.jobString = QStringLiteral("/90-00/");
     if (establishRecvComms(currentComms, 7, true) != 1)
         return 0;
     for (int f = firstFile; f < firstFile + files + 63; ++f) {
         const int number = f < firstFile + files ? f : 192 + (f - firstFile - files);
-        currentComms.jobString = QStringLiteral("/20-00/%1/").arg(number, 2, 16, QLatin1Char('0')).toUpper();
+        currentComms.link.jobString = QStringLiteral("/20-00/%1/").arg(number, 2, 16, QLatin1Char('0')).toUpper();
         if (establishRecvComms(currentComms, 7) != 1)
             return 0;
     }
@@ -101,8 +101,8 @@ int16_t rawSend()
     dataSize_t ds{};
     for (int i = 0; i < sizes.size(); ++i)
         ds[size_t(i)] = int16_t(sizes[i]);
-    FDSEntry& e = currentComms.cachedFds;
-    e.registerNumber = currentComms.registerNumber;
+    FDSEntry& e = currentComms.layout.cachedFds;
+    e.registerNumber = currentComms.layout.registerNumber;
     e.numfields = int16_t(sizes.size());
     e.labelsize = 2;
     e.NumRecords = records;
@@ -133,7 +133,7 @@ int16_t rawSend()
 void runProgress(const QString& caption, const QString& step)
 {
     UpdateProgress(
-        caption + RNFormat(currentComms.registerNumber), step,
+        caption + RNFormat(currentComms.layout.registerNumber), step,
         QStringLiteral("Establishing ") + GetCommsType(currentComms) + QStringLiteral(" Communications . . ."), true,
         true);
 }

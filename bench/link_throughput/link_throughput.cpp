@@ -53,19 +53,19 @@ Link open(int kind)
     rvlink::connectSocketEvents(l.sock.get());
     comms_t& ct = currentComms;
     ct = comms_t{};
-    ct.commsType = kind;
-    ct.tcpSocket = l.sock.get();
-    ct.registerNumber = address;
-    ct.regtype = 1200;
-    ct.maxPacketData = 990;
-    ct.countDigits = 4;
-    ct.realmUser = QStringLiteral("admin");
-    ct.realmPassword = QStringLiteral("secret");
-    ct.cachedFds.registerNumber = address;
-    ct.cachedFds.FileNumber = 17;
-    ct.cachedFds.numfields = 4;
-    ct.cachedFds.labelsize = 3;
-    ct.cachedFds.NumRecords = records;
+    ct.link.commsType = kind;
+    ct.link.tcpSocket = l.sock.get();
+    ct.layout.registerNumber = address;
+    ct.layout.regtype = 1200;
+    ct.layout.maxPacketData = 990;
+    ct.layout.countDigits = 4;
+    ct.link.realmUser = QStringLiteral("admin");
+    ct.link.realmPassword = QStringLiteral("secret");
+    ct.layout.cachedFds.registerNumber = address;
+    ct.layout.cachedFds.FileNumber = 17;
+    ct.layout.cachedFds.numfields = 4;
+    ct.layout.cachedFds.labelsize = 3;
+    ct.layout.cachedFds.NumRecords = records;
     return l;
 }
 
@@ -112,7 +112,7 @@ void BM_Retrieve(benchmark::State& state)
         sendAll();
         int32_t got = 0;
         benchsupport::takeLabelsOnly(got);
-        currentComms.jobString = QStringLiteral("/20-00/11/");
+        currentComms.link.jobString = QStringLiteral("/20-00/11/");
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -141,7 +141,7 @@ void BM_RoundTrip(benchmark::State& state)
             clock.start();
             int16_t r;
             if (kind == commsMws) {
-                currentComms.isRJEJob = true;
+                currentComms.link.jobKind.rje = true;
                 r = sendMsg(currentComms, pktJob, "/32-11/0150/", false) == 6 ? 1 : 0;
             } else {
                 r = establishRptComms(currentComms, QStringLiteral("/32-11/0150/"));

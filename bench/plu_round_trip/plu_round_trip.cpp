@@ -127,16 +127,16 @@ std::unique_ptr<Site> open(int kind)
     rvlink::connectSocketEvents(s->sock.get());
     comms_t& ct = currentComms;
     ct = comms_t{};
-    ct.commsType = kind;
-    ct.tcpSocket = s->sock.get();
-    ct.registerNumber = ct.dbRegisterNumber = address;
-    ct.regtype = 1370;
-    ct.maxPacketData = 990;
-    ct.countDigits = 4;
-    ct.realmUser = QStringLiteral("admin");
-    ct.realmPassword = QStringLiteral("secret");
-    ct.runDatabase = s->db.get();
-    ct.runWorkspace = &ws;
+    ct.link.commsType = kind;
+    ct.link.tcpSocket = s->sock.get();
+    ct.layout.registerNumber = ct.layout.dbRegisterNumber = address;
+    ct.layout.regtype = 1370;
+    ct.layout.maxPacketData = 990;
+    ct.layout.countDigits = 4;
+    ct.link.realmUser = QStringLiteral("admin");
+    ct.link.realmPassword = QStringLiteral("secret");
+    ct.run.runDatabase = s->db.get();
+    ct.run.runWorkspace = &ws;
     return s;
 }
 
@@ -145,10 +145,10 @@ std::unique_ptr<Site> open(int kind)
 {
     dataSize_t sizes{};
     sizes[0] = int16_t((recordChars - 14) / 2);
-    currentComms.cachedFds.registerNumber = currentComms.registerNumber;
-    currentComms.cachedFds.FileNumber = 17;
-    currentComms.cachedFds.numfields = 1;
-    currentComms.cachedFds.labelsize = 7;
+    currentComms.layout.cachedFds.registerNumber = currentComms.layout.registerNumber;
+    currentComms.layout.cachedFds.FileNumber = 17;
+    currentComms.layout.cachedFds.numfields = 1;
+    currentComms.layout.cachedFds.labelsize = 7;
     s.reg->store().defineFile(18, records, 7, {sizes[0]});
     QElapsedTimer clock;
     clock.start();
@@ -168,7 +168,7 @@ std::unique_ptr<Site> open(int kind)
 {
     int32_t got = 0;
     benchsupport::takeLabelsOnly(got);
-    currentComms.jobString = job;
+    currentComms.link.jobString = job;
     QElapsedTimer clock;
     clock.start();
     const int16_t r = establishRecvComms(currentComms, 3, false);
@@ -181,9 +181,9 @@ std::unique_ptr<Site> open(int kind)
 QStringList encoderColumns(comms_t& ct)
 {
     GetFDSEntry(ct, 17);
-    const FDSEntry layout = ct.cachedFds;
+    const FDSEntry layout = ct.layout.cachedFds;
     products::DescriptionLevels levels;
-    products::pluDescriptionLevels(ct.regtype, layout, levels);
+    products::pluDescriptionLevels(ct.layout.regtype, layout, levels);
     QStringList names{QStringLiteral("Code"), QStringLiteral("Description1")};
     const products::RowReader reader(
         [&names](const QString& c) {
@@ -193,7 +193,7 @@ QStringList encoderColumns(comms_t& ct)
         },
         [](int) { return QVariant(); });
     products::Record rec;
-    products::encodePlu(ct.regtype, 17, layout, levels, ct.hasFds15, products::CodecSettings::current(), reader, rec);
+    products::encodePlu(ct.layout.regtype, 17, layout, levels, ct.layout.hasFds15, products::CodecSettings::current(), reader, rec);
     return names;
 }
 
@@ -436,7 +436,7 @@ void BM_PluRoundTrip(benchmark::State& state)
         }
         const QStringList sendColumns = encoderColumns(currentComms);
         const qint64 rawRecvService0 = site->reg->serviceNs();
-        const double rawRecvWall = rawReceiveSeconds(currentComms.jobString);
+        const double rawRecvWall = rawReceiveSeconds(currentComms.link.jobString);
         const double rawRecvS = rawRecvWall - (site->reg->serviceNs() - rawRecvService0) / 1e9;
         if (rawRecvWall < 0) {
             state.SkipWithError("raw receive failed");

@@ -97,11 +97,11 @@ Reg open(int16_t type)
     rvlink::connectSocketEvents(r.sock.get());
     comms_t& ct = currentComms;
     ct = comms_t{};
-    ct.commsType = commsMws;
-    ct.tcpSocket = r.sock.get();
-    ct.registerNumber = address;
-    ct.regtype = type;
-    ct.NumPluDigits = 12;
+    ct.link.commsType = commsMws;
+    ct.link.tcpSocket = r.sock.get();
+    ct.layout.registerNumber = address;
+    ct.layout.regtype = type;
+    ct.layout.NumPluDigits = 12;
     return r;
 }
 
@@ -110,11 +110,11 @@ Reg open(int16_t type)
 double transfer(Site& site, int16_t type, bool decode)
 {
     comms_t& ct = currentComms;
-    ct.runDatabase = site.db.get();
+    ct.run.runDatabase = site.db.get();
     TheDatabase = site.db;
     if (type == 1300) {
         comms_params_init(ct, false, 0, 20, false, false, 1, -1);
-        ct.jobString += QStringLiteral("//9/");
+        ct.link.jobString += QStringLiteral("//9/");
     } else {
         comms_params_init(ct, false, 0, -213, false, false, 0, 0);
     }
@@ -129,10 +129,10 @@ double transfer(Site& site, int16_t type, bool decode)
         auto rs = site.db->OpenRecordset(table, platform::dao::dbOpenTable);
         if (type != 1300)
             rs->Index(QStringLiteral("PrimaryKey"));
-        ct.currentRecordset = rs.get();
+        ct.run.currentRecordset = rs.get();
         r = establishRecvComms(ct, type == 1300 ? 17 : 11, false, true);
         rs->Close();
-        ct.currentRecordset = nullptr;
+        ct.run.currentRecordset = nullptr;
         if (r == 1)
             ws.CommitTrans();
         else

@@ -195,8 +195,8 @@ double runLayer(bool perRow)
     for (int r = 2; r <= kRegisters; ++r) {
         const QString target = regno(r);
         auto point = [&] {
-            currentComms.registerNumber = target;
-            currentComms.regtype = 1300;
+            currentComms.layout.registerNumber = target;
+            currentComms.layout.regtype = 1300;
         };
         point();
         ok &= copydata::CopyFreeKeys(src);

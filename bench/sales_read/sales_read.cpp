@@ -65,10 +65,10 @@ Reg open()
     rvlink::connectSocketEvents(r.sock.get());
     comms_t& ct = currentComms;
     ct = comms_t{};
-    ct.commsType = commsMws;
-    ct.tcpSocket = r.sock.get();
-    ct.registerNumber = address;
-    ct.regtype = 1300;
+    ct.link.commsType = commsMws;
+    ct.link.tcpSocket = r.sock.get();
+    ct.layout.registerNumber = address;
+    ct.layout.regtype = 1300;
     return r;
 }
 
@@ -98,11 +98,11 @@ size_t lastEntries = 0;
 double section(int16_t file, int16_t handler)
 {
     // The read shows the section it is about to search for, as the sales run does.
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + currentComms.registerNumber, ProgressCaption,
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + currentComms.layout.registerNumber, ProgressCaption,
                    QStringLiteral("Searching for sales . . ."), true, true);
     comms_params_init(currentComms, false, 2, file, false, false, 0, 0);
     if (file == 95)
-        currentComms.jobString = QStringLiteral("/20-00/5F/");
+        currentComms.link.jobString = QStringLiteral("/20-00/5F/");
     SalesRead read(QDate::currentDate());
     QElapsedTimer clock;
     timespec c0{}, c1{};

@@ -181,8 +181,8 @@ void BM_EntryToFirstJob(benchmark::State& state)
     for (auto _ : state) {
         setCommsParamsForRegno(kRegister);
         setRvCtFromCommsParams();
-        currentComms.tcpSocket = &sock;
-        currentComms.runWorkspace = &ws;
+        currentComms.link.tcpSocket = &sock;
+        currentComms.run.runWorkspace = &ws;
         toJob = 0;
         clock.start();
         VeltraSend();

@@ -55,11 +55,11 @@ void BM_SerialRetrieve(benchmark::State& state)
         port.setSettings(QStringLiteral("%1,N,8,1").arg(baud));
         port.setPortOpen(true);
         currentComms = comms_t{};
-        currentComms.commsType = commsSerial;
-        currentComms.serialPort = &port;
-        currentComms.registerNumber = QStringLiteral("000001");
-        currentComms.regtype = int16_t(regType);
-        currentComms.retries = 3;
+        currentComms.link.commsType = commsSerial;
+        currentComms.link.serialPort = &port;
+        currentComms.layout.registerNumber = QStringLiteral("000001");
+        currentComms.layout.regtype = int16_t(regType);
+        currentComms.link.retries = 3;
         userAborted = false;
 
         int64_t frameBytes = 0, textBytes = 0, count = 0;

@@ -25,7 +25,7 @@ inline void takeLabelsOnly(int32_t& got)
         int32_t n = 0, a = 0;
         int16_t base = 0;
         getNrecs(ct, buf, n, base, a);
-        for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
+        for (int i = 0; i < n; ++i, base = int16_t(base + ct.layout.recordLength))
             got += nfld(ct, buf, base, 0, 0, -1).isEmpty() ? 0 : 1;
         return 0;
     };

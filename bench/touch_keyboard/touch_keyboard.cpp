@@ -88,14 +88,14 @@ std::unique_ptr<Site> open()
     rvlink::connectSocketEvents(s->sock.get());
     comms_t& ct = currentComms;
     ct = comms_t{};
-    ct.commsType = commsMws;
-    ct.tcpSocket = s->sock.get();
-    ct.registerNumber = ct.dbRegisterNumber = address;
-    ct.regtype = 3901;
-    ct.maxPacketData = 990;
-    ct.countDigits = 4;
-    ct.runDatabase = s->db.get();
-    ct.runWorkspace = mainWorkspace;
+    ct.link.commsType = commsMws;
+    ct.link.tcpSocket = s->sock.get();
+    ct.layout.registerNumber = ct.layout.dbRegisterNumber = address;
+    ct.layout.regtype = 3901;
+    ct.layout.maxPacketData = 990;
+    ct.layout.countDigits = 4;
+    ct.run.runDatabase = s->db.get();
+    ct.run.runWorkspace = mainWorkspace;
     return s;
 }
 
@@ -127,7 +127,7 @@ double programSeconds(Site& s, F&& f)
         return 0;
     };
     const double t = programSeconds(s, [&] {
-        ct.jobString = QStringLiteral("/90-00/");
+        ct.link.jobString = QStringLiteral("/90-00/");
         if (establishRecvComms(ct, 1, true, true) != 1)
             return false;
         for (const int file : {195, 204, 205, 206, 179}) {
@@ -298,7 +298,7 @@ void BM_TouchKeyboard(benchmark::State& state)
             f.keep(f.linkSend, bareSend(*site));
             size_t inserted = 0;
             selected = 0;
-            f.keep(f.select, bareSelect(site->db->handle(), RNFormat(ct.registerNumber), selected));
+            f.keep(f.select, bareSelect(site->db->handle(), RNFormat(ct.layout.registerNumber), selected));
             f.keep(f.insert, bareInsert(site->db->handle(), inserted));
         }
         if (f.retrieve < 0 || f.send < 0 || f.linkReceive < 0 || f.linkSend < 0 || f.select < 0 || f.insert < 0 ||

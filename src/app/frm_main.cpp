@@ -355,7 +355,7 @@ void frmMain::Form_Load()
     }
     // Signs on with the installation's account: a wrong one raises 3029 here.
     mainWorkspace = &platform::dao::DBEngine().Workspaces(0);
-    currentComms.runWorkspace = mainWorkspace;
+    currentComms.run.runWorkspace = mainWorkspace;
     // The database is upgraded before it is opened. A file whose name differs only in case is
     // the database, as on Windows ("VeltraLink.mdb" of an unknown executable).
     if (const QString found = platform::os::findFile(currentDatabasePath); !found.isEmpty())

@@ -188,7 +188,7 @@ void frmMain::mnuConvertkeyboardToGaming_Click()
     openResultsWindow(QStringLiteral("Converting"));
     const std::vector<SelectedRegister> chosen = selectedRegisters;
     for (const SelectedRegister& entry : chosen) {
-        currentComms.registerNumber = entry.RegisterNumber;
+        currentComms.layout.registerNumber = entry.RegisterNumber;
         // The conversion deletes the register's layouts: the next run asks for them again.
         // A database that cannot take it (busy, locked, full) fails this register only.
         QString reason = database::storageFault([&] {

@@ -84,8 +84,8 @@ void installProgramServices()
         return TheDatabase && rvlink::loadFdsRow(*TheDatabase, registerNumber, file, entry);
     };
     link.fdsRowStore = [](comms_t& ct, const FDSEntry& row) {
-        if (ct.runDatabase)
-            rvlink::storeFdsRow(*ct.runDatabase, ct, row);
+        if (ct.run.runDatabase)
+            rvlink::storeFdsRow(*ct.run.runDatabase, ct, row);
     };
     link.synchronousTcp = [] { return NullSafeBoolean(getConfig(31)); };
     link.progressStep = [] {

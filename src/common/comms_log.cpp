@@ -112,8 +112,8 @@ void AppendHeaderToLogFile(bool include_ecr_details, bool ignore_WantToCommsLog)
     writeLine(logDateTimeLine());
     if (include_ecr_details) {
         if (rvlink::linkOps(currentComms).overTcpip)
-            writeLine(QStringLiteral("ECR ") + RNFormat(currentComms.registerNumber) + QStringLiteral(", ") +
-                      EcrDescription(currentComms.regtype) + QStringLiteral(" using TCP/IP"));
+            writeLine(QStringLiteral("ECR ") + RNFormat(currentComms.layout.registerNumber) + QStringLiteral(", ") +
+                      EcrDescription(currentComms.layout.regtype) + QStringLiteral(" using TCP/IP"));
         else
             writeLine(CommsSettings(currentComms));
     }

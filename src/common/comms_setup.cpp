@@ -90,17 +90,17 @@ bool setRvCtFromCommsParams()
     const CommsParams_t& p = CommsParams;
     comms_t& ct = currentComms;
     if (p.regnoType != 0) {
-        ct.tcpSocket = common::hooks().mainSocket();
+        ct.link.tcpSocket = common::hooks().mainSocket();
         if (p.transportType == 1)
-            ct.commsType = commsHttp;
+            ct.link.commsType = commsHttp;
         else if (p.transportType == 2)
-            ct.commsType = commsMws;
+            ct.link.commsType = commsMws;
     } else if (regtypes::isKeyboardFileType(p.regtype)) {
-        ct.commsType = commsKbdFile;
+        ct.link.commsType = commsKbdFile;
     } else {
-        ct.commsType = commsSerial;
+        ct.link.commsType = commsSerial;
         platform::comm::MSComm* const mainSerial = common::hooks().mainSerialPort();
-        ct.serialPort = mainSerial;
+        ct.link.serialPort = mainSerial;
         const bool modemLineUp = !p.phoneNumber.isEmpty() && p.phoneNumber == p.connectedNumber;
         if (!modemLineUp) {
             bool failed = false;
@@ -147,22 +147,22 @@ bool setRvCtFromCommsParams()
             }
         }
     }
-    ct.registerNumber = RNFormat(p.registerNumber);
-    ct.dbRegisterNumber = RNFormat(ct.registerNumber);
-    ct.registerName = p.registerName;
-    ct.regtype = p.regtype;
-    ct.retries = p.retries;
-    packetLimits(ct.regtype, ct.maxPacketData, ct.countDigits);
-    ct.realmUser = p.netName;
-    ct.realmPassword = p.netPassword;
-    rvlink::addTraceSecret(ct.realmPassword);
+    ct.layout.registerNumber = RNFormat(p.registerNumber);
+    ct.layout.dbRegisterNumber = RNFormat(ct.layout.registerNumber);
+    ct.layout.registerName = p.registerName;
+    ct.layout.regtype = p.regtype;
+    ct.link.retries = p.retries;
+    packetLimits(ct.layout.regtype, ct.layout.maxPacketData, ct.layout.countDigits);
+    ct.link.realmUser = p.netName;
+    ct.link.realmPassword = p.netPassword;
+    rvlink::addTraceSecret(ct.link.realmPassword);
     return true;
 }
 
 QString CommsSettings(const comms_t& ct)
 {
     FS_PROC("CommsSetup", "Function CommsSettings", faults::fsArgs("ct", "<comms_t>"));
-    const QString head = QStringLiteral("ECR ") + ct.registerNumber + QStringLiteral(", ") + EcrDescription(ct.regtype);
+    const QString head = QStringLiteral("ECR ") + ct.layout.registerNumber + QStringLiteral(", ") + EcrDescription(ct.layout.regtype);
     if (rvlink::linkOps(ct).overTcpip)
         return head + QStringLiteral(" using TCP/IP");
     const CommsParams_t& p = CommsParams;

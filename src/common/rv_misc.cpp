@@ -188,7 +188,7 @@ QString FormatPluNumber(const comms_t& ct, const QString& code, int16_t file_Num
 {
     FS_PROC("RvMisc", "Function FormatPluNumber",
             faults::fsArgs("ct", "<comms_t>", "code", code, "file_Number", file_Number));
-    return FormatPluNumber(ct.regtype, code, file_Number, NullSafeBoolean(getConfig(25)));
+    return FormatPluNumber(ct.layout.regtype, code, file_Number, NullSafeBoolean(getConfig(25)));
 }
 
 QString removeBarcodeFormatChr(QString& barcode, bool pad_to_14)
@@ -416,7 +416,7 @@ bool fileHasTermField(comms_t& ct, int16_t file, int16_t fieldNum)
         return false;
     if (!GetFDSEntry(ct, file))
         return false;
-    return ct.cachedFds.fieldSize.at(size_t(fieldNum)) != 0;
+    return ct.layout.cachedFds.fieldSize.at(size_t(fieldNum)) != 0;
 }
 
 QString z2modeParam(comms_t& ct, int16_t Value, int16_t file)

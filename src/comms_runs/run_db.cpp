@@ -20,15 +20,15 @@ namespace runs {
 RunDatabase::RunDatabase()
 {
     FS_PROC("frmMain", "Sub openRunDatabase");
-    db_ = currentComms.runWorkspace->OpenDatabase(currentDatabasePath, false, false);
-    currentComms.runDatabase = db_.get();
+    db_ = currentComms.run.runWorkspace->OpenDatabase(currentDatabasePath, false, false);
+    currentComms.run.runDatabase = db_.get();
 }
 
 RunDatabase::~RunDatabase()
 {
     // No trace guard: this runs while an error may be unwinding the run.
     try {
-        currentComms.runDatabase = nullptr;
+        currentComms.run.runDatabase = nullptr;
         if (db_)
             db_->Close();
         db_.reset();

@@ -49,7 +49,7 @@ QString askFile(const QString& title)
 void resultLine(const QString& op, bool ok, const QString& reason = {})
 {
     QString r = reason;
-    RefreshCommsResult(RNFormat(currentComms.registerNumber), op, ok, r, false);
+    RefreshCommsResult(RNFormat(currentComms.layout.registerNumber), op, ok, r, false);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ bool MainGetSales()
         ReportModeLetter = QStringLiteral("X");
     if (zRead) {
         ReportModeLetter = QStringLiteral("Z");
-        if (regtypes::runFacts(currentComms.regtype).zReadClerkQuestion) {
+        if (regtypes::runFacts(currentComms.layout.regtype).zReadClerkQuestion) {
             using namespace platform::forms;
             clearIncludesClerks = MsgBox(QStringLiteral("You may have open GLU's.  Do you wish to include ") +
                                              QStringLiteral("clearing of Clerk/Cashier Sales?"),
@@ -72,7 +72,7 @@ bool MainGetSales()
             clearIncludesClerks = true;
         }
     }
-    const QString rn = RNFormat(currentComms.registerNumber);
+    const QString rn = RNFormat(currentComms.layout.registerNumber);
     salesFileTitle = BuildRtvFileName(rn, false, false);
     const QString chosen = askFile(QStringLiteral("Save Sales"));
     if (chosen.isEmpty()) {

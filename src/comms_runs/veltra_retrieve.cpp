@@ -43,7 +43,7 @@ constexpr const char* kModule = "frmMain";
 
 class RetrieveRun {
 public:
-    RetrieveRun() : rn_(RNFormat(currentComms.registerNumber)), tab_(runTabValues()) {}
+    RetrieveRun() : rn_(RNFormat(currentComms.layout.registerNumber)), tab_(runTabValues()) {}
     void run();
 
 private:
@@ -84,7 +84,7 @@ private:
 
     QString rn_;
     RunTabValues& tab_;
-    int16_t type_ = currentComms.regtype;
+    int16_t type_ = currentComms.layout.regtype;
 };
 
 void RetrieveRun::step(bool ticked, const QString& op, bool refused, const QString& gateText, const QString& cmd,
@@ -166,7 +166,7 @@ void RetrieveRun::layouts()
         lines.assign(1, {QStringLiteral("Update FDS"), false, fault});
     }
     if (ran && !refreshed)
-        currentComms.cachedFds = FDSEntry{};
+        currentComms.layout.cachedFds = FDSEntry{};
     for (const Line& l : lines)
         line(l.op, l.ok, l.reason);
 }

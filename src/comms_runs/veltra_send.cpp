@@ -42,7 +42,7 @@ constexpr const char* kModule = "frmMain";
 // progress texts.
 class SendRun {
 public:
-    SendRun() : rn_(RNFormat(currentComms.registerNumber)), tab_(runTabValues()) {}
+    SendRun() : rn_(RNFormat(currentComms.layout.registerNumber)), tab_(runTabValues()) {}
     void run();
 
 private:
@@ -90,7 +90,7 @@ private:
             return true;
         }
         mainWorkspace->Rollback();
-        currentComms.cachedFds = FDSEntry{};
+        currentComms.layout.cachedFds = FDSEntry{};
         return false;
     }
     // Room check form A: true when the run ends.
@@ -150,7 +150,7 @@ private:
 
     QString rn_;
     RunTabValues& tab_;
-    int16_t type_ = currentComms.regtype;
+    int16_t type_ = currentComms.layout.regtype;
     int32_t modifiedPluCount_ = 0, modifiedEanCount_ = 0;
     QString countsFault_;  // the counts could not be read: the reason
 };
@@ -177,7 +177,7 @@ void SendRun::refreshLayouts()
         if (!GetAndUpdateFDS(currentComms)) {
             lines.push_back({QStringLiteral("Update FDS"), false, failReason(runs::storeFaultReason())});
             mainWorkspace->Rollback();
-            currentComms.cachedFds = FDSEntry{};
+            currentComms.layout.cachedFds = FDSEntry{};
             return;
         }
         lines.push_back({QStringLiteral("Update FDS"), true, {}});
@@ -195,7 +195,7 @@ void SendRun::refreshLayouts()
     if (!fault.isEmpty()) {
         lines.assign(1, {QStringLiteral("Update FDS"), false, fault});
         if (!refreshed)
-            currentComms.cachedFds = FDSEntry{};
+            currentComms.layout.cachedFds = FDSEntry{};
     }
     for (const Line& l : lines)
         line(l.op, l.ok, l.reason);

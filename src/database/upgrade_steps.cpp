@@ -414,10 +414,10 @@ QString step11()
 void loadPluLayout()
 {
     comms_t& ct = currentComms;
-    if (ct.registerNumber == ct.cachedFds.registerNumber && ct.cachedFds.FileNumber == 17)
+    if (ct.layout.registerNumber == ct.layout.cachedFds.registerNumber && ct.layout.cachedFds.FileNumber == 17)
         return;
     auto rs = upg::open(QStringLiteral("SELECT * from fds where RegisterNumber = ? and FileNumber = 17"),
-                        {RNFormat(ct.registerNumber)});
+                        {RNFormat(ct.layout.registerNumber)});
     int count = 0;
     if (!rs->EOF_()) {
         rs->MoveLast();
@@ -425,11 +425,11 @@ void loadPluLayout()
         rs->MoveFirst();
     }
     if (count == 1) {
-        ct.cachedFds.registerNumber = rs->Fields(QStringLiteral("registerNumber")).text();
-        ct.cachedFds.FileNumber = 17;
-        ct.cachedFds.numfields = int16_t(rs->Fields(QStringLiteral("numfields")).Value().toInt());
-        ct.cachedFds.NumRecords = rs->Fields(QStringLiteral("NumRecords")).Value().toInt();
-        ct.cachedFds.labelsize = int16_t(rs->Fields(QStringLiteral("labelsize")).Value().toInt());
+        ct.layout.cachedFds.registerNumber = rs->Fields(QStringLiteral("registerNumber")).text();
+        ct.layout.cachedFds.FileNumber = 17;
+        ct.layout.cachedFds.numfields = int16_t(rs->Fields(QStringLiteral("numfields")).Value().toInt());
+        ct.layout.cachedFds.NumRecords = rs->Fields(QStringLiteral("NumRecords")).Value().toInt();
+        ct.layout.cachedFds.labelsize = int16_t(rs->Fields(QStringLiteral("labelsize")).Value().toInt());
     }
     rs->Close();
 }
@@ -442,10 +442,10 @@ QString step12()
     auto rs = upg::open(QStringLiteral("DirectKey"));
     if (AnyData(*rs)) {
         while (!rs->EOF_()) {
-            currentComms.registerNumber = rs->Fields(QStringLiteral("RegisterNumber")).text();
+            currentComms.layout.registerNumber = rs->Fields(QStringLiteral("RegisterNumber")).text();
             loadPluLayout();
-            currentComms.NumPluDigits = int16_t(2 * currentComms.cachedFds.labelsize);
-            const int n = currentComms.NumPluDigits;
+            currentComms.layout.NumPluDigits = int16_t(2 * currentComms.layout.cachedFds.labelsize);
+            const int n = currentComms.layout.NumPluDigits;
             rs->Edit();
             for (int level = 1; level <= 3; ++level) {
                 const QVariant kind = rs->Fields(QStringLiteral("KeyType%1").arg(level)).Value();

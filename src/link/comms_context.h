@@ -31,7 +31,7 @@ constexpr pktType_t pktRecordData = 4;      // record data
 constexpr pktType_t pktRamData = 5;         // memory-image data
 constexpr pktType_t pktMwsSendClose = 129;  // closing packet of an MWS send
 
-// Link kinds (comms_t::commsType).
+// Link kinds (LinkState::commsType).
 constexpr int32_t commsSerial = 0;
 constexpr int32_t commsHttp = 1;
 constexpr int32_t commsMws = 2;
@@ -49,6 +49,13 @@ struct FDSEntry {
     int16_t labelsize = 0;
     std::array<int16_t, 79> fieldSize{};          // entry i = F<i+1>Size
     std::array<int16_t, 80> fieldSizeByNumber{};  // entry k = F<k>Size, 0 unused
+};
+
+// What a job asks of the link, from its text (isSendJob, isRJEJob, isRamSendJob).
+struct JobKind {
+    bool send = false;     // it sends data to the register
+    bool rje = false;      // it is a report job
+    bool ramSend = false;  // it sends a memory image
 };
 
 // The link's state: its kind, its port, socket or keyboard file and what they
@@ -70,9 +77,7 @@ struct LinkState {
     QString realmPassword;
     int16_t retries = 0;
     QString jobString;
-    bool isSendJob = false;
-    bool isRJEJob = false;
-    bool isRamSendJob = false;
+    JobKind jobKind;  // of the job sendJob sent last
     int32_t blockNumber = 0;
     int32_t packetCount = 0;
     int16_t keyboardNumber = 0;
@@ -126,24 +131,38 @@ struct CustomerRun {
     int32_t position = 0;  // the record's place in its run, from 1
 };
 
-struct comms_t : LinkState, RegisterLayout, SendBuffer {
+// The database objects of the current run.
+struct RunObjects {
     platform::dao::Workspace* runWorkspace = nullptr;
     platform::dao::Database* runDatabase = nullptr;
     platform::dao::Recordset* currentRecordset = nullptr;
+};
 
-    // The on-line check: the code the requester awaits (staticInt1) and what
-    // the register reported; the fault trace prints the three statics.
+// The on-line check: the code the requester awaits (staticInt1) and what the
+// register reported; the fault trace prints the three statics.
+struct OnLineCheck {
     QString staticString;
     int32_t staticInt1 = 0;
     int32_t staticInt2 = 0;
     int16_t onLineStatus = 0;  // -1 when the register reported the awaited code
+};
 
-    // What receive handlers keep from one packet to the next of a transfer.
+// What receive handlers keep from one packet to the next of a transfer.
+struct HandlerState {
     QString tableText;         // a function or logo text gathered a byte at a time
     int32_t srvHighByte = 0;   // an SRV value's high byte, times 256, until its low byte comes
     int32_t tcpConfigEnd = 0;  // TCP/IP interface: -1 asked, 42 data came, 0 its end record stored
     CustomerRun customerRun;   // customer sales and presets
     QString tlogHeader;        // the T-Log's last header record
+};
+
+struct comms_t {
+    LinkState link;
+    RegisterLayout layout;
+    SendBuffer send;
+    RunObjects run;
+    OnLineCheck onLine;
+    HandlerState rx;
 };
 
 // ---- program-wide link state ------------------------------------------------

@@ -12,18 +12,18 @@ QStringList fsCommsTraceLines(const comms_t& ct)
             QLatin1Char('\'');
     };
     // Without a serial control (only TCP/IP registers so far) the port stays empty.
-    const QString port = ct.serialPort ? QString::number(ct.serialPort->CommPort()) : QString();
+    const QString port = ct.link.serialPort ? QString::number(ct.link.serialPort->CommPort()) : QString();
     return {
-        line("Register Number:", ct.registerNumber),
-        line("Register Name:", ct.registerName),
-        line("Register Type:", QString::number(ct.regtype)),
-        line("Comms Type:", QString::number(ct.commsType)),
+        line("Register Number:", ct.layout.registerNumber),
+        line("Register Name:", ct.layout.registerName),
+        line("Register Type:", QString::number(ct.layout.regtype)),
+        line("Comms Type:", QString::number(ct.link.commsType)),
         line("Comms Port:", port),
-        line("Comms Baud Rate:", ct.baudText),
-        line("Comms Parameters:", ct.jobString),
-        line("Static Int1:", QString::number(ct.staticInt1)),
-        line("Static Int2:", QString::number(ct.staticInt2)),
-        line("Static String:", ct.staticString),
+        line("Comms Baud Rate:", ct.link.baudText),
+        line("Comms Parameters:", ct.link.jobString),
+        line("Static Int1:", QString::number(ct.onLine.staticInt1)),
+        line("Static Int2:", QString::number(ct.onLine.staticInt2)),
+        line("Static String:", ct.onLine.staticString),
     };
 }
 

@@ -27,26 +27,26 @@ int32_t bufferLen(const comms_t& ct, const QByteArray& buf)
 void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout)
 {
     FS_PROC("VeltraComms", "Sub scan_fds");
-    ct.fieldLength.fill(0);
-    ct.fieldLengthByNumber.fill(0);
-    ct.fieldOffset.fill(0);
-    ct.fieldOffsetByNumber.fill(0);
-    ct.fieldCount = 0;
-    ct.recordLength = 0;
+    ct.layout.fieldLength.fill(0);
+    ct.layout.fieldLengthByNumber.fill(0);
+    ct.layout.fieldOffset.fill(0);
+    ct.layout.fieldOffsetByNumber.fill(0);
+    ct.layout.fieldCount = 0;
+    ct.layout.recordLength = 0;
 
-    ct.rxFileNumber = int16_t(descByte(ct, data, 7));
+    ct.layout.rxFileNumber = int16_t(descByte(ct, data, 7));
     bool store = false;
     FDSEntry row;
-    if (ct.rxFileNumber == 0) {
-        ct.rxFileNumber = int16_t(-descByte(ct, data, 9));
+    if (ct.layout.rxFileNumber == 0) {
+        ct.layout.rxFileNumber = int16_t(-descByte(ct, data, 9));
     } else if (storeLayout && rvlink::linkOps(ct).keepsLayouts) {
         store = true;
-        row.registerNumber = ct.registerNumber;
-        row.FileNumber = ct.rxFileNumber;
+        row.registerNumber = ct.layout.registerNumber;
+        row.FileNumber = ct.layout.rxFileNumber;
         row.NumRecords = descByte(ct, data, 11) * 256 + descByte(ct, data, 13);
     }
-    ct.rxHdrFlagA = int16_t(descByte(ct, data, 21));
-    ct.rxHdrFlagB = int16_t(descByte(ct, data, 23));
+    ct.layout.rxHdrFlagA = int16_t(descByte(ct, data, 21));
+    ct.layout.rxHdrFlagB = int16_t(descByte(ct, data, 23));
 
     const int32_t L = bufferLen(ct, data);
     int n = rvlink::rawRecordData(ct) ? int(data.size()) - 16 : (L - 24) / 2 - 1;
@@ -66,15 +66,15 @@ void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout)
         int16_t len = int16_t(2 * s);
         // 79 fields of 255 bytes would pass the 16-bit record length: a field
         // that does not fit is no field (no register sends records this long).
-        if (int32_t(ct.recordLength) + len > INT16_MAX)
+        if (int32_t(ct.layout.recordLength) + len > INT16_MAX)
             len = 0;
-        ct.fieldLengthByNumber[k] = len;
+        ct.layout.fieldLengthByNumber[k] = len;
         if (len != 0) {
-            ct.fieldLength[ct.fieldCount] = len;
-            ct.fieldOffset[ct.fieldCount] = ct.recordLength;
-            ct.fieldOffsetByNumber[k] = ct.recordLength;
-            ++ct.fieldCount;
-            ct.recordLength = int16_t(ct.recordLength + len);
+            ct.layout.fieldLength[ct.layout.fieldCount] = len;
+            ct.layout.fieldOffset[ct.layout.fieldCount] = ct.layout.recordLength;
+            ct.layout.fieldOffsetByNumber[k] = ct.layout.recordLength;
+            ++ct.layout.fieldCount;
+            ct.layout.recordLength = int16_t(ct.layout.recordLength + len);
         }
     }
     if (store)
@@ -97,18 +97,18 @@ dataSize_t fds_data_sizes(comms_t& ct, int16_t file, std::initializer_list<int16
     dataSize_t out{};
     if (!GetFDSEntry(ct, file))
         return out;
-    const int n = std::clamp<int>(ct.cachedFds.numfields, 0, 79);
+    const int n = std::clamp<int>(ct.layout.cachedFds.numfields, 0, 79);
     for (const int16_t v : fields) {
         if (v == 0)
             break;
         if (v == -1) {
             for (int i = 0; i < n; ++i)
-                out[i] = ct.cachedFds.fieldSize[i];
+                out[i] = ct.layout.cachedFds.fieldSize[i];
             break;
         }
         // Only fields of this file's layout: entries beyond it hold an earlier file's sizes.
         if (v >= 1 && v <= n)
-            out[v - 1] = ct.cachedFds.fieldSize[v - 1];
+            out[v - 1] = ct.layout.cachedFds.fieldSize[v - 1];
     }
     return out;
 }

@@ -7,12 +7,12 @@
 bool GetFDSEntry(comms_t& ct, int16_t file)
 {
     FS_PROC("VeltraComms", "Function GetFDSEntry", faults::fsArgs("file", file));
-    if (ct.registerNumber == ct.cachedFds.registerNumber && file == ct.cachedFds.FileNumber)
+    if (ct.layout.registerNumber == ct.layout.cachedFds.registerNumber && file == ct.layout.cachedFds.FileNumber)
         return true;
-    FDSEntry row = ct.cachedFds;
-    if (!rvlink::hooks().fdsRowLoader(RNFormat(ct.registerNumber), file, row))
+    FDSEntry row = ct.layout.cachedFds;
+    if (!rvlink::hooks().fdsRowLoader(RNFormat(ct.layout.registerNumber), file, row))
         return false;
-    ct.cachedFds = row;
+    ct.layout.cachedFds = row;
     return true;
 }
 
@@ -23,7 +23,7 @@ int16_t fds_label_size(comms_t& ct, int16_t file)
         return 2;
     if (file == 208 || file == 210 || file == 213)
         return 1;
-    return GetFDSEntry(ct, file) ? ct.cachedFds.labelsize : 0;
+    return GetFDSEntry(ct, file) ? ct.layout.cachedFds.labelsize : 0;
 }
 
 int32_t fds_file_size(comms_t& ct, int16_t file)
@@ -31,5 +31,5 @@ int32_t fds_file_size(comms_t& ct, int16_t file)
     FS_PROC("VeltraComms", "Function fds_file_size", faults::fsArgs("file", file));
     if (file == 164)
         return 130;
-    return GetFDSEntry(ct, file) ? ct.cachedFds.NumRecords : 0;
+    return GetFDSEntry(ct, file) ? ct.layout.cachedFds.NumRecords : 0;
 }

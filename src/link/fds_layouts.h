@@ -4,7 +4,7 @@
 
 #include "link/comms_context.h"
 
-// True when ct.cachedFds holds the layout of file `file` of ct.registerNumber
+// True when ct.layout.cachedFds holds the layout of file `file` of ct.layout.registerNumber
 // (rows come through hook fdsRowLoader).
 bool GetFDSEntry(comms_t& ct, int16_t file);
 // Label (key) size in bytes; fixed for files 33, 164 (2) and 208, 210, 213 (1).

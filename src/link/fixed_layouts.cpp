@@ -45,12 +45,12 @@ namespace {
 int16_t writeRow(comms_t& ct, int16_t file_Number, int16_t num_Records, int16_t num_Fields, int16_t label_Size,
                  const dataSize_t& data_Sizes)
 {
-    if (!ct.currentRecordset)
+    if (!ct.run.currentRecordset)
         platform::raise(91);
-    platform::dao::Recordset& rs = *ct.currentRecordset;
+    platform::dao::Recordset& rs = *ct.run.currentRecordset;
     rs.AddNew();
-    rs.Fields(QStringLiteral("registerNumber")) = RNFormat(ct.registerNumber);
-    rs.Fields(QStringLiteral("regtype")) = int(ct.regtype);
+    rs.Fields(QStringLiteral("registerNumber")) = RNFormat(ct.layout.registerNumber);
+    rs.Fields(QStringLiteral("regtype")) = int(ct.layout.regtype);
     rs.Fields(QStringLiteral("FileNumber")) = int(file_Number);
     rs.Fields(QStringLiteral("numfields")) = int(num_Fields);
     rs.Fields(QStringLiteral("NumRecords")) = int(num_Records);

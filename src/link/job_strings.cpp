@@ -16,10 +16,10 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
                            has_key_range, "is_hex_key_range", is_hex_key_range, "low_key_value", low_key_value,
                            "high_key_value", high_key_value));
     // Job 21 is not taken by every type, nor on MWS links.
-    const bool job21 = twentyOneJob && regtypes::takesJob21(ct.regtype) && ct.commsType != commsMws;
-    ct.jobString = job21 ? QStringLiteral("/21-") : QStringLiteral("/20-");
-    ct.fileNumber = file;
-    ct.jobString += NNFormat(job_type, QStringLiteral("00")) + QLatin1Char('/') + numToHex(std::abs(int(file)), 2) +
+    const bool job21 = twentyOneJob && regtypes::takesJob21(ct.layout.regtype) && ct.link.commsType != commsMws;
+    ct.link.jobString = job21 ? QStringLiteral("/21-") : QStringLiteral("/20-");
+    ct.link.fileNumber = file;
+    ct.link.jobString += NNFormat(job_type, QStringLiteral("00")) + QLatin1Char('/') + numToHex(std::abs(int(file)), 2) +
         QLatin1Char('/');
     if (has_key_range) {
         const int16_t w = int16_t(2 * fds_label_size(ct, file));
@@ -30,24 +30,24 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
         QString high;
         if (high_key_value >= 0)
             high = inWidth(high_key_value);
-        else if (regtypes::keyRangeToFileSize(ct.regtype) || high_key_value == -2)
+        else if (regtypes::keyRangeToFileSize(ct.layout.regtype) || high_key_value == -2)
             high = inWidth(fds_file_size(ct, file));
         else
             high = max_key_value(w, is_hex_key_range);
         const QString low = inWidth(low_key_value);
-        ct.jobString += QLatin1Char('/') + low + QLatin1Char('-') + high + QLatin1Char('/');
+        ct.link.jobString += QLatin1Char('/') + low + QLatin1Char('-') + high + QLatin1Char('/');
     }
-    ct.jobString = ct.jobString.toUpper();
+    ct.link.jobString = ct.link.jobString.toUpper();
 }
 
 void add_field_list(comms_t& ct, std::initializer_list<int16_t> fields)
 {
     FS_PROC("VeltraComms", "Sub add_field_list");
-    if (ct.cachedFds.registerNumber != RNFormat(ct.registerNumber)) {
+    if (ct.layout.cachedFds.registerNumber != RNFormat(ct.layout.registerNumber)) {
         if (!GetFDSEntry(ct, 1))
             return;
     }
-    const int n = ct.cachedFds.numfields;
+    const int n = ct.layout.cachedFds.numfields;
     int digits[20] = {};
     for (const int16_t field : fields) {
         if (field == -1) {
@@ -63,8 +63,8 @@ void add_field_list(comms_t& ct, std::initializer_list<int16_t> fields)
     // One digit per four fields, enough to select every field of the layout.
     const int count = qBound(0, (n + 3) / 4, 20);
     for (int k = 0; k < count; ++k)
-        ct.jobString += QLatin1Char(bytecodes::hexChar(unsigned(digits[k])));
-    ct.jobString += QLatin1Char('/');
+        ct.link.jobString += QLatin1Char(bytecodes::hexChar(unsigned(digits[k])));
+    ct.link.jobString += QLatin1Char('/');
 }
 
 QString max_key_value(int16_t key_size, bool ishex)

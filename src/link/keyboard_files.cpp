@@ -21,7 +21,7 @@ QString keyboardFileName(const comms_t& ct, int16_t fileNumber)
     case 206: prefix = "Kat"; break;
     default: return QString();
     }
-    return QLatin1String(prefix) + QStringLiteral("%1").arg(int(ct.keyboardNumber), 2, 10, QLatin1Char('0')) +
+    return QLatin1String(prefix) + QStringLiteral("%1").arg(int(ct.link.keyboardNumber), 2, 10, QLatin1Char('0')) +
         QStringLiteral(".kb");
 }
 
@@ -29,18 +29,18 @@ namespace {
 
 int16_t kbdSendJob(comms_t& ct, const QString& job)
 {
-    if (ct.isRJEJob || ct.isRamSendJob)
+    if (ct.link.jobKind.rje || ct.link.jobKind.ramSend)
         return 0;
-    const QString name = keyboardFileName(ct, ct.fileNumber);
+    const QString name = keyboardFileName(ct, ct.link.fileNumber);
     if (name.isEmpty())
         return 0;
-    ct.kbdStream.reset();
-    if (ct.isSendJob) {
+    ct.link.kbdStream.reset();
+    if (ct.link.jobKind.send) {
         auto f = std::make_shared<QFile>(QDir::current().filePath(name));
         // A folder that cannot be written fails the job like a refusal.
         if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
-        ct.kbdStream = f;
+        ct.link.kbdStream = f;
         return 1;
     }
     const QString found = platform::os::findFile(QDir::current().filePath(name));
@@ -49,7 +49,7 @@ int16_t kbdSendJob(comms_t& ct, const QString& job)
     auto f = std::make_shared<QFile>(found);
     if (!f->open(QIODevice::ReadOnly))
         return 0;
-    ct.kbdStream = f;
+    ct.link.kbdStream = f;
     return 1;
 }
 
@@ -65,8 +65,8 @@ QByteArray kbdBuild(comms_t&, pktType_t, const QByteArray& Text, bool, bool)
 
 void kbdSendData(comms_t& ct, const QByteArray& msg)
 {
-    if (ct.kbdStream)
-        ct.kbdStream->write(msg + "\r\n");
+    if (ct.link.kbdStream)
+        ct.link.kbdStream->write(msg + "\r\n");
 }
 
 int16_t kbdSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
@@ -81,12 +81,12 @@ int16_t kbdSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, b
 {
     if (!wait_for_response)
         return 1;
-    if (!ct.kbdStream)
+    if (!ct.link.kbdStream)
         return 0;
-    if (ct.kbdStream->atEnd())
+    if (ct.link.kbdStream->atEnd())
         return 2;
     platform::forms::doEvents();
-    QByteArray line = ct.kbdStream->readLine();
+    QByteArray line = ct.link.kbdStream->readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     if (line.startsWith('"'))
@@ -100,9 +100,9 @@ int16_t kbdSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, b
 
 void kbdClose(comms_t& ct)
 {
-    if (ct.kbdStream)
-        ct.kbdStream->close();
-    ct.kbdStream.reset();
+    if (ct.link.kbdStream)
+        ct.link.kbdStream->close();
+    ct.link.kbdStream.reset();
 }
 
 }  // namespace

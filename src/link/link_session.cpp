@@ -62,16 +62,16 @@ int16_t sendIdEnq(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function sendIdEnq");
     // Whatever the kind, its realm password never reaches a trace.
-    rvlink::addTraceSecret(ct.realmPassword);
+    rvlink::addTraceSecret(ct.link.realmPassword);
     return rvlink::linkOps(ct).sendIdEnq(ct);
 }
 
 int16_t sendJob(comms_t& ct, const QString& Text)
 {
     FS_PROC("VeltraComms", "Function sendJob", faults::fsArgs("Text", Text));
-    ct.isSendJob = isSendJob(Text);
-    ct.isRJEJob = isRJEJob(Text);
-    ct.isRamSendJob = isRamSendJob(Text);
+    ct.link.jobKind.send = isSendJob(Text);
+    ct.link.jobKind.rje = isRJEJob(Text);
+    ct.link.jobKind.ramSend = isRamSendJob(Text);
     return rvlink::linkOps(ct).sendJob(ct, Text);
 }
 

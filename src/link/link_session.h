@@ -69,7 +69,7 @@ struct LinkOps {
 const LinkOps& linkOps(int32_t commsType);
 inline const LinkOps& linkOps(const comms_t& ct)
 {
-    return linkOps(ct.commsType);
+    return linkOps(ct.link.commsType);
 }
 // The job step of the kinds whose job is a packet like any other.
 int16_t sendJobAsPacket(comms_t& ct, const QString& job);

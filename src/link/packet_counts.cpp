@@ -9,8 +9,8 @@ int16_t GetPacketsToUpload(const QString& who, comms_t& ct)
     const QString kind = who.toLower();
     if (kind == QLatin1String("romversion"))
         return 3;
-    const bool mws = ct.commsType == commsMws;
-    const regtypes::PacketCounts& c = regtypes::registerType(ct.regtype).packets;
+    const bool mws = ct.link.commsType == commsMws;
+    const regtypes::PacketCounts& c = regtypes::registerType(ct.layout.regtype).packets;
     if (kind == QLatin1String("fds"))
         return c.fds;
     if (kind == QLatin1String("allram"))

@@ -56,7 +56,7 @@ QByteArrayView fieldData(const Places& offsets, const Places& lengths, const QBy
 
 QByteArrayView fieldData(const comms_t& ct, const QByteArray& buf, bool raw, int32_t base, int16_t fldno)
 {
-    return fieldData(ct.fieldOffset, ct.fieldLength, buf, raw, base, fldno);
+    return fieldData(ct.layout.fieldOffset, ct.layout.fieldLength, buf, raw, base, fldno);
 }
 
 // MWS: a field's text, its bytes up to the first 00 (hextoasc of their hex).
@@ -123,7 +123,7 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
 {
     if (fldno < 0 || fldno > 79)
         return QByteArray();
-    return slice(ct, buf, base, ct.fieldOffset[fldno], ct.fieldLength[fldno], offset, flen);
+    return slice(ct, buf, base, ct.layout.fieldOffset[fldno], ct.layout.fieldLength[fldno], offset, flen);
 }
 
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
@@ -174,17 +174,17 @@ QByteArrayView BlockFields::text(int32_t base, int16_t fldno, FieldScratch& scra
 
 QByteArrayView BlockFields::byNumber(int32_t base, int16_t fldno) const
 {
-    return asHex(fieldData(ct_.fieldOffsetByNumber, ct_.fieldLengthByNumber, buf_, raw_, base, fldno));
+    return asHex(fieldData(ct_.layout.fieldOffsetByNumber, ct_.layout.fieldLengthByNumber, buf_, raw_, base, fldno));
 }
 
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)
 {
     if (fldno < 0 || fldno > 79)
         return QByteArray();
-    const int16_t length = ct.fieldLengthByNumber[fldno];
+    const int16_t length = ct.layout.fieldLengthByNumber[fldno];
     if (flen <= 0)
         flen = length;
-    return slice(ct, buf, base, ct.fieldOffsetByNumber[fldno], length, offset, flen);
+    return slice(ct, buf, base, ct.layout.fieldOffsetByNumber[fldno], length, offset, flen);
 }
 
 void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t& rec_base, int32_t& Address)
@@ -197,14 +197,14 @@ void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t&
         rec_base = 9;
         return;
     }
-    if (ct.rxFileNumber > 0) {
+    if (ct.layout.rxFileNumber > 0) {
         rec_base = 9;
         return;
     }
-    if (regtypes::wideAddressedCount(ct.regtype)) {
+    if (regtypes::wideAddressedCount(ct.layout.regtype)) {
         nrecs = nrecs * 256 + bufferByte(ct, buf, 7, 1);
         rec_base = 11;
-    } else if (regtypes::narrowAddressedCount(ct.regtype)) {
+    } else if (regtypes::narrowAddressedCount(ct.layout.regtype)) {
         rec_base = 9;
     }
 }

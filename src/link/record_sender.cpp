@@ -14,7 +14,7 @@ namespace {
 // Bytes of record data in the buffer.
 int32_t bytesBuffered(const comms_t& ct)
 {
-    return int32_t(ct.sendBuffer.size() / rvlink::linkOps(ct).charsPerByte);
+    return int32_t(ct.send.sendBuffer.size() / rvlink::linkOps(ct).charsPerByte);
 }
 
 // Records (or table bytes) the buffered packet can still count: the count of a
@@ -22,28 +22,28 @@ int32_t bytesBuffered(const comms_t& ct)
 // in two bytes.
 int32_t countRoom(const comms_t& ct, bool addressed)
 {
-    if (ct.commsType == commsMws || (addressed && ct.countDigits != 2))
+    if (ct.link.commsType == commsMws || (addressed && ct.layout.countDigits != 2))
         return INT32_MAX;
-    return std::max<int32_t>(0, 255 - ct.bufferRecordCount);
+    return std::max<int32_t>(0, 255 - ct.send.bufferRecordCount);
 }
 
 void setUpTransmission(comms_t& ct, int16_t FileNumber, int16_t sendtype)
 {
-    ct.pendingFile = FileNumber;
+    ct.send.pendingFile = FileNumber;
     if (FileNumber < 0) {
-        ct.fileNumber = int16_t(-FileNumber);
-        ct.hdrRecordFile = 0;
-        ct.hdrAddressedFile = int16_t(-FileNumber);
-        ct.hdrFlagA = 0;
-        ct.hdrFlagB = 0;
+        ct.link.fileNumber = int16_t(-FileNumber);
+        ct.send.hdrRecordFile = 0;
+        ct.send.hdrAddressedFile = int16_t(-FileNumber);
+        ct.send.hdrFlagA = 0;
+        ct.send.hdrFlagB = 0;
     } else {
-        ct.fileNumber = FileNumber;
-        ct.hdrRecordFile = FileNumber;
-        ct.hdrAddressedFile = 0;
-        ct.hdrFlagA = 1;
-        ct.hdrFlagB = 1;
+        ct.link.fileNumber = FileNumber;
+        ct.send.hdrRecordFile = FileNumber;
+        ct.send.hdrAddressedFile = 0;
+        ct.send.hdrFlagA = 1;
+        ct.send.hdrFlagB = 1;
     }
-    ct.sendType = sendtype;
+    ct.send.sendType = sendtype;
 }
 
 }  // namespace
@@ -51,20 +51,20 @@ void setUpTransmission(comms_t& ct, int16_t FileNumber, int16_t sendtype)
 void resetFDSSender(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Sub resetFDSSender");
-    ct.pendingFile = 0;
-    ct.sendType = -1;
-    ct.bufferFirstAddress = 0;
-    ct.bufferRecordCount = 0;
-    ct.sendBuffer.clear();
-    ct.sendSessionOpen = false;
+    ct.send.pendingFile = 0;
+    ct.send.sendType = -1;
+    ct.send.bufferFirstAddress = 0;
+    ct.send.bufferRecordCount = 0;
+    ct.send.sendBuffer.clear();
+    ct.send.sendSessionOpen = false;
 }
 
 void incrementCommsBlock(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Sub incrementCommsBlock");
-    ++ct.blockNumber;
-    if (ct.blockNumber > rvlink::linkOps(ct).lastBlockNumber)
-        ct.blockNumber = 0;
+    ++ct.link.blockNumber;
+    if (ct.link.blockNumber > rvlink::linkOps(ct).lastBlockNumber)
+        ct.link.blockNumber = 0;
 }
 
 QByteArray buildFDSHeader(comms_t& ct)
@@ -88,17 +88,17 @@ int16_t establishSendFDSComms(comms_t& ct)
     FS_PROC("VeltraComms", "Function establishSendFDSComms");
     int16_t mode = sendIdEnq(ct);
     if (mode == 1) {
-        const QString job = QStringLiteral("/10-") + numToHex(ct.sendType, 2) + QLatin1Char('/');
+        const QString job = QStringLiteral("/10-") + numToHex(ct.send.sendType, 2) + QLatin1Char('/');
         rvlink::trace(QStringLiteral("Send: ") + job + QStringLiteral(" for send"));
-        ct.blockNumber = 0;
+        ct.link.blockNumber = 0;
         mode = sendJob(ct, job);
-        ct.blockNumber = 1;
+        ct.link.blockNumber = 1;
         if (mode == 1) {
-            if (regtypes::pausesAroundSendHeader(ct.regtype))
+            if (regtypes::pausesAroundSendHeader(ct.layout.regtype))
                 Wait(1.0f);
             mode = sendFDSHeader(ct);
             if (mode == 1) {
-                if (regtypes::pausesAroundSendHeader(ct.regtype))
+                if (regtypes::pausesAroundSendHeader(ct.layout.regtype))
                     Wait(0.5f);
                 return 1;
             }
@@ -124,25 +124,25 @@ int16_t sendBuffered(comms_t& ct, bool endTransmission, bool endBlock)
 {
     FS_PROC("VeltraComms", "Function sendBuffered",
             faults::fsArgs("endTransmission", endTransmission, "endBlock", endBlock));
-    if (!ct.sendSessionOpen) {
+    if (!ct.send.sendSessionOpen) {
         const int16_t opened = establishSendFDSComms(ct);
         if (opened != 1) {
             resetFDSSender(ct);
             return opened;
         }
-        ct.sendSessionOpen = true;
+        ct.send.sendSessionOpen = true;
     }
     const bool ok = sendRec(ct, pktRecordData, endTransmission, endBlock);
     if (endTransmission && ok)
         closeSessionLink(ct);
     if (endTransmission || !ok) {
-        ct.pendingFile = 0;
-        ct.sendType = -1;
-        ct.bufferFirstAddress = 0;
-        ct.sendSessionOpen = false;
+        ct.send.pendingFile = 0;
+        ct.send.sendType = -1;
+        ct.send.bufferFirstAddress = 0;
+        ct.send.sendSessionOpen = false;
     }
-    ct.bufferRecordCount = 0;
-    ct.sendBuffer.clear();
+    ct.send.bufferRecordCount = 0;
+    ct.send.sendBuffer.clear();
     return ok ? 1 : 0;
 }
 
@@ -154,38 +154,38 @@ int16_t sendFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, int32_t
     rvlink::notePasswordRecord(FileNumber, labelsize, data);
     data = rvlink::linkOps(ct).recordData(data);
     const bool addressed = FileNumber < 0;
-    const bool gap = addressed && ct.bufferFirstAddress + bytesBuffered(ct) != addr;
+    const bool gap = addressed && ct.send.bufferFirstAddress + bytesBuffered(ct) != addr;
     const int32_t counted = countRoom(ct, addressed);
-    const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData || Count > counted;
+    const bool full = ct.send.sendBuffer.size() + data.size() > ct.layout.maxPacketData || Count > counted;
     if (gap || full) {
         if (addressed && full && !gap) {
-            qsizetype room = ct.maxPacketData - ct.sendBuffer.size();
+            qsizetype room = ct.layout.maxPacketData - ct.send.sendBuffer.size();
             if (counted != INT32_MAX)
-                room = std::min<qsizetype>(room, qsizetype(counted) * (ct.commsType == commsMws ? 1 : 2));
+                room = std::min<qsizetype>(room, qsizetype(counted) * (ct.link.commsType == commsMws ? 1 : 2));
             const int32_t roomBytes = int32_t(room / rvlink::linkOps(ct).charsPerByte);
-            ct.sendBuffer += data.left(room);
-            ct.bufferRecordCount += roomBytes;
+            ct.send.sendBuffer += data.left(room);
+            ct.send.bufferRecordCount += roomBytes;
             addr += roomBytes;
             Count -= roomBytes;
             data.remove(0, room);
         }
-        if (ct.bufferRecordCount > 0) {
+        if (ct.send.bufferRecordCount > 0) {
             const int16_t r = sendBuffered(ct, false, false);
             if (r != 1)
                 return r;
         }
     }
-    if (ct.pendingFile == 0) {
+    if (ct.send.pendingFile == 0) {
         setUpTransmission(ct, FileNumber, sendtype);
-        ct.hdrMaxRecord = maxrecno;
-        ct.hdrLabelSize = labelsize;
-        ct.hdrFieldSizes = dsizes;
-        ct.bufferRecordCount = 0;
+        ct.send.hdrMaxRecord = maxrecno;
+        ct.send.hdrLabelSize = labelsize;
+        ct.send.hdrFieldSizes = dsizes;
+        ct.send.bufferRecordCount = 0;
     }
-    if (ct.bufferRecordCount == 0)
-        ct.bufferFirstAddress = addr;
-    ct.sendBuffer += data;
-    ct.bufferRecordCount += Count;
+    if (ct.send.bufferRecordCount == 0)
+        ct.send.bufferFirstAddress = addr;
+    ct.send.sendBuffer += data;
+    ct.send.bufferRecordCount += Count;
     return 1;
 }
 
@@ -194,20 +194,20 @@ int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, co
 {
     FS_PROC("VeltraComms", "Function sendBlockFDSRecord",
             faults::fsArgs("sendtype", sendtype, "FileNumber", FileNumber, "block", block, "Count", Count));
-    rvlink::notePasswordRecord(FileNumber, ct.cachedFds.labelsize, data);
+    rvlink::notePasswordRecord(FileNumber, ct.layout.cachedFds.labelsize, data);
     data = rvlink::linkOps(ct).recordData(data);
     // A new block number ends the pending block even before its first packet
     // has left: its records must not travel under the earlier block's header.
-    const bool blockChange = ct.hdrFlagA != block && ct.pendingFile != 0;
-    const bool full = ct.sendBuffer.size() + data.size() > ct.maxPacketData || Count > countRoom(ct, FileNumber < 0);
+    const bool blockChange = ct.send.hdrFlagA != block && ct.send.pendingFile != 0;
+    const bool full = ct.send.sendBuffer.size() + data.size() > ct.layout.maxPacketData || Count > countRoom(ct, FileNumber < 0);
     if (blockChange || full) {
-        if (ct.bufferRecordCount > 0) {
-            const int16_t r = sendBuffered(ct, false, ct.hdrFlagA != block);
+        if (ct.send.bufferRecordCount > 0) {
+            const int16_t r = sendBuffered(ct, false, ct.send.hdrFlagA != block);
             if (r != 1)
                 return r;
         }
-        if (ct.hdrFlagA != block && ct.sendSessionOpen) {
-            ct.hdrFlagA = block;
+        if (ct.send.hdrFlagA != block && ct.send.sendSessionOpen) {
+            ct.send.hdrFlagA = block;
             const int16_t r = sendFDSHeader(ct);
             if (r != 1) {
                 // A refused header ends the transmission here: left pending, the
@@ -217,24 +217,24 @@ int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, co
             }
         }
     }
-    if (ct.pendingFile == 0) {
+    if (ct.send.pendingFile == 0) {
         setUpTransmission(ct, FileNumber, sendtype);
-        ct.hdrMaxRecord = ct.cachedFds.NumRecords;
-        ct.hdrLabelSize = ct.cachedFds.labelsize;
-        ct.hdrFlagA = block;
-        ct.hdrFlagB = maxblock;
-        ct.hdrFieldSizes = dsizes;
-        ct.bufferRecordCount = 0;
+        ct.send.hdrMaxRecord = ct.layout.cachedFds.NumRecords;
+        ct.send.hdrLabelSize = ct.layout.cachedFds.labelsize;
+        ct.send.hdrFlagA = block;
+        ct.send.hdrFlagB = maxblock;
+        ct.send.hdrFieldSizes = dsizes;
+        ct.send.bufferRecordCount = 0;
     }
-    ct.sendBuffer += data;
-    ct.bufferRecordCount += Count;
+    ct.send.sendBuffer += data;
+    ct.send.bufferRecordCount += Count;
     return 1;
 }
 
 int16_t flushFDS(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function flushFDS");
-    if (ct.pendingFile == 0)
+    if (ct.send.pendingFile == 0)
         return 1;
     return sendBuffered(ct, true, false);
 }

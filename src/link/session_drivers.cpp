@@ -27,13 +27,13 @@ int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS, bool R
     int16_t result = 0;
     std::unique_ptr<platform::RuntimeError> storageFault;
     try {
-        ct.packetCount = 0;
-        rvlink::trace(QStringLiteral("Send: ") + ct.jobString + QStringLiteral(" for receive"));
+        ct.link.packetCount = 0;
+        rvlink::trace(QStringLiteral("Send: ") + ct.link.jobString + QStringLiteral(" for receive"));
         int16_t mode = sendIdEnq(ct);
         bool decided = false;
         if (mode == 1) {
-            ct.blockNumber = 0;
-            mode = sendJob(ct, ct.jobString);
+            ct.link.blockNumber = 0;
+            mode = sendJob(ct, ct.link.jobString);
             if (mode == 2) {
                 result = -1;  // the register ended the transmission instead of taking the job
                 decided = true;
@@ -60,7 +60,7 @@ int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS, bool R
                             mode = 2;
                             break;
                         }
-                        if (mode == 5 && ct.mwsLastPacket) {
+                        if (mode == 5 && ct.link.mwsLastPacket) {
                             QByteArray none;
                             sendAck(ct, false, false, none, true);
                             mode = 2;
@@ -104,7 +104,7 @@ int16_t establishLoopBackComms(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function establishLoopBackComms");
     try {
-        ct.jobString = QString::fromLatin1(rvlink::linkOps(ct).loopBackJob);
+        ct.link.jobString = QString::fromLatin1(rvlink::linkOps(ct).loopBackJob);
         return establishRecvComms(ct, 19, false, true);
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
@@ -125,11 +125,11 @@ int16_t CheckOnLineStatus(comms_t& ct, int16_t discernmentCode)
 {
     FS_PROC("VeltraComms", "Function CheckOnLineStatus", faults::fsArgs("discernmentCode", discernmentCode));
     try {
-        ct.jobString = QStringLiteral("/99-01/");
-        ct.onLineStatus = 0;
-        ct.staticInt1 = discernmentCode;
+        ct.link.jobString = QStringLiteral("/99-01/");
+        ct.onLine.onLineStatus = 0;
+        ct.onLine.staticInt1 = discernmentCode;
         int16_t r = establishRecvComms(ct, 46, false, false);
-        if (r == 1 && ct.onLineStatus == 0)
+        if (r == 1 && ct.onLine.onLineStatus == 0)
             r = -6;
         return r;
     } catch (const platform::RuntimeError& e) {
@@ -151,7 +151,7 @@ int16_t establishRptComms(comms_t& ct, const QString& rptParams)
     const bool inRequest = rvlink::linkOps(ct).reportInRequest;
     int16_t mode = sendIdEnq(ct);
     if (mode == 1) {
-        ct.blockNumber = 0;
+        ct.link.blockNumber = 0;
         mode = sendJob(ct, rptParams);
         if (mode == 1 && !inRequest)
             sendEot(ct, false);

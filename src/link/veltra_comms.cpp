@@ -264,28 +264,28 @@ namespace rvlink {
 QByteArray hexFdsHeader(const comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function hexFdsHeader");
-    const int n = std::clamp<int>(ct.cachedFds.numfields, 0, 79);
+    const int n = std::clamp<int>(ct.layout.cachedFds.numfields, 0, 79);
     QString h = QStringLiteral("/HDR1/");
-    h += numToHex(ct.hdrRecordFile, 2);
-    h += numToHex(ct.hdrAddressedFile, 2);
-    h += numToHex(ct.hdrMaxRecord, 4);
+    h += numToHex(ct.send.hdrRecordFile, 2);
+    h += numToHex(ct.send.hdrAddressedFile, 2);
+    h += numToHex(ct.send.hdrMaxRecord, 4);
     h += QStringLiteral("000000");
-    h += numToHex(ct.hdrFlagA, 2);
-    h += numToHex(ct.hdrFlagB, 2);
+    h += numToHex(ct.send.hdrFlagA, 2);
+    h += numToHex(ct.send.hdrFlagB, 2);
     // The label size goes in decimal digits, not hex: the registers read it so.
-    h += NNFormat(QVariant(int(ct.hdrLabelSize)), QStringLiteral("00"));
+    h += NNFormat(QVariant(int(ct.send.hdrLabelSize)), QStringLiteral("00"));
     for (int i = 0; i < n; ++i)
-        h += numToHex(ct.hdrFieldSizes[i], 2);
+        h += numToHex(ct.send.hdrFieldSizes[i], 2);
     return h.toUpper().toLatin1();
 }
 
 QByteArray hexRecordPacket(const comms_t& ct, bool last)
 {
     FS_PROC("VeltraComms", "Function hexRecordPacket", faults::fsArgs("last", last));
-    const int16_t width = ct.pendingFile < 0 ? ct.countDigits : 2;
-    const QString head = numToHex(ct.bufferFirstAddress, 4) + numToHex(ct.bufferRecordCount, width) +
+    const int16_t width = ct.send.pendingFile < 0 ? ct.layout.countDigits : 2;
+    const QString head = numToHex(ct.send.bufferFirstAddress, 4) + numToHex(ct.send.bufferRecordCount, width) +
         (last ? QStringLiteral("01") : QStringLiteral("00"));
-    return head.toLatin1() + ct.sendBuffer.toUpper();
+    return head.toLatin1() + ct.send.sendBuffer.toUpper();
 }
 
 }  // namespace rvlink
@@ -342,10 +342,10 @@ void WaitForOutputToFlush(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Sub WaitForOutputToFlush");
     try {
-        if (!ct.serialPort)
+        if (!ct.link.serialPort)
             return;
         // The driver's queue drains without an event: look again every few ms.
-        while (ct.serialPort->OutBufferCount() != 0 && !userAborted)
+        while (ct.link.serialPort->OutBufferCount() != 0 && !userAborted)
             platform::forms::waitForEvents(2);
     } catch (const platform::RuntimeError&) {
         // a port that cannot report its count has nothing left to wait for

@@ -35,9 +35,9 @@ int16_t httpSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool
         commsErrorCode = 40;
         return 0;
     }
-    ct.tcpSocket->SendData(packet);
+    ct.link.tcpSocket->SendData(packet);
     rvlink::traceSent(packet, rvlink::TraceForm::hex);
-    if (ct.isRJEJob) {
+    if (ct.link.jobKind.rje) {
         QByteArray buf = Text;
         return waitForTCPIPResponse(ct, buf, false);
     }
@@ -46,11 +46,11 @@ int16_t httpSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool
 
 int16_t httpSendEot(comms_t& ct, bool wait_for_enq)
 {
-    if (ct.isSendJob) {
+    if (ct.link.jobKind.send) {
         const QByteArray end("!!EOF\r\n");
         // A dead socket is reported by the wait below.
-        if (rvlink::socketState(ct) == sckConnected && !ct.socketError) {
-            ct.tcpSocket->SendData(end);
+        if (rvlink::socketState(ct) == sckConnected && !ct.link.socketError) {
+            ct.link.tcpSocket->SendData(end);
             rvlink::traceSent(end, rvlink::TraceForm::hex);
         }
     }
@@ -60,7 +60,7 @@ int16_t httpSendEot(comms_t& ct, bool wait_for_enq)
     int16_t r = waitForTCPIPResponse(ct, buf, false);
     // After the end marker only the "Return=" line confirms the data; stray
     // lines before it are not an answer.
-    while (ct.isSendJob && !ct.isRJEJob && r == 1)
+    while (ct.link.jobKind.send && !ct.link.jobKind.rje && r == 1)
         r = waitForTCPIPResponse(ct, buf, false);
     return r == 2 ? 1 : r;
 }
@@ -85,7 +85,7 @@ QByteArray httpBuild(comms_t& ct, pktType_t pktType, const QByteArray& Text, boo
 {
     if (pktType == pktJob)
         return buildHttpRequest(ct, Text);
-    return buildSerialFrame(ct.blockNumber, Text);
+    return buildSerialFrame(ct.link.blockNumber, Text);
 }
 
 }  // namespace
@@ -158,15 +158,15 @@ QByteArray buildHttpRequest(comms_t& ct, const QByteArray& job)
 {
     FS_PROC("VeltraComms", "Function buildHttpRequest");
     QByteArray r;
-    r += ct.isSendJob ? "POST" : "GET";
+    r += ct.link.jobKind.send ? "POST" : "GET";
     r += " /";
-    if (rvlink::hooks().synchronousTcp() && ct.isRamSendJob)
+    if (rvlink::hooks().synchronousTcp() && ct.link.jobKind.ramSend)
         r += 's';
     r += "comms.cgi?job=";
     r += job;
     r += " HTTP/1.0\r\n";
     r += "Authorization: Basic ";
-    r += encodeBase64(ct.realmUser + QLatin1Char(':') + ct.realmPassword).toLatin1();
+    r += encodeBase64(ct.link.realmUser + QLatin1Char(':') + ct.link.realmPassword).toLatin1();
     r += "\r\n\r\n";
     return r;
 }
@@ -178,22 +178,22 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
     clock.start();
     while (true) {
         const rvlink::FrameRead read =
-            ct.rxPending ? rvlink::takeHttpLine(ct.rxBuffer, buf) : rvlink::FrameRead::NeedMore;
+            ct.link.rxPending ? rvlink::takeHttpLine(ct.link.rxBuffer, buf) : rvlink::FrameRead::NeedMore;
         if (read == rvlink::FrameRead::Bad) {
             rvlink::trace(QStringLiteral("Recv: Answer line longer than ") +
                           QString::number(rvlink::kMaxHttpAnswerLine) + QStringLiteral(" characters"));
-            ct.rxBuffer.clear();
-            ct.rxPending = false;
+            ct.link.rxBuffer.clear();
+            ct.link.rxPending = false;
             commsErrorCode = 40;
             return 0;
         }
         if (read == rvlink::FrameRead::Frame) {
-            if (ct.rxBuffer.isEmpty())
-                ct.rxPending = false;
+            if (ct.link.rxBuffer.isEmpty())
+                ct.link.rxPending = false;
             rvlink::traceReceivedPacket(ct, buf, 0, false, rvlink::TraceForm::hex);
             if (buf.startsWith("Return=")) {
                 int16_t n = leadingNumber(buf.mid(7));
-                if (n == 1 && !ct.isRJEJob)
+                if (n == 1 && !ct.link.jobKind.rje)
                     n = 2;
                 buf.clear();
                 return n;
@@ -206,7 +206,7 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
                 return 1;
             continue;
         }
-        if (rvlink::socketState(ct) != sckConnected || ct.socketError) {
+        if (rvlink::socketState(ct) != sckConnected || ct.link.socketError) {
             commsErrorCode = 40;
             return 0;
         }

@@ -29,31 +29,31 @@ TcpLinkSettings& tcpLinks()
 
 int socketState(const comms_t& ct)
 {
-    return ct.tcpSocket ? ct.tcpSocket->State() : sckClosed;
+    return ct.link.tcpSocket ? ct.link.tcpSocket->State() : sckClosed;
 }
 
 void tcpSendData(comms_t& ct, const QByteArray& msg)
 {
     FS_PROC("VeltraComms", "Sub tcpSendData");
-    if (!ct.socketError && ct.tcpSocket)
-        ct.tcpSocket->SendData(msg);
+    if (!ct.link.socketError && ct.link.tcpSocket)
+        ct.link.tcpSocket->SendData(msg);
 }
 
 int16_t tcpConnect(comms_t& ct, int port)
 {
     FS_PROC("VeltraComms", "Function tcpConnect", faults::fsArgs("port", port));
-    platform::comm::Winsock* sock = ct.tcpSocket;
+    platform::comm::Winsock* sock = ct.link.tcpSocket;
     if (!sock)
         platform::raise(91);
     closeMWSSocket(ct);
     sock->setProtocol(platform::comm::sckTCPProtocol);
-    sock->setRemoteHost(ct.registerNumber);
+    sock->setRemoteHost(ct.layout.registerNumber);
     sock->setRemotePort(port);
     sock->setLocalPort(0);
-    ct.rxPending = false;
-    ct.socketError = false;
-    ct.rxBuffer.clear();
-    addTraceSecret(ct.realmPassword);
+    ct.link.rxPending = false;
+    ct.link.socketError = false;
+    ct.link.rxBuffer.clear();
+    addTraceSecret(ct.link.realmPassword);
     try {
         sock->Connect();
     } catch (const platform::RuntimeError& e) {
@@ -61,26 +61,26 @@ int16_t tcpConnect(comms_t& ct, int port)
         trace(QStringLiteral("Send: ") +
               fixComms(platform::os::toCp1252(QStringLiteral("RunTime ") + QString::number(e.number()) +
                                               QStringLiteral(", ") + e.description() +
-                                              QStringLiteral(" happened trying to connect to ") + ct.registerNumber)));
+                                              QStringLiteral(" happened trying to connect to ") + ct.layout.registerNumber)));
         return 0;
     }
     QElapsedTimer clock;
     clock.start();
     while (true) {
         platform::forms::waitForEvents(10);
-        if (sock->State() == sckConnected || ct.socketError || userAborted ||
+        if (sock->State() == sckConnected || ct.link.socketError || userAborted ||
             clock.elapsed() >= timing().tcpConnectSeconds * 1000.0)
             break;
     }
     if (userAborted) {
         commsErrorCode = 22;
-        if (!ct.socketError)
+        if (!ct.link.socketError)
             closeMWSSocket(ct);
         return 3;
     }
     if (sock->State() != sckConnected) {
         commsErrorCode = 43;
-        if (!ct.socketError)
+        if (!ct.link.socketError)
             closeMWSSocket(ct);
         return 0;
     }
@@ -108,12 +108,12 @@ int16_t mwsSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool 
         commsErrorCode = 40;
         return 0;
     }
-    ct.txComplete = false;
-    ct.tcpSocket->SendData(packet);
+    ct.link.txComplete = false;
+    ct.link.tcpSocket->SendData(packet);
     traceSent(packet, TraceForm::hex);
     int16_t result = 1;
-    if (((pktType == pktJob || lastFlag) && ct.isSendJob) || ct.isRJEJob) {
-        if (lastFlag && ct.isSendJob) {
+    if (((pktType == pktJob || lastFlag) && ct.link.jobKind.send) || ct.link.jobKind.rje) {
+        if (lastFlag && ct.link.jobKind.send) {
             const int16_t done = waitForMWSSendCompletion(ct);
             if (done != 1) {
                 platform::forms::doEvents();
@@ -133,7 +133,7 @@ int16_t mwsSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, b
         if (wait_for_response)
             return waitForMWSResponse(ct, buf, flagsOnlyForData);
         const QByteArray end = buildPacket(ct, pktMwsRecvClose, QByteArray(), false, true);
-        ct.tcpSocket->SendData(end);
+        ct.link.tcpSocket->SendData(end);
         traceSent(end, TraceForm::hex);
         platform::forms::doEvents();
         return 1;
@@ -145,16 +145,16 @@ int16_t mwsSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, b
 
 void mwsFlushInput(comms_t& ct)
 {
-    if (!ct.tcpSocket)
+    if (!ct.link.tcpSocket)
         return;
-    while (ct.tcpSocket->BytesReceived() > 0 && !ct.socketError)
-        ct.tcpSocket->GetData();
+    while (ct.link.tcpSocket->BytesReceived() > 0 && !ct.link.socketError)
+        ct.link.tcpSocket->GetData();
 }
 
 int16_t mwsSendIdEnq(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function mwsSendIdEnq");
-    ct.mwsLastPacket = false;
+    ct.link.mwsLastPacket = false;
     return tcpConnect(ct, tcpLinks().mwsPort);
 }
 
@@ -174,17 +174,17 @@ void appendWord(QByteArray& out, int32_t v)
 QByteArray mwsFdsHeader(const comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function mwsFdsHeader");
-    const int n = std::clamp<int>(ct.cachedFds.numfields, 0, 79);
+    const int n = std::clamp<int>(ct.layout.cachedFds.numfields, 0, 79);
     QByteArray h("/HDR1/");
-    h += char(ct.hdrRecordFile & 0xFF);
-    h += char(ct.hdrAddressedFile & 0xFF);
-    appendWord(h, ct.hdrMaxRecord);
+    h += char(ct.send.hdrRecordFile & 0xFF);
+    h += char(ct.send.hdrAddressedFile & 0xFF);
+    appendWord(h, ct.send.hdrMaxRecord);
     h += QByteArray(3, '\0');
-    h += char(ct.hdrFlagA & 0xFF);
-    h += char(ct.hdrFlagB & 0xFF);
-    h += char(ct.hdrLabelSize & 0xFF);
+    h += char(ct.send.hdrFlagA & 0xFF);
+    h += char(ct.send.hdrFlagB & 0xFF);
+    h += char(ct.send.hdrLabelSize & 0xFF);
     for (int i = 0; i < n; ++i)
-        h += char(ct.hdrFieldSizes[i] & 0xFF);
+        h += char(ct.send.hdrFieldSizes[i] & 0xFF);
     return h;
 }
 
@@ -193,9 +193,9 @@ QByteArray mwsRecordPacket(const comms_t& ct, bool)
 {
     FS_PROC("VeltraComms", "Function mwsRecordPacket");
     QByteArray text;
-    appendWord(text, ct.bufferFirstAddress);
-    appendWord(text, ct.bufferRecordCount);
-    text += ct.sendBuffer;
+    appendWord(text, ct.send.bufferFirstAddress);
+    appendWord(text, ct.send.bufferRecordCount);
+    text += ct.send.sendBuffer;
     return text;
 }
 
@@ -245,8 +245,8 @@ QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text,
             faults::fsArgs("pktType", pktType, "lastFlag", lastFlag, "endFlag", endFlag));
     const int L = int(Text.size()) + 4;
     int node = 0;
-    if (ct.tcpSocket) {
-        const QString ip = ct.tcpSocket->LocalIP();
+    if (ct.link.tcpSocket) {
+        const QString ip = ct.link.tcpSocket->LocalIP();
         node = ip.section(QLatin1Char('.'), 3, 3).toInt();
     }
     QByteArray frame;
@@ -254,7 +254,7 @@ QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text,
     frame += char((L >> 8) & 0xFF);
     frame += char(L & 0xFF);
     frame += char(node & 0xFF);
-    frame += char(ct.blockNumber & 0xFF);
+    frame += char(ct.link.blockNumber & 0xFF);
     frame += char((pktType + (lastFlag ? 64 : 0) + (endFlag ? 128 : 0)) & 0xFF);
     frame += char(0);
     frame += Text;
@@ -270,25 +270,25 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
     while (true) {
         QByteArray frame;
         const rvlink::FrameRead read =
-            ct.rxPending ? rvlink::takeMwsFrame(ct.rxBuffer, frame) : rvlink::FrameRead::NeedMore;
+            ct.link.rxPending ? rvlink::takeMwsFrame(ct.link.rxBuffer, frame) : rvlink::FrameRead::NeedMore;
         if (read == rvlink::FrameRead::Bad) {
             // No frame is shorter than its code byte: the stream is out of step.
-            rvlink::traceReceived(ct.rxBuffer.left(16), rvlink::TraceForm::hex, u"Bad Frame Length");
-            ct.rxBuffer.clear();
-            ct.rxPending = false;
+            rvlink::traceReceived(ct.link.rxBuffer.left(16), rvlink::TraceForm::hex, u"Bad Frame Length");
+            ct.link.rxBuffer.clear();
+            ct.link.rxPending = false;
             commsErrorCode = 40;
             return 0;
         }
         if (read == rvlink::FrameRead::Frame) {
             const int L = frame.size() - 3;
             {
-                if (ct.rxBuffer.isEmpty())
-                    ct.rxPending = false;
+                if (ct.link.rxBuffer.isEmpty())
+                    ct.link.rxPending = false;
                 const int code = uint8_t(frame.at(4));
                 // A length below 4 holds no text.
                 buf = L > 4 ? frame.mid(6, L - 4) : QByteArray();
                 if (code == 67 || code == 69)
-                    ct.mwsLastPacket = true;
+                    ct.link.mwsLastPacket = true;
                 int16_t result;
                 if ((code & 64) == 0 && (code & 128) == 0)
                     result = 1;
@@ -309,7 +309,7 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
             rvlink::trace(QStringLiteral("Recv: Comms Stopped By User"));
             return 3;
         }
-        if (rvlink::socketState(ct) != sckConnected || ct.socketError) {
+        if (rvlink::socketState(ct) != sckConnected || ct.link.socketError) {
             commsErrorCode = 40;
             rvlink::trace(QStringLiteral("Recv: Socket Died"));
             return 0;
@@ -334,7 +334,7 @@ int16_t waitForMWSSendCompletion(comms_t& ct)
             commsErrorCode = 40;
             return 0;
         }
-        if (ct.txComplete)
+        if (ct.link.txComplete)
             return 1;
         if (userAborted) {
             commsErrorCode = 22;
@@ -347,10 +347,10 @@ int16_t waitForMWSSendCompletion(comms_t& ct)
 void closeMWSSocket(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Sub closeMWSSocket");
-    if (ct.tcpSocket && ct.tcpSocket->State() != sckClosed) {
-        ct.tcpSocket->Close();
+    if (ct.link.tcpSocket && ct.link.tcpSocket->State() != sckClosed) {
+        ct.link.tcpSocket->Close();
         // Close() takes effect at once; a bound keeps a broken control from hanging the run.
-        platform::forms::waitUntil([&] { return ct.tcpSocket->State() == sckClosed || ct.socketError; }, 5000);
+        platform::forms::waitUntil([&] { return ct.link.tcpSocket->State() == sckClosed || ct.link.socketError; }, 5000);
     }
     QElapsedTimer clock;
     clock.start();
@@ -362,39 +362,39 @@ void closeMWSSocket(comms_t& ct)
 void Winsock1_DataArrival(int bytesTotal)
 {
     FS_PROC("frmMain", "Sub Winsock1_DataArrival", faults::fsArgs("bytesTotal", bytesTotal));
-    if (!currentComms.tcpSocket)
+    if (!currentComms.link.tcpSocket)
         return;
-    currentComms.rxBuffer += currentComms.tcpSocket->GetData();
-    currentComms.rxPending = true;
+    currentComms.link.rxBuffer += currentComms.link.tcpSocket->GetData();
+    currentComms.link.rxPending = true;
     // An HTTP answer line that outgrows any register's answer ends the link
     // here, before it can take the process's memory.
-    if (currentComms.commsType == commsHttp && rvlink::httpAnswerOverflows(currentComms.rxBuffer)) {
+    if (currentComms.link.commsType == commsHttp && rvlink::httpAnswerOverflows(currentComms.link.rxBuffer)) {
         rvlink::trace(QStringLiteral("Recv: Answer line longer than ") + QString::number(rvlink::kMaxHttpAnswerLine) +
                       QStringLiteral(" characters"));
-        currentComms.rxBuffer.clear();
-        currentComms.rxPending = false;
-        currentComms.socketError = true;
-        currentComms.tcpSocket->Close();
+        currentComms.link.rxBuffer.clear();
+        currentComms.link.rxPending = false;
+        currentComms.link.socketError = true;
+        currentComms.link.tcpSocket->Close();
     }
 }
 
 void Winsock1_Error()
 {
     FS_PROC("frmMain", "Sub Winsock1_Error");
-    if (currentComms.tcpSocket)
-        currentComms.tcpSocket->Close();
-    currentComms.socketError = true;
+    if (currentComms.link.tcpSocket)
+        currentComms.link.tcpSocket->Close();
+    currentComms.link.socketError = true;
 }
 
 void Winsock1_SendComplete()
 {
     FS_PROC("frmMain", "Sub Winsock1_SendComplete");
-    currentComms.txComplete = true;
+    currentComms.link.txComplete = true;
 }
 
 void Winsock1_SendProgress(int bytesSent, int bytesRemaining)
 {
     FS_PROC("frmMain", "Sub Winsock1_SendProgress",
             faults::fsArgs("bytesSent", bytesSent, "bytesRemaining", bytesRemaining));
-    currentComms.txBytesRemaining = bytesRemaining;
+    currentComms.link.txBytesRemaining = bytesRemaining;
 }

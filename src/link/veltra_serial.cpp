@@ -15,7 +15,7 @@ int16_t wait_for_resp(comms_t& ct, int16_t resp_char, double timeout)
 {
     FS_PROC("VeltraComms", "Function wait_for_resp", faults::fsArgs("resp_char", resp_char, "timeout", timeout));
     try {
-        platform::comm::MSComm* port = ct.serialPort;
+        platform::comm::MSComm* port = ct.link.serialPort;
         if (!port)
             platform::raise(91);
         QElapsedTimer clock;
@@ -58,14 +58,14 @@ int16_t serialIdEnq(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function serialIdEnq");
     int16_t result = 0;
-    for (int attempt = 0; attempt <= ct.retries; ++attempt) {
+    for (int attempt = 0; attempt <= ct.link.retries; ++attempt) {
         Wait(float(rvlink::timing().idPauseSeconds));
         QByteArray id(3, EOT);
-        id += platform::os::toCp1252(RNFormat(ct.registerNumber));
+        id += platform::os::toCp1252(RNFormat(ct.layout.registerNumber));
         id += ENQ;
-        ct.serialPort->setInBufferCount(0);
+        ct.link.serialPort->setInBufferCount(0);
         rvlink::traceSent(id);
-        ct.serialPort->Output(id);
+        ct.link.serialPort->Output(id);
         WaitForOutputToFlush(ct);
         result = wait_for_resp(ct, ACK, rvlink::timing().responseSeconds);
         if (userAborted || result == 1)
@@ -81,14 +81,14 @@ int16_t serialIdEnq(comms_t& ct)
 // A missing port is the caller's fault: raised before the attempts begin.
 int16_t serialOpen(comms_t& ct)
 {
-    if (!ct.serialPort)
+    if (!ct.link.serialPort)
         platform::raise(91);
     return serialIdEnq(ct);
 }
 
 int16_t serialSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
 {
-    for (int attempt = 0; attempt <= ct.retries; ++attempt) {
+    for (int attempt = 0; attempt <= ct.link.retries; ++attempt) {
         flushInputBuffer(ct);
         const QByteArray packet = buildPacket(ct, pktType, Text, lastFlag, false);
         rvlink::traceSent(packet);
@@ -103,16 +103,16 @@ int16_t serialSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bo
 int16_t serialSendEot(comms_t& ct, bool wait_for_enq)
 {
     try {
-        if (!ct.serialPort)
+        if (!ct.link.serialPort)
             platform::raise(91);
-        for (int attempt = 0; attempt <= ct.retries; ++attempt) {
+        for (int attempt = 0; attempt <= ct.link.retries; ++attempt) {
             const QByteArray eot(1, EOT);
             rvlink::traceSent(eot);
-            ct.serialPort->Output(eot);
+            ct.link.serialPort->Output(eot);
             WaitForOutputToFlush(ct);
             if (!wait_for_enq)
                 return 1;
-            ct.lastRxFrame.clear();  // the register's frames of this turn start now
+            ct.link.lastRxFrame.clear();  // the register's frames of this turn start now
             if (wait_for_resp(ct, ENQ, rvlink::timing().responseSeconds) == 1)
                 return 1;
             if (userAborted)
@@ -127,25 +127,25 @@ int16_t serialSendEot(comms_t& ct, bool wait_for_enq)
 
 QByteArray serialBuild(comms_t& ct, pktType_t, const QByteArray& Text, bool, bool)
 {
-    return buildSerialFrame(ct.blockNumber, Text);
+    return buildSerialFrame(ct.link.blockNumber, Text);
 }
 
 void serialFlushInput(comms_t& ct)
 {
-    if (ct.serialPort)
-        ct.serialPort->setInBufferCount(0);
+    if (ct.link.serialPort)
+        ct.link.serialPort->setInBufferCount(0);
 }
 
 void serialSendData(comms_t& ct, const QByteArray& msg)
 {
-    if (!ct.serialPort)
+    if (!ct.link.serialPort)
         platform::raise(91);  // object variable not set
-    if (rvlink::oneCharWrites(ct.regtype)) {
+    if (rvlink::oneCharWrites(ct.layout.regtype)) {
         // These models lose characters when a packet arrives in one burst.
         for (const char c : msg)
-            ct.serialPort->Output(QByteArray(1, c));
+            ct.link.serialPort->Output(QByteArray(1, c));
     } else {
-        ct.serialPort->Output(msg);
+        ct.link.serialPort->Output(msg);
     }
     WaitForOutputToFlush(ct);
 }
@@ -154,13 +154,13 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
 {
     FS_PROC("VeltraComms", "Function serialSendAck");
     bool timedOut = false, dataSeen = false;
-    platform::comm::MSComm* port = ct.serialPort;
+    platform::comm::MSComm* port = ct.link.serialPort;
     if (!port)
         platform::raise(91);
     const double limit = rvlink::timing().responseSeconds;
     bool repeated = false;
     int repeats = 0;  // a register that only ever repeats itself still ends
-    for (int i = 0; i <= ct.retries; ++i) {
+    for (int i = 0; i <= ct.link.retries; ++i) {
         port->setInputLen(0);
         bool nakSent = false;
         char answer;
@@ -209,11 +209,11 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
                 // A register that missed our ACK sends the same frame again
                 // (same block digit, same text): acknowledge it and take
                 // the next one, so its records are not handled twice.
-                if (!ct.lastRxFrame.isEmpty() && body == ct.lastRxFrame) {
+                if (!ct.link.lastRxFrame.isEmpty() && body == ct.link.lastRxFrame) {
                     repeated = true;
                     break;
                 }
-                ct.lastRxFrame = body;
+                ct.link.lastRxFrame = body;
                 buf = text;
                 return 1;
             }

@@ -127,7 +127,7 @@ int16_t frModemStatus::handleDialModem(Label* lab)
     raiseDtr(port);
     bool connected = false;
     if (!modemDialAbandoned) {
-        currentComms.serialPort = port;
+        currentComms.link.serialPort = port;
         QString timeout = QString::number(p.modemTimeout);
         connected = DialModem(currentComms, p.phoneNumber, QString(), timeout, true, lab);
     }

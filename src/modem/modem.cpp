@@ -181,14 +181,14 @@ bool DialModem(comms_t& ct, const QString& number, const QString& extra_string, 
     FS_PROC("Modem", "Function DialModem",
             faults::fsArgs("number", number, "extra_string", extra_string, "modem_timeout", modem_timeout));
     const ModemTiming& t = modemTiming();
-    MSComm* const port = ct.serialPort;
+    MSComm* const port = ct.link.serialPort;
     auto show = [&](const QString& text) {
         if (disp_resp && resp_message)
             resp_message->setCaption(text);
     };
     auto outcome = [&](bool ok, const QString& reason) {
         QString r = reason;
-        RefreshCommsResult(ct.registerNumber, kDialing, ok, r, false);
+        RefreshCommsResult(ct.layout.registerNumber, kDialing, ok, r, false);
     };
     auto portOpen = [&] { return port && port->PortOpen(); };
 
@@ -358,7 +358,7 @@ bool HangupModem(comms_t& ct, bool disp_resp, Label* resp_message)
         }
     }
     QString reason = QStringLiteral("Modem Disconnected");
-    RefreshCommsResult(ct.registerNumber, QStringLiteral("Hangup Modem"), true, reason);
+    RefreshCommsResult(ct.layout.registerNumber, QStringLiteral("Hangup Modem"), true, reason);
     show(QStringLiteral("Modem Disconnected"));
     return true;
 }

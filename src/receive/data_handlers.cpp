@@ -30,7 +30,7 @@ using rvrecv::regKey;
 
 QString uploaded(const comms_t& ct)
 {
-    return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded");
+    return QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded");
 }
 
 // The progress after a record; its text ("N records up-loaded", then more) is
@@ -42,7 +42,7 @@ void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, 
 
 platform::dao::Field& col(comms_t& ct, const QString& name)
 {
-    return ct.currentRecordset->Fields(name);
+    return ct.run.currentRecordset->Fields(name);
 }
 platform::dao::Field& col(comms_t& ct, const char* name)
 {
@@ -65,7 +65,7 @@ using Target = rvrecv::ReceiveTarget;
 Target clearedTarget(comms_t& ct, const QString& deleteSql, const Parameters& params, const QString& source,
                      const QString& index = {})
 {
-    ct.runDatabase->Execute(deleteSql, platform::dao::dbFailOnError, params);
+    ct.run.runDatabase->Execute(deleteSql, platform::dao::dbFailOnError, params);
     return Target(ct, source, index);
 }
 
@@ -78,8 +78,8 @@ Target registerRows(comms_t& ct, const QString& table, const QString& index = {}
 // A row still in edit when a new one begins (its end never came) is dropped.
 void dropPending(comms_t& ct)
 {
-    if (ct.currentRecordset->EditMode() != 0)
-        ct.currentRecordset->CancelUpdate();
+    if (ct.run.currentRecordset->EditMode() != 0)
+        ct.run.currentRecordset->CancelUpdate();
 }
 
 // One byte of an addressed-file block at hex position pos (raw on MWS).
@@ -117,12 +117,12 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             fields.field[k] = nfld(ct, buf, base, k, 0, 0);
         int64_t number = 0;
         QString desc;
-        if (!products::decodeDept(ct.regtype, fields, ct.hasFds15, settings, cols, number, desc))
+        if (!products::decodeDept(ct.layout.regtype, fields, ct.layout.hasFds15, settings, cols, number, desc))
             return damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, Dept # is ") + QString::number(number));
         const int16_t r = rvrecv::storeReceived(ct, [&] {
-            platform::dao::Recordset& rs = *ct.currentRecordset;
+            platform::dao::Recordset& rs = *ct.run.currentRecordset;
             rs.AddNew();
             for (const auto& [name, value] : cols)
                 rs.Fields(name).setValue(value);
@@ -140,7 +140,7 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool getDepts(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function getDepts", faults::fsArgs("ct", "<comms_t>"));
-    ct.hasFds15 = GetFDSEntry(ct, 15);
+    ct.layout.hasFds15 = GetFDSEntry(ct, 15);
     if (!GetFDSEntry(ct, 1))
         return false;  // the caller's code stands
     Target target =
@@ -148,9 +148,9 @@ bool getDepts(comms_t& ct)
     int32_t rows = fds_file_size(ct, 1);
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, 1, false, false, 1, -1);
-    ct.jobString += QStringLiteral("//");
+    ct.link.jobString += QStringLiteral("//");
     GetFDSEntry(ct, 1);
-    if (recordCodecFacts(ct.regtype).descLevels == DescLevels::ByDisplaySize)
+    if (recordCodecFacts(ct.layout.regtype).descLevels == DescLevels::ByDisplaySize)
         add_field_list(ct, {1, 3, 4, 20});
     else
         add_field_list(ct, {1, 3, 4});
@@ -166,7 +166,7 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const int16_t D = ct.NumPluDigits;
+    const int16_t D = ct.layout.NumPluDigits;
     // One prepared insert for the packet's rows, made at the first row.
     std::optional<platform::dao::RowAppender> rows;
     enum { kReg, kType, kTable, kLink, kDesc, kSeq, kPlu, kStamp };
@@ -178,7 +178,7 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (!digitsValue(nfld(ct, buf, base, 0, 0, 0), table) ||
             (plus.size() >= 2 && !digitsValue(QByteArrayView(plus).last(2), link)))
             return damagedRecord();
-        const QString desc = receivedText(nfld(ct, buf, base, 4, 0, 0), ct.regtype);
+        const QString desc = receivedText(nfld(ct, buf, base, 4, 0, 0), ct.layout.regtype);
         const int32_t slotCount = D > 0 && plus.size() > 2 ? int32_t(plus.size() - 2) / D : 0;
         for (int32_t j = 1; j <= slotCount; ++j) {
             const QByteArrayView slot = QByteArrayView(plus).sliced((j - 1) * D, D);
@@ -188,11 +188,11 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 if (!rows) {
                     rows.emplace(
-                        *ct.currentRecordset,
+                        *ct.run.currentRecordset,
                         std::initializer_list<const char*>{"registerNumber", "regtype", "CondoTable", "CondoLink",
                                                            "CondoDesc", "CondoPluSeq", "CondoPluNum", "DateUpdated"});
                     rows->setText(kReg, regKey(ct));
-                    rows->setInt(kType, ct.regtype);
+                    rows->setInt(kType, ct.layout.regtype);
                 }
                 if (j == 1) {
                     rows->setInt(kTable, table);
@@ -224,7 +224,7 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetCondimentFile(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetCondimentFile", faults::fsArgs("ct", "<comms_t>"));
-    if (!decoderFacts(ct.regtype).retrievesCondiments) {
+    if (!decoderFacts(ct.layout.regtype).retrievesCondiments) {
         commsErrorCode = 30;
         return false;
     }
@@ -233,12 +233,12 @@ bool GetCondimentFile(comms_t& ct)
         return false;
     }
     GetFDSEntry(ct, 17);  // without a PLU layout the condiment layout's label is taken
-    ct.NumPluDigits = int16_t(2 * ct.cachedFds.labelsize);
+    ct.layout.NumPluDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
     Target target = registerRows(ct, QStringLiteral("CondimentTables"));
     int32_t rows = 100;
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, 20, false, false, 1, -1);
-    ct.jobString += QStringLiteral("//");
+    ct.link.jobString += QStringLiteral("//");
     GetFDSEntry(ct, 20);  // the mask is built on the condiment layout
     add_field_list(ct, {1, 4});
     return establishRecvComms(ct, 17, false) == 1;
@@ -253,10 +253,10 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const DecoderFacts& facts = decoderFacts(ct.regtype);
+    const DecoderFacts& facts = decoderFacts(ct.layout.regtype);
     const QString command = QStringLiteral("Retrieving Direct Keys");
-    platform::dao::Recordset& rs = *ct.currentRecordset;
-    const int32_t width = facts.directKeys == DirectKeyRead::Records179 ? ct.recordLength : 2;
+    platform::dao::Recordset& rs = *ct.run.currentRecordset;
+    const int32_t width = facts.directKeys == DirectKeyRead::Records179 ? ct.layout.recordLength : 2;
     // The columns and the register's key of the packet, each looked up when first used.
     platform::dao::Field *regCol = nullptr, *typeCol = nullptr, *keyCol = nullptr, *stampCol = nullptr;
     platform::dao::Field* levelCols[10] = {};
@@ -280,19 +280,19 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     return rvrecv::eachRecord(ct, buf, width, [&](const rvrecv::Record& rec) {
         int16_t r = 0;
         if (facts.directKeys == DirectKeyRead::Records179) {
-            const QByteArray codes = fld(ct, buf, rec.base, 1, 0, ct.fieldLength[1]);
+            const QByteArray codes = fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]);
             const int32_t length = int32_t(codes.size());
-            const int32_t n = ct.NumPluDigits > 0 ? std::min<int32_t>(length / ct.NumPluDigits, 10) : 0;
-            const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, ct.fieldLength[0]));
+            const int32_t n = ct.layout.NumPluDigits > 0 ? std::min<int32_t>(length / ct.layout.NumPluDigits, 10) : 0;
+            const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]));
             if (key < 0)
                 return damagedRecord();
             r = rvrecv::storeReceived(ct, [&] {
                 dropPending(ct);
                 rs.AddNew();
                 col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "RegType").setValue(ct.layout.regtype);
                 col(ct, "KeyNumber").setValue(key);
-                const int32_t n0 = ct.NumPluDigits > 0 ? length / ct.NumPluDigits : 0;
+                const int32_t n0 = ct.layout.NumPluDigits > 0 ? length / ct.layout.NumPluDigits : 0;
                 for (int32_t j = 1; j <= n; ++j)
                     rs.Fields(QStringLiteral("CodeLevel%1").arg(j))
                         .setValue(QString::fromLatin1(codes.mid(((j - 1) * length) / n0, length / n0)));
@@ -327,7 +327,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                         // Level 1, or a later level whose key has no row yet: a new row.
                         rs.AddNew();
                         named(regCol, "RegisterNumber").setValue(packetKey());
-                        named(typeCol, "RegType").setValue(ct.regtype);
+                        named(typeCol, "RegType").setValue(ct.layout.regtype);
                         named(keyCol, "KeyNumber").setValue(key);
                         if (three)
                             for (int j = 4; j <= 10; ++j)
@@ -357,7 +357,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetDirectKeyTable(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetDirectKeyTable", faults::fsArgs("ct", "<comms_t>"));
-    const DirectKeyRead form = decoderFacts(ct.regtype).directKeys;
+    const DirectKeyRead form = decoderFacts(ct.layout.regtype).directKeys;
     if (form == DirectKeyRead::None)
         return false;  // the caller's code stands
     const bool records = form == DirectKeyRead::Records179;
@@ -367,7 +367,7 @@ bool GetDirectKeyTable(comms_t& ct)
         commsErrorCode = 26;
         return false;
     }
-    ct.NumPluDigits = int16_t(2 * ct.cachedFds.labelsize);
+    ct.layout.NumPluDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
     int16_t r = 0;
     {
         Target target = registerRows(ct, QStringLiteral("DirectKey"), QStringLiteral("PrimaryKey"));
@@ -378,7 +378,7 @@ bool GetDirectKeyTable(comms_t& ct)
     }
     if (r != 1)
         return false;
-    ct.runDatabase->Execute(
+    ct.run.runDatabase->Execute(
         QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
                        "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
                        "WHERE (((FreeKey.KeyNumber)<256) AND (FreeKey.RegisterNumber = ?))"),
@@ -395,10 +395,10 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const bool bytes = decoderFacts(ct.regtype).funcText == FuncTextRead::Table214;
+    const bool bytes = decoderFacts(ct.layout.regtype).funcText == FuncTextRead::Table214;
     const QString command = QStringLiteral("Retrieving Function Text");
-    platform::dao::Recordset& rs = *ct.currentRecordset;
-    return rvrecv::eachRecord(ct, buf, bytes ? 2 : ct.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
+    platform::dao::Recordset& rs = *ct.run.currentRecordset;
+    return rvrecv::eachRecord(ct, buf, bytes ? 2 : ct.layout.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
         if (bytes) {
             const int32_t v = byteAt(ct, buf, rec.base);
             if (v < 0)
@@ -409,17 +409,17 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     dropPending(ct);
                     rs.AddNew();
                     col(ct, "RegisterNumber").setValue(regKey(ct));
-                    col(ct, "RegType").setValue(ct.regtype);
+                    col(ct, "RegType").setValue(ct.layout.regtype);
                     col(ct, "FuncNo").setValue(t + 1);
                 });
                 if (r != 0)
                     return r;
-                ct.tableText.clear();
+                ct.rx.tableText.clear();
             }
             if (rs.EditMode() != 0) {
-                ct.tableText += QChar(uchar(v));
+                ct.rx.tableText += QChar(uchar(v));
                 if (c == 7) {
-                    const QString text = ConvertDoubleWidthCharacter(ct.tableText, ct.regtype, fromRegister);
+                    const QString text = ConvertDoubleWidthCharacter(ct.rx.tableText, ct.layout.regtype, fromRegister);
                     lastDbErrorNumber = 0;
                     lastDbErrorText.clear();
                     const int16_t r = rvrecv::storeReceived(ct, [&] {
@@ -433,15 +433,15 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 }
             }
         } else {
-            const QByteArray number = fld(ct, buf, rec.base, 0, 0, ct.fieldLength[0]);
+            const QByteArray number = fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]);
             const int32_t hi = scan_hexbyte(number.left(2)), lo = scan_hexbyte(number.mid(2, 2));
             if (hi < 0 || lo < 0)
                 return damagedRecord();
-            const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.fieldLength[1]), ct.regtype);
+            const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 rs.AddNew();
                 col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "RegType").setValue(ct.layout.regtype);
                 col(ct, "FuncNo").setValue(256 * hi + lo);
                 if (!text.isEmpty()) {  // an empty text column may refuse ""
                     col(ct, "FuncText").setValue(text);
@@ -461,7 +461,7 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetFuncText(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetFuncText", faults::fsArgs("ct", "<comms_t>"));
-    const FuncTextRead form = decoderFacts(ct.regtype).funcText;
+    const FuncTextRead form = decoderFacts(ct.layout.regtype).funcText;
     int16_t file = 0;
     bool keyRange = false;
     int32_t rows = 0;
@@ -490,7 +490,7 @@ bool GetFuncText(comms_t& ct)
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, file, keyRange, form != FuncTextRead::File162Mask, 1, -1);
     if (form == FuncTextRead::File162Mask)
-        ct.jobString += QStringLiteral("//8000/");
+        ct.link.jobString += QStringLiteral("//8000/");
     return establishRecvComms(ct, 12, false) == 1;
 }
 
@@ -503,12 +503,12 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const SendForms& forms = sendForms(ct.regtype);
+    const SendForms& forms = sendForms(ct.layout.regtype);
     const bool records = forms.logo == LogoForm::File161;
     const int32_t W = forms.logoTableWidth;
     const QString command = QStringLiteral("Retrieving Receipt Logo");
-    platform::dao::Recordset& rs = *ct.currentRecordset;
-    const int32_t width = records ? ct.recordLength : 2;
+    platform::dao::Recordset& rs = *ct.run.currentRecordset;
+    const int32_t width = records ? ct.layout.recordLength : 2;
     const std::optional<Block> block = wholeBlock(ct, buf, width);
     if (!block)
         return damagedRecord();
@@ -517,13 +517,13 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     return rvrecv::eachRecord(ct, *block, width, [&](const rvrecv::Record& rec) -> int16_t {
         if (records) {
             int64_t line = 0;
-            if (!digitsValue(fld(ct, buf, rec.base, 0, 0, ct.fieldLength[0]), line))
+            if (!digitsValue(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]), line))
                 return damagedRecord();
-            const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.fieldLength[1]), ct.regtype);
+            const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct, [&] {
                 rs.AddNew();
                 col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "RegType").setValue(ct.layout.regtype);
                 col(ct, "LogoLine").setValue(qlonglong(line));
                 if (!text.isEmpty())  // an empty text column may refuse ""
                     col(ct, "LogoText").setValue(text);
@@ -543,17 +543,17 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     dropPending(ct);
                     rs.AddNew();
                     col(ct, "RegisterNumber").setValue(regKey(ct));
-                    col(ct, "RegType").setValue(ct.regtype);
+                    col(ct, "RegType").setValue(ct.layout.regtype);
                     col(ct, "LogoLine").setValue(t + 1);
                 });
-                ct.tableText.clear();
+                ct.rx.tableText.clear();
             }
             if (r == 0 && rs.EditMode() != 0) {
-                ct.tableText += QChar(uchar(v));
+                ct.rx.tableText += QChar(uchar(v));
                 if (c == W - 1)
                     r = rvrecv::storeReceived(ct, [&] {
                         col(ct, "LogoText")
-                            .setValue(ConvertDoubleWidthCharacter(ct.tableText, ct.regtype, fromRegister));
+                            .setValue(ConvertDoubleWidthCharacter(ct.rx.tableText, ct.layout.regtype, fromRegister));
                         col(ct, "DateUpdated").setValue(rowStamp());
                         rs.Update();
                     });
@@ -569,15 +569,15 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (!ct.currentRecordset)
+    if (!ct.run.currentRecordset)
         return damagedRecord();  // nowhere to keep the packet
     const QByteArray data = rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf) : buf;
     return rvrecv::storeReceived(ct, [&] {
-        platform::dao::Recordset& rs = *ct.currentRecordset;
+        platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
         col(ct, "RegisterNumber").setValue(regKey(ct));
         col(ct, "RecordNumber").setValue(packet);
-        col(ct, "RegType").setValue(ct.regtype);
+        col(ct, "RegType").setValue(ct.layout.regtype);
         col(ct, "Data").setValue(QString::fromLatin1(data));
         col(ct, "DateUpdated").setValue(rowStamp());
         rs.Update();
@@ -587,7 +587,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetLogo(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetLogo", faults::fsArgs("ct", "<comms_t>"));
-    const SendForms& forms = sendForms(ct.regtype);
+    const SendForms& forms = sendForms(ct.layout.regtype);
     const bool records = forms.logo == LogoForm::File161;
     // A type with neither a logo file nor a line width: its bytes could not be
     // told apart into lines, so nothing is deleted.

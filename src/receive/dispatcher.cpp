@@ -83,8 +83,8 @@ int16_t storeFailed(comms_t& ct, const platform::RuntimeError& e)
     lastDbErrorText = e.description();
     commsErrorCode = 50;
     try {
-        if (ct.currentRecordset && ct.currentRecordset->EditMode() != 0)
-            ct.currentRecordset->CancelUpdate();
+        if (ct.run.currentRecordset && ct.run.currentRecordset->EditMode() != 0)
+            ct.run.currentRecordset->CancelUpdate();
     } catch (const platform::RuntimeError& e2) {
         platform::noteError(e2);
     }
@@ -147,10 +147,10 @@ ReceiveTarget* innermostTarget = nullptr;
 
 ReceiveTarget::ReceiveTarget(comms_t& ct, const QString& table, const QString& index) : ct_(ct), outer_(innermostTarget)
 {
-    rs_ = ct.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
+    rs_ = ct.run.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
     if (!index.isEmpty())
         rs_->Index(index);
-    ct.currentRecordset = rs_.get();
+    ct.run.currentRecordset = rs_.get();
     innermostTarget = this;
 }
 
@@ -166,20 +166,20 @@ ReceiveTarget::~ReceiveTarget()
             rs_->CancelUpdate();  // a row begun and not finished is dropped
         rs_->Close();
     }
-    ct_.currentRecordset = nullptr;
+    ct_.run.currentRecordset = nullptr;
 }
 
 ReceiveTarget* ReceiveTarget::of(const comms_t& ct)
 {
     for (ReceiveTarget* t = innermostTarget; t; t = t->outer_)
-        if (t->rs_ && t->rs_.get() == ct.currentRecordset && t->rs_->isOpen())
+        if (t->rs_ && t->rs_.get() == ct.run.currentRecordset && t->rs_->isOpen())
             return t;
     return nullptr;
 }
 
 QString regKey(const comms_t& ct)
 {
-    return RNFormat(ct.registerNumber);
+    return RNFormat(ct.layout.registerNumber);
 }
 
 void recvProgress(const comms_t& ct, const QString& command, const QString& info)

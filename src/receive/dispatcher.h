@@ -154,7 +154,7 @@ int16_t eachRecord(comms_t& ct, const Block& block, int32_t width, Take&& take)
 {
     Record record{block.base, 0, false, block.address};
     for (; record.index < block.nrecs; ++record.index, ++record.address) {
-        ++ct.packetCount;
+        ++ct.link.packetCount;
         record.last = record.index + 1 == block.nrecs;
         if (const int16_t r = take(std::as_const(record)); r != 0)
             return r;
@@ -175,7 +175,7 @@ int16_t eachRecord(comms_t& ct, const QByteArray& buf, int32_t width, Take&& tak
 template <class Take>
 int16_t eachRecord(comms_t& ct, const QByteArray& buf, Take&& take)
 {
-    return eachRecord(ct, buf, ct.recordLength, take);
+    return eachRecord(ct, buf, ct.layout.recordLength, take);
 }
 
 template <class Store>

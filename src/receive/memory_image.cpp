@@ -26,17 +26,17 @@ bool GetAllRamData(comms_t& ct)
                     rs->CancelUpdate();
                 rs->Close();
             }
-            ct.currentRecordset = nullptr;
+            ct.run.currentRecordset = nullptr;
             perRecordProgress = false;
         }
     } close{ct, nullptr};
-    ct.runDatabase->Execute(QStringLiteral("Delete * from allram where RegisterNumber = ?"),
-                            platform::dao::dbFailOnError, platform::dao::Parameters{RNFormat(ct.registerNumber)});
-    close.rs = ct.runDatabase->OpenRecordset(QStringLiteral("allram"), platform::dao::dbOpenTable);
-    ct.currentRecordset = close.rs.get();
+    ct.run.runDatabase->Execute(QStringLiteral("Delete * from allram where RegisterNumber = ?"),
+                            platform::dao::dbFailOnError, platform::dao::Parameters{RNFormat(ct.layout.registerNumber)});
+    close.rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("allram"), platform::dao::dbOpenTable);
+    ct.run.currentRecordset = close.rs.get();
     int32_t expected = GetPacketsToUpload(QStringLiteral("AllRam"), ct);
     SetProgressBarStartValues(expected);
-    ct.jobString = QStringLiteral("/50-00/");
+    ct.link.jobString = QStringLiteral("/50-00/");
     return establishRecvComms(ct, 2, false) == 1;
 }
 
@@ -45,16 +45,16 @@ int16_t allram_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function allram_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     // MWS delivers bytes; the image is kept as the hex text the other links carry.
     const QByteArray text = rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf) : buf;
-    ++ct.packetCount;
-    const QString regno = RNFormat(ct.registerNumber);
+    ++ct.link.packetCount;
+    const QString regno = RNFormat(ct.layout.registerNumber);
     // A row that cannot be stored fails the retrieval (code 50): an image with
     // a packet missing must not replace the stored one.
     const int16_t r = rvrecv::storeReceived(ct, [&] {
-        platform::dao::Recordset& rs = *ct.currentRecordset;
+        platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
         rs.Fields(QStringLiteral("RegisterNumber")).setValue(regno);
         rs.Fields(QStringLiteral("RecordNumber")).setValue(packet);
-        rs.Fields(QStringLiteral("RegType")).setValue(ct.regtype);
+        rs.Fields(QStringLiteral("RegType")).setValue(ct.layout.regtype);
         rs.Fields(QStringLiteral("Data")).setValue(QString::fromLatin1(text));
         rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
         rs.Update();
@@ -62,7 +62,7 @@ int16_t allram_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (r != 0)
         return r;
     UpdateProgress(QStringLiteral("Retrieve from ECR ") + regno, QStringLiteral("Retrieving All Ram Data"),
-                   QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
+                   QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);
     Step_Progress();
     return 0;
 }

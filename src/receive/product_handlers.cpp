@@ -34,7 +34,7 @@ using Target = rvrecv::ReceiveTarget;
 
 void execute(comms_t& ct, const QString& sql, const Parameters& params = {})
 {
-    ct.runDatabase->Execute(sql, platform::dao::dbFailOnError, params);
+    ct.run.runDatabase->Execute(sql, platform::dao::dbFailOnError, params);
 }
 
 using rvrecv::FieldsByPlace;
@@ -54,7 +54,7 @@ private:
 
 void setColumns(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields = nullptr)
 {
-    platform::dao::Recordset& rs = *ct.currentRecordset;
+    platform::dao::Recordset& rs = *ct.run.currentRecordset;
     for (size_t i = 0; i < cols.size(); ++i) {
         const auto& [name, value] = cols[i];
         (fields ? fields->at(rs, i, name) : rs.Fields(name)).setValue(value);
@@ -64,7 +64,7 @@ void setColumns(comms_t& ct, const products::Columns& cols, FieldsByPlace* field
 int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields = nullptr)
 {
     return rvrecv::storeReceived(ct, [&] {
-        platform::dao::Recordset& rs = *ct.currentRecordset;
+        platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
         setColumns(ct, cols, fields);
         rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
@@ -102,7 +102,7 @@ int16_t addRow(comms_t& ct, int16_t file, const products::ProductRow& row, rvrec
     using products::ColumnKind;
     using products::kProductColumns;
     return rvrecv::storeReceived(ct, [&] {
-        platform::dao::Recordset& rs = *ct.currentRecordset;
+        platform::dao::Recordset& rs = *ct.run.currentRecordset;
         const int n = products::productColumnsOf(file);
         if (platform::dao::RowAppender* add = target ? productAppender(*target, rs, n) : nullptr) {
             for (int c = 0; c < n; ++c) {
@@ -137,21 +137,21 @@ int16_t addRow(comms_t& ct, int16_t file, const products::ProductRow& row, rvrec
 bool GetPLUs(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetPLUs", faults::fsArgs("ct", "<comms_t>"));
-    ct.hasFds15 = GetFDSEntry(ct, 15);
+    ct.layout.hasFds15 = GetFDSEntry(ct, 15);
     if (!GetFDSEntry(ct, 17)) {
         commsErrorCode = 26;
         return false;
     }
-    if (recordCodecFacts(ct.regtype).descLevels == DescLevels::ByDescSize) {
+    if (recordCodecFacts(ct.layout.regtype).descLevels == DescLevels::ByDescSize) {
         products::DescriptionLevels levels;
-        if (!products::pluDescriptionLevels(ct.regtype, ct.cachedFds, levels))
+        if (!products::pluDescriptionLevels(ct.layout.regtype, ct.layout.cachedFds, levels))
             return false;
         pluDescriptionLevels = levels.levels;
     }
     // Every product goes, EAN rows included, except on the types that keep
     // their EANs in file 49: there only the PLU rows, so a failing EAN step
     // cannot lose the EANs.
-    if (recordCodecFacts(ct.regtype).ean != EanGroup::None)
+    if (recordCodecFacts(ct.layout.regtype).ean != EanGroup::None)
         execute(ct, QStringLiteral("Delete * from tblPluRetail where len(code) <= 6"));
     else
         execute(ct, QStringLiteral("Delete * from tblPluRetail"));
@@ -162,9 +162,9 @@ bool GetPLUs(comms_t& ct)
 int16_t getPLUsCommon(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function getPLUsCommon", faults::fsArgs("ct", "<comms_t>"));
-    const RecordCodecFacts& f = recordCodecFacts(ct.regtype);
+    const RecordCodecFacts& f = recordCodecFacts(ct.layout.regtype);
     comms_params_init(ct, false, 0, 17, false, false, 0, 0);
-    ct.jobString += QStringLiteral("//");
+    ct.link.jobString += QStringLiteral("//");
     GetFDSEntry(ct, 17);
     const int16_t display = f.descLevels == DescLevels::ByDisplaySize ? 20 : 0;
     const int16_t points = f.smartCard ? 47 : 0;
@@ -193,7 +193,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const products::ProductFields fields{block.byNumber(base, 0), block.byNumber(base, 1), block.byNumber(base, 3),
                                              block.byNumber(base, 4), block.byNumber(base, 7), block.byNumber(base, 20),
                                              block.byNumber(base, 47)};
-        if (!products::decodeProduct(ct.regtype, 17, fields, pluDescriptionLevels, ct.hasFds15, settings, row))
+        if (!products::decodeProduct(ct.layout.regtype, 17, fields, pluDescriptionLevels, ct.layout.hasFds15, settings, row))
             return rvrecv::damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + row.code14());
@@ -201,7 +201,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
-                .arg(ct.packetCount)
+                .arg(ct.link.packetCount)
                 .arg(row.code14(), row.description1().trimmed());
         });
         return 0;
@@ -217,7 +217,7 @@ bool GetEANs(comms_t& ct)
         commsErrorCode = 26;
         return false;
     }
-    const RecordCodecFacts& f = recordCodecFacts(ct.regtype);
+    const RecordCodecFacts& f = recordCodecFacts(ct.layout.regtype);
     if (f.ean == EanGroup::None) {
         commsErrorCode = 30;
         return false;
@@ -227,9 +227,9 @@ bool GetEANs(comms_t& ct)
     int32_t rows = fds_file_size(ct, 49);
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, 49, false, false, 0, 0);
-    ct.jobString += QStringLiteral("//");
+    ct.link.jobString += QStringLiteral("//");
     GetFDSEntry(ct, 49);
-    add_field_list(ct, {1, 3, 4, int16_t(f.smartCard ? ct.cachedFds.numfields : 0)});
+    add_field_list(ct, {1, 3, 4, int16_t(f.smartCard ? ct.layout.cachedFds.numfields : 0)});
     return establishRecvComms(ct, 14, false) == 1;
 }
 
@@ -249,13 +249,13 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const products::ProductFields fields{
             block.view(base, 0), block.view(base, 1), block.view(base, 2), block.view(base, 3), {}, {},
             block.view(base, 4)};
-        if (!products::decodeProduct(ct.regtype, 49, fields, 1, false, {}, row))
+        if (!products::decodeProduct(ct.layout.regtype, 49, fields, 1, false, {}, row))
             return rvrecv::damagedRecord();
         if (const int16_t r = addRow(ct, 49, row, store.target(), store.get()); r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving EANs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")
-                .arg(ct.packetCount)
+                .arg(ct.link.packetCount)
                 .arg(row.code14(), row.description1().trimmed());
         });
         return 0;
@@ -267,7 +267,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetEanPluLinks(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetEanPluLinks", faults::fsArgs("ct", "<comms_t>"));
-    const int16_t file = recordCodecFacts(ct.regtype).linkRetrieveFile;
+    const int16_t file = recordCodecFacts(ct.layout.regtype).linkRetrieveFile;
     if (!GetFDSEntry(ct, file)) {
         commsErrorCode = 26;
         return false;
@@ -277,7 +277,7 @@ bool GetEanPluLinks(comms_t& ct)
     int32_t rows = fds_file_size(ct, file);
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, file, false, false, 0, 0);
-    ct.jobString += QStringLiteral("//");
+    ct.link.jobString += QStringLiteral("//");
     GetFDSEntry(ct, file);
     add_field_list(ct, {1});
     return establishRecvComms(ct, 31, false) == 1;
@@ -292,8 +292,8 @@ int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
-        const QByteArray label = fld(ct, buf, base, 0, 0, ct.fieldLength[0]);
-        const QByteArray pluDigits = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
+        const QByteArray label = fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]);
+        const QByteArray pluDigits = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
         // Both are product codes: digits, and nothing else.
         if (!products::isCode(label) || !products::isCode(pluDigits))
             return rvrecv::damagedRecord();
@@ -307,7 +307,7 @@ int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (r != 0)
             return r;
         recvProgress(ct, QStringLiteral("Retrieving EAN to PLU Links"),
-                     QStringLiteral("%1 records up-loaded [EAN: %2 --> %3]").arg(ct.packetCount).arg(ean, plu));
+                     QStringLiteral("%1 records up-loaded [EAN: %2 --> %3]").arg(ct.link.packetCount).arg(ean, plu));
         return 0;
     });
 }
@@ -324,9 +324,9 @@ bool GetTcpConfig(comms_t& ct)
     execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters{regKey(ct)});
     Target target(ct, QStringLiteral("tblTcpConfig"));
     comms_params_init(ct, false, 0, 15, false, false, 0, 0);
-    ct.tcpConfigEnd = -1;
+    ct.rx.tcpConfigEnd = -1;
     const int16_t r = establishRecvComms(ct, 39, false);
-    return r == 1 && ct.tcpConfigEnd == 0;
+    return r == 1 && ct.rx.tcpConfigEnd == 0;
 }
 
 int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
@@ -336,12 +336,12 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    ct.tcpConfigEnd = 42;
-    platform::dao::Recordset& rs = *ct.currentRecordset;
+    ct.rx.tcpConfigEnd = 42;
+    platform::dao::Recordset& rs = *ct.run.currentRecordset;
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
-        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
-        const QByteArray data = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
+        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]));
+        const QByteArray data = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
         int16_t r = 0;
         if (kind == 1) {
             r = rvrecv::storeReceived(ct, [&] {
@@ -358,7 +358,7 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 rs.Update();
             });
             if (r == 0)
-                ct.tcpConfigEnd = 0;
+                ct.rx.tcpConfigEnd = 0;
         } else {
             const products::Columns cols = tcpconfig::decodeRecord(kind, data);
             if (tcpconfig::isSecretKind(kind))

@@ -40,7 +40,7 @@ QString dumpCaption;
 QString caption(const comms_t& ct)
 {
     if (dumpCaption.isEmpty())
-        dumpCaption = QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber);
+        dumpCaption = QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber);
     return dumpCaption;
 }
 
@@ -187,7 +187,7 @@ bool suck_Veltra_register(comms_t& ct)
     FS_PROC("RvRecv", "Function suck_Veltra_register", faults::fsArgs("ct", "<comms_t>"));
     CommsPhase = QStringLiteral("Preamble");
     dumpCaption.clear();
-    if (!regtypes::dumpFacts(ct.regtype).dumpSupported) {
+    if (!regtypes::dumpFacts(ct.layout.regtype).dumpSupported) {
         commsErrorCode = 30;
         return false;
     }
@@ -204,7 +204,7 @@ bool suck_Veltra_register(comms_t& ct)
                    QStringLiteral("Updating File Data Structure . . ."), true, true);
     int32_t one = 1;
     SetProgressBarStartValues(one);
-    ct.jobString = QStringLiteral("/90-00/");
+    ct.link.jobString = QStringLiteral("/90-00/");
     int16_t r = establishRecvComms(ct, 32, true);
     logLine(r == 1 ? QStringLiteral("Recv: OK") : QStringLiteral("Recv: Fail"));
     if (r != 1 && r != -1)
@@ -213,7 +213,7 @@ bool suck_Veltra_register(comms_t& ct)
         const int32_t last = DumpFdsCount;
         for (int32_t i = 0; i <= last; ++i) {
             const int16_t number = DumpFdsList[size_t(i)].FileNumber;
-            if (skippedPluFile(ct.regtype, number))
+            if (skippedPluFile(ct.layout.regtype, number))
                 continue;
             const QString hex = hexNumber(number);
             DumpProgressCaption = QStringLiteral("Retrieving FDS File No. ") + hex;
@@ -245,7 +245,7 @@ bool suck_Veltra_register(comms_t& ct)
 int16_t suckFds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function suckFds_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    ++ct.packetCount;
+    ++ct.link.packetCount;
     std::vector<FDSEntry>& list = FdsCompareMode ? RegisterFdsList : DumpFdsList;
     int32_t& count = FdsCompareMode ? RegisterFdsCount : DumpFdsCount;
     if (packet < 0)
@@ -258,7 +258,7 @@ int16_t suckFds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     int32_t n = rvlink::rawRecordData(ct) ? len - 16 : (len - 26) / 2;
     n = std::clamp(n, 0, 79);  // an FDSEntry holds 79 sizes: the first 79 are kept
     FDSEntry e;
-    e.registerNumber = RNFormat(ct.registerNumber);
+    e.registerNumber = RNFormat(ct.layout.registerNumber);
     e.numfields = int16_t(n);
     e.FileNumber = int16_t(byteAt(7));
     e.NumRecords = byteAt(11) * 256 + byteAt(13);
@@ -270,7 +270,7 @@ int16_t suckFds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     list[size_t(packet)] = e;
     if (FdsCompareMode)
         return 0;
-    QStringList fields{e.registerNumber,   QString::number(ct.regtype),   QString::number(e.FileNumber),
+    QStringList fields{e.registerNumber,   QString::number(ct.layout.regtype),   QString::number(e.FileNumber),
                        QString::number(n), QString::number(e.NumRecords), QString::number(e.labelsize)};
     for (int32_t i = 0; i < n; ++i)
         fields.append(QString::number(e.fieldSize[size_t(i)]));
@@ -292,7 +292,7 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (block.nrecs <= 0)
         return 0;
     const QByteArray flags =
-        QByteArray(",") + QByteArray::number(ct.rxHdrFlagA) + ',' + QByteArray::number(ct.rxHdrFlagB) + ",1";
+        QByteArray(",") + QByteArray::number(ct.layout.rxHdrFlagA) + ',' + QByteArray::number(ct.layout.rxHdrFlagB) + ",1";
     // The packet's record lines go to the file in one write, written in place
     // into a buffer made large enough before each record.
     const bool raw = rvlink::rawRecordData(ct);
@@ -300,18 +300,18 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     qsizetype used = 0;
     lines.resize(
         qsizetype(block.nrecs) *
-        (2 + 11 + flags.size() + qsizetype(std::max<int>(0, ct.fieldCount)) * (1 + std::max<int>(0, ct.recordLength))));
+        (2 + 11 + flags.size() + qsizetype(std::max<int>(0, ct.layout.fieldCount)) * (1 + std::max<int>(0, ct.layout.recordLength))));
     QByteArray record;
     int32_t address = block.address;
-    rvrecv::eachRecord(ct, block, ct.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
+    rvrecv::eachRecord(ct, block, ct.layout.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
         const int16_t base = rec.base;
         // The record as hex text once (an MWS record arrives as bytes), then
         // its fields by the layout's offsets, as fld reads them one by one.
         if (raw)
-            setHex(record, buf, (base - 1) / 2, ct.recordLength / 2);
+            setHex(record, buf, (base - 1) / 2, ct.layout.recordLength / 2);
         else
-            record = buf.mid(base - 1, ct.recordLength);
-        const qsizetype need = 2 + 11 + flags.size() + qsizetype(ct.fieldCount) * (1 + record.size());
+            record = buf.mid(base - 1, ct.layout.recordLength);
+        const qsizetype need = 2 + 11 + flags.size() + qsizetype(ct.layout.fieldCount) * (1 + record.size());
         if (lines.size() - used < need)
             lines.resize(std::max(2 * lines.size(), used + need));
         char* d = lines.data() + used;
@@ -321,9 +321,9 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         }
         d = std::to_chars(d, d + 11, address).ptr;
         d = std::copy_n(flags.constData(), flags.size(), d);
-        for (int16_t f = 0; f < ct.fieldCount; ++f) {
+        for (int16_t f = 0; f < ct.layout.fieldCount; ++f) {
             *d++ = ',';
-            qsizetype pos = ct.fieldOffset[size_t(f)], len = ct.fieldLength[size_t(f)];
+            qsizetype pos = ct.layout.fieldOffset[size_t(f)], len = ct.layout.fieldLength[size_t(f)];
             midRange(record.size(), pos, len);
             if (len > 0)
                 d = std::copy_n(record.constData() + pos, len, d);
@@ -331,7 +331,7 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         used = d - lines.constData();
         // The address steps by the record length in hex characters, as the
         // register's own dump tool always wrote it.
-        address += ct.recordLength;
+        address += ct.layout.recordLength;
         return 0;
     });
     lines.resize(used);
@@ -341,14 +341,14 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     // The window shows the count once the packet's records are in (it is
     // painted between packets only).
     UpdateProgress(caption(ct), DumpProgressCaption,
-                   QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
+                   QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);
     return 0;
 }
 
 int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function suckFdsTable_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    ++ct.packetCount;
+    ++ct.link.packetCount;
     int16_t r = 0;
     if (packet == 0) {
         scan_fds(ct, buf);
@@ -364,7 +364,7 @@ int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (r != 0)
         return r;
     UpdateProgress(caption(ct), DumpProgressCaption,
-                   QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
+                   QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);
     Step_Progress();
     return 0;
 }

@@ -35,12 +35,12 @@ using rvrecv::regKey;
 
 QString uploaded(const comms_t& ct)
 {
-    return QString::number(ct.packetCount) + QStringLiteral(" records up-loaded");
+    return QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded");
 }
 
 platform::dao::Field& col(comms_t& ct, const char* name)
 {
-    return ct.currentRecordset->Fields(QString::fromLatin1(name));
+    return ct.run.currentRecordset->Fields(QString::fromLatin1(name));
 }
 
 // The request frame: the register's rows deleted, the target open as the
@@ -50,10 +50,10 @@ public:
     RequestTable(comms_t& ct, const QString& table, bool deleteRows = true) : ct_(ct)
     {
         if (deleteRows)
-            ct.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
+            ct.run.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
                                     platform::dao::dbFailOnError, Parameters{regKey(ct)});
-        rs_ = ct.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
-        ct.currentRecordset = rs_.get();
+        rs_ = ct.run.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
+        ct.run.currentRecordset = rs_.get();
     }
     ~RequestTable()
     {
@@ -62,7 +62,7 @@ public:
                 rs_->CancelUpdate();
             rs_->Close();
         }
-        ct_.currentRecordset = nullptr;
+        ct_.run.currentRecordset = nullptr;
     }
     RequestTable(const RequestTable&) = delete;
     RequestTable& operator=(const RequestTable&) = delete;
@@ -145,12 +145,12 @@ int16_t fds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     n = std::clamp(n, 0, 79);  // FDS holds 79 sizes: the first 79 are kept
     const auto byteAt = [&](int32_t pos) { return bufferByte(ct, buf, pos, 7); };
     const int32_t file = byteAt(7);
-    ++ct.packetCount;
+    ++ct.link.packetCount;
     const int16_t r = rvrecv::storeReceived(ct, [&] {
-        platform::dao::Recordset& rs = *ct.currentRecordset;
+        platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
         col(ct, "RegisterNumber").setValue(regKey(ct));
-        col(ct, "RegType").setValue(ct.regtype);
+        col(ct, "RegType").setValue(ct.layout.regtype);
         col(ct, "FileNumber").setValue(file);
         col(ct, "NumFields").setValue(n);
         col(ct, "NumRecords").setValue(byteAt(11) * 256 + byteAt(13));
@@ -234,8 +234,8 @@ int16_t get820FDS(comms_t& ct)
         commsErrorCode = 26;
         return 0;
     }
-    auto templ = ct.runDatabase->OpenRecordset(QStringLiteral("select * from fds820"), platform::dao::dbOpenSnapshot);
-    platform::dao::Recordset& rs = *ct.currentRecordset;
+    auto templ = ct.run.runDatabase->OpenRecordset(QStringLiteral("select * from fds820"), platform::dao::dbOpenSnapshot);
+    platform::dao::Recordset& rs = *ct.run.currentRecordset;
     while (!templ->EOF_()) {
         rs.AddNew();
         for (int i = 0; i < templ->Fields().Count(); ++i) {
@@ -260,7 +260,7 @@ bool GetAndUpdateFDS(comms_t& ct)
     {
         RequestTable table(ct, QStringLiteral("FDS"));
         startProgress(ct, QStringLiteral("FDS"));
-        switch (sendForms(ct.regtype).layouts) {
+        switch (sendForms(ct.layout.regtype).layouts) {
         case LayoutSource::Tables801:
             resetRegisterCapacities();
             comms_params_init(ct, false, 0, 244, false, false, 0, 0);
@@ -281,13 +281,13 @@ bool GetAndUpdateFDS(comms_t& ct)
                 r = 0;
             break;
         case LayoutSource::AllLayouts:
-            ct.jobString = QStringLiteral("/90-00/");
+            ct.link.jobString = QStringLiteral("/90-00/");
             r = establishRecvComms(ct, 1, true);
             break;
         }
     }
     if (r == 1 && !userAborted) {
-        ct.cachedFds.registerNumber = QStringLiteral("0");
+        ct.layout.cachedFds.registerNumber = QStringLiteral("0");
         return true;
     }
     return false;
@@ -306,9 +306,9 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                                     "ECRDeveloperVersion", "ECRBuildOptions", "ECRSoftwareBuildDate"};
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
-        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.fieldLength[0]));
+        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]));
         const QString text =
-            QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.fieldLength[1]), true)).trimmed();
+            QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]), true)).trimmed();
         if (kind >= 1 && kind <= 6)
             col(ct, columns[kind - 1]).setValue(text);
         recvProgress(ct, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct));
@@ -323,7 +323,7 @@ bool getRomVersionInfo(comms_t& ct)
         commsErrorCode = 26;
         return false;
     }
-    auto rs = ct.runDatabase->OpenRecordset(QStringLiteral("select * from RegisterParameters where RegisterNumber = ?"),
+    auto rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("select * from RegisterParameters where RegisterNumber = ?"),
                                             platform::dao::dbOpenDynaset, Parameters{regKey(ct)});
     struct Close {
         comms_t& ct;
@@ -333,7 +333,7 @@ bool getRomVersionInfo(comms_t& ct)
             if (rs->EditMode() != 0)
                 rs->CancelUpdate();
             rs->Close();
-            ct.currentRecordset = nullptr;
+            ct.run.currentRecordset = nullptr;
         }
     } close{ct, rs};
     if (!rs->EOF_())
@@ -341,7 +341,7 @@ bool getRomVersionInfo(comms_t& ct)
     if (rs->RecordCount() != 1)
         return false;
     rs->MoveFirst();
-    ct.currentRecordset = rs.get();
+    ct.run.currentRecordset = rs.get();
     startProgress(ct, QStringLiteral("RomVersion"));
     rs->Edit();
     comms_params_init(ct, false, 0, 16, false, false, 0, 0);
@@ -355,7 +355,7 @@ bool getRomVersionInfo(comms_t& ct)
 QString GetEcrDeveloperVersion(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetEcrDeveloperVersion", faults::fsArgs("ct", "<comms_t>"));
-    auto rs = ct.runDatabase->OpenRecordset(QStringLiteral("SELECT * from RegisterParameters where RegisterNumber = ?"),
+    auto rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("SELECT * from RegisterParameters where RegisterNumber = ?"),
                                             platform::dao::dbOpenSnapshot, Parameters{regKey(ct)});
     QString version;
     if (!rs->EOF_()) {
@@ -401,7 +401,7 @@ int16_t count_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 int16_t presetTable_handler(comms_t& ct, int16_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function presetTable_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    return countRecords(ct, packet, buf, ct.packetCount);
+    return countRecords(ct, packet, buf, ct.link.packetCount);
 }
 
 // ---- free keys, auto keys ----------------------------------------------------
@@ -409,15 +409,15 @@ int16_t presetTable_handler(comms_t& ct, int16_t packet, QByteArray& buf)
 int16_t freekey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function freekey_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    const bool lowFirst = sendForms(ct.regtype).keyCodesLowByteFirst;
+    const bool lowFirst = sendForms(ct.layout.regtype).keyCodesLowByteFirst;
     return tableBytes(
         ct, packet, buf,
         [&](int32_t address, int32_t v) {
-            platform::dao::Recordset& rs = *ct.currentRecordset;
+            platform::dao::Recordset& rs = *ct.run.currentRecordset;
             if (address % 2 == 0) {
                 rs.AddNew();
                 col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "regtype").setValue(ct.regtype);
+                col(ct, "regtype").setValue(ct.layout.regtype);
                 col(ct, "KeyNumber").setValue(address / 2 + 1);
                 col(ct, "KeyValue").setValue(lowFirst ? v : v * 256);
             } else if (rs.EditMode() != 0) {
@@ -445,7 +445,7 @@ bool GetFreeKeyTable(comms_t& ct)
     }
     if (r != 1)
         return false;
-    ct.runDatabase->Execute(
+    ct.run.runDatabase->Execute(
         QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
                        "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
                        "WHERE ((FreeKey.KeyNumber < 256) AND (FreeKey.RegisterNumber = ?))"),
@@ -460,24 +460,24 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const SendForms& forms = sendForms(ct.regtype);
+    const SendForms& forms = sendForms(ct.layout.regtype);
     const bool fileForm = forms.autoKeys == AutoKeyForm::File181;
-    return rvrecv::eachRecord(ct, buf, fileForm ? ct.recordLength : 2, [&](const rvrecv::Record& rec) {
+    return rvrecv::eachRecord(ct, buf, fileForm ? ct.layout.recordLength : 2, [&](const rvrecv::Record& rec) {
         const int16_t base = rec.base;
         const int32_t address = rec.address;
         int16_t r = 0;
         if (fileForm) {
             r = rvrecv::storeReceived(ct, [&] {
-                platform::dao::Recordset& rs = *ct.currentRecordset;
+                platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 rs.AddNew();
                 col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "regtype").setValue(ct.regtype);
-                col(ct, "KeyNumber").setValue(fld(ct, buf, base, 0, 0, ct.fieldLength[0]).toInt());
+                col(ct, "regtype").setValue(ct.layout.regtype);
+                col(ct, "KeyNumber").setValue(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt());
                 for (int j = 1; j <= 25; ++j)
                     rs.Fields(QStringLiteral("SKSN%1").arg(j))
                         .setValue(ScanHexNumber(fld(ct, buf, base, 1, int16_t(4 * (j - 1)), 4)));
                 if (forms.receivesAutoKeyLayouts) {
-                    const bool withLayouts = ct.fieldLength[1] > 100;
+                    const bool withLayouts = ct.layout.fieldLength[1] > 100;
                     for (int j = 1; j <= 25; ++j)
                         rs.Fields(QStringLiteral("Layout%1").arg(j))
                             .setValue(withLayouts ? scan_hexbyte(fld(ct, buf, base, 1, int16_t(100 + 2 * (j - 1)), 2))
@@ -491,11 +491,11 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const int32_t k = b / 2 + 1;
             const int32_t v = bufferByte(ct, buf, base, 1);
             r = rvrecv::storeReceived(ct, [&] {
-                platform::dao::Recordset& rs = *ct.currentRecordset;
+                platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 if (b == 0) {
                     rs.AddNew();
                     col(ct, "RegisterNumber").setValue(regKey(ct));
-                    col(ct, "regtype").setValue(ct.regtype);
+                    col(ct, "regtype").setValue(ct.layout.regtype);
                     col(ct, "KeyNumber").setValue(address / 50 + 1);
                 }
                 if (rs.EditMode() == 0)
@@ -520,7 +520,7 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetAutoKeys(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetAutoKeys", faults::fsArgs("ct", "<comms_t>"));
-    const int16_t file = sendForms(ct.regtype).autoKeys == AutoKeyForm::File181 ? 181 : -212;
+    const int16_t file = sendForms(ct.layout.regtype).autoKeys == AutoKeyForm::File181 ? 181 : -212;
     RequestTable table(ct, QStringLiteral("tblAutoKey"));
     startProgress(ct, QStringLiteral("AutoKeys"));
     comms_params_init(ct, false, 0, file, false, true, 0, -1);
@@ -532,19 +532,19 @@ bool GetAutoKeys(comms_t& ct)
 int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function plumenu_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    if (!sendForms(ct.regtype).sendsPluMenus)
+    if (!sendForms(ct.layout.regtype).sendsPluMenus)
         return 0;
     if (packet == 0) {
         scan_fds(ct, buf);
         return 0;
     }
-    const int16_t D = ct.NumPluDigits;
+    const int16_t D = ct.layout.NumPluDigits;
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
-        const int32_t menu = fld(ct, buf, base, 0, 0, ct.fieldLength[0]).toInt();
-        const QByteArray entries = fld(ct, buf, base, 1, 0, ct.fieldLength[1]);
+        const int32_t menu = fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt();
+        const QByteArray entries = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
         const QString desc = ConvertDoubleWidthCharacter(
-            QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 2, 0, ct.fieldLength[2]), true)), ct.regtype,
+            QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 2, 0, ct.layout.fieldLength[2]), true)), ct.layout.regtype,
             fromRegister);
         const int32_t n = D > 0 ? int32_t(entries.size()) / D : 0;
         for (int32_t j = 1; j <= n; ++j) {
@@ -553,10 +553,10 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 ? QStringLiteral("FC") + entry.right(4).rightJustified(12, QLatin1Char('0'))
                 : NNFormat(entry.right(14), QStringLiteral("00000000000000"));
             const int16_t r = rvrecv::storeReceived(ct, [&] {
-                platform::dao::Recordset& rs = *ct.currentRecordset;
+                platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 rs.AddNew();
                 col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.regtype);
+                col(ct, "RegType").setValue(ct.layout.regtype);
                 col(ct, "MenuNumber").setValue(menu);
                 if (j == 1 && !desc.isEmpty())  // an empty text column may refuse ""
                     col(ct, "MenuDesc").setValue(desc);
@@ -576,7 +576,7 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetPluMenuFile(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetPluMenuFile", faults::fsArgs("ct", "<comms_t>"));
-    if (!sendForms(ct.regtype).retrievesPluMenus) {
+    if (!sendForms(ct.layout.regtype).retrievesPluMenus) {
         commsErrorCode = 30;
         return false;
     }
@@ -585,12 +585,12 @@ bool GetPluMenuFile(comms_t& ct)
         return false;
     }
     GetFDSEntry(ct, 17);
-    ct.NumPluDigits = int16_t(2 * ct.cachedFds.labelsize);
+    ct.layout.NumPluDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
     RequestTable table(ct, QStringLiteral("PluMenuPreset"));
     int32_t rows = 100;
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, 171, false, false, 0, 0);
-    ct.jobString += QStringLiteral("//");
+    ct.link.jobString += QStringLiteral("//");
     // The field mask is built on the cached layout: that of file 171, not 17.
     GetFDSEntry(ct, 171);
     add_field_list(ct, {1, 4});
@@ -603,15 +603,15 @@ int16_t SRVparm_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function SRVparm_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     return tableBytes(ct, packet, buf, [&](int32_t address, int32_t v) {
-        platform::dao::Recordset& rs = *ct.currentRecordset;
+        platform::dao::Recordset& rs = *ct.run.currentRecordset;
         if (address % 2 == 0) {
             rs.AddNew();
             col(ct, "RegisterNumber").setValue(regKey(ct));
-            col(ct, "RegType").setValue(ct.regtype);
+            col(ct, "RegType").setValue(ct.layout.regtype);
             col(ct, "SRVjob").setValue(901 + address / 2);
-            ct.srvHighByte = v * 256;  // the high byte, until the low byte comes
+            ct.rx.srvHighByte = v * 256;  // the high byte, until the low byte comes
         } else if (rs.EditMode() != 0) {
-            col(ct, "SRVvalue").setValue(numToHex(ct.srvHighByte + v, 4));
+            col(ct, "SRVvalue").setValue(numToHex(ct.rx.srvHighByte + v, 4));
             col(ct, "DateUpdated").setValue(rowStamp());
             recvProgress(ct, QStringLiteral("Retrieving SRV Parameters"), uploaded(ct));
             rs.Update();

@@ -30,7 +30,7 @@ bool good(int16_t r)
 // One register's sales read: what its sections share and the steps each takes.
 struct SalesReadRun {
     SalesReadRun(comms_t& comms, const QDate& day)
-        : ct(comms), facts(regtypes::salesFacts(comms.regtype)), read(day), ecr(RNFormat(comms.registerNumber))
+        : ct(comms), facts(regtypes::salesFacts(comms.layout.regtype)), read(day), ecr(RNFormat(comms.layout.registerNumber))
     {
     }
 
@@ -44,7 +44,7 @@ struct SalesReadRun {
     {
         if (lists.size() == 0)
             return;
-        ct.jobString += QStringLiteral("//");
+        ct.link.jobString += QStringLiteral("//");
         GetFDSEntry(ct, file);
         for (const auto& l : lists)
             add_field_list(ct, l);
@@ -181,7 +181,7 @@ void readPresetSection(SalesReadRun& r, const PresetSection& s, int16_t list)
     r.show(QString::fromLatin1(s.listSearch));
     if (r.facts.salesJobType00) {
         comms_params_init(r.ct, false, 0, list, false, false, 0, 0);
-        r.ct.jobString += QStringLiteral("//9000/");
+        r.ct.link.jobString += QStringLiteral("//9000/");
     } else {
         comms_params_init(r.ct, true, 0, list, false, false, 0, 0);
     }
@@ -216,14 +216,14 @@ bool readCustomerSection(SalesReadRun& r)
     if (!good(r.last))
         return false;
     // Records of a type whose customer layout is not decoded reached no line.
-    const bool unread = r.facts.customer == regtypes::CustomerForm::None && r.ct.packetCount > 0;
+    const bool unread = r.facts.customer == regtypes::CustomerForm::None && r.ct.link.packetCount > 0;
     if (r.read.CustomerSalesTotals.lastIndex() < 0)
         return unread;
     for (const CustomerSalesEntry& e : r.read.CustomerSalesTotals.entries()) {
         const bool dated = !(e.kind == QLatin1String("1") || e.kind == QLatin1String("2") ||
                              e.kind == QLatin1String("F0") || e.kind.isEmpty());
         const QString l = (dated ? e.dateText : sales::salesDateText(r.read.SalesDate)) + QLatin1Char(',') +
-            r.ct.registerNumber + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber) + QLatin1Char(',') +
+            r.ct.layout.registerNumber + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber) + QLatin1Char(',') +
             removeLeadingZeros(e.itemNumber) + QLatin1Char(',') + e.kind + QLatin1Char(',') +
             sales::hundredthsText(e.quantity) + QLatin1Char(',') + sales::moneyText(e.amount) +
             QStringLiteral(",0,0,0,0");
@@ -244,7 +244,7 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
             faults::fsArgs("ct", "<comms_t>", "sales_FileName", sales_FileName, "clearSales", clearSales, "clearClerks",
                            clearClerks, "callClerks", callClerks));
     int16_t c = 0, k = 0;
-    setClerkFileDefinitions(ct.regtype, c, k);
+    setClerkFileDefinitions(ct.layout.regtype, c, k);
     if (!callClerks)
         clearClerks = false;
     SalesReadRun run(ct, dtSales.date());

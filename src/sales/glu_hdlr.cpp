@@ -392,7 +392,7 @@ QString quoted(const QString& s)
 
 QString parseGLUstring(const comms_t& ct, const QString& glustr, const QString& formatstr)
 {
-    const regtypes::SalesFacts& facts = regtypes::salesFacts(ct.regtype);
+    const regtypes::SalesFacts& facts = regtypes::salesFacts(ct.layout.regtype);
     QString out = quoted(glustr.left(4));
     qsizetype pos = 5;  // 1-based
     for (QString spec : formatstr.split(QLatin1Char(','))) {
@@ -477,7 +477,7 @@ QString gluTemplate(const comms_t& ct, const QString& recordText, bool tlog)
     const QString type = recordType(recordText);
     if (tlog)
         return lookup1300().find(type, false);
-    switch (regtypes::salesFacts(ct.regtype).glu) {
+    switch (regtypes::salesFacts(ct.layout.regtype).glu) {
     case GluFamily::F1170: return lookup1170().find(type, false);
     case GluFamily::F1350: return lookup1350().find(type, true);
     case GluFamily::F1370: return lookup1370().find(type, false);
@@ -515,7 +515,7 @@ namespace {
 // A GLU record through the template procedure of the register's family.
 QString processGLU(const comms_t& ct, const QString& glustr)
 {
-    switch (regtypes::salesFacts(ct.regtype).glu) {
+    switch (regtypes::salesFacts(ct.layout.regtype).glu) {
     case GluFamily::F1170: return process1170GLU(ct, glustr);
     case GluFamily::F1350: return process1350GLU(ct, glustr);
     case GluFamily::F1370: return process1370GLU(ct, glustr);
@@ -535,12 +535,12 @@ int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
-        const QString number = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.fieldLength[0]));
-        const QString data = QString::fromLatin1(fld(ct, buf, int16_t(base), 1, 0, ct.fieldLength[1]));
+        const QString number = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.layout.fieldLength[0]));
+        const QString data = QString::fromLatin1(fld(ct, buf, int16_t(base), 1, 0, ct.layout.fieldLength[1]));
         if (!writeOutputLine(number + QLatin1Char(',') + processGLU(ct, data)))
             return false;  // the file takes no more lines: the read fails
-        UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
-                       QString::number(ct.packetCount) + QStringLiteral(" records up-loaded"), true, true);
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
+                       QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);
         Step_Progress();
         return true;
     });
@@ -554,19 +554,19 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    const bool templated = regtypes::salesFacts(ct.regtype).tlogTemplates;
+    const bool templated = regtypes::salesFacts(ct.layout.regtype).tlogTemplates;
     const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
-        const QString rec = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.fieldLength[0]));
+        const QString rec = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.layout.fieldLength[0]));
         bool ok = true;
         if (templated)
             ok = writeOutputLine(process1300TLOG(ct, rec));
         else if (rec.startsWith(QLatin1String("0001")))
-            ct.tlogHeader = rec;
+            ct.rx.tlogHeader = rec;
         else
-            ok = writeOutputLine(ct.tlogHeader + QLatin1Char(' ') + rec);
+            ok = writeOutputLine(ct.rx.tlogHeader + QLatin1Char(' ') + rec);
         if (!ok)
             return false;
-        sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.packetCount) +
+        sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.link.packetCount) +
                                      QStringLiteral(" records up-loaded]"));
         return true;
     });
@@ -578,7 +578,7 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetGLUBuffer(comms_t& ct, bool zed_to_follow)
 {
     FS_PROC("GLUhdlr", "Function GetGLUBuffer", faults::fsArgs("ct", "<comms_t>", "zed_to_follow", zed_to_follow));
-    if (regtypes::salesFacts(ct.regtype).glu == GluFamily::None || !GetFDSEntry(ct, 145)) {
+    if (regtypes::salesFacts(ct.layout.regtype).glu == GluFamily::None || !GetFDSEntry(ct, 145)) {
         commsErrorCode = 30;
         if (commsLogActive)
             WriteToVeltraLinkCommsLog(QStringLiteral("Info: This ECR doesn't support GLU's"));
@@ -589,7 +589,7 @@ bool GetGLUBuffer(comms_t& ct, bool zed_to_follow)
     if (!createOutputFile(OutputWrite::Replace))
         return false;
     ProgressCaption = ReportModeLetter + QStringLiteral(" Read GLU Buffer into file ") + OutputFileName;
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber),
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber),
                    QStringLiteral("Searching for GLU sales . . ."), QString(), true, true);
     comms_params_init(ct, zed_to_follow, 0, 145, false, false, 0, 0);
     const int16_t r = establishRecvComms(ct, 29, false, true);
@@ -605,7 +605,7 @@ bool GetGLUBuffer(comms_t& ct, bool zed_to_follow)
 bool ZedGLUs(comms_t& ct, bool doing_progress)
 {
     FS_PROC("GLUhdlr", "Function ZedGLUs", faults::fsArgs("ct", "<comms_t>", "doing_progress", doing_progress));
-    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
+    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
                    QStringLiteral("Clearing the GLU Buffer . . ."), true, true);
     return establishRptComms(ct, QStringLiteral("/32-31/0180/")) == 1;
 }

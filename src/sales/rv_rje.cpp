@@ -30,7 +30,7 @@ int16_t setting(int16_t id)
 
 void result(const comms_t& ct, const QString& op, bool ok, QString reason)
 {
-    RefreshCommsResult(RNFormat(ct.registerNumber), op, ok, reason, false);
+    RefreshCommsResult(RNFormat(ct.layout.registerNumber), op, ok, reason, false);
 }
 
 // Success lines only with the comms log open; failures always.
@@ -46,7 +46,7 @@ void jobResult(const comms_t& ct, const QString& op, bool ok)
 
 void rjeProgress(const comms_t& ct, const QString& info)
 {
-    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(ct.registerNumber), ProgressCaption, info, true, true);
+    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption, info, true, true);
 }
 
 // Up to ten status polls: 1 ends them, -6 and -2 wait, anything else fails the job.
@@ -68,7 +68,7 @@ bool askOpenGlus(const comms_t& ct)
 {
     rvlink::runWindows().progressCommand(QStringLiteral("Waiting for user response . . ."));
     const int answer = mb::MsgBox(
-        QStringLiteral("Register ") + ct.registerNumber + QStringLiteral(", an RZ-") + QString::number(ct.regtype) +
+        QStringLiteral("Register ") + ct.layout.registerNumber + QStringLiteral(", an RZ-") + QString::number(ct.layout.regtype) +
             QStringLiteral(", appears to ") + QStringLiteral("have some open GLU's.  ") + appDisplayName +
             QStringLiteral(" cannot clear the Clerk Sales ") + QStringLiteral("while GLU's are open.  ") +
             QStringLiteral("If you wish to continue, please close the GLU's and press Retry, ") +
@@ -117,17 +117,17 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
     if (NullSafeBoolean(getConfig(39)))
         return true;
     int16_t clerkFn = 0, cashierFn = 0;
-    setClerkFileDefinitions(ct.regtype, clerkFn, cashierFn);
+    setClerkFileDefinitions(ct.layout.regtype, clerkFn, cashierFn);
     if (!GetFDSEntry(ct, 17))
         return false;
     // No PLU range can be built from a label of no digits: nothing is sent.
-    if (ct.cachedFds.labelsize <= 0)
+    if (ct.layout.cachedFds.labelsize <= 0)
         return false;
-    const regtypes::SalesFacts& facts = regtypes::salesFacts(ct.regtype);
+    const regtypes::SalesFacts& facts = regtypes::salesFacts(ct.layout.regtype);
     const int16_t P = setting(21);
     const int16_t Q = P == 3 ? setting(36) : P;
     const int16_t E = P == 3 ? setting(37) : P;
-    const int n = 2 * ct.cachedFds.labelsize;
+    const int n = 2 * ct.layout.cachedFds.labelsize;
     const QString range = QString(n - 1, QLatin1Char('0')) + QStringLiteral("1-") + QString(n, QLatin1Char('9'));
     const int tries = facts.rjeTailsAndPolls ? 1 : 10;
     int16_t outcome = 1;

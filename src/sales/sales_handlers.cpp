@@ -121,12 +121,12 @@ struct PacketProgress {
     const comms_t& ct;
     const QString what;
     int32_t count = -1;
-    void operator()() { count = ct.packetCount; }
+    void operator()() { count = ct.link.packetCount; }
     ~PacketProgress()
     {
         // Redrawing the window per packet costs more than the packet's records.
         if (count >= 0 && progressTextDue(count <= 1)) {
-            UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.registerNumber), ProgressCaption,
+            UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
                            QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count) +
                                QStringLiteral(" records up-loaded]"),
                            true, true);
@@ -136,7 +136,7 @@ struct PacketProgress {
 
 QString uploaded(const QString& what, const comms_t& ct)
 {
-    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(ct.packetCount) +
+    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(ct.link.packetCount) +
         QStringLiteral(" records up-loaded]");
 }
 
@@ -159,9 +159,9 @@ QByteArray lineStart(const QString& ecrText, int type, int level)
 void formBlock(sales::BlockFacts& block, const comms_t& ct, const QString& ecrText, int type, int level)
 {
     block.columns = lineStart(ecrText, type, level);
-    block.noDescription = regtypes::salesFacts(ct.regtype).noItemDescription;
+    block.noDescription = regtypes::salesFacts(ct.layout.regtype).noItemDescription;
     block.times1000 = NullSafeBoolean(getConfig(38));
-    block.marker = doubleWidthMarker(ct.regtype);
+    block.marker = doubleWidthMarker(ct.layout.regtype);
     block.formed = true;
 }
 
@@ -225,7 +225,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (header)
         scan_fds(ct, buf, false);
     if (header || packet == 0 || !block.formed)
-        formBlock(block, ct, sales::ecrColumn(ct), 1, ct.rxHdrFlagA);
+        formBlock(block, ct, sales::ecrColumn(ct), 1, ct.layout.rxHdrFlagA);
     if (header)
         return 0;
     const QByteArray& start = block.columns;
@@ -233,7 +233,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const int marker = block.marker;
     const int first = noDesc ? 1 : 2;
     // The first total is always read; the others where the layout has them.
-    const bool hasTotal[3] = {true, ct.fieldLength[first + 1] >= 1, ct.fieldLength[first + 2] >= 1};
+    const bool hasTotal[3] = {true, ct.layout.fieldLength[first + 1] >= 1, ct.layout.fieldLength[first + 2] >= 1};
     int64_t sums[3] = {};  // the packet's amounts, added to the read's totals after it
     PacketProgress progress(ct, read.EanSalesActive ? QStringLiteral("EAN Sales") : QStringLiteral("PLU Sales"));
     Fields f(ct, buf);
@@ -345,7 +345,7 @@ namespace {
 void takeClerkHeader(comms_t& ct, const QByteArray& buf)
 {
     scan_fds(ct, buf, false);
-    const int index = ct.rxHdrFlagA;
+    const int index = ct.layout.rxHdrFlagA;
     SalesRead& read = salesRead();
     const std::vector<int16_t>& clerks = read.ClerkList;
     read.clerkNumber = index >= 0 && size_t(index) < clerks.size() ? clerks[size_t(index)] : -1;
@@ -415,7 +415,7 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const SalesRead& read = salesRead();
-    const QByteArray start = lineStart(ct.registerNumber, read.ClerkSalesType, read.clerkNumber);
+    const QByteArray start = lineStart(ct.layout.registerNumber, read.ClerkSalesType, read.clerkNumber);
     Fields f(ct, buf);
     sales::LineBytes out;
     const bool whole = eachRecord(ct, buf, [&](int32_t base) {
@@ -567,16 +567,16 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function cust_sales_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (packet == 0) {
         scan_fds(ct, buf, false);
-        ct.customerRun.key.clear();
+        ct.rx.customerRun.key.clear();
         salesRead().customerDateText.clear();
         return 0;
     }
     SalesRead& read = salesRead();
-    const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
+    const regtypes::CustomerForm form = regtypes::salesFacts(ct.layout.regtype).customer;
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     const Fields f(ct, buf);
     std::array<char, 16> date{};
-    CustomerRun& run = ct.customerRun;
+    CustomerRun& run = ct.rx.customerRun;
     const auto take = [&](int32_t base) {
         // The records of one customer come together, counted from 1.
         const QByteArrayView key = f(base, 0);
@@ -609,14 +609,14 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function cust_preset_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (packet == 0) {
         scan_fds(ct, buf, false);
-        ct.customerRun.key.clear();
+        ct.rx.customerRun.key.clear();
         return 0;
     }
-    const regtypes::CustomerForm form = regtypes::salesFacts(ct.regtype).customer;
+    const regtypes::CustomerForm form = regtypes::salesFacts(ct.layout.regtype).customer;
     const Fields f(ct, buf);
     QStringList values, names;
     FieldScratch nameText;
-    CustomerRun& run = ct.customerRun;
+    CustomerRun& run = ct.rx.customerRun;
     // A name is a quoted field: its commas and quotes stay inside it.
     const auto name = [&nameText](const QByteArray& hex) {
         nameText.clear();
@@ -657,7 +657,7 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 return false;
         if (!out.isEmpty())
             sales::hooks().mainInfoLabel(QStringLiteral("Retrieving Customer Preset Data [") +
-                                         QString::number(ct.packetCount) + QStringLiteral(" records up-loaded]"));
+                                         QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded]"));
         return true;
     }));
 }

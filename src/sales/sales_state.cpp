@@ -170,12 +170,12 @@ QString salesDateText(const QDate& d)
 QString ecrColumn(const comms_t& ct)
 {
     if (NullSafeNum(getConfig(26)).toInt() == 0)
-        return ct.registerNumber;
-    const QStringList parts = ct.registerNumber.split(QLatin1Char('.'));
+        return ct.layout.registerNumber;
+    const QStringList parts = ct.layout.registerNumber.split(QLatin1Char('.'));
     bool ok = false;
     const int v = parts.size() > 3 ? parts.at(3).trimmed().toInt(&ok) : 0;
     // A register number without a numeric fourth part keeps its own text.
-    return ok && v >= 0 && v <= 32767 ? QString::number(v) : ct.registerNumber;
+    return ok && v >= 0 && v <= 32767 ? QString::number(v) : ct.layout.registerNumber;
 }
 
 bool writeSalesLine(const QString& line, bool traced)

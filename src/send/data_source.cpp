@@ -17,21 +17,21 @@ std::map<const comms_t*, platform::dao::RecordsetPtr>& openSets()
 bool dataSource_open(comms_t& ct, const QString& selstr, int32_t& RsRows, const platform::dao::Parameters& params)
 {
     FS_PROC("RvMisc", "Function dataSource_open", faults::fsArgs("selstr", selstr));
-    auto rs = ct.runDatabase->OpenRecordset(selstr, platform::dao::dbOpenSnapshot, params);
+    auto rs = ct.run.runDatabase->OpenRecordset(selstr, platform::dao::dbOpenSnapshot, params);
     openSets()[&ct] = rs;
-    ct.currentRecordset = rs.get();
+    ct.run.currentRecordset = rs.get();
     if (rs->EOF_())
         return true;
     rs->MoveLast();
     RsRows = int32_t(rs->RecordCount());
     rs->MoveFirst();
-    return rs->Fields(QStringLiteral("regtype")).Value().toInt() == ct.regtype;
+    return rs->Fields(QStringLiteral("regtype")).Value().toInt() == ct.layout.regtype;
 }
 
 bool dataSource_eof(comms_t& ct)
 {
     FS_PROC("RvMisc", "Function dataSource_eof");
-    return ct.currentRecordset->EOF_();
+    return ct.run.currentRecordset->EOF_();
 }
 
 bool dataSource_scan(comms_t& ct, int32_t lineNo, const QStringList& fieldNames)
@@ -40,7 +40,7 @@ bool dataSource_scan(comms_t& ct, int32_t lineNo, const QStringList& fieldNames)
     CsvFieldCount = 0;
     for (const QString& name : fieldNames) {
         if (!name.isEmpty())
-            CsvFields[CsvFieldCount] = ct.currentRecordset->Fields(name).Value();
+            CsvFields[CsvFieldCount] = ct.run.currentRecordset->Fields(name).Value();
         ++CsvFieldCount;
     }
     return true;
@@ -49,7 +49,7 @@ bool dataSource_scan(comms_t& ct, int32_t lineNo, const QStringList& fieldNames)
 void dataSource_next(comms_t& ct)
 {
     FS_PROC("RvMisc", "Sub dataSource_next");
-    ct.currentRecordset->MoveNext();
+    ct.run.currentRecordset->MoveNext();
 }
 
 void dataSource_close(comms_t& ct)
@@ -61,5 +61,5 @@ void dataSource_close(comms_t& ct)
             it->second->Close();
         openSets().erase(it);
     }
-    ct.currentRecordset = nullptr;
+    ct.run.currentRecordset = nullptr;
 }

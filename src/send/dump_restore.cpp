@@ -170,7 +170,7 @@ bool blow_Veltra_register(comms_t& ct)
 {
     FS_PROC("RvSend", "Function blow_Veltra_register", faults::fsArgs("ct", "<comms_t>"));
     CommsPhase = QStringLiteral("Preamble");
-    const QString regno = RNFormat(ct.registerNumber);
+    const QString regno = RNFormat(ct.layout.registerNumber);
     const QString caption = QStringLiteral("Send to ECR ") + regno;
     const QString path = platform::os::localPath(OutputFileName);
     int32_t total = countLinesInStream(OutputFileName);
@@ -206,7 +206,7 @@ bool blow_Veltra_register(comms_t& ct)
     UpdateProgress(caption, QStringLiteral("Sending All Files"), QStringLiteral("Updating File Data Structure . . ."),
                    true, true);
     logLine(QStringLiteral("Send: Get FDS"));
-    ct.jobString = QStringLiteral("/90-00/");
+    ct.link.jobString = QStringLiteral("/90-00/");
     int16_t r = establishRecvComms(ct, 32, true);
     logLine(r == 1 ? QStringLiteral("Recv: OK") : QStringLiteral("Recv: Fail"));
     if (r != 1)
@@ -214,7 +214,7 @@ bool blow_Veltra_register(comms_t& ct)
 
     for (const FDSEntry& e : DumpFdsList) {
         CommsPhase = QStringLiteral("Verifying FDS for File ") + hexNumber(e.FileNumber);
-        if (regtypes::restoreSkipsLayoutCompare(ct.regtype, e.FileNumber))
+        if (regtypes::restoreSkipsLayoutCompare(ct.layout.regtype, e.FileNumber))
             continue;
         const FDSEntry* mine = findLayout(RegisterFdsList, RegisterFdsCount, e.FileNumber);
         if (!mine || !sameLayout(e, *mine))
@@ -228,7 +228,7 @@ bool blow_Veltra_register(comms_t& ct)
     while (!lines.atEnd()) {
         Section sec;
         sec.s = scan_hexbyte(header.mid(7, 2));
-        sec.skipped = regtypes::restoreSkipsSection(ct.regtype, int16_t(sec.s));
+        sec.skipped = regtypes::restoreSkipsSection(ct.layout.regtype, int16_t(sec.s));
         const QString hex = hexNumber(sec.s);
         CommsPhase = QStringLiteral("About to Send file ") + hex;
         if (!sec.skipped) {
@@ -247,7 +247,7 @@ bool blow_Veltra_register(comms_t& ct)
                 std::copy(entry->fieldSize.begin(), entry->fieldSize.end(), sec.sizes.begin());
                 sec.maxRecord = entry->NumRecords;
                 sec.labelSize = entry->labelsize;
-                ct.cachedFds = *entry;  // the layout header and the block sender read it
+                ct.layout.cachedFds = *entry;  // the layout header and the block sender read it
             } else {
                 // A table: no sizes, and the header keeps the length of the
                 // layout cachedFds holds (normally the last record file's).

@@ -62,7 +62,7 @@ int16_t sendAllRamMsg(comms_t& ct, const QByteArray& row, bool last)
 {
     FS_PROC("RvSend", "Function sendAllRamMsg", faults::fsArgs("ct", "<comms_t>", "last", last));
     const rvlink::LinkOps& ops = rvlink::linkOps(ct);
-    if (!regtypes::dumpFacts(ct.regtype).ramRowsSplit) {
+    if (!regtypes::dumpFacts(ct.layout.regtype).ramRowsSplit) {
         const int16_t r = sendMsg(ct, pktRamData, ops.recordData(row), last);
         incrementCommsBlock(ct);
         return r;
@@ -92,16 +92,16 @@ bool SendAllRamData(comms_t& ct, bool progress)
         comms_t& ct;
         ~Off()
         {
-            ct.currentRecordset = nullptr;
+            ct.run.currentRecordset = nullptr;
             perRecordProgress = false;
         }
     } off{ct};
-    const QString regno = RNFormat(ct.registerNumber);
+    const QString regno = RNFormat(ct.layout.registerNumber);
     QList<QByteArray> rows;
     int16_t storedType = 0;
     {
-        auto rs = ct.runDatabase->OpenRecordset(imageQuery(), platform::dao::dbOpenSnapshot, Parameters{regno});
-        ct.currentRecordset = rs.get();
+        auto rs = ct.run.runDatabase->OpenRecordset(imageQuery(), platform::dao::dbOpenSnapshot, Parameters{regno});
+        ct.run.currentRecordset = rs.get();
         int32_t count = 0;
         if (!rs->EOF_()) {
             rs->MoveLast();
@@ -113,18 +113,18 @@ bool SendAllRamData(comms_t& ct, bool progress)
         for (; !rs->EOF_(); rs->MoveNext())
             rows.append(rs->Fields(QStringLiteral("Data")).text().toLatin1());
         rs->Close();
-        ct.currentRecordset = nullptr;
+        ct.run.currentRecordset = nullptr;
     }
     if (rows.isEmpty()) {
         if (commsLogActive)
             WriteToVeltraLinkCommsLog(QStringLiteral("Recv: Bad #2"));
         return false;
     }
-    if (storedType != ct.regtype)
+    if (storedType != ct.layout.regtype)
         return false;
     // A row the register could not take whole would leave its memory half
     // written: every row is checked before the register is contacted.
-    const bool split = regtypes::dumpFacts(ct.regtype).ramRowsSplit;
+    const bool split = regtypes::dumpFacts(ct.layout.regtype).ramRowsSplit;
     for (const QByteArray& row : rows) {
         if (!sendableRow(row, split)) {
             commsErrorCode = 28;
@@ -136,9 +136,9 @@ bool SendAllRamData(comms_t& ct, bool progress)
     if (r == 1) {
         r = sendJob(ct, QStringLiteral("/40-00/"));
         if (r == 1) {
-            if (regtypes::dumpFacts(ct.regtype).ramJobPause)
+            if (regtypes::dumpFacts(ct.layout.regtype).ramJobPause)
                 Wait(float(rvsend::imageTiming().jobPauseSeconds));
-            ct.blockNumber = 0;
+            ct.link.blockNumber = 0;
             const int32_t count = int32_t(rows.size());
             int16_t delivered = 0;
             for (int32_t n = 1; n <= count; ++n) {
@@ -176,9 +176,9 @@ bool ExportAllRamData(comms_t& ct)
     struct End {
         ~End() { allRamSelectMode = false; }
     } end;
-    const QString regno = RNFormat(ct.registerNumber);
-    const QString type = QString::number(ct.regtype);
-    const QString name = QStringLiteral("XT") + NNFormat(ct.regtype, QStringLiteral("0000")) + QLatin1Char('R') +
+    const QString regno = RNFormat(ct.layout.registerNumber);
+    const QString type = QString::number(ct.layout.regtype);
+    const QString name = QStringLiteral("XT") + NNFormat(ct.layout.regtype, QStringLiteral("0000")) + QLatin1Char('R') +
         regno + QStringLiteral(".are");
     const QString path = QDir(dataDirectory).filePath(name);
     const QString& shown = path;

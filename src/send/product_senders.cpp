@@ -26,7 +26,7 @@ using namespace regtypes;
 
 QString caption(const comms_t& ct)
 {
-    return QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber);
+    return QStringLiteral("Send to ECR ") + RNFormat(ct.layout.registerNumber);
 }
 
 // A read-only set of rows, closed (and per-record progress cleared) when the
@@ -35,8 +35,8 @@ class Rows {
 public:
     Rows(comms_t& ct, const QString& sql, const Parameters& params = {}) : ct_(ct)
     {
-        rs_ = ct.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-        ct.currentRecordset = rs_.get();
+        rs_ = ct.run.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+        ct.run.currentRecordset = rs_.get();
         for (int i = 0; i < rs_->Fields().Count(); ++i) {
             fields_.push_back(&rs_->Fields(i));
             names_.insert(fields_.back()->Name().toLower(), i);
@@ -51,7 +51,7 @@ public:
     {
         if (rs_ && rs_->isOpen())
             rs_->Close();
-        ct_.currentRecordset = nullptr;
+        ct_.run.currentRecordset = nullptr;
         perRecordProgress = false;
     }
     Rows(const Rows&) = delete;
@@ -109,7 +109,7 @@ int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int1
 
 int32_t count(comms_t& ct, const QString& sql, const Parameters& params)
 {
-    auto rs = ct.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+    auto rs = ct.run.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
     const int32_t n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
     rs->Close();
     return n;
@@ -121,7 +121,7 @@ int32_t count(comms_t& ct, const QString& sql, const Parameters& params)
 QString encoderColumns(comms_t& ct, const QString& table)
 {
     QStringList list;
-    if (const auto td = ct.runDatabase->TableDefs().find(table))
+    if (const auto td = ct.run.runDatabase->TableDefs().find(table))
         for (const auto& f : td->Fields())
             if (products::sendColumns().contains(f->Name(), Qt::CaseInsensitive))
                 list << QLatin1Char('[') + f->Name() + QLatin1Char(']');
@@ -133,7 +133,7 @@ void clearModified(comms_t& ct, const QStringList& codes)
 {
     if (codes.isEmpty())
         return;
-    platform::dao::Workspace* ws = ct.runWorkspace;
+    platform::dao::Workspace* ws = ct.run.runWorkspace;
     if (ws)
         ws->BeginTrans();
     try {
@@ -149,7 +149,7 @@ void clearModified(comms_t& ct, const QStringList& codes)
             p.reserve(n);
             for (qsizetype i = 0; i < n; ++i)
                 p.append(codes[at + i]);
-            ct.runDatabase->Execute(
+            ct.run.runDatabase->Execute(
                 QStringLiteral("UPDATE tblPluRetail SET Modified = No WHERE Code IN (") + marks + QLatin1Char(')'),
                 platform::dao::dbFailOnError, p);
         }
@@ -172,7 +172,7 @@ void reportUnfitRecord(const comms_t& ct, const QString& kind, const QString& co
     FS_PROC("RvSend", "Sub reportUnfitRecord", faults::fsArgs("kind", kind, "code", code, "column", column));
     ++unfitRecordCount;
     QString reason = QStringLiteral("Not sent: %1 %2 does not fit the ECR").arg(column, value);
-    RefreshCommsResult(RNFormat(ct.registerNumber), kind + QLatin1Char(' ') + code, false, reason);
+    RefreshCommsResult(RNFormat(ct.layout.registerNumber), kind + QLatin1Char(' ') + code, false, reason);
 }
 
 bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
@@ -181,15 +181,15 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly, "DontClearModifiedFlag",
                            DontClearModifiedFlag));
     unfitRecordCount = 0;
-    const RecordCodecFacts& facts = recordCodecFacts(ct.regtype);
-    ct.hasFds15 = GetFDSEntry(ct, 15);
+    const RecordCodecFacts& facts = recordCodecFacts(ct.layout.regtype);
+    ct.layout.hasFds15 = GetFDSEntry(ct, 15);
     if (!GetFDSEntry(ct, 17)) {
         commsErrorCode = 26;
         return false;
     }
-    const int16_t pluDigits = int16_t(2 * ct.cachedFds.labelsize);
+    const int16_t pluDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
     products::DescriptionLevels levels;
-    if (!products::pluDescriptionLevels(ct.regtype, ct.cachedFds, levels)) {
+    if (!products::pluDescriptionLevels(ct.layout.regtype, ct.layout.cachedFds, levels)) {
         commsErrorCode = 53;
         return false;
     }
@@ -222,7 +222,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
         const int16_t labelsize = fds_label_size(ct, file);
         const int32_t limit = facts.pluMaxCode < 0 ? fds_file_size(ct, 17) : facts.pluMaxCode;
         GetFDSEntry(ct, file);  // the header names the fields of this file's layout
-        const FDSEntry layout = ct.cachedFds;
+        const FDSEntry layout = ct.layout.cachedFds;
         QStringList delivered;
         int32_t n = 0;
         const QString command = file == 17 ? QStringLiteral("Sending PLUs") : QStringLiteral("Sending EANs");
@@ -257,14 +257,14 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             }
             if ((code.size() <= pluDigits) != (file == 17))
                 continue;
-            const QString key = FormatPluNumber(ct.regtype, code, file, settings.skipBarcodeFormat);
+            const QString key = FormatPluNumber(ct.layout.regtype, code, file, settings.skipBarcodeFormat);
             const QString digits = removeLeadingZeros(key);
             if (digits.size() > 2 * labelsize)
                 continue;
             if (limit != 0 && digits.toLongLong() > limit)
                 continue;
             products::Record rec;
-            if (!products::encodePlu(ct.regtype, file, layout, levels, ct.hasFds15, settings, row, rec)) {
+            if (!products::encodePlu(ct.layout.regtype, file, layout, levels, ct.layout.hasFds15, settings, row, rec)) {
                 showPending();
                 return -100;  // no record layout for the type
             }
@@ -317,13 +317,13 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
 {
     FS_PROC("RvSend", "Function sendDEPTFile", faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly));
     unfitRecordCount = 0;
-    ct.hasFds15 = GetFDSEntry(ct, 15);
+    ct.layout.hasFds15 = GetFDSEntry(ct, 15);
     if (!GetFDSEntry(ct, 1)) {
         commsErrorCode = 26;
         return false;
     }
-    const FDSEntry layout = ct.cachedFds;
-    const int16_t sendtype = recordCodecFacts(ct.regtype).pluFixedAmountEntry ? 0 : 1;
+    const FDSEntry layout = ct.layout.cachedFds;
+    const int16_t sendtype = recordCodecFacts(ct.layout.regtype).pluFixedAmountEntry ? 0 : 1;
     Rows rows(ct, QStringLiteral("SELECT * from tblDepartments ORDER BY DeptNum"));
     if (rows.total > layout.NumRecords)
         return false;
@@ -338,7 +338,7 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
     const products::RowReader row = rows.reader();
     for (; !rows.eof(); rows.next()) {
         products::Record rec;
-        if (!products::encodeDept(ct.regtype, layout, ct.hasFds15, settings, row, rec)) {
+        if (!products::encodeDept(ct.layout.regtype, layout, ct.layout.hasFds15, settings, row, rec)) {
             r = 0;
             break;
         }
@@ -376,7 +376,7 @@ bool sendLinkedEanFile(comms_t& ct, bool Progress, bool modifiedOnly)
     FS_PROC("RvSend", "Function sendLinkedEanFile",
             faults::fsArgs("ct", "<comms_t>", "Progress", Progress, "modifiedOnly", modifiedOnly));
     perRecordProgress = Progress;
-    const int16_t file = recordCodecFacts(ct.regtype).linkSendFile;
+    const int16_t file = recordCodecFacts(ct.layout.regtype).linkSendFile;
     if (file == 0) {
         commsErrorCode = 30;
         perRecordProgress = false;
@@ -389,7 +389,7 @@ bool sendLinkedEanFile(comms_t& ct, bool Progress, bool modifiedOnly)
         commsErrorCode = 26;
         return false;
     }
-    const int16_t f1 = ct.cachedFds.fieldSizeByNumber[1];
+    const int16_t f1 = ct.layout.cachedFds.fieldSizeByNumber[1];
     const dataSize_t sizes = fds_data_sizes(ct, file, {1});
     const int32_t maxrecno = fds_file_size(ct, file);
     const int16_t labelsize = fds_label_size(ct, file);
@@ -423,7 +423,7 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     FS_PROC("RvSend", "Function SendTcpConfig",
             faults::fsArgs("ct", "<comms_t>", "allowCalvTransChange", allowCalvTransChange));
     Rows rows(ct, QStringLiteral("SELECT * from tblTcpConfig where RegisterNumber = ?"),
-              Parameters{RNFormat(ct.dbRegisterNumber)});
+              Parameters{RNFormat(ct.layout.dbRegisterNumber)});
     GetFDSEntry(ct, 17);
     if (!GetFDSEntry(ct, 15)) {
         commsErrorCode = 26;
@@ -436,9 +436,9 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     GetFDSEntry(ct, 15);
     int32_t m = rows.total;
     SetProgressBarStartValues(m);
-    const tcpconfig::Identity id{RNFormat(ct.registerNumber), ct.registerName, ct.realmUser, ct.realmPassword};
+    const tcpconfig::Identity id{RNFormat(ct.layout.registerNumber), ct.layout.registerName, ct.link.realmUser, ct.link.realmPassword};
     // The passwords travel only inside their records: no trace shows them.
-    rvlink::addTraceSecret(ct.realmPassword);
+    rvlink::addTraceSecret(ct.link.realmPassword);
     int32_t sent = 0;
     const products::RowReader row = rows.reader();
     for (; !rows.eof(); rows.next()) {

@@ -33,8 +33,8 @@ class SenderRows {
 public:
     SenderRows(comms_t& ct, const QString& sql, const Parameters& params) : ct_(ct)
     {
-        rs_ = ct.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
-        ct.currentRecordset = rs_.get();
+        rs_ = ct.run.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+        ct.run.currentRecordset = rs_.get();
         if (!rs_->EOF_()) {
             rs_->MoveLast();
             total = int32_t(rs_->RecordCount());
@@ -45,7 +45,7 @@ public:
     {
         if (rs_ && rs_->isOpen())
             rs_->Close();
-        ct_.currentRecordset = nullptr;
+        ct_.run.currentRecordset = nullptr;
         perRecordProgress = false;
     }
     SenderRows(const SenderRows&) = delete;
@@ -53,7 +53,7 @@ public:
 
     bool firstRowOfOtherType() const
     {
-        return !rs_->EOF_() && rs_->Fields(QStringLiteral("regtype")).Value().toInt() != ct_.regtype;
+        return !rs_->EOF_() && rs_->Fields(QStringLiteral("regtype")).Value().toInt() != ct_.layout.regtype;
     }
     bool eof() const { return rs_->EOF_(); }
     void next() { rs_->MoveNext(); }
@@ -80,12 +80,12 @@ struct ProgressOff {
 
 Parameters registerKey(const comms_t& ct)
 {
-    return Parameters{RNFormat(ct.dbRegisterNumber)};
+    return Parameters{RNFormat(ct.layout.dbRegisterNumber)};
 }
 
 QString caption(const comms_t& ct)
 {
-    return QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber);
+    return QStringLiteral("Send to ECR ") + RNFormat(ct.layout.registerNumber);
 }
 
 void recordProgress(const comms_t& ct, const QString& command, int32_t n, int32_t m)
@@ -109,11 +109,11 @@ int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int1
 // register has no layout of it or the layout gives no label.
 int16_t pluLabelSize(comms_t& ct)
 {
-    if (!GetFDSEntry(ct, 17) || ct.cachedFds.labelsize <= 0) {
+    if (!GetFDSEntry(ct, 17) || ct.layout.cachedFds.labelsize <= 0) {
         commsErrorCode = 26;
         return 0;
     }
-    return ct.cachedFds.labelsize;
+    return ct.layout.cachedFds.labelsize;
 }
 
 }  // namespace
@@ -149,9 +149,9 @@ bool setDateTime(comms_t& ct, const QDateTime& theDate)
         commsErrorCode = 26;
         return false;
     }
-    const QString datum = rvsend::dateTimeDatum(ct.regtype, theDate);
+    const QString datum = rvsend::dateTimeDatum(ct.layout.regtype, theDate);
     UpdateProgress(caption(ct), QStringLiteral("Setting the ECRs Date && Time . . ."), QString(), true, true);
-    const int16_t r = hand(ct, 0, -208, 0, 0, emptyFieldSizes, datum, 0, rvsend::dateTimeCount(ct.regtype));
+    const int16_t r = hand(ct, 0, -208, 0, 0, emptyFieldSizes, datum, 0, rvsend::dateTimeCount(ct.layout.regtype));
     return finish(ct, r) == 1;
 }
 
@@ -172,7 +172,7 @@ bool SendFreeKeyTable(comms_t& ct)
         return false;
     GetFDSEntry(ct, 17);
     SetProgressBarStartValues(total);
-    const bool lowFirst = sendForms(ct.regtype).keyCodesLowByteFirst;
+    const bool lowFirst = sendForms(ct.layout.regtype).keyCodesLowByteFirst;
     int16_t r = 1;
     int32_t n = 0, a = 0;
     while (!dataSource_eof(ct)) {
@@ -213,7 +213,7 @@ bool SendAutoKeys(comms_t& ct)
     if (rows.firstRowOfOtherType())
         return false;
     GetFDSEntry(ct, 17);
-    const SendForms& forms = sendForms(ct.regtype);
+    const SendForms& forms = sendForms(ct.layout.regtype);
     int16_t sendtype = 0, file = -212, labelsize = 0;
     int32_t maxrecno = 0;
     dataSize_t dsizes = emptyFieldSizes;
@@ -242,7 +242,7 @@ bool SendAutoKeys(comms_t& ct)
             if (file == 181)
                 record += numToHex(v, 4);
             else
-                record += rvsend::keyCodeHex(ct.regtype, NullSafeNum(v).toLongLong());
+                record += rvsend::keyCodeHex(ct.layout.regtype, NullSafeNum(v).toLongLong());
         }
         if (file == 181 && withLayouts)
             for (int k = 1; k <= 25; ++k)
@@ -266,7 +266,7 @@ bool SendDirectKeyTable(comms_t& ct)
                     registerKey(ct));
     if (rows.firstRowOfOtherType())
         return false;
-    const DirectKeyForm form = sendForms(ct.regtype).directKeys;
+    const DirectKeyForm form = sendForms(ct.layout.regtype).directKeys;
     if (form == DirectKeyForm::None) {
         GetFDSEntry(ct, 17);
         return false;
@@ -282,7 +282,7 @@ bool SendDirectKeyTable(comms_t& ct)
             commsErrorCode = 26;
             return false;
         }
-        const int16_t f1 = ct.cachedFds.fieldSize[0];
+        const int16_t f1 = ct.layout.cachedFds.fieldSize[0];
         sendtype = 1;
         file = 179;
         maxrecno = fds_file_size(ct, 179);
@@ -339,7 +339,7 @@ bool RVSendCondimentFile(comms_t& ct)
 {
     FS_PROC("RvSend", "Function RVSendCondimentFile", faults::fsArgs("ct", "<comms_t>"));
     ProgressOff off;
-    if (!sendForms(ct.regtype).sendsCondiments)
+    if (!sendForms(ct.layout.regtype).sendsCondiments)
         return false;
     const int16_t L = pluLabelSize(ct);  // slots per table divide by it
     if (L == 0)
@@ -349,15 +349,15 @@ bool RVSendCondimentFile(comms_t& ct)
         return false;
     }
     const int16_t D = int16_t(2 * L);
-    const int16_t c = int16_t((ct.cachedFds.fieldSize[0] - 1) / L);
-    const int16_t f4 = ct.cachedFds.fieldSize[3];
+    const int16_t c = int16_t((ct.layout.cachedFds.fieldSize[0] - 1) / L);
+    const int16_t f4 = ct.layout.cachedFds.fieldSize[3];
     const dataSize_t dsizes = fds_data_sizes(ct, 20, {1, 4});
     const int32_t maxrecno = fds_file_size(ct, 20);
     const int16_t labelsize = fds_label_size(ct, 20);
     SenderRows rows(ct,
                     QStringLiteral("SELECT * from CondimentTables WHERE RegisterNumber = ? AND RegType = ? "
                                    "ORDER BY CondoTable, CondoPluSeq"),
-                    Parameters{RNFormat(ct.dbRegisterNumber), ct.regtype});
+                    Parameters{RNFormat(ct.layout.dbRegisterNumber), ct.layout.regtype});
     SetProgressBarStartValues(rows.total);
     // A table's record holds c slots: a table of fewer rows is padded with
     // empty ones, slots past c do not fit the record.
@@ -372,7 +372,7 @@ bool RVSendCondimentFile(comms_t& ct)
             record += i < codes.size() ? codes[i] : QString(D, QLatin1Char('0'));
         record += NNFormat(link, QStringLiteral("00"));
         if (f4 != 0)
-            record += rvsend::registerText(desc, ct.regtype, f4);
+            record += rvsend::registerText(desc, ct.layout.regtype, f4);
         return hand(ct, 1, 20, maxrecno, labelsize, dsizes, record.toUpper(), 0, 1);
     };
     bool open = false;
@@ -410,8 +410,8 @@ bool RVSendPluMenuFile(comms_t& ct)
     FS_PROC("RvSend", "Function RVSendPluMenuFile", faults::fsArgs("ct", "<comms_t>"));
     ProgressOff off;
     GetFDSEntry(ct, 17);
-    ct.NumPluDigits = int16_t(2 * ct.cachedFds.labelsize);
-    if (!sendForms(ct.regtype).sendsPluMenus)
+    ct.layout.NumPluDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
+    if (!sendForms(ct.layout.regtype).sendsPluMenus)
         return false;
     const int16_t L = pluLabelSize(ct);  // entries per menu divide by it
     if (L == 0)
@@ -421,16 +421,16 @@ bool RVSendPluMenuFile(comms_t& ct)
         return false;
     }
     const int16_t D = int16_t(2 * L);
-    ct.NumPluDigits = D;
-    const int16_t b = int16_t((2 * ct.cachedFds.fieldSize[0]) / D);
-    const int16_t f4 = ct.cachedFds.fieldSize[3];
+    ct.layout.NumPluDigits = D;
+    const int16_t b = int16_t((2 * ct.layout.cachedFds.fieldSize[0]) / D);
+    const int16_t f4 = ct.layout.cachedFds.fieldSize[3];
     const dataSize_t dsizes = fds_data_sizes(ct, 171, {1, 4});
     const int32_t maxrecno = fds_file_size(ct, 171);
     const int16_t labelsize = fds_label_size(ct, 171);
     SenderRows rows(ct,
                     QStringLiteral("SELECT * from PluMenuPreset WHERE RegisterNumber = ? AND RegType = ? "
                                    "ORDER BY MenuNumber, MenuPluSeq"),
-                    Parameters{RNFormat(ct.dbRegisterNumber), ct.regtype});
+                    Parameters{RNFormat(ct.layout.dbRegisterNumber), ct.layout.regtype});
     SetProgressBarStartValues(rows.total);
     QString record, desc;
     int16_t r = 1;
@@ -444,7 +444,7 @@ bool RVSendPluMenuFile(comms_t& ct)
         record += rvsend::menuEntry(rows.text(QStringLiteral("MenuPluNum")), D);
         if (seq == b) {
             if (f4 != 0)
-                record += rvsend::registerText(desc, ct.regtype, f4);
+                record += rvsend::registerText(desc, ct.layout.regtype, f4);
             r = hand(ct, 1, 171, maxrecno, labelsize, dsizes, record.toUpper(), 0, 1);
             if (r != 1)
                 break;
@@ -467,18 +467,18 @@ bool SendFuncTextTable(comms_t& ct)
     int16_t sendtype = 0, file = -214, labelsize = 0, width = 8, labelDigits = 0;
     int32_t maxrecno = 0;
     dataSize_t dsizes = emptyFieldSizes;
-    switch (sendForms(ct.regtype).funcText) {
+    switch (sendForms(ct.layout.regtype).funcText) {
     case FuncTextForm::File164Type0:
     case FuncTextForm::File164Type1:
     case FuncTextForm::File162:
-        file = sendForms(ct.regtype).funcText == FuncTextForm::File162 ? 162 : 164;
-        sendtype = sendForms(ct.regtype).funcText == FuncTextForm::File164Type0 ? 0 : 1;
+        file = sendForms(ct.layout.regtype).funcText == FuncTextForm::File162 ? 162 : 164;
+        sendtype = sendForms(ct.layout.regtype).funcText == FuncTextForm::File164Type0 ? 0 : 1;
         if (!GetFDSEntry(ct, file)) {
             commsErrorCode = 26;
             return false;
         }
-        labelDigits = int16_t(2 * ct.cachedFds.labelsize);
-        width = ct.cachedFds.fieldSize[0];
+        labelDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
+        width = ct.layout.cachedFds.fieldSize[0];
         dsizes = fds_data_sizes(ct, file, {1});
         maxrecno = fds_file_size(ct, file);
         labelsize = fds_label_size(ct, file);
@@ -490,7 +490,7 @@ bool SendFuncTextTable(comms_t& ct)
     int16_t r = 1;
     int32_t n = 0, a = 0;
     while (!rows.eof()) {
-        const QString text = rvsend::registerText(rows.text(QStringLiteral("FuncText")), ct.regtype, width);
+        const QString text = rvsend::registerText(rows.text(QStringLiteral("FuncText")), ct.layout.regtype, width);
         if (file > 0)
             r = hand(ct, sendtype, file, maxrecno, labelsize, dsizes,
                      numToHex(rows.value(QStringLiteral("FuncNo")), labelDigits) + text, 0, 1);
@@ -517,7 +517,7 @@ bool SendLogoFile(comms_t& ct, int16_t logowidth, bool update_logo)
         return false;
     SetProgressBarStartValues(rows.total);
     GetFDSEntry(ct, 17);
-    const SendForms& forms = sendForms(ct.regtype);
+    const SendForms& forms = sendForms(ct.layout.regtype);
     int16_t width = forms.logoTableWidth, sendtype = 0, file = -210, labelsize = 0;
     int32_t maxrecno = 0;
     dataSize_t dsizes = emptyFieldSizes;
@@ -540,7 +540,7 @@ bool SendLogoFile(comms_t& ct, int16_t logowidth, bool update_logo)
     int32_t n = 0, a = 0;
     while (!rows.eof()) {
         const QString line = rvsend::registerText(
-            rvsend::logoLine(rows.text(QStringLiteral("LogoText")), logowidth, width), ct.regtype, width);
+            rvsend::logoLine(rows.text(QStringLiteral("LogoText")), logowidth, width), ct.layout.regtype, width);
         if (file > 0)
             r = hand(ct, sendtype, file, maxrecno, labelsize, dsizes,
                      NNFormat(rows.value(QStringLiteral("LogoLine")), zeros(2 * labelsize)) + line, 0, 1);

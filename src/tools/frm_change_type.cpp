@@ -135,7 +135,7 @@ void frmChangeType::Form_Activate()
 void frmChangeType::cbRegno_Click()
 {
     FS_PROC(kModule, "Sub cbRegno_Click");
-    const int16_t newType = regtypes::toolFacts(currentComms.regtype).smartCardType;
+    const int16_t newType = regtypes::toolFacts(currentComms.layout.regtype).smartCardType;
     if (newType != 0)
         txtNewType->setText(QString::number(newType));
 }
@@ -150,8 +150,8 @@ void frmChangeType::cmdConvert_Click()
 {
     FS_PROC(kModule, "Sub cmdConvert_Click");
     enableButtons(false);
-    const QString shownNumber = currentComms.registerNumber;
-    const int16_t oldType = currentComms.regtype;
+    const QString shownNumber = currentComms.layout.registerNumber;
+    const int16_t oldType = currentComms.layout.regtype;
     const int16_t newType = regtypes::toolFacts(oldType).smartCardType;
     if (newType == 0) {
         MsgBox(QStringLiteral("Something wrong here, nothing to do!"), vbOKOnly + vbInformation, kTitle);
@@ -225,7 +225,7 @@ bool frmChangeType::convertKeyboard(const QString& regno)
     platform::Err.Clear();
     if (KBDupgrade(*mainWorkspace, *TheDatabase, regno, alreadyExtended, true, true))
         return true;
-    MsgBox(QStringLiteral("An error occured during the upgrade of Register ") + currentComms.registerNumber +
+    MsgBox(QStringLiteral("An error occured during the upgrade of Register ") + currentComms.layout.registerNumber +
                QStringLiteral(".") + QStringLiteral("\r\n") + QStringLiteral("The upgrade has been aborted."),
            vbOKOnly + vbCritical);
     enableButtons(true);

@@ -183,6 +183,6 @@ void frmDeleteData::btCancel_Click()
     FS_PROC(kModule, "Sub btCancel_Click");
     if (justLoaded_)
         return;
-    lastRegisterNumberUsed = RNFormat(currentComms.registerNumber);
+    lastRegisterNumberUsed = RNFormat(currentComms.layout.registerNumber);
     Unload();
 }

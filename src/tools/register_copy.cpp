@@ -86,7 +86,7 @@ void copyRows(const TableCopy& t, const Source& src, const QString& key, int16_t
     int total = 0;
     if (any) {
         total = rowTotal(*from);
-        src.progress.start(total, QString::fromLatin1(t.label) + currentComms.registerNumber);
+        src.progress.start(total, QString::fromLatin1(t.label) + currentComms.layout.registerNumber);
     }
     RecordsetPtr to = TheDatabase->OpenRecordset(QString::fromLatin1(t.table), dbOpenTable);
     if (any) {
@@ -120,8 +120,8 @@ void copyRows(const TableCopy& t, const Source& src, const QString& key, int16_t
 bool copyTables(const Source& src, std::initializer_list<const TableCopy*> copies,
                 std::initializer_list<const char*> deleteOrder = {})
 {
-    const QString key = RNFormat(currentComms.registerNumber);
-    const int16_t type = currentComms.regtype;
+    const QString key = RNFormat(currentComms.layout.registerNumber);
+    const int16_t type = currentComms.layout.regtype;
     return inTransaction([&] {
         if (deleteOrder.size() > 0) {
             for (const char* table : deleteOrder)
@@ -250,14 +250,14 @@ static_assert(kTcpColumns.size() == kTcpWidth);
 bool CopyTcpConfig(const Source& src, bool blank_SystemID)
 {
     FS_PROC(kModule, "Function CopyTcpConfig", faults::fsArgs("blank_SystemID", blank_SystemID));
-    const QString key = RNFormat(currentComms.registerNumber);
+    const QString key = RNFormat(currentComms.layout.registerNumber);
     return inTransaction([&] {
         deleteRows("tblTcpConfig", key);
         RecordsetPtr from = sourceRows(QStringLiteral("tblTcpConfig"), src.number);
         const bool any = AnyData(*from);
         if (any)
             src.progress.start(rowTotal(*from), QStringLiteral("Copying TCP/IP Config to ECR ") +
-                                                    currentComms.registerNumber);
+                                                    currentComms.layout.registerNumber);
         RecordsetPtr to = TheDatabase->OpenRecordset(QStringLiteral("tblTcpConfig"), dbOpenTable);
         if (any) {
             RowAppender add(*to, kTcpColumns);
@@ -341,18 +341,18 @@ struct Bounds {
 // copy: the cached layout would be the target's.
 Bounds sourceBounds(const SlotTables& k, const QString& sourceECR, int16_t sourceECRtype)
 {
-    currentComms.registerNumber = sourceECR;
-    currentComms.regtype = sourceECRtype;
+    currentComms.layout.registerNumber = sourceECR;
+    currentComms.layout.regtype = sourceECRtype;
     if (!GetFDSEntry(currentComms, 17))
         platform::raise(3021, QStringLiteral("No layout of file 17 for the source register."));
-    const int16_t label = currentComms.cachedFds.labelsize;
+    const int16_t label = currentComms.layout.cachedFds.labelsize;
     if (label == 0)
         platform::raise(11, QStringLiteral("Division by zero"));
     if (!GetFDSEntry(currentComms, k.layoutFile))
         platform::raise(3021, QStringLiteral("No layout of the kind's file for the source register."));
     Bounds b;
-    b.tableCount = fit16(currentComms.cachedFds.NumRecords);
-    b.slotCount = fit16(currentComms.cachedFds.fieldSize[0] / label);
+    b.tableCount = fit16(currentComms.layout.cachedFds.NumRecords);
+    b.slotCount = fit16(currentComms.layout.cachedFds.fieldSize[0] / label);
     return b;
 }
 
@@ -364,8 +364,8 @@ bool copySlots(const SlotTables& k, const Source& src, const QString& sourceECR,
         int16_t type;
         ~Target()
         {
-            currentComms.registerNumber = number;
-            currentComms.regtype = type;
+            currentComms.layout.registerNumber = number;
+            currentComms.layout.regtype = type;
         }
     } target{destECR, destECRtype};
     return inTransaction([&] {
@@ -375,11 +375,11 @@ bool copySlots(const SlotTables& k, const Source& src, const QString& sourceECR,
         int total = 0;
         if (any) {
             total = rowTotal(*from);
-            src.progress.start(total, QString::fromLatin1(k.label) + currentComms.registerNumber);
+            src.progress.start(total, QString::fromLatin1(k.label) + currentComms.layout.registerNumber);
         }
         const Bounds b = sourceBounds(k, sourceECR, sourceECRtype);
-        currentComms.registerNumber = destECR;
-        currentComms.regtype = destECRtype;
+        currentComms.layout.registerNumber = destECR;
+        currentComms.layout.regtype = destECRtype;
         RecordsetPtr to = TheDatabase->OpenRecordset(QString::fromLatin1(k.table), dbOpenTable);
         {
             const bool linked = k.link != nullptr;

@@ -70,12 +70,12 @@ Transfer& transfer()
 RowAppender& appender(comms_t& ct, Columns columns)
 {
     Transfer& t = transfer();
-    if (!t.add || t.rs != ct.currentRecordset) {
+    if (!t.add || t.rs != ct.run.currentRecordset) {
         t.add.reset();
-        t.add = std::make_unique<RowAppender>(*ct.currentRecordset, columns);
-        t.rs = ct.currentRecordset;
+        t.add = std::make_unique<RowAppender>(*ct.run.currentRecordset, columns);
+        t.rs = ct.run.currentRecordset;
         t.add->setText(0, regKey(ct));
-        t.add->setInt(1, ct.regtype);
+        t.add->setInt(1, ct.layout.regtype);
     }
     return *t.add;
 }
@@ -119,7 +119,7 @@ public:
     void rowDone()
     {
         ++rows_;
-        count_ = ct_.packetCount;
+        count_ = ct_.link.packetCount;
     }
     ~PacketProgress()
     {
@@ -177,7 +177,7 @@ std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& bu
 // The layout header of a table-addressed file: "/HDR1/" naming a table.
 bool tableHeader(const comms_t& ct, const QByteArray& buf)
 {
-    return buf.startsWith("/HDR1/") && ct.rxFileNumber < 0;
+    return buf.startsWith("/HDR1/") && ct.layout.rxFileNumber < 0;
 }
 
 const Columns kFreeKeyColumns{"RegisterNumber", "RegType", "KeySize",    "KeyBoard",  "Keye",
@@ -313,19 +313,19 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
             scan_fds(ct, buf);
         transfer().block = int16_t(bufferByte(ct, buf, 21, 7));
         // The header of a record file with a block number.
-        return ct.rxFileNumber > 0 && transfer().block >= 0 ? 0 : rvrecv::damagedRecord();
+        return ct.layout.rxFileNumber > 0 && transfer().block >= 0 ? 0 : rvrecv::damagedRecord();
     }
     // Records before any header, or a packet that does not hold what it
     // says, store nothing.
-    const std::optional<rvrecv::Block> block = packet == 0 ? std::nullopt : wholePacket(ct, buf, ct.recordLength);
+    const std::optional<rvrecv::Block> block = packet == 0 ? std::nullopt : wholePacket(ct, buf, ct.layout.recordLength);
     if (!block)
         return rvrecv::damagedRecord();
     RowAppender& add = appender(ct, kDirectKeyColumns);
     PacketProgress progress(ct, "Retrieving Direct Keys");
     // Each level is a tenth of field 1 (hex digits), cut from the levels'
     // digits read at once.
-    const int16_t w = int16_t(ct.fieldLengthByNumber[1] / directKeyLevels);
-    return rvrecv::eachRecord(ct, *block, ct.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
+    const int16_t w = int16_t(ct.layout.fieldLengthByNumber[1] / directKeyLevels);
+    return rvrecv::eachRecord(ct, *block, ct.layout.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
         const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, 2));
         if (key < 0 || w <= 0)
             return rvrecv::damagedRecord();
@@ -378,24 +378,24 @@ constexpr KeyboardFile kFiles[] = {
 bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
 {
     FS_PROC(kModule, "Function GetFreeKeyTable3900", faults::fsArgs("ct", "<comms_t>", "Progress", Progress));
-    const QString n = RNFormat(ct.registerNumber);
+    const QString n = RNFormat(ct.layout.registerNumber);
     for (const char* table :
          {"FDS", "FreeKey3900", "KeyboardName3900", "KeyAttribute3900", "DirectKey3900", "KeySize3900"})
-        ct.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(QLatin1String(table)),
+        ct.run.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(QLatin1String(table)),
                                 platform::dao::dbFailOnError, Parameters{n});
     // The layouts are asked for afresh: none loaded before stays in use.
-    ct.cachedFds = FDSEntry{};
+    ct.layout.cachedFds = FDSEntry{};
 
     struct ClearFlag {
         ~ClearFlag() { perRecordProgress = false; }
     } clearFlag;
-    const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.regtype);
+    const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.layout.regtype);
     if (Progress) {
         if (controls)
             controls->showBar();
         progressBar.value = 0;
         progressBar.max =
-            float(facts.keyboardRows + facts.layouts + regtypes::expectedKeyAttributes(ct.regtype, ct.hasFds15));
+            float(facts.keyboardRows + facts.layouts + regtypes::expectedKeyAttributes(ct.layout.regtype, ct.layout.hasFds15));
         showProgressBar();
     }
     perRecordProgress = Progress;
@@ -412,8 +412,8 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* c
     {
         rvrecv::ReceiveTarget layouts(ct, QStringLiteral("FDS"));
         labels("Retrieving File Data Structure");
-        ct.jobString = QStringLiteral("/90-00/");
-        ct.fileNumber = 0;
+        ct.link.jobString = QStringLiteral("/90-00/");
+        ct.link.fileNumber = 0;
         r = establishRecvComms(ct, 1, true, true);
     }
     // The estimate counts the layouts that came instead of the expected ones.

@@ -69,10 +69,10 @@ constexpr FileRows kKeySizes{"KeySize3900", "Address, Data", "Address", "Sending
 
 RecordsetPtr openRows(comms_t& ct, const FileRows& f)
 {
-    return ct.runDatabase->OpenRecordset(
+    return ct.run.runDatabase->OpenRecordset(
         QStringLiteral("SELECT %1 from %2 where RegisterNumber = ? order by %3")
             .arg(QLatin1String(f.columns), QLatin1String(f.table), QLatin1String(f.order)),
-        platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.registerNumber)});
+        platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.layout.registerNumber)});
 }
 
 // The rows of a set, counted from its last; the set is left at its first.
@@ -108,7 +108,7 @@ private:
 class SendProgress {
 public:
     SendProgress(const comms_t& ct, int32_t total)
-        : caption_(QStringLiteral("Send to ECR ") + RNFormat(ct.registerNumber)), total_(total)
+        : caption_(QStringLiteral("Send to ECR ") + RNFormat(ct.layout.registerNumber)), total_(total)
     {
     }
     // The bar steps for every record; it and the texts are shown at most
@@ -184,15 +184,15 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
     // the file for this send only.
     const bool stored179 = GetFDSEntry(ct, 179);
     if (!stored179) {
-        const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.regtype);
+        const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.layout.regtype);
         FDSEntry f;
-        f.registerNumber = ct.registerNumber;
+        f.registerNumber = ct.layout.registerNumber;
         f.FileNumber = 179;
         f.numfields = 1;
         f.NumRecords = facts.directKeyRecords;
         f.labelsize = facts.directKeyLabel;
         f.fieldSize[0] = f.fieldSizeByNumber[1] = facts.directKeyField;
-        ct.cachedFds = f;
+        ct.layout.cachedFds = f;
     }
     struct ForgetDefault {
         comms_t& ct;
@@ -200,7 +200,7 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
         ~ForgetDefault()
         {
             if (active)
-                ct.cachedFds = FDSEntry{};
+                ct.layout.cachedFds = FDSEntry{};
         }
     } forget{ct, !stored179};
     const dataSize_t directKeySizes = fds_data_sizes(ct, 179, {1});

@@ -219,7 +219,7 @@ protected:
         CommsParams.registerNumber = QString::fromLatin1(registerNumber);
         CommsParams.modemConnected = true;
         CommsParams.connectedNumber = QStringLiteral("5551234");
-        currentComms.registerNumber = CommsParams.registerNumber;
+        currentComms.layout.registerNumber = CommsParams.registerNumber;
         StartTiming();
         connectTime = QDateTime::currentDateTime().addSecs(-secondsAgo);
         main().fraModemStatus->setVisible(true);

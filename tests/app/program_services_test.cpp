@@ -51,7 +51,7 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
         std::function<void()> call;
     };
     comms_t ct;
-    ct.registerNumber = QStringLiteral("000001");
+    ct.layout.registerNumber = QStringLiteral("000001");
     QByteArray buf("0000");
     const Case cases[] = {
         {"rvlink::hooks().handlerDispatch", [&] { rvlink::handler_dispatch(ct, 19, 0, buf); }},
@@ -120,23 +120,23 @@ TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
     const QString other = siteWithLayout(QStringLiteral("Other.mdb"), 202);
     ASSERT_TRUE(OpenVeltraDbase(false));
     comms_t ct;
-    ct.registerNumber = QStringLiteral("1");
+    ct.layout.registerNumber = QStringLiteral("1");
     ASSERT_TRUE(GetFDSEntry(ct, 17));
-    EXPECT_EQ(ct.cachedFds.NumRecords, 101);
+    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
 
     // Reopened exclusive: a new database object.
     ASSERT_TRUE(OpenVeltraDbase(true));
-    ct.cachedFds = FDSEntry{};
+    ct.layout.cachedFds = FDSEntry{};
     ASSERT_TRUE(GetFDSEntry(ct, 17));
-    EXPECT_EQ(ct.cachedFds.NumRecords, 101);
+    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
 
     // Another site database opened in its place.
     CloseVeltraDbase();
     currentDatabasePath = other;
     ASSERT_TRUE(OpenVeltraDbase(false));
-    ct.cachedFds = FDSEntry{};
+    ct.layout.cachedFds = FDSEntry{};
     ASSERT_TRUE(GetFDSEntry(ct, 17));
-    EXPECT_EQ(ct.cachedFds.NumRecords, 202);
+    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 202);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(StartUp, NewUserReachesTheMaximisedMainWindowOnTheDefaultDatabase)
     EXPECT_TRUE(DatabaseIsOpen);
     EXPECT_FALSE(DatabaseOpenExclusive);
     ASSERT_NE(mainWorkspace, nullptr);
-    EXPECT_EQ(currentComms.runWorkspace, mainWorkspace);
+    EXPECT_EQ(currentComms.run.runWorkspace, mainWorkspace);
     EXPECT_EQ(versionText,
               makeVersionText(faults::programVersion().major, faults::programVersion().minor,
                               faults::programVersion().revision));

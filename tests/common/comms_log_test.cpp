@@ -45,9 +45,9 @@ TEST_F(CommsLog, HeaderWithTheRegisterLineOfASerialRegister)
     AppendHeaderToLogFile(true, false);  // the register's log is off: nothing
     EXPECT_FALSE(QFile::exists(dataFile(logFileName)));
     registerLogEnabled = true;
-    currentComms.commsType = commsSerial;
-    currentComms.registerNumber = QStringLiteral("000012");
-    currentComms.regtype = 1020;
+    currentComms.link.commsType = commsSerial;
+    currentComms.layout.registerNumber = QStringLiteral("000012");
+    currentComms.layout.regtype = 1020;
     CommsParams.comPort = 1;
     CommsParams.baudRate = 9600;
     CommsParams.parity = QStringLiteral("N");

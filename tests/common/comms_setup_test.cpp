@@ -87,12 +87,12 @@ TEST_F(CommsSetup, SerialRegisterOpensThePortWithItsLineSettings)
     EXPECT_TRUE(serial.PortOpen());
     EXPECT_EQ(serial.Settings(), QStringLiteral("9600,N,8,1"));
     EXPECT_EQ(serial.Handshaking(), platform::comm::comNone);
-    EXPECT_EQ(currentComms.commsType, commsSerial);
-    EXPECT_EQ(currentComms.serialPort, &serial);
-    EXPECT_EQ(currentComms.registerNumber, QStringLiteral("000012"));
-    EXPECT_EQ(currentComms.maxPacketData, 990);
-    EXPECT_EQ(currentComms.countDigits, 4);
-    EXPECT_EQ(currentComms.realmUser, QStringLiteral("user"));
+    EXPECT_EQ(currentComms.link.commsType, commsSerial);
+    EXPECT_EQ(currentComms.link.serialPort, &serial);
+    EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000012"));
+    EXPECT_EQ(currentComms.layout.maxPacketData, 990);
+    EXPECT_EQ(currentComms.layout.countDigits, 4);
+    EXPECT_EQ(currentComms.link.realmUser, QStringLiteral("user"));
     EXPECT_EQ(CommsSettings(currentComms), QStringLiteral("ECR 000012, an RZ-1020 on COM1 at 9600,N,8,1"));
     EXPECT_EQ(GetCommsType(currentComms), QStringLiteral("Serial"));
     // An open port is closed and opened again for the next register.
@@ -112,7 +112,7 @@ TEST_F(CommsSetup, RejectedPortWarnsAndKeepsThePreviousRegister)
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_TRUE(dialogs->prompts()[0].text.startsWith(QStringLiteral("Error ")));
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Action"));
-    EXPECT_EQ(currentComms.registerNumber, QStringLiteral("000012"));
+    EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000012"));
     EXPECT_FALSE(serial.PortOpen());
 }
 
@@ -122,7 +122,7 @@ TEST_F(CommsSetup, ModemLineAlreadyUpLeavesThePortAlone)
     setCommsParamsForRegno(QStringLiteral("000013"));
     CommsParams.connectedNumber = QStringLiteral("0123456");
     EXPECT_TRUE(setRvCtFromCommsParams());  // port 2 would fail if it were touched
-    EXPECT_EQ(currentComms.registerName, QStringLiteral("Shop"));
+    EXPECT_EQ(currentComms.layout.registerName, QStringLiteral("Shop"));
 }
 
 TEST_F(CommsSetup, TcpAndKeyboardFileRegisters)
@@ -134,25 +134,25 @@ TEST_F(CommsSetup, TcpAndKeyboardFileRegisters)
     setCommsParamsForRegno(QStringLiteral("10.0.0.5"));
     EXPECT_EQ(CommsParams.transportType, 2);
     ASSERT_TRUE(setRvCtFromCommsParams());
-    EXPECT_EQ(currentComms.commsType, commsMws);
-    EXPECT_EQ(currentComms.tcpSocket, &socket);
+    EXPECT_EQ(currentComms.link.commsType, commsMws);
+    EXPECT_EQ(currentComms.link.tcpSocket, &socket);
     EXPECT_FALSE(serial.PortOpen());
     EXPECT_EQ(CommsSettings(currentComms), QStringLiteral("ECR 10.0.0.5, a KM-1200 using TCP/IP"));
     setCommsParamsForRegno(QStringLiteral("10.0.0.6"));
     ASSERT_TRUE(setRvCtFromCommsParams());
-    EXPECT_EQ(currentComms.commsType, commsHttp);
+    EXPECT_EQ(currentComms.link.commsType, commsHttp);
     EXPECT_EQ(GetCommsType(currentComms), QStringLiteral("WEB"));
-    EXPECT_EQ(currentComms.maxPacketData, 242);
-    EXPECT_EQ(currentComms.countDigits, 2);
+    EXPECT_EQ(currentComms.layout.maxPacketData, 242);
+    EXPECT_EQ(currentComms.layout.countDigits, 2);
     setCommsParamsForRegno(QStringLiteral("10.0.0.7"));
     EXPECT_EQ(CommsParams.transportType, 1);
     setCommsParamsForRegno(QStringLiteral("000044"));
     ASSERT_TRUE(setRvCtFromCommsParams());
-    EXPECT_EQ(currentComms.commsType, commsKbdFile);
+    EXPECT_EQ(currentComms.link.commsType, commsKbdFile);
     EXPECT_EQ(GetCommsType(currentComms), QStringLiteral("File"));
     EXPECT_FALSE(serial.PortOpen());
     comms_t other;
-    other.commsType = 4;
+    other.link.commsType = 4;
     EXPECT_EQ(GetCommsType(other), QString());
 }
 
@@ -164,12 +164,12 @@ TEST_F(CommsSetup, ConvertedRegisterTakesTheLinkOfItsAddressAfterAnotherRegister
     add("10.0.0.10", 1170, 1, QVariant(), 2);
     setCommsParamsForRegno(QStringLiteral("10.0.0.10"));
     ASSERT_TRUE(setRvCtFromCommsParams());
-    EXPECT_EQ(currentComms.commsType, commsMws);
+    EXPECT_EQ(currentComms.link.commsType, commsMws);
     // The previous register's link kind must not carry over.
     setCommsParamsForRegno(QStringLiteral("10.0.0.9"));
     EXPECT_EQ(CommsParams.transportType, 1);
     ASSERT_TRUE(setRvCtFromCommsParams());
-    EXPECT_EQ(currentComms.commsType, commsHttp);
+    EXPECT_EQ(currentComms.link.commsType, commsHttp);
     setCommsParamsForRegno(QStringLiteral("10.0.0.8"));
     EXPECT_EQ(CommsParams.transportType, 2);
 }

@@ -32,11 +32,11 @@ protected:
         userAborted = false;
         commsErrorCode = 0;
         currentComms = comms_t{};
-        currentComms.commsType = commsSerial;
-        currentComms.serialPort = port.get();
-        currentComms.registerNumber = QStringLiteral("000012");
-        currentComms.regtype = 1020;
-        currentComms.retries = 1;
+        currentComms.link.commsType = commsSerial;
+        currentComms.link.serialPort = port.get();
+        currentComms.layout.registerNumber = QStringLiteral("000012");
+        currentComms.layout.regtype = 1020;
+        currentComms.link.retries = 1;
         CommsParams = CommsParams_t{};
         CommsParams.comPort = 1;
         CommsParams.baudRate = 9600;

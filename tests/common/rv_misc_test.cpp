@@ -106,7 +106,7 @@ TEST_P(BarcodeEntryFormat, FormatsByTypeFileAndLength)
     const auto& c = GetParam();
     ConfigValues[25] = false;
     comms_t ct;
-    ct.regtype = c.regtype;
+    ct.layout.regtype = c.regtype;
     EXPECT_EQ(FormatPluNumber(ct, QString::fromLatin1(c.code), c.file), QString::fromLatin1(c.expected));
 }
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, BarcodeEntryFormat,
 TEST(FieldEncodings, SkipBarcodeFormattingAndFormatDigitRemoval)
 {
     comms_t ct;
-    ct.regtype = 1200;
+    ct.layout.regtype = 1200;
     ConfigValues[25] = true;
     EXPECT_EQ(FormatPluNumber(ct, " 0042", 17), " 0042");
     ConfigValues[25] = false;
@@ -298,7 +298,7 @@ TEST(FieldEncodings, LayoutDependentValues)
         return true;
     };
     comms_t ct;
-    ct.registerNumber = QStringLiteral("000012");
+    ct.layout.registerNumber = QStringLiteral("000012");
     ConfigValues[0] = false;
     EXPECT_EQ(z2modeParam(ct, 140, 17), "0140");
     EXPECT_FALSE(fileHasTermField(ct, 17));
@@ -307,10 +307,10 @@ TEST(FieldEncodings, LayoutDependentValues)
     EXPECT_EQ(z2modeParam(ct, 140, 17), "0240");
     EXPECT_TRUE(fileHasTermField(ct, 17));
     field9 = 0;
-    ct.cachedFds = FDSEntry{};
+    ct.layout.cachedFds = FDSEntry{};
     EXPECT_EQ(z2modeParam(ct, 140, 1), "0140");
     haveLayout = false;
-    ct.cachedFds = FDSEntry{};
+    ct.layout.cachedFds = FDSEntry{};
     EXPECT_EQ(z2modeParam(ct, 140, 49), "0140");
     EXPECT_FALSE(fileHasTermField(ct, 49));
     installProgramServices();

@@ -44,10 +44,10 @@ protected:
     {
         rvrecv::registerReceiveHandler(17, [](comms_t& ct, int32_t packet, QByteArray&) -> int16_t {
             if (packet > 0)
-                ct.runDatabase->Execute(
+                ct.run.runDatabase->Execute(
                     QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, CondoTable, CondoPluSeq, CondoDesc) "
                                    "VALUES (?, 1, 1, 'NEW')"),
-                    platform::dao::dbFailOnError, Parameters{ct.registerNumber});
+                    platform::dao::dbFailOnError, Parameters{ct.layout.registerNumber});
             return 0;
         });
     }
@@ -91,7 +91,7 @@ TEST_F(RetrieveRun, ACondimentStepKeepsTheOldRowsWhenRefusedAndReplacesThemWhenD
     EXPECT_EQ(lines().back(), ok("Condiment Tables"));
     EXPECT_EQ(condiments(), (QStringList{QStringLiteral("NEW"), QStringLiteral("OLD")}));
     EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
-    EXPECT_EQ(currentComms.runDatabase, nullptr);
+    EXPECT_EQ(currentComms.run.runDatabase, nullptr);
 }
 
 TEST_F(RetrieveRun, DamagedOrRepeatedLinksFailTheStepAndKeepTheLinks)
@@ -227,14 +227,14 @@ TEST_F(RetrieveRun, AllFilesStep)
     EXPECT_TRUE(userAborted);
     EXPECT_TRUE(lines().empty());
     EXPECT_EQ(logos, 0);
-    EXPECT_EQ(currentComms.runDatabase, nullptr);
+    EXPECT_EQ(currentComms.run.runDatabase, nullptr);
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Please be aware . . ."));
     EXPECT_EQ(dialogs->prompts()[0].defaultButton(), platform::forms::vbDefaultButton2);
 
     // A type without the dump: no warning.
     userAborted = false;
-    currentComms.regtype = 1171;
+    currentComms.layout.regtype = 1171;
     VeltraRetrieve();
     EXPECT_EQ(lines(), (std::vector<Line>{failed("All ECR Files", "Not Supported (No FDS)"), ok("Receipt Logo")}));
     EXPECT_EQ(dialogs->prompts().size(), 1u);
@@ -279,7 +279,7 @@ TEST_F(RetrieveRun, TheDumpOfAllFilesIsKeptOnlyWhole)
             EXPECT_TRUE(readFile(dump).startsWith("[FDS]")) << readFile(dump).left(40).constData();
         }
         EXPECT_EQ(outputStream, nullptr);
-        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_EQ(currentComms.run.runDatabase, nullptr);
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F(RetrieveRun, AfterAStopTheSalesAreNotCleared)
         expectLines(c.want);
         EXPECT_TRUE(store->reports.isEmpty());
         EXPECT_EQ(jobs().size(), c.stopAtJob);
-        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_EQ(currentComms.run.runDatabase, nullptr);
         EXPECT_FALSE(serial.PortOpen());
     }
 }
@@ -391,7 +391,7 @@ TEST_F(RetrieveRun, ASalesReadAndAGluReadThroughTheRunSaveWhereTheUserChose)
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("GLU.CSV"))));
     EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("glu.csv"))));
     EXPECT_TRUE(store->sales.value(145).value(0).records.isEmpty());
-    EXPECT_EQ(currentComms.runDatabase, nullptr);
+    EXPECT_EQ(currentComms.run.runDatabase, nullptr);
 }
 
 TEST_F(RetrieveRun, AFailedClearingOfTheSalesSaysSo)
@@ -438,7 +438,7 @@ TEST_F(RetrieveRun, CancelledSalesDialogReadsUserCancelled)
 
 TEST_F(RetrieveRun, SalesAndGluDialogsProposeTheirNamesAndAskTheClerkQuestionWhereItApplies)
 {
-    currentComms.registerNumber = QStringLiteral("12");
+    currentComms.layout.registerNumber = QStringLiteral("12");
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     struct Case {
         int16_t type;
@@ -452,7 +452,7 @@ TEST_F(RetrieveRun, SalesAndGluDialogsProposeTheirNamesAndAskTheClerkQuestionWhe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type * 10 + c.choice);
-        currentComms.regtype = c.type;
+        currentComms.layout.regtype = c.type;
         tabs.sales = c.choice;
         clearIncludesClerks = false;
         const size_t before = dialogs->prompts().size();

@@ -118,15 +118,15 @@ void RunFixture::makeRegister(int16_t type, int kind, int number)
          Parameters{regno, type, kind == commsMws ? 2 : 1});
     setCommsParamsForRegno(regno);
     ASSERT_TRUE(setRvCtFromCommsParams());
-    currentComms.runWorkspace = mainWorkspace;
-    ASSERT_EQ(currentComms.commsType, kind);
+    currentComms.run.runWorkspace = mainWorkspace;
+    ASSERT_EQ(currentComms.link.commsType, kind);
 }
 
 void RunFixture::layout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes)
 {
     QString cols = QStringLiteral("RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize");
     QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
-    Parameters p{regno, currentComms.regtype, file, int(sizes.size()), records, label};
+    Parameters p{regno, currentComms.layout.regtype, file, int(sizes.size()), records, label};
     for (int i = 0; i < sizes.size(); ++i) {
         cols += QStringLiteral(", F%1Size").arg(i + 1);
         marks += QStringLiteral(", ?");
@@ -135,22 +135,22 @@ void RunFixture::layout(int16_t file, int32_t records, int16_t label, const QVec
     exec(QStringLiteral("DELETE FROM FDS WHERE RegisterNumber = ? AND FileNumber = ?"), Parameters{regno, file});
     exec(QStringLiteral("INSERT INTO FDS (%1) VALUES (%2)").arg(cols, marks), p);
     store->defineFile(file, records, label, sizes);
-    currentComms.cachedFds = FDSEntry{};
+    currentComms.layout.cachedFds = FDSEntry{};
 }
 
 void RunFixture::presetLayouts()
 {
     regsim::RecordStore preset;
-    regsim::defineProductFiles(preset, currentComms.regtype);
+    regsim::defineProductFiles(preset, currentComms.layout.regtype);
     for (auto it = preset.files().begin(); it != preset.files().end(); ++it)
         layout(int16_t(it.key()), it->numRecords, int16_t(it->labelSize), it->sizes);
 }
 
 void RunFixture::profileLayouts()
 {
-    for (const regsim::FileLayout& f : regsim::profileFiles(currentComms.regtype))
+    for (const regsim::FileLayout& f : regsim::profileFiles(currentComms.layout.regtype))
         layout(int16_t(f.file), f.records, int16_t(f.label), f.sizes);
-    regsim::defineProfile(*store, currentComms.regtype);
+    regsim::defineProfile(*store, currentComms.layout.regtype);
 }
 
 QList<QByteArray> RunFixture::jobs() const
@@ -222,26 +222,26 @@ void RunFixture::condimentTable(int table)
         exec(QStringLiteral(
                  "INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, CondoPluNum, "
                  "CondoDesc, CondoLink) VALUES (?, ?, ?, ?, ?, 'SAUCE', 0)"),
-             Parameters{regno, currentComms.regtype, table, slot,
+             Parameters{regno, currentComms.layout.regtype, table, slot,
                         QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
 }
 
 void RunFixture::srv(int job, const char* value)
 {
     exec(QStringLiteral("INSERT INTO SRVparameter (RegisterNumber, RegType, SRVjob, SRVvalue) VALUES (?, ?, ?, ?)"),
-         Parameters{regno, currentComms.regtype, job, QString::fromLatin1(value)});
+         Parameters{regno, currentComms.layout.regtype, job, QString::fromLatin1(value)});
 }
 
 void RunFixture::everyGroupsRows()
 {
-    const Parameters rt{regno, currentComms.regtype};
+    const Parameters rt{regno, currentComms.layout.regtype};
     exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
                         "VALUES (?, ?, 1, 'OPEN 24H')"),
          rt);
     exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) VALUES (?, ?, 10, 'TOTAL')"),
          rt);
     exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RegType, RecordNumber, Data) VALUES (?, ?, 0, ?)"),
-         Parameters{regno, currentComms.regtype, QStringLiteral("0011223344556677")});
+         Parameters{regno, currentComms.layout.regtype, QStringLiteral("0011223344556677")});
     srv(901, "0101");
     srv(902, "0202");
     exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) VALUES (?, ?, 7, 258)"),
@@ -256,7 +256,7 @@ void RunFixture::everyGroupsRows()
     for (int slot = 1; slot <= 10; ++slot)
         exec(QStringLiteral("INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuPluSeq, MenuPluNum, "
                             "MenuDesc) VALUES (?, ?, 3, ?, ?, 'DRINKS')"),
-             Parameters{regno, currentComms.regtype, slot, QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
+             Parameters{regno, currentComms.layout.regtype, slot, QStringLiteral("%1").arg(slot, 14, 10, QLatin1Char('0'))});
     exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber) VALUES (?)"), Parameters{regno});
     exec(QStringLiteral("INSERT INTO FreeKey3900 (RegisterNumber, RegType) VALUES (?, ?)"), rt);
 }

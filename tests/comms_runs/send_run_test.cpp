@@ -98,7 +98,7 @@ TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
         EXPECT_EQ(store->tables.value(195).size(), 2);  // one free key
         EXPECT_FALSE(store->tables.value(208).isEmpty());
         EXPECT_EQ(countRefreshes, 1);
-        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_EQ(currentComms.run.runDatabase, nullptr);
     }
 }
 
@@ -172,7 +172,7 @@ TEST_F(SendRun, NoRoomInFileEndsTheRunAndNothingFollows)
         EXPECT_EQ(lines(), std::vector<Line>{failed("PLU", c.reason)});
         for (const QByteArray& j : reg->jobs())
             EXPECT_FALSE(j.startsWith("/10-")) << j.constData();
-        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_EQ(currentComms.run.runDatabase, nullptr);
     }
 }
 
@@ -429,7 +429,7 @@ TEST_F(SendRun, StopDuringAStepAbortsItAndEveryLaterTickedStep)
         EXPECT_EQ(lines(), c.want);
         // No job after the Stop.
         EXPECT_EQ(jobs().size(), c.stopAtJob > 0 ? c.stopAtJob : 2) << jobs().join(" ").constData();
-        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_EQ(currentComms.run.runDatabase, nullptr);
         EXPECT_FALSE(serial.PortOpen());
     }
 }
@@ -439,10 +439,10 @@ TEST_F(SendRun, TouchScreenGoesToTheSenderOnlyWhereServed)
     makeRegister(1300);
     exec(QStringLiteral("INSERT INTO FreeKey3900 (RegisterNumber, RegType) VALUES (?, 3999)"), Parameters{regno});
     tabs.touch = true;
-    currentComms.regtype = 3999;
+    currentComms.layout.regtype = 3999;
     VeltraSend();
     const qsizetype sent = jobs().size();
-    currentComms.regtype = 1370;
+    currentComms.layout.regtype = 1370;
     VeltraSend();
     EXPECT_GT(sent, 0);
     EXPECT_EQ(jobs().size(), sent);  // nothing went to the type without the keyboard
@@ -487,7 +487,7 @@ TEST_F(SendRun, TheRestoreOfAllFilesAsksFirstAndNeedsTheDump)
         EXPECT_EQ(userAborted, c.answer == platform::forms::vbCancel);
         EXPECT_FALSE(perRecordProgress);
         EXPECT_TRUE(jobs().isEmpty());
-        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_EQ(currentComms.run.runDatabase, nullptr);
     }
 }
 
@@ -584,7 +584,7 @@ TEST_F(SendRun, AModemLineKeepsTheSerialPortOpenAfterEitherRun)
         c.run();
         ASSERT_FALSE(jobs().isEmpty());
         EXPECT_EQ(serial.PortOpen(), c.modem);
-        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_EQ(currentComms.run.runDatabase, nullptr);
         if (serial.PortOpen())
             serial.setPortOpen(false);
     }

@@ -153,7 +153,7 @@ TEST_P(StorageFaults, EveryRetrieveStepFailsWithTheReasonAndKeepsItsOldRows)
         EXPECT_EQ(snapshot(QString::fromLatin1(s.rows)), before);
         EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
         EXPECT_EQ(endedWith, -1);
-        EXPECT_EQ(currentComms.runDatabase, nullptr);
+        EXPECT_EQ(currentComms.run.runDatabase, nullptr);
 
         // The fault gone, the same step takes the register's data.
         freshResults();
@@ -275,7 +275,7 @@ TEST_P(StorageFaults, EverySendStepFailsWithTheReasonAndKeepsItsMarks)
     EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterModified = Yes AND RegisterKbdCopied = Yes")), 1);
     EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
     EXPECT_EQ(endedWith, -1);
-    EXPECT_EQ(currentComms.runDatabase, nullptr);
+    EXPECT_EQ(currentComms.run.runDatabase, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StorageFaults,

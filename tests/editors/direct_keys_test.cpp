@@ -128,7 +128,7 @@ TEST_F(DirectKeys, RefusedTypesShowTheirSentenceInPlaceOfTheGrid)
             EXPECT_EQ(f.lblInfo->Caption(), refused[i].info);
             EXPECT_EQ(f.lblDKinfo->Caption(), QString());
             // A refused register still becomes the one worked on.
-            EXPECT_EQ(currentComms.regtype, refused[i].type);
+            EXPECT_EQ(currentComms.layout.regtype, refused[i].type);
         }
         f.ecr.cbRegno->setListIndex(0);
         EXPECT_TRUE(f.vsFgDkeys->isVisible());

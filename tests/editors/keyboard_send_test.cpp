@@ -86,8 +86,8 @@ protected:
         setCommsParamsForRegno(QStringLiteral("000012"));
         if (!setRvCtFromCommsParams())
             return false;
-        currentComms.runDatabase = TheDatabase.get();
-        currentComms.runWorkspace = mainWorkspace;
+        currentComms.run.runDatabase = TheDatabase.get();
+        currentComms.run.runWorkspace = mainWorkspace;
         if (!retrieve)
             return call(currentComms);
         mainWorkspace->BeginTrans();

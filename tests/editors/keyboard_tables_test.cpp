@@ -20,7 +20,7 @@ protected:
 TEST_F(KeyboardTables, EachEditorReadsItsCatalogueAndAGrouplessTypeKeepsTheGroupsShownBefore)
 {
     // An 820: the free key editor reads the 1350 catalogue, the auto key editor its own.
-    currentComms.regtype = 820;
+    currentComms.layout.regtype = 820;
     EXPECT_EQ(freeKeyFunctionTable(), QStringLiteral("FreeKeyFunction1350"));
     EXPECT_EQ(KeyFunctionTable, QString());
     EXPECT_EQ(autoKeyFunctionTable(), QStringLiteral("FreeKeyFunction820"));
@@ -28,7 +28,7 @@ TEST_F(KeyboardTables, EachEditorReadsItsCatalogueAndAGrouplessTypeKeepsTheGroup
     EXPECT_TRUE(chooseKeyGroupTable(820));
     EXPECT_EQ(KeyGroupTable, QStringLiteral("SKG820"));
     // A 1202 has no key groups: those of the register shown before stay.
-    currentComms.regtype = 1202;
+    currentComms.layout.regtype = 1202;
     EXPECT_EQ(autoKeyFunctionTable(), QStringLiteral("FreeKeyFunction1202"));
     EXPECT_FALSE(chooseKeyGroupTable(1202));
     EXPECT_EQ(KeyGroupTable, QStringLiteral("SKG820"));

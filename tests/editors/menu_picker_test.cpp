@@ -31,8 +31,8 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        currentComms.registerNumber = reg;
-        currentComms.NumPluDigits = 14;
+        currentComms.layout.registerNumber = reg;
+        currentComms.layout.NumPluDigits = 14;
         addProduct(QStringLiteral("123"), QStringLiteral("Cola"));
         addProduct(QStringLiteral("45"), QStringLiteral("Tea"));
         addProduct(QStringLiteral("5012345678900"), QStringLiteral("Crisps"));
@@ -197,7 +197,7 @@ TEST_F(MenuPicker, ShortCodesLeaveTheEansOutAndARightClickChoosesTheRow)
     } cases[] = {{6, {"45", "123"}}, {0, {"45", "123"}}, {7, {"45", "123", "5012345678900"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
-        currentComms.NumPluDigits = c.digits;
+        currentComms.layout.NumPluDigits = c.digits;
         menuJob(5);
         openWindow([&](frmPluLookup& f) {
             EXPECT_EQ(f.NumPluCharacters, c.digits);
@@ -205,7 +205,7 @@ TEST_F(MenuPicker, ShortCodesLeaveTheEansOutAndARightClickChoosesTheRow)
             f.cmdClose_Click();
         });
     }
-    currentComms.NumPluDigits = 14;
+    currentComms.layout.NumPluDigits = 14;
     openWindow([&](frmPluLookup& f) {
         menutest::click(f.vsFgPluLookup, 3, 1, true);
         EXPECT_EQ(f.vsFgPluLookup->Row(), 3);
@@ -232,7 +232,7 @@ TEST_F(MenuPicker, NoProductsToListRefusesWithoutShowingTheWindow)
         exec(QStringLiteral("DELETE FROM tblPluRetail"));
         if (c.product)
             addProduct(QString::fromLatin1(c.product), QStringLiteral("Only one"));
-        currentComms.NumPluDigits = c.digits;
+        currentComms.layout.NumPluDigits = c.digits;
         menuJob(5);
         const size_t prompts = dialogs->prompts().size();
         dialogs->answer(vbOK, QStringLiteral("You cannot edit the Condiment Table without the current PLU's from the "

@@ -225,7 +225,7 @@ TEST_F(RegisterTcpCommsTest, MwsNeedsNoLogin)
     });
     EXPECT_TRUE(reg->requestHeads().isEmpty());
     EXPECT_FALSE(reg->mwsFrames().isEmpty());
-    EXPECT_EQ(currentComms.commsType, commsMws);
+    EXPECT_EQ(currentComms.link.commsType, commsMws);
 }
 
 }  // namespace

@@ -59,9 +59,9 @@ void SiteRegister::open(int16_t type, int kind, const QString& number)
     }
     setCommsParamsForRegno(regno);
     ASSERT_TRUE(setRvCtFromCommsParams());
-    currentComms.runDatabase = TheDatabase.get();
-    currentComms.runWorkspace = mainWorkspace;
-    ASSERT_EQ(currentComms.commsType, kind);
+    currentComms.run.runDatabase = TheDatabase.get();
+    currentComms.run.runWorkspace = mainWorkspace;
+    ASSERT_EQ(currentComms.link.commsType, kind);
     ready_ = true;
 }
 

@@ -200,8 +200,8 @@ TEST(Framing, SerialFrame)
                          "0A8F\r"));
     EXPECT_EQ(buildSerialFrame(13, "A").at(1), '3');  // only the last decimal digit
     comms_t ct;
-    ct.commsType = commsSerial;
-    ct.blockNumber = 0;
+    ct.link.commsType = commsSerial;
+    ct.link.blockNumber = 0;
     EXPECT_EQ(buildPacket(ct, pktRecordData, "A", false, false),
               QByteArray("\x02"
                          "0A8F\r"));
@@ -234,11 +234,11 @@ TEST(TraceText, FixComms)
 TEST(TraceText, CommsContextBlock)
 {
     comms_t ct;
-    ct.registerNumber = QStringLiteral("000012");
-    ct.registerName = QStringLiteral("Register 12");
-    ct.regtype = 1020;
-    ct.jobString = QStringLiteral("/99-00/");
-    ct.staticInt1 = -3;
+    ct.layout.registerNumber = QStringLiteral("000012");
+    ct.layout.registerName = QStringLiteral("Register 12");
+    ct.layout.regtype = 1020;
+    ct.link.jobString = QStringLiteral("/99-00/");
+    ct.onLine.staticInt1 = -3;
     const QStringList lines = fsCommsTraceLines(ct);
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[0], "Register Number:    '000012'");
@@ -274,8 +274,8 @@ TEST(PacketCounts, Table)
         {"AutoKeys", 1371, commsSerial, 25},     {"AllRam", 3999, commsSerial, 2400},
     };
     for (const auto& c : cases) {
-        ct.regtype = int16_t(c.regtype);
-        ct.commsType = c.commsType;
+        ct.layout.regtype = int16_t(c.regtype);
+        ct.link.commsType = c.commsType;
         EXPECT_EQ(GetPacketsToUpload(QString::fromLatin1(c.who), ct), c.count) << c.who << " " << c.regtype;
     }
 }

@@ -36,11 +36,11 @@ protected:
             return rvlink::loadFdsRow(*db, regno, file, f);
         };
         rvlink::hooks().fdsRowStore = [](comms_t& c, const FDSEntry& row) {
-            rvlink::storeFdsRow(*c.runDatabase, c, row);
+            rvlink::storeFdsRow(*c.run.runDatabase, c, row);
         };
-        ct.runDatabase = db.get();
-        ct.registerNumber = QStringLiteral("000001");
-        ct.regtype = 1350;
+        ct.run.runDatabase = db.get();
+        ct.layout.registerNumber = QStringLiteral("000001");
+        ct.layout.regtype = 1350;
         resetRegisterCapacities();
         commsErrorCode = -1;
     }
@@ -90,14 +90,14 @@ TEST_F(FdsTableTest, ReceivedLayoutReplacesTheRowAndLoadsBack)
     FDSEntry g;
     EXPECT_FALSE(getRVFDSEntry(QStringLiteral("000001"), 17, g));
     EXPECT_FALSE(GetFDSEntry(ct, 1));
-    EXPECT_EQ(ct.cachedFds.FileNumber, 17);  // the cache keeps what it held
+    EXPECT_EQ(ct.layout.cachedFds.FileNumber, 17);  // the cache keeps what it held
 }
 
 TEST_F(FdsTableTest, FixedLayoutsOf1010And1020)
 {
     auto rs = db->OpenRecordset(QStringLiteral("FDS"), dbOpenTable);
-    ct.currentRecordset = rs.get();
-    ct.regtype = 1010;
+    ct.run.currentRecordset = rs.get();
+    ct.layout.regtype = 1010;
     MaxNumbersFile1 = 20;
     MaxNumbersFile17 = 1200;
     MaxNumbersFile145 = 0;
@@ -119,8 +119,8 @@ TEST_F(FdsTableTest, FixedLayoutsOf1010And1020)
 TEST_F(FdsTableTest, FixedLayoutsOf801AreAllWritten)
 {
     auto rs = db->OpenRecordset(QStringLiteral("FDS"), dbOpenTable);
-    ct.currentRecordset = rs.get();
-    ct.regtype = 801;
+    ct.run.currentRecordset = rs.get();
+    ct.layout.regtype = 801;
     PluCapacity = 200;
     EXPECT_TRUE(Save801FdsData(ct));
     rs->Close();
@@ -134,8 +134,8 @@ TEST_F(FdsTableTest, ARowThatCannotBeStoredFailsTheSave)
     db->Execute(QStringLiteral("CREATE UNIQUE INDEX RegFile ON FDS (RegisterNumber, FileNumber)"), dbFailOnError);
     db->Execute(QStringLiteral("INSERT INTO FDS (RegisterNumber, FileNumber) VALUES ('000001', 18)"), dbFailOnError);
     auto rs = db->OpenRecordset(QStringLiteral("FDS"), dbOpenTable);
-    ct.currentRecordset = rs.get();
-    ct.regtype = 1020;
+    ct.run.currentRecordset = rs.get();
+    ct.layout.regtype = 1020;
     EXPECT_FALSE(Save1020FdsData(ct));
     rs->Close();
     EXPECT_EQ(commsErrorCode, 24);

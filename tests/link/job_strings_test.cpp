@@ -36,18 +36,18 @@ protected:
     void SetUp() override
     {
         testsupport::installLinkDoubles();
-        ct.registerNumber = QStringLiteral("000001");
-        ct.regtype = 1020;
-        ct.commsType = commsSerial;
+        ct.layout.registerNumber = QStringLiteral("000001");
+        ct.layout.regtype = 1020;
+        ct.link.commsType = commsSerial;
     }
     void layout(int16_t file, int16_t labelSize, int32_t records, int16_t numfields = 8)
     {
-        ct.cachedFds = FDSEntry{};
-        ct.cachedFds.registerNumber = ct.registerNumber;
-        ct.cachedFds.FileNumber = file;
-        ct.cachedFds.labelsize = labelSize;
-        ct.cachedFds.NumRecords = records;
-        ct.cachedFds.numfields = numfields;
+        ct.layout.cachedFds = FDSEntry{};
+        ct.layout.cachedFds.registerNumber = ct.layout.registerNumber;
+        ct.layout.cachedFds.FileNumber = file;
+        ct.layout.cachedFds.labelsize = labelSize;
+        ct.layout.cachedFds.NumRecords = records;
+        ct.layout.cachedFds.numfields = numfields;
     }
     comms_t ct;
 };
@@ -63,11 +63,11 @@ TEST_F(JobStrings, ReadJobNumberByTypeAndLink)
         {1300, commsHttp, "/20-02/11/"},   {1020, commsMws, "/20-02/11/"},  {1350, commsMws, "/20-02/11/"},
     };
     for (const auto& c : cases) {
-        ct.regtype = int16_t(c.regtype);
-        ct.commsType = c.commsType;
+        ct.layout.regtype = int16_t(c.regtype);
+        ct.link.commsType = c.commsType;
         comms_params_init(ct, true, 2, 17, false, false, 0, 0);
-        EXPECT_EQ(ct.jobString, c.job) << c.regtype << " on link " << c.commsType;
-        EXPECT_EQ(ct.fileNumber, 17);
+        EXPECT_EQ(ct.link.jobString, c.job) << c.regtype << " on link " << c.commsType;
+        EXPECT_EQ(ct.link.fileNumber, 17);
     }
 }
 
@@ -84,10 +84,10 @@ TEST_F(JobStrings, FileFieldsAndLiteralRequests)
     };
     for (const auto& c : cases) {
         comms_params_init(ct, false, 0, int16_t(c.file), false, false, 0, 0);
-        EXPECT_EQ(ct.jobString, c.job) << c.file;
+        EXPECT_EQ(ct.link.jobString, c.job) << c.file;
     }
     comms_params_init(ct, false, 123, 17, false, false, 0, 0);
-    EXPECT_EQ(ct.jobString, "/20-23/11/");  // a longer job type keeps its last two digits
+    EXPECT_EQ(ct.link.jobString, "/20-23/11/");  // a longer job type keeps its last two digits
 }
 
 TEST_F(JobStrings, KeyRanges)
@@ -110,22 +110,22 @@ TEST_F(JobStrings, KeyRanges)
         {820, 17, 2, 500, true, 1, -1, "/20-00/11//0001-01F4/"},
     };
     for (const auto& c : cases) {
-        ct.regtype = int16_t(c.regtype);
+        ct.layout.regtype = int16_t(c.regtype);
         layout(int16_t(c.file), int16_t(c.labelSize), c.records);
         comms_params_init(ct, false, 0, int16_t(c.file), true, c.hex, c.low, c.high);
-        EXPECT_EQ(ct.jobString, c.job) << c.regtype << " file " << c.file;
+        EXPECT_EQ(ct.link.jobString, c.job) << c.regtype << " file " << c.file;
     }
 }
 
 TEST_F(JobStrings, FixedFilesAndMissingLayouts)
 {
     // File 164 always has 130 records and a 2-byte label, stored layout or not.
-    ct.cachedFds = FDSEntry{};
+    ct.layout.cachedFds = FDSEntry{};
     comms_params_init(ct, false, 0, 164, true, false, 1, -2);
-    EXPECT_EQ(ct.jobString, "/20-00/A4//0001-0130/");
+    EXPECT_EQ(ct.link.jobString, "/20-00/A4//0001-0130/");
     // No layout: empty keys around the "-".
     comms_params_init(ct, false, 0, 161, true, true, 1, -1);
-    EXPECT_EQ(ct.jobString, "/20-00/A1//-/");
+    EXPECT_EQ(ct.link.jobString, "/20-00/A1//-/");
     EXPECT_EQ(fds_label_size(ct, 33), 2);
     EXPECT_EQ(fds_label_size(ct, 208), 1);
     EXPECT_EQ(fds_file_size(ct, 164), 130);
@@ -151,9 +151,9 @@ TEST_F(JobStrings, FieldMasks)
     };
     for (const auto& c : cases) {
         layout(1, 2, 100, int16_t(c.numfields));
-        ct.jobString = QStringLiteral("/20-00/11///");
+        ct.link.jobString = QStringLiteral("/20-00/11///");
         add_field_list(ct, c.fields);
-        EXPECT_EQ(ct.jobString, QStringLiteral("/20-00/11///") + QLatin1String(c.tail)) << c.tail;
+        EXPECT_EQ(ct.link.jobString, QStringLiteral("/20-00/11///") + QLatin1String(c.tail)) << c.tail;
     }
 }
 
@@ -161,17 +161,17 @@ TEST_F(JobStrings, MasksOfTwoFieldsAndWithoutLayout)
 {
     layout(17, 2, 100, 8);
     comms_params_init(ct, true, 2, 17, false, false, 0, 0);
-    ct.jobString += QStringLiteral("//");
+    ct.link.jobString += QStringLiteral("//");
     add_field_list(ct, {1, 3, 4, 7});
     add_field_list(ct, {1, 2});
-    EXPECT_EQ(ct.jobString, "/21-02/11///B2/C0/");
+    EXPECT_EQ(ct.link.jobString, "/21-02/11///B2/C0/");
 
     // The cached layout belongs to another register and none can be loaded.
-    ct.cachedFds.registerNumber = QStringLiteral("000002");
+    ct.layout.cachedFds.registerNumber = QStringLiteral("000002");
     comms_params_init(ct, false, 0, 20, false, false, 0, 0);
-    ct.jobString += QStringLiteral("//");
+    ct.link.jobString += QStringLiteral("//");
     add_field_list(ct, {1, 4});
-    EXPECT_EQ(ct.jobString, "/20-00/14///");
+    EXPECT_EQ(ct.link.jobString, "/20-00/14///");
 }
 
 TEST_F(JobStrings, LayoutLoaderFillsTheCacheOnce)
@@ -187,9 +187,9 @@ TEST_F(JobStrings, LayoutLoaderFillsTheCacheOnce)
         e.labelsize = 2;
         return true;
     };
-    ct.jobString = QStringLiteral("/20-00/01///");
+    ct.link.jobString = QStringLiteral("/20-00/01///");
     add_field_list(ct, {1, 3, 4});
-    EXPECT_EQ(ct.jobString, "/20-00/01///B0/");
+    EXPECT_EQ(ct.link.jobString, "/20-00/01///B0/");
     EXPECT_TRUE(GetFDSEntry(ct, 1));
     EXPECT_FALSE(GetFDSEntry(ct, 2));
     EXPECT_TRUE(GetFDSEntry(ct, 1));  // the failed look-up left the cache as it was

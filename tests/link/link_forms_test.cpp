@@ -218,10 +218,10 @@ TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
     reg.addFault(regsim::TcpFault::Silent);
     platform::comm::Winsock sock;
     rvlink::connectSocketEvents(&sock);
-    currentComms.commsType = commsMws;
-    currentComms.tcpSocket = &sock;
-    currentComms.registerNumber = reg.address();
-    currentComms.jobString = QStringLiteral("/20-00/11/");
+    currentComms.link.commsType = commsMws;
+    currentComms.link.tcpSocket = &sock;
+    currentComms.layout.registerNumber = reg.address();
+    currentComms.link.jobString = QStringLiteral("/20-00/11/");
     ShowProgressForm(0);
     dialogs->answer(vbOK, QStringLiteral("Please confirm"));
     QTimer::singleShot(200, [] { frmRVProgress::instance().cmdStopComms->click(); });
@@ -240,23 +240,23 @@ TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
 TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
 {
     comms_t ct;
-    ct.registerNumber = QStringLiteral("000012");
-    ct.regtype = 1350;
+    ct.layout.registerNumber = QStringLiteral("000012");
+    ct.layout.regtype = 1350;
     std::vector<FDSEntry> stored;
     rvlink::hooks().fdsRowStore = [&](comms_t&, const FDSEntry& row) { stored.push_back(row); };
     scan_fds(ct, "/HDR1/11000064000000010002060003");
-    EXPECT_EQ(ct.rxFileNumber, 17);
-    EXPECT_EQ(ct.rxHdrFlagA, 1);
-    EXPECT_EQ(ct.rxHdrFlagB, 0);
-    EXPECT_EQ((std::vector<int16_t>(ct.fieldLengthByNumber.begin(), ct.fieldLengthByNumber.begin() + 4)),
+    EXPECT_EQ(ct.layout.rxFileNumber, 17);
+    EXPECT_EQ(ct.layout.rxHdrFlagA, 1);
+    EXPECT_EQ(ct.layout.rxHdrFlagB, 0);
+    EXPECT_EQ((std::vector<int16_t>(ct.layout.fieldLengthByNumber.begin(), ct.layout.fieldLengthByNumber.begin() + 4)),
               (std::vector<int16_t>{4, 12, 0, 6}));
-    EXPECT_EQ((std::vector<int16_t>(ct.fieldLength.begin(), ct.fieldLength.begin() + 4)),
+    EXPECT_EQ((std::vector<int16_t>(ct.layout.fieldLength.begin(), ct.layout.fieldLength.begin() + 4)),
               (std::vector<int16_t>{4, 12, 6, 0}));
-    EXPECT_EQ((std::vector<int16_t>(ct.fieldOffset.begin(), ct.fieldOffset.begin() + 3)),
+    EXPECT_EQ((std::vector<int16_t>(ct.layout.fieldOffset.begin(), ct.layout.fieldOffset.begin() + 3)),
               (std::vector<int16_t>{0, 4, 16}));
-    EXPECT_EQ(ct.fieldOffsetByNumber[3], 16);
-    EXPECT_EQ(ct.fieldCount, 3);
-    EXPECT_EQ(ct.recordLength, 22);
+    EXPECT_EQ(ct.layout.fieldOffsetByNumber[3], 16);
+    EXPECT_EQ(ct.layout.fieldCount, 3);
+    EXPECT_EQ(ct.layout.recordLength, 22);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].NumRecords, 100);
     EXPECT_EQ(stored[0].numfields, 3);
@@ -266,52 +266,52 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     // Addressed file and the keyboard-file target: tables filled, no row.
     stored.clear();
     scan_fds(ct, "/HDR1/0020000000000000000002");
-    EXPECT_EQ(ct.rxFileNumber, -32);
-    ct.commsType = commsKbdFile;
+    EXPECT_EQ(ct.layout.rxFileNumber, -32);
+    ct.link.commsType = commsKbdFile;
     scan_fds(ct, "/HDR1/11000064000000010002060003");
     EXPECT_TRUE(stored.empty());
     // More than 79 sizes from the register keep the first 79.
-    ct.commsType = commsMws;
+    ct.link.commsType = commsMws;
     QByteArray big("/HDR1/");
     big += QByteArray("\x11\x00\x00\x05\x00\x00\x00\x01\x01\x01", 10);
     big += QByteArray(100, '\x01');
     scan_fds(ct, big);
-    EXPECT_EQ(ct.fieldCount, 80);
+    EXPECT_EQ(ct.layout.fieldCount, 80);
     // Sizes of 255 bytes each: the fields past a 16-bit record length are none,
     // so no offset or record length wraps negative (found by the fuzz target).
     QByteArray wide("/HDR1/");
     wide += QByteArray("\x11\x00\x00\x05\x00\x00\x00\x01\x01\x01", 10);
     wide += QByteArray(90, '\xFF');
     scan_fds(ct, wide);
-    EXPECT_EQ(ct.fieldCount, 65);  // the label and 64 fields
-    EXPECT_EQ(ct.recordLength, 2 + 64 * 510);
-    EXPECT_EQ(ct.fieldOffset[64], 2 + 63 * 510);
-    EXPECT_EQ(ct.fieldLengthByNumber[65], 0);
+    EXPECT_EQ(ct.layout.fieldCount, 65);  // the label and 64 fields
+    EXPECT_EQ(ct.layout.recordLength, 2 + 64 * 510);
+    EXPECT_EQ(ct.layout.fieldOffset[64], 2 + 63 * 510);
+    EXPECT_EQ(ct.layout.fieldLengthByNumber[65], 0);
     installProgramServices();
 }
 
 TEST(RecordFields, BlocksOnBothEncodings)
 {
     comms_t hex;
-    hex.rxFileNumber = 17;
+    hex.layout.rxFileNumber = 17;
     int32_t n = 0, a = 0;
     int16_t base = 0;
     getNrecs(hex, "A1B205", n, base, a);
     EXPECT_EQ(a, 41394);
     EXPECT_EQ(n, 5);
     EXPECT_EQ(base, 9);
-    hex.rxFileNumber = -5;
-    hex.regtype = 1020;
+    hex.layout.rxFileNumber = -5;
+    hex.layout.regtype = 1020;
     getNrecs(hex, "A1B2010500", n, base, a);
     EXPECT_EQ(n, 261);
     EXPECT_EQ(base, 11);
-    hex.regtype = 1350;
+    hex.layout.regtype = 1350;
     base = 0;
     getNrecs(hex, "A1B2010500", n, base, a);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(base, 9);
     comms_t mws;
-    mws.commsType = commsMws;
+    mws.link.commsType = commsMws;
     getNrecs(mws, QByteArray("\x00\x10\x01\x02", 4), n, base, a);
     EXPECT_EQ(a, 16);
     EXPECT_EQ(n, 258);
@@ -323,11 +323,11 @@ TEST(RecordFields, BlocksOnBothEncodings)
     EXPECT_EQ(bufferChar(mws, QByteArray(1, '\0'), 1, 1), QByteArray(1, '\0'));
     // A 3-byte field followed by another: slices on both links.
     for (comms_t* ct : {&hex, &mws}) {
-        ct->fieldOffset[0] = 0;
-        ct->fieldLength[0] = 6;
-        ct->fieldOffset[1] = 6;
-        ct->fieldLength[1] = 2;
-        ct->fieldLengthByNumber[1] = 0;
+        ct->layout.fieldOffset[0] = 0;
+        ct->layout.fieldLength[0] = 6;
+        ct->layout.fieldOffset[1] = 6;
+        ct->layout.fieldLength[1] = 2;
+        ct->layout.fieldLengthByNumber[1] = 0;
     }
     EXPECT_EQ(fld(hex, "ABCDEF12", 1, 0, 2, 2), QByteArray("CD"));
     EXPECT_EQ(fld(mws, QByteArray("\xAB\xCD\xEF\x12", 4), 1, 0, 2, 2), QByteArray("CD"));
@@ -345,7 +345,7 @@ TEST(RecordFields, BlocksOnBothEncodings)
 TEST(RecordFields, ViewsReadAsTheCopiesDo)
 {
     comms_t hex, mws;
-    mws.commsType = commsMws;
+    mws.link.commsType = commsMws;
     struct Layout {
         int16_t offset, length;
     };
@@ -355,8 +355,8 @@ TEST(RecordFields, ViewsReadAsTheCopiesDo)
     for (const int16_t base : {1, 3, 9, 41}) {
         for (const Layout& l : layouts) {
             for (comms_t* ct : {&hex, &mws}) {
-                ct->fieldOffset[0] = l.offset;
-                ct->fieldLength[0] = l.length;
+                ct->layout.fieldOffset[0] = l.offset;
+                ct->layout.fieldLength[0] = l.length;
                 const QByteArray& buf = ct == &mws ? raw : hexText;
                 const QByteArray copy = fld(*ct, buf, base, 0, 0, l.length);
                 FieldScratch scratch;
@@ -377,7 +377,7 @@ TEST(RecordFields, ViewsReadAsTheCopiesDo)
 TEST(RecordFields, RawBytesReadAsUpperCaseHex)
 {
     comms_t hex, mws;
-    mws.commsType = commsMws;
+    mws.link.commsType = commsMws;
     QByteArray raw;
     for (int i = 0; i < 300; ++i)
         raw.append(char(i * 7 % 256));
@@ -386,8 +386,8 @@ TEST(RecordFields, RawBytesReadAsUpperCaseHex)
         for (int16_t bytes = 1; bytes <= 40; ++bytes) {
             const QByteArray want = raw.mid(start, bytes).toHex().toUpper();
             for (comms_t* ct : {&hex, &mws}) {
-                ct->fieldOffset[0] = int16_t(2 * start);
-                ct->fieldLength[0] = int16_t(2 * bytes);
+                ct->layout.fieldOffset[0] = int16_t(2 * start);
+                ct->layout.fieldLength[0] = int16_t(2 * bytes);
                 const QByteArray& buf = ct == &mws ? raw : hexText;
                 SCOPED_TRACE(testing::Message()
                              << (ct == &mws ? "MWS" : "hex") << " start " << start << " bytes " << bytes);
@@ -402,30 +402,30 @@ TEST(RecordFields, RawBytesReadAsUpperCaseHex)
 TEST(RecordSender, HeaderTextsAndBlockCounter)
 {
     comms_t ct;
-    ct.cachedFds.numfields = 3;
-    ct.hdrRecordFile = 1;
-    ct.hdrMaxRecord = 200;
-    ct.hdrLabelSize = 2;
-    ct.hdrFlagA = ct.hdrFlagB = 1;
-    ct.hdrFieldSizes[0] = 2;
-    ct.hdrFieldSizes[1] = 12;
-    ct.hdrFieldSizes[2] = 4;
+    ct.layout.cachedFds.numfields = 3;
+    ct.send.hdrRecordFile = 1;
+    ct.send.hdrMaxRecord = 200;
+    ct.send.hdrLabelSize = 2;
+    ct.send.hdrFlagA = ct.send.hdrFlagB = 1;
+    ct.send.hdrFieldSizes[0] = 2;
+    ct.send.hdrFieldSizes[1] = 12;
+    ct.send.hdrFieldSizes[2] = 4;
     EXPECT_EQ(buildFDSHeader(ct), QByteArray("/HDR1/010000C8000000010102020C04"));
-    ct.hdrLabelSize = 12;
+    ct.send.hdrLabelSize = 12;
     EXPECT_EQ(buildFDSHeader(ct).mid(24, 2), QByteArray("12"));  // decimal, not 0C
-    ct.commsType = commsMws;
+    ct.link.commsType = commsMws;
     EXPECT_EQ(uint8_t(buildFDSHeader(ct).at(15)), 12);
-    ct.commsType = commsHttp;
-    ct.blockNumber = 9;
+    ct.link.commsType = commsHttp;
+    ct.link.blockNumber = 9;
     incrementCommsBlock(ct);
-    EXPECT_EQ(ct.blockNumber, 0);
-    ct.commsType = commsMws;
-    ct.blockNumber = 255;
+    EXPECT_EQ(ct.link.blockNumber, 0);
+    ct.link.commsType = commsMws;
+    ct.link.blockNumber = 255;
     incrementCommsBlock(ct);
-    EXPECT_EQ(ct.blockNumber, 0);
-    ct.blockNumber = 9;
+    EXPECT_EQ(ct.link.blockNumber, 0);
+    ct.link.blockNumber = 9;
     incrementCommsBlock(ct);
-    EXPECT_EQ(ct.blockNumber, 10);
+    EXPECT_EQ(ct.link.blockNumber, 10);
     comms_t idle;
     EXPECT_EQ(flushFDS(idle), 1);
 }

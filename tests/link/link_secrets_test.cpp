@@ -81,14 +81,14 @@ protected:
     void makeLink(int kind)
     {
         comms_t& ct = currentComms;
-        ct.commsType = kind;
-        ct.regtype = 1350;
-        ct.maxPacketData = 242;
-        ct.countDigits = 2;
-        ct.retries = 0;
-        ct.realmUser = QStringLiteral("admin");
-        ct.realmPassword = kRealmPassword;
-        ct.registerNumber = QStringLiteral("000001");
+        ct.link.commsType = kind;
+        ct.layout.regtype = 1350;
+        ct.layout.maxPacketData = 242;
+        ct.layout.countDigits = 2;
+        ct.link.retries = 0;
+        ct.link.realmUser = QStringLiteral("admin");
+        ct.link.realmPassword = kRealmPassword;
+        ct.layout.registerNumber = QStringLiteral("000001");
         if (kind == commsHttp || kind == commsMws) {
             const QString host = QStringLiteral("127.0.0.%1").arg(kind == commsHttp ? 61 : 62);
             reg = std::make_unique<regsim::TcpRegister>(1350, host, 80);
@@ -102,8 +102,8 @@ protected:
             rvlink::tcpLinks().httpPort = reg->httpPort();
             sock = std::make_unique<platform::comm::Winsock>();
             rvlink::connectSocketEvents(sock.get());
-            ct.tcpSocket = sock.get();
-            ct.registerNumber = host;
+            ct.link.tcpSocket = sock.get();
+            ct.layout.registerNumber = host;
         } else if (kind == commsSerial) {
             pty = std::make_unique<regsim::PtyRegister>(1350, 1);
             ASSERT_TRUE(pty->open());
@@ -111,21 +111,21 @@ protected:
             port.setCommPort(7);
             port.setSettings(QStringLiteral("9600,N,8,1"));
             port.setPortOpen(true);
-            ct.serialPort = &port;
+            ct.link.serialPort = &port;
         } else {
-            ct.regtype = 3999;
-            ct.maxPacketData = 990;
-            ct.countDigits = 4;
+            ct.layout.regtype = 3999;
+            ct.layout.maxPacketData = 990;
+            ct.layout.countDigits = 4;
         }
         FDSEntry e;
-        e.registerNumber = ct.registerNumber;
+        e.registerNumber = ct.layout.registerNumber;
         e.FileNumber = 195;
         e.numfields = 1;
         e.NumRecords = 10;
         e.labelsize = 1;
         e.fieldSize[0] = 8;
         e.fieldSizeByNumber[1] = 8;
-        ct.cachedFds = e;
+        ct.layout.cachedFds = e;
     }
 
     // The register's copy of file 195 served back for a retrieve.
@@ -179,12 +179,12 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
         int32_t n = 0, a = 0;
         int16_t base = 0;
         getNrecs(c, buf, n, base, a);
-        for (int i = 0; i < n; ++i, base = int16_t(base + c.recordLength))
+        for (int i = 0; i < n; ++i, base = int16_t(base + c.layout.recordLength))
             rows.emplace_back(nfld(c, buf, base, 0, 0, -1), nfld(c, buf, base, 1, 0, -1));
         return 0;
     };
-    ct.fileNumber = 195;
-    ct.jobString = QStringLiteral("/20-00/C3/");
+    ct.link.fileNumber = 195;
+    ct.link.jobString = QStringLiteral("/20-00/C3/");
     ASSERT_EQ(establishRecvComms(ct, 7), 1);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].first, QByteArray("01"));

@@ -64,8 +64,8 @@ TEST_F(RegisterTypes, EveryTypeFindsTheRecordsOfAnAddressedBlock)
         SCOPED_TRACE(code);
         ASSERT_TRUE(regtypes::isKnownType(code));
         comms_t ct;
-        ct.regtype = code;
-        ct.rxFileNumber = -2;
+        ct.layout.regtype = code;
+        ct.layout.rxFileNumber = -2;
         const bool wide = regtypes::registerType(code).maxPacketData == 990;
         // Address 0x0010, three records 0A 0B 0C.
         const QByteArray block = wide ? QByteArray("0010000300") + "0A0B0C" : QByteArray("00100300") + "0A0B0C";
@@ -85,8 +85,8 @@ TEST_F(RegisterTypes, EveryTypeFindsTheRecordsOfAnAddressedBlock)
 TEST_F(RegisterTypes, Type1201TableGivesItsBytes)
 {
     comms_t ct;
-    ct.regtype = 1201;
-    ct.rxFileNumber = -2;
+    ct.layout.regtype = 1201;
+    ct.layout.rxFileNumber = -2;
     const QByteArray packet("0000"
                             "04"
                             "00"
@@ -105,7 +105,7 @@ TEST_F(RegisterTypes, Type1201TableGivesItsBytes)
         bytes << bufferByte(ct, packet, base + 2 * i, base);
     EXPECT_EQ(bytes, (QList<int32_t>{0x63, 0x0A, 0xFF, 0x02}));
     // An unknown code still leaves the position as the caller passed it.
-    ct.regtype = 4242;
+    ct.layout.regtype = 4242;
     base = 0;
     getNrecs(ct, packet, n, base, address);
     EXPECT_EQ(base, 0);

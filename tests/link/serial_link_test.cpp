@@ -48,11 +48,11 @@ protected:
 
         ct = &currentComms;
         *ct = comms_t{};
-        ct->commsType = commsSerial;
-        ct->serialPort = port.get();
-        ct->registerNumber = QStringLiteral("000001");
-        ct->regtype = 1020;
-        ct->retries = 2;
+        ct->link.commsType = commsSerial;
+        ct->link.serialPort = port.get();
+        ct->layout.registerNumber = QStringLiteral("000001");
+        ct->layout.regtype = 1020;
+        ct->link.retries = 2;
     }
     void TearDown() override
     {
@@ -110,9 +110,9 @@ TEST_F(SerialLink, FramesOnTheWireInBothDirections)
 
     // Program to register: the identification, the job and the same frame.
     ASSERT_EQ(sendIdEnq(*ct), 1);
-    ct->blockNumber = 0;
+    ct->link.blockNumber = 0;
     ASSERT_EQ(sendJob(*ct, QStringLiteral("/10-00/")), 1);
-    ct->blockNumber = 0;
+    ct->link.blockNumber = 0;
     ASSERT_EQ(sendMsg(*ct, pktRecordData, "A", true), 1);
     EXPECT_EQ(sendEot(*ct, false), 1);
     settle();
@@ -124,8 +124,8 @@ TEST_F(SerialLink, FramesOnTheWireInBothDirections)
     EXPECT_TRUE(raw.endsWith(QByteArray("\x02"
                                         "0A8F\r\x04")));
     EXPECT_EQ(reg->received(), QList<QByteArray>({"A"}));
-    EXPECT_TRUE(ct->isSendJob);
-    EXPECT_FALSE(ct->isRJEJob);
+    EXPECT_TRUE(ct->link.jobKind.send);
+    EXPECT_FALSE(ct->link.jobKind.rje);
 }
 
 TEST_F(SerialLink, LoopBackSucceeds)
@@ -135,10 +135,10 @@ TEST_F(SerialLink, LoopBackSucceeds)
     EXPECT_EQ(registerCommsTest(*ct), 1);
     installProgramServices();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(ct->jobString, "/99-00/");
+    EXPECT_EQ(ct->link.jobString, "/99-00/");
     EXPECT_EQ(reg->jobs(), QList<QByteArray>({"/99-00/"}));
     EXPECT_EQ(reg->identifications(), 1);
-    EXPECT_EQ(ct->packetCount, 0);
+    EXPECT_EQ(ct->link.packetCount, 0);
 }
 
 TEST_F(SerialLink, RefusedJobGivesMinusOne)
@@ -156,12 +156,12 @@ TEST_F(SerialLink, RefusedJobGivesMinusOne)
 TEST_F(SerialLink, SilentRegisterTimesOutAfterEveryAttempt)
 {
     reg->setSilent(true);
-    ct->retries = 1;
+    ct->link.retries = 1;
     EXPECT_EQ(registerCommsTest(*ct), -2);
     EXPECT_EQ(commsErrorCode, 42);
     settle();
     EXPECT_EQ(reg->identifications(), 2);  // retries + 1 attempts
-    ct->retries = 0;
+    ct->link.retries = 0;
     EXPECT_EQ(sendIdEnq(*ct), 0);
     settle();
     EXPECT_EQ(reg->identifications(), 3);
@@ -169,7 +169,7 @@ TEST_F(SerialLink, SilentRegisterTimesOutAfterEveryAttempt)
 
 TEST_F(SerialLink, NegativeRetriesMakeNoAttempt)
 {
-    ct->retries = -1;
+    ct->link.retries = -1;
     EXPECT_EQ(sendIdEnq(*ct), 0);
     QByteArray buf;
     EXPECT_EQ(sendAck(*ct, false, true, buf), 0);
@@ -191,7 +191,7 @@ TEST_F(SerialLink, NakThenSuccess)
 
 TEST_F(SerialLink, NakOnEveryIdentificationAttempt)
 {
-    ct->retries = 2;
+    ct->link.retries = 2;
     for (int i = 0; i < 3; ++i)
         reg->addFault(Fault::NakId);
     EXPECT_EQ(sendIdEnq(*ct), -1);
@@ -204,7 +204,7 @@ TEST_F(SerialLink, EotAnsweringANakGivesMinusOne)
     reg->addFault(Fault::BadChecksum);
     reg->addFault(Fault::EotOnNak);
     ASSERT_EQ(sendIdEnq(*ct), 1);
-    ct->blockNumber = 0;
+    ct->link.blockNumber = 0;
     ASSERT_EQ(sendJob(*ct, QStringLiteral("/20-00/11/")), 1);
     ASSERT_EQ(sendEot(*ct, true), 1);
     QByteArray buf;
@@ -280,7 +280,7 @@ TEST_F(SerialLink, DamagedFramesAreAskedForAgain)
     // Frame 1 arrives with noise in front, then cut short, then with a bad
     // checksum, then not at all, and at last intact.
     reg->setFile(0x11, samplePackets());
-    ct->retries = 5;
+    ct->link.retries = 5;
     reg->addFault(Fault::Noise, 4);        // 5th transmission: ACK, ACK, ENQ, frame 0, frame 1
     reg->addFault(Fault::Truncated, 2);    // 3rd frame sent
     reg->addFault(Fault::BadChecksum, 3);  // 4th frame sent
@@ -300,7 +300,7 @@ TEST_F(SerialLink, DamagedFramesAreAskedForAgain)
 TEST_F(SerialLink, EndlessLineWithoutCarriageReturnIsRefused)
 {
     reg->setFile(0x11, samplePackets());
-    ct->retries = 5;
+    ct->link.retries = 5;
     reg->addFault(Fault::Flood, 1);
     recordPackets();
     comms_params_init(*ct, false, 0, 17, false, false, 0, 0);
@@ -334,7 +334,7 @@ TEST_F(SerialLink, TraceLinesOnlyWhileLogAndTraceAreOn)
 TEST_F(SerialLink, SilenceInTheMiddleOfARetrieve)
 {
     reg->setFile(0x11, samplePackets());
-    ct->retries = 1;
+    ct->link.retries = 1;
     reg->addFault(Fault::Silent, 3);  // identification, ENQ and frame 0 go; frame 1 does not
     reg->addFault(Fault::Silent, 0);
     recordPackets();
@@ -361,7 +361,7 @@ TEST_F(SerialLink, EmptyRetrieveAndUnknownHandler)
     reg->setFile(0x11, {});
     comms_params_init(*ct, false, 0, 17, false, false, 0, 0);
     EXPECT_EQ(establishRecvComms(*ct, 5), 1);  // no packets: nothing to hand over
-    EXPECT_EQ(ct->packetCount, 0);
+    EXPECT_EQ(ct->link.packetCount, 0);
     // Without a receiving side installed, an unknown handler refuses the first packet.
     reg->setFile(0x11, samplePackets());
     EXPECT_EQ(establishRecvComms(*ct, 77), -4);
@@ -375,9 +375,9 @@ TEST_F(SerialLink, OneWritePerCharacterForTheSlowModels)
     } cases[] = {{801, true}, {1010, true}, {1020, true}, {1200, false}, {820, false}, {1350, false}};
     const QByteArray frame = buildSerialFrame(0, "/10-00/");
     for (const auto& c : cases) {
-        ct->regtype = int16_t(c.regtype);
+        ct->layout.regtype = int16_t(c.regtype);
         ASSERT_EQ(sendIdEnq(*ct), 1) << c.regtype;
-        ct->blockNumber = 0;
+        ct->link.blockNumber = 0;
         const int before = port->writeCalls();
         ASSERT_EQ(sendJob(*ct, QStringLiteral("/10-00/")), 1) << c.regtype;
         EXPECT_EQ(port->writeCalls() - before, c.perChar ? frame.size() : 1) << c.regtype;
@@ -389,18 +389,18 @@ TEST_F(SerialLink, OneWritePerCharacterForTheSlowModels)
 
 TEST_F(SerialLink, ReportJobAndOnLineStatus)
 {
-    ct->regtype = 1200;
+    ct->layout.regtype = 1200;
     EXPECT_EQ(establishRptComms(*ct, QStringLiteral("/32-31/0180////01/")), 1);
     settle();
     EXPECT_EQ(reg->reports(), QList<QByteArray>({"/32-31/0180////01/"}));
     EXPECT_EQ(registerOnLineStatusCheck(*ct, 1), 1);
-    EXPECT_EQ(ct->jobString, "/99-01/");
-    EXPECT_EQ(ct->staticInt1, 1);
+    EXPECT_EQ(ct->link.jobString, "/99-01/");
+    EXPECT_EQ(ct->onLine.staticInt1, 1);
     EXPECT_EQ(registerOnLineStatusCheck(*ct, 3), -6);  // another code
     reg->setOnLineMark(0);
     EXPECT_EQ(registerOnLineStatusCheck(*ct, 1), -6);  // not on line yet
     reg->setSilent(true);
-    ct->retries = 0;
+    ct->link.retries = 0;
     EXPECT_EQ(registerOnLineStatusCheck(*ct, 1), -2);
     EXPECT_EQ(establishRptComms(*ct, QStringLiteral("/32-11/0150/")), -2);
 }
@@ -408,7 +408,7 @@ TEST_F(SerialLink, ReportJobAndOnLineStatus)
 TEST_F(SerialLink, EotAnsweringAPacketEndsAtOnce)
 {
     ASSERT_EQ(sendIdEnq(*ct), 1);
-    ct->blockNumber = 0;
+    ct->link.blockNumber = 0;
     ASSERT_EQ(sendJob(*ct, QStringLiteral("/10-00/")), 1);
     reg->addFault(Fault::EotFrame);
     EXPECT_EQ(sendMsg(*ct, pktRecordData, "0001010001ABCDEF", false), 2);

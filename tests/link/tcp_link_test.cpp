@@ -86,24 +86,24 @@ protected:
         rvlink::tcpLinks().httpPort = reg->httpPort();
         reg->store().defineFile(17, 100, 2, {6, 0, 3});
         comms_t& ct = currentComms;
-        ct.commsType = kind;
-        ct.tcpSocket = sock.get();
-        ct.registerNumber = host;
-        ct.regtype = type;
+        ct.link.commsType = kind;
+        ct.link.tcpSocket = sock.get();
+        ct.layout.registerNumber = host;
+        ct.layout.regtype = type;
         const bool wide = type == 1200 || type == 1300 || type == 3999;
-        ct.maxPacketData = wide ? 990 : 242;
-        ct.countDigits = wide ? 4 : 2;
-        ct.retries = 0;
-        ct.realmUser = QStringLiteral("admin");
-        ct.realmPassword = QStringLiteral("secret");
-        ct.pendingFile = 0;
+        ct.layout.maxPacketData = wide ? 990 : 242;
+        ct.layout.countDigits = wide ? 4 : 2;
+        ct.link.retries = 0;
+        ct.link.realmUser = QStringLiteral("admin");
+        ct.link.realmPassword = QStringLiteral("secret");
+        ct.send.pendingFile = 0;
         cacheLayout(17, 100, 2, {6, 0, 3});
     }
 
     void cacheLayout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes)
     {
         FDSEntry e;
-        e.registerNumber = currentComms.registerNumber;
+        e.registerNumber = currentComms.layout.registerNumber;
         e.FileNumber = file;
         e.numfields = int16_t(sizes.size());
         e.NumRecords = records;
@@ -112,7 +112,7 @@ protected:
             e.fieldSize[i] = int16_t(sizes[i]);
             e.fieldSizeByNumber[i + 1] = int16_t(sizes[i]);
         }
-        currentComms.cachedFds = e;
+        currentComms.layout.cachedFds = e;
     }
 
     static QByteArray rec(int n)
@@ -147,12 +147,12 @@ protected:
             int32_t n = 0, address = 0;
             int16_t base = 0;
             getNrecs(ct, buf, n, base, address);
-            for (int i = 0; i < n; ++i, base = int16_t(base + ct.recordLength))
+            for (int i = 0; i < n; ++i, base = int16_t(base + ct.layout.recordLength))
                 rows.push_back(
                     {nfld(ct, buf, base, 0, 0, -1), nfld(ct, buf, base, 1, 0, -1), nfld(ct, buf, base, 3, 0, -1)});
             return 0;
         };
-        currentComms.jobString = job;
+        currentComms.link.jobString = job;
         return establishRecvComms(currentComms, 7);
     }
 
@@ -182,8 +182,8 @@ TEST_P(BothSocketLinks, SendThenRetrieveTheSameFile)
         const QByteArray r = rec(i + 1);
         EXPECT_EQ(rows[i], (Row{r.left(4), r.mid(4, 12), r.mid(16)})) << i;
     }
-    EXPECT_EQ(currentComms.rxFileNumber, 17);
-    EXPECT_EQ(currentComms.recordLength, 22);
+    EXPECT_EQ(currentComms.layout.rxFileNumber, 17);
+    EXPECT_EQ(currentComms.layout.recordLength, 22);
     EXPECT_EQ(platform::comm::sckClosed, sock->State());
 }
 
@@ -314,14 +314,14 @@ TEST_P(BothSocketLinks, FailureScriptsGiveTheirCodeAndText)
             EXPECT_EQ(GetErrorReason(QStringLiteral("Send"), false), text);
         }
         // A failed send leaves the sender idle: the next file starts afresh.
-        EXPECT_EQ(currentComms.pendingFile, 0);
+        EXPECT_EQ(currentComms.send.pendingFile, 0);
     }
 }
 
 TEST_P(BothSocketLinks, NoListenerIsAConnectionTimeOut)
 {
     makeRegister(GetParam());
-    currentComms.registerNumber = QStringLiteral("127.0.0.250");
+    currentComms.layout.registerNumber = QStringLiteral("127.0.0.250");
     std::vector<Row> rows;
     EXPECT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), -2);
     EXPECT_EQ(commsErrorCode, 43);
@@ -376,7 +376,7 @@ TEST_F(TcpLinkTest, PasswordsInPacketsAreMaskedInTheTrace)
 TEST_F(TcpLinkTest, HttpWrongRealmPasswordIsUnauthorized)
 {
     makeRegister(commsHttp);
-    currentComms.realmPassword = QStringLiteral("wrong");
+    currentComms.link.realmPassword = QStringLiteral("wrong");
     std::vector<Row> rows;
     EXPECT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), -2);
     EXPECT_EQ(commsErrorCode, 39);
@@ -388,15 +388,15 @@ TEST_F(TcpLinkTest, HttpWrongRealmPasswordIsUnauthorized)
 TEST_F(TcpLinkTest, HttpLinesAfterTheEndMarkerAreNoConfirmation)
 {
     comms_t ct;
-    ct.commsType = commsHttp;
-    ct.isSendJob = true;
-    ct.rxPending = true;
-    ct.rxBuffer = "stray line\r\n";
+    ct.link.commsType = commsHttp;
+    ct.link.jobKind.send = true;
+    ct.link.rxPending = true;
+    ct.link.rxBuffer = "stray line\r\n";
     // The socket is closed: only lines already there can be read.
     rvlink::tcpLinks().httpReplySeconds = 0.2;
     EXPECT_EQ(sendEot(ct, false), 0);
-    ct.rxBuffer = "stray line\r\nReturn=1\r\n";
-    ct.rxPending = true;
+    ct.link.rxBuffer = "stray line\r\nReturn=1\r\n";
+    ct.link.rxPending = true;
     EXPECT_EQ(sendEot(ct, false), 1);
 }
 
@@ -421,15 +421,15 @@ TEST_F(TcpLinkTest, HttpAnswerLines)
     };
     for (const Case& c : cases) {
         comms_t ct;
-        ct.commsType = commsHttp;
-        ct.isRJEJob = c.rje;
-        ct.rxBuffer = c.line + "\r\nnext\r\n";
-        ct.rxPending = true;
+        ct.link.commsType = commsHttp;
+        ct.link.jobKind.rje = c.rje;
+        ct.link.rxBuffer = c.line + "\r\nnext\r\n";
+        ct.link.rxPending = true;
         commsErrorCode = -1;
         QByteArray buf;
         EXPECT_EQ(waitForTCPIPResponse(ct, buf, c.stars), c.result) << c.line.constData();
         EXPECT_EQ(commsErrorCode, c.code) << c.line.constData();
-        EXPECT_EQ(ct.rxBuffer, QByteArray("next\r\n"));
+        EXPECT_EQ(ct.link.rxBuffer, QByteArray("next\r\n"));
     }
 }
 
@@ -445,7 +445,7 @@ TEST(HttpBase64, PaddingByRemainder)
 TEST(MwsFrame, JobFrameIsByteExact)
 {
     comms_t ct;
-    ct.commsType = commsMws;
+    ct.link.commsType = commsMws;
     const QByteArray f = buildMwsFrame(ct, pktJob, "/90-00/", false, false);
     QByteArray expected("\x00\x0B\x00\x00\x00\x00/90-00/", 13);
     int sum = 0;
@@ -472,20 +472,20 @@ TEST(MwsFrame, ReceivedCodes)
     };
     for (const Case& c : cases) {
         comms_t ct;
-        ct.commsType = commsMws;
+        ct.link.commsType = commsMws;
         QByteArray frame("\x00\x06\x01\x00", 4);
         frame += char(c.code);
         frame += '\0';
         frame += "AB";
         frame += '\0';
-        ct.rxBuffer = frame + frame;  // two frames at once: one per call
-        ct.rxPending = true;
+        ct.link.rxBuffer = frame + frame;  // two frames at once: one per call
+        ct.link.rxPending = true;
         QByteArray buf;
         EXPECT_EQ(waitForMWSResponse(ct, buf, c.flagsOnlyForData), c.result) << c.code;
         EXPECT_EQ(buf, QByteArray("AB"));
-        EXPECT_EQ(ct.mwsLastPacket, c.last) << c.code;
-        EXPECT_EQ(ct.rxBuffer, frame);
-        EXPECT_TRUE(ct.rxPending);
+        EXPECT_EQ(ct.link.mwsLastPacket, c.last) << c.code;
+        EXPECT_EQ(ct.link.rxBuffer, frame);
+        EXPECT_TRUE(ct.link.rxPending);
     }
 }
 
@@ -540,9 +540,9 @@ TEST_F(TcpLinkTest, SerialCarriesTheSameSendAndRetrieve)
     const auto saved = rvlink::timing();
     rvlink::timing().responseSeconds = 1.0;
     comms_t& ct = currentComms;
-    ct.commsType = commsSerial;
-    ct.serialPort = &port;
-    ct.registerNumber = QStringLiteral("000001");
+    ct.link.commsType = commsSerial;
+    ct.link.serialPort = &port;
+    ct.layout.registerNumber = QStringLiteral("000001");
     cacheLayout(17, 100, 2, {6, 0, 3});
     ASSERT_EQ(sendRecords(25), 1);
     platform::forms::waitUntil([&] { return pty.idle(); }, 2000);
@@ -561,11 +561,11 @@ TEST_F(TcpLinkTest, SerialCarriesTheSameSendAndRetrieve)
 TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
 {
     comms_t& ct = currentComms;
-    ct.commsType = commsKbdFile;
-    ct.registerNumber = QStringLiteral("000001");
-    ct.regtype = 3999;
-    ct.maxPacketData = 990;
-    ct.countDigits = 4;
+    ct.link.commsType = commsKbdFile;
+    ct.layout.registerNumber = QStringLiteral("000001");
+    ct.layout.regtype = 3999;
+    ct.layout.maxPacketData = 990;
+    ct.layout.countDigits = 4;
     cacheLayout(195, 10, 1, {4});
     dataSize_t sizes{};
     sizes[0] = 4;
@@ -576,7 +576,7 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
               QByteArray("\"/HDR1/C300000A00000001010104\"\r\n\"000102010111111111"
                          "0222222222\"\r\n"));
     std::vector<Row> rows;
-    ct.fileNumber = 195;
+    ct.link.fileNumber = 195;
     rvlink::hooks().handlerDispatch = [&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
         if (packet == 0) {
             scan_fds(c, buf);
@@ -585,16 +585,16 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
         int32_t n = 0, a = 0;
         int16_t base = 0;
         getNrecs(c, buf, n, base, a);
-        for (int i = 0; i < n; ++i, base = int16_t(base + c.recordLength))
+        for (int i = 0; i < n; ++i, base = int16_t(base + c.layout.recordLength))
             rows.push_back({nfld(c, buf, base, 0, 0, -1), nfld(c, buf, base, 1, 0, -1), {}});
         return 0;
     };
-    ct.jobString = QStringLiteral("/20-00/C3/");
+    ct.link.jobString = QStringLiteral("/20-00/C3/");
     ASSERT_EQ(establishRecvComms(ct, 7), 1);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], (Row{"02", "22222222", {}}));
-    EXPECT_FALSE(ct.kbdStream);
-    ct.fileNumber = 17;  // not a keyboard file: the job fails
+    EXPECT_FALSE(ct.link.kbdStream);
+    ct.link.fileNumber = 17;  // not a keyboard file: the job fails
     EXPECT_EQ(establishRecvComms(ct, 7), -2);
 }
 
@@ -642,9 +642,9 @@ TEST_F(TcpLinkTest, RecordedTablePacketOfA1201ReadsAsTheTablesBytes)
     ASSERT_EQ(table.size(), 4);
 
     comms_t ct;
-    ct.commsType = commsHttp;
-    ct.regtype = 1201;
-    ct.rxFileNumber = -2;
+    ct.link.commsType = commsHttp;
+    ct.layout.regtype = 1201;
+    ct.layout.rxFileNumber = -2;
     int32_t n = 0, address = -1;
     int16_t base = 0;
     getNrecs(ct, got[1], n, base, address);
@@ -742,7 +742,7 @@ TEST_F(TcpLinkTest, HttpAnswerWithoutLineEndIsCappedAndEndsTheLink)
     EXPECT_NE(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
     EXPECT_EQ(commsErrorCode, 40);
     EXPECT_TRUE(rows.empty());
-    EXPECT_LE(currentComms.rxBuffer.size(), rvlink::kMaxHttpAnswerLine);
+    EXPECT_LE(currentComms.link.rxBuffer.size(), rvlink::kMaxHttpAnswerLine);
     EXPECT_TRUE(traceLines.join(QLatin1Char('\n')).contains(QStringLiteral("Answer line longer than 4096")));
 }
 

@@ -77,17 +77,17 @@ protected:
                             "FuncText TEXT(40), FuncTextOrg TEXT(40), DateUpdated DATETIME, "
                             "CONSTRAINT PrimaryKey PRIMARY KEY (RegisterNumber, FuncNo))"));
         comms_t& ct = currentComms;
-        ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
-        ct.regtype = 1300;
-        ct.commsType = commsHttp;
-        ct.runDatabase = db.get();
+        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
+        ct.layout.regtype = 1300;
+        ct.link.commsType = commsHttp;
+        ct.run.runDatabase = db.get();
     }
     void TearDown() override
     {
         ConfigValues[23] = QVariant();
         if (rs && rs->isOpen())
             rs->Close();
-        currentComms.currentRecordset = nullptr;
+        currentComms.run.currentRecordset = nullptr;
         SiteFixture::TearDown();
     }
     void open(const QString& table, const QString& index = {})
@@ -97,15 +97,15 @@ protected:
         rs = db->OpenRecordset(table, platform::dao::dbOpenTable);
         if (!index.isEmpty())
             rs->Index(index);
-        currentComms.currentRecordset = rs.get();
+        currentComms.run.currentRecordset = rs.get();
     }
     void use(int16_t type, int kind = commsHttp)
     {
-        currentComms.regtype = type;
-        currentComms.commsType = kind;
-        currentComms.packetCount = 0;
+        currentComms.layout.regtype = type;
+        currentComms.link.commsType = kind;
+        currentComms.link.packetCount = 0;
     }
-    bool mws() const { return currentComms.commsType == commsMws; }
+    bool mws() const { return currentComms.link.commsType == commsMws; }
     int16_t feed(int16_t handler, QList<QByteArray> packets)
     {
         for (int i = 0; i < packets.size(); ++i)
@@ -142,7 +142,7 @@ protected:
         if (mws())
             return QByteArray::fromHex(hex4(address) + hex4(int(data.size()))) + data;
         const QByteArray count =
-            regtypes::wideAddressedCount(currentComms.regtype) ? hex4(int(data.size())) : hex2(int(data.size()));
+            regtypes::wideAddressedCount(currentComms.layout.regtype) ? hex4(int(data.size())) : hex2(int(data.size()));
         return hex4(address) + count + "00" + data.toHex().toUpper();
     }
     // A whole addressed file in blocks of `per` bytes.
@@ -223,7 +223,7 @@ TEST_F(DataHandlers, DepartmentStatusFieldsByType)
             exec(QStringLiteral("DELETE FROM tblDepartments"));
             use(c.type, kind);
             ConfigValues[23] = c.gaming;
-            currentComms.hasFds15 = c.fds15;
+            currentComms.layout.hasFds15 = c.fds15;
             open(QStringLiteral("tblDepartments"));
             const int n = int(c.status.size() / 2);
             const QByteArray marker = regtypes::registerType(c.type).doubleWidthMarker == 255 ? "\xFF" : "\xFD";
@@ -259,7 +259,7 @@ TEST_F(DataHandlers, DepartmentDisplayTextsAndProgress)
                     records({"01" + status + "0000000100" + textHex("MEAT  ", 8),
                              "02" + status + "0000000250" + textHex(" FISH ", 8)})}),
               0);
-    EXPECT_EQ(currentComms.packetCount, 2);
+    EXPECT_EQ(currentComms.link.packetCount, 2);
     EXPECT_EQ(info(), QStringLiteral("2 records up-loaded [Dept: 2 - FISH]"));
     EXPECT_EQ(command(), QStringLiteral("Retrieving Departments"));
     EXPECT_EQ(
@@ -324,7 +324,7 @@ TEST_F(DataHandlers, CondimentSlotsByPluWidth)
         for (const Case& c : cases) {
             exec(QStringLiteral("DELETE FROM CondimentTables"));
             use(1300, kind);
-            currentComms.NumPluDigits = c.digits;
+            currentComms.layout.NumPluDigits = c.digits;
             open(QStringLiteral("CondimentTables"));
             const int n = int(c.plus.size() / 2);
             ASSERT_EQ(feed(17, {header(20, 1, {n, 0, 0, 8}), records({"03" + c.plus + textHex("SIDES\xFF  ", 8)})}), 0)
@@ -334,7 +334,7 @@ TEST_F(DataHandlers, CondimentSlotsByPluWidth)
                                           "ORDER BY CondoPluSeq")),
                       c.expected)
                 << c.name << " link " << kind;
-            EXPECT_EQ(currentComms.packetCount, 1) << c.name;
+            EXPECT_EQ(currentComms.link.packetCount, 1) << c.name;
             EXPECT_EQ(info(), QStringLiteral("1 records up-loaded")) << c.name;
         }
     }
@@ -410,7 +410,7 @@ TEST_F(DataHandlers, DirectKeyRecordsSplitIntoEqualLevels)
         for (const Case& c : cases) {
             exec(QStringLiteral("DELETE FROM DirectKey"));
             use(1370, kind);
-            currentComms.NumPluDigits = 12;
+            currentComms.layout.NumPluDigits = 12;
             open(QStringLiteral("DirectKey"), QStringLiteral("PrimaryKey"));
             ASSERT_EQ(feed(11, {header(179, 1, {int(c.codes.size() / 2)}), records({"2A" + c.codes})}), 0);
             EXPECT_EQ(rows(QStringLiteral("SELECT KeyNumber, CodeLevel1, CodeLevel2, CodeLevel3 FROM DirectKey")),
@@ -503,7 +503,7 @@ TEST_F(DataHandlers, FunctionTextBytesThatCannotBeSavedStopAtOnce)
     EXPECT_NE(lastDbErrorNumber, 0);
     EXPECT_FALSE(lastDbErrorText.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT FuncNo FROM FuncText")), (QList<QVariantList>{{1}}));
-    EXPECT_EQ(currentComms.packetCount, 16);  // the third text was never begun
+    EXPECT_EQ(currentComms.link.packetCount, 16);  // the third text was never begun
 }
 
 TEST_F(DataHandlers, FunctionTextRecords)
@@ -589,7 +589,7 @@ TEST_F(DataHandlers, LogoRecords)
         // The empty packet: nothing written, the bar at 0 of 100.
         EXPECT_EQ(frmRVProgress::instance().ProgressBar1->maximum(), 100);
         EXPECT_EQ(frmRVProgress::instance().ProgressBar1->value(), 0);
-        EXPECT_EQ(currentComms.packetCount, 2);
+        EXPECT_EQ(currentComms.link.packetCount, 2);
     }
 }
 
@@ -697,7 +697,7 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
     const auto tableBlock = [this](const QByteArray& data, int count) {
         if (mws())
             return QByteArray::fromHex(hex4(0) + hex4(count)) + data;
-        const QByteArray n = regtypes::wideAddressedCount(currentComms.regtype) ? hex4(count) : hex2(count);
+        const QByteArray n = regtypes::wideAddressedCount(currentComms.layout.regtype) ? hex4(count) : hex2(count);
         return hex4(0) + n + "00" + data.toHex().toUpper();
     };
     for (const int kind : {commsHttp, commsMws}) {
@@ -777,8 +777,8 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
                 if (QLatin1String(c.table) != QLatin1String("RegisterParameters"))
                     exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
                 use(c.type, kind);
-                currentComms.NumPluDigits = 12;
-                currentComms.tcpConfigEnd = -1;
+                currentComms.layout.NumPluDigits = 12;
+                currentComms.rx.tcpConfigEnd = -1;
                 open(QLatin1String(c.table), QLatin1String(c.index));
                 if (QLatin1String(c.table) == QLatin1String("RegisterParameters"))
                     rs->Edit();

@@ -175,7 +175,7 @@ TEST_F(DataRetrieve, RequestsByType)
             return rvrecv::dispatchReceivePacket(ct, handler, packet, buf);
         };
         const int jobs = int(reg->jobs().size());
-        currentComms.jobString.clear();
+        currentComms.link.jobString.clear();
         commsErrorCode = -1;
         EXPECT_EQ(inTransaction(c.request), c.result) << c.name << " code " << commsErrorCode;
         if (c.code != noCheck) {
@@ -194,7 +194,7 @@ TEST_F(DataRetrieve, RequestsByType)
         if (c.touched >= 0)
             expected[c.touched] = 0;
         EXPECT_EQ(kept(), expected) << c.name;
-        EXPECT_EQ(currentComms.currentRecordset, nullptr) << c.name;
+        EXPECT_EQ(currentComms.run.currentRecordset, nullptr) << c.name;
     }
 }
 
@@ -225,10 +225,10 @@ TEST_F(DataRetrieve, NumPluDigitsFromThePluLayoutOrTheFileItself)
     makeRegister(1300, commsHttp);
     layout(20, 50, 4, {25, 0, 0, 8});
     ASSERT_TRUE(inTransaction(GetCondimentFile));
-    EXPECT_EQ(currentComms.NumPluDigits, 8);  // no file 17: the condiment label
+    EXPECT_EQ(currentComms.layout.NumPluDigits, 8);  // no file 17: the condiment label
     layout(17, 100, 6, {5});
     ASSERT_TRUE(inTransaction(GetCondimentFile));
-    EXPECT_EQ(currentComms.NumPluDigits, 12);
+    EXPECT_EQ(currentComms.layout.NumPluDigits, 12);
 }
 
 // ---- the register's files as rows ----------------------------------------------------
@@ -373,7 +373,7 @@ TEST_P(DataLinks, ARefusedJobOrAStopKeepsTheOldRows)
         reg->refuseFile(214);
     EXPECT_FALSE(inTransaction(GetFuncText));
     EXPECT_EQ(kept(), before);
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 
     // Stopped at the second record packet.
     makeRegister(1040, GetParam());
@@ -387,7 +387,7 @@ TEST_P(DataLinks, ARefusedJobOrAStopKeepsTheOldRows)
     };
     EXPECT_FALSE(inTransaction(GetFuncText));
     EXPECT_EQ(kept(), before);
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 }
 
 TEST_P(DataLinks, AFailedSaveOrACutTransferKeepsTheOldRows)
@@ -414,7 +414,7 @@ TEST_P(DataLinks, AFailedSaveOrACutTransferKeepsTheOldRows)
     exec(QStringLiteral("DELETE FROM FuncText WHERE RegisterNumber = ?"), Parameters{regno});
     {
         auto rs = db->OpenRecordset(QStringLiteral("FuncText"), platform::dao::dbOpenTable);
-        currentComms.currentRecordset = rs.get();
+        currentComms.run.currentRecordset = rs.get();
         ASSERT_EQ(sqlite3_exec(db->handle(),
                                "CREATE TRIGGER full BEFORE INSERT ON FuncText WHEN NEW.FuncNo = 2 "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
@@ -425,7 +425,7 @@ TEST_P(DataLinks, AFailedSaveOrACutTransferKeepsTheOldRows)
         if (rs->EditMode() != 0)
             rs->CancelUpdate();
         rs->Close();
-        currentComms.currentRecordset = nullptr;
+        currentComms.run.currentRecordset = nullptr;
     }
 
     // The register falls silent after the first record packet.
@@ -444,7 +444,7 @@ TEST_P(DataLinks, AFailedSaveOrACutTransferKeepsTheOldRows)
     EXPECT_FALSE(inTransaction(GetFuncText));
     EXPECT_NE(commsErrorCode, -1);
     EXPECT_EQ(kept(), before);
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DataLinks, ::testing::Values(commsSerial, commsHttp, commsMws), [](const auto& info) {

@@ -24,10 +24,10 @@ protected:
     {
         SiteFixture::SetUp();
         comms_t& ct = currentComms;
-        ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
-        ct.regtype = 1300;
-        ct.commsType = commsHttp;
-        ct.runDatabase = db.get();
+        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
+        ct.layout.regtype = 1300;
+        ct.link.commsType = commsHttp;
+        ct.run.runDatabase = db.get();
     }
     void TearDown() override
     {
@@ -38,7 +38,7 @@ protected:
     void open(const QString& table)
     {
         rs = db->OpenRecordset(table, platform::dao::dbOpenTable);
-        currentComms.currentRecordset = rs.get();
+        currentComms.run.currentRecordset = rs.get();
     }
     // Hands the packets to a handler in order; the first non-zero result.
     int16_t feed(int16_t handler, QList<QByteArray> packets)
@@ -76,7 +76,7 @@ TEST_F(Handlers, DispatcherNumbers)
 
 TEST_F(Handlers, OnLineStatusMatchesTheAwaitedCode)
 {
-    currentComms.staticInt1 = 3;
+    currentComms.onLine.staticInt1 = 3;
     // The status record is read as hex text on MWS as well: raw bytes there
     // are not the code.
     struct Case {
@@ -92,10 +92,10 @@ TEST_F(Handlers, OnLineStatusMatchesTheAwaitedCode)
     };
     // clang-format on
     for (const Case& c : cases) {
-        currentComms.commsType = c.kind;
-        currentComms.onLineStatus = 0;
+        currentComms.link.commsType = c.kind;
+        currentComms.onLine.onLineStatus = 0;
         EXPECT_EQ(feed(46, c.packets), 0);
-        EXPECT_EQ(currentComms.onLineStatus != 0, c.online) << c.kind << " " << c.packets.last().toHex().constData();
+        EXPECT_EQ(currentComms.onLine.onLineStatus != 0, c.online) << c.kind << " " << c.packets.last().toHex().constData();
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(Handlers, SrvValuesCompletedAcrossPackets)
     EXPECT_EQ(rows(QStringLiteral("SELECT SRVjob, SRVvalue, RegisterNumber, RegType FROM SRVparameter ORDER BY SRVjob")),
               (QList<QVariantList> {{901, "01F4", "000001", 1300}, {902, "0000", "000001", 1300}, {903, "1234", "000001", 1300}}));
     // clang-format on
-    EXPECT_EQ(currentComms.packetCount, 6);
+    EXPECT_EQ(currentComms.link.packetCount, 6);
     EXPECT_EQ(info(), QStringLiteral("6 records up-loaded"));
 }
 
@@ -128,8 +128,8 @@ TEST_F(Handlers, FreeKeysByTypeAndLink)
     // clang-format on
     for (const Case& c : cases) {
         exec(QStringLiteral("DELETE FROM FreeKey"));
-        currentComms.regtype = c.type;
-        currentComms.commsType = c.kind;
+        currentComms.layout.regtype = c.type;
+        currentComms.link.commsType = c.kind;
         open(QStringLiteral("FreeKey"));
         const QByteArray layout = c.kind == commsMws ? "/HDR1/" +
                 QByteArray::fromHex("00C300000000000101"
@@ -166,7 +166,7 @@ TEST_F(Handlers, LayoutsOneRowPerPacketOnHexAndMws)
     // clang-format off
     ASSERT_EQ(feed(1, {hex, "/HDR1/" "01" "00" "0063" "000000" "0000" "01" "05"}), 0);
     // clang-format on
-    currentComms.commsType = commsMws;
+    currentComms.link.commsType = commsMws;
     ASSERT_EQ(feed(1, {mws}), 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT FileNumber, NumFields, NumRecords, LabelSize, F1Size, F5Size FROM FDS")),
               (QList<QVariantList>{{17, 5, 100, 2, 6, 4}, {1, 1, 99, 1, 5, QVariant()}, {17, 5, 100, 2, 6, 4}}));
@@ -195,7 +195,7 @@ TEST_F(Handlers, ALayoutOfMoreThan79SizesKeepsTheFirst79)
 
 TEST_F(Handlers, CapacityTables)
 {
-    currentComms.regtype = 1010;
+    currentComms.layout.regtype = 1010;
     resetRegisterCapacities();
     ASSERT_EQ(feed(42,
                    {tableLayout(244),
@@ -208,7 +208,7 @@ TEST_F(Handlers, CapacityTables)
     EXPECT_EQ(MaxNumbersFile65, 10);
     EXPECT_EQ(MaxNumbersFile81, 5);
 
-    currentComms.regtype = 801;
+    currentComms.layout.regtype = 801;
     for (const auto& [byte, plus] : {std::pair{"01", 200}, std::pair{"02", 1200}}) {
         ASSERT_EQ(feed(45, {tableLayout(243), QByteArray("0000000100") + byte}), 0);
         EXPECT_EQ(PluCapacity, plus);
@@ -226,7 +226,7 @@ TEST_F(Handlers, CapacityTables)
                     "2F"}),
               1);  // not packed decimal
 
-    currentComms.regtype = 820;
+    currentComms.layout.regtype = 820;
     for (const auto& [byte, depts] : {std::pair{"80", 30}, std::pair{"7F", 15}}) {
         ASSERT_EQ(feed(20, {tableLayout(209), QByteArray("0000000500") + "00000000" + byte}), 0);
         EXPECT_EQ(MaxDeptCount820, depts);
@@ -236,7 +236,7 @@ TEST_F(Handlers, CapacityTables)
 TEST_F(Handlers, MenuEntriesAndLinks)
 {
     open(QStringLiteral("PluMenuPreset"));
-    currentComms.NumPluDigits = 14;
+    currentComms.layout.NumPluDigits = 14;
     // Record: label 03, two entries of 14 digits, description of 6 bytes.
     // clang-format off
     const QByteArray layout = "/HDR1/" "AB" "00" "0032" "000000" "0000" "01" "0E" "00" "00" "06";
@@ -247,7 +247,7 @@ TEST_F(Handlers, MenuEntriesAndLinks)
     // clang-format on
     rs->Close();
     exec(QStringLiteral("DELETE FROM PluMenuPreset"));
-    currentComms.regtype = 1201;
+    currentComms.layout.regtype = 1201;
     open(QStringLiteral("PluMenuPreset"));
     // clang-format off
     ASSERT_EQ(feed(21, {layout, "0001" "01" "00" + record}), 0);
@@ -257,8 +257,8 @@ TEST_F(Handlers, MenuEntriesAndLinks)
 
 TEST_F(Handlers, AutoKeysTableBytesOnMwsAndFileRecords)
 {
-    currentComms.regtype = 1060;
-    currentComms.commsType = commsMws;
+    currentComms.layout.regtype = 1060;
+    currentComms.link.commsType = commsMws;
     open(QStringLiteral("tblAutoKey"));
     QByteArray block(100, 0);
     block[0] = 0x01, block[1] = 0x02, block[50] = 0x0A, block[51] = 0x0B;
@@ -273,8 +273,8 @@ TEST_F(Handlers, AutoKeysTableBytesOnMwsAndFileRecords)
     rs->Close();
 
     exec(QStringLiteral("DELETE FROM tblAutoKey"));
-    currentComms.regtype = 1370;
-    currentComms.commsType = commsHttp;
+    currentComms.layout.regtype = 1370;
+    currentComms.link.commsType = commsHttp;
     open(QStringLiteral("tblAutoKey"));
     QByteArray f1 = "1234" + QByteArray(96, '0') + "07" + QByteArray(48, '0');
     // clang-format off
@@ -328,7 +328,7 @@ TEST_F(Handlers, AFailedWriteOfTheKeyHandlersIsCode50NotAnEnd)
                     .constData(),
                 nullptr, nullptr, &err),
             SQLITE_OK);
-        currentComms.regtype = c.type;
+        currentComms.layout.regtype = c.type;
         open(table);
         commsErrorCode = -1;
         lastDbErrorNumber = 0;

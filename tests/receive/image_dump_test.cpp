@@ -78,7 +78,7 @@ TEST_F(ImageDump, MwsBytesAreStoredAsHexAndASecondRetrievalReplacesTheFirst)
     ASSERT_TRUE(inTransaction(GetAllRamData));
     EXPECT_EQ(stored(regno), (QList<QStringList>{{"0", "1300", "7F"}}));
     EXPECT_EQ(frmRVProgress::instance().lbInfo->text(), QStringLiteral("1 records up-loaded"));
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 }
 
 TEST_F(ImageDump, ARetrievalThatBreaksOffOrIsRefusedLeavesTheOldImage)
@@ -204,8 +204,8 @@ TEST_F(ImageDump, TheTypesThatNeedItPauseAfterTheJob)
 
 TEST_F(ImageDump, ExportWritesOneQuotedLinePerRowAndReplacesTheFile)
 {
-    currentComms.registerNumber = QStringLiteral("000007");
-    currentComms.regtype = 1200;
+    currentComms.layout.registerNumber = QStringLiteral("000007");
+    currentComms.layout.regtype = 1200;
     image(QStringLiteral("000007"), 1, 1300, "FF");
     image(QStringLiteral("000007"), 0, 1300, "0100");
     allRamSelectMode = true;
@@ -218,9 +218,9 @@ TEST_F(ImageDump, ExportWritesOneQuotedLinePerRowAndReplacesTheFile)
     ASSERT_TRUE(ExportAllRamData(currentComms));
     EXPECT_EQ(readFile(file), QByteArray("0,1200,\"0100\"\r\n"));
 
-    currentComms.registerNumber = QStringLiteral("127.0.0.5");
+    currentComms.layout.registerNumber = QStringLiteral("127.0.0.5");
     image(QStringLiteral("127.0.0.5"), 0, 1300, "AB");
-    currentComms.regtype = 1300;
+    currentComms.layout.regtype = 1300;
     ASSERT_TRUE(ExportAllRamData(currentComms));
     EXPECT_EQ(readFile(dataFile(QStringLiteral("XT1300R127.0.0.5.are"))), QByteArray("0,1300,\"AB\"\r\n"));
     EXPECT_EQ(QDir(dataDir()).entryList({QStringLiteral("*.are*")}, QDir::Files).size(), 2);
@@ -230,8 +230,8 @@ TEST_F(ImageDump, ExportWritesOneQuotedLinePerRowAndReplacesTheFile)
 // the owner's alone, as the dump is, new or written over a readable one.
 TEST_F(ImageDump, TheExportIsTheOwnersAlone)
 {
-    currentComms.registerNumber = QStringLiteral("000010");
-    currentComms.regtype = 1200;
+    currentComms.layout.registerNumber = QStringLiteral("000010");
+    currentComms.layout.regtype = 1200;
     image(QStringLiteral("000010"), 0, 1200, "0100");
     const QString file = dataFile(QStringLiteral("XT1200R000010.are"));
     const mode_t old = ::umask(022);
@@ -251,8 +251,8 @@ TEST_F(ImageDump, TheExportIsTheOwnersAlone)
 
 TEST_F(ImageDump, NoImageNoFile)
 {
-    currentComms.registerNumber = QStringLiteral("000008");
-    currentComms.regtype = 1300;
+    currentComms.layout.registerNumber = QStringLiteral("000008");
+    currentComms.layout.regtype = 1300;
     frmCommsResult::instance();
     allRamSelectMode = true;
     EXPECT_FALSE(ExportAllRamData(currentComms));
@@ -264,8 +264,8 @@ TEST_F(ImageDump, NoImageNoFile)
 
 TEST_F(ImageDump, AFailedExportSaysWhyAndKeepsTheEarlierFile)
 {
-    currentComms.registerNumber = QStringLiteral("000009");
-    currentComms.regtype = 1300;
+    currentComms.layout.registerNumber = QStringLiteral("000009");
+    currentComms.layout.regtype = 1300;
     image(QStringLiteral("000009"), 0, 1300, "0100");
     const QString folder = dataFile(QStringLiteral("exports"));
     QDir().mkpath(folder);

@@ -17,9 +17,9 @@ protected:
     {
         SiteFixture::SetUp();
         comms_t& ct = currentComms;
-        ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000001");
-        ct.commsType = commsHttp;
-        ct.runDatabase = db.get();
+        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
+        ct.link.commsType = commsHttp;
+        ct.run.runDatabase = db.get();
     }
     void TearDown() override
     {
@@ -32,9 +32,9 @@ protected:
     }
     void open(const QString& table, int16_t type)
     {
-        currentComms.regtype = type;
+        currentComms.layout.regtype = type;
         rs = db->OpenRecordset(table, platform::dao::dbOpenTable);
-        currentComms.currentRecordset = rs.get();
+        currentComms.run.currentRecordset = rs.get();
     }
     int16_t feed(int16_t handler, QList<QByteArray> packets)
     {
@@ -119,14 +119,14 @@ TEST_F(ProductHandlers, TcpRecordsBeforeAKindOneBeginNoRow)
 {
     open(QStringLiteral("tblTcpConfig"), 1370);
     const QByteArray layout = "/HDR1/0F00001400000001010104";
-    currentComms.tcpConfigEnd = -1;
+    currentComms.rx.tcpConfigEnd = -1;
     // Kind 2 and kind 20 with no row begun: nothing, and no crash.
     EXPECT_EQ(feed(39,
                    {layout,
                     "000102000200000000"
                     "1400000000"}),
               0);
-    EXPECT_EQ(currentComms.tcpConfigEnd, 42);
+    EXPECT_EQ(currentComms.rx.tcpConfigEnd, 42);
     EXPECT_TRUE(values(QStringLiteral("SELECT RegisterNumber FROM tblTcpConfig")).isEmpty());
     EXPECT_EQ(feed(39,
                    {layout,
@@ -135,7 +135,7 @@ TEST_F(ProductHandlers, TcpRecordsBeforeAKindOneBeginNoRow)
                     "0E0A000001"
                     "1400000000"}),
               0);
-    EXPECT_EQ(currentComms.tcpConfigEnd, 0);
+    EXPECT_EQ(currentComms.rx.tcpConfigEnd, 0);
     EXPECT_EQ(values(QStringLiteral("SELECT RegisterNumber, TLogServerAddress FROM tblTcpConfig")),
               QStringList{QStringLiteral("000001|10.0.0.1")});
 }

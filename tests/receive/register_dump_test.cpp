@@ -267,7 +267,7 @@ TEST_F(Dump, HttpAndMwsGiveTheSameDumpFile)
     fillRegister();
     ASSERT_TRUE(dump());
     const QByteArray overHttp = readFile(dumpFile());
-    currentComms.commsType = commsMws;  // the same interface answers both
+    currentComms.link.commsType = commsMws;  // the same interface answers both
     ASSERT_TRUE(dump());
     EXPECT_EQ(readFile(dumpFile()).toStdString(), overHttp.toStdString());
 }

@@ -44,23 +44,23 @@ protected:
         for (int j = 0; j < 5; ++j)
             exec(QStringLiteral(
                      "INSERT INTO SRVparameter (RegisterNumber, RegType, SRVjob, SRVvalue) VALUES (?, ?, ?, ?)"),
-                 Parameters{regno, ct.regtype, 901 + j,
+                 Parameters{regno, ct.layout.regtype, 901 + j,
                             QStringLiteral("%1").arg(0x1111 * j + 0x0F, 4, 16, QLatin1Char('0')).toUpper()});
         for (int k = 1; k <= 4; ++k)
             exec(QStringLiteral(
                      "INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, ?, ?, ?)"),
-                 Parameters{regno, ct.regtype, k, 0x0100 * k + 0x21});
+                 Parameters{regno, ct.layout.regtype, k, 0x0100 * k + 0x21});
         for (int k = 1; k <= 2; ++k)
             exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1, SKSN2, SKSN25) "
                                 "VALUES (?, ?, ?, ?, ?, ?)"),
-                 Parameters{regno, ct.regtype, k, 0x0201 * k, 0x0A0B, 0xFFFF});
+                 Parameters{regno, ct.layout.regtype, k, 0x0201 * k, 0x0A0B, 0xFFFF});
         for (int j = 1; j <= 25; ++j)  // the table gives every keystroke back, empty ones as 0
             exec(QStringLiteral("UPDATE tblAutoKey SET SKSN%1 = 0 WHERE SKSN%1 IS NULL").arg(j));
         for (int s = 1; s <= 10; ++s)
             exec(QStringLiteral(
                      "INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuPluSeq, MenuPluNum, "
                      "MenuDesc) VALUES (?, ?, 4, ?, ?, ?)"),
-                 Parameters{regno, ct.regtype, s,
+                 Parameters{regno, ct.layout.regtype, s,
                             s == 2 ? QStringLiteral("FC000000000003")
                                    : QStringLiteral("%1").arg(s * 11, 14, 10, QLatin1Char('0')),
                             s == 1 ? QVariant(QStringLiteral("SIDES")) : QVariant()});
@@ -167,7 +167,7 @@ TEST_P(SendFaults, ARecordRefusedOrLostEndsTheSendAndTheNextSendWorks)
         EXPECT_GE(seen, pty ? k - 1 : k) << fault;                 // the register got as far as record k
         EXPECT_TRUE(store->tables.value(193).isEmpty()) << fault;  // nothing of the failed send stored
         EXPECT_FALSE(perRecordProgress);
-        EXPECT_EQ(currentComms.currentRecordset, nullptr);
+        EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 
         if (pty)
             continue;  // the serial register's state after a refused frame is not checked here
@@ -186,7 +186,7 @@ TEST_P(SendFaults, StopAtARecordPacketIsCode22)
     EXPECT_FALSE(SendSRVparmTable(currentComms));
     EXPECT_EQ(commsErrorCode, 22);
     EXPECT_FALSE(perRecordProgress);
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
     userAborted = false;
 }
 
@@ -301,7 +301,7 @@ TEST_F(Retrieve, LayoutsOfAModelThatSendsThem)
     layout(16, 6, 1, {20});
     exec(QStringLiteral("DELETE FROM FDS"));
     ASSERT_TRUE(inTransaction(GetAndUpdateFDS));
-    EXPECT_EQ(currentComms.cachedFds.registerNumber, QStringLiteral("0"));
+    EXPECT_EQ(currentComms.layout.cachedFds.registerNumber, QStringLiteral("0"));
     EXPECT_EQ(rows(QStringLiteral("SELECT FileNumber, NumFields, NumRecords, LabelSize, F5Size FROM FDS "
                                   "WHERE RegisterNumber = ? ORDER BY FileNumber")),
               (QList<QVariantList>{{16, 1, 6, 1, QVariant()}, {17, 5, 100, 3, 4}, {171, 4, 50, 1, QVariant()}}));
@@ -352,7 +352,7 @@ TEST_F(Retrieve, FirmwareKindsChangeOnlyTheirColumns)
                                   "WHERE RegisterNumber = ?")),
               (QList<QVariantList>{{"Dev", "KM-1300", "V123"}}));
     EXPECT_EQ(GetEcrDeveloperVersion(currentComms), QStringLiteral("V123"));
-    EXPECT_EQ(currentComms.packetCount, 3);
+    EXPECT_EQ(currentComms.link.packetCount, 3);
 
     reg->addFault(regsim::TcpFault::RefuseJob);
     store->file(16)->rows["02"] = {QByteArray("NEW").toHex().toUpper()};
@@ -361,7 +361,7 @@ TEST_F(Retrieve, FirmwareKindsChangeOnlyTheirColumns)
               (QList<QVariantList>{{"KM-1300"}}));
 
     exec(QStringLiteral("DELETE FROM FDS WHERE FileNumber = 16"));
-    currentComms.cachedFds = FDSEntry{};
+    currentComms.layout.cachedFds = FDSEntry{};
     const int jobs = int(reg->jobs().size());
     EXPECT_FALSE(getRomVersionInfo(currentComms));
     EXPECT_EQ(commsErrorCode, 26);

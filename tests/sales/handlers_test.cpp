@@ -29,10 +29,10 @@ protected:
     {
         SalesFixture::SetUp();
         comms_t& ct = currentComms;
-        ct.registerNumber = ct.dbRegisterNumber = QStringLiteral("000012");
-        ct.regtype = 1040;
-        ct.commsType = commsHttp;
-        ct.runDatabase = db.get();
+        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000012");
+        ct.layout.regtype = 1040;
+        ct.link.commsType = commsHttp;
+        ct.run.runDatabase = db.get();
         read = std::make_unique<SalesRead>(QDate(2024, 3, 25));
         SalesTotals.fill(0);
     }
@@ -46,7 +46,7 @@ protected:
     {
         OutputFileName = dataFile(QStringLiteral("sales.csv"));
         EXPECT_TRUE(createOutputFile());
-        currentComms.packetCount = 0;
+        currentComms.link.packetCount = 0;
         for (int i = 0; i < packets.size(); ++i)
             EXPECT_EQ(rvlink::handler_dispatch(currentComms, handler, i, packets[i]), 0);
         EXPECT_TRUE(closeOutputFile());
@@ -107,8 +107,8 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        currentComms.regtype = c.type;
-        currentComms.registerNumber = c.regno;
+        currentComms.layout.regtype = c.type;
+        currentComms.layout.registerNumber = c.regno;
         ConfigValues[26] = c.setting26;
         ConfigValues[38] = bool(c.setting38);
         SalesTotals.fill(0);
@@ -116,8 +116,8 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
                   QStringList{c.line});
     }
     // Without descriptions the totals begin at field 1.
-    currentComms.regtype = 1370;
-    currentComms.registerNumber = QStringLiteral("000012");
+    currentComms.layout.regtype = 1370;
+    currentComms.layout.registerNumber = QStringLiteral("000012");
     ConfigValues[26] = 0;
     ConfigValues[38] = false;
     EXPECT_EQ(feed(5, {header(17, 1, 6, {9}), block({bcdKey(55, 6) + "000001000C0000001C"})}),
@@ -133,12 +133,12 @@ TEST_F(Handlers, EachTransferTakesItsOwnRegisterAndSettings)
     ConfigValues[26] = 0;
     ConfigValues[38] = false;
     EXPECT_EQ(feed(5, {layout, block({record})}), QStringList{R"(25/03/2024,000012,1,1,12345,"ABC",2,123.45,0,0,0,0)"});
-    currentComms.registerNumber = QStringLiteral("000034");
+    currentComms.layout.registerNumber = QStringLiteral("000034");
     ConfigValues[38] = true;
     EXPECT_EQ(feed(5, {block({record})}), QStringList{R"(25/03/2024,000034,1,1,12345,"ABC",2000,123.45,0,0,0,0)"});
     EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
               QStringList{R"(25/03/2024,000034,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
-    currentComms.registerNumber = QStringLiteral("000056");
+    currentComms.layout.registerNumber = QStringLiteral("000056");
     EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
               QStringList{R"(25/03/2024,000056,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
 }
@@ -195,7 +195,7 @@ TEST_F(Handlers, PluBlocksCarryTheirOwnLevelAndTotalsAddUp)
                                    R"(25/03/2024,000012,1,2,1,"A",3,10,0,0,0,0)"}));
     // clang-format on
     EXPECT_EQ(SalesTotals[1], 85000);  // 1 - 2.5 + 10 in ten-thousandths
-    EXPECT_EQ(currentComms.packetCount, 3);
+    EXPECT_EQ(currentComms.link.packetCount, 3);
     EXPECT_EQ(sales::dollarText(SalesTotals[1]), QStringLiteral("$8.50"));
 }
 
@@ -210,7 +210,7 @@ TEST_F(Handlers, DepartmentTransactionAndHourlyRecords)
               (QStringList {R"(25/03/2024,000012,2,0,12,"MEAT",5,0,0,0,0,0)",
                             R"(25/03/2024,000012,2,0,14,"VEG",2,1.99,0,0,0,0)"}));
     // clang-format on
-    EXPECT_EQ(currentComms.packetCount, 3);
+    EXPECT_EQ(currentComms.link.packetCount, 3);
 
     const QByteArray tx = header(33, 1, 2, {8});
     EXPECT_EQ(feed(7, {tx, block({"0007" + packedTotal(-1234, 3, 5), "0008" + packedTotal(0, 0, 5)})}),
@@ -269,7 +269,7 @@ QByteArray cust1300(const QByteArray& customer, const QByteArray& data)
 
 TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
 {
-    currentComms.regtype = 1300;
+    currentComms.layout.regtype = 1300;
     const QByteArray hdr = header(95, 1, 4, {18});
     const QByteArray first = "00"
                              "000000150C"
@@ -313,7 +313,7 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     EXPECT_EQ(e[7].amount, -30000);
 
     // The 1170 form: four records before kind 1, a two-digit year.
-    currentComms.regtype = 1170;
+    currentComms.layout.regtype = 1170;
     read->CustomerSalesTotals.reset();
     const auto c1170 = [](const QByteArray& data) { return QByteArray("00000009") + data.leftJustified(36, '0'); };
     // clang-format off
@@ -326,7 +326,7 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
     EXPECT_EQ(read->CustomerSalesTotals.entries()[2].itemNumber, QStringLiteral("25/03/24"));
 
     // A type without a customer decoder: no entry.
-    currentComms.regtype = 1171;
+    currentComms.layout.regtype = 1171;
     read->CustomerSalesTotals.reset();
     feed(16, {hdr, block({c1170("A"), c1170("B"), c1170("C"), c1170("D"), c1170("E")})});
     EXPECT_EQ(read->CustomerSalesTotals.entries().size(), 1u);
@@ -337,7 +337,7 @@ TEST_F(Handlers, CustomerTotalsByCustomerKindAndItem)
 // leading zeros, "F2" otherwise.
 TEST_F(Handlers, CustomerItemKindByItsDigits)
 {
-    currentComms.regtype = 1300;
+    currentComms.layout.regtype = 1300;
     const struct {
         QByteArray item;
         const char* kind;
@@ -370,7 +370,7 @@ TEST_F(Handlers, CustomerItemKindByItsDigits)
 
 TEST_F(Handlers, CustomerLookupKeepsArrivalOrderAtScale)
 {
-    currentComms.regtype = 1300;
+    currentComms.layout.regtype = 1300;
     read->CustomerSalesTotals.reset();
     const QByteArray hdr = header(95, 1, 4, {18});
     QList<QByteArray> packets{hdr};
@@ -449,15 +449,15 @@ TEST(CustomerTotalsIndex, KeysApartAndFoundAgainInArrivalOrder)
 
 TEST_F(Handlers, LayoutHeadersOfSalesReadsStoreNoLayout)
 {
-    regno = currentComms.registerNumber;
+    regno = currentComms.layout.registerNumber;
     store = std::make_shared<regsim::RecordStore>();
     layout(17, 100, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9});
-    currentComms.cachedFds = FDSEntry{};
+    currentComms.layout.cachedFds = FDSEntry{};
     const QByteArray masked = header(17, 1, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 0});
     feed(5, {masked, block({pluRecord(1, "A", packedTotal(1, 1))})});
     ASSERT_TRUE(GetFDSEntry(currentComms, 17));
-    EXPECT_EQ(currentComms.cachedFds.fieldSize[10], 9);
-    EXPECT_EQ(currentComms.cachedFds.numfields, 11);
+    EXPECT_EQ(currentComms.layout.cachedFds.fieldSize[10], 9);
+    EXPECT_EQ(currentComms.layout.cachedFds.numfields, 11);
 }
 
 TEST_F(Handlers, SalesLinesAreTracedOnlyWithLogAndTraceOn)
@@ -522,8 +522,8 @@ TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
                 const int count = v.count;
                 SCOPED_TRACE(testing::Message() << c.name << (mws ? " on MWS" : " on HTTP") << ", count " << count
                                                 << (v.noFields ? ", a layout of no fields" : ""));
-                currentComms.commsType = mws ? commsMws : commsHttp;
-                currentComms.regtype = c.regtype;
+                currentComms.link.commsType = mws ? commsMws : commsHttp;
+                currentComms.layout.regtype = c.regtype;
                 read = std::make_unique<SalesRead>(QDate(2024, 3, 25));
                 OutputFileName = dataFile(QStringLiteral("damaged.csv"));
                 ASSERT_TRUE(createOutputFile());
@@ -548,7 +548,7 @@ TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
 // across packets too; a new transfer starts the count anew.
 TEST_F(Handlers, CustomerRecordsOfOneKeyCountOnAcrossPackets)
 {
-    currentComms.regtype = 1300;
+    currentComms.layout.regtype = 1300;
     const QByteArray hdr = header(95, 1, 4, {18});
     // Record 1 of a customer is kind "1", record 2 kind "2".
     const QByteArray data = QByteArray("00000000150C000002500C").leftJustified(36, '0');
@@ -605,7 +605,7 @@ TEST_F(Handlers, CustomerPresetNamesAreQuotedFields)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        currentComms.regtype = c.regtype;
+        currentComms.layout.regtype = c.regtype;
         EXPECT_EQ(feed(41, {c.header, block(c.records)}), c.lines);
     }
 }

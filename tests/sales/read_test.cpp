@@ -149,10 +149,10 @@ TEST_P(EveryLink, XReadThenZReadThenNothingLeft)
     EXPECT_EQ(records(), before);  // an X read clears nothing
     EXPECT_TRUE(store->reports.isEmpty());
     // The stored layouts are those of the register, not of the masked headers.
-    currentComms.cachedFds = FDSEntry{};
+    currentComms.layout.cachedFds = FDSEntry{};
     ASSERT_TRUE(GetFDSEntry(currentComms, 17));
-    EXPECT_EQ(currentComms.cachedFds.fieldSize[0], 2);
-    EXPECT_EQ(currentComms.cachedFds.numfields, 24);
+    EXPECT_EQ(currentComms.layout.cachedFds.fieldSize[0], 2);
+    EXPECT_EQ(currentComms.layout.cachedFds.numfields, 24);
 
     ASSERT_TRUE(read(QStringLiteral("x2.csv"), false));
     EXPECT_EQ(file(QStringLiteral("x2.csv")), expected);

@@ -13,7 +13,7 @@ namespace {
 comms_t ofType(int16_t type)
 {
     comms_t ct;
-    ct.regtype = type;
+    ct.layout.regtype = type;
     return ct;
 }
 
@@ -119,9 +119,9 @@ class GluHandler : public salestest::SalesFixture {};
 TEST_F(GluHandler, LinesFromRecordedPackets)
 {
     comms_t& ct = currentComms;
-    ct.registerNumber = QStringLiteral("000012");
-    ct.regtype = 1170;
-    ct.commsType = commsHttp;
+    ct.layout.registerNumber = QStringLiteral("000012");
+    ct.layout.regtype = 1170;
+    ct.link.commsType = commsHttp;
     OutputFileName = dataFile(QStringLiteral("glu.csv"));
     ASSERT_TRUE(createOutputFile());
     QList<QByteArray> packets{header(145, 1, 3, {28}),
@@ -133,7 +133,7 @@ TEST_F(GluHandler, LinesFromRecordedPackets)
     EXPECT_EQ(QString::fromLatin1(readFile(OutputFileName)),
               QStringLiteral("001234,\"0005\",1.25,0.01,0,0,0\r\n000099,\"0007\",\"FF%1\"\r\n")
                   .arg(QString(50, QLatin1Char('0'))));
-    EXPECT_EQ(ct.packetCount, 2);
+    EXPECT_EQ(ct.link.packetCount, 2);
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(ProductSenders, RefusalsBeforeAnyTraffic)
     EXPECT_FALSE(sendPLUFile(currentComms, false, false));
     EXPECT_EQ(commsErrorCode, 53);
     EXPECT_TRUE(reg->jobs().isEmpty());
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 }
 
 TEST_F(ProductSenders, MarksStayWhenTheFlushFails)

@@ -179,9 +179,9 @@ void SiteFixture::makeRegister(int16_t type, int kind)
          Parameters{regno, type, kind == commsMws ? 2 : 1});
     setCommsParamsForRegno(regno);
     ASSERT_TRUE(setRvCtFromCommsParams());
-    currentComms.runDatabase = db.get();
-    currentComms.runWorkspace = mainWorkspace;
-    ASSERT_EQ(currentComms.commsType, kind);
+    currentComms.run.runDatabase = db.get();
+    currentComms.run.runWorkspace = mainWorkspace;
+    ASSERT_EQ(currentComms.link.commsType, kind);
 }
 
 void SiteFixture::makeTcpRegister(int16_t type)
@@ -203,7 +203,7 @@ void SiteFixture::layout(int16_t file, int32_t records, int16_t label, const QVe
 {
     QString cols = QStringLiteral("RegisterNumber, RegType, FileNumber, NumFields, NumRecords, LabelSize");
     QString marks = QStringLiteral("?, ?, ?, ?, ?, ?");
-    Parameters p{regno, currentComms.regtype, file, int(sizes.size()), records, label};
+    Parameters p{regno, currentComms.layout.regtype, file, int(sizes.size()), records, label};
     for (int i = 0; i < sizes.size(); ++i) {
         cols += QStringLiteral(", F%1Size").arg(i + 1);
         marks += QStringLiteral(", ?");
@@ -216,7 +216,7 @@ void SiteFixture::layout(int16_t file, int32_t records, int16_t label, const QVe
 void SiteFixture::presetLayouts()
 {
     regsim::RecordStore preset;
-    regsim::defineProductFiles(preset, currentComms.regtype);
+    regsim::defineProductFiles(preset, currentComms.layout.regtype);
     for (auto it = preset.files().begin(); it != preset.files().end(); ++it)
         layout(int16_t(it.key()), it->numRecords, int16_t(it->labelSize), it->sizes);
 }

@@ -24,7 +24,7 @@ protected:
     void freeKey(int key, const QVariant& value)
     {
         exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES (?, ?, ?, ?)"),
-             Parameters{regno, currentComms.regtype, key, value});
+             Parameters{regno, currentComms.layout.regtype, key, value});
     }
     QVector<QByteArray> fileRow(int file, const QByteArray& label)
     {
@@ -45,7 +45,7 @@ TEST_F(Senders, SrvValuesGoToTheirAddressesInJobOrder)
     EXPECT_EQ(table(193, 6), QByteArray::fromHex("010100FF0505"));
     EXPECT_EQ(info(), QStringLiteral("Record 3 of 3 records"));
     EXPECT_FALSE(perRecordProgress);
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 }
 
 TEST_F(Senders, FortySrvValuesTravelInOnePacketAndTheHeaderHasOneZeroPerField)
@@ -105,7 +105,7 @@ TEST_F(Senders, RowsOfAnotherTypeOrNoRowsSendNothing)
     EXPECT_FALSE(SendSRVparmTable(currentComms));
     EXPECT_EQ(commsErrorCode, -1);
     EXPECT_TRUE(reg->jobs().isEmpty());
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 }
 
 TEST_F(Senders, DateAndTimeNeedTheLayoutOfFile17)
@@ -154,7 +154,7 @@ TEST_F(Senders, AnEmptyFreeKeyIsZeroOrCode29WhereTheBytesAreSwapped)
     EXPECT_EQ(commsErrorCode, 29);
     EXPECT_TRUE(store->tables.value(195).isEmpty());
     EXPECT_FALSE(perRecordProgress);
-    EXPECT_EQ(currentComms.currentRecordset, nullptr);
+    EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
 }
 
 TEST_F(Senders, AutoKeysAsTableBlocksAndAsFileRecords)
@@ -321,7 +321,7 @@ TEST_F(Senders, PluMenuEntries)
              Parameters{regno, s, s <= 3 ? QVariant(QString::fromLatin1(entries[s - 1])) : QVariant(),
                         s == 1 ? QVariant(QStringLiteral("DRINKS")) : QVariant()});
     ASSERT_TRUE(RVSendPluMenuFile(currentComms));
-    EXPECT_EQ(currentComms.NumPluDigits, 6);
+    EXPECT_EQ(currentComms.layout.NumPluDigits, 6);
     const QVector<QByteArray> row = fileRow(171, "03");
     ASSERT_EQ(row.size(), 4);
     EXPECT_EQ(row[0], "001234FC0012654321" + QByteArray(42, '0'));
@@ -437,7 +437,7 @@ TEST_F(Senders, ARefusedPacketEndsTheSendWithoutTheRest)
         }
         EXPECT_LE(pty->received().size(), c.skip) << c.skip;  // nothing after the refused frame
         EXPECT_FALSE(perRecordProgress);
-        EXPECT_EQ(currentComms.currentRecordset, nullptr);
+        EXPECT_EQ(currentComms.run.currentRecordset, nullptr);
     }
 }
 

@@ -123,8 +123,8 @@ protected:
     }
     void target(const QString& number, int16_t type)
     {
-        currentComms.registerNumber = number;
-        currentComms.regtype = type;
+        currentComms.layout.registerNumber = number;
+        currentComms.layout.regtype = type;
     }
 };
 
@@ -366,7 +366,7 @@ TEST_F(TcpConfigCopy, ATargetWithoutARowGetsOneAndAnEmptySourceRemovesTheTargets
 
     RecordingProgress none;
     target(kSource, 1300);
-    currentComms.registerNumber = QStringLiteral("127.0.0.9");
+    currentComms.layout.registerNumber = QStringLiteral("127.0.0.9");
     ASSERT_TRUE(copydata::CopyTcpConfig(Source{kOther, none}, false));
     EXPECT_TRUE(config(QStringLiteral("127.0.0.9")).isEmpty());
     EXPECT_TRUE(none.starts.isEmpty());
@@ -446,8 +446,8 @@ TEST_F(SlotCopy, CondimentTablesAreCutToTheSourcesLayoutAndCompletedWithEmptySlo
     condiment(kTarget, 9, 1, "Old", 1, e);
     for (int pass = 0; pass < 2; ++pass) {
         RecordingProgress progress;
-        currentComms.registerNumber = kTarget;
-        currentComms.regtype = 1200;
+        currentComms.layout.registerNumber = kTarget;
+        currentComms.layout.regtype = 1200;
         ASSERT_TRUE(copydata::CopyCondiments(Source{kSource, progress}, kSource, 1300, kTarget, 1200));
         EXPECT_EQ(appended(QStringLiteral("CondimentTables"), condoCols),
                   (QStringList{"1200|1|5|Sauces|1|00000000000101|<null>", "1200|1|0||3|0|<null>",
@@ -463,8 +463,8 @@ TEST_F(SlotCopy, CondimentTablesAreCutToTheSourcesLayoutAndCompletedWithEmptySlo
         EXPECT_EQ(progress.starts, QStringList{"6:Copying Condiments to ECR 000013"});
         EXPECT_EQ(progress.values.back(), 5);  // the row beyond T is not walked
         EXPECT_EQ(progress.clears, 0);         // the label keeps its text
-        EXPECT_EQ(currentComms.registerNumber, kTarget);
-        EXPECT_EQ(currentComms.regtype, 1200);
+        EXPECT_EQ(currentComms.layout.registerNumber, kTarget);
+        EXPECT_EQ(currentComms.layout.regtype, 1200);
     }
 }
 
@@ -475,8 +475,8 @@ TEST_F(SlotCopy, MenusKeepTheirLinksAndEmptyCodes)
     menu(kSource, 1, QVariant(), 2, QVariant());
     menu(kSource, 2, "Wine", 1, "00000000000201");
     RecordingProgress progress;
-    currentComms.registerNumber = kTarget;
-    currentComms.regtype = 1200;
+    currentComms.layout.registerNumber = kTarget;
+    currentComms.layout.regtype = 1200;
     ASSERT_TRUE(copydata::CopyPluMenus(Source{kSource, progress}, kSource, 1300, kTarget, 1200));
     EXPECT_EQ(appended(QStringLiteral("PluMenuPreset"), menuCols),
               (QStringList{"1200|1|Drinks|1|FC000000000002|<null>", "1200|1||2||<null>", "1200|1||3|" + e + "|<null>",
@@ -498,15 +498,15 @@ TEST_F(SlotCopy, ASourceWithoutItsLayoutsFailsAndKeepsTheTargetsRows)
     for (int pass = 0; pass < 2; ++pass) {
         const QStringList condimentsBefore = appended(QStringLiteral("CondimentTables"), condoCols);
         const QStringList menusBefore = appended(QStringLiteral("PluMenuPreset"), menuCols);
-        currentComms.registerNumber = kTarget;
-        currentComms.regtype = 1200;
+        currentComms.layout.registerNumber = kTarget;
+        currentComms.layout.regtype = 1200;
         ASSERT_TRUE(GetFDSEntry(currentComms, 20));  // the target's layout in the cache
         RecordingProgress progress;
         EXPECT_FALSE(copydata::CopyCondiments(Source{kSource, progress}, kSource, 1300, kTarget, 1200));
         EXPECT_FALSE(copydata::CopyPluMenus(Source{kSource, progress}, kSource, 1300, kTarget, 1200));
         EXPECT_EQ(appended(QStringLiteral("CondimentTables"), condoCols), condimentsBefore);
         EXPECT_EQ(appended(QStringLiteral("PluMenuPreset"), menuCols), menusBefore);
-        EXPECT_EQ(currentComms.registerNumber, kTarget);
+        EXPECT_EQ(currentComms.layout.registerNumber, kTarget);
         // Without file 17 either.
         exec(QStringLiteral("DELETE FROM FDS WHERE RegisterNumber = ?"), {kSource});
     }

@@ -64,7 +64,7 @@ TEST_F(KeyboardHandlers, FreeKeysTakeTheirKeyFromTheAddressAndASplitRecordGivesO
                       {regno, 3901, 1, 0, 2, 1, 2, 3, 4, 5, 6, 7, 8},
                   }))
             << kind;
-        EXPECT_EQ(currentComms.packetCount, 20);
+        EXPECT_EQ(currentComms.link.packetCount, 20);
         EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM FreeKey3900 WHERE DateUpdated Is Null")),
                   (QList<QVariantList>{{0}}));
     }
@@ -111,7 +111,7 @@ TEST_F(KeyboardHandlers, KeyAttributesTakeTheirNumberFromTheAddress)
                                       "ORDER BY AttributeIndex")),
                   (QList<QVariantList>{{2, 0x41, QStringLiteral("CASH")}, {3, 7, QStringLiteral("A NAME OF 17 CHAR")}}))
             << kind;
-        EXPECT_EQ(currentComms.packetCount, 36);
+        EXPECT_EQ(currentComms.link.packetCount, 36);
     }
 }
 

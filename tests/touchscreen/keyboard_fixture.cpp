@@ -32,12 +32,12 @@ void KeyboardFixture::TearDown()
 void KeyboardFixture::useLink(int16_t type, int kind)
 {
     regno = QStringLiteral("000012");
-    currentComms.registerNumber = currentComms.dbRegisterNumber = regno;
-    currentComms.regtype = type;
-    currentComms.commsType = kind;
-    currentComms.runDatabase = db.get();
-    currentComms.runWorkspace = mainWorkspace;
-    currentComms.packetCount = 0;
+    currentComms.layout.registerNumber = currentComms.layout.dbRegisterNumber = regno;
+    currentComms.layout.regtype = type;
+    currentComms.link.commsType = kind;
+    currentComms.run.runDatabase = db.get();
+    currentComms.run.runWorkspace = mainWorkspace;
+    currentComms.link.packetCount = 0;
 }
 
 QByteArray KeyboardFixture::tableHeader(int table) const

@@ -28,7 +28,7 @@ protected:
     // currentComms as a register of the type on the link, with no emulator
     // (recorded packets), and the run database open in it.
     void useLink(int16_t type, int kind);
-    bool mws() const { return currentComms.commsType == commsMws; }
+    bool mws() const { return currentComms.link.commsType == commsMws; }
 
     // Packets of the hex links, or the same as MWS carries them.
     QByteArray tableHeader(int table) const;

@@ -32,7 +32,7 @@ protected:
     {
         makeRegister(type, kind);
         regsim::defineProfile(*store, type);
-        currentComms.runDatabase = db.get();
+        currentComms.run.runDatabase = db.get();
     }
     // A register of the type on the link, its keyboard files empty.
     void blank(int16_t type, int kind)
@@ -42,7 +42,7 @@ protected:
         store->tables.clear();
         store->file(179)->rows.clear();
         store->file(179)->blocks.clear();
-        currentComms.runDatabase = db.get();
+        currentComms.run.runDatabase = db.get();
     }
     bool retrieve()
     {
@@ -415,7 +415,7 @@ TEST_F(KeyboardSend, TheKeyboardFileTargetGetsTheFiveFilesInTheSendsOrder)
     ASSERT_GE(ddp.size(), 2);
     EXPECT_EQ(ddp[0].trimmed(), "\"/HDR1/B30001000000000001011E\"");
     // The fake layout was for this send only.
-    EXPECT_NE(currentComms.cachedFds.FileNumber, 179);
+    EXPECT_NE(currentComms.layout.cachedFds.FileNumber, 179);
 }
 
 TEST_F(KeyboardSend, TheSendRunSendsTouchScreenTypesOnlyAndAsksForAReset)
@@ -427,7 +427,7 @@ TEST_F(KeyboardSend, TheSendRunSendsTouchScreenTypesOnlyAndAsksForAReset)
     EXPECT_EQ(lines(), (std::vector<Line>{ok("Touch Screen Keyboard", "ECR requires a SRV Reset")}));
     EXPECT_EQ(store->tables.value(204), bytesAt(0, "0700"));
     const int taken = int(jobs().size());
-    currentComms.regtype = 1300;
+    currentComms.layout.regtype = 1300;
     VeltraSend();
     EXPECT_EQ(lines(), (std::vector<Line>{ok("Touch Screen Keyboard", "ECR requires a SRV Reset"),
                                           failed("Touch Screen Keyboard", "Not Supported")}));

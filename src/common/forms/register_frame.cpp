@@ -97,8 +97,8 @@ void RegisterFrame::choose()
     handled_ = true;
     setMousePointer(vbDefault);
     LoadRegDetailsFrame(form_);
-    currentComms.registerNumber = GetRegisterNumber(form_);
-    currentComms.regtype = int16_t(GetRegisterType(form_, true, currentComms.registerNumber).toInt());
+    currentComms.layout.registerNumber = GetRegisterNumber(form_);
+    currentComms.layout.regtype = int16_t(GetRegisterType(form_, true, currentComms.layout.registerNumber).toInt());
     if (chosen)
         chosen();
 }
@@ -108,7 +108,7 @@ void RegisterFrame::recordLastUsed(bool asListed)
     FS_PROC(kModule, "Sub recordLastUsed", faults::fsArgs("asListed", asListed));
     if (cbRegno->ListIndex() < 0)
         return;  // none listed: currentComms holds another window's register, so the last one used stays
-    lastRegisterNumberUsed = asListed ? registerNumber() : RNFormat(currentComms.registerNumber);
+    lastRegisterNumberUsed = asListed ? registerNumber() : RNFormat(currentComms.layout.registerNumber);
 }
 
 void RegisterFrame::close(bool asListed)

@@ -4,7 +4,7 @@
 // cbRegno and the bordered labels lblRegisterName and lblRegisterType that
 // LoadRegDetailsFrame fills. A choice in the box (by the user, or by the fill
 // of the first activation) shows the register's name and type, sets
-// currentComms.registerNumber (the number as listed) and currentComms.regtype
+// currentComms.layout.registerNumber (the number as listed) and currentComms.layout.regtype
 // (its stored type) and asks the window to load the register (`chosen`).
 // close() is the editors' Close: nothing until the first activation is over,
 // then the register shown becomes the last register used and the window

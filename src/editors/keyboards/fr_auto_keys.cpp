@@ -302,7 +302,7 @@ void frAutoKeys::cmdKey_Click(int Index)
     FS_PROC(kModule, "Sub cmdKey_Click", faults::fsArgs("Index", Index));
     if (cmdKey(Index).Caption().isEmpty() || !edit_.open())
         return;
-    currRegType = currentComms.regtype;
+    currRegType = currentComms.layout.regtype;
     currentKey = Index;
     currentSKSN = keySKSN_[size_t(Index)];
     chooseKeyGroupTable(int16_t(currRegType));
@@ -322,7 +322,7 @@ void frAutoKeys::cmdKey_KeyPress(int Index, int& KeyAscii)
         return;
     QString caption;
     int32_t code = keySKSN_[size_t(Index)];
-    if (!quickEditKey(QChar(KeyAscii), currentComms.regtype, caption, code))
+    if (!quickEditKey(QChar(KeyAscii), currentComms.layout.regtype, caption, code))
         return;
     cmdKey(Index).setCaption(caption);
     keySKSN_[size_t(Index)] = code;

@@ -110,7 +110,7 @@ void frDkeyEdit::Form_Load()
     const DirectKeyEntry entry = size_t(keys.CurrentGridRow) < DirectKeyList.size()
                                      ? DirectKeyList[size_t(keys.CurrentGridRow)]
                                      : DirectKeyEntry{};
-    const int16_t n = NumberOfKeyboardLevels(currentComms.regtype);
+    const int16_t n = NumberOfKeyboardLevels(currentComms.layout.regtype);
     for (int i = 1; i <= 10; ++i) {
         const int x = i - 1;
         medLevel(x).setMask({});
@@ -142,7 +142,7 @@ void frDkeyEdit::Form_Load()
             setBoxEnabled(x, false);
         }
     }
-    setCaption(QStringLiteral("Editing Direct Keys for ECR ") + currentComms.registerNumber);
+    setCaption(QStringLiteral("Editing Direct Keys for ECR ") + currentComms.layout.registerNumber);
     SkipTypeClickEvent = false;
     setMousePointer(vbDefault);
 }
@@ -231,7 +231,7 @@ void frDkeyEdit::btOk_Click()
     if (!validateActiveControl(this))
         return;  // the focused value is refused: the focus stays there
     frDKeys& keys = frDKeys::instance();
-    const int16_t n = NumberOfKeyboardLevels(currentComms.regtype);
+    const int16_t n = NumberOfKeyboardLevels(currentComms.layout.regtype);
     const int w = 2 * width_;
     const QString inhibited = QStringLiteral("FF") + QString(w - 2, QLatin1Char('0'));
     const size_t pos = size_t(keys.CurrentGridRow);
@@ -240,7 +240,7 @@ void frDkeyEdit::btOk_Click()
     DirectKeyEntry& entry = DirectKeyList[pos];
     auto rs = TheDatabase->OpenRecordset(
         QStringLiteral("select * from DirectKey where [RegisterNumber]= ? and [KeyNumber]= ?"), dbOpenDynaset,
-        {RNFormat(currentComms.registerNumber), entry.KeyNumber});
+        {RNFormat(currentComms.layout.registerNumber), entry.KeyNumber});
     if (!AnyData(*rs)) {
         rs->Close();  // the key's row has gone: nothing to write
         Unload(vbFormCode);
@@ -278,7 +278,7 @@ void frDkeyEdit::btCancel_Click()
     frDKeys& keys = frDKeys::instance();
     keys.editOK = false;
     bCancelling = true;
-    lastRegisterNumberUsed = RNFormat(currentComms.registerNumber);
+    lastRegisterNumberUsed = RNFormat(currentComms.layout.registerNumber);
     keys.SkipRegNoClickEvent = true;
     Unload(vbFormCode);
 }

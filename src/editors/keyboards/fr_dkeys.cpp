@@ -133,10 +133,10 @@ void frDKeys::cbRegno_Click()
 
     // Without a layout of its own, the cache still holds another register's
     // or file's: such a register's levels have no width to be written in.
-    const bool hasLayout = GetFDSEntry(currentComms, 17) && currentComms.cachedFds.FileNumber == 17 &&
-                           currentComms.cachedFds.labelsize > 0;
-    currentComms.NumPluDigits = int16_t(2 * currentComms.cachedFds.labelsize);
-    switch (regtypes::keyboardFacts(currentComms.regtype).directKeys) {
+    const bool hasLayout = GetFDSEntry(currentComms, 17) && currentComms.layout.cachedFds.FileNumber == 17 &&
+                           currentComms.layout.cachedFds.labelsize > 0;
+    currentComms.layout.NumPluDigits = int16_t(2 * currentComms.layout.cachedFds.labelsize);
+    switch (regtypes::keyboardFacts(currentComms.layout.regtype).directKeys) {
     case regtypes::DirectKeyRefusal::NotSupported:
         refuse(QStringLiteral("This ECR Type doesn't support Direct Keys."));
         return;
@@ -152,7 +152,7 @@ void frDKeys::cbRegno_Click()
                               "Retrieve its file layouts first."));
         return;
     }
-    LevelBytes = regtypes::directKeyLevelBytes(currentComms.regtype, currentComms.cachedFds.labelsize);
+    LevelBytes = regtypes::directKeyLevelBytes(currentComms.layout.regtype, currentComms.layout.cachedFds.labelsize);
 
     vsFgDkeys->setVisible(true);
     lblInfo->setCaption(QStringLiteral("Departments are 2 digits\r\n"
@@ -162,14 +162,14 @@ void frDKeys::cbRegno_Click()
                                        "Double-Click a DK# Row to Edit the PLUs or Departments for that Key."));
     lblDKinfo->setCaption(QStringLiteral("DK# is the Direct Key number\r\n"
                                          "FK# is the Free Key it is associated with (position on keyboard)"));
-    const int16_t levels = NumberOfKeyboardLevels(currentComms.regtype);
+    const int16_t levels = NumberOfKeyboardLevels(currentComms.layout.regtype);
     setUpColumns(levels);
 
     auto rs = TheDatabase->OpenRecordset(
         QStringLiteral("select * from DirectKey DirectKey INNER JOIN FreeKey FreeKey ON (FreeKey.RegisterNumber = "
                        "DirectKey.RegisterNumber) AND (FreeKey.KeyValue = DirectKey.KeyNumber) where "
                        "DirectKey.RegisterNumber = ? and [IsPreset]=true  Order by DirectKey.KeyNumber"),
-        dbOpenSnapshot, {RNFormat(currentComms.registerNumber)});
+        dbOpenSnapshot, {RNFormat(currentComms.layout.registerNumber)});
     if (!AnyData(*rs)) {
         rs->Close();
         vsFgDkeys->setEnabled(false);
@@ -212,7 +212,7 @@ void frDKeys::setGridLineFromDkeys(int16_t row)
     const DirectKeyEntry& e = DirectKeyList[size_t(row)];
     vsFgDkeys->setTextMatrix(row, 0, QString::number(e.KeyNumber));
     vsFgDkeys->setTextMatrix(row, 1, QString::number(e.FreeKeyNumber));
-    const int16_t levels = NumberOfKeyboardLevels(currentComms.regtype);
+    const int16_t levels = NumberOfKeyboardLevels(currentComms.layout.regtype);
     for (int level = 1; level <= levels && level <= 10 && level + 1 < vsFgDkeys->Cols(); ++level)
         vsFgDkeys->setTextMatrix(row, level + 1, directKeyCell(e.CodeLevel[size_t(level - 1)]));
 }

@@ -105,12 +105,12 @@ void frmFreeKeys::cbRegno_Click()
     // The frame has shown the register and set currentComms. A register of
     // type 0, or whose catalogue the database lacks, shows as one without
     // data: the keys of the register shown before are never offered for it.
-    if (currentComms.regtype == 0 || !catalogueExists(WhichFunctionTable())) {
+    if (currentComms.layout.regtype == 0 || !catalogueExists(WhichFunctionTable())) {
         keys_->showData(false);
         return;
     }
     KeyGrid::Filling filling(*keys_);
-    const QString regno = RNFormat(currentComms.registerNumber);
+    const QString regno = RNFormat(currentComms.layout.registerNumber);
     auto rs = TheDatabase->OpenRecordset(GenFreekeyQuery(), dbOpenSnapshot, {regno});
     if (!AnyData(*rs)) {
         rs->Close();
@@ -184,7 +184,7 @@ void frmFreeKeys::WriteChangeToDb(const FreeKeyEntry& entry)
     FS_PROC(kModule, "Sub WriteChangeToDb");
     auto rs = TheDatabase->OpenRecordset(
         QStringLiteral("SELECT * FROM FreeKey WHERE RegisterNumber = ? AND KeyNumber = ?"), dbOpenDynaset,
-        {RNFormat(currentComms.registerNumber), entry.KeyNumber});
+        {RNFormat(currentComms.layout.registerNumber), entry.KeyNumber});
     // A key whose row has gone keeps the choice on screen only.
     if (AnyData(*rs)) {
         rs->Edit();

@@ -50,7 +50,7 @@ public:
     void mnuEditFunction_Click();
     void editFreeKeyFunction();
     QString GenFreekeyQuery() const;
-    // The catalogue of the register's type (currentComms.regtype).
+    // The catalogue of the register's type (currentComms.layout.regtype).
     static QString WhichFunctionTable();
 
 private:

@@ -155,14 +155,14 @@ void frmRegisterLogo::cbRegno_Click()
     FS_PROC(kModule, "Sub cbRegno_Click");
     // The frame has shown the register and set currentComms.
     cancelling_ = false;
-    const QString regno = RNFormat(currentComms.registerNumber);
+    const QString regno = RNFormat(currentComms.layout.registerNumber);
     auto rs = TheDatabase->OpenRecordset(kLogoRows, dbOpenSnapshot, {regno});
     // The settings row by the number as the register list holds it: a number
     // stored without its leading zeros has no row under its RNFormat form.
-    setCommsParamsForRegno(currentComms.registerNumber);
+    setCommsParamsForRegno(currentComms.layout.registerNumber);
     hasRows_ = AnyData(*rs);
     showRows(hasRows_);
-    const int16_t width = regtypes::editorLogoWidth(currentComms.regtype, CommsParams.logoWidth);
+    const int16_t width = regtypes::editorLogoWidth(currentComms.layout.regtype, CommsParams.logoWidth);
     // A type without a width of its own, or a wider one, takes what the column holds.
     SetLogoWidth(int16_t(width > 0 ? std::min<int>(width, kLogoColumn) : kLogoColumn));
     Primary2Text();
@@ -173,7 +173,7 @@ void frmRegisterLogo::cbRegno_Click()
 void frmRegisterLogo::Primary2Text()
 {
     FS_PROC(kModule, "Sub Primary2Text");
-    auto rs = TheDatabase->OpenRecordset(kLogoRows, dbOpenSnapshot, {RNFormat(currentComms.registerNumber)});
+    auto rs = TheDatabase->OpenRecordset(kLogoRows, dbOpenSnapshot, {RNFormat(currentComms.layout.registerNumber)});
     if (!AnyData(*rs)) {
         ClearTextBoxes();
     } else {
@@ -193,12 +193,12 @@ void frmRegisterLogo::Primary2Text()
 void frmRegisterLogo::Primary2Db(bool add)
 {
     FS_PROC(kModule, "Sub Primary2Db", faults::fsArgs("add", add));
-    const QString regno = RNFormat(currentComms.registerNumber);
+    const QString regno = RNFormat(currentComms.layout.registerNumber);
     auto append = [&](platform::dao::Recordset& rs, int line, int logoLine) {
         rs.AddNew();
         rs.Fields(QStringLiteral("LogoLine")).setValue(logoLine);
         rs.Fields(QStringLiteral("RegisterNumber")).setValue(regno);
-        rs.Fields(QStringLiteral("regtype")).setValue(currentComms.regtype);
+        rs.Fields(QStringLiteral("regtype")).setValue(currentComms.layout.regtype);
         rs.Fields(QStringLiteral("LogoText")).setValue(txtLogoLine(line).Text());
         rs.Update();
     };

@@ -16,13 +16,13 @@ QString KeyGroupTable;
 QString freeKeyFunctionTable()
 {
     FS_PROC(kModule, "Function WhichFunctionTable");
-    return regtypes::freeKeyCatalogueTable(currentComms.regtype);
+    return regtypes::freeKeyCatalogueTable(currentComms.layout.regtype);
 }
 
 QString autoKeyFunctionTable()
 {
     FS_PROC(kModule, "Function WhichFunctionTable");
-    KeyFunctionTable = regtypes::autoKeyCatalogueTable(currentComms.regtype);
+    KeyFunctionTable = regtypes::autoKeyCatalogueTable(currentComms.layout.regtype);
     return KeyFunctionTable;
 }
 

@@ -37,11 +37,11 @@ inline int32_t keyGroupOf(int32_t keyValue)
     return keyValue / 256;
 }
 
-// The free key editor's catalogue for currentComms.regtype: the sister type's
+// The free key editor's catalogue for currentComms.layout.regtype: the sister type's
 // for types without one of their own, FreeKeyFunction1350 for 801, 820, 3900
 // and 3901.
 QString freeKeyFunctionTable();
-// The auto key editor's catalogue for currentComms.regtype (no 1350 rule); it
+// The auto key editor's catalogue for currentComms.layout.regtype (no 1350 rule); it
 // also becomes KeyFunctionTable.
 QString autoKeyFunctionTable();
 // KeyGroupTable for a register type; a type without key groups leaves it as

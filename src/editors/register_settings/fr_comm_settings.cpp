@@ -810,7 +810,7 @@ void frCommSettings::cmdChangeRegType_Click()
     setCommsParamsForRegno(regno);
     if (!setRvCtFromCommsParams())
         return;
-    const int16_t oldType = currentComms.regtype;
+    const int16_t oldType = currentComms.layout.regtype;
     const QString entry = InputBox(QStringLiteral("Current ECR Type is ") + QString::number(oldType) +
                                        QStringLiteral(".  Please enter a new Type."),
                                    QStringLiteral("Change Register Type"), QString::number(oldType));
@@ -831,7 +831,7 @@ void frCommSettings::cmdChangeRegType_Click()
         return;
     }
     setMousePointer(vbHourglass);
-    const int16_t rc = ChangeRegTypeInAllTables(*TheDatabase, currentComms.registerNumber, int16_t(code));
+    const int16_t rc = ChangeRegTypeInAllTables(*TheDatabase, currentComms.layout.registerNumber, int16_t(code));
     if (rc != 0) {
         setMousePointer(vbDefault);
         MsgBox(QStringLiteral("Register ") + regno + QStringLiteral(" could not be changed to a ") +
@@ -864,7 +864,7 @@ void frCommSettings::btCommand_Click()
     setCommsParamsForRegno(regno);
     if (!setRvCtFromCommsParams())
         return;
-    currentComms.hasFds15 = GetFDSEntry(currentComms, 15);
+    currentComms.layout.hasFds15 = GetFDSEntry(currentComms, 15);
     registerSelectionMade = true;
     lastRegisterNumberUsed = CommsParams.registerNumber;
     Unload();

@@ -85,7 +85,7 @@ frmPluLookup::frmPluLookup() : FormInstance(QStringLiteral("frmPluLookup"))
 
 QString frmPluLookup::registerKey() const
 {
-    return RNFormat(currentComms.registerNumber);
+    return RNFormat(currentComms.layout.registerNumber);
 }
 
 void frmPluLookup::Form_Load()
@@ -96,9 +96,9 @@ void frmPluLookup::Form_Load()
     vsFgPluLookup->setDataSource(datProducts);
     vsFgPluLookup->resize(vsFgPluLookup->width(), twipsToPixels(20 * vsFgPluLookup->RowHeight(0) + 50));
     LastPluAdded.clear();
-    NumPluCharacters = currentComms.NumPluDigits;
+    NumPluCharacters = currentComms.layout.NumPluDigits;
 
-    const QString reg = QStringLiteral(" [ECR ") + currentComms.registerNumber + QStringLiteral("]");
+    const QString reg = QStringLiteral(" [ECR ") + currentComms.layout.registerNumber + QStringLiteral("]");
     if (LookupForPluMenu) {
         if (relinking()) {
             setCaption(QStringLiteral("Edit PLU Menu ") + QString::number(LookupMenuNumber) + reg);
@@ -158,7 +158,7 @@ void frmPluLookup::optAddPlus_Click(int Index)
 {
     FS_PROC(kModule, "Sub optAddPlus_Click", faults::fsArgs("Index", Index));
     const QString menu = QString::number(LookupMenuNumber);
-    const QString reg = QStringLiteral(" [ECR ") + currentComms.registerNumber + QStringLiteral("]");
+    const QString reg = QStringLiteral(" [ECR ") + currentComms.layout.registerNumber + QStringLiteral("]");
     if (Index == 0) {
         AddPlus = true;
         SetPluRecordsource(QStringLiteral("Code14"));

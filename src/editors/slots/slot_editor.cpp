@@ -173,9 +173,9 @@ void SlotEditor::choose()
             SetupCmdButtons(true, false, false, true);
         else
             SetupCmdButtons(true, true, true, true);
-        capacity = t_.capacity(currentComms.registerNumber, currentComms.regtype);
+        capacity = t_.capacity(currentComms.layout.registerNumber, currentComms.layout.regtype);
         // The picker's filter and the sender's code width follow the register's PLU label.
-        currentComms.NumPluDigits = pluCodeDigits(currentComms.registerNumber);
+        currentComms.layout.NumPluDigits = pluCodeDigits(currentComms.layout.registerNumber);
     }
     setMousePointer(vbDefault);
 }
@@ -188,7 +188,7 @@ void SlotEditor::btClose_Click()
 
 QString SlotEditor::registerKey() const
 {
-    return RNFormat(currentComms.registerNumber);
+    return RNFormat(currentComms.layout.registerNumber);
 }
 
 // ---- grids and buttons ------------------------------------------------------------
@@ -225,7 +225,7 @@ void SlotEditor::SetupCmdButtons(bool Add_state, bool Edit_state, bool Delete_st
         suffix = t_.words.slot;
     }
     offer_ = listsCurrent ? Offer::Lists : Offer::Slots;
-    if (regtypes::slotEditsLocked(currentComms.regtype)) {
+    if (regtypes::slotEditsLocked(currentComms.layout.regtype)) {
         btAdd->setEnabled(false);
         btDelete->setEnabled(false);
         btEdit->setEnabled(false);
@@ -466,7 +466,7 @@ void SlotEditor::removeList()
         if (const int32_t error = deleteList(t_, registerKey(), list); error != 0) {
             MsgBox(QStringLiteral("There was an error [") + QString::number(error) + QStringLiteral("] removing ") +
                        t_.words.listName + QLatin1Char(' ') + number + QStringLiteral(" removed from ECR ") +
-                       currentComms.registerNumber + QLatin1Char('.'),
+                       currentComms.layout.registerNumber + QLatin1Char('.'),
                    vbOKOnly | vbCritical, QStringLiteral("Delete Result"));
             setMousePointer(vbDefault);
             return;
@@ -546,7 +546,7 @@ bool SlotEditor::primary2Db(bool add)
     const int32_t list = t_.dialog.number().toInt();
     if (add) {
         if (capacity > 0)
-            appendList(t_, registerKey(), currentComms.regtype, list, capacity, t_.dialog.header());
+            appendList(t_, registerKey(), currentComms.layout.regtype, list, capacity, t_.dialog.header());
         noLists = false;
     } else {
         writeListHeader(t_, registerKey(), list, t_.dialog.header());
