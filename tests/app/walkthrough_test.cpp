@@ -52,8 +52,8 @@ protected:
         platform::comm::setPortDevice(1, QString());
         CommandFixture::TearDown();
     }
-    // regsim --type T --number N --profile, or --tcp ADDRESS --profile (the
-    // README's 127.0.0.5 is left to an emulator a user may run beside the tests).
+    // regsim --type T --number N --profile, or --tcp ADDRESS --profile on an
+    // address of the test's own (the README's is left to a user's emulator).
     void startRegister(const Walk& w)
     {
         auto store = std::make_shared<regsim::RecordStore>();

@@ -218,11 +218,11 @@ TEST_F(ImageDump, ExportWritesOneQuotedLinePerRowAndReplacesTheFile)
     ASSERT_TRUE(ExportAllRamData(currentComms));
     EXPECT_EQ(readFile(file), QByteArray("0,1200,\"0100\"\r\n"));
 
-    currentComms.layout.registerNumber = QStringLiteral("127.0.0.5");
-    image(QStringLiteral("127.0.0.5"), 0, 1300, "AB");
+    currentComms.layout.registerNumber = QStringLiteral("127.0.0.31");
+    image(QStringLiteral("127.0.0.31"), 0, 1300, "AB");
     currentComms.layout.regtype = 1300;
     ASSERT_TRUE(ExportAllRamData(currentComms));
-    EXPECT_EQ(readFile(dataFile(QStringLiteral("XT1300R127.0.0.5.are"))), QByteArray("0,1300,\"AB\"\r\n"));
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("XT1300R127.0.0.31.are"))), QByteArray("0,1300,\"AB\"\r\n"));
     EXPECT_EQ(QDir(dataDir()).entryList({QStringLiteral("*.are*")}, QDir::Files).size(), 2);
 }
 

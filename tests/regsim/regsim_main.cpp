@@ -5,7 +5,7 @@
 //
 //   regsim --type 1020 --number 1 [--baud 9600] [--file F:PATH] [--synthetic F:COUNT:LEN]
 //          [--layouts PATH] [--refuse PREFIX] [--profile]
-//   regsim --type 1300 --tcp 127.0.0.5 [--http-port 80] [--realm USER:PASSWORD] [--profile]
+//   regsim --type 1300 --tcp 127.0.0.N [--http-port 80] [--realm USER:PASSWORD] [--profile]
 // --profile gives the register the files and layouts of its type (regsim_profiles).
 // A PATH names a text file with one packet text per line. Only loopback
 // addresses (127.x.x.x) are accepted for --tcp. Without --realm HTTP asks for

@@ -1,7 +1,7 @@
 #pragma once
-// Loopback addresses for the tests' emulated registers. The README's
-// walkthrough runs its emulator on 127.0.0.5 (regsim --tcp 127.0.0.5): no test
-// takes that address, so the suite passes with such an emulator beside it.
+// Loopback addresses for the tests' emulated registers. No test takes the
+// address the README's walkthrough gives its emulator, so the suite passes
+// with such an emulator running beside it.
 
 #include <QString>
 

@@ -195,14 +195,14 @@ TEST_F(MemoryImages, ANumberedImageAsksTheKindQuestionForAnAddressTarget)
 {
     const QString path = imageFile(QStringLiteral("XT1170R000012.ARE"));
     opens(path);
-    dialogs->answerInput(QStringLiteral("127.0.0.5"));
+    dialogs->answerInput(QStringLiteral("127.0.0.31"));
     dialogs->answer(vbYes, QStringLiteral("retrieved via RS232 to a TCP/IP Register (or vice versa)."));
     dialogs->answer(vbOK, QStringLiteral("successfully imported"));
     runImport();
     const DialogPrompt& q = dialogs->prompts()[2];
     EXPECT_EQ(q.title, QStringLiteral("Import All Ram"));
     EXPECT_EQ(q.buttons, vbYesNo + vbQuestion + vbDefaultButton2);
-    EXPECT_EQ(image(QStringLiteral("127.0.0.5")).size(), 3);
+    EXPECT_EQ(image(QStringLiteral("127.0.0.31")).size(), 3);
 }
 
 TEST_F(MemoryImages, AnExistingTargetIsOverwrittenOnlyAfterYes)

@@ -50,16 +50,16 @@ TEST_F(ViewData, EachRegisterShowsItsStoredTimesOrBlanks)
 {
     addRegister(QStringLiteral("000012"), 1170, QStringLiteral("Bar"));
     addRegister(QStringLiteral("000013"), 1170);  // no name, nothing stored
-    addRegister(QStringLiteral("127.0.0.5"), 1300, QStringLiteral("Net"));
+    addRegister(QStringLiteral("127.0.0.31"), 1300, QStringLiteral("Net"));
     exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RecordNumber, RegType, Data, DateUpdated) "
                         "VALUES ('000012', 0, 1170, 'AA', '01/02/2026 10:11:12')"));
     exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RecordNumber, RegType, Data, DateUpdated) "
                         "VALUES ('000012', 1, 1170, 'BB', '01/02/2026 10:11:12')"));
     // An imported image carries no time.
     exec(QStringLiteral("INSERT INTO AllRam (RegisterNumber, RecordNumber, RegType, Data) VALUES ('000013', 0, 1170, 'AA')"));
-    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, DateUpdated) VALUES ('127.0.0.5', '03/04/2026')"));
+    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, DateUpdated) VALUES ('127.0.0.31', '03/04/2026')"));
     EXPECT_EQ(shown(), (QStringList{QStringLiteral("000012|Bar|01/02/2026 10:11:12|"), QStringLiteral("000013|||"),
-                                    QStringLiteral("127.0.0.5|Net||03/04/2026")}));
+                                    QStringLiteral("127.0.0.31|Net||03/04/2026")}));
 }
 
 }  // namespace
