@@ -224,6 +224,19 @@ bool hasLayouts(const QString& regno)
     return any;
 }
 
+// The register a command runs on: a stored number with its comms set up, or
+// the user is told to choose one.
+bool setUpChosenRegister(const QString& regno)
+{
+    regno_type_t kind = 2;
+    if (!verifyRegisterNumber(regno, kind, false)) {
+        MsgBox(QStringLiteral("Please select a valid register number"), vbOKOnly | vbExclamation);
+        return false;
+    }
+    setCommsParamsForRegno(regno);
+    return setRvCtFromCommsParams();
+}
+
 }  // namespace
 
 frCommSettings::frCommSettings() : FormInstance(QStringLiteral("frCommSettings"))
@@ -802,13 +815,7 @@ void frCommSettings::cmdChangeRegType_Click()
 {
     FS_PROC("frCommSettings", "Sub cmdChangeRegType_Click");
     const QString regno = GetRegisterNumber(this);
-    regno_type_t kind = 2;
-    if (!verifyRegisterNumber(regno, kind, false)) {
-        MsgBox(QStringLiteral("Please select a valid register number"), vbOKOnly | vbExclamation);
-        return;
-    }
-    setCommsParamsForRegno(regno);
-    if (!setRvCtFromCommsParams())
+    if (!setUpChosenRegister(regno))
         return;
     const int16_t oldType = currentComms.layout.regtype;
     const QString entry = InputBox(QStringLiteral("Current ECR Type is ") + QString::number(oldType) +
@@ -856,13 +863,7 @@ void frCommSettings::btCommand_Click()
 {
     FS_PROC("frCommSettings", "Sub btCommand_Click");
     const QString regno = SSplit(cbRegno->Text(), QStringLiteral(" ")).at(0);
-    regno_type_t kind = 2;
-    if (!verifyRegisterNumber(regno, kind, false)) {
-        MsgBox(QStringLiteral("Please select a valid register number"), vbOKOnly | vbExclamation);
-        return;
-    }
-    setCommsParamsForRegno(regno);
-    if (!setRvCtFromCommsParams())
+    if (!setUpChosenRegister(regno))
         return;
     currentComms.layout.hasFds15 = GetFDSEntry(currentComms, 15);
     registerSelectionMade = true;
