@@ -491,17 +491,9 @@ QString process1170GLU(const comms_t& ct, const QString& glustr)
 {
     return parseGLUstring(ct, glustr, lookup1170().find(recordType(glustr), false));
 }
-QString process1350GLU(const comms_t& ct, const QString& glustr)
-{
-    return parseGLUstring(ct, glustr, lookup1350().find(recordType(glustr), true));
-}
 QString process1370GLU(const comms_t& ct, const QString& glustr)
 {
     return parseGLUstring(ct, glustr, lookup1370().find(recordType(glustr), false));
-}
-QString process3900GLU(const comms_t& ct, const QString& glustr)
-{
-    return parseGLUstring(ct, glustr, lookup3900().find(recordType(glustr), false));
 }
 QString process1300TLOG(const comms_t& ct, const QString& tlogstr)
 {
@@ -509,23 +501,6 @@ QString process1300TLOG(const comms_t& ct, const QString& tlogstr)
 }
 
 // ---- handlers ----------------------------------------------------------------------
-
-namespace {
-
-// A GLU record through the template procedure of the register's family.
-QString processGLU(const comms_t& ct, const QString& glustr)
-{
-    switch (regtypes::salesFacts(ct.layout.regtype).glu) {
-    case GluFamily::F1170: return process1170GLU(ct, glustr);
-    case GluFamily::F1350: return process1350GLU(ct, glustr);
-    case GluFamily::F1370: return process1370GLU(ct, glustr);
-    case GluFamily::F3900: return process3900GLU(ct, glustr);
-    case GluFamily::None: break;
-    }
-    return parseGLUstring(ct, glustr, QStringLiteral("!"));
-}
-
-}  // namespace
 
 int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
@@ -537,7 +512,7 @@ int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
         const QString number = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.layout.fieldLength[0]));
         const QString data = QString::fromLatin1(fld(ct, buf, int16_t(base), 1, 0, ct.layout.fieldLength[1]));
-        if (!writeOutputLine(number + QLatin1Char(',') + processGLU(ct, data)))
+        if (!writeOutputLine(number + QLatin1Char(',') + parseGLUstring(ct, data, gluTemplate(ct, data))))
             return false;  // the file takes no more lines: the read fails
         UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
                        QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);

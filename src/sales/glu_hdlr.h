@@ -13,9 +13,7 @@
 // and the text of every field that is not skipped.
 QString parseGLUstring(const comms_t& ct, const QString& glustr, const QString& formatstr);
 QString process1170GLU(const comms_t& ct, const QString& glustr);
-QString process1350GLU(const comms_t& ct, const QString& glustr);
 QString process1370GLU(const comms_t& ct, const QString& glustr);
-QString process3900GLU(const comms_t& ct, const QString& glustr);
 QString process1300TLOG(const comms_t& ct, const QString& tlogstr);
 // The template a family's table gives a record type ("!" when none).
 QString gluTemplate(const comms_t& ct, const QString& recordText, bool tlog = false);
