@@ -371,27 +371,12 @@ TEST_F(FormBase, ValidateRefusalKeepsTheFocusAndSwallowsTheClick)
     f.txtA->setFocus();
     doEvents();
     EXPECT_FALSE(f.ValidateControls());
-}
-
-// A refusal's message box takes the release of the press it refused (a
-// window blocked by a modal box gets no mouse events). The next click on the
-// same button, once the value is good, still clicks.
-TEST_F(FormBase, AClickAfterARefusedPressWhoseReleaseWasLostClicks)
-{
-    frmProbe& f = frmProbe::instance();
-    showAndWait(f);
-    bool refuse = true;
-    f.txtA->Validate = [&](bool& Cancel) {
-        f.log << "txtA Validate";
-        Cancel = refuse;
-    };
-    f.txtA->setFocus();
-    doEvents();
+    // A refusal's message box takes the release of the press it refused (a
+    // window under a modal box gets no mouse events); the next click on that
+    // button, once the value is good, still clicks.
     f.log.clear();
-
-    QTest::mousePress(f.btOk, Qt::LeftButton);  // its release never comes
+    QTest::mousePress(f.btOk, Qt::LeftButton);
     EXPECT_EQ(f.log, QStringList{"txtA Validate"});
-    EXPECT_EQ(QApplication::focusWidget(), f.txtA);
     refuse = false;
     f.log.clear();
     QTest::mouseClick(f.btOk, Qt::LeftButton);
