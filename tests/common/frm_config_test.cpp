@@ -106,7 +106,8 @@ TEST_F(SettingsEditor, RewriteWritesTicksRotatesTheBackupAndReReads)
     EXPECT_TRUE(ctl<QCheckBox>(f, "Inc1")->isChecked());
     EXPECT_FALSE(ctl<QCheckBox>(f, "Inc12")->isChecked());
 
-    // Integer values round halves to even; non-numbers write the default.
+    // Integer values round halves to even; a text that is no number stops the
+    // rewrite at its box, and an empty box writes the default.
     ctl<QCheckBox>(f, "Inc12")->setChecked(true);
     ctl<QCheckBox>(f, "Inc27")->setChecked(true);
     ctl<QCheckBox>(f, "Inc28")->setChecked(true);
@@ -117,6 +118,14 @@ TEST_F(SettingsEditor, RewriteWritesTicksRotatesTheBackupAndReReads)
     ctl<QLineEdit>(f, "Tb28")->setText("12abc");
     ctl<QLineEdit>(f, "Tb11")->setText("");
     ctl<QLineEdit>(f, "Tb35")->setText("  c:\\data");
+    dialogs->answer(platform::forms::vbOK,
+                    QStringLiteral("The entry \"12abc\" is not a number.  Please enter a number such as 1234.56."));
+    f.mnuRewrite_Click();
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Entry Error"));
+    EXPECT_EQ(readFile(cfg()), QByteArray("debuggingmode = y\r\n"));
+    EXPECT_EQ(ctl<QLineEdit>(f, "Tb28")->selectedText(), QStringLiteral("12abc"));
+    ctl<QLineEdit>(f, "Tb28")->setText("");
     f.mnuRewrite_Click();
     EXPECT_EQ(readFile(cfg()),
               QByteArray("debuggingmode = y\r\ntcpproxyport = 0\r\ntcptimeout = 4\r\n"
@@ -133,10 +142,10 @@ TEST_F(SettingsEditor, NumbersKeepTheirValueThroughTheEditorInEveryLocale)
 {
     struct Case {
         QLocale locale;
-        const char *shown, *typed, *written;
+        const char *shown, *typed, *written, *other, *example;
     } cases[] = {
-        {QLocale(QLocale::German, QLocale::Germany), "2,5", "0,125", "0.125"},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "2.5", "1500", "1500"},
+        {QLocale(QLocale::German, QLocale::Germany), "2,5", "0,125", "0.125", "3.75", "1234,56"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2.5", "1500", "1500", "3,75", "1234.56"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
@@ -148,6 +157,13 @@ TEST_F(SettingsEditor, NumbersKeepTheirValueThroughTheEditorInEveryLocale)
         f.mnuRewrite_Click();
         EXPECT_EQ(readFile(cfg()), content);
         EXPECT_DOUBLE_EQ(getConfig(7).toDouble(), 2.5);
+        // The other locale's form is refused, never written as 0.
+        ctl<QLineEdit>(f, "Tb6")->setText(QString::fromLatin1(c.other));
+        dialogs->answer(platform::forms::vbOK, QStringLiteral("The entry \"%1\" is not a number.  Please enter a "
+                                                              "number such as %2.")
+                                                   .arg(QString::fromLatin1(c.other), QString::fromLatin1(c.example)));
+        f.mnuRewrite_Click();
+        EXPECT_EQ(readFile(cfg()), content);
         ctl<QLineEdit>(f, "Tb6")->setText(QString::fromLatin1(c.typed));
         f.mnuRewrite_Click();
         EXPECT_EQ(readFile(cfg()), QByteArray("concessionprice = ") + c.written + "\r\n");

@@ -371,6 +371,17 @@ TEST_F(FormBase, ValidateRefusalKeepsTheFocusAndSwallowsTheClick)
     f.txtA->setFocus();
     doEvents();
     EXPECT_FALSE(f.ValidateControls());
+    // A refusal's message box takes the release of the press it refused (a
+    // window under a modal box gets no mouse events); the next click on that
+    // button, once the value is good, still clicks.
+    f.log.clear();
+    QTest::mousePress(f.btOk, Qt::LeftButton);
+    EXPECT_EQ(f.log, QStringList{"txtA Validate"});
+    refuse = false;
+    f.log.clear();
+    QTest::mouseClick(f.btOk, Qt::LeftButton);
+    EXPECT_EQ(f.log, (QStringList{"txtA Validate", "txtA LostFocus", "btOk_Click"}));
+    EXPECT_FALSE(f.btOk->isDown());
 }
 
 TEST_F(FormBase, MenusCaptionsVisibilityShortcutsAndPopups)

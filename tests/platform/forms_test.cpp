@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest-spi.h>
 #include <QTcpServer>
@@ -207,5 +209,33 @@ TEST(BoxShape, LongPromptsWrapAndTheBoxStaysOnTheScreen)
         }
         EXPECT_EQ(input.edit->text(), QStringLiteral("0815"));
         EXPECT_TRUE(input.ok->isDefault());
+    }
+}
+
+// A box is as wide as its caption needs in a title bar: bold, beside the
+// window's icon and three buttons, each a title bar's height wide. A short
+// prompt under a longer caption had its caption cut by the window manager
+// ("Changi... tabase").
+TEST(BoxShape, TheCaptionFitsInTheTitleBar)
+{
+    struct Case {
+        const char* prompt;
+        const char* caption;
+    } cases[] = {
+        {"Starting in /tmp/v", "Changing Database"},
+        {"Ok?", "Communications Results - Retrieving"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        MessageBoxWindow message = buildMessageBox(QString::fromLatin1(c.prompt), vbOKOnly + vbInformation,
+                                                   QString::fromLatin1(c.caption));
+        QWidget* box = message.box.get();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+        bold.setBold(true);
+        const int buttons = 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(c.caption)) + buttons);
+        box->hide();
     }
 }

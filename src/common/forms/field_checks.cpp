@@ -18,6 +18,13 @@ void selectWholeText(QLineEdit* box)
     box->setSelection(0, int(box->text().size()));
 }
 
+void notANumber(QLineEdit* box, const QString& text)
+{
+    entryError(QStringLiteral("The entry \"%1\" is not a number.  Please enter a number such as %2.")
+                   .arg(text, platform::vb::regionalFromPlain(QStringLiteral("1234.56"))));
+    selectWholeText(box);
+}
+
 bool refuseNoNumber(FieldBindings& fields, QLineEdit* box, bool& Cancel, NumberReader reads)
 {
     FS_PROC("FieldChecks", "Function refuseNoNumber", faults::fsArgs("box", box->objectName()));
@@ -28,9 +35,7 @@ bool refuseNoNumber(FieldBindings& fields, QLineEdit* box, bool& Cancel, NumberR
         fields.setText(box, QStringLiteral("0"));
         return false;
     }
-    entryError(QStringLiteral("The entry \"%1\" is not a number.  Please enter a number such as %2.")
-                   .arg(text, platform::vb::regionalFromPlain(QStringLiteral("1234.56"))));
-    selectWholeText(box);
+    notANumber(box, text);
     Cancel = true;
     return true;
 }

@@ -16,6 +16,10 @@ void entryError(const QString& text);
 // Selects the whole text of a box (start 0, the text's length).
 void selectWholeText(QLineEdit* box);
 
+// The message of a text that is no number ("The entry ... is not a number"),
+// with the box's whole text selected.
+void notANumber(QLineEdit* box, const QString& text);
+
 // Whether a text reads as a number, and its value.
 using NumberReader = bool (*)(const QString& text, double* number);
 

@@ -2,6 +2,7 @@
 
 #include "common/common_hooks.h"
 #include "common/config.h"
+#include "common/forms/field_checks.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
@@ -45,14 +46,14 @@ QString integerText(const QString& text, const QVariant& def)
         if (toInt32HalfEven(text, n))
             return QString::number(n);
     }
-    // Not numeric, or beyond 32 bits: the row's default (an empty one writes 0).
+    // Empty, or beyond 32 bits: the row's default (an empty one writes 0).
     if (!toInt32HalfEven(def, n))
         n = 0;
     return QString::number(n);
 }
 
 // The box shows and reads the user's regional separators; the file always
-// holds the point.
+// holds the point. An empty box writes the row's default.
 QString numberText(const QString& text, const QVariant& def)
 {
     double d = 0;
@@ -61,6 +62,28 @@ QString numberText(const QString& text, const QVariant& def)
         isNumericValue(def, &d);
     }
     return settingNumberText(d);
+}
+
+// The first included number box whose text is no number (an empty one
+// passes: it writes the row's default); null when there is none.
+QLineEdit* boxWithNoNumber(frmConfig& f)
+{
+    for (QCheckBox* inc : includeBoxes(f)) {
+        if (inc->checkState() != Qt::Checked)
+            continue;
+        const int tag = inc->property("Tag").toString().toInt();
+        const int type = tag % 10;
+        if (type != cfgInteger && type != cfgNumber)
+            continue;
+        auto* tb = f.client->findChild<QLineEdit*>(QStringLiteral("Tb%1").arg(tag / 10));
+        if (!tb || tb->text().trimmed().isEmpty())
+            continue;
+        const bool number =
+            type == cfgInteger ? isNumericValue(tb->text()) : platform::vb::isRegionalNumber(tb->text());
+        if (!number)
+            return tb;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -292,6 +315,13 @@ private:
 void reWriteConfig(frmConfig& f)
 {
     FS_PROC("frmConfig", "Sub reWriteConfig");
+    // A number typed wrongly is never written as another value: the rewrite
+    // stops at its box.
+    if (QLineEdit* tb = boxWithNoNumber(f)) {
+        notANumber(tb, tb->text());
+        tb->setFocus();
+        return;
+    }
     std::unique_ptr<ConfigFileWriter> out;
     for (QCheckBox* inc : includeBoxes(f)) {
         if (inc->checkState() != Qt::Checked)

@@ -127,6 +127,9 @@ protected:
 private:
     bool press(QObject* o)
     {
+        // A new press: the release of a refused one may never have come (the
+        // refusal's message box took it), so it no longer waits to be eaten.
+        swallowed_ = nullptr;
         auto* w = qobject_cast<QWidget*>(o);
         Form* f = w ? formOf(w) : nullptr;
         if (!f || validating_)

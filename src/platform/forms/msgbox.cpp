@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -237,8 +239,12 @@ MessageBoxWindow buildMessageBox(const QString& prompt, int buttons, const QStri
     }
     row->addStretch();
     grid->addLayout(row, 1, 0, 1, 2);
-    // Wide enough for the caption, as a Windows box widens for its title.
-    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 60;
+    // Wide enough for the caption, as a Windows box widens for its title: a
+    // window manager draws it bold, beside the window's icon and three buttons.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(caption) +
+        4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
     grid->addItem(new QSpacerItem(qMin(title, availableScreen().width() * 9 / 10), 0), 1, 0, 1, 2);
     const size_t def = size_t((buttons & 0xF00) >> 8);
     QPushButton* initial = w.buttons[def < w.buttons.size() ? def : 0].first;
