@@ -180,7 +180,7 @@ std::unique_ptr<Site> open(int kind)
 // The columns the 1370's PLU encoder reads, as it asks for them.
 QStringList encoderColumns(comms_t& ct)
 {
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     const FDSEntry layout = ct.layout.cachedFds;
     products::DescriptionLevels levels;
     products::pluDescriptionLevels(ct.layout.regtype, layout, levels);

@@ -173,8 +173,8 @@ QByteArray hexOf(const QMap<int, uint8_t>& bytes, int at, int n)
             recs.push_back({179, 0, 1, int16_t(b.key()), r.key() + r.value().value(0)});
     for (int a = 0; a < int(store.tables[204].size()); ++a)
         recs.push_back({-204, a, 1, 0, hexOf(store.tables[204], a, 1)});
-    GetFDSEntry(ct, 179);
-    const dataSize_t sizes179 = fds_data_sizes(ct, 179, {1});
+    GetFDSEntry(ct.layout, 179);
+    const dataSize_t sizes179 = fds_data_sizes(ct.layout, 179, {1});
     const dataSize_t none{};
     return programSeconds(s, [&] {
         int16_t file = recs.front().file;

@@ -425,7 +425,7 @@ void frmMain::handleModemHangup(Label* lab, bool force_Hangup)
     FS_PROC("frmMain", "Sub handleModemHangup", faults::fsArgs("force_Hangup", force_Hangup));
     if (force_Hangup || CommsParams.modemConnected) {
         if (force_Hangup || CommsParams.modemHangup) {
-            HangupModem(currentComms, true, lab);
+            HangupModem(currentComms.layout, true, lab);
             CommsParams.modemConnected = false;
             CommsParams.connectedNumber.clear();
         }

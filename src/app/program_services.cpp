@@ -85,7 +85,7 @@ void installProgramServices()
     };
     link.fdsRowStore = [](comms_t& ct, const FDSEntry& row) {
         if (ct.run.runDatabase)
-            rvlink::storeFdsRow(*ct.run.runDatabase, ct, row);
+            rvlink::storeFdsRow(*ct.run.runDatabase, ct.layout, row);
     };
     link.synchronousTcp = [] { return NullSafeBoolean(getConfig(31)); };
     link.progressStep = [] {

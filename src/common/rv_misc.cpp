@@ -414,7 +414,7 @@ bool fileHasTermField(comms_t& ct, int16_t file, int16_t fieldNum)
             faults::fsArgs("ct", "<comms_t>", "file", file, "fieldNum", fieldNum));
     if (!NullSafeBoolean(getConfig(0)))
         return false;
-    if (!GetFDSEntry(ct, file))
+    if (!GetFDSEntry(ct.layout, file))
         return false;
     return ct.layout.cachedFds.fieldSize.at(size_t(fieldNum)) != 0;
 }

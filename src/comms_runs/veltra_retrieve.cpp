@@ -146,7 +146,7 @@ void RetrieveRun::layouts()
         int32_t one = 1;
         SetProgressBarStartValues(one);
         lines.push_back({QStringLiteral("Update FDS"), true, {}});
-        if (GetFDSEntry(currentComms, 16)) {
+        if (GetFDSEntry(currentComms.layout, 16)) {
             progress(QStringLiteral("Retrieving ECR Firmware Version"));
             if (getRomVersionInfo(currentComms)) {
                 one = 1;

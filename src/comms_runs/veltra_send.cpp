@@ -79,7 +79,7 @@ private:
     {
         line(op, false,
              QStringLiteral("No room in file [") + QString::number(count) + QStringLiteral(" -> ") +
-                 QString::number(fds_file_size(currentComms, file)) + QLatin1Char(']'));
+                 QString::number(fds_file_size(currentComms.layout, file)) + QLatin1Char(']'));
     }
     // The layout refresh of a room check: its rows are kept only whole.
     bool refreshForRoom()
@@ -96,11 +96,11 @@ private:
     // Room check form A: true when the run ends.
     bool roomA(int16_t file, int32_t count, const QString& op)
     {
-        if (fds_file_size(currentComms, file) >= count)
+        if (fds_file_size(currentComms.layout, file) >= count)
             return false;
         refreshForRoom();
         getRomVersionInfo(currentComms);
-        if (fds_file_size(currentComms, file) >= count)
+        if (fds_file_size(currentComms.layout, file) >= count)
             return false;
         roomLine(op, count, file);
         return true;
@@ -108,14 +108,14 @@ private:
     // Room check form B: true when the run ends.
     bool roomB(int16_t file, int32_t count, const QString& op)
     {
-        if (fds_file_size(currentComms, file) >= count)
+        if (fds_file_size(currentComms.layout, file) >= count)
             return false;
         if (!refreshForRoom()) {
             getRomVersionInfo(currentComms);
             if (userAborted)
                 return true;
         }
-        if (fds_file_size(currentComms, file) >= count)
+        if (fds_file_size(currentComms.layout, file) >= count)
             return false;
         roomLine(op, count, file);
         return true;
@@ -181,7 +181,7 @@ void SendRun::refreshLayouts()
             return;
         }
         lines.push_back({QStringLiteral("Update FDS"), true, {}});
-        if (GetFDSEntry(currentComms, 16)) {
+        if (GetFDSEntry(currentComms.layout, 16)) {
             progress(QStringLiteral("Retrieving ECR Firmware Version"), QStringLiteral("Retrieve from ECR "));
             if (getRomVersionInfo(currentComms))
                 lines.push_back({QStringLiteral("Get Firmware Version"), true, GetEcrDeveloperVersion(currentComms)});
@@ -253,13 +253,13 @@ bool SendRun::plus()
     const regtypes::RunFacts& facts = regtypes::runFacts(type_);
     if (option == 0) {
         FDSEntry f17;
-        if (fds_file_size(currentComms, 17) < pluCount) {
+        if (fds_file_size(currentComms.layout, 17) < pluCount) {
             refreshForRoom();
             getRomVersionInfo(currentComms);
             // With EAN codes in the PLU file (label above 6 bytes) it must hold both.
-            const bool eansInFile = fds_label_size(currentComms, 17) > 6;
+            const bool eansInFile = fds_label_size(currentComms.layout, 17) > 6;
             const int32_t need = eansInFile ? pluCount + eanCount : pluCount;
-            if (getRVFDSEntry(rn_, 17, f17) && fds_file_size(currentComms, 17) < need) {
+            if (getRVFDSEntry(rn_, 17, f17) && fds_file_size(currentComms.layout, 17) < need) {
                 roomLine(QStringLiteral("PLU"), need, 17);
                 return true;
             }
@@ -267,7 +267,7 @@ bool SendRun::plus()
             // The PLUs fit. With EAN codes in the PLU file (label above 6
             // bytes) the file must hold the EANs too, or the send would
             // lose the records beyond its size.
-            if (fds_label_size(currentComms, 17) > 6 && roomA(17, pluCount + eanCount, QStringLiteral("PLU")))
+            if (fds_label_size(currentComms.layout, 17) > 6 && roomA(17, pluCount + eanCount, QStringLiteral("PLU")))
                 return true;
             FDSEntry f49;
             if (facts.separateEanFile && getRVFDSEntry(rn_, 49, f49) && roomA(49, eanCount, QStringLiteral("EAN")))
@@ -283,7 +283,7 @@ bool SendRun::plus()
         QString comment;
         if (facts.pluCountCapped) {
             const int32_t n = modifiedOnly ? modifiedPluCount_ + modifiedEanCount_ : pluCount + eanCount;
-            const int32_t size = fds_file_size(currentComms, 17);
+            const int32_t size = fds_file_size(currentComms.layout, 17);
             comment = n <= size ? QString::number(n) + QStringLiteral(" records")
                                 : QString::number(size) + QStringLiteral(" records (QV-801)");
         }
@@ -355,7 +355,7 @@ bool SendRun::linkedEans()
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
-    if (!GetFDSEntry(currentComms, file)) {
+    if (!GetFDSEntry(currentComms.layout, file)) {
         line(op, false, QStringLiteral("Not Supported (No FDS)"));
         return false;
     }

@@ -109,7 +109,7 @@ bool isPasswordKind(int32_t kind)
     return kind == 6 || kind == 12;
 }
 
-void traceReceivedPacket(const comms_t& ct, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
+void traceReceivedPacket(const RegisterLayout& layout, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
                          TraceForm form)
 {
     if (!tracing())
@@ -117,9 +117,9 @@ void traceReceivedPacket(const comms_t& ct, const QByteArray& data, qsizetype pa
     // Records follow the block's address and count (four bytes); the kind is
     // the last byte of a record's label.
     const int unit = rawBytes ? 1 : 2;
-    const int label = ct.layout.fieldLengthByNumber[0] / 2;
-    const int record = ct.layout.recordLength / 2;
-    if (ct.layout.rxFileNumber != tcpConfigFile || label <= 0 || record <= label ||
+    const int label = layout.fieldLengthByNumber[0] / 2;
+    const int record = layout.recordLength / 2;
+    if (layout.rxFileNumber != tcpConfigFile || label <= 0 || record <= label ||
         data.mid(payloadAt, 6) == QByteArrayView("/HDR1/")) {
         traceReceived(data, form);
         return;

@@ -206,7 +206,7 @@ void traceReceived(const QByteArray& data, TraceForm form = TraceForm::controlNa
 // (rawBytes: one byte per character, as on MWS): traced as above, with the
 // data of the password records hidden while the transfer is of file 15 (by
 // the layout header ct last read).
-void traceReceivedPacket(const comms_t& ct, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
+void traceReceivedPacket(const RegisterLayout& layout, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
                          TraceForm form = TraceForm::controlNames);
 
 // File 15, the TCP/IP interface: one record per kind; the data of kinds 6 and

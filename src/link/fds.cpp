@@ -91,24 +91,24 @@ bool getRVFDSEntry(const QString& reg_Number, int16_t file, FDSEntry& f)
     return true;
 }
 
-dataSize_t fds_data_sizes(comms_t& ct, int16_t file, std::initializer_list<int16_t> fields)
+dataSize_t fds_data_sizes(RegisterLayout& layout, int16_t file, std::initializer_list<int16_t> fields)
 {
     FS_PROC("VeltraComms", "Function fds_data_sizes", faults::fsArgs("file", file));
     dataSize_t out{};
-    if (!GetFDSEntry(ct, file))
+    if (!GetFDSEntry(layout, file))
         return out;
-    const int n = std::clamp<int>(ct.layout.cachedFds.numfields, 0, 79);
+    const int n = std::clamp<int>(layout.cachedFds.numfields, 0, 79);
     for (const int16_t v : fields) {
         if (v == 0)
             break;
         if (v == -1) {
             for (int i = 0; i < n; ++i)
-                out[i] = ct.layout.cachedFds.fieldSize[i];
+                out[i] = layout.cachedFds.fieldSize[i];
             break;
         }
         // Only fields of this file's layout: entries beyond it hold an earlier file's sizes.
         if (v >= 1 && v <= n)
-            out[v - 1] = ct.layout.cachedFds.fieldSize[v - 1];
+            out[v - 1] = layout.cachedFds.fieldSize[v - 1];
     }
     return out;
 }

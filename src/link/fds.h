@@ -22,4 +22,4 @@ int32_t bufferLen(const comms_t& ct, const QByteArray& buf);
 // Loads the one FDS row of a register and file into f; false when there is not exactly one.
 bool getRVFDSEntry(const QString& reg_Number, int16_t file, FDSEntry& f);
 // Sizes of the listed fields of a file (0 ends the list, -1 takes every field).
-dataSize_t fds_data_sizes(comms_t& ct, int16_t file, std::initializer_list<int16_t> fields);
+dataSize_t fds_data_sizes(RegisterLayout& layout, int16_t file, std::initializer_list<int16_t> fields);

@@ -4,32 +4,32 @@
 #include "link/link_hooks.h"
 #include "link/veltra_comms.h"
 
-bool GetFDSEntry(comms_t& ct, int16_t file)
+bool GetFDSEntry(RegisterLayout& layout, int16_t file)
 {
     FS_PROC("VeltraComms", "Function GetFDSEntry", faults::fsArgs("file", file));
-    if (ct.layout.registerNumber == ct.layout.cachedFds.registerNumber && file == ct.layout.cachedFds.FileNumber)
+    if (layout.registerNumber == layout.cachedFds.registerNumber && file == layout.cachedFds.FileNumber)
         return true;
-    FDSEntry row = ct.layout.cachedFds;
-    if (!rvlink::hooks().fdsRowLoader(RNFormat(ct.layout.registerNumber), file, row))
+    FDSEntry row = layout.cachedFds;
+    if (!rvlink::hooks().fdsRowLoader(RNFormat(layout.registerNumber), file, row))
         return false;
-    ct.layout.cachedFds = row;
+    layout.cachedFds = row;
     return true;
 }
 
-int16_t fds_label_size(comms_t& ct, int16_t file)
+int16_t fds_label_size(RegisterLayout& layout, int16_t file)
 {
     FS_PROC("VeltraComms", "Function fds_label_size", faults::fsArgs("file", file));
     if (file == 33 || file == 164)
         return 2;
     if (file == 208 || file == 210 || file == 213)
         return 1;
-    return GetFDSEntry(ct, file) ? ct.layout.cachedFds.labelsize : 0;
+    return GetFDSEntry(layout, file) ? layout.cachedFds.labelsize : 0;
 }
 
-int32_t fds_file_size(comms_t& ct, int16_t file)
+int32_t fds_file_size(RegisterLayout& layout, int16_t file)
 {
     FS_PROC("VeltraComms", "Function fds_file_size", faults::fsArgs("file", file));
     if (file == 164)
         return 130;
-    return GetFDSEntry(ct, file) ? ct.layout.cachedFds.NumRecords : 0;
+    return GetFDSEntry(layout, file) ? layout.cachedFds.NumRecords : 0;
 }

@@ -6,8 +6,8 @@
 
 // True when ct.layout.cachedFds holds the layout of file `file` of ct.layout.registerNumber
 // (rows come through hook fdsRowLoader).
-bool GetFDSEntry(comms_t& ct, int16_t file);
+bool GetFDSEntry(RegisterLayout& layout, int16_t file);
 // Label (key) size in bytes; fixed for files 33, 164 (2) and 208, 210, 213 (1).
-int16_t fds_label_size(comms_t& ct, int16_t file);
+int16_t fds_label_size(RegisterLayout& layout, int16_t file);
 // Number of records; fixed 130 for file 164.
-int32_t fds_file_size(comms_t& ct, int16_t file);
+int32_t fds_file_size(RegisterLayout& layout, int16_t file);

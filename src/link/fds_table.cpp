@@ -55,7 +55,7 @@ bool loadFdsRow(platform::dao::Database& db, const QString& regno, int16_t file,
     return true;
 }
 
-void storeFdsRow(platform::dao::Database& db, const comms_t& ct, const FDSEntry& row)
+void storeFdsRow(platform::dao::Database& db, const RegisterLayout& layout, const FDSEntry& row)
 {
     FS_PROC("VeltraComms", "Sub storeFdsRow", faults::fsArgs("file", row.FileNumber));
     using namespace platform::dao;
@@ -65,7 +65,7 @@ void storeFdsRow(platform::dao::Database& db, const comms_t& ct, const FDSEntry&
     rs->AddNew();
     rs->Fields(QStringLiteral("RegisterNumber")) = row.registerNumber;
     rs->Fields(QStringLiteral("DateUpdated")) = QDateTime::currentDateTime().toString(Qt::ISODate);
-    rs->Fields(QStringLiteral("RegType")) = int(ct.layout.regtype);
+    rs->Fields(QStringLiteral("RegType")) = int(layout.regtype);
     rs->Fields(QStringLiteral("FileNumber")) = int(row.FileNumber);
     rs->Fields(QStringLiteral("NumRecords")) = row.NumRecords;
     rs->Fields(QStringLiteral("NumFields")) = int(row.numfields);

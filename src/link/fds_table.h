@@ -15,5 +15,5 @@ namespace rvlink {
 // The FDS row of a register and file; false unless there is exactly one.
 bool loadFdsRow(platform::dao::Database& db, const QString& registerNumber, int16_t file, FDSEntry& f);
 // Replaces the register's row for the row's file.
-void storeFdsRow(platform::dao::Database& db, const comms_t& ct, const FDSEntry& row);
+void storeFdsRow(platform::dao::Database& db, const RegisterLayout& layout, const FDSEntry& row);
 }  // namespace rvlink

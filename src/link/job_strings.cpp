@@ -22,7 +22,7 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
     ct.link.jobString += NNFormat(job_type, QStringLiteral("00")) + QLatin1Char('/') + numToHex(std::abs(int(file)), 2) +
         QLatin1Char('/');
     if (has_key_range) {
-        const int16_t w = int16_t(2 * fds_label_size(ct, file));
+        const int16_t w = int16_t(2 * fds_label_size(ct.layout, file));
         auto inWidth = [&](int64_t value) {
             return is_hex_key_range ? numToHexValue(value, false, w)
                                     : NNFormat(QVariant::fromValue<qlonglong>(value), QString(w, QLatin1Char('0')));
@@ -31,7 +31,7 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
         if (high_key_value >= 0)
             high = inWidth(high_key_value);
         else if (regtypes::keyRangeToFileSize(ct.layout.regtype) || high_key_value == -2)
-            high = inWidth(fds_file_size(ct, file));
+            high = inWidth(fds_file_size(ct.layout, file));
         else
             high = max_key_value(w, is_hex_key_range);
         const QString low = inWidth(low_key_value);
@@ -44,7 +44,7 @@ void add_field_list(comms_t& ct, std::initializer_list<int16_t> fields)
 {
     FS_PROC("VeltraComms", "Sub add_field_list");
     if (ct.layout.cachedFds.registerNumber != RNFormat(ct.layout.registerNumber)) {
-        if (!GetFDSEntry(ct, 1))
+        if (!GetFDSEntry(ct.layout, 1))
             return;
     }
     const int n = ct.layout.cachedFds.numfields;

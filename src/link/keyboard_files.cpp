@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 
-QString keyboardFileName(const comms_t& ct, int16_t fileNumber)
+QString keyboardFileName(const LinkState& link, int16_t fileNumber)
 {
     FS_PROC("VeltraComms", "Function keyboardFileName", faults::fsArgs("fileNumber", fileNumber));
     const char* prefix = nullptr;
@@ -21,7 +21,7 @@ QString keyboardFileName(const comms_t& ct, int16_t fileNumber)
     case 206: prefix = "Kat"; break;
     default: return QString();
     }
-    return QLatin1String(prefix) + QStringLiteral("%1").arg(int(ct.link.keyboardNumber), 2, 10, QLatin1Char('0')) +
+    return QLatin1String(prefix) + QStringLiteral("%1").arg(int(link.keyboardNumber), 2, 10, QLatin1Char('0')) +
         QStringLiteral(".kb");
 }
 
@@ -31,7 +31,7 @@ int16_t kbdSendJob(comms_t& ct, const QString& job)
 {
     if (ct.link.jobKind.rje || ct.link.jobKind.ramSend)
         return 0;
-    const QString name = keyboardFileName(ct, ct.link.fileNumber);
+    const QString name = keyboardFileName(ct.link, ct.link.fileNumber);
     if (name.isEmpty())
         return 0;
     ct.link.kbdStream.reset();

@@ -9,7 +9,7 @@
 #include <QString>
 
 // File name of a register file's keyboard file ("Fkl00.kb"), empty for other files.
-QString keyboardFileName(const comms_t& ct, int16_t fileNumber);
+QString keyboardFileName(const LinkState& link, int16_t fileNumber);
 
 namespace rvlink {
 const LinkOps& keyboardFileLinkOps();

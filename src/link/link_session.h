@@ -10,7 +10,7 @@
 
 // Wait for one control character from the register (serial link): 1 it came,
 // 2 EOT, -1 NAK, 0 time-out or fault, 3 stopped.
-int16_t wait_for_resp(comms_t& ct, int16_t resp_char, double timeout);
+int16_t wait_for_resp(LinkState& link, int16_t resp_char, double timeout);
 int16_t sendIdEnq(comms_t& ct);
 int16_t sendJob(comms_t& ct, const QString& Text);
 int16_t sendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag);

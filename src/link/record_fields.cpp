@@ -54,9 +54,9 @@ QByteArrayView fieldData(const Places& offsets, const Places& lengths, const QBy
     return QByteArrayView(buf).sliced(first, std::min<qsizetype>(flength / 2, buf.size() - first));
 }
 
-QByteArrayView fieldData(const comms_t& ct, const QByteArray& buf, bool raw, int32_t base, int16_t fldno)
+QByteArrayView fieldData(const RegisterLayout& layout, const QByteArray& buf, bool raw, int32_t base, int16_t fldno)
 {
-    return fieldData(ct.layout.fieldOffset, ct.layout.fieldLength, buf, raw, base, fldno);
+    return fieldData(layout.fieldOffset, layout.fieldLength, buf, raw, base, fldno);
 }
 
 // MWS: a field's text, its bytes up to the first 00 (hextoasc of their hex).
@@ -129,7 +129,7 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
 {
     const bool raw = rvlink::rawRecordData(ct);
-    const QByteArrayView data = fieldData(ct, buf, raw, base, fldno);
+    const QByteArrayView data = fieldData(ct.layout, buf, raw, base, fldno);
     if (!raw || data.isEmpty())
         return data;
     // The hex of the whole bytes.
@@ -141,7 +141,7 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
 QByteArrayView fldText(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
 {
     const bool raw = rvlink::rawRecordData(ct);
-    const QByteArrayView data = fieldData(ct, buf, raw, base, fldno);
+    const QByteArrayView data = fieldData(ct.layout, buf, raw, base, fldno);
     return raw ? bytesBeforeZero(data) : pairsText(data, scratch);
 }
 
@@ -163,12 +163,12 @@ QByteArrayView BlockFields::asHex(QByteArrayView data) const
 
 QByteArrayView BlockFields::view(int32_t base, int16_t fldno) const
 {
-    return asHex(fieldData(ct_, buf_, raw_, base, fldno));
+    return asHex(fieldData(ct_.layout, buf_, raw_, base, fldno));
 }
 
 QByteArrayView BlockFields::text(int32_t base, int16_t fldno, FieldScratch& scratch) const
 {
-    const QByteArrayView data = fieldData(ct_, buf_, raw_, base, fldno);
+    const QByteArrayView data = fieldData(ct_.layout, buf_, raw_, base, fldno);
     return raw_ ? bytesBeforeZero(data) : pairsText(data, scratch);
 }
 

@@ -48,15 +48,15 @@ void setUpTransmission(comms_t& ct, int16_t FileNumber, int16_t sendtype)
 
 }  // namespace
 
-void resetFDSSender(comms_t& ct)
+void resetFDSSender(SendBuffer& send)
 {
     FS_PROC("VeltraComms", "Sub resetFDSSender");
-    ct.send.pendingFile = 0;
-    ct.send.sendType = -1;
-    ct.send.bufferFirstAddress = 0;
-    ct.send.bufferRecordCount = 0;
-    ct.send.sendBuffer.clear();
-    ct.send.sendSessionOpen = false;
+    send.pendingFile = 0;
+    send.sendType = -1;
+    send.bufferFirstAddress = 0;
+    send.bufferRecordCount = 0;
+    send.sendBuffer.clear();
+    send.sendSessionOpen = false;
 }
 
 void incrementCommsBlock(comms_t& ct)
@@ -127,7 +127,7 @@ int16_t sendBuffered(comms_t& ct, bool endTransmission, bool endBlock)
     if (!ct.send.sendSessionOpen) {
         const int16_t opened = establishSendFDSComms(ct);
         if (opened != 1) {
-            resetFDSSender(ct);
+            resetFDSSender(ct.send);
             return opened;
         }
         ct.send.sendSessionOpen = true;
@@ -212,7 +212,7 @@ int16_t sendBlockFDSRecord(comms_t& ct, int16_t sendtype, int16_t FileNumber, co
             if (r != 1) {
                 // A refused header ends the transmission here: left pending, the
                 // next sender's records would travel under this file's header.
-                resetFDSSender(ct);
+                resetFDSSender(ct.send);
                 return r;
             }
         }

@@ -20,4 +20,4 @@ int16_t sendFDSHeader(comms_t& ct);
 QByteArray buildFDSHeader(comms_t& ct);
 void incrementCommsBlock(comms_t& ct);
 // Back to idle: nothing pending, buffer empty, session closed.
-void resetFDSSender(comms_t& ct);
+void resetFDSSender(SendBuffer& send);

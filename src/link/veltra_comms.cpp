@@ -338,14 +338,14 @@ bool oneCharWrites(int16_t regtype)
 }
 }  // namespace rvlink
 
-void WaitForOutputToFlush(comms_t& ct)
+void WaitForOutputToFlush(LinkState& link)
 {
     FS_PROC("VeltraComms", "Sub WaitForOutputToFlush");
     try {
-        if (!ct.link.serialPort)
+        if (!link.serialPort)
             return;
         // The driver's queue drains without an event: look again every few ms.
-        while (ct.link.serialPort->OutBufferCount() != 0 && !userAborted)
+        while (link.serialPort->OutBufferCount() != 0 && !userAborted)
             platform::forms::waitForEvents(2);
     } catch (const platform::RuntimeError&) {
         // a port that cannot report its count has nothing left to wait for

@@ -68,7 +68,7 @@ QByteArray buildSerialFrame(int32_t blockNumber, const QByteArray& Text);
 QString fixComms(const QByteArray& s, bool decodeControlChars = true);
 
 // ---- line output -----------------------------------------------------------
-void WaitForOutputToFlush(comms_t& ct);
+void WaitForOutputToFlush(LinkState& link);
 void flushInputBuffer(comms_t& ct);
 void sendDataToLink(comms_t& ct, const QByteArray& msg);
 

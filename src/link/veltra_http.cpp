@@ -28,7 +28,7 @@ int16_t leadingNumber(const QByteArray& s)
 int16_t httpSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
 {
     const QByteArray packet = buildPacket(ct, pktType, Text, lastFlag, false);
-    const int state = rvlink::socketState(ct);
+    const int state = rvlink::socketState(ct.link);
     if (state != sckConnected) {
         rvlink::trace(QStringLiteral("Send: Socket no longer connected (state = ") + QString::number(state) +
                       QLatin1Char(')'));
@@ -49,7 +49,7 @@ int16_t httpSendEot(comms_t& ct, bool wait_for_enq)
     if (ct.link.jobKind.send) {
         const QByteArray end("!!EOF\r\n");
         // A dead socket is reported by the wait below.
-        if (rvlink::socketState(ct) == sckConnected && !ct.link.socketError) {
+        if (rvlink::socketState(ct.link) == sckConnected && !ct.link.socketError) {
             ct.link.tcpSocket->SendData(end);
             rvlink::traceSent(end, rvlink::TraceForm::hex);
         }
@@ -84,7 +84,7 @@ bool httpEndSend(comms_t& ct)
 QByteArray httpBuild(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool, bool)
 {
     if (pktType == pktJob)
-        return buildHttpRequest(ct, Text);
+        return buildHttpRequest(ct.link, Text);
     return buildSerialFrame(ct.link.blockNumber, Text);
 }
 
@@ -154,19 +154,19 @@ QString encodeBase64(const QString& s)
     return out;
 }
 
-QByteArray buildHttpRequest(comms_t& ct, const QByteArray& job)
+QByteArray buildHttpRequest(LinkState& link, const QByteArray& job)
 {
     FS_PROC("VeltraComms", "Function buildHttpRequest");
     QByteArray r;
-    r += ct.link.jobKind.send ? "POST" : "GET";
+    r += link.jobKind.send ? "POST" : "GET";
     r += " /";
-    if (rvlink::hooks().synchronousTcp() && ct.link.jobKind.ramSend)
+    if (rvlink::hooks().synchronousTcp() && link.jobKind.ramSend)
         r += 's';
     r += "comms.cgi?job=";
     r += job;
     r += " HTTP/1.0\r\n";
     r += "Authorization: Basic ";
-    r += encodeBase64(ct.link.realmUser + QLatin1Char(':') + ct.link.realmPassword).toLatin1();
+    r += encodeBase64(link.realmUser + QLatin1Char(':') + link.realmPassword).toLatin1();
     r += "\r\n\r\n";
     return r;
 }
@@ -190,7 +190,7 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
         if (read == rvlink::FrameRead::Frame) {
             if (ct.link.rxBuffer.isEmpty())
                 ct.link.rxPending = false;
-            rvlink::traceReceivedPacket(ct, buf, 0, false, rvlink::TraceForm::hex);
+            rvlink::traceReceivedPacket(ct.layout, buf, 0, false, rvlink::TraceForm::hex);
             if (buf.startsWith("Return=")) {
                 int16_t n = leadingNumber(buf.mid(7));
                 if (n == 1 && !ct.link.jobKind.rje)
@@ -206,7 +206,7 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
                 return 1;
             continue;
         }
-        if (rvlink::socketState(ct) != sckConnected || ct.link.socketError) {
+        if (rvlink::socketState(ct.link) != sckConnected || ct.link.socketError) {
             commsErrorCode = 40;
             return 0;
         }

@@ -10,7 +10,7 @@
 #include <functional>
 
 // The request of a job packet: method, path with the job, Basic authorisation.
-QByteArray buildHttpRequest(comms_t& ct, const QByteArray& job);
+QByteArray buildHttpRequest(LinkState& link, const QByteArray& job);
 // Takes the next line from rxBuffer and judges it (see the link's result table).
 int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars = false);
 QString encodeBase64(const QString& s);

@@ -27,9 +27,9 @@ TcpLinkSettings& tcpLinks()
     return s;
 }
 
-int socketState(const comms_t& ct)
+int socketState(const LinkState& link)
 {
-    return ct.link.tcpSocket ? ct.link.tcpSocket->State() : sckClosed;
+    return link.tcpSocket ? link.tcpSocket->State() : sckClosed;
 }
 
 void tcpSendData(comms_t& ct, const QByteArray& msg)
@@ -102,8 +102,8 @@ namespace {
 int16_t mwsSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
 {
     const QByteArray packet = buildPacket(ct, pktType, Text, lastFlag, false);
-    if (socketState(ct) != sckConnected) {
-        trace(QStringLiteral("Send: Socket no longer connected (state = ") + QString::number(socketState(ct)) +
+    if (socketState(ct.link) != sckConnected) {
+        trace(QStringLiteral("Send: Socket no longer connected (state = ") + QString::number(socketState(ct.link)) +
               QLatin1Char(')'));
         commsErrorCode = 40;
         return 0;
@@ -114,7 +114,7 @@ int16_t mwsSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool 
     int16_t result = 1;
     if (((pktType == pktJob || lastFlag) && ct.link.jobKind.send) || ct.link.jobKind.rje) {
         if (lastFlag && ct.link.jobKind.send) {
-            const int16_t done = waitForMWSSendCompletion(ct);
+            const int16_t done = waitForMWSSendCompletion(ct.link);
             if (done != 1) {
                 platform::forms::doEvents();
                 return done;
@@ -300,7 +300,7 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
                     result = -1;
                 else
                     result = 6;
-                rvlink::traceReceivedPacket(ct, frame, 6, true, rvlink::TraceForm::hex);
+                rvlink::traceReceivedPacket(ct.layout, frame, 6, true, rvlink::TraceForm::hex);
                 return result;
             }
         }
@@ -309,7 +309,7 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
             rvlink::trace(QStringLiteral("Recv: Comms Stopped By User"));
             return 3;
         }
-        if (rvlink::socketState(ct) != sckConnected || ct.link.socketError) {
+        if (rvlink::socketState(ct.link) != sckConnected || ct.link.socketError) {
             commsErrorCode = 40;
             rvlink::trace(QStringLiteral("Recv: Socket Died"));
             return 0;
@@ -323,18 +323,18 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
     }
 }
 
-int16_t waitForMWSSendCompletion(comms_t& ct)
+int16_t waitForMWSSendCompletion(LinkState& link)
 {
     FS_PROC("VeltraComms", "Function waitForMWSSendCompletion");
     while (true) {
         platform::forms::waitForEvents(10);
-        if (rvlink::socketState(ct) != sckConnected) {
+        if (rvlink::socketState(link) != sckConnected) {
             rvlink::trace(QStringLiteral("Send: Socket no longer connected (state = ") +
-                          QString::number(rvlink::socketState(ct)) + QLatin1Char(')'));
+                          QString::number(rvlink::socketState(link)) + QLatin1Char(')'));
             commsErrorCode = 40;
             return 0;
         }
-        if (ct.link.txComplete)
+        if (link.txComplete)
             return 1;
         if (userAborted) {
             commsErrorCode = 22;

@@ -18,7 +18,7 @@ QByteArray buildMwsFrame(comms_t& ct, pktType_t pktType, const QByteArray& Text,
 // 3 stopped, 0 connection died or time-out. buf holds the frame's text.
 int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData);
 // 1 when the socket has sent everything, 3 stopped, 0 the connection is gone.
-int16_t waitForMWSSendCompletion(comms_t& ct);
+int16_t waitForMWSSendCompletion(LinkState& link);
 // Closes the connection of the HTTP and MWS links and pauses.
 void closeMWSSocket(comms_t& ct);
 
@@ -52,6 +52,6 @@ const LinkOps& mwsLinkOps();
 // the given port (1 connected, 0 failed, 3 stopped), putting bytes on it.
 int16_t tcpConnect(comms_t& ct, int port);
 void tcpSendData(comms_t& ct, const QByteArray& msg);
-int socketState(const comms_t& ct);
+int socketState(const LinkState& link);
 
 }  // namespace rvlink

@@ -11,11 +11,11 @@
 
 #include <QElapsedTimer>
 
-int16_t wait_for_resp(comms_t& ct, int16_t resp_char, double timeout)
+int16_t wait_for_resp(LinkState& link, int16_t resp_char, double timeout)
 {
     FS_PROC("VeltraComms", "Function wait_for_resp", faults::fsArgs("resp_char", resp_char, "timeout", timeout));
     try {
-        platform::comm::MSComm* port = ct.link.serialPort;
+        platform::comm::MSComm* port = link.serialPort;
         if (!port)
             platform::raise(91);
         QElapsedTimer clock;
@@ -66,8 +66,8 @@ int16_t serialIdEnq(comms_t& ct)
         ct.link.serialPort->setInBufferCount(0);
         rvlink::traceSent(id);
         ct.link.serialPort->Output(id);
-        WaitForOutputToFlush(ct);
-        result = wait_for_resp(ct, ACK, rvlink::timing().responseSeconds);
+        WaitForOutputToFlush(ct.link);
+        result = wait_for_resp(ct.link, ACK, rvlink::timing().responseSeconds);
         if (userAborted || result == 1)
             break;
     }
@@ -93,7 +93,7 @@ int16_t serialSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bo
         const QByteArray packet = buildPacket(ct, pktType, Text, lastFlag, false);
         rvlink::traceSent(packet);
         sendDataToLink(ct, packet);
-        const int16_t r = wait_for_resp(ct, ACK, rvlink::timing().responseSeconds);
+        const int16_t r = wait_for_resp(ct.link, ACK, rvlink::timing().responseSeconds);
         if (r == 1 || r == 2)
             return r;
     }
@@ -109,11 +109,11 @@ int16_t serialSendEot(comms_t& ct, bool wait_for_enq)
             const QByteArray eot(1, EOT);
             rvlink::traceSent(eot);
             ct.link.serialPort->Output(eot);
-            WaitForOutputToFlush(ct);
+            WaitForOutputToFlush(ct.link);
             if (!wait_for_enq)
                 return 1;
             ct.link.lastRxFrame.clear();  // the register's frames of this turn start now
-            if (wait_for_resp(ct, ENQ, rvlink::timing().responseSeconds) == 1)
+            if (wait_for_resp(ct.link, ENQ, rvlink::timing().responseSeconds) == 1)
                 return 1;
             if (userAborted)
                 break;
@@ -147,7 +147,7 @@ void serialSendData(comms_t& ct, const QByteArray& msg)
     } else {
         ct.link.serialPort->Output(msg);
     }
-    WaitForOutputToFlush(ct);
+    WaitForOutputToFlush(ct.link);
 }
 
 int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArray& buf)
@@ -175,7 +175,7 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
         const QByteArray out(1, answer);
         rvlink::traceSent(out);
         port->Output(out);
-        WaitForOutputToFlush(ct);
+        WaitForOutputToFlush(ct.link);
         timedOut = false;
         dataSeen = false;
         repeated = false;
@@ -205,7 +205,7 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
             }
             if (read == rvlink::SerialRead::Frame) {
                 const QByteArray body = input.mid(1, 1) + text;  // block digit and text
-                rvlink::traceReceivedPacket(ct, input, 2, false);
+                rvlink::traceReceivedPacket(ct.layout, input, 2, false);
                 // A register that missed our ACK sends the same frame again
                 // (same block digit, same text): acknowledge it and take
                 // the next one, so its records are not handled twice.

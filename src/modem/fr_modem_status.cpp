@@ -109,7 +109,7 @@ int16_t frModemStatus::handleDialModem(Label* lab)
         return 0;
     }
     if (p.modemConnected) {  // a line to another number
-        HangupModem(currentComms, true, lab);
+        HangupModem(currentComms.layout, true, lab);
         p.modemConnected = false;
         p.connectedNumber.clear();
         modem::hooks().lineDropped();

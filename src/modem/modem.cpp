@@ -320,7 +320,7 @@ bool DialModem(comms_t& ct, const QString& number, const QString& extra_string, 
     return true;
 }
 
-bool HangupModem(comms_t& ct, bool disp_resp, Label* resp_message)
+bool HangupModem(const RegisterLayout& layout, bool disp_resp, Label* resp_message)
 {
     FS_PROC("Modem", "Function HangupModem", faults::fsArgs("disp_resp", disp_resp));
     const ModemTiming& t = modemTiming();
@@ -358,7 +358,7 @@ bool HangupModem(comms_t& ct, bool disp_resp, Label* resp_message)
         }
     }
     QString reason = QStringLiteral("Modem Disconnected");
-    RefreshCommsResult(ct.layout.registerNumber, QStringLiteral("Hangup Modem"), true, reason);
+    RefreshCommsResult(layout.registerNumber, QStringLiteral("Hangup Modem"), true, reason);
     show(QStringLiteral("Modem Disconnected"));
     return true;
 }

@@ -50,7 +50,7 @@ bool DialModem(comms_t& ct, const QString& number, const QString& extra_string, 
 // Drops the line ("+++", "ATH0", the port closed and opened once) when the
 // port is open, and writes the "Hangup Modem" result line. The port is closed
 // afterwards, its handshaking back to none. Always True.
-bool HangupModem(comms_t& ct, bool disp_resp, platform::forms::Label* resp_message);
+bool HangupModem(const RegisterLayout& layout, bool disp_resp, platform::forms::Label* resp_message);
 
 // Waits up to timeout seconds for resp_str in modemResponse (appending what
 // arrives): resp_str, "ERROR", after the time-out or an abort "Aborted",

@@ -28,25 +28,25 @@ using namespace regtypes;
 
 using rvrecv::regKey;
 
-QString uploaded(const comms_t& ct)
+QString uploaded(const LinkState& link)
 {
-    return QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded");
+    return QString::number(link.packetCount) + QStringLiteral(" records up-loaded");
 }
 
 // The progress after a record; its text ("N records up-loaded", then more) is
 // made only when it is shown.
 void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const QString& more = {})
 {
-    rvrecv::recvProgress(ct, command, lastOfPacket, [&] { return uploaded(ct) + more; });
+    rvrecv::recvProgress(ct.layout, command, lastOfPacket, [&] { return uploaded(ct.link) + more; });
 }
 
-platform::dao::Field& col(comms_t& ct, const QString& name)
+platform::dao::Field& col(RunObjects& run, const QString& name)
 {
-    return ct.run.currentRecordset->Fields(name);
+    return run.currentRecordset->Fields(name);
 }
-platform::dao::Field& col(comms_t& ct, const char* name)
+platform::dao::Field& col(RunObjects& run, const char* name)
 {
-    return col(ct, QString::fromLatin1(name));
+    return col(run, QString::fromLatin1(name));
 }
 
 QString receivedText(const QByteArray& hex, int16_t regtype)
@@ -72,14 +72,14 @@ Target clearedTarget(comms_t& ct, const QString& deleteSql, const Parameters& pa
 Target registerRows(comms_t& ct, const QString& table, const QString& index = {})
 {
     return clearedTarget(ct, QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
-                         Parameters{regKey(ct)}, table, index);
+                         Parameters{regKey(ct.layout)}, table, index);
 }
 
 // A row still in edit when a new one begins (its end never came) is dropped.
-void dropPending(comms_t& ct)
+void dropPending(RunObjects& run)
 {
-    if (ct.run.currentRecordset->EditMode() != 0)
-        ct.run.currentRecordset->CancelUpdate();
+    if (run.currentRecordset->EditMode() != 0)
+        run.currentRecordset->CancelUpdate();
 }
 
 // One byte of an addressed-file block at hex position pos (raw on MWS).
@@ -121,12 +121,12 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, Dept # is ") + QString::number(number));
-        const int16_t r = rvrecv::storeReceived(ct, [&] {
+        const int16_t r = rvrecv::storeReceived(ct.run, [&] {
             platform::dao::Recordset& rs = *ct.run.currentRecordset;
             rs.AddNew();
             for (const auto& [name, value] : cols)
                 rs.Fields(name).setValue(value);
-            col(ct, "DateUpdated").setValue(rowStamp());
+            col(ct.run, "DateUpdated").setValue(rowStamp());
             rs.Update();
         });
         if (r != 0)
@@ -140,16 +140,16 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool getDepts(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function getDepts", faults::fsArgs("ct", "<comms_t>"));
-    ct.layout.hasFds15 = GetFDSEntry(ct, 15);
-    if (!GetFDSEntry(ct, 1))
+    ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
+    if (!GetFDSEntry(ct.layout, 1))
         return false;  // the caller's code stands
     Target target =
         clearedTarget(ct, QStringLiteral("Delete * from tblDepartments"), {}, QStringLiteral("tblDepartments"));
-    int32_t rows = fds_file_size(ct, 1);
+    int32_t rows = fds_file_size(ct.layout, 1);
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, 1, false, false, 1, -1);
     ct.link.jobString += QStringLiteral("//");
-    GetFDSEntry(ct, 1);
+    GetFDSEntry(ct.layout, 1);
     if (recordCodecFacts(ct.layout.regtype).descLevels == DescLevels::ByDisplaySize)
         add_field_list(ct, {1, 3, 4, 20});
     else
@@ -185,13 +185,13 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             int64_t unused = 0;
             if (!digitsValue(slot, unused))
                 return damagedRecord();
-            const int16_t r = rvrecv::storeReceived(ct, [&] {
+            const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 if (!rows) {
                     rows.emplace(
                         *ct.run.currentRecordset,
                         std::initializer_list<const char*>{"registerNumber", "regtype", "CondoTable", "CondoLink",
                                                            "CondoDesc", "CondoPluSeq", "CondoPluNum", "DateUpdated"});
-                    rows->setText(kReg, regKey(ct));
+                    rows->setText(kReg, regKey(ct.layout));
                     rows->setInt(kType, ct.layout.regtype);
                 }
                 if (j == 1) {
@@ -228,18 +228,18 @@ bool GetCondimentFile(comms_t& ct)
         commsErrorCode = 30;
         return false;
     }
-    if (!GetFDSEntry(ct, 20)) {
+    if (!GetFDSEntry(ct.layout, 20)) {
         commsErrorCode = 26;
         return false;
     }
-    GetFDSEntry(ct, 17);  // without a PLU layout the condiment layout's label is taken
+    GetFDSEntry(ct.layout, 17);  // without a PLU layout the condiment layout's label is taken
     ct.layout.NumPluDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
     Target target = registerRows(ct, QStringLiteral("CondimentTables"));
     int32_t rows = 100;
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, 20, false, false, 1, -1);
     ct.link.jobString += QStringLiteral("//");
-    GetFDSEntry(ct, 20);  // the mask is built on the condiment layout
+    GetFDSEntry(ct.layout, 20);  // the mask is built on the condiment layout
     add_field_list(ct, {1, 4});
     return establishRecvComms(ct, 17, false) == 1;
 }
@@ -262,7 +262,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     platform::dao::Field* levelCols[10] = {};
     auto named = [&](platform::dao::Field*& f, const char* name) -> platform::dao::Field& {
         if (!f)
-            f = &col(ct, name);
+            f = &col(ct.run, name);
         return *f;
     };
     auto levelColumn = [&](int32_t level) -> platform::dao::Field& {
@@ -274,7 +274,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     std::optional<QString> regNumber;
     auto packetKey = [&]() -> const QString& {
         if (!regNumber)
-            regNumber = regKey(ct);
+            regNumber = regKey(ct.layout);
         return *regNumber;
     };
     return rvrecv::eachRecord(ct, buf, width, [&](const rvrecv::Record& rec) {
@@ -286,17 +286,17 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]));
             if (key < 0)
                 return damagedRecord();
-            r = rvrecv::storeReceived(ct, [&] {
-                dropPending(ct);
+            r = rvrecv::storeReceived(ct.run, [&] {
+                dropPending(ct.run);
                 rs.AddNew();
-                col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.layout.regtype);
-                col(ct, "KeyNumber").setValue(key);
+                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegType").setValue(ct.layout.regtype);
+                col(ct.run, "KeyNumber").setValue(key);
                 const int32_t n0 = ct.layout.NumPluDigits > 0 ? length / ct.layout.NumPluDigits : 0;
                 for (int32_t j = 1; j <= n; ++j)
                     rs.Fields(QStringLiteral("CodeLevel%1").arg(j))
                         .setValue(QString::fromLatin1(codes.mid(((j - 1) * length) / n0, length / n0)));
-                col(ct, "DateUpdated").setValue(rowStamp());
+                col(ct.run, "DateUpdated").setValue(rowStamp());
                 recvProgress(ct, command, rec.last);
                 rs.Update();
             });
@@ -312,12 +312,12 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const int32_t level = three ? at / 3 + 1 : e / K + 1;
             const int32_t key = three ? e + 1 : e % K + 1;
             const bool last = at == w - 1;
-            r = rvrecv::storeReceived(ct, [&] {
+            r = rvrecv::storeReceived(ct.run, [&] {
                 if (level > 10)
                     return;  // no column for it
                 auto column = [&]() -> platform::dao::Field& { return levelColumn(level); };
                 if (at == 0) {
-                    dropPending(ct);
+                    dropPending(ct.run);
                     if (!three && level > 1) {
                         rs.Seek(QStringLiteral("="), {packetKey(), key});
                         if (!rs.NoMatch())
@@ -363,7 +363,7 @@ bool GetDirectKeyTable(comms_t& ct)
     const bool records = form == DirectKeyRead::Records179;
     // The codes of file 179 are split by the PLU width: without a PLU layout
     // the levels could not be told apart.
-    if (!GetFDSEntry(ct, 17) && records) {
+    if (!GetFDSEntry(ct.layout, 17) && records) {
         commsErrorCode = 26;
         return false;
     }
@@ -382,7 +382,7 @@ bool GetDirectKeyTable(comms_t& ct)
         QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
                        "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
                        "WHERE (((FreeKey.KeyNumber)<256) AND (FreeKey.RegisterNumber = ?))"),
-        platform::dao::dbFailOnError, Parameters{regKey(ct)});
+        platform::dao::dbFailOnError, Parameters{regKey(ct.layout)});
     return true;
 }
 
@@ -405,12 +405,12 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 return damagedRecord();
             const int32_t t = rec.address / 8, c = rec.address % 8;
             if (c == 0) {
-                const int16_t r = rvrecv::storeReceived(ct, [&] {
-                    dropPending(ct);
+                const int16_t r = rvrecv::storeReceived(ct.run, [&] {
+                    dropPending(ct.run);
                     rs.AddNew();
-                    col(ct, "RegisterNumber").setValue(regKey(ct));
-                    col(ct, "RegType").setValue(ct.layout.regtype);
-                    col(ct, "FuncNo").setValue(t + 1);
+                    col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                    col(ct.run, "RegType").setValue(ct.layout.regtype);
+                    col(ct.run, "FuncNo").setValue(t + 1);
                 });
                 if (r != 0)
                     return r;
@@ -422,10 +422,10 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     const QString text = ConvertDoubleWidthCharacter(ct.rx.tableText, ct.layout.regtype, fromRegister);
                     lastDbErrorNumber = 0;
                     lastDbErrorText.clear();
-                    const int16_t r = rvrecv::storeReceived(ct, [&] {
-                        col(ct, "FuncText").setValue(text);
-                        col(ct, "FuncTextOrg").setValue(text);
-                        col(ct, "DateUpdated").setValue(rowStamp());
+                    const int16_t r = rvrecv::storeReceived(ct.run, [&] {
+                        col(ct.run, "FuncText").setValue(text);
+                        col(ct.run, "FuncTextOrg").setValue(text);
+                        col(ct.run, "DateUpdated").setValue(rowStamp());
                         rs.Update();
                     });
                     if (r != 0)
@@ -438,16 +438,16 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (hi < 0 || lo < 0)
                 return damagedRecord();
             const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
-            const int16_t r = rvrecv::storeReceived(ct, [&] {
+            const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
-                col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.layout.regtype);
-                col(ct, "FuncNo").setValue(256 * hi + lo);
+                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegType").setValue(ct.layout.regtype);
+                col(ct.run, "FuncNo").setValue(256 * hi + lo);
                 if (!text.isEmpty()) {  // an empty text column may refuse ""
-                    col(ct, "FuncText").setValue(text);
-                    col(ct, "FuncTextOrg").setValue(text);
+                    col(ct.run, "FuncText").setValue(text);
+                    col(ct.run, "FuncTextOrg").setValue(text);
                 }
-                col(ct, "DateUpdated").setValue(rowStamp());
+                col(ct.run, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             if (r != 0)
@@ -479,12 +479,12 @@ bool GetFuncText(comms_t& ct)
         break;
     case FuncTextRead::Table214: file = -214; break;
     }
-    if (file > 0 && !GetFDSEntry(ct, file)) {
+    if (file > 0 && !GetFDSEntry(ct.layout, file)) {
         commsErrorCode = 26;
         return false;
     }
     Target target = registerRows(ct, QStringLiteral("FuncText"));
-    rows = form == FuncTextRead::File164Range ? 306 : fds_file_size(ct, int16_t(std::abs(file)));
+    rows = form == FuncTextRead::File164Range ? 306 : fds_file_size(ct.layout, int16_t(std::abs(file)));
     if (rows <= 0)
         rows = GetPacketsToUpload(QStringLiteral("FunctionText"), ct);
     SetProgressBarStartValues(rows);
@@ -520,14 +520,14 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (!digitsValue(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]), line))
                 return damagedRecord();
             const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
-            const int16_t r = rvrecv::storeReceived(ct, [&] {
+            const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
-                col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.layout.regtype);
-                col(ct, "LogoLine").setValue(qlonglong(line));
+                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegType").setValue(ct.layout.regtype);
+                col(ct.run, "LogoLine").setValue(qlonglong(line));
                 if (!text.isEmpty())  // an empty text column may refuse ""
-                    col(ct, "LogoText").setValue(text);
-                col(ct, "DateUpdated").setValue(rowStamp());
+                    col(ct.run, "LogoText").setValue(text);
+                col(ct.run, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             if (r != 0)
@@ -539,22 +539,22 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const int32_t t = rec.address / W, c = rec.address % W;
             int16_t r = 0;
             if (c == 0) {
-                r = rvrecv::storeReceived(ct, [&] {
-                    dropPending(ct);
+                r = rvrecv::storeReceived(ct.run, [&] {
+                    dropPending(ct.run);
                     rs.AddNew();
-                    col(ct, "RegisterNumber").setValue(regKey(ct));
-                    col(ct, "RegType").setValue(ct.layout.regtype);
-                    col(ct, "LogoLine").setValue(t + 1);
+                    col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                    col(ct.run, "RegType").setValue(ct.layout.regtype);
+                    col(ct.run, "LogoLine").setValue(t + 1);
                 });
                 ct.rx.tableText.clear();
             }
             if (r == 0 && rs.EditMode() != 0) {
                 ct.rx.tableText += QChar(uchar(v));
                 if (c == W - 1)
-                    r = rvrecv::storeReceived(ct, [&] {
-                        col(ct, "LogoText")
+                    r = rvrecv::storeReceived(ct.run, [&] {
+                        col(ct.run, "LogoText")
                             .setValue(ConvertDoubleWidthCharacter(ct.rx.tableText, ct.layout.regtype, fromRegister));
-                        col(ct, "DateUpdated").setValue(rowStamp());
+                        col(ct.run, "DateUpdated").setValue(rowStamp());
                         rs.Update();
                     });
             }
@@ -572,14 +572,14 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (!ct.run.currentRecordset)
         return damagedRecord();  // nowhere to keep the packet
     const QByteArray data = rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf) : buf;
-    return rvrecv::storeReceived(ct, [&] {
+    return rvrecv::storeReceived(ct.run, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
-        col(ct, "RegisterNumber").setValue(regKey(ct));
-        col(ct, "RecordNumber").setValue(packet);
-        col(ct, "RegType").setValue(ct.layout.regtype);
-        col(ct, "Data").setValue(QString::fromLatin1(data));
-        col(ct, "DateUpdated").setValue(rowStamp());
+        col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+        col(ct.run, "RecordNumber").setValue(packet);
+        col(ct.run, "RegType").setValue(ct.layout.regtype);
+        col(ct.run, "Data").setValue(QString::fromLatin1(data));
+        col(ct.run, "DateUpdated").setValue(rowStamp());
         rs.Update();
     });
 }

@@ -76,15 +76,15 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
     return h(ct, packet, buf);
 }
 
-int16_t storeFailed(comms_t& ct, const platform::RuntimeError& e)
+int16_t storeFailed(RunObjects& run, const platform::RuntimeError& e)
 {
     platform::noteError(e);
     lastDbErrorNumber = e.number();
     lastDbErrorText = e.description();
     commsErrorCode = 50;
     try {
-        if (ct.run.currentRecordset && ct.run.currentRecordset->EditMode() != 0)
-            ct.run.currentRecordset->CancelUpdate();
+        if (run.currentRecordset && run.currentRecordset->EditMode() != 0)
+            run.currentRecordset->CancelUpdate();
     } catch (const platform::RuntimeError& e2) {
         platform::noteError(e2);
     }
@@ -177,21 +177,21 @@ ReceiveTarget* ReceiveTarget::of(const comms_t& ct)
     return nullptr;
 }
 
-QString regKey(const comms_t& ct)
+QString regKey(const RegisterLayout& layout)
 {
-    return RNFormat(ct.layout.registerNumber);
+    return RNFormat(layout.registerNumber);
 }
 
-void recvProgress(const comms_t& ct, const QString& command, const QString& info)
+void recvProgress(const RegisterLayout& layout, const QString& command, const QString& info)
 {
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info, true, true);
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(layout), command, info, true, true);
     Step_Progress();
 }
 
-void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const std::function<QString()>& info)
+void recvProgress(const RegisterLayout& layout, const QString& command, bool lastOfPacket, const std::function<QString()>& info)
 {
     if (progressTextDue(lastOfPacket))
-        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct), command, info(), true, true);
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(layout), command, info(), true, true);
     Step_Progress();
 }
 

@@ -41,9 +41,9 @@ void registerBuiltInHandlers();
 // lastDbErrorNumber and lastDbErrorText, commsErrorCode becomes 50, a row in
 // edit is cancelled and the result is 1 (the caller rolls back); else 0.
 template <class Store>
-int16_t storeReceived(comms_t& ct, Store&& store);
+int16_t storeReceived(RunObjects& run, Store&& store);
 // The error of a failed store kept as storeReceived says; 1.
-int16_t storeFailed(comms_t& ct, const platform::RuntimeError& e);
+int16_t storeFailed(RunObjects& run, const platform::RuntimeError& e);
 
 // A received record that cannot be stored as it came (cut short, a product
 // code with letters, digits that are none or too many): the retrieve stops as
@@ -141,13 +141,13 @@ private:
 };
 
 // The register's number as the site tables key it.
-QString regKey(const comms_t& ct);
+QString regKey(const RegisterLayout& layout);
 // The progress window's texts for one received record, and a step of its bar.
-void recvProgress(const comms_t& ct, const QString& command, const QString& info);
+void recvProgress(const RegisterLayout& layout, const QString& command, const QString& info);
 // The same after a record of a packet: the bar every time, the texts (info is
 // asked for them only then) at most every 50 ms and after the packet's last
 // record; redrawing them per record would cost more than the record.
-void recvProgress(const comms_t& ct, const QString& command, bool lastOfPacket, const std::function<QString()>& info);
+void recvProgress(const RegisterLayout& layout, const QString& command, bool lastOfPacket, const std::function<QString()>& info);
 
 template <class Take>
 int16_t eachRecord(comms_t& ct, const Block& block, int32_t width, Take&& take)
@@ -179,13 +179,13 @@ int16_t eachRecord(comms_t& ct, const QByteArray& buf, Take&& take)
 }
 
 template <class Store>
-int16_t storeReceived(comms_t& ct, Store&& store)
+int16_t storeReceived(RunObjects& run, Store&& store)
 {
     try {
         store();
         return 0;
     } catch (const platform::RuntimeError& e) {
-        return storeFailed(ct, e);
+        return storeFailed(run, e);
     }
 }
 

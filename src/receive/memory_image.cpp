@@ -49,7 +49,7 @@ int16_t allram_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const QString regno = RNFormat(ct.layout.registerNumber);
     // A row that cannot be stored fails the retrieval (code 50): an image with
     // a packet missing must not replace the stored one.
-    const int16_t r = rvrecv::storeReceived(ct, [&] {
+    const int16_t r = rvrecv::storeReceived(ct.run, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
         rs.Fields(QStringLiteral("RegisterNumber")).setValue(regno);

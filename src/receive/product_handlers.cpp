@@ -52,21 +52,21 @@ private:
     FieldsByPlace own_;
 };
 
-void setColumns(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields = nullptr)
+void setColumns(RunObjects& run, const products::Columns& cols, FieldsByPlace* fields = nullptr)
 {
-    platform::dao::Recordset& rs = *ct.run.currentRecordset;
+    platform::dao::Recordset& rs = *run.currentRecordset;
     for (size_t i = 0; i < cols.size(); ++i) {
         const auto& [name, value] = cols[i];
         (fields ? fields->at(rs, i, name) : rs.Fields(name)).setValue(value);
     }
 }
 
-int16_t addRow(comms_t& ct, const products::Columns& cols, FieldsByPlace* fields = nullptr)
+int16_t addRow(RunObjects& run, const products::Columns& cols, FieldsByPlace* fields = nullptr)
 {
-    return rvrecv::storeReceived(ct, [&] {
-        platform::dao::Recordset& rs = *ct.run.currentRecordset;
+    return rvrecv::storeReceived(run, [&] {
+        platform::dao::Recordset& rs = *run.currentRecordset;
         rs.AddNew();
-        setColumns(ct, cols, fields);
+        setColumns(run, cols, fields);
         rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
         rs.Update();
     });
@@ -96,13 +96,13 @@ platform::dao::RowAppender* productAppender(rvrecv::ReceiveTarget& target, platf
 // lacks one of the row's columns (or a set no target holds) takes the row
 // through the edit buffer, which stores what the table holds and fails, as a
 // write does, naming a column the row gives and the table lacks.
-int16_t addRow(comms_t& ct, int16_t file, const products::ProductRow& row, rvrecv::ReceiveTarget* target,
+int16_t addRow(RunObjects& run, int16_t file, const products::ProductRow& row, rvrecv::ReceiveTarget* target,
                FieldsByPlace& fields)
 {
     using products::ColumnKind;
     using products::kProductColumns;
-    return rvrecv::storeReceived(ct, [&] {
-        platform::dao::Recordset& rs = *ct.run.currentRecordset;
+    return rvrecv::storeReceived(run, [&] {
+        platform::dao::Recordset& rs = *run.currentRecordset;
         const int n = products::productColumnsOf(file);
         if (platform::dao::RowAppender* add = target ? productAppender(*target, rs, n) : nullptr) {
             for (int c = 0; c < n; ++c) {
@@ -137,8 +137,8 @@ int16_t addRow(comms_t& ct, int16_t file, const products::ProductRow& row, rvrec
 bool GetPLUs(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetPLUs", faults::fsArgs("ct", "<comms_t>"));
-    ct.layout.hasFds15 = GetFDSEntry(ct, 15);
-    if (!GetFDSEntry(ct, 17)) {
+    ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
+    if (!GetFDSEntry(ct.layout, 17)) {
         commsErrorCode = 26;
         return false;
     }
@@ -165,14 +165,14 @@ int16_t getPLUsCommon(comms_t& ct)
     const RecordCodecFacts& f = recordCodecFacts(ct.layout.regtype);
     comms_params_init(ct, false, 0, 17, false, false, 0, 0);
     ct.link.jobString += QStringLiteral("//");
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     const int16_t display = f.descLevels == DescLevels::ByDisplaySize ? 20 : 0;
     const int16_t points = f.smartCard ? 47 : 0;
     if (display && points)
         add_field_list(ct, {1, 3, 4, 7, display, points});
     else
         add_field_list(ct, {1, 3, 4, 7, int16_t(display + points)});
-    int32_t rows = fds_file_size(ct, 17);
+    int32_t rows = fds_file_size(ct.layout, 17);
     SetProgressBarStartValues(rows);
     return establishRecvComms(ct, 3, false);
 }
@@ -197,9 +197,9 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return rvrecv::damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + row.code14());
-        if (const int16_t r = addRow(ct, 17, row, store.target(), store.get()); r != 0)
+        if (const int16_t r = addRow(ct.run, 17, row, store.target(), store.get()); r != 0)
             return r;
-        recvProgress(ct, QStringLiteral("Retrieving PLUs"), record.last, [&] {
+        recvProgress(ct.layout, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
                 .arg(ct.link.packetCount)
                 .arg(row.code14(), row.description1().trimmed());
@@ -213,7 +213,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetEANs(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetEANs", faults::fsArgs("ct", "<comms_t>"));
-    if (!GetFDSEntry(ct, 49)) {
+    if (!GetFDSEntry(ct.layout, 49)) {
         commsErrorCode = 26;
         return false;
     }
@@ -224,11 +224,11 @@ bool GetEANs(comms_t& ct)
     }
     execute(ct, QStringLiteral("Delete * from tblPluRetail where len(code) > 6"));
     Target target(ct, QStringLiteral("tblPluRetail"));
-    int32_t rows = fds_file_size(ct, 49);
+    int32_t rows = fds_file_size(ct.layout, 49);
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, 49, false, false, 0, 0);
     ct.link.jobString += QStringLiteral("//");
-    GetFDSEntry(ct, 49);
+    GetFDSEntry(ct.layout, 49);
     add_field_list(ct, {1, 3, 4, int16_t(f.smartCard ? ct.layout.cachedFds.numfields : 0)});
     return establishRecvComms(ct, 14, false) == 1;
 }
@@ -251,9 +251,9 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             block.view(base, 4)};
         if (!products::decodeProduct(ct.layout.regtype, 49, fields, 1, false, {}, row))
             return rvrecv::damagedRecord();
-        if (const int16_t r = addRow(ct, 49, row, store.target(), store.get()); r != 0)
+        if (const int16_t r = addRow(ct.run, 49, row, store.target(), store.get()); r != 0)
             return r;
-        recvProgress(ct, QStringLiteral("Retrieving EANs"), record.last, [&] {
+        recvProgress(ct.layout, QStringLiteral("Retrieving EANs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")
                 .arg(ct.link.packetCount)
                 .arg(row.code14(), row.description1().trimmed());
@@ -268,17 +268,17 @@ bool GetEanPluLinks(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetEanPluLinks", faults::fsArgs("ct", "<comms_t>"));
     const int16_t file = recordCodecFacts(ct.layout.regtype).linkRetrieveFile;
-    if (!GetFDSEntry(ct, file)) {
+    if (!GetFDSEntry(ct.layout, file)) {
         commsErrorCode = 26;
         return false;
     }
     execute(ct, QStringLiteral("Delete * from tblLinkedBarcodes"));
     Target target(ct, QStringLiteral("tblLinkedBarcodes"));
-    int32_t rows = fds_file_size(ct, file);
+    int32_t rows = fds_file_size(ct.layout, file);
     SetProgressBarStartValues(rows);
     comms_params_init(ct, false, 0, file, false, false, 0, 0);
     ct.link.jobString += QStringLiteral("//");
-    GetFDSEntry(ct, file);
+    GetFDSEntry(ct.layout, file);
     add_field_list(ct, {1});
     return establishRecvComms(ct, 31, false) == 1;
 }
@@ -302,11 +302,11 @@ int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         // A link already stored in this session (same EAN and PLU) fails the
         // retrieve, so the run's rollback keeps the links it had.
         const int16_t r = addRow(
-            ct,
+            ct.run,
             {{QStringLiteral("PluNum"), plu}, {QStringLiteral("EanNum"), ean}, {QStringLiteral("LocationNumber"), 1}});
         if (r != 0)
             return r;
-        recvProgress(ct, QStringLiteral("Retrieving EAN to PLU Links"),
+        recvProgress(ct.layout, QStringLiteral("Retrieving EAN to PLU Links"),
                      QStringLiteral("%1 records up-loaded [EAN: %2 --> %3]").arg(ct.link.packetCount).arg(ean, plu));
         return 0;
     });
@@ -317,11 +317,11 @@ int16_t linked_ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetTcpConfig(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetTcpConfig", faults::fsArgs("ct", "<comms_t>"));
-    if (!GetFDSEntry(ct, 15)) {
+    if (!GetFDSEntry(ct.layout, 15)) {
         commsErrorCode = 30;
         return false;
     }
-    execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters{regKey(ct)});
+    execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters{regKey(ct.layout)});
     Target target(ct, QStringLiteral("tblTcpConfig"));
     comms_params_init(ct, false, 0, 15, false, false, 0, 0);
     ct.rx.tcpConfigEnd = -1;
@@ -344,16 +344,16 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QByteArray data = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
         int16_t r = 0;
         if (kind == 1) {
-            r = rvrecv::storeReceived(ct, [&] {
+            r = rvrecv::storeReceived(ct.run, [&] {
                 if (rs.EditMode() != 0)
                     rs.CancelUpdate();
                 rs.AddNew();
-                rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct));
+                rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct.layout));
             });
         } else if (rs.EditMode() == 0) {
             return 0;  // no kind-1 record has begun a row
         } else if (kind == 20) {
-            r = rvrecv::storeReceived(ct, [&] {
+            r = rvrecv::storeReceived(ct.run, [&] {
                 rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
                 rs.Update();
             });
@@ -364,7 +364,7 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (tcpconfig::isSecretKind(kind))
                 for (const auto& [name, value] : cols)
                     rvlink::addTraceSecret(value.toString());
-            r = rvrecv::storeReceived(ct, [&] { setColumns(ct, cols); });
+            r = rvrecv::storeReceived(ct.run, [&] { setColumns(ct.run, cols); });
         }
         if (r != 0)
             return r;

@@ -37,10 +37,10 @@ QString hexNumber(int32_t v)
 // The progress caption of the dump under way, made once.
 QString dumpCaption;
 
-QString caption(const comms_t& ct)
+QString caption(const RegisterLayout& layout)
 {
     if (dumpCaption.isEmpty())
-        dumpCaption = QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber);
+        dumpCaption = QStringLiteral("Retrieve from ECR ") + RNFormat(layout.registerNumber);
     return dumpCaption;
 }
 
@@ -200,7 +200,7 @@ bool suck_Veltra_register(comms_t& ct)
     DumpFdsList.clear();
     FdsCompareMode = false;
     CommsPhase = QStringLiteral("Get FDS");
-    UpdateProgress(caption(ct), QStringLiteral("Retrieving All ECR Files"),
+    UpdateProgress(caption(ct.layout), QStringLiteral("Retrieving All ECR Files"),
                    QStringLiteral("Updating File Data Structure . . ."), true, true);
     int32_t one = 1;
     SetProgressBarStartValues(one);
@@ -217,7 +217,7 @@ bool suck_Veltra_register(comms_t& ct)
                 continue;
             const QString hex = hexNumber(number);
             DumpProgressCaption = QStringLiteral("Retrieving FDS File No. ") + hex;
-            UpdateProgress(caption(ct), DumpProgressCaption, QStringLiteral("Searching for data . . ."), true, true);
+            UpdateProgress(caption(ct.layout), DumpProgressCaption, QStringLiteral("Searching for data . . ."), true, true);
             logLine(QStringLiteral("Send: Get FDS File No. ") + hex);
             CommsPhase = QStringLiteral("FDS File ") + hex;
             comms_params_init(ct, false, 0, number, false, false, 0, 0);
@@ -229,7 +229,7 @@ bool suck_Veltra_register(comms_t& ct)
     for (int16_t t = 192; t <= 254; ++t) {
         const QString hex = hexNumber(t);
         DumpProgressCaption = QStringLiteral("Retrieving Table No. ") + hex;
-        UpdateProgress(caption(ct), DumpProgressCaption, QStringLiteral("Searching for data . . ."), true, true);
+        UpdateProgress(caption(ct.layout), DumpProgressCaption, QStringLiteral("Searching for data . . ."), true, true);
         logLine(QStringLiteral("Send: Get Table No. ") + hex);
         CommsPhase = QStringLiteral("Table ") + hex;
         comms_params_init(ct, false, 0, t, false, false, 0, 0);
@@ -340,7 +340,7 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 1;
     // The window shows the count once the packet's records are in (it is
     // painted between packets only).
-    UpdateProgress(caption(ct), DumpProgressCaption,
+    UpdateProgress(caption(ct.layout), DumpProgressCaption,
                    QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);
     return 0;
 }
@@ -363,7 +363,7 @@ int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     if (r != 0)
         return r;
-    UpdateProgress(caption(ct), DumpProgressCaption,
+    UpdateProgress(caption(ct.layout), DumpProgressCaption,
                    QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);
     Step_Progress();
     return 0;

@@ -33,14 +33,14 @@ using namespace regtypes;
 using rvrecv::recvProgress;
 using rvrecv::regKey;
 
-QString uploaded(const comms_t& ct)
+QString uploaded(const LinkState& link)
 {
-    return QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded");
+    return QString::number(link.packetCount) + QStringLiteral(" records up-loaded");
 }
 
-platform::dao::Field& col(comms_t& ct, const char* name)
+platform::dao::Field& col(RunObjects& run, const char* name)
 {
-    return ct.run.currentRecordset->Fields(QString::fromLatin1(name));
+    return run.currentRecordset->Fields(QString::fromLatin1(name));
 }
 
 // The request frame: the register's rows deleted, the target open as the
@@ -51,7 +51,7 @@ public:
     {
         if (deleteRows)
             ct.run.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
-                                    platform::dao::dbFailOnError, Parameters{regKey(ct)});
+                                    platform::dao::dbFailOnError, Parameters{regKey(ct.layout)});
         rs_ = ct.run.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
         ct.run.currentRecordset = rs_.get();
     }
@@ -122,7 +122,7 @@ int16_t tableBytes(comms_t& ct, int32_t packet, QByteArray& buf,
     }
     return rvrecv::eachRecord(ct, buf, 2, [&](const rvrecv::Record& rec) -> int16_t {
         const int32_t v = bufferByte(ct, buf, rec.base, 1);
-        if (const int16_t r = rvrecv::storeReceived(ct, [&] { store(rec.address, v); }); r != 0)
+        if (const int16_t r = rvrecv::storeReceived(ct.run, [&] { store(rec.address, v); }); r != 0)
             return r;
         if (done)
             done(rec.address);
@@ -146,24 +146,24 @@ int16_t fds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const auto byteAt = [&](int32_t pos) { return bufferByte(ct, buf, pos, 7); };
     const int32_t file = byteAt(7);
     ++ct.link.packetCount;
-    const int16_t r = rvrecv::storeReceived(ct, [&] {
+    const int16_t r = rvrecv::storeReceived(ct.run, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
-        col(ct, "RegisterNumber").setValue(regKey(ct));
-        col(ct, "RegType").setValue(ct.layout.regtype);
-        col(ct, "FileNumber").setValue(file);
-        col(ct, "NumFields").setValue(n);
-        col(ct, "NumRecords").setValue(byteAt(11) * 256 + byteAt(13));
-        col(ct, "LabelSize").setValue(byteAt(25));
+        col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+        col(ct.run, "RegType").setValue(ct.layout.regtype);
+        col(ct.run, "FileNumber").setValue(file);
+        col(ct.run, "NumFields").setValue(n);
+        col(ct.run, "NumRecords").setValue(byteAt(11) * 256 + byteAt(13));
+        col(ct.run, "LabelSize").setValue(byteAt(25));
         for (int32_t i = 0; i < n; ++i)
             rs.Fields(QStringLiteral("F%1Size").arg(i + 1)).setValue(byteAt(27 + 2 * i));
-        col(ct, "DateUpdated").setValue(rowStamp());
+        col(ct.run, "DateUpdated").setValue(rowStamp());
         rs.Update();
     });
     if (r != 0)
         return r;
-    recvProgress(ct, QStringLiteral("Retrieving File Data Structure"),
-                 uploaded(ct) + QStringLiteral(" [File #: %1]").arg(file));
+    recvProgress(ct.layout, QStringLiteral("Retrieving File Data Structure"),
+                 uploaded(ct.link) + QStringLiteral(" [File #: %1]").arg(file));
     return 0;
 }
 
@@ -242,7 +242,7 @@ int16_t get820FDS(comms_t& ct)
             platform::dao::Field& f = templ->Fields(i);
             rs.Fields(f.Name()).setValue(f.Value());
         }
-        rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct));
+        rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct.layout));
         if (templ->Fields(QStringLiteral("FileNumber")).Value().toInt() == 1)
             rs.Fields(QStringLiteral("NumRecords")).setValue(MaxDeptCount820);
         rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
@@ -310,8 +310,8 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QString text =
             QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]), true)).trimmed();
         if (kind >= 1 && kind <= 6)
-            col(ct, columns[kind - 1]).setValue(text);
-        recvProgress(ct, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct));
+            col(ct.run, columns[kind - 1]).setValue(text);
+        recvProgress(ct.layout, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct.link));
         return 0;
     });
 }
@@ -319,12 +319,12 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool getRomVersionInfo(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function getRomVersionInfo", faults::fsArgs("ct", "<comms_t>"));
-    if (!GetFDSEntry(ct, 16)) {
+    if (!GetFDSEntry(ct.layout, 16)) {
         commsErrorCode = 26;
         return false;
     }
     auto rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("select * from RegisterParameters where RegisterNumber = ?"),
-                                            platform::dao::dbOpenDynaset, Parameters{regKey(ct)});
+                                            platform::dao::dbOpenDynaset, Parameters{regKey(ct.layout)});
     struct Close {
         comms_t& ct;
         platform::dao::RecordsetPtr& rs;
@@ -356,7 +356,7 @@ QString GetEcrDeveloperVersion(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetEcrDeveloperVersion", faults::fsArgs("ct", "<comms_t>"));
     auto rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("SELECT * from RegisterParameters where RegisterNumber = ?"),
-                                            platform::dao::dbOpenSnapshot, Parameters{regKey(ct)});
+                                            platform::dao::dbOpenSnapshot, Parameters{regKey(ct.layout)});
     QString version;
     if (!rs->EOF_()) {
         rs->MoveLast();
@@ -416,20 +416,20 @@ int16_t freekey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             platform::dao::Recordset& rs = *ct.run.currentRecordset;
             if (address % 2 == 0) {
                 rs.AddNew();
-                col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "regtype").setValue(ct.layout.regtype);
-                col(ct, "KeyNumber").setValue(address / 2 + 1);
-                col(ct, "KeyValue").setValue(lowFirst ? v : v * 256);
+                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "regtype").setValue(ct.layout.regtype);
+                col(ct.run, "KeyNumber").setValue(address / 2 + 1);
+                col(ct.run, "KeyValue").setValue(lowFirst ? v : v * 256);
             } else if (rs.EditMode() != 0) {
                 // The low half of a key begun in this packet or the one before.
-                col(ct, "KeyValue").setValue(col(ct, "KeyValue").Value().toInt() + (lowFirst ? v * 256 : v));
-                col(ct, "DateUpdated").setValue(rowStamp());
+                col(ct.run, "KeyValue").setValue(col(ct.run, "KeyValue").Value().toInt() + (lowFirst ? v * 256 : v));
+                col(ct.run, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             }
         },
         [&](int32_t address) {
             if (address % 2 == 1)
-                recvProgress(ct, QStringLiteral("Retrieving Free Keys"), uploaded(ct));
+                recvProgress(ct.layout, QStringLiteral("Retrieving Free Keys"), uploaded(ct.link));
         });
 }
 
@@ -449,7 +449,7 @@ bool GetFreeKeyTable(comms_t& ct)
         QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
                        "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
                        "WHERE ((FreeKey.KeyNumber < 256) AND (FreeKey.RegisterNumber = ?))"),
-        platform::dao::dbFailOnError, Parameters{regKey(ct)});
+        platform::dao::dbFailOnError, Parameters{regKey(ct.layout)});
     return true;
 }
 
@@ -467,12 +467,12 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const int32_t address = rec.address;
         int16_t r = 0;
         if (fileForm) {
-            r = rvrecv::storeReceived(ct, [&] {
+            r = rvrecv::storeReceived(ct.run, [&] {
                 platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 rs.AddNew();
-                col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "regtype").setValue(ct.layout.regtype);
-                col(ct, "KeyNumber").setValue(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt());
+                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "regtype").setValue(ct.layout.regtype);
+                col(ct.run, "KeyNumber").setValue(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt());
                 for (int j = 1; j <= 25; ++j)
                     rs.Fields(QStringLiteral("SKSN%1").arg(j))
                         .setValue(ScanHexNumber(fld(ct, buf, base, 1, int16_t(4 * (j - 1)), 4)));
@@ -483,20 +483,20 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                             .setValue(withLayouts ? scan_hexbyte(fld(ct, buf, base, 1, int16_t(100 + 2 * (j - 1)), 2))
                                                   : 0);
                 }
-                col(ct, "DateUpdated").setValue(rowStamp());
+                col(ct.run, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
         } else {
             const int32_t b = address % 50;
             const int32_t k = b / 2 + 1;
             const int32_t v = bufferByte(ct, buf, base, 1);
-            r = rvrecv::storeReceived(ct, [&] {
+            r = rvrecv::storeReceived(ct.run, [&] {
                 platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 if (b == 0) {
                     rs.AddNew();
-                    col(ct, "RegisterNumber").setValue(regKey(ct));
-                    col(ct, "regtype").setValue(ct.layout.regtype);
-                    col(ct, "KeyNumber").setValue(address / 50 + 1);
+                    col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                    col(ct.run, "regtype").setValue(ct.layout.regtype);
+                    col(ct.run, "KeyNumber").setValue(address / 50 + 1);
                 }
                 if (rs.EditMode() == 0)
                     return;  // a block whose start never came
@@ -506,13 +506,13 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 sksn.setValue(before + (high ? v * 256 : v));
                 rs.Fields(QStringLiteral("Layout%1").arg(k)).setValue(0);
                 if (b == 49) {
-                    col(ct, "DateUpdated").setValue(rowStamp());
+                    col(ct.run, "DateUpdated").setValue(rowStamp());
                     rs.Update();
                 }
             });
         }
         if (r == 0)
-            recvProgress(ct, QStringLiteral("Retrieving Auto Sequencing Keys"), uploaded(ct));
+            recvProgress(ct.layout, QStringLiteral("Retrieving Auto Sequencing Keys"), uploaded(ct.link));
         return r;
     });
 }
@@ -552,23 +552,23 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const QString stored = entry.startsWith(QStringLiteral("FC"))
                 ? QStringLiteral("FC") + entry.right(4).rightJustified(12, QLatin1Char('0'))
                 : NNFormat(entry.right(14), QStringLiteral("00000000000000"));
-            const int16_t r = rvrecv::storeReceived(ct, [&] {
+            const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 rs.AddNew();
-                col(ct, "RegisterNumber").setValue(regKey(ct));
-                col(ct, "RegType").setValue(ct.layout.regtype);
-                col(ct, "MenuNumber").setValue(menu);
+                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegType").setValue(ct.layout.regtype);
+                col(ct.run, "MenuNumber").setValue(menu);
                 if (j == 1 && !desc.isEmpty())  // an empty text column may refuse ""
-                    col(ct, "MenuDesc").setValue(desc);
-                col(ct, "MenuPluSeq").setValue(j);
-                col(ct, "MenuPluNum").setValue(stored);
-                col(ct, "DateUpdated").setValue(rowStamp());
+                    col(ct.run, "MenuDesc").setValue(desc);
+                col(ct.run, "MenuPluSeq").setValue(j);
+                col(ct.run, "MenuPluNum").setValue(stored);
+                col(ct.run, "DateUpdated").setValue(rowStamp());
                 rs.Update();
             });
             if (r != 0)
                 return r;
         }
-        recvProgress(ct, QStringLiteral("Retrieving PLU Menus"), uploaded(ct));
+        recvProgress(ct.layout, QStringLiteral("Retrieving PLU Menus"), uploaded(ct.link));
         return 0;
     });
 }
@@ -580,11 +580,11 @@ bool GetPluMenuFile(comms_t& ct)
         commsErrorCode = 30;
         return false;
     }
-    if (!GetFDSEntry(ct, 171)) {
+    if (!GetFDSEntry(ct.layout, 171)) {
         commsErrorCode = 26;
         return false;
     }
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     ct.layout.NumPluDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
     RequestTable table(ct, QStringLiteral("PluMenuPreset"));
     int32_t rows = 100;
@@ -592,7 +592,7 @@ bool GetPluMenuFile(comms_t& ct)
     comms_params_init(ct, false, 0, 171, false, false, 0, 0);
     ct.link.jobString += QStringLiteral("//");
     // The field mask is built on the cached layout: that of file 171, not 17.
-    GetFDSEntry(ct, 171);
+    GetFDSEntry(ct.layout, 171);
     add_field_list(ct, {1, 4});
     return establishRecvComms(ct, 21, false) == 1;
 }
@@ -606,14 +606,14 @@ int16_t SRVparm_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         if (address % 2 == 0) {
             rs.AddNew();
-            col(ct, "RegisterNumber").setValue(regKey(ct));
-            col(ct, "RegType").setValue(ct.layout.regtype);
-            col(ct, "SRVjob").setValue(901 + address / 2);
+            col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+            col(ct.run, "RegType").setValue(ct.layout.regtype);
+            col(ct.run, "SRVjob").setValue(901 + address / 2);
             ct.rx.srvHighByte = v * 256;  // the high byte, until the low byte comes
         } else if (rs.EditMode() != 0) {
-            col(ct, "SRVvalue").setValue(numToHex(ct.rx.srvHighByte + v, 4));
-            col(ct, "DateUpdated").setValue(rowStamp());
-            recvProgress(ct, QStringLiteral("Retrieving SRV Parameters"), uploaded(ct));
+            col(ct.run, "SRVvalue").setValue(numToHex(ct.rx.srvHighByte + v, 4));
+            col(ct.run, "DateUpdated").setValue(rowStamp());
+            recvProgress(ct.layout, QStringLiteral("Retrieving SRV Parameters"), uploaded(ct.link));
             rs.Update();
         }
     });

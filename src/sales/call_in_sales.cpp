@@ -45,7 +45,7 @@ struct SalesReadRun {
         if (lists.size() == 0)
             return;
         ct.link.jobString += QStringLiteral("//");
-        GetFDSEntry(ct, file);
+        GetFDSEntry(ct.layout, file);
         for (const auto& l : lists)
             add_field_list(ct, l);
     }
@@ -100,7 +100,7 @@ void pluJob(SalesReadRun& r)
 
 bool hasEanSales(SalesReadRun& r)
 {
-    return !r.facts.noEanSales && GetFDSEntry(r.ct, 49);
+    return !r.facts.noEanSales && GetFDSEntry(r.ct.layout, 49);
 }
 
 void eanJob(SalesReadRun& r)
@@ -175,7 +175,7 @@ const PresetSection kPresetSections[] = {
 
 void readPresetSection(SalesReadRun& r, const PresetSection& s, int16_t list)
 {
-    if (!r.proceed() || !r.callClerks || list == 0 || !GetFDSEntry(r.ct, list) || !GetFDSEntry(r.ct, int16_t(list + 1)))
+    if (!r.proceed() || !r.callClerks || list == 0 || !GetFDSEntry(r.ct.layout, list) || !GetFDSEntry(r.ct.layout, int16_t(list + 1)))
         return;
     r.read.ResetClerkList();
     r.show(QString::fromLatin1(s.listSearch));
@@ -205,7 +205,7 @@ void readPresetSection(SalesReadRun& r, const PresetSection& s, int16_t list)
 // Customer sales; true when the register sent records whose layout no decoder reads.
 bool readCustomerSection(SalesReadRun& r)
 {
-    if (!r.proceed() || !GetFDSEntry(r.ct, r.facts.customerFile))
+    if (!r.proceed() || !GetFDSEntry(r.ct.layout, r.facts.customerFile))
         return false;
     r.show(QStringLiteral("Searching for Customer sales . . ."));
     comms_params_init(r.ct, false, 0, r.facts.customerFile, false, false, 0, 0);

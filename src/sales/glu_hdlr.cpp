@@ -390,9 +390,9 @@ QString quoted(const QString& s)
 
 }  // namespace
 
-QString parseGLUstring(const comms_t& ct, const QString& glustr, const QString& formatstr)
+QString parseGLUstring(const RegisterLayout& layout, const QString& glustr, const QString& formatstr)
 {
-    const regtypes::SalesFacts& facts = regtypes::salesFacts(ct.layout.regtype);
+    const regtypes::SalesFacts& facts = regtypes::salesFacts(layout.regtype);
     QString out = quoted(glustr.left(4));
     qsizetype pos = 5;  // 1-based
     for (QString spec : formatstr.split(QLatin1Char(','))) {
@@ -472,12 +472,12 @@ QString parseGLUstring(const comms_t& ct, const QString& glustr, const QString& 
     return out;
 }
 
-QString gluTemplate(const comms_t& ct, const QString& recordText, bool tlog)
+QString gluTemplate(const RegisterLayout& layout, const QString& recordText, bool tlog)
 {
     const QString type = recordType(recordText);
     if (tlog)
         return lookup1300().find(type, false);
-    switch (regtypes::salesFacts(ct.layout.regtype).glu) {
+    switch (regtypes::salesFacts(layout.regtype).glu) {
     case GluFamily::F1170: return lookup1170().find(type, false);
     case GluFamily::F1350: return lookup1350().find(type, true);
     case GluFamily::F1370: return lookup1370().find(type, false);
@@ -487,17 +487,17 @@ QString gluTemplate(const comms_t& ct, const QString& recordText, bool tlog)
     return QStringLiteral("!");
 }
 
-QString process1170GLU(const comms_t& ct, const QString& glustr)
+QString process1170GLU(const RegisterLayout& layout, const QString& glustr)
 {
-    return parseGLUstring(ct, glustr, lookup1170().find(recordType(glustr), false));
+    return parseGLUstring(layout, glustr, lookup1170().find(recordType(glustr), false));
 }
-QString process1370GLU(const comms_t& ct, const QString& glustr)
+QString process1370GLU(const RegisterLayout& layout, const QString& glustr)
 {
-    return parseGLUstring(ct, glustr, lookup1370().find(recordType(glustr), false));
+    return parseGLUstring(layout, glustr, lookup1370().find(recordType(glustr), false));
 }
-QString process1300TLOG(const comms_t& ct, const QString& tlogstr)
+QString process1300TLOG(const RegisterLayout& layout, const QString& tlogstr)
 {
-    return parseGLUstring(ct, tlogstr, lookup1300().find(recordType(tlogstr), false));
+    return parseGLUstring(layout, tlogstr, lookup1300().find(recordType(tlogstr), false));
 }
 
 // ---- handlers ----------------------------------------------------------------------
@@ -512,7 +512,7 @@ int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
         const QString number = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.layout.fieldLength[0]));
         const QString data = QString::fromLatin1(fld(ct, buf, int16_t(base), 1, 0, ct.layout.fieldLength[1]));
-        if (!writeOutputLine(number + QLatin1Char(',') + parseGLUstring(ct, data, gluTemplate(ct, data))))
+        if (!writeOutputLine(number + QLatin1Char(',') + parseGLUstring(ct.layout, data, gluTemplate(ct.layout, data))))
             return false;  // the file takes no more lines: the read fails
         UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
                        QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);
@@ -534,7 +534,7 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QString rec = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.layout.fieldLength[0]));
         bool ok = true;
         if (templated)
-            ok = writeOutputLine(process1300TLOG(ct, rec));
+            ok = writeOutputLine(process1300TLOG(ct.layout, rec));
         else if (rec.startsWith(QLatin1String("0001")))
             ct.rx.tlogHeader = rec;
         else
@@ -553,7 +553,7 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetGLUBuffer(comms_t& ct, bool zed_to_follow)
 {
     FS_PROC("GLUhdlr", "Function GetGLUBuffer", faults::fsArgs("ct", "<comms_t>", "zed_to_follow", zed_to_follow));
-    if (regtypes::salesFacts(ct.layout.regtype).glu == GluFamily::None || !GetFDSEntry(ct, 145)) {
+    if (regtypes::salesFacts(ct.layout.regtype).glu == GluFamily::None || !GetFDSEntry(ct.layout, 145)) {
         commsErrorCode = 30;
         if (commsLogActive)
             WriteToVeltraLinkCommsLog(QStringLiteral("Info: This ECR doesn't support GLU's"));

@@ -11,12 +11,12 @@
 
 // The record text decoded by a template: the quoted record type, then a comma
 // and the text of every field that is not skipped.
-QString parseGLUstring(const comms_t& ct, const QString& glustr, const QString& formatstr);
-QString process1170GLU(const comms_t& ct, const QString& glustr);
-QString process1370GLU(const comms_t& ct, const QString& glustr);
-QString process1300TLOG(const comms_t& ct, const QString& tlogstr);
+QString parseGLUstring(const RegisterLayout& layout, const QString& glustr, const QString& formatstr);
+QString process1170GLU(const RegisterLayout& layout, const QString& glustr);
+QString process1370GLU(const RegisterLayout& layout, const QString& glustr);
+QString process1300TLOG(const RegisterLayout& layout, const QString& tlogstr);
 // The template a family's table gives a record type ("!" when none).
-QString gluTemplate(const comms_t& ct, const QString& recordText, bool tlog = false);
+QString gluTemplate(const RegisterLayout& layout, const QString& recordText, bool tlog = false);
 
 // Reads file 145 into OutputFileName; True when the whole buffer arrived and
 // the file holds it. commsErrorCode 30: the register keeps no GLU buffer.

@@ -28,25 +28,25 @@ int16_t setting(int16_t id)
     return int16_t(NullSafeNum(getConfig(id)).toInt());
 }
 
-void result(const comms_t& ct, const QString& op, bool ok, QString reason)
+void result(const RegisterLayout& layout, const QString& op, bool ok, QString reason)
 {
-    RefreshCommsResult(RNFormat(ct.layout.registerNumber), op, ok, reason, false);
+    RefreshCommsResult(RNFormat(layout.registerNumber), op, ok, reason, false);
 }
 
 // Success lines only with the comms log open; failures always.
-void jobResult(const comms_t& ct, const QString& op, bool ok)
+void jobResult(const RegisterLayout& layout, const QString& op, bool ok)
 {
     if (ok) {
         if (commsLogActive)
-            result(ct, op, true, {});
+            result(layout, op, true, {});
     } else {
-        result(ct, op, false, userAborted ? QStringLiteral("User Aborted") : QString());
+        result(layout, op, false, userAborted ? QStringLiteral("User Aborted") : QString());
     }
 }
 
-void rjeProgress(const comms_t& ct, const QString& info)
+void rjeProgress(const RegisterLayout& layout, const QString& info)
 {
-    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption, info, true, true);
+    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(layout.registerNumber), ProgressCaption, info, true, true);
 }
 
 // Up to ten status polls: 1 ends them, -6 and -2 wait, anything else fails the job.
@@ -64,11 +64,11 @@ void pollStatus(comms_t& ct, int16_t code, int16_t& outcome)
 }
 
 // The open-GLU question; true for Retry.
-bool askOpenGlus(const comms_t& ct)
+bool askOpenGlus(const RegisterLayout& layout)
 {
     rvlink::runWindows().progressCommand(QStringLiteral("Waiting for user response . . ."));
     const int answer = mb::MsgBox(
-        QStringLiteral("Register ") + ct.layout.registerNumber + QStringLiteral(", an RZ-") + QString::number(ct.layout.regtype) +
+        QStringLiteral("Register ") + layout.registerNumber + QStringLiteral(", an RZ-") + QString::number(layout.regtype) +
             QStringLiteral(", appears to ") + QStringLiteral("have some open GLU's.  ") + appDisplayName +
             QStringLiteral(" cannot clear the Clerk Sales ") + QStringLiteral("while GLU's are open.  ") +
             QStringLiteral("If you wish to continue, please close the GLU's and press Retry, ") +
@@ -80,17 +80,17 @@ bool askOpenGlus(const comms_t& ct)
 bool clearCustomerPart(comms_t& ct, const QString& letter, const QString& info, const QString& op,
                        bool pauseWhenStopped)
 {
-    if (!GetFDSEntry(ct, 95))
+    if (!GetFDSEntry(ct.layout, 95))
         return false;
     const int16_t P = setting(21);
-    rjeProgress(ct, info);
+    rjeProgress(ct.layout, info);
     const QString job = QStringLiteral("/32-%1").arg(P) + QStringLiteral("1/028") + letter + QStringLiteral("///") +
         QStringLiteral("/03/");
     int16_t outcome = establishRptComms(ct, job);
     if (outcome != 1 && (pauseWhenStopped || !userAborted))
         Wait(sales::clearTiming().tryPauseSeconds);
     pollStatus(ct, 3, outcome);
-    jobResult(ct, op, outcome == 1);
+    jobResult(ct.layout, op, outcome == 1);
     return outcome == 1;
 }
 
@@ -118,7 +118,7 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
         return true;
     int16_t clerkFn = 0, cashierFn = 0;
     setClerkFileDefinitions(ct.layout.regtype, clerkFn, cashierFn);
-    if (!GetFDSEntry(ct, 17))
+    if (!GetFDSEntry(ct.layout, 17))
         return false;
     // No PLU range can be built from a label of no digits: nothing is sent.
     if (ct.layout.cachedFds.labelsize <= 0)
@@ -146,10 +146,10 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
     };
     const auto run = [&](const Job& job) {
         if (outcome != 1) {
-            result(ct, job.op, false, QStringLiteral("Skipped - previous job failed"));
+            result(ct.layout, job.op, false, QStringLiteral("Skipped - previous job failed"));
             return;
         }
-        rjeProgress(ct, job.info);
+        rjeProgress(ct.layout, job.info);
         for (int t = 0; t < tries; ++t) {
             QString text = job.build();
             if (facts.rjeTailsAndPolls)
@@ -158,8 +158,8 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
             if (outcome == 1)
                 break;
             if (job.clerk && outcome == 0) {
-                if (!askOpenGlus(ct)) {
-                    result(ct, job.op, false, QStringLiteral("Not Cleared - Open GLU's"));
+                if (!askOpenGlus(ct.layout)) {
+                    result(ct.layout, job.op, false, QStringLiteral("Not Cleared - Open GLU's"));
                     userAborted = true;
                     break;  // no pause after Cancel
                 }
@@ -170,15 +170,15 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
         if (facts.rjeTailsAndPolls && !job.clerk)
             pollStatus(ct, job.poll, outcome);
         const bool ok = outcome == 1 || (job.acceptsMinusOne && outcome == -1);
-        jobResult(ct, job.op, ok);
+        jobResult(ct.layout, job.op, ok);
         if (facts.rjeTailsAndPolls && job.clerk)
             pollStatus(ct, job.poll, outcome);
     };
 
     if (!include_clerks) {
-        result(ct, QStringLiteral("Clearing Clerk/Cashier Sales"), false, QStringLiteral("User Skipped Clerk/Cashier"));
+        result(ct.layout, QStringLiteral("Clearing Clerk/Cashier Sales"), false, QStringLiteral("User Skipped Clerk/Cashier"));
     } else {
-        if (clerkFn != 0 && GetFDSEntry(ct, clerkFn) && GetFDSEntry(ct, int16_t(clerkFn + 1)))
+        if (clerkFn != 0 && GetFDSEntry(ct.layout, clerkFn) && GetFDSEntry(ct.layout, int16_t(clerkFn + 1)))
             run({QStringLiteral("Clearing Clerk Sales . . ."), QStringLiteral("Clearing Clerk Sales"),
                  [&] {
                      return facts.pluClear == PluClearForm::Fixed801
@@ -186,7 +186,7 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
                          : digit(P) + code(140, int16_t(clerkFn + 1)) + QLatin1Char('/');
                  },
                  QStringLiteral("///07/"), 7, true});
-        if (cashierFn != 0 && GetFDSEntry(ct, cashierFn) && GetFDSEntry(ct, int16_t(cashierFn + 1)))
+        if (cashierFn != 0 && GetFDSEntry(ct.layout, cashierFn) && GetFDSEntry(ct.layout, int16_t(cashierFn + 1)))
             run({QStringLiteral("Clearing Cashier Sales . . ."), QStringLiteral("Clearing Cashier Sales"),
                  [&] {
                      return facts.pluClear == PluClearForm::Fixed820
@@ -214,7 +214,7 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
                   0};
     if (outcome != 1)
         run(ean);  // its skip line, whatever the type
-    else if (!facts.noEanSales && GetFDSEntry(ct, 49))
+    else if (!facts.noEanSales && GetFDSEntry(ct.layout, 49))
         run(ean);
     run({QStringLiteral("Clearing Transaction Sales . . ."), QStringLiteral("Clearing Transaction Sales"),
          [&] {
@@ -225,16 +225,16 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
          [&] { return facts.fixedRjeJobs ? QStringLiteral("/32-11/0160/") : digit(P) + QStringLiteral("0160/"); },
          QStringLiteral("///06/"), 6});
     if (outcome != 1) {
-        result(ct, QStringLiteral("Clearing Customer Sales"), false, QStringLiteral("Skipped - previous job failed"));
+        result(ct.layout, QStringLiteral("Clearing Customer Sales"), false, QStringLiteral("Skipped - previous job failed"));
     } else if (!clearCustomers) {
-        result(ct, QStringLiteral("Clearing Customer Sales"), false,
+        result(ct.layout, QStringLiteral("Clearing Customer Sales"), false,
                QStringLiteral("Not Cleared - Customer Sales not read"));
     } else if (facts.customerFile == 95) {
         // The two customer parts keep an outcome of their own; a failed part
         // leaves customer totals in the register, so the clearing failed.
         if (!Clear1300CustomerSales1(ct) || !Clear1300CustomerSales2(ct))
             failed = true;
-    } else if (GetFDSEntry(ct, 146)) {
+    } else if (GetFDSEntry(ct.layout, 146)) {
         Job customer{QStringLiteral("Clearing Customer Sales . . ."),
                      QStringLiteral("Clearing Customer Sales"),
                      [&] { return digit(P) + code(120, 146) + QStringLiteral("//") + range + QLatin1Char('/'); },

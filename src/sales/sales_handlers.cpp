@@ -134,9 +134,9 @@ struct PacketProgress {
     }
 };
 
-QString uploaded(const QString& what, const comms_t& ct)
+QString uploaded(const QString& what, const LinkState& link)
 {
-    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(ct.link.packetCount) +
+    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(link.packetCount) +
         QStringLiteral(" records up-loaded]");
 }
 
@@ -156,12 +156,12 @@ QByteArray lineStart(const QString& ecrText, int type, int level)
 }
 
 // Reads a block's facts.
-void formBlock(sales::BlockFacts& block, const comms_t& ct, const QString& ecrText, int type, int level)
+void formBlock(sales::BlockFacts& block, const RegisterLayout& layout, const QString& ecrText, int type, int level)
 {
     block.columns = lineStart(ecrText, type, level);
-    block.noDescription = regtypes::salesFacts(ct.layout.regtype).noItemDescription;
+    block.noDescription = regtypes::salesFacts(layout.regtype).noItemDescription;
     block.times1000 = NullSafeBoolean(getConfig(38));
-    block.marker = doubleWidthMarker(ct.layout.regtype);
+    block.marker = doubleWidthMarker(layout.regtype);
     block.formed = true;
 }
 
@@ -225,7 +225,7 @@ int16_t is_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (header)
         scan_fds(ct, buf, false);
     if (header || packet == 0 || !block.formed)
-        formBlock(block, ct, sales::ecrColumn(ct), 1, ct.layout.rxHdrFlagA);
+        formBlock(block, ct.layout, sales::ecrColumn(ct.layout), 1, ct.layout.rxHdrFlagA);
     if (header)
         return 0;
     const QByteArray& start = block.columns;
@@ -269,7 +269,7 @@ int16_t id_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (packet == 0)
         scan_fds(ct, buf, false);
     if (packet == 0 || !block.formed)
-        formBlock(block, ct, sales::ecrColumn(ct), 2, 0);
+        formBlock(block, ct.layout, sales::ecrColumn(ct.layout), 2, 0);
     if (packet == 0)
         return 0;
     const QByteArray& start = block.columns;
@@ -302,7 +302,7 @@ int16_t singleTotalSales(comms_t& ct, int32_t packet, QByteArray& buf, sales::Bl
     if (packet == 0)
         scan_fds(ct, buf, false);
     if (packet == 0 || !block.formed)
-        formBlock(block, ct, sales::ecrColumn(ct), kind, 0);
+        formBlock(block, ct.layout, sales::ecrColumn(ct.layout), kind, 0);
     if (packet == 0)
         return 0;
     const QByteArray& start = block.columns;
@@ -361,7 +361,7 @@ int16_t iw_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (header)
         takeClerkHeader(ct, buf);
     if (header || packet == 0 || !block.formed)
-        formBlock(block, ct, sales::ecrColumn(ct), read.ClerkSalesType, read.clerkNumber);
+        formBlock(block, ct.layout, sales::ecrColumn(ct.layout), read.ClerkSalesType, read.clerkNumber);
     if (header)
         return 0;
     const QByteArray& start = block.columns;
@@ -422,7 +422,7 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const Total t = readTotal(f(base, 1), 6);
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct));
+        sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct.link));
         formLine(out, start, withoutLeadingZeros(f(base, 0)), {}, t);
         return true;
     });

@@ -104,7 +104,7 @@ QString dollarText(int64_t tenThousandths);
 QString salesDateText(const QDate& d);
 // The ECR Number column of sales types 1 to 6: with setting 26 on the fourth
 // part of a dotted address as a plain number (the text unchanged when it has none).
-QString ecrColumn(const comms_t& ct);
+QString ecrColumn(const RegisterLayout& layout);
 // Writes a sales line to the sales file and, while tracing, "Sales:  " + line
 // to the comms log. False when the file takes no more lines.
 bool writeSalesLine(const QString& line, bool traced = true);

@@ -28,28 +28,28 @@ bool dataSource_open(comms_t& ct, const QString& selstr, int32_t& RsRows, const 
     return rs->Fields(QStringLiteral("regtype")).Value().toInt() == ct.layout.regtype;
 }
 
-bool dataSource_eof(comms_t& ct)
+bool dataSource_eof(RunObjects& run)
 {
     FS_PROC("RvMisc", "Function dataSource_eof");
-    return ct.run.currentRecordset->EOF_();
+    return run.currentRecordset->EOF_();
 }
 
-bool dataSource_scan(comms_t& ct, int32_t lineNo, const QStringList& fieldNames)
+bool dataSource_scan(RunObjects& run, int32_t lineNo, const QStringList& fieldNames)
 {
     FS_PROC("RvMisc", "Function dataSource_scan", faults::fsArgs("lineNo", lineNo));
     CsvFieldCount = 0;
     for (const QString& name : fieldNames) {
         if (!name.isEmpty())
-            CsvFields[CsvFieldCount] = ct.run.currentRecordset->Fields(name).Value();
+            CsvFields[CsvFieldCount] = run.currentRecordset->Fields(name).Value();
         ++CsvFieldCount;
     }
     return true;
 }
 
-void dataSource_next(comms_t& ct)
+void dataSource_next(RunObjects& run)
 {
     FS_PROC("RvMisc", "Sub dataSource_next");
-    ct.run.currentRecordset->MoveNext();
+    run.currentRecordset->MoveNext();
 }
 
 void dataSource_close(comms_t& ct)

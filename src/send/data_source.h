@@ -11,7 +11,7 @@
 // Opens the query into ct.currentRecordset; RsRows gets the row count when
 // there are rows. False when the first row was stored for another type.
 bool dataSource_open(comms_t& ct, const QString& selstr, int32_t& RsRows, const platform::dao::Parameters& params = {});
-bool dataSource_eof(comms_t& ct);
-bool dataSource_scan(comms_t& ct, int32_t lineNo, const QStringList& fieldNames);
-void dataSource_next(comms_t& ct);
+bool dataSource_eof(RunObjects& run);
+bool dataSource_scan(RunObjects& run, int32_t lineNo, const QStringList& fieldNames);
+void dataSource_next(RunObjects& run);
 void dataSource_close(comms_t& ct);

@@ -24,9 +24,9 @@ namespace {
 using platform::dao::Parameters;
 using namespace regtypes;
 
-QString caption(const comms_t& ct)
+QString caption(const RegisterLayout& layout)
 {
-    return QStringLiteral("Send to ECR ") + RNFormat(ct.layout.registerNumber);
+    return QStringLiteral("Send to ECR ") + RNFormat(layout.registerNumber);
 }
 
 // A read-only set of rows, closed (and per-record progress cleared) when the
@@ -107,9 +107,9 @@ int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int1
     return sendFDSRecord(ct, sendtype, file, maxrecno, labelsize, dsizes, record.toLatin1(), 0, 1);
 }
 
-int32_t count(comms_t& ct, const QString& sql, const Parameters& params)
+int32_t count(RunObjects& run, const QString& sql, const Parameters& params)
 {
-    auto rs = ct.run.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
+    auto rs = run.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
     const int32_t n = rs->EOF_() ? 0 : rs->Fields(0).Value().toInt();
     rs->Close();
     return n;
@@ -118,10 +118,10 @@ int32_t count(comms_t& ct, const QString& sql, const Parameters& params)
 // The select list of a table's columns an encoder reads: a row is read
 // without the columns no record takes (a column the table lacks reads as Null
 // either way).
-QString encoderColumns(comms_t& ct, const QString& table)
+QString encoderColumns(RunObjects& run, const QString& table)
 {
     QStringList list;
-    if (const auto td = ct.run.runDatabase->TableDefs().find(table))
+    if (const auto td = run.runDatabase->TableDefs().find(table))
         for (const auto& f : td->Fields())
             if (products::sendColumns().contains(f->Name(), Qt::CaseInsensitive))
                 list << QLatin1Char('[') + f->Name() + QLatin1Char(']');
@@ -129,11 +129,11 @@ QString encoderColumns(comms_t& ct, const QString& table)
 }
 
 // Clears Modified on the rows a flushed pass delivered, in one transaction.
-void clearModified(comms_t& ct, const QStringList& codes)
+void clearModified(RunObjects& run, const QStringList& codes)
 {
     if (codes.isEmpty())
         return;
-    platform::dao::Workspace* ws = ct.run.runWorkspace;
+    platform::dao::Workspace* ws = run.runWorkspace;
     if (ws)
         ws->BeginTrans();
     try {
@@ -149,7 +149,7 @@ void clearModified(comms_t& ct, const QStringList& codes)
             p.reserve(n);
             for (qsizetype i = 0; i < n; ++i)
                 p.append(codes[at + i]);
-            ct.run.runDatabase->Execute(
+            run.runDatabase->Execute(
                 QStringLiteral("UPDATE tblPluRetail SET Modified = No WHERE Code IN (") + marks + QLatin1Char(')'),
                 platform::dao::dbFailOnError, p);
         }
@@ -166,13 +166,13 @@ void clearModified(comms_t& ct, const QStringList& codes)
 
 int32_t unfitRecordCount = 0;
 
-void reportUnfitRecord(const comms_t& ct, const QString& kind, const QString& code, const QString& column,
+void reportUnfitRecord(const RegisterLayout& layout, const QString& kind, const QString& code, const QString& column,
                        const QString& value)
 {
     FS_PROC("RvSend", "Sub reportUnfitRecord", faults::fsArgs("kind", kind, "code", code, "column", column));
     ++unfitRecordCount;
     QString reason = QStringLiteral("Not sent: %1 %2 does not fit the ECR").arg(column, value);
-    RefreshCommsResult(RNFormat(ct.layout.registerNumber), kind + QLatin1Char(' ') + code, false, reason);
+    RefreshCommsResult(RNFormat(layout.registerNumber), kind + QLatin1Char(' ') + code, false, reason);
 }
 
 bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
@@ -182,8 +182,8 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                            DontClearModifiedFlag));
     unfitRecordCount = 0;
     const RecordCodecFacts& facts = recordCodecFacts(ct.layout.regtype);
-    ct.layout.hasFds15 = GetFDSEntry(ct, 15);
-    if (!GetFDSEntry(ct, 17)) {
+    ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
+    if (!GetFDSEntry(ct.layout, 17)) {
         commsErrorCode = 26;
         return false;
     }
@@ -197,20 +197,20 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
     if (modifiedOnly)
         where += QStringLiteral(" and Modified = Yes");
     const int32_t pluCount =
-        count(ct, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) <= ?"),
+        count(ct.run, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) <= ?"),
               Parameters{pluDigits});
     if (pluCount > 0) {
         int32_t m = pluCount;
         SetProgressBarStartValues(m);
     }
-    const bool eanFile = facts.countsEans && GetFDSEntry(ct, 49);
+    const bool eanFile = facts.countsEans && GetFDSEntry(ct.layout, 49);
     const int32_t eanCount = eanFile
-        ? count(ct, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) > ?"),
+        ? count(ct.run, QStringLiteral("SELECT Count(*) from tblPluRetail") + where + QStringLiteral(" and Len(Code) > ?"),
                 Parameters{pluDigits})
         : 0;
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     Rows rows(ct,
-              QStringLiteral("SELECT ") + encoderColumns(ct, QStringLiteral("tblPluRetail")) +
+              QStringLiteral("SELECT ") + encoderColumns(ct.run, QStringLiteral("tblPluRetail")) +
                   QStringLiteral(" from tblPluRetail") + where);
     const int16_t sendtype = modifiedOnly || facts.pluFixedAmountEntry ? 0 : 1;
     const products::CodecSettings settings = products::CodecSettings::current();
@@ -218,10 +218,10 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
     bool unfitSeen = false;
 
     const auto pass = [&](int16_t file, int32_t passCount) -> int16_t {
-        const int32_t maxrecno = fds_file_size(ct, file);
-        const int16_t labelsize = fds_label_size(ct, file);
-        const int32_t limit = facts.pluMaxCode < 0 ? fds_file_size(ct, 17) : facts.pluMaxCode;
-        GetFDSEntry(ct, file);  // the header names the fields of this file's layout
+        const int32_t maxrecno = fds_file_size(ct.layout, file);
+        const int16_t labelsize = fds_label_size(ct.layout, file);
+        const int32_t limit = facts.pluMaxCode < 0 ? fds_file_size(ct.layout, 17) : facts.pluMaxCode;
+        GetFDSEntry(ct.layout, file);  // the header names the fields of this file's layout
         const FDSEntry layout = ct.layout.cachedFds;
         QStringList delivered;
         int32_t n = 0;
@@ -231,7 +231,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
         QString shownKey, shownDesc;
         int32_t shownAt = 0;
         const auto show = [&] {
-            UpdateProgress(caption(ct), command,
+            UpdateProgress(caption(ct.layout), command,
                            QStringLiteral("Record %1 of %2 records [%3: %4 - %5]")
                                .arg(n)
                                .arg(passCount)
@@ -248,7 +248,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             if (!products::isProductCode(code)) {
                 // Formatted, it would be another key (or none): reported once.
                 if (file == 17) {
-                    reportUnfitRecord(ct, kind, shownCode(code), QStringLiteral("Code"), shownCode(code));
+                    reportUnfitRecord(ct.layout, kind, shownCode(code), QStringLiteral("Code"), shownCode(code));
                     unfitSeen = true;
                     if (code.size() <= pluDigits)
                         Step_Progress();
@@ -269,7 +269,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                 return -100;  // no record layout for the type
             }
             if (!rec.unfit.isEmpty()) {
-                reportUnfitRecord(ct, kind, code, rec.unfit, rows.text(rec.unfit));
+                reportUnfitRecord(ct.layout, kind, code, rec.unfit, rows.text(rec.unfit));
                 unfitSeen = true;
                 Step_Progress();
                 continue;
@@ -294,7 +294,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
         const int16_t r = flushFDS(ct);
         // Only rows the register was seen to take lose their mark.
         if (r == 1 && !DontClearModifiedFlag)
-            clearModified(ct, delivered);
+            clearModified(ct.run, delivered);
         return r;
     };
 
@@ -317,8 +317,8 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
 {
     FS_PROC("RvSend", "Function sendDEPTFile", faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly));
     unfitRecordCount = 0;
-    ct.layout.hasFds15 = GetFDSEntry(ct, 15);
-    if (!GetFDSEntry(ct, 1)) {
+    ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
+    if (!GetFDSEntry(ct.layout, 1)) {
         commsErrorCode = 26;
         return false;
     }
@@ -330,8 +330,8 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
     int32_t m = rows.total;
     SetProgressBarStartValues(m);
     const products::CodecSettings settings = products::CodecSettings::current();
-    const int32_t maxrecno = fds_file_size(ct, 1);
-    const int16_t labelsize = fds_label_size(ct, 1);
+    const int32_t maxrecno = fds_file_size(ct.layout, 1);
+    const int16_t labelsize = fds_label_size(ct.layout, 1);
     int16_t r = 1;
     int32_t n = 0;
     bool unfitSeen = false;
@@ -343,7 +343,7 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
             break;
         }
         if (!rec.unfit.isEmpty()) {
-            reportUnfitRecord(ct, QStringLiteral("Dept"), rows.text(QStringLiteral("DeptNum")), rec.unfit,
+            reportUnfitRecord(ct.layout, QStringLiteral("Dept"), rows.text(QStringLiteral("DeptNum")), rec.unfit,
                               rows.text(rec.unfit));
             unfitSeen = true;
             Step_Progress();
@@ -354,7 +354,7 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
             break;
         ++n;
         UpdateProgress(
-            caption(ct), QStringLiteral("Sending Departments"),
+            caption(ct.layout), QStringLiteral("Sending Departments"),
             QStringLiteral("Record %1 of %2 records [Dept: %3 - %4]")
                 .arg(n)
                 .arg(rows.total)
@@ -385,14 +385,14 @@ bool sendLinkedEanFile(comms_t& ct, bool Progress, bool modifiedOnly)
     Rows rows(ct, QStringLiteral("SELECT * from tblLinkedBarcodes ORDER BY PluNum"));
     int32_t m = rows.total;
     SetProgressBarStartValues(m);
-    if (!GetFDSEntry(ct, file)) {
+    if (!GetFDSEntry(ct.layout, file)) {
         commsErrorCode = 26;
         return false;
     }
     const int16_t f1 = ct.layout.cachedFds.fieldSizeByNumber[1];
-    const dataSize_t sizes = fds_data_sizes(ct, file, {1});
-    const int32_t maxrecno = fds_file_size(ct, file);
-    const int16_t labelsize = fds_label_size(ct, file);
+    const dataSize_t sizes = fds_data_sizes(ct.layout, file, {1});
+    const int32_t maxrecno = fds_file_size(ct.layout, file);
+    const int16_t labelsize = fds_label_size(ct.layout, file);
     const int16_t sendtype = modifiedOnly ? 0 : 1;
     int16_t r = 0;
     int32_t n = 0;
@@ -405,7 +405,7 @@ bool sendLinkedEanFile(comms_t& ct, bool Progress, bool modifiedOnly)
             break;
         ++n;
         rows.next();
-        UpdateProgress(caption(ct), QStringLiteral("Sending EAN to PLU Links"),
+        UpdateProgress(caption(ct.layout), QStringLiteral("Sending EAN to PLU Links"),
                        QStringLiteral("Record %1 of %2 records [EAN: %3 --> %4]")
                            .arg(n)
                            .arg(rows.total)
@@ -424,16 +424,16 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
             faults::fsArgs("ct", "<comms_t>", "allowCalvTransChange", allowCalvTransChange));
     Rows rows(ct, QStringLiteral("SELECT * from tblTcpConfig where RegisterNumber = ?"),
               Parameters{RNFormat(ct.layout.dbRegisterNumber)});
-    GetFDSEntry(ct, 17);
-    if (!GetFDSEntry(ct, 15)) {
+    GetFDSEntry(ct.layout, 17);
+    if (!GetFDSEntry(ct.layout, 15)) {
         commsErrorCode = 26;
         return false;
     }
-    const dataSize_t sizes = fds_data_sizes(ct, 15, {1});
+    const dataSize_t sizes = fds_data_sizes(ct.layout, 15, {1});
     const int16_t S = sizes[0];
-    const int32_t N = fds_file_size(ct, 15);
-    const int16_t L = fds_label_size(ct, 15);
-    GetFDSEntry(ct, 15);
+    const int32_t N = fds_file_size(ct.layout, 15);
+    const int16_t L = fds_label_size(ct.layout, 15);
+    GetFDSEntry(ct.layout, 15);
     int32_t m = rows.total;
     SetProgressBarStartValues(m);
     const tcpconfig::Identity id{RNFormat(ct.layout.registerNumber), ct.layout.registerName, ct.link.realmUser, ct.link.realmPassword};
@@ -449,7 +449,7 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
                 return false;
         }
         ++sent;
-        UpdateProgress(caption(ct), QStringLiteral("Sending TCP/IP Config"),
+        UpdateProgress(caption(ct.layout), QStringLiteral("Sending TCP/IP Config"),
                        QStringLiteral("Record %1 of %2 records").arg(sent).arg(rows.total), true, true);
         Step_Progress();
     }

@@ -17,7 +17,7 @@ constexpr int16_t kValuesDoNotFit = 54;
 // line (set with kValuesDoNotFit).
 extern int32_t unfitRecordCount;
 // That line for one record: operation "<kind> <code>", Failed, the column.
-void reportUnfitRecord(const comms_t& ct, const QString& kind, const QString& code, const QString& column,
+void reportUnfitRecord(const RegisterLayout& layout, const QString& kind, const QString& code, const QString& column,
                        const QString& value);
 
 bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag);

@@ -78,19 +78,19 @@ struct ProgressOff {
     ~ProgressOff() { perRecordProgress = false; }
 };
 
-Parameters registerKey(const comms_t& ct)
+Parameters registerKey(const RegisterLayout& layout)
 {
-    return Parameters{RNFormat(ct.layout.dbRegisterNumber)};
+    return Parameters{RNFormat(layout.dbRegisterNumber)};
 }
 
-QString caption(const comms_t& ct)
+QString caption(const RegisterLayout& layout)
 {
-    return QStringLiteral("Send to ECR ") + RNFormat(ct.layout.registerNumber);
+    return QStringLiteral("Send to ECR ") + RNFormat(layout.registerNumber);
 }
 
-void recordProgress(const comms_t& ct, const QString& command, int32_t n, int32_t m)
+void recordProgress(const RegisterLayout& layout, const QString& command, int32_t n, int32_t m)
 {
-    UpdateProgress(caption(ct), command, QStringLiteral("Record %1 of %2 records").arg(n).arg(m), true, true);
+    UpdateProgress(caption(layout), command, QStringLiteral("Record %1 of %2 records").arg(n).arg(m), true, true);
     Step_Progress();
 }
 
@@ -107,13 +107,13 @@ int16_t hand(comms_t& ct, int16_t sendtype, int16_t file, int32_t maxrecno, int1
 
 // The label size of file 17 (bytes of one PLU code); 0 with code 26 when the
 // register has no layout of it or the layout gives no label.
-int16_t pluLabelSize(comms_t& ct)
+int16_t pluLabelSize(RegisterLayout& layout)
 {
-    if (!GetFDSEntry(ct, 17) || ct.layout.cachedFds.labelsize <= 0) {
+    if (!GetFDSEntry(layout, 17) || layout.cachedFds.labelsize <= 0) {
         commsErrorCode = 26;
         return 0;
     }
-    return ct.layout.cachedFds.labelsize;
+    return layout.cachedFds.labelsize;
 }
 
 }  // namespace
@@ -122,16 +122,16 @@ bool SendSRVparmTable(comms_t& ct)
 {
     FS_PROC("RvSend", "Function SendSRVparmTable", faults::fsArgs("ct", "<comms_t>"));
     SenderRows rows(ct, QStringLiteral("SELECT * from SRVparameter where RegisterNumber = ? ORDER BY SRVjob"),
-                    registerKey(ct));
+                    registerKey(ct.layout));
     if (rows.firstRowOfOtherType())
         return false;
-    GetFDSEntry(ct, 17);  // gives the table header its length
+    GetFDSEntry(ct.layout, 17);  // gives the table header its length
     SetProgressBarStartValues(rows.total);
     int16_t r = 1;
     int32_t n = 0, a = 0;
     while (!rows.eof()) {
         ++n;
-        recordProgress(ct, QStringLiteral("Sending SRV Parameters"), n, rows.total);
+        recordProgress(ct.layout, QStringLiteral("Sending SRV Parameters"), n, rows.total);
         r = hand(ct, 0, -193, 0, 0, emptyFieldSizes, rows.text(QStringLiteral("SRVvalue")), a, 2);
         if (r != 1)
             break;
@@ -145,12 +145,12 @@ bool setDateTime(comms_t& ct, const QDateTime& theDate)
 {
     FS_PROC("RvSend", "Function setDateTime", faults::fsArgs("ct", "<comms_t>", "theDate", theDate));
     ProgressOff off;
-    if (!GetFDSEntry(ct, 17)) {
+    if (!GetFDSEntry(ct.layout, 17)) {
         commsErrorCode = 26;
         return false;
     }
     const QString datum = rvsend::dateTimeDatum(ct.layout.regtype, theDate);
-    UpdateProgress(caption(ct), QStringLiteral("Setting the ECRs Date && Time . . ."), QString(), true, true);
+    UpdateProgress(caption(ct.layout), QStringLiteral("Setting the ECRs Date && Time . . ."), QString(), true, true);
     const int16_t r = hand(ct, 0, -208, 0, 0, emptyFieldSizes, datum, 0, rvsend::dateTimeCount(ct.layout.regtype));
     return finish(ct, r) == 1;
 }
@@ -168,16 +168,16 @@ bool SendFreeKeyTable(comms_t& ct)
     } close{ct};
     int32_t total = 0;
     if (!dataSource_open(ct, QStringLiteral("SELECT * from FreeKey where RegisterNumber = ? ORDER BY KeyNumber"), total,
-                         registerKey(ct)))
+                         registerKey(ct.layout)))
         return false;
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     SetProgressBarStartValues(total);
     const bool lowFirst = sendForms(ct.layout.regtype).keyCodesLowByteFirst;
     int16_t r = 1;
     int32_t n = 0, a = 0;
-    while (!dataSource_eof(ct)) {
+    while (!dataSource_eof(ct.run)) {
         ++n;
-        dataSource_scan(ct, n, {QStringLiteral("KeyNumber"), QStringLiteral("KeyValue")});
+        dataSource_scan(ct.run, n, {QStringLiteral("KeyNumber"), QStringLiteral("KeyValue")});
         const QVariant value = CsvFields[1];
         QString datum;
         if (lowFirst) {
@@ -186,7 +186,7 @@ bool SendFreeKeyTable(comms_t& ct)
             const qlonglong v = platform::dao::isNull(value) ? 0 : value.toLongLong(&ok);
             if (!ok) {
                 commsErrorCode = 29;
-                resetFDSSender(ct);  // the records buffered so far never go out
+                resetFDSSender(ct.send);  // the records buffered so far never go out
                 r = 0;
                 break;
             }
@@ -197,9 +197,9 @@ bool SendFreeKeyTable(comms_t& ct)
         r = hand(ct, 0, -195, 0, 0, emptyFieldSizes, datum, a, 2);
         if (r != 1)
             break;
-        recordProgress(ct, QStringLiteral("Sending Free Keys"), n, total);
+        recordProgress(ct.layout, QStringLiteral("Sending Free Keys"), n, total);
         a += 2;
-        dataSource_next(ct);
+        dataSource_next(ct.run);
     }
     return finish(ct, r) == 1;
 }
@@ -208,25 +208,25 @@ bool SendAutoKeys(comms_t& ct)
 {
     FS_PROC("RvSend", "Function SendAutoKeys", faults::fsArgs("ct", "<comms_t>"));
     SenderRows rows(ct, QStringLiteral("SELECT * from tblAutoKey where RegisterNumber = ? ORDER BY KeyNumber"),
-                    registerKey(ct));
+                    registerKey(ct.layout));
     SetProgressBarStartValues(rows.total);
     if (rows.firstRowOfOtherType())
         return false;
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     const SendForms& forms = sendForms(ct.layout.regtype);
     int16_t sendtype = 0, file = -212, labelsize = 0;
     int32_t maxrecno = 0;
     dataSize_t dsizes = emptyFieldSizes;
     if (forms.autoKeys == AutoKeyForm::File181) {
-        if (!GetFDSEntry(ct, 181)) {
+        if (!GetFDSEntry(ct.layout, 181)) {
             commsErrorCode = 26;
             return false;
         }
         sendtype = 1;
         file = 181;
-        maxrecno = fds_file_size(ct, 181);
-        labelsize = fds_label_size(ct, 181);
-        dsizes = fds_data_sizes(ct, 181, {1});
+        maxrecno = fds_file_size(ct.layout, 181);
+        labelsize = fds_label_size(ct.layout, 181);
+        dsizes = fds_data_sizes(ct.layout, 181, {1});
     } else if (forms.autoKeys != AutoKeyForm::Table212) {
         return false;
     }
@@ -252,7 +252,7 @@ bool SendAutoKeys(comms_t& ct)
         if (r != 1)
             break;
         ++n;
-        recordProgress(ct, QStringLiteral("Sending Auto Sequencing Keys"), n, rows.total);
+        recordProgress(ct.layout, QStringLiteral("Sending Auto Sequencing Keys"), n, rows.total);
         a += 50;
         rows.next();
     }
@@ -263,35 +263,35 @@ bool SendDirectKeyTable(comms_t& ct)
 {
     FS_PROC("RvSend", "Function SendDirectKeyTable", faults::fsArgs("ct", "<comms_t>"));
     SenderRows rows(ct, QStringLiteral("SELECT * from DirectKey where RegisterNumber = ? ORDER BY KeyNumber"),
-                    registerKey(ct));
+                    registerKey(ct.layout));
     if (rows.firstRowOfOtherType())
         return false;
     const DirectKeyForm form = sendForms(ct.layout.regtype).directKeys;
     if (form == DirectKeyForm::None) {
-        GetFDSEntry(ct, 17);
+        GetFDSEntry(ct.layout, 17);
         return false;
     }
     int16_t passes = 1, levels = 1, count = kDirectKeyTableLevelBytes, sendtype = 0, file = -213, labelsize = 0;
     int32_t maxrecno = 0;
     dataSize_t dsizes = emptyFieldSizes;
     if (form == DirectKeyForm::File179) {
-        const int16_t pluLabel = pluLabelSize(ct);  // the levels per record divide by it
+        const int16_t pluLabel = pluLabelSize(ct.layout);  // the levels per record divide by it
         if (pluLabel == 0)
             return false;
-        if (!GetFDSEntry(ct, 179)) {
+        if (!GetFDSEntry(ct.layout, 179)) {
             commsErrorCode = 26;
             return false;
         }
         const int16_t f1 = ct.layout.cachedFds.fieldSize[0];
         sendtype = 1;
         file = 179;
-        maxrecno = fds_file_size(ct, 179);
-        labelsize = fds_label_size(ct, 179);
-        dsizes = fds_data_sizes(ct, 179, {1});
+        maxrecno = fds_file_size(ct.layout, 179);
+        labelsize = fds_label_size(ct.layout, 179);
+        dsizes = fds_data_sizes(ct.layout, 179, {1});
         levels = int16_t(std::min(10, (f1 * 2) / (2 * pluLabel)));
         count = 1;
     } else {
-        GetFDSEntry(ct, 17);
+        GetFDSEntry(ct.layout, 17);
         if (form == DirectKeyForm::ThreeLevelsPerKey) {
             levels = 3;
             count = 3 * kDirectKeyTableLevelBytes;
@@ -327,7 +327,7 @@ bool SendDirectKeyTable(comms_t& ct)
             if (r != 1)
                 break;
             ++n;
-            recordProgress(ct, QStringLiteral("Sending Direct Keys"), n, total);
+            recordProgress(ct.layout, QStringLiteral("Sending Direct Keys"), n, total);
             a += count;
             rows.next();
         }
@@ -341,19 +341,19 @@ bool RVSendCondimentFile(comms_t& ct)
     ProgressOff off;
     if (!sendForms(ct.layout.regtype).sendsCondiments)
         return false;
-    const int16_t L = pluLabelSize(ct);  // slots per table divide by it
+    const int16_t L = pluLabelSize(ct.layout);  // slots per table divide by it
     if (L == 0)
         return false;
-    if (!GetFDSEntry(ct, 20)) {
+    if (!GetFDSEntry(ct.layout, 20)) {
         commsErrorCode = 26;
         return false;
     }
     const int16_t D = int16_t(2 * L);
     const int16_t c = int16_t((ct.layout.cachedFds.fieldSize[0] - 1) / L);
     const int16_t f4 = ct.layout.cachedFds.fieldSize[3];
-    const dataSize_t dsizes = fds_data_sizes(ct, 20, {1, 4});
-    const int32_t maxrecno = fds_file_size(ct, 20);
-    const int16_t labelsize = fds_label_size(ct, 20);
+    const dataSize_t dsizes = fds_data_sizes(ct.layout, 20, {1, 4});
+    const int32_t maxrecno = fds_file_size(ct.layout, 20);
+    const int16_t labelsize = fds_label_size(ct.layout, 20);
     SenderRows rows(ct,
                     QStringLiteral("SELECT * from CondimentTables WHERE RegisterNumber = ? AND RegType = ? "
                                    "ORDER BY CondoTable, CondoPluSeq"),
@@ -397,7 +397,7 @@ bool RVSendCondimentFile(comms_t& ct)
         }
         codes << rvsend::zeroPadded(rows.value(QStringLiteral("CondoPluNum")), D);
         ++n;
-        recordProgress(ct, QStringLiteral("Sending Condiments"), n, rows.total);
+        recordProgress(ct.layout, QStringLiteral("Sending Condiments"), n, rows.total);
         rows.next();
     }
     if (open && r == 1)
@@ -409,14 +409,14 @@ bool RVSendPluMenuFile(comms_t& ct)
 {
     FS_PROC("RvSend", "Function RVSendPluMenuFile", faults::fsArgs("ct", "<comms_t>"));
     ProgressOff off;
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     ct.layout.NumPluDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
     if (!sendForms(ct.layout.regtype).sendsPluMenus)
         return false;
-    const int16_t L = pluLabelSize(ct);  // entries per menu divide by it
+    const int16_t L = pluLabelSize(ct.layout);  // entries per menu divide by it
     if (L == 0)
         return false;
-    if (!GetFDSEntry(ct, 171)) {
+    if (!GetFDSEntry(ct.layout, 171)) {
         commsErrorCode = 26;
         return false;
     }
@@ -424,9 +424,9 @@ bool RVSendPluMenuFile(comms_t& ct)
     ct.layout.NumPluDigits = D;
     const int16_t b = int16_t((2 * ct.layout.cachedFds.fieldSize[0]) / D);
     const int16_t f4 = ct.layout.cachedFds.fieldSize[3];
-    const dataSize_t dsizes = fds_data_sizes(ct, 171, {1, 4});
-    const int32_t maxrecno = fds_file_size(ct, 171);
-    const int16_t labelsize = fds_label_size(ct, 171);
+    const dataSize_t dsizes = fds_data_sizes(ct.layout, 171, {1, 4});
+    const int32_t maxrecno = fds_file_size(ct.layout, 171);
+    const int16_t labelsize = fds_label_size(ct.layout, 171);
     SenderRows rows(ct,
                     QStringLiteral("SELECT * from PluMenuPreset WHERE RegisterNumber = ? AND RegType = ? "
                                    "ORDER BY MenuNumber, MenuPluSeq"),
@@ -450,7 +450,7 @@ bool RVSendPluMenuFile(comms_t& ct)
                 break;
         }
         ++n;
-        recordProgress(ct, QStringLiteral("Sending PLU Menus"), n, rows.total);
+        recordProgress(ct.layout, QStringLiteral("Sending PLU Menus"), n, rows.total);
         rows.next();
     }
     return finish(ct, r) == 1;
@@ -460,10 +460,10 @@ bool SendFuncTextTable(comms_t& ct)
 {
     FS_PROC("RvSend", "Function SendFuncTextTable", faults::fsArgs("ct", "<comms_t>"));
     SenderRows rows(ct, QStringLiteral("SELECT * from FuncText where RegisterNumber = ? ORDER BY FuncNo"),
-                    registerKey(ct));
+                    registerKey(ct.layout));
     if (rows.firstRowOfOtherType())
         return false;
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     int16_t sendtype = 0, file = -214, labelsize = 0, width = 8, labelDigits = 0;
     int32_t maxrecno = 0;
     dataSize_t dsizes = emptyFieldSizes;
@@ -473,15 +473,15 @@ bool SendFuncTextTable(comms_t& ct)
     case FuncTextForm::File162:
         file = sendForms(ct.layout.regtype).funcText == FuncTextForm::File162 ? 162 : 164;
         sendtype = sendForms(ct.layout.regtype).funcText == FuncTextForm::File164Type0 ? 0 : 1;
-        if (!GetFDSEntry(ct, file)) {
+        if (!GetFDSEntry(ct.layout, file)) {
             commsErrorCode = 26;
             return false;
         }
         labelDigits = int16_t(2 * ct.layout.cachedFds.labelsize);
         width = ct.layout.cachedFds.fieldSize[0];
-        dsizes = fds_data_sizes(ct, file, {1});
-        maxrecno = fds_file_size(ct, file);
-        labelsize = fds_label_size(ct, file);
+        dsizes = fds_data_sizes(ct.layout, file, {1});
+        maxrecno = fds_file_size(ct.layout, file);
+        labelsize = fds_label_size(ct.layout, file);
         break;
     case FuncTextForm::Table214: break;
     case FuncTextForm::None: return false;
@@ -499,7 +499,7 @@ bool SendFuncTextTable(comms_t& ct)
         if (r != 1)
             break;
         ++n;
-        recordProgress(ct, QStringLiteral("Sending Function Texts"), n, rows.total);
+        recordProgress(ct.layout, QStringLiteral("Sending Function Texts"), n, rows.total);
         a += 8;
         rows.next();
     }
@@ -512,26 +512,26 @@ bool SendLogoFile(comms_t& ct, int16_t logowidth, bool update_logo)
             faults::fsArgs("ct", "<comms_t>", "logowidth", logowidth, "update_logo", update_logo));
     // The lines go to the register in LogoLine order, the order of its table.
     SenderRows rows(ct, QStringLiteral("SELECT * from tblLogoText where RegisterNumber = ? ORDER BY LogoLine"),
-                    registerKey(ct));
+                    registerKey(ct.layout));
     if (rows.firstRowOfOtherType())
         return false;
     SetProgressBarStartValues(rows.total);
-    GetFDSEntry(ct, 17);
+    GetFDSEntry(ct.layout, 17);
     const SendForms& forms = sendForms(ct.layout.regtype);
     int16_t width = forms.logoTableWidth, sendtype = 0, file = -210, labelsize = 0;
     int32_t maxrecno = 0;
     dataSize_t dsizes = emptyFieldSizes;
     if (forms.logo == LogoForm::File161) {
-        if (!GetFDSEntry(ct, 161)) {
+        if (!GetFDSEntry(ct.layout, 161)) {
             commsErrorCode = 26;
             return false;
         }
         file = 161;
         sendtype = update_logo ? 0 : 1;
-        dsizes = fds_data_sizes(ct, 161, {1});
+        dsizes = fds_data_sizes(ct.layout, 161, {1});
         width = dsizes[0];
-        maxrecno = fds_file_size(ct, 161);
-        labelsize = fds_label_size(ct, 161);
+        maxrecno = fds_file_size(ct.layout, 161);
+        labelsize = fds_label_size(ct.layout, 161);
     } else if (forms.logo != LogoForm::Table210) {
         commsErrorCode = 30;
         return false;
@@ -549,7 +549,7 @@ bool SendLogoFile(comms_t& ct, int16_t logowidth, bool update_logo)
         if (r != 1)
             break;
         ++n;
-        recordProgress(ct, QStringLiteral("Sending Receipt Logo"), n, rows.total);
+        recordProgress(ct.layout, QStringLiteral("Sending Receipt Logo"), n, rows.total);
         a += width;
         rows.next();
     }

@@ -502,7 +502,7 @@ void frmDuplicateData::copyKinds(const QString& target, int16_t targetType, bool
             switch (k) {
             case 3:
             case 4:
-                if (!GetFDSEntry(currentComms, 17)) {
+                if (!GetFDSEntry(currentComms.layout, 17)) {
                     MsgBox(appShortName +
                                (k == 3 ? QStringLiteral(" requires FDS Data for the target register before copying the "
                                                         "Condiment Tables.")

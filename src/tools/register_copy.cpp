@@ -343,12 +343,12 @@ Bounds sourceBounds(const SlotTables& k, const QString& sourceECR, int16_t sourc
 {
     currentComms.layout.registerNumber = sourceECR;
     currentComms.layout.regtype = sourceECRtype;
-    if (!GetFDSEntry(currentComms, 17))
+    if (!GetFDSEntry(currentComms.layout, 17))
         platform::raise(3021, QStringLiteral("No layout of file 17 for the source register."));
     const int16_t label = currentComms.layout.cachedFds.labelsize;
     if (label == 0)
         platform::raise(11, QStringLiteral("Division by zero"));
-    if (!GetFDSEntry(currentComms, k.layoutFile))
+    if (!GetFDSEntry(currentComms.layout, k.layoutFile))
         platform::raise(3021, QStringLiteral("No layout of the kind's file for the source register."));
     Bounds b;
     b.tableCount = fit16(currentComms.layout.cachedFds.NumRecords);

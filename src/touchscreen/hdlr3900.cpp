@@ -74,7 +74,7 @@ RowAppender& appender(comms_t& ct, Columns columns)
         t.add.reset();
         t.add = std::make_unique<RowAppender>(*ct.run.currentRecordset, columns);
         t.rs = ct.run.currentRecordset;
-        t.add->setText(0, regKey(ct));
+        t.add->setText(0, regKey(ct.layout));
         t.add->setInt(1, ct.layout.regtype);
     }
     return *t.add;
@@ -125,7 +125,7 @@ public:
     {
         if (rows_ == 0)
             return;
-        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct_), QString::fromLatin1(command_),
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct_.layout), QString::fromLatin1(command_),
                        QString::number(count_) + QStringLiteral(" records up-loaded"), true, true);
         if (perRecordProgress)
             Step_Progress(rows_);
@@ -175,9 +175,9 @@ std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& bu
 }
 
 // The layout header of a table-addressed file: "/HDR1/" naming a table.
-bool tableHeader(const comms_t& ct, const QByteArray& buf)
+bool tableHeader(const RegisterLayout& layout, const QByteArray& buf)
 {
-    return buf.startsWith("/HDR1/") && ct.layout.rxFileNumber < 0;
+    return buf.startsWith("/HDR1/") && layout.rxFileNumber < 0;
 }
 
 const Columns kFreeKeyColumns{"RegisterNumber", "RegType", "KeySize",    "KeyBoard",  "Keye",
@@ -200,7 +200,7 @@ int16_t tableFile(comms_t& ct, int32_t packet, QByteArray& buf, Columns columns,
 {
     if (packet == 0) {
         startTransfer(ct, buf, columns);
-        return tableHeader(ct, buf) ? 0 : rvrecv::damagedRecord();
+        return tableHeader(ct.layout, buf) ? 0 : rvrecv::damagedRecord();
     }
     // A damaged packet stores none of its bytes, nor a byte past the file's
     // last address.
@@ -210,7 +210,7 @@ int16_t tableFile(comms_t& ct, int32_t packet, QByteArray& buf, Columns columns,
     RowAppender& add = appender(ct, columns);
     PacketProgress progress(ct, command);
     return rvrecv::eachRecord(ct, *block, 2, [&](const rvrecv::Record& rec) {
-        return rvrecv::storeReceived(ct, [&] { take(add, progress, rec.address, bufferByte(ct, buf, rec.base, 1)); });
+        return rvrecv::storeReceived(ct.run, [&] { take(add, progress, rec.address, bufferByte(ct, buf, rec.base, 1)); });
     });
 }
 
@@ -330,7 +330,7 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
         if (key < 0 || w <= 0)
             return rvrecv::damagedRecord();
         const QByteArray levels = fld(ct, buf, rec.base, 1, 0, int16_t(directKeyLevels * w));
-        const int16_t r = rvrecv::storeReceived(ct, [&] {
+        const int16_t r = rvrecv::storeReceived(ct.run, [&] {
             LevelKinds kinds{};
             add.setInt(2, transfer().block);
             add.setInt(3, key);

@@ -182,7 +182,7 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
     // The headers take the layout of file 179. A register without one stored
     // (the keyboard-file target is never retrieved) gets its type's layout of
     // the file for this send only.
-    const bool stored179 = GetFDSEntry(ct, 179);
+    const bool stored179 = GetFDSEntry(ct.layout, 179);
     if (!stored179) {
         const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.layout.regtype);
         FDSEntry f;
@@ -203,7 +203,7 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
                 ct.layout.cachedFds = FDSEntry{};
         }
     } forget{ct, !stored179};
-    const dataSize_t directKeySizes = fds_data_sizes(ct, 179, {1});
+    const dataSize_t directKeySizes = fds_data_sizes(ct.layout, 179, {1});
 
     if (Progress) {
         if (controls)

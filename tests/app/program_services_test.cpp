@@ -55,7 +55,7 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
     QByteArray buf("0000");
     const Case cases[] = {
         {"rvlink::hooks().handlerDispatch", [&] { rvlink::handler_dispatch(ct, 19, 0, buf); }},
-        {"rvlink::hooks().fdsRowLoader", [&] { GetFDSEntry(ct, 17); }},
+        {"rvlink::hooks().fdsRowLoader", [&] { GetFDSEntry(ct.layout, 17); }},
         {"rvlink::hooks().traceLine", [] { rvlink::traceSent("/20-00/"); }},
         {"rvlink::hooks().nonCommsLogLine", [] { rvlink::logNonComms(QStringLiteral("note")); }},
         {"database::hooks().databaseBaseName", [] { database::databaseBaseName(); }},
@@ -121,13 +121,13 @@ TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
     ASSERT_TRUE(OpenVeltraDbase(false));
     comms_t ct;
     ct.layout.registerNumber = QStringLiteral("1");
-    ASSERT_TRUE(GetFDSEntry(ct, 17));
+    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
     EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
 
     // Reopened exclusive: a new database object.
     ASSERT_TRUE(OpenVeltraDbase(true));
     ct.layout.cachedFds = FDSEntry{};
-    ASSERT_TRUE(GetFDSEntry(ct, 17));
+    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
     EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
 
     // Another site database opened in its place.
@@ -135,7 +135,7 @@ TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
     currentDatabasePath = other;
     ASSERT_TRUE(OpenVeltraDbase(false));
     ct.layout.cachedFds = FDSEntry{};
-    ASSERT_TRUE(GetFDSEntry(ct, 17));
+    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
     EXPECT_EQ(ct.layout.cachedFds.NumRecords, 202);
 }
 

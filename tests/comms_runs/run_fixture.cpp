@@ -58,7 +58,7 @@ void RunFixture::SetUp()
 void RunFixture::TearDown()
 {
     setRunTabValues(nullptr);
-    resetFDSSender(currentComms);
+    resetFDSSender(currentComms.send);
     currentComms = comms_t{};
     if (serial.PortOpen())
         serial.setPortOpen(false);

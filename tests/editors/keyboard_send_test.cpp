@@ -44,7 +44,7 @@ protected:
 
     void TearDown() override
     {
-        resetFDSSender(currentComms);
+        resetFDSSender(currentComms.send);
         currentComms = comms_t{};
         frmRVProgress::unload();
         if (platform::comm::MSComm* port = common::hooks().mainSerialPort(); port->PortOpen())

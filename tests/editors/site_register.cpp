@@ -67,7 +67,7 @@ void SiteRegister::open(int16_t type, int kind, const QString& number)
 
 SiteRegister::~SiteRegister()
 {
-    resetFDSSender(currentComms);
+    resetFDSSender(currentComms.send);
     currentComms = comms_t{};
     if (frmMain::loaded() && frmMain::instance().MSComm1->PortOpen())
         frmMain::instance().MSComm1->setPortOpen(false);

@@ -36,7 +36,7 @@ protected:
             return rvlink::loadFdsRow(*db, regno, file, f);
         };
         rvlink::hooks().fdsRowStore = [](comms_t& c, const FDSEntry& row) {
-            rvlink::storeFdsRow(*c.run.runDatabase, c, row);
+            rvlink::storeFdsRow(*c.run.runDatabase, c.layout, row);
         };
         ct.run.runDatabase = db.get();
         ct.layout.registerNumber = QStringLiteral("000001");
@@ -78,10 +78,10 @@ TEST_F(FdsTableTest, ReceivedLayoutReplacesTheRowAndLoadsBack)
     EXPECT_EQ(f.numfields, 3);
     EXPECT_EQ(f.labelsize, 2);
     EXPECT_EQ(f.fieldSizeByNumber[3], 3);
-    ASSERT_TRUE(GetFDSEntry(ct, 17));
-    EXPECT_EQ(fds_label_size(ct, 17), 2);
-    EXPECT_EQ(fds_file_size(ct, 17), 101);
-    const dataSize_t d = fds_data_sizes(ct, 17, {3, 1, 0, 5});
+    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
+    EXPECT_EQ(fds_label_size(ct.layout, 17), 2);
+    EXPECT_EQ(fds_file_size(ct.layout, 17), 101);
+    const dataSize_t d = fds_data_sizes(ct.layout, 17, {3, 1, 0, 5});
     EXPECT_EQ(d[0], 6);
     EXPECT_EQ(d[2], 3);
     EXPECT_EQ(d[4], 0);
@@ -89,7 +89,7 @@ TEST_F(FdsTableTest, ReceivedLayoutReplacesTheRowAndLoadsBack)
     db->Execute(QStringLiteral("INSERT INTO FDS (RegisterNumber, FileNumber, NumFields) VALUES ('000001', 17, 3)"));
     FDSEntry g;
     EXPECT_FALSE(getRVFDSEntry(QStringLiteral("000001"), 17, g));
-    EXPECT_FALSE(GetFDSEntry(ct, 1));
+    EXPECT_FALSE(GetFDSEntry(ct.layout, 1));
     EXPECT_EQ(ct.layout.cachedFds.FileNumber, 17);  // the cache keeps what it held
 }
 

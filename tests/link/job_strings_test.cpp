@@ -126,10 +126,10 @@ TEST_F(JobStrings, FixedFilesAndMissingLayouts)
     // No layout: empty keys around the "-".
     comms_params_init(ct, false, 0, 161, true, true, 1, -1);
     EXPECT_EQ(ct.link.jobString, "/20-00/A1//-/");
-    EXPECT_EQ(fds_label_size(ct, 33), 2);
-    EXPECT_EQ(fds_label_size(ct, 208), 1);
-    EXPECT_EQ(fds_file_size(ct, 164), 130);
-    EXPECT_EQ(fds_file_size(ct, 17), 0);
+    EXPECT_EQ(fds_label_size(ct.layout, 33), 2);
+    EXPECT_EQ(fds_label_size(ct.layout, 208), 1);
+    EXPECT_EQ(fds_file_size(ct.layout, 164), 130);
+    EXPECT_EQ(fds_file_size(ct.layout, 17), 0);
 }
 
 TEST_F(JobStrings, FieldMasks)
@@ -190,9 +190,9 @@ TEST_F(JobStrings, LayoutLoaderFillsTheCacheOnce)
     ct.link.jobString = QStringLiteral("/20-00/01///");
     add_field_list(ct, {1, 3, 4});
     EXPECT_EQ(ct.link.jobString, "/20-00/01///B0/");
-    EXPECT_TRUE(GetFDSEntry(ct, 1));
-    EXPECT_FALSE(GetFDSEntry(ct, 2));
-    EXPECT_TRUE(GetFDSEntry(ct, 1));  // the failed look-up left the cache as it was
+    EXPECT_TRUE(GetFDSEntry(ct.layout, 1));
+    EXPECT_FALSE(GetFDSEntry(ct.layout, 2));
+    EXPECT_TRUE(GetFDSEntry(ct.layout, 1));  // the failed look-up left the cache as it was
     EXPECT_EQ(loads, 2);
     testsupport::installLinkDoubles();
 }

@@ -243,12 +243,12 @@ TEST_F(SerialLink, StopDuringAWait)
 
     userAborted = false;
     QTimer::singleShot(50, [] { userAborted = true; });
-    EXPECT_EQ(wait_for_resp(*ct, ACK, 30), 3);
+    EXPECT_EQ(wait_for_resp(ct->link, ACK, 30), 3);
     EXPECT_EQ(commsErrorCode, 22);
 
     // Already set: at once, without reading.
     commsErrorCode = -1;
-    EXPECT_EQ(wait_for_resp(*ct, ACK, 30), 3);
+    EXPECT_EQ(wait_for_resp(ct->link, ACK, 30), 3);
     EXPECT_EQ(commsErrorCode, 22);
 
     // Stopped in the middle of a session: the session gives 0.

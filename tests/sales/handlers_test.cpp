@@ -455,7 +455,7 @@ TEST_F(Handlers, LayoutHeadersOfSalesReadsStoreNoLayout)
     currentComms.layout.cachedFds = FDSEntry{};
     const QByteArray masked = header(17, 1, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 0});
     feed(5, {masked, block({pluRecord(1, "A", packedTotal(1, 1))})});
-    ASSERT_TRUE(GetFDSEntry(currentComms, 17));
+    ASSERT_TRUE(GetFDSEntry(currentComms.layout, 17));
     EXPECT_EQ(currentComms.layout.cachedFds.fieldSize[10], 9);
     EXPECT_EQ(currentComms.layout.cachedFds.numfields, 11);
 }

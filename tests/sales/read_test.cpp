@@ -150,7 +150,7 @@ TEST_P(EveryLink, XReadThenZReadThenNothingLeft)
     EXPECT_TRUE(store->reports.isEmpty());
     // The stored layouts are those of the register, not of the masked headers.
     currentComms.layout.cachedFds = FDSEntry{};
-    ASSERT_TRUE(GetFDSEntry(currentComms, 17));
+    ASSERT_TRUE(GetFDSEntry(currentComms.layout, 17));
     EXPECT_EQ(currentComms.layout.cachedFds.fieldSize[0], 2);
     EXPECT_EQ(currentComms.layout.cachedFds.numfields, 24);
 

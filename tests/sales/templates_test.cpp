@@ -10,16 +10,16 @@
 
 namespace {
 
-comms_t ofType(int16_t type)
+RegisterLayout ofType(int16_t type)
 {
-    comms_t ct;
-    ct.layout.regtype = type;
-    return ct;
+    RegisterLayout layout;
+    layout.regtype = type;
+    return layout;
 }
 
 TEST(GluTemplates, FieldKinds)
 {
-    const comms_t ct = ofType(1170);
+    const RegisterLayout layout = ofType(1170);
     struct Case {
         const char* record;
         const char* templ;
@@ -45,7 +45,7 @@ TEST(GluTemplates, FieldKinds)
         {"0005" "2222", "s2", R"("0005","""""")"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(parseGLUstring(ct, QString::fromLatin1(c.record), QString::fromLatin1(c.templ)),
+        EXPECT_EQ(parseGLUstring(layout, QString::fromLatin1(c.record), QString::fromLatin1(c.templ)),
                   QString::fromLatin1(c.out))
             << c.record << " " << c.templ;
 }

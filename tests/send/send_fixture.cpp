@@ -138,7 +138,7 @@ void SiteFixture::createProductTables()
 
 void SiteFixture::TearDown()
 {
-    resetFDSSender(currentComms);
+    resetFDSSender(currentComms.send);
     currentComms = comms_t{};
     if (serial.PortOpen())
         serial.setPortOpen(false);

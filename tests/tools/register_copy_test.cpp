@@ -500,7 +500,7 @@ TEST_F(SlotCopy, ASourceWithoutItsLayoutsFailsAndKeepsTheTargetsRows)
         const QStringList menusBefore = appended(QStringLiteral("PluMenuPreset"), menuCols);
         currentComms.layout.registerNumber = kTarget;
         currentComms.layout.regtype = 1200;
-        ASSERT_TRUE(GetFDSEntry(currentComms, 20));  // the target's layout in the cache
+        ASSERT_TRUE(GetFDSEntry(currentComms.layout, 20));  // the target's layout in the cache
         RecordingProgress progress;
         EXPECT_FALSE(copydata::CopyCondiments(Source{kSource, progress}, kSource, 1300, kTarget, 1200));
         EXPECT_FALSE(copydata::CopyPluMenus(Source{kSource, progress}, kSource, 1300, kTarget, 1200));

@@ -133,7 +133,7 @@ void frDKeys::cbRegno_Click()
 
     // Without a layout of its own, the cache still holds another register's
     // or file's: such a register's levels have no width to be written in.
-    const bool hasLayout = GetFDSEntry(currentComms, 17) && currentComms.layout.cachedFds.FileNumber == 17 &&
+    const bool hasLayout = GetFDSEntry(currentComms.layout, 17) && currentComms.layout.cachedFds.FileNumber == 17 &&
                            currentComms.layout.cachedFds.labelsize > 0;
     currentComms.layout.NumPluDigits = int16_t(2 * currentComms.layout.cachedFds.labelsize);
     switch (regtypes::keyboardFacts(currentComms.layout.regtype).directKeys) {

@@ -865,7 +865,7 @@ void frCommSettings::btCommand_Click()
     const QString regno = SSplit(cbRegno->Text(), QStringLiteral(" ")).at(0);
     if (!setUpChosenRegister(regno))
         return;
-    currentComms.layout.hasFds15 = GetFDSEntry(currentComms, 15);
+    currentComms.layout.hasFds15 = GetFDSEntry(currentComms.layout, 15);
     registerSelectionMade = true;
     lastRegisterNumberUsed = CommsParams.registerNumber;
     Unload();
