@@ -650,8 +650,7 @@ void registerBuiltInHandlers()
     registerReceiveHandler(42, MaxNumbers1020_handler);
     registerReceiveHandler(44, MaxDepartment801_handler);
     registerReceiveHandler(45, MemoryType801_handler);
-    registerReceiveHandler(46,
-                           [](comms_t& ct, int32_t, QByteArray& buf) { return receive::onLineStatusHandler(ct, buf); });
+    registerReceiveHandler(46, [](comms_t& ct, int32_t, QByteArray& buf) { return onLineStatusHandler(ct, buf); });
 }
 
 }  // namespace rvrecv
