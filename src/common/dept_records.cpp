@@ -10,7 +10,7 @@ namespace products {
 
 namespace detail {
 
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 Items deptItems(DeptGroup g)
 {
@@ -47,7 +47,7 @@ Items deptItems(DeptGroup g)
 namespace {
 
 using namespace detail;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 QVariant price(int64_t hundredthsValue)
 {

@@ -2,7 +2,7 @@
 
 namespace products::detail {
 
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 Items eanItems(EanGroup g)
 {

@@ -177,7 +177,7 @@ void RetrieveRun::glu()
     const int16_t choice = tab_.optGluBuffer();
     if ((choice != 1 && choice != 2) || userAborted)
         return;
-    if (!regtypes::runFacts(type_).gluBuffer) {
+    if (!rvlink::regtypes::runFacts(type_).gluBuffer) {
         line(QStringLiteral("GLU Buffer"), false, QStringLiteral("Not Supported on ") + EcrDescription(type_));
         return;
     }
@@ -243,7 +243,7 @@ bool RetrieveRun::allFiles()
         return false;
     }
     progress(QStringLiteral("Retrieving All ECR Files"));
-    if (!regtypes::runFacts(type_).allFiles) {
+    if (!rvlink::regtypes::runFacts(type_).allFiles) {
         line(op, false, QStringLiteral("Not Supported (No FDS)"));
         return false;
     }
@@ -279,7 +279,7 @@ void RetrieveRun::run()
 {
     FS_PROC(kModule, "Sub run");
     runs::RunDatabase runDb;  // closes the run database and the port on every way out
-    const regtypes::RunFacts& facts = regtypes::runFacts(type_);
+    const rvlink::regtypes::RunFacts& facts = rvlink::regtypes::runFacts(type_);
     comms_t& ct = currentComms;
     const QString ns = QStringLiteral("Not Supported");
     const QString nsFds = QStringLiteral("Not Supported (No FDS)");

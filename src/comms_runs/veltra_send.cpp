@@ -250,7 +250,7 @@ bool SendRun::plus()
     progress(QStringLiteral("Send PLUs & EANs"));
     const bool modifiedOnly = option == 1 || option == 4;
     const bool dontClear = option == 4;
-    const regtypes::RunFacts& facts = regtypes::runFacts(type_);
+    const rvlink::regtypes::RunFacts& facts = rvlink::regtypes::runFacts(type_);
     if (option == 0) {
         FDSEntry f17;
         if (fds_file_size(currentComms, 17) < pluCount) {
@@ -308,7 +308,7 @@ void SendRun::logo()
         line(op, false, QStringLiteral("No data to send"));
         return;
     }
-    if (!regtypes::runFacts(type_).keepsLogoWidth)
+    if (!rvlink::regtypes::runFacts(type_).keepsLogoWidth)
         CommsParams.logoWidth = 0;
     commsErrorCode = -1;
     if (SendLogoFile(currentComms, CommsParams.logoWidth, false))
@@ -350,7 +350,7 @@ bool SendRun::linkedEans()
         return false;
     }
     progress(QStringLiteral("Sending EAN to PLU Links"));
-    const int16_t file = regtypes::runFacts(type_).linkedEanFile;
+    const int16_t file = rvlink::regtypes::runFacts(type_).linkedEanFile;
     if (file == 0) {
         line(op, false, QStringLiteral("Not Supported"));
         return false;
@@ -383,7 +383,7 @@ bool SendRun::condiments()
         return false;
     }
     progress(QStringLiteral("Send Condiment Tables"));
-    if (regtypes::runFamilyFacts(type_).noCondiments) {
+    if (rvlink::regtypes::runFamilyFacts(type_).noCondiments) {
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
@@ -419,7 +419,7 @@ bool SendRun::menus()
         return false;
     }
     progress(QStringLiteral("Send PLU Menus"));
-    if (regtypes::runFamilyFacts(type_).noPluMenus) {
+    if (rvlink::regtypes::runFamilyFacts(type_).noPluMenus) {
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
@@ -495,7 +495,7 @@ bool SendRun::allFiles()
         return false;
     }
     progress(QStringLiteral("Send All ECR Files"));
-    if (!regtypes::runFacts(type_).allFiles) {
+    if (!rvlink::regtypes::runFacts(type_).allFiles) {
         line(op, false, QStringLiteral("Not Supported (No FDS)"));
         return false;
     }
@@ -546,7 +546,7 @@ void SendRun::run()
     if (!countsFault_.isEmpty())
         pluCount = modifiedPluCount_ = eanCount = modifiedEanCount_ = condimentTableCount = menuCount = 0;
 
-    const regtypes::RunFacts& facts = regtypes::runFacts(type_);
+    const rvlink::regtypes::RunFacts& facts = rvlink::regtypes::runFacts(type_);
     comms_t& ct = currentComms;
 
     if (tab_.pluSendOption() != 3 && guarded(QStringLiteral("PLU's & EAN's"), [&] { return plus(); }))
@@ -613,9 +613,8 @@ void SendRun::run()
     if (tab_.chkSendTouchScreen())
         simpleStep(
             QStringLiteral("Touch Screen Keyboard"), QStringLiteral("Send Touch Screen Keyboard"),
-            regtypes::runFamilyFacts(type_).noTouchScreenSend, QStringLiteral("FreeKey3900"),
-            [&] { return SendKeyData(ct, true, rvlink::runWindows().progressControls()); },
-            true);
+            rvlink::regtypes::runFamilyFacts(type_).noTouchScreenSend, QStringLiteral("FreeKey3900"),
+            [&] { return SendKeyData(ct, true, rvlink::runWindows().progressControls()); }, true);
     if (tab_.chkSendTcpConfig())
         guarded(QStringLiteral("TCP/IP Configuration"), [&] {
             tcpConfig();

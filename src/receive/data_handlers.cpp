@@ -24,7 +24,7 @@
 namespace {
 
 using platform::dao::Parameters;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 using rvrecv::regKey;
 
@@ -571,7 +571,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (!ct.run.currentRecordset)
         return damagedRecord();  // nowhere to keep the packet
-    const QByteArray data = rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf) : buf;
+    const QByteArray data = rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf) : buf;
     return rvrecv::storeReceived(ct, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();

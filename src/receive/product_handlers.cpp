@@ -25,7 +25,7 @@ int16_t pluDescriptionLevels = 0;
 namespace {
 
 using platform::dao::Parameters;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 using rvrecv::recvProgress;
 using rvrecv::regKey;

@@ -22,7 +22,7 @@
 namespace {
 
 using platform::dao::Parameters;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 QString caption(const comms_t& ct)
 {

@@ -169,7 +169,7 @@ constexpr int64_t kTableAddresses = 0x10000;
 // would be stored as -1.
 std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& buf, int32_t width)
 {
-    if (!rvlink::rawRecordData(ct) && !bytecodes::isHexText(buf))
+    if (!rvlink::rawRecordData(ct) && !rvlink::bytecodes::isHexText(buf))
         return std::nullopt;
     return rvrecv::wholeBlock(ct, buf, width);
 }
@@ -335,7 +335,7 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
             add.setInt(2, transfer().block);
             add.setInt(3, key);
             for (int32_t level = 1; level <= directKeyLevels; ++level) {
-                const DirectLevel l = decodeLevel(bytecodes::midView(levels, (level - 1) * w, w));
+                const DirectLevel l = decodeLevel(rvlink::bytecodes::midView(levels, (level - 1) * w, w));
                 kinds[size_t(level - 1)] = l.kind;
                 if (l.kind == levelInhibited)
                     add.setNull(5 + level);
@@ -389,13 +389,13 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* c
     struct ClearFlag {
         ~ClearFlag() { perRecordProgress = false; }
     } clearFlag;
-    const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.layout.regtype);
+    const rvlink::regtypes::TouchScreenFacts& facts = rvlink::regtypes::touchScreenFacts(ct.layout.regtype);
     if (Progress) {
         if (controls)
             controls->showBar();
         progressBar.value = 0;
-        progressBar.max =
-            float(facts.keyboardRows + facts.layouts + regtypes::expectedKeyAttributes(ct.layout.regtype, ct.layout.hasFds15));
+        progressBar.max = float(facts.keyboardRows + facts.layouts +
+                                rvlink::regtypes::expectedKeyAttributes(ct.layout.regtype, ct.layout.hasFds15));
         showProgressBar();
     }
     perRecordProgress = Progress;

@@ -390,7 +390,7 @@ void frCommSettings::readRegisterParams(const QString& regno)
         regno_type_t kind = 2;
         const auto type = int16_t(asNumber(rs->Fields(QStringLiteral("RegType")).Value()));
         if (verifyRegisterNumber(regno, kind, false) && kind == 1)
-            opTransport(regtypes::defaultsToMws(type) ? 2 : 1).setValue(true);
+            opTransport(rvlink::regtypes::defaultsToMws(type) ? 2 : 1).setValue(true);
         else
             opTransport(0).setValue(true);
     }
@@ -740,7 +740,7 @@ void frCommSettings::btChangeSerialToTcp_Click()
     const QString oldNumber = GetRegisterNumber(this);
     const QString typeText = GetRegisterType(this);
     const int16_t type = int16_t(typeText.toInt());
-    if (typeText.isEmpty() || !regtypes::convertsToTcpip(type)) {
+    if (typeText.isEmpty() || !rvlink::regtypes::convertsToTcpip(type)) {
         MsgBox(typeText.isEmpty() ? QStringLiteral("Probably be useful to have a register to start with!")
                                   : QStringLiteral("You cannot convert these register types to TCP/IP!"),
                vbOKOnly | vbExclamation, QStringLiteral("Selection Error"));
@@ -832,7 +832,7 @@ void frCommSettings::cmdChangeRegType_Click()
                vbOKOnly | vbExclamation, QStringLiteral("Why"));
         return;
     }
-    if (!ok || code < -32768 || code > 32767 || !regtypes::isRetypeTarget(int16_t(code))) {
+    if (!ok || code < -32768 || code > 32767 || !rvlink::regtypes::isRetypeTarget(int16_t(code))) {
         MsgBox(QStringLiteral("Be reasonable!  What is a '") + entry + QStringLiteral("'?"), vbOKOnly | vbExclamation,
                QStringLiteral("Wrong!"));
         return;
