@@ -71,8 +71,8 @@ private:
     }
     bool hasRows(const QString& table) const
     {
-        return runs::countRows(QStringLiteral("SELECT Count(*) FROM %1 WHERE RegisterNumber = ?").arg(table),
-                               Parameters{rn_}) > 0;
+        return comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM %1 WHERE RegisterNumber = ?").arg(table),
+                                     Parameters{rn_}) > 0;
     }
     void refreshLayouts();
     void roomLine(const QString& op, int32_t count, int16_t file)
@@ -175,7 +175,7 @@ void SendRun::refreshLayouts()
         commsErrorCode = -1;
         mainWorkspace->BeginTrans();
         if (!GetAndUpdateFDS(currentComms)) {
-            lines.push_back({QStringLiteral("Update FDS"), false, failReason(runs::storeFaultReason())});
+            lines.push_back({QStringLiteral("Update FDS"), false, failReason(comms_runs::storeFaultReason())});
             mainWorkspace->Rollback();
             currentComms.layout.cachedFds = FDSEntry{};
             return;
@@ -186,7 +186,7 @@ void SendRun::refreshLayouts()
             if (getRomVersionInfo(currentComms))
                 lines.push_back({QStringLiteral("Get Firmware Version"), true, GetEcrDeveloperVersion(currentComms)});
             else
-                lines.push_back({QStringLiteral("Get Firmware Version"), false, runs::storeFaultReason()});
+                lines.push_back({QStringLiteral("Get Firmware Version"), false, comms_runs::storeFaultReason()});
         }
         MarkRegisterModified(rn_, false);
         mainWorkspace->CommitTrans();
@@ -326,7 +326,7 @@ bool SendRun::departments()
         return false;
     }
     progress(QStringLiteral("Send Departments"));
-    deptCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblDepartments"));
+    deptCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblDepartments"));
     if (deptCount <= 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -359,7 +359,7 @@ bool SendRun::linkedEans()
         line(op, false, QStringLiteral("Not Supported (No FDS)"));
         return false;
     }
-    linkedEanCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblLinkedBarcodes"));
+    linkedEanCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblLinkedBarcodes"));
     if (linkedEanCount <= 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -509,7 +509,7 @@ bool SendRun::allFiles()
         return true;
     }
     OutputFileName = QStringLiteral("Suck") + rn_ + QStringLiteral(".txt");
-    if (!runs::workingFileExists(OutputFileName)) {
+    if (!comms_runs::workingFileExists(OutputFileName)) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
     }
@@ -525,21 +525,21 @@ bool SendRun::allFiles()
 void SendRun::run()
 {
     FS_PROC(kModule, "Sub run");
-    runs::RunDatabase runDb;  // closes the run database and the port on every way out
+    comms_runs::RunDatabase runDb;  // closes the run database and the port on every way out
     refreshLayouts();
 
     // Counts that cannot be read fail the steps that need them.
     countsFault_ = database::storageFault([&] {
-        pluCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) <= 6"));
-        modifiedPluCount_ = runs::countRows(
+        pluCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) <= 6"));
+        modifiedPluCount_ = comms_runs::countRows(
             QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) <= 6"));
-        eanCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) > 6"));
-        modifiedEanCount_ =
-            runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) > 6"));
-        condimentTableCount = runs::countRows(
+        eanCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) > 6"));
+        modifiedEanCount_ = comms_runs::countRows(
+            QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) > 6"));
+        condimentTableCount = comms_runs::countRows(
             QStringLiteral("SELECT Count(*) FROM CondimentTables WHERE RegisterNumber = ? AND CondoPluSeq = 1"),
             Parameters{rn_});
-        menuCount = runs::countRows(
+        menuCount = comms_runs::countRows(
             QStringLiteral("SELECT Count(*) FROM PluMenuPreset WHERE RegisterNumber = ? AND MenuPluSeq = 1"),
             Parameters{rn_});
     });
