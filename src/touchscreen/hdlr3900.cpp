@@ -29,7 +29,7 @@ using platform::dao::Parameters;
 using platform::dao::Recordset;
 using platform::dao::RowAppender;
 using rvrecv::regKey;
-using namespace kbd3900;
+using namespace touchscreen;
 
 constexpr const char* kModule = "hdlr3900";
 
@@ -42,7 +42,7 @@ using Columns = std::initializer_list<const char*>;
 // record being gathered with its bytes and name (a record split over two
 // packets stays open until its last byte arrives), and the block of the
 // direct keys. A transfer's header starts it afresh.
-struct kbd3900::KeyboardTransfer::State {
+struct touchscreen::KeyboardTransfer::State {
     Recordset* rs = nullptr;
     std::unique_ptr<RowAppender> add;
     QDateTime stamp;
@@ -436,7 +436,7 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* c
     return r == 1;
 }
 
-namespace kbd3900 {
+namespace touchscreen {
 
 KeyboardTransfer::KeyboardTransfer() : state_(std::make_unique<State>())
 {
@@ -458,4 +458,4 @@ void registerKeyboardHandlers()
     rvrecv::registerReceiveHandler(26, keysize_handler3900);
 }
 
-}  // namespace kbd3900
+}  // namespace touchscreen

@@ -23,7 +23,7 @@ namespace {
 using platform::dao::Parameters;
 using platform::dao::Recordset;
 using platform::dao::RecordsetPtr;
-using namespace kbd3900;
+using namespace touchscreen;
 
 constexpr const char* kModule = "Send3900";
 

@@ -624,7 +624,7 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
 TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
 {
     exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber) VALUES ('000001')"));
-    kbd3900::KeyboardTransfer keyboardTransfer;  // what the touch-screen handlers keep
+    touchscreen::KeyboardTransfer keyboardTransfer;  // what the touch-screen handlers keep
     struct Case {
         const char* name;
         int16_t handler, type;
