@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace products {
+namespace common::products {
 
 namespace detail {
 
@@ -228,4 +228,4 @@ bool decodeDept(int16_t regtype, const ReceivedFields& fl, bool hasFds15, const 
     return true;
 }
 
-}  // namespace products
+}  // namespace common::products

@@ -1,6 +1,6 @@
 #include "common/record_items.h"
 
-namespace products::detail {
+namespace common::products::detail {
 
 using namespace rvlink::regtypes;
 
@@ -48,4 +48,4 @@ bool decodeEanRest(int16_t regtype, const RecordCodecFacts& facts, const Product
     return true;
 }
 
-}  // namespace products::detail
+}  // namespace common::products::detail

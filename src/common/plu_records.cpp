@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace products {
+namespace common::products {
 
 namespace detail {
 
@@ -159,4 +159,4 @@ bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLe
     return true;
 }
 
-}  // namespace products
+}  // namespace common::products

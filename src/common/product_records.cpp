@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace products {
+namespace common::products {
 
 using namespace detail;
 using namespace rvlink::regtypes;
@@ -231,4 +231,4 @@ bool decodeProduct(int16_t regtype, int16_t file, const ProductFields& f, int16_
                : decodePluRest(regtype, facts, f, v, end, levels, hasFds15, s, w);
 }
 
-}  // namespace products
+}  // namespace common::products

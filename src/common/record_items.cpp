@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-namespace products {
+namespace common::products {
 
 namespace detail {
 
@@ -392,4 +392,4 @@ QString code14OfLabel(const QByteArray& label)
     return removeBarcodeFormatChr(code, true);
 }
 
-}  // namespace products
+}  // namespace common::products

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace products::detail {
+namespace common::products::detail {
 
 // ---- items of field 1 ---------------------------------------------------------
 
@@ -186,4 +186,4 @@ bool decodePluRest(int16_t regtype, const rvlink::regtypes::RecordCodecFacts& fa
 bool decodeEanRest(int16_t regtype, const rvlink::regtypes::RecordCodecFacts& facts, const ProductFields& f,
                    const int64_t* v, int end, RowWriter& w);
 
-}  // namespace products::detail
+}  // namespace common::products::detail

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace products = common::products;
+
 int16_t pluDescriptionLevels = 0;
 
 namespace {
@@ -360,8 +362,8 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (r == 0)
                 ct.rx.tcpConfigEnd = 0;
         } else {
-            const products::Columns cols = tcpconfig::decodeRecord(kind, data);
-            if (tcpconfig::isSecretKind(kind))
+            const products::Columns cols = common::tcpconfig::decodeRecord(kind, data);
+            if (common::tcpconfig::isSecretKind(kind))
                 for (const auto& [name, value] : cols)
                     rvlink::addTraceSecret(value.toString());
             r = rvrecv::storeReceived(ct, [&] { setColumns(ct, cols); });

@@ -35,6 +35,8 @@
 #include <QApplication>
 #include <string_view>
 
+namespace bound = common::bound;
+
 using namespace platform::forms;
 
 namespace {
@@ -188,12 +190,13 @@ constexpr auto kNoColour = FieldBindings::Highlight::None;
 // change.
 constexpr FieldRow kFields[] = {
     {.kind = bound::Text, .column = "RegisterNumber", .control = "tbRegno", .saved = Saved::OnAdd,
-     .highlight = kNoColour, .flags = fieldflag::Special},
+     .highlight = kNoColour, .flags = common::fieldflag::Special},
     {.kind = bound::Entry, .column = "RegType", .control = "cbRegisterType", .value = -1, .shown = numberText},
     {.kind = bound::Text, .column = "RegisterName", .control = "tbRegisterName", .text = ""},
     {.kind = bound::Entry, .column = "RegisterPort", .control = "cbPortNumber", .value = 0, .shown = numberText},
     {.kind = bound::Entry, .column = "RegisterBaudRate", .control = "cbBaudRate", .value = 0, .shown = numberText},
-    {.kind = bound::Entry, .column = "RegisterParity", .control = "cbParity", .value = 0, .flags = fieldflag::Special},
+    {.kind = bound::Entry, .column = "RegisterParity", .control = "cbParity", .value = 0,
+     .flags = common::fieldflag::Special},
     {.kind = bound::Entry, .column = "RegisterDataBits", .control = "cbDataBits", .value = 0, .shown = numberText},
     {.kind = bound::Entry, .column = "RegisterStopBits", .control = "cbStopBits", .value = 0, .shown = numberText},
     {.kind = bound::Text, .column = "RegisterModemNumber", .control = "tbModemNumber", .text = "",
