@@ -10,7 +10,7 @@
 
 using namespace platform::dao;
 
-namespace schemaUpdates {
+namespace database::schemaUpdates {
 
 namespace {
 
@@ -57,4 +57,4 @@ void createSchemaUpdateDatabase(Database& db)
                    QStringLiteral(" (AttributeIndex LONG, Attribute INTEGER, KeyName TEXT, V0_1 YESNO)"));
 }
 
-}  // namespace schemaUpdates
+}  // namespace database::schemaUpdates
