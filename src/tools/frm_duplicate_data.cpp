@@ -29,6 +29,8 @@
 #include <functional>
 #include <utility>
 
+namespace copydata = tools::copydata;
+
 using namespace platform::forms;
 using platform::dao::Parameters;
 using platform::dao::RecordsetPtr;
