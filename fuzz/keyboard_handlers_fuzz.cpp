@@ -20,7 +20,7 @@ const fuzz::HandlerTarget kTargets[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static fuzz::SiteHandlers site("keyboard_handlers_fuzz");
-    kbd3900::KeyboardTransfer transfer;  // each input a transfer of its own
+    touchscreen::KeyboardTransfer transfer;  // each input a transfer of its own
     site.run(kTargets, std::size(kTargets), data, size);
     return 0;
 }

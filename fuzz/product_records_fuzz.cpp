@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int16_t type = int16_t(data[0] << 8 | data[1]);
     const uint8_t how = data[2];
-    products::ReceivedFields f;
+    common::products::ReceivedFields f;
     size_t at = 3;
     for (int k : {0, 1, 3, 4, 7, 20, 47}) {
         if (at >= size)
@@ -26,24 +26,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.field[k] = fuzz::bytes(data + at + 1, n);
         at += 1 + n;
     }
-    products::CodecSettings s;
+    common::products::CodecSettings s;
     s.gaming = int16_t((how >> 3) & 3);
     const bool fds15 = (how & 4) != 0;
-    const products::ProductFields views{f.field[0], f.field[1],  f.field[3], f.field[4],
-                                        f.field[7], f.field[20], f.field[47]};
-    products::ProductRow row;
+    const common::products::ProductFields views{f.field[0], f.field[1],  f.field[3], f.field[4],
+                                                f.field[7], f.field[20], f.field[47]};
+    common::products::ProductRow row;
     bool stored = false;
     switch (how & 3) {
-    case 0: stored = products::decodeProduct(type, 17, views, int16_t(how >> 5), fds15, s, row); break;
-    case 1: stored = products::decodeProduct(type, 49, views, 1, false, {}, row); break;
+    case 0: stored = common::products::decodeProduct(type, 17, views, int16_t(how >> 5), fds15, s, row); break;
+    case 1: stored = common::products::decodeProduct(type, 49, views, 1, false, {}, row); break;
     case 2: {
-        products::Columns cols;
+        common::products::Columns cols;
         int64_t dept = 0;
         QString description;
-        (void)products::decodeDept(type, f, fds15, s, cols, dept, description);
+        (void)common::products::decodeDept(type, f, fds15, s, cols, dept, description);
         return 0;
     }
-    default: (void)tcpconfig::decodeRecord(f.field[0].isEmpty() ? 0 : uint8_t(f.field[0][0]), f.field[1]); return 0;
+    default:
+        (void)common::tcpconfig::decodeRecord(f.field[0].isEmpty() ? 0 : uint8_t(f.field[0][0]), f.field[1]);
+        return 0;
     }
     // A product row stored from a record has a code of 14 digits.
     if (stored) {

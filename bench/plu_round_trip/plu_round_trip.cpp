@@ -182,18 +182,19 @@ QStringList encoderColumns(comms_t& ct)
 {
     GetFDSEntry(ct.layout, 17);
     const FDSEntry layout = ct.layout.cachedFds;
-    products::DescriptionLevels levels;
-    products::pluDescriptionLevels(ct.layout.regtype, layout, levels);
+    common::products::DescriptionLevels levels;
+    common::products::pluDescriptionLevels(ct.layout.regtype, layout, levels);
     QStringList names{QStringLiteral("Code"), QStringLiteral("Description1")};
-    const products::RowReader reader(
+    const common::products::RowReader reader(
         [&names](const QString& c) {
             if (!names.contains(c, Qt::CaseInsensitive))
                 names << c;
             return -1;
         },
         [](int) { return QVariant(); });
-    products::Record rec;
-    products::encodePlu(ct.layout.regtype, 17, layout, levels, ct.layout.hasFds15, products::CodecSettings::current(), reader, rec);
+    common::products::Record rec;
+    common::products::encodePlu(ct.layout.regtype, 17, layout, levels, ct.layout.hasFds15,
+                                common::products::CodecSettings::current(), reader, rec);
     return names;
 }
 

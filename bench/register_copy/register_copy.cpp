@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <functional>
 
+namespace copydata = tools::copydata;
+
 namespace {
 
 constexpr int kRegisters = 40;

@@ -72,27 +72,29 @@ void fill(Database& db, int products, int registers)
     }
     plu->Close();
     for (int d = 1; d <= 20; ++d)
-        legacy::addRow(db, QStringLiteral("tblDepartments"),
-                       {{"Dept#", d}, {"DEPTDescription", QStringLiteral("DEPT %1").arg(d)}, {"Program", d * 7}});
+        database::legacy::addRow(
+            db, QStringLiteral("tblDepartments"),
+            {{"Dept#", d}, {"DEPTDescription", QStringLiteral("DEPT %1").arg(d)}, {"Program", d * 7}});
     for (int r = 1; r <= registers; ++r) {
-        legacy::addRow(db, QStringLiteral("Registers"), {{"regnum", r}, {"regtype", 1370}, {"modified", false}});
-        legacy::addRow(db, QStringLiteral("FDS"),
-                       {{"RegisterNumber", r},
-                        {"RegType", 1370},
-                        {"FileNumber", 17},
-                        {"NumFields", 3},
-                        {"NumRecords", 5000},
-                        {"LabelSize", 7}});
+        database::legacy::addRow(db, QStringLiteral("Registers"),
+                                 {{"regnum", r}, {"regtype", 1370}, {"modified", false}});
+        database::legacy::addRow(db, QStringLiteral("FDS"),
+                                 {{"RegisterNumber", r},
+                                  {"RegType", 1370},
+                                  {"FileNumber", 17},
+                                  {"NumFields", 3},
+                                  {"NumRecords", 5000},
+                                  {"LabelSize", 7}});
         for (int k = 1; k <= 60; ++k)
-            legacy::addRow(
+            database::legacy::addRow(
                 db, QStringLiteral("DirectKey"),
                 {{"RegisterNumber", r}, {"RegType", 1370}, {"KeyNumber", k}, {"KeyType1", 2}, {"KeyValue1", k}});
         for (int f = 1; f <= 50; ++f)
-            legacy::addRow(db, QStringLiteral("FuncText"),
-                           {{"RegisterNumber", r},
-                            {"RegType", 1370},
-                            {"FuncNo", f},
-                            {"FuncText", QStringLiteral("TEXT %1").arg(f)}});
+            database::legacy::addRow(db, QStringLiteral("FuncText"),
+                                     {{"RegisterNumber", r},
+                                      {"RegType", 1370},
+                                      {"FuncNo", f},
+                                      {"FuncText", QStringLiteral("TEXT %1").arg(f)}});
     }
     ws.CommitTrans();
 }
@@ -108,10 +110,10 @@ void BM_WholeChain(benchmark::State& state)
         const QString path = dir.filePath(QStringLiteral("Veltralink.mdb"));
         {
             auto db = ws.CreateDatabase(updates);
-            schemaUpdates::createSchemaUpdateDatabase(*db);
+            database::schemaUpdates::createSchemaUpdateDatabase(*db);
             db->Close();
             db = ws.CreateDatabase(path);
-            legacy::createLegacyDatabase(*db);
+            database::legacy::createLegacyDatabase(*db);
             fill(*db, int(state.range(0)), 20);
             db->Close();
         }
@@ -120,7 +122,7 @@ void BM_WholeChain(benchmark::State& state)
         const double startRss = statusMb("VmRSS:");  // the program and its libraries
         const double before = cpuSeconds();
         state.ResumeTiming();
-        const UpgradeResult r = upg::runChain(ws, path, updates);
+        const UpgradeResult r = database::upg::runChain(ws, path, updates);
         state.PauseTiming();
         if (r.failed)
             state.SkipWithError(

@@ -50,10 +50,10 @@ GridQuery gridQuery()
         // count of the keyboard it ships with; with none, nothing is listed.
         platform::dao::Parameters params;
         QStringList typeTests;
-        for (int16_t code : regtypes::keyboardToGamingTypes()) {
+        for (int16_t code : rvlink::regtypes::keyboardToGamingTypes()) {
             typeTests << QStringLiteral("((RegisterParameters.RegType)=? AND Count(KeyAttribute3900.AttributeIndex)=?)");
             params.append(int(code));
-            params.append(int(regtypes::touchScreenFacts(code).keyAttributes));
+            params.append(int(rvlink::regtypes::touchScreenFacts(code).keyAttributes));
         }
         if (typeTests.isEmpty())
             typeTests << QStringLiteral("1=0");

@@ -77,7 +77,7 @@ void installProgramServices()
     rvrecv::registerBuiltInHandlers();
     rvrecv::registerImageAndDumpHandlers();
     sales::registerSalesHandlers();
-    kbd3900::registerKeyboardHandlers();
+    touchscreen::registerKeyboardHandlers();
     link.handlerDispatch = rvrecv::dispatchReceivePacket;
     // The site database is looked up at every call: OpenVeltraDbase replaces it.
     link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {

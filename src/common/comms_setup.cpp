@@ -36,7 +36,7 @@ int32_t asInt32(const QVariant& v)
 void packetLimits(int16_t regtype, int16_t& maxPacketData, int16_t& countDigits)
 {
     FS_PROC("CommsSetup", "Sub packetLimits", faults::fsArgs("regtype", regtype));
-    const regtypes::RegisterType& t = regtypes::registerType(regtype);
+    const rvlink::regtypes::RegisterType& t = rvlink::regtypes::registerType(regtype);
     maxPacketData = t.maxPacketData;
     countDigits = t.countDigits;
 }
@@ -80,7 +80,7 @@ void setCommsParamsForRegno(const QString& regno)
     // An address whose row names no TCP/IP link (Null, or Serial as a register
     // converted to an address keeps it) takes the link a Null row derives.
     if (kind == 1 && p.transportType != 1 && p.transportType != 2)
-        p.transportType = regtypes::defaultsToMws(p.regtype) ? 2 : 1;
+        p.transportType = rvlink::regtypes::defaultsToMws(p.regtype) ? 2 : 1;
     rs->Close();
 }
 
@@ -95,7 +95,7 @@ bool setRvCtFromCommsParams()
             ct.link.commsType = commsHttp;
         else if (p.transportType == 2)
             ct.link.commsType = commsMws;
-    } else if (regtypes::isKeyboardFileType(p.regtype)) {
+    } else if (rvlink::regtypes::isKeyboardFileType(p.regtype)) {
         ct.link.commsType = commsKbdFile;
     } else {
         ct.link.commsType = commsSerial;

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-namespace products {
+namespace common::products {
 
 namespace detail {
 
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 Items deptItems(DeptGroup g)
 {
@@ -47,7 +47,7 @@ Items deptItems(DeptGroup g)
 namespace {
 
 using namespace detail;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 QVariant price(int64_t hundredthsValue)
 {
@@ -228,4 +228,4 @@ bool decodeDept(int16_t regtype, const ReceivedFields& fl, bool hasFds15, const 
     return true;
 }
 
-}  // namespace products
+}  // namespace common::products

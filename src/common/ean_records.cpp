@@ -1,8 +1,8 @@
 #include "common/record_items.h"
 
-namespace products::detail {
+namespace common::products::detail {
 
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 Items eanItems(EanGroup g)
 {
@@ -48,4 +48,4 @@ bool decodeEanRest(int16_t regtype, const RecordCodecFacts& facts, const Product
     return true;
 }
 
-}  // namespace products::detail
+}  // namespace common::products::detail

@@ -2,7 +2,7 @@
 
 #include "common/rv_misc.h"
 
-namespace products {
+namespace common::products {
 
 QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, int16_t f1size)
 {
@@ -13,4 +13,4 @@ QString linkRecord(const QString& ean, const QString& plu, int16_t labelsize, in
     return asDigits(ean, 2 * labelsize) + asDigits(plu, 2 * f1size);
 }
 
-}  // namespace products
+}  // namespace common::products

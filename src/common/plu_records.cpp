@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-namespace products {
+namespace common::products {
 
 namespace detail {
 
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 #define ORV_RECIPES3 d2(vRecipe1), d2(vRecipe2), d2(vRecipe3)
 #define ORV_HOURLY d1(vHourly1), d1(vHourly2), d1(vHourly3)
@@ -58,7 +58,7 @@ bool decodePluRest(int16_t regtype, const RecordCodecFacts& facts, const Product
     // the second generation (as the sender writes it).
     bool v2 = false;
     if (facts.happyHour && descNum1370(int16_t(f.f4.size() / 2), v2) > 0 && v2)
-        v[vHappy] = std::max(0, hexByte(bytecodes::midView(f1, end, 2)));
+        v[vHappy] = std::max(0, hexByte(rvlink::bytecodes::midView(f1, end, 2)));
 
     int64_t promo = 0, pointsX = 0, flags = 0;
     const int tail = gamingTail(hasFds15, s);
@@ -70,7 +70,7 @@ bool decodePluRest(int16_t regtype, const RecordCodecFacts& facts, const Product
         if (!decimal(f1.last(std::min<qsizetype>(4, f1.size())), pointsX))
             return false;
         if (tail == 3)
-            flags = std::max(0, hexByte(bytecodes::midView(f1, f1.size() - 6, 2)));
+            flags = std::max(0, hexByte(rvlink::bytecodes::midView(f1, f1.size() - 6, 2)));
     }
 
     // Seven levels of each: those the field holds whole, the rest 0.
@@ -130,7 +130,7 @@ bool decodePluRest(int16_t regtype, const RecordCodecFacts& facts, const Product
 }  // namespace detail
 
 using namespace detail;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLevels& out)
 {
@@ -159,4 +159,4 @@ bool pluDescriptionLevels(int16_t regtype, const FDSEntry& layout, DescriptionLe
     return true;
 }
 
-}  // namespace products
+}  // namespace common::products

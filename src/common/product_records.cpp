@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-namespace products {
+namespace common::products {
 
 using namespace detail;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 namespace {
 
@@ -187,7 +187,7 @@ bool decodeProduct(int16_t regtype, int16_t file, const ProductFields& f, int16_
         return false;
     // The texts come as hex pairs: a pair that is none (a letter, a NUL) is
     // a damaged record, as a number's digit that is none is.
-    if (!bytecodes::isHexText(f.f4) || !bytecodes::isHexText(f.f20))
+    if (!rvlink::bytecodes::isHexText(f.f4) || !rvlink::bytecodes::isHexText(f.f20))
         return false;
     int64_t v[vCount] = {};
     const Items items = ean ? eanItems(facts.ean) : pluItems(facts.plu);
@@ -231,4 +231,4 @@ bool decodeProduct(int16_t regtype, int16_t file, const ProductFields& f, int16_
                : decodePluRest(regtype, facts, f, v, end, levels, hasFds15, s, w);
 }
 
-}  // namespace products
+}  // namespace common::products

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace products {
+namespace common::products {
 
 // The settings the records depend on: 23 "Gaming Configuration", 25 "Skip
 // Barcode Formating", 34 "Trim PLU Desc To 15".
@@ -224,4 +224,4 @@ QString code14OfLabel(const QByteArray& label);
 // width of Code14), nothing else.
 bool isProductCode(const QString& code);
 
-}  // namespace products
+}  // namespace common::products

@@ -12,11 +12,11 @@
 #include <memory>
 #include <utility>
 
-namespace products {
+namespace common::products {
 
 namespace detail {
 
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 namespace {
 // Integers as they are; every other value as its text read as a number (Null
@@ -142,7 +142,7 @@ QString digits(int64_t v, int n)
 }
 void appendHexByte(QString& out, int64_t v)
 {
-    bytecodes::appendHexByte(out, uint8_t(v & 0xFF));
+    rvlink::bytecodes::appendHexByte(out, uint8_t(v & 0xFF));
 }
 
 void appendItem(QString& out, const Item& it, const int64_t* vals)
@@ -191,7 +191,7 @@ QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t p
 {
     if (bytes <= 0)
         return {};
-    const int m = regtypes::registerType(regtype).doubleWidthMarker;
+    const int m = rvlink::regtypes::registerType(regtype).doubleWidthMarker;
     const char16_t marker = platform::os::cp1252ToUnicode(uint8_t(m));
     const char16_t other = platform::os::cp1252ToUnicode(uint8_t(m == 255 ? 253 : 255));
     const uint8_t markerByte = platform::os::unicodeToCp1252(marker);
@@ -203,12 +203,12 @@ QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t p
         const uint8_t b = c == u'^' || c == marker || c == other ? markerByte
             : c < 0x80                                           ? uint8_t(c)
                                                                  : platform::os::unicodeToCp1252(c);
-        *d++ = QLatin1Char(bytecodes::hexChar(b >> 4));
-        *d++ = QLatin1Char(bytecodes::hexChar(b));
+        *d++ = QLatin1Char(rvlink::bytecodes::hexChar(b >> 4));
+        *d++ = QLatin1Char(rvlink::bytecodes::hexChar(b));
     }
     for (qsizetype i = n; i < bytes; ++i) {
-        *d++ = QLatin1Char(bytecodes::hexChar(pad >> 4));
-        *d++ = QLatin1Char(bytecodes::hexChar(pad));
+        *d++ = QLatin1Char(rvlink::bytecodes::hexChar(pad >> 4));
+        *d++ = QLatin1Char(rvlink::bytecodes::hexChar(pad));
     }
     return out;
 }
@@ -263,18 +263,18 @@ QByteArrayView piece(QByteArrayView field, qsizetype at, qsizetype n)
 int hexByte(QByteArrayView part)
 {
     const auto at = [&part](qsizetype i) -> char16_t { return i < part.size() ? uint8_t(part[i]) : u'0'; };
-    return bytecodes::hexPair(at(0), at(1));
+    return rvlink::bytecodes::hexPair(at(0), at(1));
 }
 
 char16_t receivedMarker(int16_t regtype)
 {
-    return platform::os::cp1252ToUnicode(uint8_t(regtypes::registerType(regtype).doubleWidthMarker));
+    return platform::os::cp1252ToUnicode(uint8_t(rvlink::regtypes::registerType(regtype).doubleWidthMarker));
 }
 
 QString textOfPairs(QByteArrayView hex, char16_t marker)
 {
     QVarLengthArray<char, 128> bytes(hex.size() / 2);
-    qsizetype n = bytecodes::hexTextBytes(hex, bytes.data());
+    qsizetype n = rvlink::bytecodes::hexTextBytes(hex, bytes.data());
     while (n > 0 && bytes[n - 1] == ' ')
         --n;
     QString out(n, Qt::Uninitialized);
@@ -392,4 +392,4 @@ QString code14OfLabel(const QByteArray& label)
     return removeBarcodeFormatChr(code, true);
 }
 
-}  // namespace products
+}  // namespace common::products

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-namespace products::detail {
+namespace common::products::detail {
 
 // ---- items of field 1 ---------------------------------------------------------
 
@@ -60,9 +60,9 @@ constexpr Item z()
 
 // The items of field 1 of a PLU record (plu_records.cpp), an EAN record
 // (ean_records.cpp) and a department record (dept_records.cpp).
-Items pluItems(regtypes::PluGroup g);
-Items eanItems(regtypes::EanGroup g);
-Items deptItems(regtypes::DeptGroup g);
+Items pluItems(rvlink::regtypes::PluGroup g);
+Items eanItems(rvlink::regtypes::EanGroup g);
+Items deptItems(rvlink::regtypes::DeptGroup g);
 
 // Hex characters an item takes.
 int width(Enc e);
@@ -181,9 +181,9 @@ private:
 
 // What decodeProduct reads after the columns PLU and EAN records share: v
 // holds the values of field 1's items, end the place after them.
-bool decodePluRest(int16_t regtype, const regtypes::RecordCodecFacts& facts, const ProductFields& f, int64_t* v,
+bool decodePluRest(int16_t regtype, const rvlink::regtypes::RecordCodecFacts& facts, const ProductFields& f, int64_t* v,
                    int end, int16_t levels, bool hasFds15, const CodecSettings& s, RowWriter& w);
-bool decodeEanRest(int16_t regtype, const regtypes::RecordCodecFacts& facts, const ProductFields& f, const int64_t* v,
-                   int end, RowWriter& w);
+bool decodeEanRest(int16_t regtype, const rvlink::regtypes::RecordCodecFacts& facts, const ProductFields& f,
+                   const int64_t* v, int end, RowWriter& w);
 
-}  // namespace products::detail
+}  // namespace common::products::detail

@@ -41,13 +41,13 @@ QString lastRegisterNumberUsed()
 QString EcrDescription(int16_t register_type)
 {
     FS_PROC("GUIcommon", "Function EcrDescription", faults::fsArgs("register_type", register_type));
-    return regtypes::ecrDescription(register_type);
+    return rvlink::regtypes::ecrDescription(register_type);
 }
 
 int16_t NumberOfKeyboardLevels(int16_t reg_Type)
 {
     FS_PROC("GUIcommon", "Function NumberOfKeyboardLevels", faults::fsArgs("reg_Type", reg_Type));
-    return regtypes::keyboardLevels(reg_Type);
+    return rvlink::regtypes::keyboardLevels(reg_Type);
 }
 
 void SaveRegisterName(const QString& reg_Num, const QString& new_Name)

@@ -162,7 +162,7 @@ QString FormatPluNumber(int16_t regtype, const QString& code, int16_t file_Numbe
     if (c.size() == 14)
         c.remove(0, 1);  // the entry-format digit of a 14-digit code
     c = removeLeadingZeros(std::move(c));
-    if (regtypes::tagsBarcodeType(regtype)) {
+    if (rvlink::regtypes::tagsBarcodeType(regtype)) {
         const qsizetype L = c.size();
         QChar digit;
         if (L >= 1 && L <= 5)
@@ -227,13 +227,13 @@ QString hextoasc(const QString& str, bool trimspaces)
 {
     // The hex pairs may carry a password: the trace shows their length only.
     FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("Len(str)", str.size(), "trimspaces", trimspaces));
-    return platform::os::fromCp1252(bytecodes::hexText(str.toLatin1(), trimspaces));
+    return platform::os::fromCp1252(rvlink::bytecodes::hexText(str.toLatin1(), trimspaces));
 }
 
 int doubleWidthMarker(int16_t regtype)
 {
     FS_PROC("RvMisc", "Function doubleWidthMarker", faults::fsArgs("regtype", regtype));
-    return regtypes::registerType(regtype).doubleWidthMarker;
+    return rvlink::regtypes::registerType(regtype).doubleWidthMarker;
 }
 
 QString ConvertDoubleWidthCharacter(const QString& s, int16_t regtype, direction_t direction)

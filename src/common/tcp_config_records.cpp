@@ -6,11 +6,11 @@
 #include "link/comms_context.h"
 #include "link/veltra_comms.h"
 
-namespace tcpconfig {
+namespace common::tcpconfig {
 
 namespace {
 
-using products::RowReader;
+using common::products::RowReader;
 
 int64_t num(const RowReader& row, const char* c)
 {
@@ -92,11 +92,11 @@ const char* const textColumns[] = {"ISPPhoneNumber", "ISPUserName",    "ISPPassw
 
 struct Reader {
     const QByteArray& d;
-    products::Columns& out;
+    common::products::Columns& out;
     void decimal(int at, int n, const char* c)
     {
         int64_t v = 0;
-        if (products::decimal(d.mid(at, n), v) && at + n <= d.size())
+        if (common::products::decimal(d.mid(at, n), v) && at + n <= d.size())
             out.emplace_back(QString::fromLatin1(c), QVariant(qlonglong(v)));
     }
     // Hex digits as a number; false (nothing stored) for digits that are none
@@ -170,9 +170,9 @@ QString recordText(int32_t kind, int16_t S, const RowReader& row, const Identity
     return text;
 }
 
-products::Columns decodeRecord(int32_t kind, const QByteArray& data)
+common::products::Columns decodeRecord(int32_t kind, const QByteArray& data)
 {
-    products::Columns out;
+    common::products::Columns out;
     Reader r{data, out};
     int64_t w = 0;
     switch (kind) {
@@ -254,4 +254,4 @@ products::Columns decodeRecord(int32_t kind, const QByteArray& data)
     return out;
 }
 
-}  // namespace tcpconfig
+}  // namespace common::tcpconfig

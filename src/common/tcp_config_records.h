@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace tcpconfig {
+namespace common::tcpconfig {
 
 // What kinds 3, 10, 11 and 12 take from the comms context.
 struct Identity {
@@ -19,14 +19,14 @@ struct Identity {
 };
 
 // Record text of a kind: its two hex digits, its data, "0" up to 2 + 2 S.
-QString recordText(int32_t kind, int16_t S, const products::RowReader& row, const Identity& id,
+QString recordText(int32_t kind, int16_t S, const common::products::RowReader& row, const Identity& id,
                    bool allowCalvTransChange);
 
 // The columns a received record of kinds 2 to 14 sets (none for the others);
 // data is the record's data field as hex text.
-products::Columns decodeRecord(int32_t kind, const QByteArray& data);
+common::products::Columns decodeRecord(int32_t kind, const QByteArray& data);
 
 // The kinds whose data are secrets (ISP and realm password).
 bool isSecretKind(int32_t kind);
 
-}  // namespace tcpconfig
+}  // namespace common::tcpconfig

@@ -15,7 +15,7 @@
 
 #include <QDir>
 
-namespace runs {
+namespace comms_runs {
 
 RunDatabase::RunDatabase()
 {
@@ -81,4 +81,4 @@ bool workingFileExists(const QString& name)
     return !found.isEmpty() && platform::os::isNormalFile(found);
 }
 
-}  // namespace runs
+}  // namespace comms_runs

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace runs {
+namespace comms_runs {
 
 // Opens currentDatabasePath a second time (shared, writable) on
 // currentComms.runWorkspace as currentComms.runDatabase; on leaving the scope
@@ -46,4 +46,4 @@ int32_t countRows(const QString& sql, const platform::dao::Parameters& params = 
 // A file of the working folder (name without regard to case).
 bool workingFileExists(const QString& name);
 
-}  // namespace runs
+}  // namespace comms_runs

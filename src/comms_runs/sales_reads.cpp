@@ -63,7 +63,7 @@ bool MainGetSales()
         ReportModeLetter = QStringLiteral("X");
     if (zRead) {
         ReportModeLetter = QStringLiteral("Z");
-        if (regtypes::runFacts(currentComms.layout.regtype).zReadClerkQuestion) {
+        if (rvlink::regtypes::runFacts(currentComms.layout.regtype).zReadClerkQuestion) {
             using namespace platform::forms;
             clearIncludesClerks = MsgBox(QStringLiteral("You may have open GLU's.  Do you wish to include ") +
                                              QStringLiteral("clearing of Clerk/Cashier Sales?"),

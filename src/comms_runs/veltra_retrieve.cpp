@@ -105,7 +105,7 @@ void RetrieveRun::step(bool ticked, const QString& op, bool refused, const QStri
     progress(cmd);
     commsErrorCode = -1;
     // Ok only once the rows are committed.
-    const runs::StepOutcome done = runs::inStepTransaction(request);
+    const comms_runs::StepOutcome done = comms_runs::inStepTransaction(request);
     if (done.ok) {
         if (refreshCounts)
             comms_runs::hooks().updatePLUCountDisplay();
@@ -119,7 +119,7 @@ void RetrieveRun::step(bool ticked, const QString& op, bool refused, const QStri
              std::find(noLayoutCodes.begin(), noLayoutCodes.end(), commsErrorCode) != noLayoutCodes.end())
         reason = QStringLiteral("Not Supported (No FDS)");
     else if (reason.isEmpty())
-        reason = runs::storeFaultReason();
+        reason = comms_runs::storeFaultReason();
     line(op, false, reason);
 }
 
@@ -139,7 +139,7 @@ void RetrieveRun::layouts()
         mainWorkspace->BeginTrans();
         if (!GetAndUpdateFDS(currentComms)) {
             lines.push_back({QStringLiteral("Update FDS"), false,
-                             userAborted ? QStringLiteral("User Aborted") : runs::storeFaultReason()});
+                             userAborted ? QStringLiteral("User Aborted") : comms_runs::storeFaultReason()});
             mainWorkspace->Rollback();
             return;
         }
@@ -153,7 +153,7 @@ void RetrieveRun::layouts()
                 SetProgressBarStartValues(one);
                 lines.push_back({QStringLiteral("Get Firmware Version"), true, GetEcrDeveloperVersion(currentComms)});
             } else {
-                lines.push_back({QStringLiteral("Get Firmware Version"), false, runs::storeFaultReason()});
+                lines.push_back({QStringLiteral("Get Firmware Version"), false, comms_runs::storeFaultReason()});
             }
         }
         MarkRegisterModified(rn_, false);
@@ -177,7 +177,7 @@ void RetrieveRun::glu()
     const int16_t choice = tab_.optGluBuffer();
     if ((choice != 1 && choice != 2) || userAborted)
         return;
-    if (!regtypes::runFacts(type_).gluBuffer) {
+    if (!rvlink::regtypes::runFacts(type_).gluBuffer) {
         line(QStringLiteral("GLU Buffer"), false, QStringLiteral("Not Supported on ") + EcrDescription(type_));
         return;
     }
@@ -243,7 +243,7 @@ bool RetrieveRun::allFiles()
         return false;
     }
     progress(QStringLiteral("Retrieving All ECR Files"));
-    if (!regtypes::runFacts(type_).allFiles) {
+    if (!rvlink::regtypes::runFacts(type_).allFiles) {
         line(op, false, QStringLiteral("Not Supported (No FDS)"));
         return false;
     }
@@ -278,8 +278,8 @@ bool RetrieveRun::allFiles()
 void RetrieveRun::run()
 {
     FS_PROC(kModule, "Sub run");
-    runs::RunDatabase runDb;  // closes the run database and the port on every way out
-    const regtypes::RunFacts& facts = regtypes::runFacts(type_);
+    comms_runs::RunDatabase runDb;  // closes the run database and the port on every way out
+    const rvlink::regtypes::RunFacts& facts = rvlink::regtypes::runFacts(type_);
     comms_t& ct = currentComms;
     const QString ns = QStringLiteral("Not Supported");
     const QString nsFds = QStringLiteral("Not Supported (No FDS)");

@@ -71,8 +71,8 @@ private:
     }
     bool hasRows(const QString& table) const
     {
-        return runs::countRows(QStringLiteral("SELECT Count(*) FROM %1 WHERE RegisterNumber = ?").arg(table),
-                               Parameters{rn_}) > 0;
+        return comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM %1 WHERE RegisterNumber = ?").arg(table),
+                                     Parameters{rn_}) > 0;
     }
     void refreshLayouts();
     void roomLine(const QString& op, int32_t count, int16_t file)
@@ -175,7 +175,7 @@ void SendRun::refreshLayouts()
         commsErrorCode = -1;
         mainWorkspace->BeginTrans();
         if (!GetAndUpdateFDS(currentComms)) {
-            lines.push_back({QStringLiteral("Update FDS"), false, failReason(runs::storeFaultReason())});
+            lines.push_back({QStringLiteral("Update FDS"), false, failReason(comms_runs::storeFaultReason())});
             mainWorkspace->Rollback();
             currentComms.layout.cachedFds = FDSEntry{};
             return;
@@ -186,7 +186,7 @@ void SendRun::refreshLayouts()
             if (getRomVersionInfo(currentComms))
                 lines.push_back({QStringLiteral("Get Firmware Version"), true, GetEcrDeveloperVersion(currentComms)});
             else
-                lines.push_back({QStringLiteral("Get Firmware Version"), false, runs::storeFaultReason()});
+                lines.push_back({QStringLiteral("Get Firmware Version"), false, comms_runs::storeFaultReason()});
         }
         MarkRegisterModified(rn_, false);
         mainWorkspace->CommitTrans();
@@ -250,7 +250,7 @@ bool SendRun::plus()
     progress(QStringLiteral("Send PLUs & EANs"));
     const bool modifiedOnly = option == 1 || option == 4;
     const bool dontClear = option == 4;
-    const regtypes::RunFacts& facts = regtypes::runFacts(type_);
+    const rvlink::regtypes::RunFacts& facts = rvlink::regtypes::runFacts(type_);
     if (option == 0) {
         FDSEntry f17;
         if (fds_file_size(currentComms.layout, 17) < pluCount) {
@@ -308,7 +308,7 @@ void SendRun::logo()
         line(op, false, QStringLiteral("No data to send"));
         return;
     }
-    if (!regtypes::runFacts(type_).keepsLogoWidth)
+    if (!rvlink::regtypes::runFacts(type_).keepsLogoWidth)
         CommsParams.logoWidth = 0;
     commsErrorCode = -1;
     if (SendLogoFile(currentComms, CommsParams.logoWidth, false))
@@ -326,7 +326,7 @@ bool SendRun::departments()
         return false;
     }
     progress(QStringLiteral("Send Departments"));
-    deptCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblDepartments"));
+    deptCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblDepartments"));
     if (deptCount <= 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -350,7 +350,7 @@ bool SendRun::linkedEans()
         return false;
     }
     progress(QStringLiteral("Sending EAN to PLU Links"));
-    const int16_t file = regtypes::runFacts(type_).linkedEanFile;
+    const int16_t file = rvlink::regtypes::runFacts(type_).linkedEanFile;
     if (file == 0) {
         line(op, false, QStringLiteral("Not Supported"));
         return false;
@@ -359,7 +359,7 @@ bool SendRun::linkedEans()
         line(op, false, QStringLiteral("Not Supported (No FDS)"));
         return false;
     }
-    linkedEanCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblLinkedBarcodes"));
+    linkedEanCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblLinkedBarcodes"));
     if (linkedEanCount <= 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -383,7 +383,7 @@ bool SendRun::condiments()
         return false;
     }
     progress(QStringLiteral("Send Condiment Tables"));
-    if (regtypes::runFamilyFacts(type_).noCondiments) {
+    if (rvlink::regtypes::runFamilyFacts(type_).noCondiments) {
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
@@ -419,7 +419,7 @@ bool SendRun::menus()
         return false;
     }
     progress(QStringLiteral("Send PLU Menus"));
-    if (regtypes::runFamilyFacts(type_).noPluMenus) {
+    if (rvlink::regtypes::runFamilyFacts(type_).noPluMenus) {
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
@@ -495,7 +495,7 @@ bool SendRun::allFiles()
         return false;
     }
     progress(QStringLiteral("Send All ECR Files"));
-    if (!regtypes::runFacts(type_).allFiles) {
+    if (!rvlink::regtypes::runFacts(type_).allFiles) {
         line(op, false, QStringLiteral("Not Supported (No FDS)"));
         return false;
     }
@@ -509,7 +509,7 @@ bool SendRun::allFiles()
         return true;
     }
     OutputFileName = QStringLiteral("Suck") + rn_ + QStringLiteral(".txt");
-    if (!runs::workingFileExists(OutputFileName)) {
+    if (!comms_runs::workingFileExists(OutputFileName)) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
     }
@@ -525,28 +525,28 @@ bool SendRun::allFiles()
 void SendRun::run()
 {
     FS_PROC(kModule, "Sub run");
-    runs::RunDatabase runDb;  // closes the run database and the port on every way out
+    comms_runs::RunDatabase runDb;  // closes the run database and the port on every way out
     refreshLayouts();
 
     // Counts that cannot be read fail the steps that need them.
     countsFault_ = database::storageFault([&] {
-        pluCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) <= 6"));
-        modifiedPluCount_ = runs::countRows(
+        pluCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) <= 6"));
+        modifiedPluCount_ = comms_runs::countRows(
             QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) <= 6"));
-        eanCount = runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) > 6"));
-        modifiedEanCount_ =
-            runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) > 6"));
-        condimentTableCount = runs::countRows(
+        eanCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) > 6"));
+        modifiedEanCount_ = comms_runs::countRows(
+            QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Modified = Yes AND Len(Code) > 6"));
+        condimentTableCount = comms_runs::countRows(
             QStringLiteral("SELECT Count(*) FROM CondimentTables WHERE RegisterNumber = ? AND CondoPluSeq = 1"),
             Parameters{rn_});
-        menuCount = runs::countRows(
+        menuCount = comms_runs::countRows(
             QStringLiteral("SELECT Count(*) FROM PluMenuPreset WHERE RegisterNumber = ? AND MenuPluSeq = 1"),
             Parameters{rn_});
     });
     if (!countsFault_.isEmpty())
         pluCount = modifiedPluCount_ = eanCount = modifiedEanCount_ = condimentTableCount = menuCount = 0;
 
-    const regtypes::RunFacts& facts = regtypes::runFacts(type_);
+    const rvlink::regtypes::RunFacts& facts = rvlink::regtypes::runFacts(type_);
     comms_t& ct = currentComms;
 
     if (tab_.pluSendOption() != 3 && guarded(QStringLiteral("PLU's & EAN's"), [&] { return plus(); }))
@@ -613,9 +613,8 @@ void SendRun::run()
     if (tab_.chkSendTouchScreen())
         simpleStep(
             QStringLiteral("Touch Screen Keyboard"), QStringLiteral("Send Touch Screen Keyboard"),
-            regtypes::runFamilyFacts(type_).noTouchScreenSend, QStringLiteral("FreeKey3900"),
-            [&] { return SendKeyData(ct, true, rvlink::runWindows().progressControls()); },
-            true);
+            rvlink::regtypes::runFamilyFacts(type_).noTouchScreenSend, QStringLiteral("FreeKey3900"),
+            [&] { return SendKeyData(ct, true, rvlink::runWindows().progressControls()); }, true);
     if (tab_.chkSendTcpConfig())
         guarded(QStringLiteral("TCP/IP Configuration"), [&] {
             tcpConfig();

@@ -80,8 +80,8 @@ void finalPass()
     const QString lines = completeSiteSchema(db(), *mainWorkspace, schemaUpdateDatabasePath());
     mainWorkspace->CommitTrans();
     if (!lines.isEmpty()) {
-        upgradeLog::structureChanged();
-        upgradeLog::writeMaintenanceBlock(lines);
+        database::upgradeLog::structureChanged();
+        database::upgradeLog::writeMaintenanceBlock(lines);
     }
     if (recreateMenuQueries)
         CreatePluMenuQuerydef(db());
@@ -156,7 +156,7 @@ void BumpDatabaseVersion()
     CurrentDatabaseVersion = next;
     rs->Update();
     rs->Close();
-    upgradeLog::structureChanged();
+    database::upgradeLog::structureChanged();
 }
 
 bool SetupDatabaseForUpdate(bool& databaseSetup, bool skipCompact)

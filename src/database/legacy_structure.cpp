@@ -7,7 +7,7 @@
 
 using namespace platform::dao;
 
-namespace legacy {
+namespace database::legacy {
 
 void addRow(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& values)
 {
@@ -41,4 +41,4 @@ void createLegacyDatabase(Database& db)
         addRow(db, r.table, r.values);
 }
 
-}  // namespace legacy
+}  // namespace database::legacy

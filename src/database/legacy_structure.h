@@ -14,7 +14,7 @@ namespace platform::dao {
 class Database;
 }
 
-namespace legacy {
+namespace database::legacy {
 
 // Engine field type codes.
 enum FieldType : int {
@@ -67,4 +67,4 @@ void createLegacyDatabase(platform::dao::Database& db);
 // fixtures that fill a version-0 database).
 void addRow(platform::dao::Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& values);
 
-}  // namespace legacy
+}  // namespace database::legacy

@@ -2,7 +2,7 @@
 
 #include "database/legacy_structure.h"
 
-namespace legacy {
+namespace database::legacy {
 
 namespace {
 
@@ -212,4 +212,4 @@ const std::vector<Row>& legacyRows()
     return rows;
 }
 
-}  // namespace legacy
+}  // namespace database::legacy

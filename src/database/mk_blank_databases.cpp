@@ -50,15 +50,15 @@ int main(int argc, char** argv)
         QFile::remove(blank);
         {
             auto db = ws.CreateDatabase(updates);
-            schemaUpdates::createSchemaUpdateDatabase(*db);
+            database::schemaUpdates::createSchemaUpdateDatabase(*db);
             db->Close();
         }
         {
             auto db = ws.CreateDatabase(blank);
-            legacy::createLegacyDatabase(*db);
+            database::legacy::createLegacyDatabase(*db);
             db->Close();
         }
-        const UpgradeResult r = upg::runChain(ws, blank, updates);
+        const UpgradeResult r = database::upg::runChain(ws, blank, updates);
         if (r.failed) {
             std::fprintf(stderr, "mk_blank_databases: upgrade stopped at version %d: [%s] - [%s]\n", r.version,
                          qPrintable(r.description), qPrintable(r.tag));

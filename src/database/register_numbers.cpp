@@ -114,16 +114,16 @@ int16_t ChangeRegisterNumber(const QString& new_ecr_Num, const QString& orig_ecr
                            "renumber_Only", renumber_Only, "include_srv_and_functxt", include_srv_and_functxt));
     QStringList deletions;
     if (!renumber_Only) {
-        switch (regtypes::registerType(orig_ecr_Type).typeChangeDrop) {
-        case regtypes::TypeChangeDrop::LayoutsAndImage:
+        switch (rvlink::regtypes::registerType(orig_ecr_Type).typeChangeDrop) {
+        case rvlink::regtypes::TypeChangeDrop::LayoutsAndImage:
             deletions = {QStringLiteral("fds"), QStringLiteral("allram")};
             break;
-        case regtypes::TypeChangeDrop::LayoutsImageTextsAndSrv:
+        case rvlink::regtypes::TypeChangeDrop::LayoutsImageTextsAndSrv:
             deletions = {QStringLiteral("fds"), QStringLiteral("allram")};
             if (include_srv_and_functxt)
                 deletions << QStringLiteral("FuncText") << QStringLiteral("SRVparameter");
             break;
-        case regtypes::TypeChangeDrop::Nothing: return 0;
+        case rvlink::regtypes::TypeChangeDrop::Nothing: return 0;
         }
     }
     Database& db = *TheDatabase;

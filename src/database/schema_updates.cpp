@@ -10,14 +10,16 @@
 
 using namespace platform::dao;
 
-namespace schemaUpdates {
+namespace database::schemaUpdates {
 
 namespace {
 
 // The types whose free key catalogues the schema-update database carries.
 constexpr int16_t kCatalogueTypes[] = {1300, 3900, 3901, 1371, 1020, 801, 1370, 1352, 1150, 1044};
 static_assert(std::ranges::all_of(kCatalogueTypes,
-                                  [](int16_t type) { return std::ranges::count(regtypes::kTypeCodes, type) == 1; }),
+                                  [](int16_t type) {
+                                      return std::ranges::count(rvlink::regtypes::kTypeCodes, type) == 1;
+                                  }),
               "a catalogue for types of the register-type table only");
 
 }  // namespace
@@ -55,4 +57,4 @@ void createSchemaUpdateDatabase(Database& db)
                    QStringLiteral(" (AttributeIndex LONG, Attribute INTEGER, KeyName TEXT, V0_1 YESNO)"));
 }
 
-}  // namespace schemaUpdates
+}  // namespace database::schemaUpdates

@@ -7,9 +7,9 @@ namespace platform::dao {
 class Database;
 }
 
-namespace schemaUpdates {
+namespace database::schemaUpdates {
 
 // Creates the tables with their rows in an empty, open database.
 void createSchemaUpdateDatabase(platform::dao::Database& db);
 
-}  // namespace schemaUpdates
+}  // namespace database::schemaUpdates

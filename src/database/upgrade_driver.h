@@ -7,11 +7,11 @@
 
 #include <QString>
 
-namespace upg {
+namespace database::upg {
 
 // Runs the pass to version 1, steps 1 to 37 and the final pass on path through
 // ws, with schemaUpdates as the schema-update database; no compaction, no
 // question, no report. The site database's globals are as before afterwards.
 UpgradeResult runChain(platform::dao::Workspace& ws, const QString& path, const QString& schemaUpdates);
 
-}  // namespace upg
+}  // namespace database::upg

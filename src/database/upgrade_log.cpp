@@ -11,7 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 
-namespace upgradeLog {
+namespace database::upgradeLog {
 
 bool DatabaseStructureChanged = false;
 
@@ -42,7 +42,7 @@ void writeMaintenanceBlock(const QString& lines)
     f.write(maintenanceBlock(database::hooks().versionText(), QDateTime::currentDateTime(), lines).toLatin1());
 }
 
-}  // namespace upgradeLog
+}  // namespace database::upgradeLog
 
 QString maintenanceBlock(const QString& versionText, const QDateTime& now, const QString& lines)
 {

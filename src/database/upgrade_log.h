@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace upgradeLog {
+namespace database::upgradeLog {
 
 // The comms log the block goes to: the program's short name followed by
 // "Log.Txt", in the working folder.
@@ -20,7 +20,7 @@ void structureChanged();
 // and something changed; the version line carries the program's version text.
 void writeMaintenanceBlock(const QString& lines);
 
-}  // namespace upgradeLog
+}  // namespace database::upgradeLog
 
 // Text of the maintenance block: an empty line, the version line, the date line,
 // an empty line and the collected lines.

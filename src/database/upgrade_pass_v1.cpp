@@ -12,6 +12,8 @@
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 
+namespace upg = database::upg;
+
 using namespace platform::dao;
 
 QString maintenanceLines;
@@ -23,7 +25,7 @@ constexpr const char* kModule = "DatabaseUpdates";
 void record(const QString& line)
 {
     maintenanceLines += line + QStringLiteral("\r\n");
-    upgradeLog::structureChanged();
+    database::upgradeLog::structureChanged();
 }
 
 // Column test: whether the table has the column (the look-up runs with errors
@@ -541,7 +543,7 @@ void updateCodesKeysAndLaterModels()
     copyCatalogue(1044);
 
     CloseVeltraDbase();
-    upgradeLog::writeMaintenanceBlock(maintenanceLines);
+    database::upgradeLog::writeMaintenanceBlock(maintenanceLines);
 }
 
 }  // namespace
@@ -551,7 +553,7 @@ void UpdateDatabaseStructureToV1()
     FS_TRACE("DatabaseUpdates", "Sub UpdateDatabaseStructureToV1");
     (void)kModule;
     maintenanceLines.clear();
-    upgradeLog::beginPass();
+    database::upgradeLog::beginPass();
     updateExistingTables();
     addMissingTablesAndModels();
     updateCodesKeysAndLaterModels();

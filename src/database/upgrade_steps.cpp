@@ -14,6 +14,8 @@
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 
+namespace upg = database::upg;
+
 using namespace platform::dao;
 
 int upgradeFailureInjectedAt = -1;

@@ -19,7 +19,7 @@ using namespace platform::dao;
 
 // ---- services --------------------------------------------------------------------
 
-namespace upg {
+namespace database::upg {
 
 Database& db()
 {
@@ -87,4 +87,4 @@ void copyCatalogueRows(const QString& table, bool addSkg)
     target->Close();
 }
 
-}  // namespace upg
+}  // namespace database::upg

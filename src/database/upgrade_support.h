@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-namespace upg {
+namespace database::upg {
 
 // TheDatabase; raises when it is closed.
 platform::dao::Database& db();
@@ -22,4 +22,4 @@ int ignoreErrors(const std::function<void()>& f);
 // with addSkg the SKG column gets the key value's high byte.
 void copyCatalogueRows(const QString& table, bool addSkg);
 
-}  // namespace upg
+}  // namespace database::upg

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace bytecodes {
+namespace rvlink::bytecodes {
 
 namespace {
 
@@ -142,4 +142,4 @@ bool decimalNumber(QByteArrayView text, uint64_t& out)
     return true;
 }
 
-}  // namespace bytecodes
+}  // namespace rvlink::bytecodes

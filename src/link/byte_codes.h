@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace bytecodes {
+namespace rvlink::bytecodes {
 
 // The value of an upper-case hex digit, or -1.
 inline int hexDigit(char16_t c)
@@ -84,4 +84,4 @@ int bcdPair(char16_t a, char16_t b);
 // any other text, an empty one, or a number beyond 64 bits.
 bool decimalNumber(QByteArrayView digits, uint64_t& out);
 
-}  // namespace bytecodes
+}  // namespace rvlink::bytecodes

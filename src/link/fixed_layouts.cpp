@@ -24,7 +24,7 @@ void resetRegisterCapacities()
 void setClerkFileDefinitions(int16_t reg_Type, int16_t& clerkFn, int16_t& cashierFn)
 {
     FS_PROC("RvFixedFds", "Sub setClerkFileDefinitions", faults::fsArgs("reg_Type", reg_Type));
-    const regtypes::RegisterType& t = regtypes::registerType(reg_Type);
+    const rvlink::regtypes::RegisterType& t = rvlink::regtypes::registerType(reg_Type);
     clerkFn = t.clerkFile;
     cashierFn = t.cashierFile;
 }

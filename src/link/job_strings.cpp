@@ -16,7 +16,7 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
                            has_key_range, "is_hex_key_range", is_hex_key_range, "low_key_value", low_key_value,
                            "high_key_value", high_key_value));
     // Job 21 is not taken by every type, nor on MWS links.
-    const bool job21 = twentyOneJob && regtypes::takesJob21(ct.layout.regtype) && ct.link.commsType != commsMws;
+    const bool job21 = twentyOneJob && rvlink::regtypes::takesJob21(ct.layout.regtype) && ct.link.commsType != commsMws;
     ct.link.jobString = job21 ? QStringLiteral("/21-") : QStringLiteral("/20-");
     ct.link.fileNumber = file;
     ct.link.jobString += NNFormat(job_type, QStringLiteral("00")) + QLatin1Char('/') + numToHex(std::abs(int(file)), 2) +
@@ -30,7 +30,7 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
         QString high;
         if (high_key_value >= 0)
             high = inWidth(high_key_value);
-        else if (regtypes::keyRangeToFileSize(ct.layout.regtype) || high_key_value == -2)
+        else if (rvlink::regtypes::keyRangeToFileSize(ct.layout.regtype) || high_key_value == -2)
             high = inWidth(fds_file_size(ct.layout, file));
         else
             high = max_key_value(w, is_hex_key_range);
@@ -63,7 +63,7 @@ void add_field_list(comms_t& ct, std::initializer_list<int16_t> fields)
     // One digit per four fields, enough to select every field of the layout.
     const int count = qBound(0, (n + 3) / 4, 20);
     for (int k = 0; k < count; ++k)
-        ct.link.jobString += QLatin1Char(bytecodes::hexChar(unsigned(digits[k])));
+        ct.link.jobString += QLatin1Char(rvlink::bytecodes::hexChar(unsigned(digits[k])));
     ct.link.jobString += QLatin1Char('/');
 }
 

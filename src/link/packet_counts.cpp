@@ -10,7 +10,7 @@ int16_t GetPacketsToUpload(const QString& who, comms_t& ct)
     if (kind == QLatin1String("romversion"))
         return 3;
     const bool mws = ct.link.commsType == commsMws;
-    const regtypes::PacketCounts& c = regtypes::registerType(ct.layout.regtype).packets;
+    const rvlink::regtypes::PacketCounts& c = rvlink::regtypes::registerType(ct.layout.regtype).packets;
     if (kind == QLatin1String("fds"))
         return c.fds;
     if (kind == QLatin1String("allram"))

@@ -47,7 +47,7 @@ QByteArrayView fieldData(const Places& offsets, const Places& lengths, const QBy
     if (flength <= 0)
         return {};
     if (!raw)
-        return bytecodes::midView(buf, qsizetype(base) + foffset - 1, flength);
+        return rvlink::bytecodes::midView(buf, qsizetype(base) + foffset - 1, flength);
     const qsizetype first = (base - 1) / 2 + foffset / 2;
     if (first < 0 || first >= buf.size())
         return {};
@@ -72,7 +72,7 @@ QByteArrayView bytesBeforeZero(QByteArrayView data)
 QByteArrayView pairsText(QByteArrayView hex, FieldScratch& out)
 {
     out.resize(hex.size() / 2);
-    return QByteArrayView(out.constData(), bytecodes::hexTextBytes(hex, out.data()));
+    return QByteArrayView(out.constData(), rvlink::bytecodes::hexTextBytes(hex, out.data()));
 }
 
 QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t foffset, int16_t flength,
@@ -86,7 +86,7 @@ QByteArray slice(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t
     if (!rawSpan(buf, base, foffset, flength, offset, flen, first, n))
         return QByteArray();
     QByteArray hex(n, Qt::Uninitialized);
-    bytecodes::hexCharsOf(buf.constData() + first, offset, n, hex.data());
+    rvlink::bytecodes::hexCharsOf(buf.constData() + first, offset, n, hex.data());
     return hex;
 }
 
@@ -134,7 +134,7 @@ QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, i
         return data;
     // The hex of the whole bytes.
     scratch.resize(2 * data.size());
-    bytecodes::hexCharsOf(data.data(), 0, scratch.size(), scratch.data());
+    rvlink::bytecodes::hexCharsOf(data.data(), 0, scratch.size(), scratch.data());
     return QByteArrayView(scratch.constData(), scratch.size());
 }
 
@@ -150,7 +150,7 @@ BlockFields::BlockFields(const comms_t& ct, const QByteArray& buf)
 {
     if (raw_) {
         hex_.resize(2 * buf.size());
-        bytecodes::hexCharsOf(buf.constData(), 0, hex_.size(), hex_.data());
+        rvlink::bytecodes::hexCharsOf(buf.constData(), 0, hex_.size(), hex_.data());
     }
 }
 
@@ -201,10 +201,10 @@ void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t&
         rec_base = 9;
         return;
     }
-    if (regtypes::wideAddressedCount(ct.layout.regtype)) {
+    if (rvlink::regtypes::wideAddressedCount(ct.layout.regtype)) {
         nrecs = nrecs * 256 + bufferByte(ct, buf, 7, 1);
         rec_base = 11;
-    } else if (regtypes::narrowAddressedCount(ct.layout.regtype)) {
+    } else if (rvlink::regtypes::narrowAddressedCount(ct.layout.regtype)) {
         rec_base = 9;
     }
 }

@@ -94,11 +94,11 @@ int16_t establishSendFDSComms(comms_t& ct)
         mode = sendJob(ct, job);
         ct.link.blockNumber = 1;
         if (mode == 1) {
-            if (regtypes::pausesAroundSendHeader(ct.layout.regtype))
+            if (rvlink::regtypes::pausesAroundSendHeader(ct.layout.regtype))
                 Wait(1.0f);
             mode = sendFDSHeader(ct);
             if (mode == 1) {
-                if (regtypes::pausesAroundSendHeader(ct.layout.regtype))
+                if (rvlink::regtypes::pausesAroundSendHeader(ct.layout.regtype))
                     Wait(0.5f);
                 return 1;
             }

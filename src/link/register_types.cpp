@@ -1,7 +1,7 @@
 #include "link/register_types.h"
 #include "link/type_rows.h"
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -153,4 +153,4 @@ int16_t keyboardLevels(int16_t code)
     return t.description ? t.keyLevels : levelsByTens(code);
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

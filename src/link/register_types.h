@@ -16,7 +16,7 @@
 #include <QString>
 #include <vector>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 // Record count of an addressed-file block on the hex links: one byte (records
 // from hex position 9) or two bytes (records from position 11).
@@ -270,9 +270,9 @@ struct DecoderFacts {
 // The decoder row of a code; an unknown code gives a row of defaults (code 0).
 const DecoderFacts& decoderFacts(int16_t code);
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 // ---- the communication runs (column group of their own) ---------------------
 // Rows in register_types_runs.cpp: which data groups the send and retrieve
@@ -304,9 +304,9 @@ struct RunFamilyFacts {
 // By family (code / 10); families without a row refuse nothing.
 const RunFamilyFacts& runFamilyFacts(int16_t code);
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 // ---- touch-screen keyboards (column group of their own) ---------------------
 // Rows in register_types_touchscreen.cpp: what the keyboard retrieve, send and
@@ -331,9 +331,9 @@ const TouchScreenFacts& touchScreenFacts(int16_t code);
 // The key attributes a retrieve of the type expects (its progress estimate).
 int16_t expectedKeyAttributes(int16_t code, bool hasFds15);
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 // ---- keyboard, text and logo editors (column group of their own) -----------
 // Rows in register_types_keyboard.cpp: the key-function catalogue and
@@ -397,9 +397,9 @@ struct SlotEditorFacts {
 const SlotEditorFacts& slotEditorFacts(int16_t code);
 bool slotEditsLocked(int16_t code);
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 // ---- copying register data (column group of its own) ------------------------
 // Rows in register_types_copy.cpp: which registers the copy window offers as
@@ -434,9 +434,9 @@ std::vector<int16_t> copyKindExcludes(int16_t kind, int16_t source);
 // The type keeps a touch-screen keyboard that the copy takes (kind 5).
 bool copiesTouchScreen(int16_t code);
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 // ---- database tools (column group of their own) -----------------------------
 // Rows in register_types_tools.cpp: the smart-card conversion, the memory-image
@@ -454,4 +454,4 @@ const ToolFacts& toolFacts(int16_t code);
 // The codes that convert to a smart-card type, ascending.
 std::vector<int16_t> smartCardSourceTypes();
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -141,4 +141,4 @@ bool copiesTouchScreen(int16_t code)
     return copyFacts(code).touch.count > 0;
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -64,4 +64,4 @@ const DecoderFacts& decoderFacts(int16_t code)
     return rowOf(rows, code, unknownRow);
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

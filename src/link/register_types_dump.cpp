@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <span>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -107,4 +107,4 @@ bool restoreSkipsSection(int16_t code, int16_t file)
     return contains(sectionList(dumpFacts(code).restoreLists), file);
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::vector<int16_t> keyboardToGamingTypes()
     return codes;
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

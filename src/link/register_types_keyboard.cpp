@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -115,4 +115,4 @@ int16_t editorLogoWidth(int16_t code, int16_t registerWidth)
     return t.logoWidth;
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool slotEditsLocked(int16_t code)
     return slotEditorFacts(code).editsLocked;
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

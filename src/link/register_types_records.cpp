@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -62,4 +62,4 @@ const RecordCodecFacts& recordCodecFacts(int16_t code)
     return rowOf(rows, code, unknownRow);
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

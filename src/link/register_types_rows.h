@@ -5,7 +5,7 @@
 
 #include "link/register_types.h"
 
-namespace regtypes::mainrows {
+namespace rvlink::regtypes::mainrows {
 
 constexpr CountWidth W = CountWidth::Wide;
 constexpr CountWidth N = CountWidth::Narrow;
@@ -334,4 +334,4 @@ inline constexpr RegisterType table[] = {
 };
 // clang-format on
 
-}  // namespace regtypes::mainrows
+}  // namespace rvlink::regtypes::mainrows

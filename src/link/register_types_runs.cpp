@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -92,4 +92,4 @@ const RunFamilyFacts& runFamilyFacts(int16_t code)
     return rowOf(familyTable, familyOf(code), unknownFamily, &RunFamilyFacts::family);
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

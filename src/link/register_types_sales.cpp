@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -65,4 +65,4 @@ const SalesFacts& salesFacts(int16_t code)
     return rowOf(table, code, unknown);
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::vector<int16_t> smartCardSourceTypes()
     return codes;
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 namespace {
 
@@ -38,4 +38,4 @@ int16_t expectedKeyAttributes(int16_t code, bool hasFds15)
     return hasFds15 ? t.keyAttributesWithTcpip : t.keyAttributes;
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

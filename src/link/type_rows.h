@@ -13,7 +13,7 @@
 #include <iterator>
 #include <span>
 
-namespace regtypes {
+namespace rvlink::regtypes {
 
 // The row of rows (ascending by key) whose key is key, else unknown.
 template <class Row, std::size_t N, class Key>
@@ -110,4 +110,4 @@ constexpr bool namesEveryFamily(const Row (&rows)[N], int16_t Row::*family)
     return true;
 }
 
-}  // namespace regtypes
+}  // namespace rvlink::regtypes

@@ -27,7 +27,7 @@ int32_t leadingHexByte(const Str& cp)
         else
             return cp.at(i).unicode();
     };
-    return bytecodes::hexPair(at(0), at(1));
+    return rvlink::bytecodes::hexPair(at(0), at(1));
 }
 
 // A numeric variant, or text that reads as a number (VB's IsNumeric, simply).
@@ -77,13 +77,13 @@ int32_t ScanHexNumber(const QString& str)
 {
     FS_PROC("VeltraComms", "Function ScanHexNumber", faults::fsArgs("str", str));
     // Text wider than eight digits keeps its low bytes rather than overflowing.
-    return int32_t(bytecodes::hexNumber(QStringView(str)));
+    return int32_t(rvlink::bytecodes::hexNumber(QStringView(str)));
 }
 
 int32_t ScanHexNumber(const QByteArray& str)
 {
     FS_PROC("VeltraComms", "Function ScanHexNumber", faults::fsArgs("str", str));
-    return int32_t(bytecodes::hexNumber(QByteArrayView(str)));
+    return int32_t(rvlink::bytecodes::hexNumber(QByteArrayView(str)));
 }
 
 QString numToHexValue(int64_t value, bool narrow, int16_t ndigits)

@@ -14,6 +14,8 @@
 #include <QGroupBox>
 #include <string_view>
 
+namespace bound = common::bound;
+
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
 using platform::dao::dbOpenSnapshot;
@@ -181,17 +183,18 @@ using Saved = FieldBindings::Saved;
 constexpr FieldRow kFields[] = {
     {.kind = bound::Text, .column = "ModemConfigName", .control = "txtModemConfigName", .text = "",
      .access = bound::AddOnly, .saved = Saved::OnAdd, .highlight = FieldBindings::Highlight::ColourOnly,
-     .flags = fieldflag::Special},
+     .flags = common::fieldflag::Special},
     {.kind = bound::Text, .column = "ModemConfigString%1", .control = "txtString", .index = 1, .elements = 3,
      .text = ""},
     {.kind = bound::Option, .column = "ModemConfigPreamble", .control = "optPreamble", .index = 0, .elements = 4,
-     .value = 0, .flags = fieldflag::Special},
+     .value = 0, .flags = common::fieldflag::Special},
     {.kind = bound::Option, .column = "ModemConfigPostamble", .control = "optPostamble", .index = 0, .elements = 3,
-     .value = 0, .flags = fieldflag::Special},
+     .value = 0, .flags = common::fieldflag::Special},
     {.kind = bound::List, .column = "ModemConfigPostambleProfileNum", .control = "cboProfileNumber", .value = 0},
     {.kind = bound::List, .column = "ModemConfigPort", .control = "cboPortNumber"},
     {.kind = bound::List, .column = "ModemConfigBaudRate", .control = "cboModemBaudRate"},
-    {.kind = bound::Entry, .column = "ModemConfigParity", .control = "cboModemParity", .flags = fieldflag::Special},
+    {.kind = bound::Entry, .column = "ModemConfigParity", .control = "cboModemParity",
+     .flags = common::fieldflag::Special},
     {.kind = bound::List, .column = "ModemConfigDataBits", .control = "cboModemDataBits"},
     {.kind = bound::List, .column = "ModemConfigStopBits", .control = "cboModemStopBits"},
     {.kind = bound::YesNo, .column = "ModemConfigPreambleWait", .control = "chkWaitPreamble", .value = 1},

@@ -24,7 +24,7 @@
 namespace {
 
 using platform::dao::Parameters;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 using rvrecv::regKey;
 
@@ -56,7 +56,7 @@ QString receivedText(const QByteArray& hex, int16_t regtype)
 
 bool digitsValue(QByteArrayView d, int64_t& v)
 {
-    return products::decimal(d, v);
+    return common::products::decimal(d, v);
 }
 
 using Target = rvrecv::ReceiveTarget;
@@ -108,16 +108,16 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const products::CodecSettings settings = products::CodecSettings::current();
-    products::ReceivedFields fields;
-    products::Columns cols;
+    const common::products::CodecSettings settings = common::products::CodecSettings::current();
+    common::products::ReceivedFields fields;
+    common::products::Columns cols;
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
         for (int16_t k : {0, 1, 3, 4, 20})
             fields.field[k] = nfld(ct, buf, base, k, 0, 0);
         int64_t number = 0;
         QString desc;
-        if (!products::decodeDept(ct.layout.regtype, fields, ct.layout.hasFds15, settings, cols, number, desc))
+        if (!common::products::decodeDept(ct.layout.regtype, fields, ct.layout.hasFds15, settings, cols, number, desc))
             return damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, Dept # is ") + QString::number(number));
@@ -571,7 +571,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (!ct.run.currentRecordset)
         return damagedRecord();  // nowhere to keep the packet
-    const QByteArray data = rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf) : buf;
+    const QByteArray data = rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf) : buf;
     return rvrecv::storeReceived(ct.run, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();

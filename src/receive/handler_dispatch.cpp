@@ -3,7 +3,7 @@
 #include "faults/fs_guard.h"
 #include "link/veltra_comms.h"
 
-namespace receive {
+namespace rvrecv {
 
 int16_t onLineStatusHandler(comms_t& ct, const QByteArray& buf)
 {
@@ -18,4 +18,4 @@ int16_t onLineStatusHandler(comms_t& ct, const QByteArray& buf)
     return 0;
 }
 
-}  // namespace receive
+}  // namespace rvrecv

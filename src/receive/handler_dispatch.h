@@ -8,11 +8,11 @@
 #include <QByteArray>
 #include <cstdint>
 
-namespace receive {
+namespace rvrecv {
 
 // On-line status: byte 3 of the packet is the register's code, byte 4 its
 // on-line mark; a packet with the awaited code (ct.staticInt1) and a mark sets
 // ct.onLineStatus to -1.
 int16_t onLineStatusHandler(comms_t& ct, const QByteArray& buf);
 
-}  // namespace receive
+}  // namespace rvrecv

@@ -44,7 +44,7 @@ int16_t allram_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function allram_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     // MWS delivers bytes; the image is kept as the hex text the other links carry.
-    const QByteArray text = rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf) : buf;
+    const QByteArray text = rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf) : buf;
     ++ct.link.packetCount;
     const QString regno = RNFormat(ct.layout.registerNumber);
     // A row that cannot be stored fails the retrieval (code 50): an image with

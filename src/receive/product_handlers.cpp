@@ -20,12 +20,14 @@
 
 #include <algorithm>
 
+namespace products = common::products;
+
 int16_t pluDescriptionLevels = 0;
 
 namespace {
 
 using platform::dao::Parameters;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 using rvrecv::recvProgress;
 using rvrecv::regKey;
@@ -360,8 +362,8 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             if (r == 0)
                 ct.rx.tcpConfigEnd = 0;
         } else {
-            const products::Columns cols = tcpconfig::decodeRecord(kind, data);
-            if (tcpconfig::isSecretKind(kind))
+            const products::Columns cols = common::tcpconfig::decodeRecord(kind, data);
+            if (common::tcpconfig::isSecretKind(kind))
                 for (const auto& [name, value] : cols)
                     rvlink::addTraceSecret(value.toString());
             r = rvrecv::storeReceived(ct.run, [&] { setColumns(ct.run, cols); });

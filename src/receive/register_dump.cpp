@@ -104,7 +104,7 @@ void setHex(QByteArray& out, const QByteArray& buf, qsizetype pos, qsizetype n)
 {
     midRange(buf.size(), pos, n);
     out.resize(2 * n);
-    bytecodes::hexCharsOf(buf.constData() + pos, 0, 2 * n, out.data());
+    rvlink::bytecodes::hexCharsOf(buf.constData() + pos, 0, 2 * n, out.data());
 }
 
 // The dump holds the register's file 15 with its passwords: the file is the
@@ -177,7 +177,7 @@ private:
 
 bool skippedPluFile(int16_t regtype, int16_t file)
 {
-    return regtypes::dumpFacts(regtype).dumpSkipsPluFiles && (file == 1 || file == 17 || file == 173);
+    return rvlink::regtypes::dumpFacts(regtype).dumpSkipsPluFiles && (file == 1 || file == 17 || file == 173);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ bool suck_Veltra_register(comms_t& ct)
     FS_PROC("RvRecv", "Function suck_Veltra_register", faults::fsArgs("ct", "<comms_t>"));
     CommsPhase = QStringLiteral("Preamble");
     dumpCaption.clear();
-    if (!regtypes::dumpFacts(ct.layout.regtype).dumpSupported) {
+    if (!rvlink::regtypes::dumpFacts(ct.layout.regtype).dumpSupported) {
         commsErrorCode = 30;
         return false;
     }
@@ -358,7 +358,7 @@ int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         int16_t base = 0;
         getNrecs(ct, buf, nrecs, base, address);
         const QByteArray data =
-            rvlink::rawRecordData(ct) ? bytecodes::bytesToHex(buf.mid((base - 1) / 2)) : buf.mid(base - 1);
+            rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf.mid((base - 1) / 2)) : buf.mid(base - 1);
         r = put(QByteArray::number(address) + ",0,0," + QByteArray::number(nrecs) + ',' + data);
     }
     if (r != 0)

@@ -28,7 +28,7 @@ int32_t countedRecordTotal = 0;
 namespace {
 
 using platform::dao::Parameters;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 using rvrecv::recvProgress;
 using rvrecv::regKey;
@@ -83,7 +83,7 @@ void startProgress(comms_t& ct, const QString& kind)
 int32_t bcdByte(const QByteArray& buf, int16_t at)
 {
     const QByteArray two = buf.mid(at - 1, 2);
-    return two.size() == 2 ? bytecodes::bcdPair(uint8_t(two[0]), uint8_t(two[1])) : -1;
+    return two.size() == 2 ? rvlink::bytecodes::bcdPair(uint8_t(two[0]), uint8_t(two[1])) : -1;
 }
 
 // The shared frame of the capacity tables: each record one byte, acted on by
@@ -650,8 +650,7 @@ void registerBuiltInHandlers()
     registerReceiveHandler(42, MaxNumbers1020_handler);
     registerReceiveHandler(44, MaxDepartment801_handler);
     registerReceiveHandler(45, MemoryType801_handler);
-    registerReceiveHandler(46,
-                           [](comms_t& ct, int32_t, QByteArray& buf) { return receive::onLineStatusHandler(ct, buf); });
+    registerReceiveHandler(46, [](comms_t& ct, int32_t, QByteArray& buf) { return onLineStatusHandler(ct, buf); });
 }
 
 }  // namespace rvrecv

@@ -30,7 +30,10 @@ bool good(int16_t r)
 // One register's sales read: what its sections share and the steps each takes.
 struct SalesReadRun {
     SalesReadRun(comms_t& comms, const QDate& day)
-        : ct(comms), facts(regtypes::salesFacts(comms.layout.regtype)), read(day), ecr(RNFormat(comms.layout.registerNumber))
+        : ct(comms),
+          facts(rvlink::regtypes::salesFacts(comms.layout.regtype)),
+          read(day),
+          ecr(RNFormat(comms.layout.registerNumber))
     {
     }
 
@@ -65,7 +68,7 @@ struct SalesReadRun {
     bool proceed() const { return fileOk && good(last); }
 
     comms_t& ct;
-    const regtypes::SalesFacts& facts;
+    const rvlink::regtypes::SalesFacts& facts;
     SalesRead read;
     const QString ecr;
     bool callClerks = false;
@@ -216,7 +219,7 @@ bool readCustomerSection(SalesReadRun& r)
     if (!good(r.last))
         return false;
     // Records of a type whose customer layout is not decoded reached no line.
-    const bool unread = r.facts.customer == regtypes::CustomerForm::None && r.ct.link.packetCount > 0;
+    const bool unread = r.facts.customer == rvlink::regtypes::CustomerForm::None && r.ct.link.packetCount > 0;
     if (r.read.CustomerSalesTotals.lastIndex() < 0)
         return unread;
     for (const CustomerSalesEntry& e : r.read.CustomerSalesTotals.entries()) {

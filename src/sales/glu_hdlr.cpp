@@ -22,8 +22,8 @@
 
 namespace {
 
-using regtypes::GluFamily;
-using regtypes::HashWidths;
+using rvlink::regtypes::GluFamily;
+using rvlink::regtypes::HashWidths;
 
 // ---- template tables ------------------------------------------------------------
 // Record types: exact codes, ranges ("0003-0006"), groups of sixteen ("030x"),
@@ -343,7 +343,7 @@ int hashWidth(HashWidths form, int n)
 // A hex digit of either case; 0 for any other character.
 int hexDigit(QChar c)
 {
-    return std::max(0, bytecodes::hexDigit(c.toUpper().unicode()));
+    return std::max(0, rvlink::bytecodes::hexDigit(c.toUpper().unicode()));
 }
 
 // The complete hex pairs of a field in base 2, four digits per hex character
@@ -392,7 +392,7 @@ QString quoted(const QString& s)
 
 QString parseGLUstring(const RegisterLayout& layout, const QString& glustr, const QString& formatstr)
 {
-    const regtypes::SalesFacts& facts = regtypes::salesFacts(layout.regtype);
+    const rvlink::regtypes::SalesFacts& facts = rvlink::regtypes::salesFacts(layout.regtype);
     QString out = quoted(glustr.left(4));
     qsizetype pos = 5;  // 1-based
     for (QString spec : formatstr.split(QLatin1Char(','))) {
@@ -477,7 +477,7 @@ QString gluTemplate(const RegisterLayout& layout, const QString& recordText, boo
     const QString type = recordType(recordText);
     if (tlog)
         return lookup1300().find(type, false);
-    switch (regtypes::salesFacts(layout.regtype).glu) {
+    switch (rvlink::regtypes::salesFacts(layout.regtype).glu) {
     case GluFamily::F1170: return lookup1170().find(type, false);
     case GluFamily::F1350: return lookup1350().find(type, true);
     case GluFamily::F1370: return lookup1370().find(type, false);
@@ -529,7 +529,7 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf, false);
         return 0;
     }
-    const bool templated = regtypes::salesFacts(ct.layout.regtype).tlogTemplates;
+    const bool templated = rvlink::regtypes::salesFacts(ct.layout.regtype).tlogTemplates;
     const bool whole = sales::eachRecord(ct, buf, [&](int32_t base) {
         const QString rec = QString::fromLatin1(fld(ct, buf, int16_t(base), 0, 0, ct.layout.fieldLength[0]));
         bool ok = true;
@@ -553,7 +553,7 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 bool GetGLUBuffer(comms_t& ct, bool zed_to_follow)
 {
     FS_PROC("GLUhdlr", "Function GetGLUBuffer", faults::fsArgs("ct", "<comms_t>", "zed_to_follow", zed_to_follow));
-    if (regtypes::salesFacts(ct.layout.regtype).glu == GluFamily::None || !GetFDSEntry(ct.layout, 145)) {
+    if (rvlink::regtypes::salesFacts(ct.layout.regtype).glu == GluFamily::None || !GetFDSEntry(ct.layout, 145)) {
         commsErrorCode = 30;
         if (commsLogActive)
             WriteToVeltraLinkCommsLog(QStringLiteral("Info: This ECR doesn't support GLU's"));

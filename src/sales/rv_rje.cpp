@@ -20,7 +20,7 @@
 
 namespace {
 
-using regtypes::PluClearForm;
+using rvlink::regtypes::PluClearForm;
 namespace mb = platform::forms;
 
 int16_t setting(int16_t id)
@@ -123,7 +123,7 @@ bool ZedTheRegister(comms_t& ct, bool include_clerks, bool clearCustomers)
     // No PLU range can be built from a label of no digits: nothing is sent.
     if (ct.layout.cachedFds.labelsize <= 0)
         return false;
-    const regtypes::SalesFacts& facts = regtypes::salesFacts(ct.layout.regtype);
+    const rvlink::regtypes::SalesFacts& facts = rvlink::regtypes::salesFacts(ct.layout.regtype);
     const int16_t P = setting(21);
     const int16_t Q = P == 3 ? setting(36) : P;
     const int16_t E = P == 3 ? setting(37) : P;

@@ -37,7 +37,7 @@ int64_t scanSigned(QByteArrayView f)
         return 0;
     uint64_t v = 0;
     // Nine digits at most: the value fits scan_signed's 32 bits.
-    if (f.size() <= 10 && bytecodes::decimalNumber(f.first(f.size() - 1), v))
+    if (f.size() <= 10 && rvlink::bytecodes::decimalNumber(f.first(f.size() - 1), v))
         return f.back() == 'D' ? -int64_t(v) : int64_t(v);
     return scan_signed(QString::fromLatin1(f.data(), f.size()));
 }
@@ -159,7 +159,7 @@ QByteArray lineStart(const QString& ecrText, int type, int level)
 void formBlock(sales::BlockFacts& block, const RegisterLayout& layout, const QString& ecrText, int type, int level)
 {
     block.columns = lineStart(ecrText, type, level);
-    block.noDescription = regtypes::salesFacts(layout.regtype).noItemDescription;
+    block.noDescription = rvlink::regtypes::salesFacts(layout.regtype).noItemDescription;
     block.times1000 = NullSafeBoolean(getConfig(38));
     block.marker = doubleWidthMarker(layout.regtype);
     block.formed = true;
@@ -572,7 +572,7 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     SalesRead& read = salesRead();
-    const regtypes::CustomerForm form = regtypes::salesFacts(ct.layout.regtype).customer;
+    const rvlink::regtypes::CustomerForm form = rvlink::regtypes::salesFacts(ct.layout.regtype).customer;
     PacketProgress progress(ct, QStringLiteral("Customer Sales"));
     const Fields f(ct, buf);
     std::array<char, 16> date{};
@@ -588,9 +588,9 @@ int16_t cust_sales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         }
         const QByteArrayView data = f(base, 1);
         CustomerRecord r;
-        const bool decoded = form == regtypes::CustomerForm::Form1170 ? decode1170(run.position, data, r, date)
-            : form == regtypes::CustomerForm::Form1300                ? decode1300(run.position, data, r, date)
-                                                                      : false;
+        const bool decoded = form == rvlink::regtypes::CustomerForm::Form1170 ? decode1170(run.position, data, r, date)
+            : form == rvlink::regtypes::CustomerForm::Form1300                ? decode1300(run.position, data, r, date)
+                                                                              : false;
         if (!decoded)
             return true;
         if (r.kind == &kinds().f0)
@@ -612,7 +612,7 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         ct.rx.customerRun.key.clear();
         return 0;
     }
-    const regtypes::CustomerForm form = regtypes::salesFacts(ct.layout.regtype).customer;
+    const rvlink::regtypes::CustomerForm form = rvlink::regtypes::salesFacts(ct.layout.regtype).customer;
     const Fields f(ct, buf);
     QStringList values, names;
     FieldScratch nameText;
@@ -636,7 +636,7 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QByteArray f1 = f(base, 1).toByteArray();
         const QString who = removeLeadingZeros(key);
         QStringList out;
-        if (form == regtypes::CustomerForm::Form1170) {
+        if (form == rvlink::regtypes::CustomerForm::Form1170) {
             if (run.position == 1) {
                 values = {chars(f1, 3, 4), chars(f1, 5, 6), chars(f1, 7, 12), chars(f1, 13, 18)};
                 names.clear();
@@ -646,7 +646,7 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 if (run.position == 4)
                     out.append(who + QStringLiteral(",C2,") + names.join(QLatin1Char(',')));
             }
-        } else if (form == regtypes::CustomerForm::Form1300 && run.position == 1) {
+        } else if (form == rvlink::regtypes::CustomerForm::Form1300 && run.position == 1) {
             const QByteArray f2 = f(base, 2).toByteArray();
             values = {chars(f1, 1, 2), chars(f1, 3, 4), chars(f1, 5, 10), chars(f1, 11, 16)};
             out.append(who + QStringLiteral(",C1,") + values.join(QLatin1Char(',')));

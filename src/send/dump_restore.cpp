@@ -214,7 +214,7 @@ bool blow_Veltra_register(comms_t& ct)
 
     for (const FDSEntry& e : DumpFdsList) {
         CommsPhase = QStringLiteral("Verifying FDS for File ") + hexNumber(e.FileNumber);
-        if (regtypes::restoreSkipsLayoutCompare(ct.layout.regtype, e.FileNumber))
+        if (rvlink::regtypes::restoreSkipsLayoutCompare(ct.layout.regtype, e.FileNumber))
             continue;
         const FDSEntry* mine = findLayout(RegisterFdsList, RegisterFdsCount, e.FileNumber);
         if (!mine || !sameLayout(e, *mine))
@@ -228,7 +228,7 @@ bool blow_Veltra_register(comms_t& ct)
     while (!lines.atEnd()) {
         Section sec;
         sec.s = scan_hexbyte(header.mid(7, 2));
-        sec.skipped = regtypes::restoreSkipsSection(ct.layout.regtype, int16_t(sec.s));
+        sec.skipped = rvlink::regtypes::restoreSkipsSection(ct.layout.regtype, int16_t(sec.s));
         const QString hex = hexNumber(sec.s);
         CommsPhase = QStringLiteral("About to Send file ") + hex;
         if (!sec.skipped) {

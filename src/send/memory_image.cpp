@@ -62,7 +62,7 @@ int16_t sendAllRamMsg(comms_t& ct, const QByteArray& row, bool last)
 {
     FS_PROC("RvSend", "Function sendAllRamMsg", faults::fsArgs("ct", "<comms_t>", "last", last));
     const rvlink::LinkOps& ops = rvlink::linkOps(ct);
-    if (!regtypes::dumpFacts(ct.layout.regtype).ramRowsSplit) {
+    if (!rvlink::regtypes::dumpFacts(ct.layout.regtype).ramRowsSplit) {
         const int16_t r = sendMsg(ct, pktRamData, ops.recordData(row), last);
         incrementCommsBlock(ct);
         return r;
@@ -124,7 +124,7 @@ bool SendAllRamData(comms_t& ct, bool progress)
         return false;
     // A row the register could not take whole would leave its memory half
     // written: every row is checked before the register is contacted.
-    const bool split = regtypes::dumpFacts(ct.layout.regtype).ramRowsSplit;
+    const bool split = rvlink::regtypes::dumpFacts(ct.layout.regtype).ramRowsSplit;
     for (const QByteArray& row : rows) {
         if (!sendableRow(row, split)) {
             commsErrorCode = 28;
@@ -136,7 +136,7 @@ bool SendAllRamData(comms_t& ct, bool progress)
     if (r == 1) {
         r = sendJob(ct, QStringLiteral("/40-00/"));
         if (r == 1) {
-            if (regtypes::dumpFacts(ct.layout.regtype).ramJobPause)
+            if (rvlink::regtypes::dumpFacts(ct.layout.regtype).ramJobPause)
                 Wait(float(rvsend::imageTiming().jobPauseSeconds));
             ct.link.blockNumber = 0;
             const int32_t count = int32_t(rows.size());

@@ -19,10 +19,12 @@
 #include <algorithm>
 #include <vector>
 
+namespace products = common::products;
+
 namespace {
 
 using platform::dao::Parameters;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 QString caption(const RegisterLayout& layout)
 {
@@ -436,7 +438,8 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     GetFDSEntry(ct.layout, 15);
     int32_t m = rows.total;
     SetProgressBarStartValues(m);
-    const tcpconfig::Identity id{RNFormat(ct.layout.registerNumber), ct.layout.registerName, ct.link.realmUser, ct.link.realmPassword};
+    const common::tcpconfig::Identity id{RNFormat(ct.layout.registerNumber), ct.layout.registerName, ct.link.realmUser,
+                                         ct.link.realmPassword};
     // The passwords travel only inside their records: no trace shows them.
     rvlink::addTraceSecret(ct.link.realmPassword);
     int32_t sent = 0;
@@ -444,7 +447,7 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     for (; !rows.eof(); rows.next()) {
         rvlink::addTraceSecret(rows.text(QStringLiteral("ISPPassword")));
         for (int32_t kind = 1; kind <= N; ++kind) {
-            const QString record = tcpconfig::recordText(kind, S, row, id, allowCalvTransChange);
+            const QString record = common::tcpconfig::recordText(kind, S, row, id, allowCalvTransChange);
             if (hand(ct, 1, 15, N, L, sizes, record) != 1)
                 return false;
         }

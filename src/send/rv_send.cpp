@@ -20,7 +20,7 @@ const dataSize_t emptyFieldSizes{};
 namespace {
 
 using platform::dao::Parameters;
-using namespace regtypes;
+using namespace rvlink::regtypes;
 
 QString zeros(int n)
 {

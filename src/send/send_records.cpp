@@ -25,19 +25,19 @@ QString dateTimeDatum(int16_t regtype, const QDateTime& theDate)
     const QDate d = theDate.date();
     const QTime t = theDate.time();
     QString datum = pair(d.year() % 100) + pair(d.month()) + pair(d.day());
-    if (!regtypes::sendForms(regtype).shortDateTime)
+    if (!rvlink::regtypes::sendForms(regtype).shortDateTime)
         datum += QStringLiteral("00");
     return datum + pair(t.hour()) + pair(t.minute());
 }
 
 int32_t dateTimeCount(int16_t regtype)
 {
-    return regtypes::sendForms(regtype).shortDateTime ? 5 : 6;
+    return rvlink::regtypes::sendForms(regtype).shortDateTime ? 5 : 6;
 }
 
 QString keyCodeHex(int16_t regtype, int64_t code)
 {
-    if (regtypes::sendForms(regtype).keyCodesLowByteFirst)
+    if (rvlink::regtypes::sendForms(regtype).keyCodesLowByteFirst)
         return numToHex(swapBytes(int32_t(code & 0x7fffffff)), 4);
     return numToHex(code, 4);
 }

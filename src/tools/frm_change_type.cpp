@@ -31,7 +31,7 @@ platform::dao::RecordsetPtr convertibleRegisters()
 {
     QStringList marks;
     Parameters params;
-    for (int16_t code : regtypes::smartCardSourceTypes()) {
+    for (int16_t code : rvlink::regtypes::smartCardSourceTypes()) {
         marks << QStringLiteral("?");
         params.push_back(int(code));
     }
@@ -50,7 +50,7 @@ void retype(const QString& table, const QString& regno, int16_t newType)
 // the register when its new type sends them.
 void retypeSentByType(const QString& regno, int16_t newType)
 {
-    const regtypes::RunFamilyFacts& family = regtypes::runFamilyFacts(newType);
+    const rvlink::regtypes::RunFamilyFacts& family = rvlink::regtypes::runFamilyFacts(newType);
     if (!family.noCondiments)
         retype(QStringLiteral("CondimentTables"), regno, newType);
     if (!family.noPluMenus)
@@ -135,7 +135,7 @@ void frmChangeType::Form_Activate()
 void frmChangeType::cbRegno_Click()
 {
     FS_PROC(kModule, "Sub cbRegno_Click");
-    const int16_t newType = regtypes::toolFacts(currentComms.layout.regtype).smartCardType;
+    const int16_t newType = rvlink::regtypes::toolFacts(currentComms.layout.regtype).smartCardType;
     if (newType != 0)
         txtNewType->setText(QString::number(newType));
 }
@@ -152,7 +152,7 @@ void frmChangeType::cmdConvert_Click()
     enableButtons(false);
     const QString shownNumber = currentComms.layout.registerNumber;
     const int16_t oldType = currentComms.layout.regtype;
-    const int16_t newType = regtypes::toolFacts(oldType).smartCardType;
+    const int16_t newType = rvlink::regtypes::toolFacts(oldType).smartCardType;
     if (newType == 0) {
         MsgBox(QStringLiteral("Something wrong here, nothing to do!"), vbOKOnly + vbInformation, kTitle);
         enableButtons(true);
@@ -174,7 +174,7 @@ void frmChangeType::cmdConvert_Click()
     // A database that cannot take the change (busy, locked, full) leaves the
     // register's rows as they were and says why.
     const QString fault = database::storageFault([&] {
-        if (regtypes::toolFacts(oldType).smartCardByKeyboard) {
+        if (rvlink::regtypes::toolFacts(oldType).smartCardByKeyboard) {
             if (!convertKeyboard(regno)) {
                 converted = false;
                 return;

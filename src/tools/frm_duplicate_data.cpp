@@ -29,6 +29,8 @@
 #include <functional>
 #include <utility>
 
+namespace copydata = tools::copydata;
+
 using namespace platform::forms;
 using platform::dao::Parameters;
 using platform::dao::RecordsetPtr;
@@ -289,7 +291,7 @@ void frmDuplicateData::cbRegno_Click()
         e.typeExcluded = false;
         e.thingExcluded.fill(false);
     }
-    const std::vector<int16_t> family = regtypes::copyFamilyTypes(sourceRegisterType);
+    const std::vector<int16_t> family = rvlink::regtypes::copyFamilyTypes(sourceRegisterType);
     if (!family.empty()) {
         for (size_t n = 1; n < regTypeList.size(); ++n) {
             const int32_t code = regTypeList[n].regCode;
@@ -304,7 +306,7 @@ void frmDuplicateData::cbRegno_Click()
     // The data tests: a kind whose test cannot be made stays disabled.
     for (int16_t k = 1; k <= kKinds; ++k) {
         bool any = false;
-        if (k != 5 || regtypes::copiesTouchScreen(sourceRegisterType)) {
+        if (k != 5 || rvlink::regtypes::copiesTouchScreen(sourceRegisterType)) {
             passOver([&] {
                 RecordsetPtr rs = TheDatabase->OpenRecordset(
                     QStringLiteral("SELECT * FROM %1 WHERE RegisterNumber = ?").arg(QLatin1String(kKindTable[k].table)),
@@ -332,7 +334,7 @@ void frmDuplicateData::chkThingToCopy_Click(int16_t Index)
         return;
     }
     if (chkThingToCopy(Index).Value() == vbChecked) {
-        for (int16_t code : regtypes::copyKindExcludes(Index, sourceRegisterType))
+        for (int16_t code : rvlink::regtypes::copyKindExcludes(Index, sourceRegisterType))
             ExcludeThisThing(code, Index);
     } else {
         for (RegTypeEntry& e : regTypeList)

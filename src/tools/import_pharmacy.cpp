@@ -53,7 +53,7 @@ RowResult storePharmacyLine(RowAppender& add, const Pharmacy& site, int32_t line
 {
     const QString code = csvField(0).toString();
     // Any other code would reach a register as another key, or not at all.
-    if (!products::isProductCode(code))
+    if (!common::products::isProductCode(code))
         return goOnAfterConversionError(line, 1) ? RowResult::Dropped : RowResult::Cancel;
     const QVariant description = csvField(2);
     // Each value with the field of the line it comes from.

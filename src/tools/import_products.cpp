@@ -78,7 +78,7 @@ RowResult storeProduct(RowAppender& add, int pass)
 {
     QString code = platform::vb::NullSafeStr(csvField(0)).toString();
     // Any other code would reach a register as another key, or not at all.
-    if (!products::isProductCode(code))
+    if (!common::products::isProductCode(code))
         return RowResult::Bad;
     if (pass == 2)
         code = QStringLiteral("2") + (QStringLiteral("00000") + code).right(5) + QStringLiteral("000000");

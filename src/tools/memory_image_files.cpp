@@ -84,7 +84,7 @@ void addDefaultRegisterRow(const QString& regno, int16_t type)
     rs->Fields(QStringLiteral("RegisterDataBits")) = 7;
     rs->Fields(QStringLiteral("RegisterStopBits")) = 1;
     rs->Fields(QStringLiteral("RegisterModified")) = true;
-    rs->Fields(QStringLiteral("RegisterLogoWidth")) = regtypes::toolFacts(type).defaultLogoWidth;
+    rs->Fields(QStringLiteral("RegisterLogoWidth")) = rvlink::regtypes::toolFacts(type).defaultLogoWidth;
     rs->Fields(QStringLiteral("RegisterCommsLog")) = QStringLiteral("Yes");
     rs->Fields(QStringLiteral("RegisterCommsRetries")) = 2;
     rs->Fields(QStringLiteral("RegisterModemNumber")) = QString();
@@ -238,7 +238,7 @@ void mnuImportAllRam_Click()
     }
     const auto type = int16_t(std::nearbyint(typeValue));
     const QString source = T.mid(7, T.size() - 11);
-    if (!regtypes::toolFacts(type).allRamImport) {
+    if (!rvlink::regtypes::toolFacts(type).allRamImport) {
         MsgBox(QStringLiteral("Sorry, the file you selected [") + T + QStringLiteral("] had an invalid Register Type [") +
                    QString::number(type) + QStringLiteral("] in it.") + QStringLiteral("\r\n\r\n") +
                    QStringLiteral("The format of the filename is ") +

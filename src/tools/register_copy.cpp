@@ -17,7 +17,7 @@
 
 using namespace platform::dao;
 
-namespace copydata {
+namespace tools::copydata {
 
 namespace {
 
@@ -469,4 +469,4 @@ bool CopyPluMenus(const Source& src, const QString& sourceECR, int16_t sourceECR
     return copySlots(kMenus, src, sourceECR, sourceECRtype, destECR, destECRtype);
 }
 
-}  // namespace copydata
+}  // namespace tools::copydata

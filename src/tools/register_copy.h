@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace copydata {
+namespace tools::copydata {
 
 // Where a routine shows its progress: a bar from 0 to the source rows of the
 // table in hand and the operation label.
@@ -48,4 +48,4 @@ bool CopyCondiments(const Source& src, const QString& sourceECR, int16_t sourceE
 bool CopyPluMenus(const Source& src, const QString& sourceECR, int16_t sourceECRtype, const QString& destECR,
                   int16_t destECRtype);
 
-}  // namespace copydata
+}  // namespace tools::copydata

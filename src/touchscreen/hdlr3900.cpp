@@ -29,7 +29,7 @@ using platform::dao::Parameters;
 using platform::dao::Recordset;
 using platform::dao::RowAppender;
 using rvrecv::regKey;
-using namespace kbd3900;
+using namespace touchscreen;
 
 constexpr const char* kModule = "hdlr3900";
 
@@ -42,7 +42,7 @@ using Columns = std::initializer_list<const char*>;
 // record being gathered with its bytes and name (a record split over two
 // packets stays open until its last byte arrives), and the block of the
 // direct keys. A transfer's header starts it afresh.
-struct kbd3900::KeyboardTransfer::State {
+struct touchscreen::KeyboardTransfer::State {
     Recordset* rs = nullptr;
     std::unique_ptr<RowAppender> add;
     QDateTime stamp;
@@ -169,7 +169,7 @@ constexpr int64_t kTableAddresses = 0x10000;
 // would be stored as -1.
 std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& buf, int32_t width)
 {
-    if (!rvlink::rawRecordData(ct) && !bytecodes::isHexText(buf))
+    if (!rvlink::rawRecordData(ct) && !rvlink::bytecodes::isHexText(buf))
         return std::nullopt;
     return rvrecv::wholeBlock(ct, buf, width);
 }
@@ -335,7 +335,7 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
             add.setInt(2, transfer().block);
             add.setInt(3, key);
             for (int32_t level = 1; level <= directKeyLevels; ++level) {
-                const DirectLevel l = decodeLevel(bytecodes::midView(levels, (level - 1) * w, w));
+                const DirectLevel l = decodeLevel(rvlink::bytecodes::midView(levels, (level - 1) * w, w));
                 kinds[size_t(level - 1)] = l.kind;
                 if (l.kind == levelInhibited)
                     add.setNull(5 + level);
@@ -389,13 +389,13 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* c
     struct ClearFlag {
         ~ClearFlag() { perRecordProgress = false; }
     } clearFlag;
-    const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.layout.regtype);
+    const rvlink::regtypes::TouchScreenFacts& facts = rvlink::regtypes::touchScreenFacts(ct.layout.regtype);
     if (Progress) {
         if (controls)
             controls->showBar();
         progressBar.value = 0;
-        progressBar.max =
-            float(facts.keyboardRows + facts.layouts + regtypes::expectedKeyAttributes(ct.layout.regtype, ct.layout.hasFds15));
+        progressBar.max = float(facts.keyboardRows + facts.layouts +
+                                rvlink::regtypes::expectedKeyAttributes(ct.layout.regtype, ct.layout.hasFds15));
         showProgressBar();
     }
     perRecordProgress = Progress;
@@ -436,7 +436,7 @@ bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* c
     return r == 1;
 }
 
-namespace kbd3900 {
+namespace touchscreen {
 
 KeyboardTransfer::KeyboardTransfer() : state_(std::make_unique<State>())
 {
@@ -458,4 +458,4 @@ void registerKeyboardHandlers()
     rvrecv::registerReceiveHandler(26, keysize_handler3900);
 }
 
-}  // namespace kbd3900
+}  // namespace touchscreen

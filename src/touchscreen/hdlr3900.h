@@ -23,7 +23,7 @@ int16_t screenname_handler3900(comms_t& ct, int32_t packet, QByteArray& buf);
 int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf);
 int16_t keysize_handler3900(comms_t& ct, int32_t packet, QByteArray& buf);
 
-namespace kbd3900 {
+namespace touchscreen {
 // Puts the five handlers behind numbers 22 to 26 of the receive dispatcher.
 void registerKeyboardHandlers();
 
@@ -44,4 +44,4 @@ public:
 private:
     std::unique_ptr<State> state_;
 };
-}  // namespace kbd3900
+}  // namespace touchscreen

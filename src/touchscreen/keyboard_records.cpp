@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace kbd3900 {
+namespace touchscreen {
 
 FreeKeyPlace freeKeyPlace(int32_t address)
 {
@@ -109,4 +109,4 @@ QByteArray nameBytes(const QVariant& name)
     return platform::os::toCp1252(text.left(nameChars)).leftJustified(nameChars, '\0');
 }
 
-}  // namespace kbd3900
+}  // namespace touchscreen

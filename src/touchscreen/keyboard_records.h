@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-namespace kbd3900 {
+namespace touchscreen {
 
 // Record sizes of the table-addressed files, in bytes.
 constexpr int32_t freeKeyBytes = 10;
@@ -67,4 +67,4 @@ int16_t sendKind(const QString& levelTypes, int32_t level, int16_t rowKind);
 // to 17 and padded with zero bytes; Null is an empty name.
 QByteArray nameBytes(const QVariant& name);
 
-}  // namespace kbd3900
+}  // namespace touchscreen

@@ -23,7 +23,7 @@ namespace {
 using platform::dao::Parameters;
 using platform::dao::Recordset;
 using platform::dao::RecordsetPtr;
-using namespace kbd3900;
+using namespace touchscreen;
 
 constexpr const char* kModule = "Send3900";
 
@@ -42,7 +42,7 @@ uint32_t bits(const QVariant& v)
 
 void putName(QByteArray& out, const QVariant& name)
 {
-    out += bytecodes::bytesToHex(nameBytes(name));
+    out += rvlink::bytecodes::bytesToHex(nameBytes(name));
 }
 
 // One file's rows of the register, in the order they are sent: the columns
@@ -184,7 +184,7 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
     // the file for this send only.
     const bool stored179 = GetFDSEntry(ct.layout, 179);
     if (!stored179) {
-        const regtypes::TouchScreenFacts& facts = regtypes::touchScreenFacts(ct.layout.regtype);
+        const rvlink::regtypes::TouchScreenFacts& facts = rvlink::regtypes::touchScreenFacts(ct.layout.regtype);
         FDSEntry f;
         f.registerNumber = ct.layout.registerNumber;
         f.FileNumber = 179;
@@ -220,9 +220,9 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
         char hex[2 * freeKeyBytes];
         char* p = hex;
         for (int i = 3; i <= 8; ++i)
-            p = bytecodes::writeHex(p, row.number(i), 2);
-        p = bytecodes::writeHex(p, row.number(9), 4);
-        p = bytecodes::writeHex(p, row.number(10), 4);
+            p = rvlink::bytecodes::writeHex(p, row.number(i), 2);
+        p = rvlink::bytecodes::writeHex(p, row.number(9), 4);
+        p = rvlink::bytecodes::writeHex(p, row.number(10), 4);
         const int32_t addr = freeKeyAddress(int32_t(row.number(0)), int32_t(row.number(1)), int32_t(row.number(2)));
         return sendFDSRecord(ct, 0, -195, 0, 0, none, QByteArray(hex, p - hex), addr, freeKeyBytes);
     });
@@ -237,7 +237,7 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
         r = sendFile(ct, kKeyAttributes, *sets[2], progress, [&](const Row& row) {
             QByteArray d;
             d.reserve(2 * keyAttributeBytes);
-            bytecodes::appendHex(d, row.number(1), 2);
+            rvlink::bytecodes::appendHex(d, row.number(1), 2);
             putName(d, row.value(2));
             return sendFDSRecord(ct, 0, -206, 0, 0, none, std::move(d), keyAttributeBytes * int32_t(row.number(0)),
                                  keyAttributeBytes);
@@ -246,7 +246,7 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
         r = sendFile(ct, kDirectKeys, directKeys, progress, [&](const Row& row) {
             QByteArray d;
             d.reserve(2 + directKeyLevels * levelChars);
-            bytecodes::appendHex(d, row.number(1), 2);
+            rvlink::bytecodes::appendHex(d, row.number(1), 2);
             const int16_t kind = rowKind(row.value(2));
             const QVariant types = row.value(3);
             const QString levelTypes = types.isNull() ? QString() : types.toString();
@@ -258,7 +258,7 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
     if (r == 1)
         r = sendFile(ct, kKeySizes, *sets[4], progress, [&](const Row& row) {
             QByteArray d;
-            bytecodes::appendHex(d, row.number(1), 2);
+            rvlink::bytecodes::appendHex(d, row.number(1), 2);
             return sendFDSRecord(ct, 0, -204, 0, 0, none, std::move(d), int32_t(row.number(0)), 1);
         });
     showProgressBar();

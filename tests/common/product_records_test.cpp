@@ -13,6 +13,9 @@
 #include <limits>
 #include <vector>
 
+namespace products = common::products;
+namespace tcpconfig = common::tcpconfig;
+
 namespace {
 
 using Row = QHash<QString, QVariant>;

@@ -42,7 +42,7 @@ bool build(const std::function<void(Database&)>& make, int version, const QStrin
     Workspace& ws = DBEngine().Workspaces(0);
     {
         auto db = ws.CreateDatabase(path);
-        legacy::createLegacyDatabase(*db);
+        database::legacy::createLegacyDatabase(*db);
         if (make)
             make(*db);
         db->Close();
@@ -53,7 +53,7 @@ bool build(const std::function<void(Database&)>& make, int version, const QStrin
     // The step of the wanted version fails after its statements: its transaction
     // goes and the database stays at that version, as a stopped start leaves it.
     upgradeFailureInjectedAt = version < kCurrentDatabaseVersion ? version : -1;
-    const UpgradeResult r = upg::runChain(ws, path, updates);
+    const UpgradeResult r = database::upg::runChain(ws, path, updates);
     upgradeFailureInjectedAt = savedInjection;
     registerLogEnabled = savedLog;
     if (version < kCurrentDatabaseVersion) {

@@ -22,18 +22,18 @@ protected:
         upgradeFailureInjectedAt = -1;
         auto ws = DBEngine().CreateWorkspace(QStringLiteral("fixture"), QStringLiteral("Admin"), QString());
         auto updates = ws->CreateDatabase(programFile(QStringLiteral("dbUpdates.mdb")));
-        schemaUpdates::createSchemaUpdateDatabase(*updates);
+        database::schemaUpdates::createSchemaUpdateDatabase(*updates);
         updates->Close();
         auto site = ws->CreateDatabase(sitePath);
-        legacy::createLegacyDatabase(*site);
-        legacy::addRow(
+        database::legacy::createLegacyDatabase(*site);
+        database::legacy::addRow(
             *site, QStringLiteral("Registers"),
             {{QStringLiteral("regnum"), 12}, {QStringLiteral("regtype"), 1202}, {QStringLiteral("modified"), true}});
-        legacy::addRow(*site, QStringLiteral("tblPluRetail"),
-                       {{QStringLiteral("Code"), QStringLiteral("123")},
-                        {QStringLiteral("Code14"), QStringLiteral("00000000000123")},
-                        {QStringLiteral("Description"), QStringLiteral("COLA")},
-                        {QStringLiteral("Price1"), 1.5}});
+        database::legacy::addRow(*site, QStringLiteral("tblPluRetail"),
+                                 {{QStringLiteral("Code"), QStringLiteral("123")},
+                                  {QStringLiteral("Code14"), QStringLiteral("00000000000123")},
+                                  {QStringLiteral("Description"), QStringLiteral("COLA")},
+                                  {QStringLiteral("Price1"), 1.5}});
         site->Close();
         ws->Close();
     }

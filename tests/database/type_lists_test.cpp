@@ -31,8 +31,8 @@ TEST_F(BlankDatabaseTypes, RegisterTypesAreTheOfferedTypes)
     for (; !rs->EOF_(); rs->MoveNext())
         stored.insert(rs->Fields(QStringLiteral("RegisterCode")).Value().toInt());
     rs->Close();
-    for (int16_t code : regtypes::kTypeCodes) {
-        const bool offered = regtypes::registerType(code).offered == regtypes::Listed::Yes;
+    for (int16_t code : rvlink::regtypes::kTypeCodes) {
+        const bool offered = rvlink::regtypes::registerType(code).offered == rvlink::regtypes::Listed::Yes;
         EXPECT_EQ(stored.contains(code), offered) << code;
         stored.remove(code);
     }
@@ -44,11 +44,11 @@ TEST_F(BlankDatabaseTypes, RegisterTypesAreTheOfferedTypes)
 TEST_F(BlankDatabaseTypes, EachTypeFindsTheCataloguesItsRowPromises)
 {
     auto& tables = TheDatabase->TableDefs();
-    for (int16_t code : regtypes::kTypeCodes) {
+    for (int16_t code : rvlink::regtypes::kTypeCodes) {
         SCOPED_TRACE(code);
-        const bool shipped = regtypes::keyboardFacts(code).cataloguesShipped;
-        const bool freeKeys = tables.contains(regtypes::freeKeyCatalogueTable(code));
-        const bool autoKeys = tables.contains(regtypes::autoKeyCatalogueTable(code));
+        const bool shipped = rvlink::regtypes::keyboardFacts(code).cataloguesShipped;
+        const bool freeKeys = tables.contains(rvlink::regtypes::freeKeyCatalogueTable(code));
+        const bool autoKeys = tables.contains(rvlink::regtypes::autoKeyCatalogueTable(code));
         EXPECT_EQ(freeKeys && autoKeys, shipped);
         if (!shipped) {
             EXPECT_FALSE(freeKeys || autoKeys);

@@ -39,7 +39,7 @@ protected:
         updates = dataFile(QStringLiteral("dbUpdates.mdb"));
         path = dataFile(QStringLiteral("Veltralink.mdb"));
         auto db = ws().CreateDatabase(updates);
-        schemaUpdates::createSchemaUpdateDatabase(*db);
+        database::schemaUpdates::createSchemaUpdateDatabase(*db);
         db->Close();
     }
     void TearDown() override
@@ -55,12 +55,12 @@ protected:
     void makeLegacy(const std::function<void(Database&)>& fill = {})
     {
         auto db = ws().CreateDatabase(path);
-        legacy::createLegacyDatabase(*db);
+        database::legacy::createLegacyDatabase(*db);
         if (fill)
             fill(*db);
         db->Close();
     }
-    UpgradeResult upgrade() { return upg::runChain(ws(), path, updates); }
+    UpgradeResult upgrade() { return database::upg::runChain(ws(), path, updates); }
     DatabasePtr open() { return ws().OpenDatabase(path); }
     // The database of the kind as the chain leaves it at the version (from the cache).
     void startFrom(const QString& kind, const std::function<void(Database&)>& fill, int version)
@@ -73,7 +73,7 @@ protected:
 
 void add(Database& db, const char* table, std::vector<std::pair<QString, QVariant>> values)
 {
-    legacy::addRow(db, QString::fromLatin1(table), values);
+    database::legacy::addRow(db, QString::fromLatin1(table), values);
 }
 
 // The sample site: two registers, products, departments, keys, texts, layouts.

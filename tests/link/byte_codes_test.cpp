@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bytecodes = rvlink::bytecodes;
+
 namespace {
 
 TEST(ByteCodes, EveryByteToHexAndBack)

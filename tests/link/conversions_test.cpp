@@ -29,7 +29,7 @@ TEST(HexText, ScanHexByte)
         EXPECT_EQ(scan_hexbyte(QByteArray(c.text)), c.value) << c.text;
         // The pair reader of the conversion module reads two characters as scan_hexbyte does.
         if (std::strlen(c.text) >= 2) {
-            EXPECT_EQ(bytecodes::hexPair(uint8_t(c.text[0]), uint8_t(c.text[1])), c.value) << c.text;
+            EXPECT_EQ(rvlink::bytecodes::hexPair(uint8_t(c.text[0]), uint8_t(c.text[1])), c.value) << c.text;
         }
     }
 }

@@ -31,7 +31,7 @@ TEST_F(RegisterTypeCopy, EachSourceIsOfferedItsFamilyOnly)
                           // Outside every family: every type is offered.
                           Case{{1050, 3999, 0, 4242}, {}}}) {
         for (int16_t source : c.sources)
-            EXPECT_EQ(regtypes::copyFamilyTypes(source), c.family) << source;
+            EXPECT_EQ(rvlink::regtypes::copyFamilyTypes(source), c.family) << source;
     }
 }
 
@@ -67,7 +67,7 @@ TEST_F(RegisterTypeCopy, TickedKindsTakeTheirTypesAway)
     for (const Case& c : cases) {
         for (int16_t kind : c.kinds) {
             for (int16_t source : c.sources)
-                EXPECT_EQ(regtypes::copyKindExcludes(kind, source), c.excluded)
+                EXPECT_EQ(rvlink::regtypes::copyKindExcludes(kind, source), c.excluded)
                     << "kind " << kind << ", source " << source;
         }
     }
@@ -76,9 +76,9 @@ TEST_F(RegisterTypeCopy, TickedKindsTakeTheirTypesAway)
 TEST_F(RegisterTypeCopy, OnlyTheTouchScreenTypesCopyAKeyboard)
 {
     for (int16_t code : k1200)
-        EXPECT_EQ(regtypes::copiesTouchScreen(code), code == 3900 || code == 3901) << code;
-    EXPECT_FALSE(regtypes::copiesTouchScreen(3999));
-    EXPECT_EQ(regtypes::copyFacts(4242).code, 0);
+        EXPECT_EQ(rvlink::regtypes::copiesTouchScreen(code), code == 3900 || code == 3901) << code;
+    EXPECT_FALSE(rvlink::regtypes::copiesTouchScreen(3999));
+    EXPECT_EQ(rvlink::regtypes::copyFacts(4242).code, 0);
 }
 
 }  // namespace

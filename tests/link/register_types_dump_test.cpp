@@ -22,7 +22,7 @@ TEST_F(DumpFacts, ImageAndDumpRulesByType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const regtypes::DumpFacts& f = regtypes::dumpFacts(c.code);
+        const rvlink::regtypes::DumpFacts& f = rvlink::regtypes::dumpFacts(c.code);
         EXPECT_EQ(f.ramRowsSplit, c.split);
         EXPECT_EQ(f.ramJobPause, c.pause);
         EXPECT_EQ(f.dumpSupported, c.dump);
@@ -42,8 +42,8 @@ TEST_F(DumpFacts, RestoreListsByType)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code * 1000 + c.file);
-        EXPECT_EQ(regtypes::restoreSkipsLayoutCompare(c.code, c.file), c.notCompared);
-        EXPECT_EQ(regtypes::restoreSkipsSection(c.code, c.file), c.notSent);
+        EXPECT_EQ(rvlink::regtypes::restoreSkipsLayoutCompare(c.code, c.file), c.notCompared);
+        EXPECT_EQ(rvlink::regtypes::restoreSkipsSection(c.code, c.file), c.notSent);
     }
 }
 

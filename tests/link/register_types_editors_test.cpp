@@ -19,12 +19,12 @@ TEST_F(RegisterTypeEditors, ConvertibleTypesAndRetypeTargets)
           Case{1171, false, true}, Case{801, false, true}, Case{1050, false, false}, Case{1201, false, false},
           Case{1202, false, false}, Case{1302, false, false}, Case{1372, false, false}, Case{9999, false, false},
           Case{0, false, false}, Case{-1, false, false}}) {
-        EXPECT_EQ(regtypes::convertsToTcpip(c.code), c.toTcpip) << c.code;
-        EXPECT_EQ(regtypes::isRetypeTarget(c.code), c.retype) << c.code;
+        EXPECT_EQ(rvlink::regtypes::convertsToTcpip(c.code), c.toTcpip) << c.code;
+        EXPECT_EQ(rvlink::regtypes::isRetypeTarget(c.code), c.retype) << c.code;
     }
     // An unknown code gets the row of defaults.
-    EXPECT_EQ(regtypes::editorFacts(4242).code, 0);
-    EXPECT_EQ(regtypes::editorFacts(1370).code, 1370);
+    EXPECT_EQ(rvlink::regtypes::editorFacts(4242).code, 0);
+    EXPECT_EQ(rvlink::regtypes::editorFacts(1370).code, 1370);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 
-using regtypes::DirectKeyRefusal;
-using regtypes::QuickEditKeys;
+using rvlink::regtypes::DirectKeyRefusal;
+using rvlink::regtypes::QuickEditKeys;
 
 class RegisterTypeKeyboard : public testsupport::ScriptedTest {};
 
@@ -16,13 +16,13 @@ TEST_F(RegisterTypeKeyboard, AnUnknownCodeNamesItsOwnCatalogueAndNothingElse)
 {
     for (const int16_t code : {int16_t(4242), int16_t(0)}) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(regtypes::freeKeyCatalogueTable(code), QStringLiteral("FreeKeyFunction%1").arg(code));
-        EXPECT_EQ(regtypes::autoKeyCatalogueTable(code), QStringLiteral("FreeKeyFunction%1").arg(code));
-        EXPECT_EQ(regtypes::keyGroupTableName(code), QString());
-        EXPECT_EQ(regtypes::editorLogoWidth(code, 40), 0);
-        EXPECT_EQ(regtypes::editorLogoWidth(code, 0), 0);
-        EXPECT_EQ(regtypes::keyboardFacts(code).quickEdit, QuickEditKeys::None);
-        EXPECT_EQ(regtypes::keyboardFacts(code).directKeys, DirectKeyRefusal::None);
+        EXPECT_EQ(rvlink::regtypes::freeKeyCatalogueTable(code), QStringLiteral("FreeKeyFunction%1").arg(code));
+        EXPECT_EQ(rvlink::regtypes::autoKeyCatalogueTable(code), QStringLiteral("FreeKeyFunction%1").arg(code));
+        EXPECT_EQ(rvlink::regtypes::keyGroupTableName(code), QString());
+        EXPECT_EQ(rvlink::regtypes::editorLogoWidth(code, 40), 0);
+        EXPECT_EQ(rvlink::regtypes::editorLogoWidth(code, 0), 0);
+        EXPECT_EQ(rvlink::regtypes::keyboardFacts(code).quickEdit, QuickEditKeys::None);
+        EXPECT_EQ(rvlink::regtypes::keyboardFacts(code).directKeys, DirectKeyRefusal::None);
     }
 }
 

@@ -20,10 +20,10 @@ TEST_F(RegisterTypeSlotEditors, OlderModelsOnlyShowTheirMenusAndTables)
                           Case{1302, false}, Case{1350, false}, Case{1352, false}, Case{1370, false},
                           Case{1372, false}, Case{3900, false}, Case{3901, false}, Case{3999, false},
                           Case{1015, false}, Case{0, false}, Case{-1, false}}) {
-        EXPECT_EQ(regtypes::slotEditsLocked(c.code), c.locked) << c.code;
+        EXPECT_EQ(rvlink::regtypes::slotEditsLocked(c.code), c.locked) << c.code;
     }
     // An unknown code gets the row of defaults.
-    EXPECT_EQ(regtypes::slotEditorFacts(1015).code, 0);
+    EXPECT_EQ(rvlink::regtypes::slotEditorFacts(1015).code, 0);
 }
 
 TEST_F(RegisterTypeSlotEditors, The1350sKeepTwentyCondimentSlotsNamedAfterTheirFirstPlu)
@@ -35,8 +35,8 @@ TEST_F(RegisterTypeSlotEditors, The1350sKeepTwentyCondimentSlotsNamedAfterTheirF
     };
     for (const Case& c : {Case{1350, 20, true}, Case{1351, 20, true}, Case{1352, 20, true}, Case{1300, 0, false},
                           Case{1370, 0, false}, Case{3901, 0, false}, Case{1201, 0, false}, Case{1015, 0, false}}) {
-        EXPECT_EQ(regtypes::slotEditorFacts(c.code).fixedCondimentSlots, c.fixedSlots) << c.code;
-        EXPECT_EQ(regtypes::slotEditorFacts(c.code).condimentDescFromPlu, c.descFromPlu) << c.code;
+        EXPECT_EQ(rvlink::regtypes::slotEditorFacts(c.code).fixedCondimentSlots, c.fixedSlots) << c.code;
+        EXPECT_EQ(rvlink::regtypes::slotEditorFacts(c.code).condimentDescFromPlu, c.descFromPlu) << c.code;
     }
 }
 

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+namespace regtypes = rvlink::regtypes;
+
 namespace {
 
 using regtypes::CountWidth;

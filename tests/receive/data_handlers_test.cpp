@@ -141,8 +141,9 @@ protected:
     {
         if (mws())
             return QByteArray::fromHex(hex4(address) + hex4(int(data.size()))) + data;
-        const QByteArray count =
-            regtypes::wideAddressedCount(currentComms.layout.regtype) ? hex4(int(data.size())) : hex2(int(data.size()));
+        const QByteArray count = rvlink::regtypes::wideAddressedCount(currentComms.layout.regtype)
+            ? hex4(int(data.size()))
+            : hex2(int(data.size()));
         return hex4(address) + count + "00" + data.toHex().toUpper();
     }
     // A whole addressed file in blocks of `per` bytes.
@@ -226,7 +227,7 @@ TEST_F(DataHandlers, DepartmentStatusFieldsByType)
             currentComms.layout.hasFds15 = c.fds15;
             open(QStringLiteral("tblDepartments"));
             const int n = int(c.status.size() / 2);
-            const QByteArray marker = regtypes::registerType(c.type).doubleWidthMarker == 255 ? "\xFF" : "\xFD";
+            const QByteArray marker = rvlink::regtypes::registerType(c.type).doubleWidthMarker == 255 ? "\xFF" : "\xFD";
             const QByteArray rec = "12" + c.status + "0000012345" + textHex("A" + marker + "B  ", 12);
             ASSERT_EQ(feed(4, {header(1, 1, {n, 0, 5, 12}), records({rec})}), 0) << c.name;
             const QList<QVariantList> got =
@@ -623,7 +624,7 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
 TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
 {
     exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber) VALUES ('000001')"));
-    kbd3900::KeyboardTransfer keyboardTransfer;  // what the touch-screen handlers keep
+    touchscreen::KeyboardTransfer keyboardTransfer;  // what the touch-screen handlers keep
     struct Case {
         const char* name;
         int16_t handler, type;
@@ -697,7 +698,8 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
     const auto tableBlock = [this](const QByteArray& data, int count) {
         if (mws())
             return QByteArray::fromHex(hex4(0) + hex4(count)) + data;
-        const QByteArray n = regtypes::wideAddressedCount(currentComms.layout.regtype) ? hex4(count) : hex2(count);
+        const QByteArray n =
+            rvlink::regtypes::wideAddressedCount(currentComms.layout.regtype) ? hex4(count) : hex2(count);
         return hex4(0) + n + "00" + data.toHex().toUpper();
     };
     for (const int kind : {commsHttp, commsMws}) {

@@ -52,15 +52,15 @@ TEST(RetrievedFileNames, ClerkAndCashierFiles)
 
 TEST(SalesFacts, UnknownCodesGetTheDefaultRow)
 {
-    const regtypes::SalesFacts& u = regtypes::salesFacts(4242);
+    const rvlink::regtypes::SalesFacts& u = rvlink::regtypes::salesFacts(4242);
     EXPECT_EQ(u.code, 0);
     EXPECT_FALSE(u.noItemDescription);
     EXPECT_FALSE(u.noEanSales);
     EXPECT_EQ(u.customerFile, 146);
-    EXPECT_EQ(u.glu, regtypes::GluFamily::None);
-    EXPECT_EQ(regtypes::salesFacts(1300).customerFile, 95);
-    EXPECT_TRUE(regtypes::salesFacts(1300).rjeTailsAndPolls);
-    EXPECT_EQ(regtypes::salesFacts(3900).glu, regtypes::GluFamily::F3900);
+    EXPECT_EQ(u.glu, rvlink::regtypes::GluFamily::None);
+    EXPECT_EQ(rvlink::regtypes::salesFacts(1300).customerFile, 95);
+    EXPECT_TRUE(rvlink::regtypes::salesFacts(1300).rjeTailsAndPolls);
+    EXPECT_EQ(rvlink::regtypes::salesFacts(3900).glu, rvlink::regtypes::GluFamily::F3900);
 }
 
 }  // namespace

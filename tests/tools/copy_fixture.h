@@ -51,7 +51,7 @@ protected:
 
 // What a copy routine showed: each start as "total:text", the last value,
 // labels cleared, events yielded and pauses.
-class RecordingProgress : public copydata::Progress {
+class RecordingProgress : public tools::copydata::Progress {
 public:
     void start(int total, const QString& text) override;
     void step(int value) override;

@@ -12,7 +12,7 @@ using platform::dao::Parameters;
 
 namespace {
 
-class QuietProgress : public copydata::Progress {
+class QuietProgress : public tools::copydata::Progress {
 public:
     void start(int, const QString&) override {}
     void step(int) override {}
@@ -38,7 +38,7 @@ TEST_F(CopyThenSend, CopiedKeysGoOutWhenOnlyTheDirectKeysAreSent)
                         "CodeLevel3) VALUES (?, 1300, 12, '00000000000001', '00000000000002', '00000000000003')"),
          Parameters{source});
     ASSERT_EQ(currentComms.layout.registerNumber, regno);
-    ASSERT_TRUE(copydata::CopyFreeKeys(copydata::Source{source, progress}));
+    ASSERT_TRUE(tools::copydata::CopyFreeKeys(tools::copydata::Source{source, progress}));
     // As the copy run marks a target of kind 1.
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterKbdCopied = Yes WHERE RegisterNumber = ?"),
          Parameters{regno});
@@ -66,7 +66,7 @@ TEST_F(CopyThenSend, ACopiedTcpIpConfigurationReachesTheRegisterWithoutTransacti
                         "VALUES (?, '192.168.1.254', 8080, 1000, 2000000, 1000000)"),
          Parameters{source});
     ASSERT_TRUE(regno.contains(QLatin1Char('.')));
-    ASSERT_TRUE(copydata::CopyTcpConfig(copydata::Source{source, progress}, false));
+    ASSERT_TRUE(tools::copydata::CopyTcpConfig(tools::copydata::Source{source, progress}, false));
     tabs.tcp = true;
     VeltraSend();
     EXPECT_EQ(lines(), std::vector<runtest::Line>{ok("TCP/IP Configuration")});

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <sqlite3.h>
 
+namespace copydata = tools::copydata;
+
 using copydata::Source;
 
 namespace {

@@ -33,7 +33,7 @@ protected:
         useLink(type, kind);
         exec(QStringLiteral("DELETE FROM %1").arg(table));
         target = std::make_unique<rvrecv::ReceiveTarget>(currentComms, table);
-        transfer = std::make_unique<kbd3900::KeyboardTransfer>();
+        transfer = std::make_unique<touchscreen::KeyboardTransfer>();
     }
     void finish()
     {
@@ -42,7 +42,7 @@ protected:
     }
 
     std::unique_ptr<rvrecv::ReceiveTarget> target;
-    std::unique_ptr<kbd3900::KeyboardTransfer> transfer;
+    std::unique_ptr<touchscreen::KeyboardTransfer> transfer;
 };
 
 TEST_F(KeyboardHandlers, FreeKeysTakeTheirKeyFromTheAddressAndASplitRecordGivesOneRow)

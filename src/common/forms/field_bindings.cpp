@@ -286,15 +286,15 @@ FieldBindings& FieldBindings::add(std::span<const FieldRow> rows, const platform
             f.saved_ = row.saved;
             f.nullWhenEmpty_ = row.nullWhenEmpty;
             f.highlight_ = row.highlight;
-            f.normalised_ = (row.kind == Kind::Number || (row.flags & fieldflag::Normalised)) &&
-                !(row.flags & fieldflag::NotNormalised);
-            f.keepsOther_ = row.flags & fieldflag::KeepsOtherBits;
-            f.keepsUnlisted_ = row.flags & fieldflag::KeepsUnlisted;
+            f.normalised_ = (row.kind == Kind::Number || (row.flags & common::fieldflag::Normalised)) &&
+                !(row.flags & common::fieldflag::NotNormalised);
+            f.keepsOther_ = row.flags & common::fieldflag::KeepsOtherBits;
+            f.keepsUnlisted_ = row.flags & common::fieldflag::KeepsUnlisted;
             if (row.shown)
                 f.toText_ = row.shown;
             if (row.stored)
                 f.fromText_ = row.stored;
-            if ((row.flags & fieldflag::Special) && special)
+            if ((row.flags & common::fieldflag::Special) && special)
                 special(row, f);
             add(std::move(f));
         }

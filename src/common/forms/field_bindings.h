@@ -214,19 +214,19 @@ private:
 };
 
 // What a row of a window's field table sets beyond its column and control.
-namespace fieldflag {
+namespace common::fieldflag {
 constexpr std::uint32_t Normalised = 1u << 0;     // a box normalised as a number (Number kind's default)
 constexpr std::uint32_t NotNormalised = 1u << 1;  // a Number box that is not
 constexpr std::uint32_t KeepsOtherBits = 1u << 2;
 constexpr std::uint32_t KeepsUnlisted = 1u << 3;
 constexpr std::uint32_t Special = 1u << 4;  // the window shapes the field as the table is read
-}  // namespace fieldflag
+}  // namespace common::fieldflag
 
 // No new-record value.
 constexpr int kNoDefault = INT_MIN;
 
 // Short names for the field tables' rows.
-namespace bound {
+namespace common::bound {
 constexpr auto Number = FieldBindings::Kind::Number;
 constexpr auto Text = FieldBindings::Kind::Text;
 constexpr auto List = FieldBindings::Kind::ListPosition;
@@ -238,7 +238,7 @@ constexpr auto Option = FieldBindings::Kind::Option;
 constexpr auto Constant = FieldBindings::Kind::Constant;
 constexpr auto ReadOnly = FieldBindings::Access::ReadOnly;
 constexpr auto AddOnly = FieldBindings::Access::AddOnly;
-}  // namespace bound
+}  // namespace common::bound
 
 // A row of a window's field table.
 struct FieldRow {

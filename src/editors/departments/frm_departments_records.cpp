@@ -14,6 +14,8 @@
 #include "platform/forms/vb.h"
 #include "platform/vb_runtime.h"
 
+namespace bound = common::bound;
+
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
 using platform::dao::dbOpenSnapshot;
@@ -24,8 +26,8 @@ constexpr const char* kModule = "frmDepartments";
 const QString kOk = QStringLiteral("&Ok");
 const QString kWhite = QString::number(0xFFFFFF);
 
-constexpr auto kKeeps = fieldflag::KeepsUnlisted;
-constexpr auto kNot = fieldflag::NotNormalised;
+constexpr auto kKeeps = common::fieldflag::KeepsUnlisted;
+constexpr auto kNot = common::fieldflag::NotNormalised;
 
 // tblDepartments' columns and the fields that show them, in the order shown. A
 // list keeps a stored value it has no entry for while it shows the first entry
@@ -74,7 +76,7 @@ constexpr FieldRow kFields[] = {
     {.kind = bound::YesNo, .column = "GamingUseMultiplier", .control = "chkUsePointsMultiplier", .value = 0,
      .access = bound::ReadOnly},
     {.kind = bound::Bits, .column = "ProgramTax", .control = "chkTaxable", .index = 0, .elements = 6, .value = 0,
-     .flags = fieldflag::KeepsOtherBits},
+     .flags = common::fieldflag::KeepsOtherBits},
 };
 
 }  // namespace

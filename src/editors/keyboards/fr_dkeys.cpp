@@ -136,15 +136,14 @@ void frDKeys::cbRegno_Click()
     const bool hasLayout = GetFDSEntry(currentComms.layout, 17) && currentComms.layout.cachedFds.FileNumber == 17 &&
                            currentComms.layout.cachedFds.labelsize > 0;
     currentComms.layout.NumPluDigits = int16_t(2 * currentComms.layout.cachedFds.labelsize);
-    switch (regtypes::keyboardFacts(currentComms.layout.regtype).directKeys) {
-    case regtypes::DirectKeyRefusal::NotSupported:
+    switch (rvlink::regtypes::keyboardFacts(currentComms.layout.regtype).directKeys) {
+    case rvlink::regtypes::DirectKeyRefusal::NotSupported:
         refuse(QStringLiteral("This ECR Type doesn't support Direct Keys."));
         return;
-    case regtypes::DirectKeyRefusal::NotAvailable:
+    case rvlink::regtypes::DirectKeyRefusal::NotAvailable:
         refuse(QStringLiteral("Direct Key editing is not available for this ECR Type."));
         return;
-    case regtypes::DirectKeyRefusal::None:
-        break;
+    case rvlink::regtypes::DirectKeyRefusal::None: break;
     }
     if (!hasLayout) {
         LevelBytes = 0;
@@ -152,7 +151,8 @@ void frDKeys::cbRegno_Click()
                               "Retrieve its file layouts first."));
         return;
     }
-    LevelBytes = regtypes::directKeyLevelBytes(currentComms.layout.regtype, currentComms.layout.cachedFds.labelsize);
+    LevelBytes =
+        rvlink::regtypes::directKeyLevelBytes(currentComms.layout.regtype, currentComms.layout.cachedFds.labelsize);
 
     vsFgDkeys->setVisible(true);
     lblInfo->setCaption(QStringLiteral("Departments are 2 digits\r\n"

@@ -162,7 +162,7 @@ void frmRegisterLogo::cbRegno_Click()
     setCommsParamsForRegno(currentComms.layout.registerNumber);
     hasRows_ = AnyData(*rs);
     showRows(hasRows_);
-    const int16_t width = regtypes::editorLogoWidth(currentComms.layout.regtype, CommsParams.logoWidth);
+    const int16_t width = rvlink::regtypes::editorLogoWidth(currentComms.layout.regtype, CommsParams.logoWidth);
     // A type without a width of its own, or a wider one, takes what the column holds.
     SetLogoWidth(int16_t(width > 0 ? std::min<int>(width, kLogoColumn) : kLogoColumn));
     Primary2Text();

@@ -16,20 +16,20 @@ QString KeyGroupTable;
 QString freeKeyFunctionTable()
 {
     FS_PROC(kModule, "Function WhichFunctionTable");
-    return regtypes::freeKeyCatalogueTable(currentComms.layout.regtype);
+    return rvlink::regtypes::freeKeyCatalogueTable(currentComms.layout.regtype);
 }
 
 QString autoKeyFunctionTable()
 {
     FS_PROC(kModule, "Function WhichFunctionTable");
-    KeyFunctionTable = regtypes::autoKeyCatalogueTable(currentComms.layout.regtype);
+    KeyFunctionTable = rvlink::regtypes::autoKeyCatalogueTable(currentComms.layout.regtype);
     return KeyFunctionTable;
 }
 
 bool chooseKeyGroupTable(int16_t regtype)
 {
     FS_PROC(kModule, "Function chooseKeyGroupTable", faults::fsArgs("regtype", regtype));
-    const QString name = regtypes::keyGroupTableName(regtype);
+    const QString name = rvlink::regtypes::keyGroupTableName(regtype);
     if (name.isEmpty())
         return false;
     KeyGroupTable = name;
@@ -39,8 +39,8 @@ bool chooseKeyGroupTable(int16_t regtype)
 bool quickEditKey(QChar typed, int16_t regtype, QString& caption, int32_t& code)
 {
     FS_PROC(kModule, "Function quickEditKey", faults::fsArgs("regtype", regtype));
-    using regtypes::QuickEditKeys;
-    const QuickEditKeys keys = regtypes::keyboardFacts(regtype).quickEdit;
+    using rvlink::regtypes::QuickEditKeys;
+    const QuickEditKeys keys = rvlink::regtypes::keyboardFacts(regtype).quickEdit;
     const bool small = keys == QuickEditKeys::Q801 || keys == QuickEditKeys::Q820;
     const QChar c = typed.toUpper();
     if (c.isDigit() && c.unicode() < 128) {

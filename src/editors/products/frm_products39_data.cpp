@@ -13,6 +13,8 @@
 #include "platform/forms/vb.h"
 #include "platform/vb_runtime.h"
 
+namespace bound = common::bound;
+
 using namespace platform::forms;
 using platform::dao::dbOpenDynaset;
 using platform::dao::dbOpenSnapshot;
@@ -35,7 +37,8 @@ QString tenthsText(const QVariant& v)
 // check; the hidden box of tax bit 6 passes its bit on.
 constexpr FieldRow kFields[] = {
     {.kind = bound::Number, .column = "Code", .control = "mebCode", .text = "", .access = bound::AddOnly,
-     .saved = Saved::Never, .highlight = FieldBindings::Highlight::ColourOnly, .flags = fieldflag::NotNormalised},
+     .saved = Saved::Never, .highlight = FieldBindings::Highlight::ColourOnly,
+     .flags = common::fieldflag::NotNormalised},
     {.kind = bound::List, .column = "CommissionNo", .control = "cboCommissionGroup", .value = 0,
      .access = bound::ReadOnly},
     {.kind = bound::Entry, .column = "DeptNum", .control = "cboDeptNo", .otherwise = -1, .shown = plainNumberText},
@@ -74,13 +77,13 @@ constexpr FieldRow kFields[] = {
     {.kind = bound::Number, .column = "PintPrice%1", .control = "mebPintPrice", .index = 1, .elements = 7,
      .text = "0", .access = bound::ReadOnly},
     {.kind = bound::Number, .column = "PintQty", .control = "mebPintQty", .text = "1", .access = bound::ReadOnly,
-     .flags = fieldflag::NotNormalised, .shown = tenthsText},
+     .flags = common::fieldflag::NotNormalised, .shown = tenthsText},
     {.kind = bound::Number, .column = "GroupNumber", .control = "mebPluGroup", .text = "1", .access = bound::ReadOnly},
     {.kind = bound::Number, .column = "PluStock", .control = "mebPluStock", .text = "0"},
     {.kind = bound::Number, .column = "Points%1", .control = "mebPoints", .index = 1, .elements = 7, .text = "0"},
     {.kind = bound::Number, .column = "Price%1", .control = "mebPrice", .index = 1, .elements = 7, .text = "0"},
     {.kind = bound::Number, .column = "PromoGroup", .control = "mebPromoGroup", .text = "0",
-     .flags = fieldflag::NotNormalised},
+     .flags = common::fieldflag::NotNormalised},
     {.kind = bound::Text, .column = "PointsX", .control = "mebPointsX", .text = "0", .access = bound::ReadOnly,
      .shown = hundredthsText},
     {.kind = bound::Number, .column = "PromotionTableNo", .control = "mebPromotionTable", .text = "0"},
@@ -88,7 +91,7 @@ constexpr FieldRow kFields[] = {
      .text = "0", .access = bound::ReadOnly},
     {.kind = bound::Text, .column = "UserCode", .control = "mebUserCode", .text = ""},
     {.kind = bound::Text, .column = "PricingQty", .control = "mebPricingQty", .text = "0", .access = bound::ReadOnly,
-     .flags = fieldflag::Normalised},
+     .flags = common::fieldflag::Normalised},
     {.kind = bound::Text, .column = "Description%1", .control = "txtDesc", .index = 1, .elements = 7, .text = ""},
     {.kind = bound::Text, .column = "DisplayDesc%1", .control = "txtDisplayDesc", .index = 1, .elements = 7,
      .text = ""},

@@ -35,6 +35,8 @@
 #include <QApplication>
 #include <string_view>
 
+namespace bound = common::bound;
+
 using namespace platform::forms;
 
 namespace {
@@ -188,12 +190,13 @@ constexpr auto kNoColour = FieldBindings::Highlight::None;
 // change.
 constexpr FieldRow kFields[] = {
     {.kind = bound::Text, .column = "RegisterNumber", .control = "tbRegno", .saved = Saved::OnAdd,
-     .highlight = kNoColour, .flags = fieldflag::Special},
+     .highlight = kNoColour, .flags = common::fieldflag::Special},
     {.kind = bound::Entry, .column = "RegType", .control = "cbRegisterType", .value = -1, .shown = numberText},
     {.kind = bound::Text, .column = "RegisterName", .control = "tbRegisterName", .text = ""},
     {.kind = bound::Entry, .column = "RegisterPort", .control = "cbPortNumber", .value = 0, .shown = numberText},
     {.kind = bound::Entry, .column = "RegisterBaudRate", .control = "cbBaudRate", .value = 0, .shown = numberText},
-    {.kind = bound::Entry, .column = "RegisterParity", .control = "cbParity", .value = 0, .flags = fieldflag::Special},
+    {.kind = bound::Entry, .column = "RegisterParity", .control = "cbParity", .value = 0,
+     .flags = common::fieldflag::Special},
     {.kind = bound::Entry, .column = "RegisterDataBits", .control = "cbDataBits", .value = 0, .shown = numberText},
     {.kind = bound::Entry, .column = "RegisterStopBits", .control = "cbStopBits", .value = 0, .shown = numberText},
     {.kind = bound::Text, .column = "RegisterModemNumber", .control = "tbModemNumber", .text = "",
@@ -390,7 +393,7 @@ void frCommSettings::readRegisterParams(const QString& regno)
         regno_type_t kind = 2;
         const auto type = int16_t(asNumber(rs->Fields(QStringLiteral("RegType")).Value()));
         if (verifyRegisterNumber(regno, kind, false) && kind == 1)
-            opTransport(regtypes::defaultsToMws(type) ? 2 : 1).setValue(true);
+            opTransport(rvlink::regtypes::defaultsToMws(type) ? 2 : 1).setValue(true);
         else
             opTransport(0).setValue(true);
     }
@@ -740,7 +743,7 @@ void frCommSettings::btChangeSerialToTcp_Click()
     const QString oldNumber = GetRegisterNumber(this);
     const QString typeText = GetRegisterType(this);
     const int16_t type = int16_t(typeText.toInt());
-    if (typeText.isEmpty() || !regtypes::convertsToTcpip(type)) {
+    if (typeText.isEmpty() || !rvlink::regtypes::convertsToTcpip(type)) {
         MsgBox(typeText.isEmpty() ? QStringLiteral("Probably be useful to have a register to start with!")
                                   : QStringLiteral("You cannot convert these register types to TCP/IP!"),
                vbOKOnly | vbExclamation, QStringLiteral("Selection Error"));
@@ -832,7 +835,7 @@ void frCommSettings::cmdChangeRegType_Click()
                vbOKOnly | vbExclamation, QStringLiteral("Why"));
         return;
     }
-    if (!ok || code < -32768 || code > 32767 || !regtypes::isRetypeTarget(int16_t(code))) {
+    if (!ok || code < -32768 || code > 32767 || !rvlink::regtypes::isRetypeTarget(int16_t(code))) {
         MsgBox(QStringLiteral("Be reasonable!  What is a '") + entry + QStringLiteral("'?"), vbOKOnly | vbExclamation,
                QStringLiteral("Wrong!"));
         return;

@@ -21,7 +21,7 @@ constexpr const char* kModule = "frmCondiments";
 
 bool descFromPlu()
 {
-    return regtypes::slotEditorFacts(currentComms.layout.regtype).condimentDescFromPlu;
+    return rvlink::regtypes::slotEditorFacts(currentComms.layout.regtype).condimentDescFromPlu;
 }
 
 constexpr WindowRow kWindow = {"Condiment Tables", BorderStyle::FixedDialog, StartUpPosition::CenterScreen, 11385,

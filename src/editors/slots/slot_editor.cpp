@@ -225,7 +225,7 @@ void SlotEditor::SetupCmdButtons(bool Add_state, bool Edit_state, bool Delete_st
         suffix = t_.words.slot;
     }
     offer_ = listsCurrent ? Offer::Lists : Offer::Slots;
-    if (regtypes::slotEditsLocked(currentComms.layout.regtype)) {
+    if (rvlink::regtypes::slotEditsLocked(currentComms.layout.regtype)) {
         btAdd->setEnabled(false);
         btDelete->setEnabled(false);
         btEdit->setEnabled(false);

@@ -156,7 +156,7 @@ int16_t slotCapacity(const QString& regno, int16_t listFile, int16_t reservedByt
 int16_t condimentCapacity(const QString& regno, int16_t regtype)
 {
     FS_PROC(kModule, "Function condimentCapacity", faults::fsArgs("regno", regno, "regtype", regtype));
-    if (const int16_t fixed = regtypes::slotEditorFacts(regtype).fixedCondimentSlots; fixed > 0)
+    if (const int16_t fixed = rvlink::regtypes::slotEditorFacts(regtype).fixedCondimentSlots; fixed > 0)
         return fixed;
     return slotCapacity(regno, 20, 1);  // the last byte of field 1 is the next link
 }

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <string_view>
 
+namespace bound = common::bound;
+
 using namespace platform::forms;
 
 namespace {
@@ -404,9 +406,10 @@ constexpr auto kNoColour = FieldBindings::Highlight::None;
 // register's, in RegisterParameters; the levels are shown and stored in the
 // points decimals.
 constexpr FieldRow kFields[] = {
-    {.kind = bound::List, .column = "GamingPointsTab", .control = "cboGamingPointsTab", .flags = fieldflag::Special},
+    {.kind = bound::List, .column = "GamingPointsTab", .control = "cboGamingPointsTab",
+     .flags = common::fieldflag::Special},
     {.kind = bound::Text, .column = "RegisterNumber", .control = "txtGamingRegisterName", .text = "",
-     .saved = FieldBindings::Saved::Never, .flags = fieldflag::Special},
+     .saved = FieldBindings::Saved::Never, .flags = common::fieldflag::Special},
     {.kind = bound::List, .column = "GamingCountdownTimer", .control = "cboGamingCountdownTimer", .value = 0},
     {.kind = bound::List, .column = "GamingServerTimeout", .control = "cboGamingServerTimeout", .value = 0},
     {.kind = bound::List, .column = "GamingServerRedeemTimeout", .control = "cboGamingServerRedeemTimeout", .value = 0},
@@ -443,21 +446,21 @@ constexpr FieldRow kFields[] = {
      .shown = rateText, .stored = storedRate},
     {.kind = bound::List, .column = "GamingAccrueRounding", .control = "cboGamingAccrueRounding", .value = 2},
     {.kind = bound::Text, .column = "GamingAccrueMinLevel", .control = "txtGamingAccrueMinLevel", .text = kLevelZeroText,
-     .flags = fieldflag::Special},
+     .flags = common::fieldflag::Special},
     {.kind = bound::Text, .column = "GamingAccrueMaxLevel", .control = "txtGamingAccrueMaxLevel", .text = kLevelZeroText,
-     .flags = fieldflag::Special},
+     .flags = common::fieldflag::Special},
     {.kind = bound::Text, .column = "GamingAccrueMultiple", .control = "txtGamingAccrueMultiple", .text = kLevelZeroText,
-     .flags = fieldflag::Special},
+     .flags = common::fieldflag::Special},
     {.kind = bound::List, .column = "GamingRedeemAcc", .control = "cboGamingRedeemAcc", .value = 0},
     {.kind = bound::Text, .column = "GamingRedeemConv", .control = "txtGamingRedeemConv", .text = kRateZeroText,
      .shown = rateText, .stored = storedRate},
     {.kind = bound::List, .column = "GamingRedeemRounding", .control = "cboGamingRedeemRounding", .value = 0},
     {.kind = bound::Text, .column = "GamingRedeemMinLevel", .control = "txtGamingRedeemMinLevel", .text = kLevelZeroText,
-     .flags = fieldflag::Special},
+     .flags = common::fieldflag::Special},
     {.kind = bound::Text, .column = "GamingRedeemMaxLevel", .control = "txtGamingRedeemMaxLevel", .text = kLevelZeroText,
-     .flags = fieldflag::Special},
+     .flags = common::fieldflag::Special},
     {.kind = bound::Text, .column = "GamingRedeemMultiple", .control = "txtGamingRedeemMultiple", .text = kLevelZeroText,
-     .flags = fieldflag::Special},
+     .flags = common::fieldflag::Special},
     {.kind = bound::YesNo, .column = "TLogSendingEnabled", .control = "chkTLogSendingEnabled", .value = 0, .highlight = kNoColour},
     {.kind = bound::YesNo, .column = "GamingVoidsRedeem", .control = "chkGamingAllowVoids", .value = 0, .highlight = kNoColour},
     {.kind = bound::YesNo, .column = "GamingRefundsRedeem", .control = "chkGamingAllowRefunds", .value = 0, .highlight = kNoColour},
