@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 using namespace platform::forms;
@@ -224,6 +225,25 @@ TEST_F(FormBase, AnOuterSizeBecomesTheClientAreaItLeaves)
     f.setBorderStyle(BorderStyle::FixedSingle);
     f.setOuterSizeTwips(6135, 3720);
     EXPECT_EQ(f.size(), QSize(twipsToPixels(6045), twipsToPixels(3345)));
+}
+
+// A window shown without blocking but with an owner (the results window over
+// the main window) stays above that owner, as an owned window does on Windows:
+// the window manager is told it belongs to the owner's window. Without an
+// owner it belongs to no window.
+TEST_F(FormBase, AModelessWindowWithAnOwnerStaysAboveIt)
+{
+    frmProbe& owner = frmProbe::instance();
+    showAndWait(owner);
+    frmInner& inner = frmInner::instance();
+    inner.Show(vbModeless, owner.clientArea());
+    ASSERT_NE(inner.windowHandle(), nullptr);
+    EXPECT_EQ(inner.windowHandle()->transientParent(), owner.windowHandle());
+    frmInner::unload();
+    frmInner::instance().Show(vbModeless);
+    ASSERT_NE(frmInner::instance().windowHandle(), nullptr);
+    EXPECT_EQ(frmInner::instance().windowHandle()->transientParent(), nullptr);
+    frmInner::unload();
 }
 
 // A modal window that closes (Escape, its Close, Ok) gives the activation back

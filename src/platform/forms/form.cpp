@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <utility>
 
@@ -226,6 +227,20 @@ void Form::showEvent(QShowEvent* e)
         centreOn(owner_);
 }
 
+// A window shown with an owner stays above it, as an owned window does on
+// Windows: the window manager keeps a transient window over its owner, even
+// when the owner is clicked or a window it opened closes.
+void Form::keepAboveOwner()
+{
+    QWidget* top = owner_ ? owner_->window() : nullptr;
+    if (!top || top == this)
+        return;
+    winId();
+    top->winId();
+    if (QWindow* w = windowHandle())
+        w->setTransientParent(top->windowHandle());
+}
+
 void Form::Show(int modal, QWidget* owner)
 {
     Load();
@@ -242,6 +257,7 @@ void Form::Show(int modal, QWidget* owner)
     if (!isVisible() && windowState_ != vbNormal)
         setWindowState(windowState_ == vbMaximized ? Qt::WindowMaximized : Qt::WindowMinimized);
     if (modal != vbModal) {
+        keepAboveOwner();
         show();
         raise();
         activateWindow();

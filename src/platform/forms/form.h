@@ -43,7 +43,8 @@ public:
     void Load();
     bool isLoaded() const { return loaded_; }
     // Shows the form; vbModal returns only when the form is hidden or unloaded.
-    // owner: the form a modal show stays above and CenterOwner centres on.
+    // owner: the window the form stays above (modal or not) and CenterOwner
+    // centres on.
     void Show(int modal = vbModeless, QWidget* owner = nullptr);
     void Hide();
     // Asks QueryUnload then Unload; true when the form was unloaded. Safe from
@@ -139,6 +140,7 @@ private:
     void resizeFrame(int width, int height);
     friend class MenuItem;
     bool finishUnload(int mode);
+    void keepAboveOwner();
     friend class FocusWatcher;
 
     QWidget* client_ = nullptr;
