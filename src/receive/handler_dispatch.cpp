@@ -5,7 +5,7 @@
 
 namespace rvrecv {
 
-int16_t onLineStatusHandler(comms_t& ct, const QByteArray& buf)
+int16_t onLineStatusHandler(OnLineCheck& onLine, const QByteArray& buf)
 {
     FS_PROC("Receive", "Function onLineStatusHandler");
     // The status record is hex text on every link, MWS included: four bytes
@@ -13,8 +13,8 @@ int16_t onLineStatusHandler(comms_t& ct, const QByteArray& buf)
     // the on-line mark.
     const int32_t code = scan_hexbyte(buf.mid(4, 2));
     const int32_t mark = scan_hexbyte(buf.mid(6, 2));
-    if (code == ct.onLine.staticInt1 && mark > 0)
-        ct.onLine.onLineStatus = -1;
+    if (code == onLine.staticInt1 && mark > 0)
+        onLine.onLineStatus = -1;
     return 0;
 }
 

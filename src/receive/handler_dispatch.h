@@ -13,6 +13,6 @@ namespace rvrecv {
 // On-line status: byte 3 of the packet is the register's code, byte 4 its
 // on-line mark; a packet with the awaited code (ct.staticInt1) and a mark sets
 // ct.onLineStatus to -1.
-int16_t onLineStatusHandler(comms_t& ct, const QByteArray& buf);
+int16_t onLineStatusHandler(OnLineCheck& onLine, const QByteArray& buf);
 
 }  // namespace rvrecv

@@ -650,7 +650,8 @@ void registerBuiltInHandlers()
     registerReceiveHandler(42, MaxNumbers1020_handler);
     registerReceiveHandler(44, MaxDepartment801_handler);
     registerReceiveHandler(45, MemoryType801_handler);
-    registerReceiveHandler(46, [](comms_t& ct, int32_t, QByteArray& buf) { return onLineStatusHandler(ct, buf); });
+    registerReceiveHandler(46,
+                           [](comms_t& ct, int32_t, QByteArray& buf) { return onLineStatusHandler(ct.onLine, buf); });
 }
 
 }  // namespace rvrecv
