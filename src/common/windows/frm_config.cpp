@@ -39,6 +39,21 @@ QList<QCheckBox*> includeBoxes(frmConfig& f)
     return boxes;
 }
 
+// A setting's include box carries its row (from 1) times ten plus its type.
+int rowOf(const QCheckBox* inc)
+{
+    return inc->property("Tag").toString().toInt() / 10;
+}
+int typeOf(const QCheckBox* inc)
+{
+    return inc->property("Tag").toString().toInt() % 10;
+}
+// The text box of row n, "Tb<n>".
+QLineEdit* textBoxOf(frmConfig& f, int n)
+{
+    return f.client->findChild<QLineEdit*>(QStringLiteral("Tb%1").arg(n));
+}
+
 QString integerText(const QString& text, const QVariant& def)
 {
     int32_t n = 0;
@@ -71,11 +86,10 @@ QLineEdit* boxWithNoNumber(frmConfig& f)
     for (QCheckBox* inc : includeBoxes(f)) {
         if (inc->checkState() != Qt::Checked)
             continue;
-        const int tag = inc->property("Tag").toString().toInt();
-        const int type = tag % 10;
+        const int type = typeOf(inc);
         if (type != cfgInteger && type != cfgNumber)
             continue;
-        auto* tb = f.client->findChild<QLineEdit*>(QStringLiteral("Tb%1").arg(tag / 10));
+        QLineEdit* tb = textBoxOf(f, rowOf(inc));
         if (!tb || tb->text().trimmed().isEmpty())
             continue;
         const bool number =
@@ -326,9 +340,8 @@ void reWriteConfig(frmConfig& f)
     for (QCheckBox* inc : includeBoxes(f)) {
         if (inc->checkState() != Qt::Checked)
             continue;
-        const int tag = inc->property("Tag").toString().toInt();
-        const int n = tag / 10;
-        const int type = tag % 10;
+        const int n = rowOf(inc);
+        const int type = typeOf(inc);
         const ConfigEntry& e = ConfigTable[size_t(n - 1)];
         if (!out)
             out = std::make_unique<ConfigFileWriter>(configLocalPath(ConfigFilePath));
@@ -342,7 +355,7 @@ void reWriteConfig(frmConfig& f)
         case cfgInteger:
         case cfgNumber:
         case cfgString: {
-            auto* tb = f.client->findChild<QLineEdit*>(QStringLiteral("Tb%1").arg(n));
+            QLineEdit* tb = textBoxOf(f, n);
             const QString text = tb ? tb->text() : QString();
             if (type == cfgInteger)
                 value = integerText(text, e.defaultValue);
@@ -375,7 +388,7 @@ void resetIncluded(frmConfig& f)
 {
     FS_PROC("frmConfig", "Sub resetIncluded");
     for (QCheckBox* inc : includeBoxes(f)) {
-        const int n = inc->property("Tag").toString().toInt() / 10;
+        const int n = rowOf(inc);
         inc->setChecked(n >= 1 && n <= kConfigRows && ConfigTable[size_t(n - 1)].inFile);
     }
 }
