@@ -3,7 +3,6 @@
 #include "common/config.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
-#include "link/byte_codes.h"
 #include "link/fds_layouts.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
@@ -34,6 +33,15 @@ QString removeLeadingZeros(QString s)
         ++n;
     s.remove(0, n);
     return s.isEmpty() ? QStringLiteral("0") : s;
+}
+
+QByteArrayView withoutLeadingZeros(QByteArrayView s)
+{
+    FS_PROC("RvMisc", "Function withoutLeadingZeros", faults::fsArgs("s", s.toByteArray()));
+    qsizetype n = 0;
+    while (n < s.size() && s[n] == '0')
+        ++n;
+    return n == s.size() ? QByteArrayView("0", 1) : s.sliced(n);
 }
 
 void truncateAtNull(QString& s)
@@ -221,13 +229,6 @@ QString StrToHex(const QString& str, int16_t MAXSIZE, const QString& padString)
     for (qsizetype i = n; i < MAXSIZE; ++i)
         out += padString;
     return out;
-}
-
-QString hextoasc(const QString& str, bool trimspaces)
-{
-    // The hex pairs may carry a password: the trace shows their length only.
-    FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("Len(str)", str.size(), "trimspaces", trimspaces));
-    return platform::os::fromCp1252(rvlink::bytecodes::hexText(str.toLatin1(), trimspaces));
 }
 
 int doubleWidthMarker(int16_t regtype)

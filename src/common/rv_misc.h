@@ -3,6 +3,7 @@
 
 #include "link/comms_context.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@
 QStringList SSplit(QString s1, const QString& s2);
 // Strips leading "0" characters; nothing left gives "0".
 QString removeLeadingZeros(QString s);
+// The same of a byte text, as a view into it (or of "0").
+QByteArrayView withoutLeadingZeros(QByteArrayView s);
 // Cuts s at its first character of code 0.
 void truncateAtNull(QString& s);
 // Lines of a text file (a last line without a line end counts).
@@ -50,8 +53,6 @@ inline QString StrToHex(const QString& str, int16_t MAXSIZE, const char* padStri
 {
     return StrToHex(str, MAXSIZE, QString::fromLatin1(padString));
 }
-// Hex pairs to text up to the first zero byte; trailing blanks removed unless told not to.
-QString hextoasc(const QString& str, bool trimspaces = true);
 
 using direction_t = int32_t;
 constexpr direction_t fromRegister = 0;

@@ -4,7 +4,9 @@
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"
+#include "platform/os.h"
 
 namespace common::tcpconfig {
 
@@ -232,7 +234,7 @@ common::products::Columns decodeRecord(int32_t kind, const QByteArray& data)
     case 7:
     case 8:
     case 9: {
-        const QString t = hextoasc(QString::fromLatin1(data), true);
+        const QString t = platform::os::fromCp1252(rvlink::hextoasc(data, true));
         if (!t.isEmpty())  // an empty text column may refuse ""
             out.emplace_back(QString::fromLatin1(textColumns[kind - 4]), t);
         break;

@@ -212,6 +212,8 @@ void getNrecs(const comms_t& ct, const QByteArray& buf, int32_t& nrecs, int16_t&
 namespace rvlink {
 QByteArray hextoasc(const QByteArray& str, bool trimspaces)
 {
+    // The hex pairs may carry a password: the trace shows their length only.
+    FS_PROC("RvMisc", "Function hextoasc", faults::fsArgs("Len(str)", str.size(), "trimspaces", trimspaces));
     return bytecodes::hexText(str, trimspaces);
 }
 }  // namespace rvlink

@@ -103,15 +103,6 @@ QByteArrayView description(QByteArrayView text, int marker, FieldScratch& shown,
     return QByteArrayView(out.constData(), out.size());
 }
 
-// removeLeadingZeros of a text.
-QByteArrayView withoutLeadingZeros(QByteArrayView s)
-{
-    qsizetype n = 0;
-    while (n < s.size() && s[n] == '0')
-        ++n;
-    return n == s.size() ? QByteArrayView("0", 1) : s.sliced(n);
-}
-
 // The progress window shows the count of the last record that gave a line,
 // after a packet's records, with the text the last of them would have shown.
 struct PacketProgress {

@@ -1,5 +1,6 @@
 #include "touchscreen/keyboard_records.h"
 
+#include "common/rv_misc.h"
 #include "platform/os.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@ int32_t freeKeyAddress(int32_t KeySize, int32_t KeyBoard, int32_t Keye)
 }
 
 namespace {
-
-QByteArrayView withoutLeadingZeros(QByteArrayView digits)
-{
-    qsizetype i = 0;
-    while (i + 1 < digits.size() && digits[i] == '0')
-        ++i;
-    return digits.sliced(i);
-}
 
 // Appends the characters right-aligned in width, zeros in front, the high
 // ones cut (a stored value never exceeds its room); a character beyond

@@ -4,6 +4,7 @@
 #include "common/rv_misc.h"
 #include "fixtures.h"
 #include "link/fds_layouts.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"  // its StrToHex overloads must stay unambiguous beside ours
 #include "platform/os.h"
 
@@ -152,19 +153,19 @@ TEST(FieldEncodings, HexTexts)
     EXPECT_EQ(StrToHex(QStringLiteral("AB"), 4), "41422020");  // the link's form: blanks
     EXPECT_EQ(StrToHex(QStringLiteral("AB"), 4, true), "41420000");
     EXPECT_EQ(StrToHex(QString(QChar(0x20AC)), 1, "20"), "80");  // the euro sign is byte 128
-    EXPECT_EQ(hextoasc("414200434400"), "AB");
-    EXPECT_EQ(hextoasc("414243"), "ABC");
-    EXPECT_EQ(hextoasc("41202020"), "A");
-    EXPECT_EQ(hextoasc("41202020", false), "A   ");
-    EXPECT_EQ(hextoasc("414"), "");
-    EXPECT_EQ(hextoasc(""), "");
-    EXPECT_EQ(hextoasc("2041"), " A");
-    EXPECT_EQ(hextoasc("41zz4a42"), "AB");  // pairs that are no upper-case hex are left out
+    EXPECT_EQ(rvlink::hextoasc("414200434400"), "AB");
+    EXPECT_EQ(rvlink::hextoasc("414243"), "ABC");
+    EXPECT_EQ(rvlink::hextoasc("41202020"), "A");
+    EXPECT_EQ(rvlink::hextoasc("41202020", false), "A   ");
+    EXPECT_EQ(rvlink::hextoasc("414"), "");
+    EXPECT_EQ(rvlink::hextoasc(""), "");
+    EXPECT_EQ(rvlink::hextoasc("2041"), " A");
+    EXPECT_EQ(rvlink::hextoasc("41zz4a42"), "AB");  // pairs that are no upper-case hex are left out
     // Every byte but 0 survives a round trip.
     QString all;
     for (int c = 1; c < 256; ++c)
         all += QChar(platform::os::cp1252ToUnicode(uint8_t(c)));
-    EXPECT_EQ(hextoasc(StrToHex(all, 255, "00"), false), all);
+    EXPECT_EQ(platform::os::fromCp1252(rvlink::hextoasc(StrToHex(all, 255, "00").toLatin1(), false)), all);
     QString fld = QStringLiteral("0102");
     fixField1Length(fld, 4);
     EXPECT_EQ(fld, "01020000");
