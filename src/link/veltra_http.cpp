@@ -123,35 +123,10 @@ const LinkOps& httpLinkOps()
 
 }  // namespace rvlink
 
-QChar encCh(int16_t ch)
-{
-    if (ch >= 0 && ch <= 25)
-        return QChar('A' + ch);
-    if (ch >= 26 && ch <= 51)
-        return QChar('a' + ch - 26);
-    if (ch >= 52 && ch <= 61)
-        return QChar('0' + ch - 52);
-    if (ch == 62)
-        return QLatin1Char('+');
-    return QLatin1Char('/');
-}
-
 QString encodeBase64(const QString& s)
 {
     FS_PROC("VeltraComms", "Function encodeBase64");  // the text is a credential: never traced
-    const QByteArray b = platform::os::toCp1252(s);
-    QString out;
-    out.reserve((b.size() + 2) / 3 * 4);
-    for (qsizetype i = 0; i < b.size(); i += 3) {
-        const int n = int(std::min<qsizetype>(3, b.size() - i));
-        const uint32_t v = (uint32_t(uint8_t(b[i])) << 16) | (n > 1 ? uint32_t(uint8_t(b[i + 1])) << 8 : 0) |
-            (n > 2 ? uint32_t(uint8_t(b[i + 2])) : 0);
-        out += encCh(int16_t((v >> 18) & 63));
-        out += encCh(int16_t((v >> 12) & 63));
-        out += n > 1 ? encCh(int16_t((v >> 6) & 63)) : QLatin1Char('=');
-        out += n > 2 ? encCh(int16_t(v & 63)) : QLatin1Char('=');
-    }
-    return out;
+    return QString::fromLatin1(platform::os::toCp1252(s).toBase64());
 }
 
 QByteArray buildHttpRequest(LinkState& link, const QByteArray& job)

@@ -14,7 +14,6 @@ QByteArray buildHttpRequest(LinkState& link, const QByteArray& job);
 // Takes the next line from rxBuffer and judges it (see the link's result table).
 int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars = false);
 QString encodeBase64(const QString& s);
-QChar encCh(int16_t ch);
 
 namespace rvlink {
 const LinkOps& httpLinkOps();
