@@ -214,6 +214,7 @@ protected:
     {
         installProgramServices();
         form.reset();
+        lastRegisterNumberUsed.clear();  // program-wide: the next case starts with none
         SiteDatabase::TearDown();
     }
     QStringList entries() const
