@@ -154,6 +154,17 @@ function(orv_test name)
       "endforeach()\n")
   endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
+  # The executable run whole as well, all its cases in one process, so that a
+  # case that leans on what an earlier one left behind fails here too. Started
+  # early: it is the longest of its executable's tests.
+  add_test(NAME whole.${name} COMMAND ${name})
+  math(EXPR whole_timeout "3 * ${ORV_TEST_TIMEOUT}")
+  set_tests_properties(whole.${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_PROGRAM_DIR=${ORV_PROGRAM_DIR}"
+    LABELS whole COST 1000 TIMEOUT ${whole_timeout})
+  if(A_LOCK)
+    set_tests_properties(whole.${name} PROPERTIES RESOURCE_LOCK ${A_LOCK})
+  endif()
 endfunction()
 
 # orv_test_library(<name> SOURCES ... [LIBS ...])

@@ -15,6 +15,7 @@
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "loopback.h"
 
 #include <QGroupBox>
 #include <gtest/gtest.h>
@@ -60,8 +61,8 @@ protected:
 
 TEST_F(Questions, CalveraConfirmationOutcomes)
 {
-    plainRegister(QStringLiteral("127.0.0.111"));
-    calvera(QStringLiteral("127.0.0.111"), true);
+    plainRegister(testsupport::loopbackHost(111));
+    calvera(testsupport::loopbackHost(111), true);
     setCalveraDraw([] { return 0.5; });  // 500000
     struct Case {
         int answer;
@@ -117,8 +118,8 @@ TEST_F(Questions, CalveraConfirmationOutcomes)
 
 TEST_F(Questions, TheDrawIsAWholeNumberInRange)
 {
-    plainRegister(QStringLiteral("127.0.0.111"));
-    calvera(QStringLiteral("127.0.0.111"), true);
+    plainRegister(testsupport::loopbackHost(111));
+    calvera(testsupport::loopbackHost(111), true);
     for (double r : {0.0, 0.9999999999}) {
         setCalveraDraw([r] { return r; });
         dialogs->answer(vbNo);
@@ -136,17 +137,17 @@ TEST_F(Questions, TheDrawIsAWholeNumberInRange)
 
 TEST_F(Questions, CalveraIsAskedOnceAndOnlyWithAStoredTcpIpLayout)
 {
-    plainRegister(QStringLiteral("127.0.0.111"));
-    plainRegister(QStringLiteral("127.0.0.112"));
-    plainRegister(QStringLiteral("127.0.0.113"));
-    calvera(QStringLiteral("127.0.0.111"), false);  // no layout of file 15: does not qualify
+    plainRegister(testsupport::loopbackHost(111));
+    plainRegister(testsupport::loopbackHost(112));
+    plainRegister(testsupport::loopbackHost(113));
+    calvera(testsupport::loopbackHost(111), false);  // no layout of file 15: does not qualify
     // Nothing qualifies: no question, no line.
     sendTcpConfig();
     EXPECT_TRUE(calveraLines().empty());
     EXPECT_FALSE(calvTransChangeAllowed);
     // Two qualifying Calvera registers: one question.
-    calvera(QStringLiteral("127.0.0.112"), true);
-    calvera(QStringLiteral("127.0.0.113"), true);
+    calvera(testsupport::loopbackHost(112), true);
+    calvera(testsupport::loopbackHost(113), true);
     dialogs->answer(vbNo);
     sendTcpConfig();
     EXPECT_EQ(calveraLines(), (std::vector<Line>{own(kCalveraLine, "Changes not allowed")}));
@@ -155,7 +156,7 @@ TEST_F(Questions, CalveraIsAskedOnceAndOnlyWithAStoredTcpIpLayout)
 
 TEST_F(Questions, RamImageWarningCancelledUnticksItAndRetrievesTheRest)
 {
-    Emulated& r = tcpRegister(QStringLiteral("127.0.0.2"), 1);
+    Emulated& r = tcpRegister(testsupport::loopbackHost(2), 1);
     main().chkGetAllRamData->setValue(vbChecked);
     main().chkGetlogo->setValue(vbChecked);
     main().optCallingSales(3).setValue(true);  // no clear-sales question with the RAM image ticked
@@ -182,7 +183,7 @@ TEST_F(Questions, RamImageWarningCancelledUnticksItAndRetrievesTheRest)
 
 TEST_F(Questions, ClearSalesQuestionSetsTheClerkChoiceOrCallsNoSales)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
+    tcpRegister(testsupport::loopbackHost(2), 1);
     int16_t salesDuringRun = -1;
     struct Case {
         int answer;
@@ -313,13 +314,13 @@ TEST_F(Hangup, TimerShowsTheDurationAndTheDestination)
 
 TEST_F(Hangup, ARegistersOwnHangupLeavesTheLaterRegistersTheirGroups)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    tcpRegister(QStringLiteral("127.0.0.3"), 2);
-    setRow(QStringLiteral("127.0.0.2"), QStringLiteral("RegisterModemHangup = Yes"), {});
+    tcpRegister(testsupport::loopbackHost(2), 1);
+    tcpRegister(testsupport::loopbackHost(3), 2);
+    setRow(testsupport::loopbackHost(2), QStringLiteral("RegisterModemHangup = Yes"), {});
     main().chkSendTime->setValue(vbChecked);
     choose();
     main().cmdSend->click();
-    const QString a = QStringLiteral("127.0.0.2"), b = QStringLiteral("127.0.0.3");
+    const QString a = testsupport::loopbackHost(2), b = testsupport::loopbackHost(3);
     // No modem line: the hang-up still writes both its lines.
     const std::vector<Line> first = linesOf(a);
     ASSERT_EQ(first.size(), 4u);
@@ -334,7 +335,7 @@ TEST_F(Hangup, ARegistersOwnHangupLeavesTheLaterRegistersTheirGroups)
 
 TEST_F(Hangup, DuringARunItStopsTheRunWithoutEnablingTheCommands)
 {
-    Emulated& r = tcpRegister(QStringLiteral("127.0.0.2"), 1);
+    Emulated& r = tcpRegister(testsupport::loopbackHost(2), 1);
     depts(2);
     main().chkSendTime->setValue(vbChecked);
     main().chkSendDept->setValue(vbChecked);

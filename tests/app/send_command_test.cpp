@@ -19,6 +19,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"
+#include "loopback.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,8 +44,8 @@ protected:
     // The three registers of the main road: HTTP, MWS, serial.
     void threeRegisters()
     {
-        tcpRegister(QStringLiteral("127.0.0.2"), 1);
-        tcpRegister(QStringLiteral("127.0.0.3"), 2);
+        tcpRegister(testsupport::loopbackHost(2), 1);
+        tcpRegister(testsupport::loopbackHost(3), 2);
         serialRegister(42);
     }
     QStringList departments()
@@ -172,8 +173,8 @@ TEST_F(Commands, RetrieveBringsTheRegistersDataBackIntoTheSiteDatabase)
 
 TEST_F(Commands, ResultsWindowClosesByItselfOnlyWhenNothingFailed)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    tcpRegister(QStringLiteral("127.0.0.3"), 2);
+    tcpRegister(testsupport::loopbackHost(2), 1);
+    tcpRegister(testsupport::loopbackHost(3), 2);
     ConfigValues[33] = true;
     depts(1);
     main().chkSendDept->setValue(vbChecked);
@@ -181,18 +182,18 @@ TEST_F(Commands, ResultsWindowClosesByItselfOnlyWhenNothingFailed)
     main().cmdSend->click();
     EXPECT_FALSE(commsResultShown);
 
-    plainRegister(QStringLiteral("127.0.0.111"));  // its comms test fails
+    plainRegister(testsupport::loopbackHost(111));  // its comms test fails
     main().chkSendDept->setValue(vbChecked);
     choose();
     main().cmdSend->click();
     ASSERT_TRUE(commsResultShown);
     EXPECT_EQ(lines().back(), own("", "Finished"));
-    EXPECT_EQ(linesOf(QStringLiteral("127.0.0.111")).back().word, QStringLiteral("Failed"));
+    EXPECT_EQ(linesOf(testsupport::loopbackHost(111)).back().word, QStringLiteral("Failed"));
 }
 
 TEST_F(Commands, CancelledSelectionClosesTheEarlierResultsAndKeepsTheTicks)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
+    tcpRegister(testsupport::loopbackHost(2), 1);
     frmCommsResult::instance().Show();
     main().chkSendTime->setValue(vbChecked);
     chooseCancel();
@@ -205,8 +206,8 @@ TEST_F(Commands, CancelledSelectionClosesTheEarlierResultsAndKeepsTheTicks)
 
 TEST_F(Commands, AnEmptyRegisterNumberEndsTheLoopWithTheClosingSteps)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    tcpRegister(QStringLiteral("127.0.0.3"), 2);
+    tcpRegister(testsupport::loopbackHost(2), 1);
+    tcpRegister(testsupport::loopbackHost(3), 2);
     main().chkSendTime->setValue(vbChecked);
     // The selection as the copy form leaves it: an empty entry in the middle.
     modals->onModal(QStringLiteral("frmRegSelect"), [](Form& form) {
@@ -216,8 +217,8 @@ TEST_F(Commands, AnEmptyRegisterNumberEndsTheLoopWithTheClosingSteps)
         selectedRegisters.insert(selectedRegisters.begin() + 1, SelectedRegister{});
     });
     main().cmdSend->click();
-    EXPECT_FALSE(linesOf(QStringLiteral("127.0.0.2")).empty());
-    EXPECT_TRUE(linesOf(QStringLiteral("127.0.0.3")).empty());
+    EXPECT_FALSE(linesOf(testsupport::loopbackHost(2)).empty());
+    EXPECT_TRUE(linesOf(testsupport::loopbackHost(3)).empty());
     EXPECT_EQ(lines().back(), own("", "Finished"));
     EXPECT_EQ(main().chkSendTime->Value(), vbUnchecked);
 }
@@ -226,14 +227,14 @@ TEST_F(Commands, ALinkThatCannotBePreparedEndsTheLoopButNotTheCommand)
 {
     serialRegister(42);
     missingPortRegister(QStringLiteral("000300"));  // second in grid order
-    tcpRegister(QStringLiteral("127.0.0.4"), 2);
+    tcpRegister(testsupport::loopbackHost(4), 2);
     main().chkSendTime->setValue(vbChecked);
     choose();
     dialogs->answer(vbOK, QStringLiteral("when trying to use Comm port."));
     main().cmdSend->click();
     EXPECT_EQ(linesOf(QStringLiteral("000042")).size(), 2u);
     EXPECT_TRUE(linesOf(QStringLiteral("000300")).empty());
-    EXPECT_TRUE(linesOf(QStringLiteral("127.0.0.4")).empty());
+    EXPECT_TRUE(linesOf(testsupport::loopbackHost(4)).empty());
     EXPECT_TRUE(registers[1]->tcp->jobs().isEmpty());
     ASSERT_FALSE(lines().empty());
     EXPECT_EQ(lines().back(), own("", "Finished"));
@@ -242,8 +243,8 @@ TEST_F(Commands, ALinkThatCannotBePreparedEndsTheLoopButNotTheCommand)
 
 TEST_F(Commands, StopInTheFirstRegisterStillRunsTheSecond)
 {
-    Emulated& first = tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    tcpRegister(QStringLiteral("127.0.0.3"), 2);
+    Emulated& first = tcpRegister(testsupport::loopbackHost(2), 1);
+    tcpRegister(testsupport::loopbackHost(3), 2);
     depts(2);
     main().chkSendTime->setValue(vbChecked);
     main().chkSendDept->setValue(vbChecked);
@@ -256,13 +257,13 @@ TEST_F(Commands, StopInTheFirstRegisterStillRunsTheSecond)
     });
     choose();
     main().cmdSend->click();
-    const std::vector<Line> one = linesOf(QStringLiteral("127.0.0.2"));
+    const std::vector<Line> one = linesOf(testsupport::loopbackHost(2));
     ASSERT_FALSE(one.empty());
-    EXPECT_EQ(one.back(), failed(QStringLiteral("127.0.0.2"), "Departments", "User Aborted"));
-    EXPECT_EQ(linesOf(QStringLiteral("127.0.0.3")),
-              (std::vector<Line>{ok(QStringLiteral("127.0.0.3"), "Comms Test"),
-                                 ok(QStringLiteral("127.0.0.3"), "Date & Time"),
-                                 ok(QStringLiteral("127.0.0.3"), "Departments", "2 records")}));
+    EXPECT_EQ(one.back(), failed(testsupport::loopbackHost(2), "Departments", "User Aborted"));
+    EXPECT_EQ(linesOf(testsupport::loopbackHost(3)),
+              (std::vector<Line>{ok(testsupport::loopbackHost(3), "Comms Test"),
+                                 ok(testsupport::loopbackHost(3), "Date & Time"),
+                                 ok(testsupport::loopbackHost(3), "Departments", "2 records")}));
     EXPECT_EQ(lines().back(), own("", "Finished"));
 }
 
@@ -300,18 +301,18 @@ TEST_F(Commands, OnlyANumericTelephoneNumberTheLineIsNotUpToIsDialled)
 
 TEST_F(Commands, AFailedDialEndsTheCommandWithoutItsClosingSteps)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    tcpRegister(QStringLiteral("127.0.0.3"), 2);
+    tcpRegister(testsupport::loopbackHost(2), 1);
+    tcpRegister(testsupport::loopbackHost(3), 2);
     // A TCP/IP register with a modem number: the serial port is not open, so
     // no modem answers there.
-    setRow(QStringLiteral("127.0.0.3"), QStringLiteral("RegisterModemNumber = '5551234', RegisterCommsLog = 'Yes'"),
+    setRow(testsupport::loopbackHost(3), QStringLiteral("RegisterModemNumber = '5551234', RegisterCommsLog = 'Yes'"),
            {});
     main().chkSendTime->setValue(vbChecked);
     choose();
     letDial();
     main().cmdSend->click();
-    const QString b = QStringLiteral("127.0.0.3");
-    EXPECT_EQ(linesOf(QStringLiteral("127.0.0.2")).size(), 2u);
+    const QString b = testsupport::loopbackHost(3);
+    EXPECT_EQ(linesOf(testsupport::loopbackHost(2)).size(), 2u);
     EXPECT_EQ(linesOf(b), (std::vector<Line>{failed(b, "Dialing Modem", "No Modem Detected")}));
     ASSERT_TRUE(commsResultShown);
     EXPECT_NE(lines().back(), own("", "Finished"));
@@ -333,12 +334,12 @@ TEST_F(Commands, AFailedDialEndsTheCommandWithoutItsClosingSteps)
 
 TEST_F(Commands, OneLogHeaderPerCommandAtTheFirstLoggingRegister)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    tcpRegister(QStringLiteral("127.0.0.3"), 2);
-    tcpRegister(QStringLiteral("127.0.0.4"), 1);
+    tcpRegister(testsupport::loopbackHost(2), 1);
+    tcpRegister(testsupport::loopbackHost(3), 2);
+    tcpRegister(testsupport::loopbackHost(4), 1);
     for (const char* r : {"127.0.0.3", "127.0.0.4"})
-        setRow(QString::fromLatin1(r), QStringLiteral("RegisterCommsLog = 'Yes'"), {});
-    setRow(QStringLiteral("127.0.0.2"), QStringLiteral("RegisterCommsLog = 'yes'"), {});  // not "Yes"
+        setRow(testsupport::inLoopbackBlock(QString::fromLatin1(r)), QStringLiteral("RegisterCommsLog = 'Yes'"), {});
+    setRow(testsupport::loopbackHost(2), QStringLiteral("RegisterCommsLog = 'yes'"), {});  // not "Yes"
     main().chkSendTime->setValue(vbChecked);
     choose();
     main().cmdSend->click();
@@ -347,15 +348,15 @@ TEST_F(Commands, OneLogHeaderPerCommandAtTheFirstLoggingRegister)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
     const QString text = QString::fromLatin1(log.readAll());
     EXPECT_EQ(text.count(logVersionLine()), 1);
-    EXPECT_TRUE(text.contains(QLatin1String("127.0.0.3")));
-    EXPECT_TRUE(text.contains(QLatin1String("127.0.0.4")));
-    EXPECT_FALSE(text.contains(QLatin1String("127.0.0.2")));
+    EXPECT_TRUE(text.contains(testsupport::loopbackHost(3)));
+    EXPECT_TRUE(text.contains(testsupport::loopbackHost(4)));
+    EXPECT_FALSE(text.contains(testsupport::loopbackHost(2)));
 }
 
 TEST_F(Commands, AResultsWindowTheUserClosedIsNotReopened)
 {
-    Emulated& r = tcpRegister(QStringLiteral("127.0.0.2"), 1);
-    plainRegister(QStringLiteral("127.0.0.111"));  // its comms test fails after the window was closed
+    Emulated& r = tcpRegister(testsupport::loopbackHost(2), 1);
+    plainRegister(testsupport::loopbackHost(111));  // its comms test fails after the window was closed
     depts(1);
     main().chkSendTime->setValue(vbChecked);
     main().chkSendDept->setValue(vbChecked);

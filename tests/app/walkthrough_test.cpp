@@ -4,6 +4,7 @@
 // X read, and SEND with every box ticked; every result line is Ok.
 
 #include "command_fixture.h"
+#include "loopback.h"
 
 #include "app/frm_reg_select.h"
 #include "comms_runs/run_globals.h"
@@ -65,7 +66,7 @@ protected:
             platform::comm::setPortDevice(1, pty->devicePath());  // ORV_COMM1=<device>
             return;
         }
-        const QString address = QString::fromLatin1(w.typed);
+        const QString address = testsupport::inLoopbackBlock(QString::fromLatin1(w.typed));
         tcp = std::make_unique<regsim::TcpRegister>(w.type, address, 80);
         if (!tcp->listenHttp()) {  // no right to bind port 80: a high port
             tcp = std::make_unique<regsim::TcpRegister>(w.type, address, 18085);
@@ -91,7 +92,7 @@ protected:
             doEvents();
             click(f.btAddRegister);
             click(f.tbRegno);
-            QTest::keyClicks(f.tbRegno, QString::fromLatin1(w.typed));
+            QTest::keyClicks(f.tbRegno, testsupport::inLoopbackBlock(QString::fromLatin1(w.typed)));
             click(f.tbRegisterName);
             bool found = false;
             for (int i = 0; i < f.cbRegisterType->ListCount() && !found; ++i)
@@ -103,7 +104,7 @@ protected:
             if (w.link == commsHttp)
                 click(&f.opTransport(1));  // Web
             click(f.btAddRegister);
-            dialogs->answer(vbOK, QStringLiteral("Comms established to register ") + QString::fromLatin1(w.shown));
+            dialogs->answer(vbOK, QStringLiteral("Comms established to register ") + testsupport::inLoopbackBlock(QString::fromLatin1(w.shown)));
             click(f.btCommand);
         });
         click(main().cmdEditECR);
@@ -157,7 +158,7 @@ TEST_P(Walkthrough, AddTestRetrieveSendAndAnXRead)
 {
     const Walk& w = GetParam();
     startRegister(w);
-    const QString ecr = QString::fromLatin1(w.shown);
+    const QString ecr = testsupport::inLoopbackBlock(QString::fromLatin1(w.shown));
 
     addAndTest(w);
     ASSERT_TRUE(commsResultShown);

@@ -23,7 +23,8 @@ namespace runtest {
 
 namespace {
 // Addresses and numbers of their own, apart from those of the other link tests.
-int nextHost = 120;
+testsupport::LoopbackRange hosts(90, 127);
+int nextSerialNumber = 120;
 }  // namespace
 
 using platform::dao::Parameters;
@@ -89,19 +90,17 @@ void RunFixture::makeRegister(int16_t type, int kind, int number)
     pty.reset();
     if (kind == commsSerial) {
         if (number == 0)
-            number = nextHost++;
+            number = nextSerialNumber++;
         regno = QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
         pty = std::make_unique<regsim::PtyRegister>(type, number);
         pty->useStore(store);
         ASSERT_TRUE(pty->open());
         platform::comm::setPortDevice(7, pty->devicePath());
     } else {
-        regno = testsupport::takeLoopbackHost(nextHost);
-        if (nextHost > 250)
-            nextHost = 120;
+        regno = hosts.take();
         reg = std::make_unique<regsim::TcpRegister>(type, regno, 80);
         if (!reg->listenHttp()) {
-            reg = std::make_unique<regsim::TcpRegister>(type, regno, 18000 + nextHost);
+            reg = std::make_unique<regsim::TcpRegister>(type, regno, 18000 + hosts.lastNumber());
             if (!reg->listenHttp())
                 throw std::runtime_error("no HTTP listener on " + regno.toStdString());
         }

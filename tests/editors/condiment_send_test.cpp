@@ -15,6 +15,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "regsim_profiles.h"
+#include "loopback.h"
 
 #include <QApplication>
 #include <QTest>
@@ -145,14 +146,14 @@ protected:
 
 TEST_F(CondimentSend, TablesMadeForA1300ReachTheRegisterAndComeBackTheSame)
 {
-    cmdtest::Emulated& e = tcpRegister(QStringLiteral("127.0.0.45"), 1, 1300);
+    cmdtest::Emulated& e = tcpRegister(testsupport::loopbackHost(45), 1, 1300);
     roundTrip(e, 1300, 10, QStringLiteral("Sauces"));
 }
 
 // The 1350s keep twenty slotCount a table, named after the PLU in slot 1.
 TEST_F(CondimentSend, TablesMadeForA1350KeepAllTwentySlotsThere)
 {
-    cmdtest::Emulated& e = tcpRegister(QStringLiteral("127.0.0.46"), 1, 1350);
+    cmdtest::Emulated& e = tcpRegister(testsupport::loopbackHost(46), 1, 1350);
     roundTrip(e, 1350, 20, QStringLiteral("Ketchup"));
 }
 

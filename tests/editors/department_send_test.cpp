@@ -4,6 +4,7 @@
 // and a retrieve run call them.
 
 #include "department_fixture.h"
+#include "loopback.h"
 #include "site_register.h"
 
 #include "app/frm_main.h"
@@ -167,7 +168,7 @@ TEST_F(DepartmentSend, DepartmentsAddedHereComeBackFromTheRegisterAsTheyWereStor
                        {"PS2PrintOnReceipt", 1}});
         const QStringList bakery = departmentRow(*this, 12, c.notKept), refunds = departmentRow(*this, 20, c.notKept);
 
-        reg = std::make_unique<SiteRegister>(c.type, c.kind, QString::fromLatin1(c.number));
+        reg = std::make_unique<SiteRegister>(c.type, c.kind, testsupport::inLoopbackBlock(QString::fromLatin1(c.number)));
         ASSERT_TRUE(reg->ready());
         ASSERT_TRUE(sendDEPTFile(currentComms, false)) << commsErrorCode;
         // A serial register takes the records when the closing EOT reaches it.

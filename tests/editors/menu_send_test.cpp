@@ -14,6 +14,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "regsim_profiles.h"
+#include "loopback.h"
 
 #include <QApplication>
 #include <QTest>
@@ -60,7 +61,7 @@ protected:
 
 TEST_P(MenuSend, MenusMadeInTheEditorReachTheRegisterAndComeBackTheSame)
 {
-    const QString address = QStringLiteral("127.0.0.44");
+    const QString address = testsupport::loopbackHost(44);
     cmdtest::Emulated& e = tcpRegister(address, GetParam(), 1300);
     for (const regsim::FileLayout& l : regsim::profileFiles(1300)) {
         if (l.file != 171)
@@ -102,8 +103,8 @@ TEST_P(MenuSend, MenusMadeInTheEditorReachTheRegisterAndComeBackTheSame)
     main().cmdPluMenus->click();
     const QStringList made = menuRows();
     ASSERT_EQ(made.size(), 20);
-    EXPECT_EQ(made[0], QStringLiteral("127.0.0.44|1300|1|Drinks|1|00000000000123"));
-    EXPECT_EQ(made[2], QStringLiteral("127.0.0.44|1300|1|<null>|3|FC000000000002"));
+    EXPECT_EQ(made[0], testsupport::inLoopbackBlock(QStringLiteral("127.0.0.44|1300|1|Drinks|1|00000000000123")));
+    EXPECT_EQ(made[2], testsupport::inLoopbackBlock(QStringLiteral("127.0.0.44|1300|1|<null>|3|FC000000000002")));
 
     main().chkSendPluMenuPreset->setValue(vbChecked);
     choose();

@@ -11,6 +11,7 @@
 #include "platform/forms/events.h"
 #include "platform/forms/vb.h"
 #include "send/product_senders.h"
+#include "loopback.h"
 
 #include <QApplication>
 #include <QTest>
@@ -35,7 +36,7 @@ protected:
     // A 1370 on a loopback address with the product files of its type.
     void makeRegister(int kind)
     {
-        reg = std::make_unique<SiteRegister>(1370, kind, QStringLiteral("127.0.0.57"));
+        reg = std::make_unique<SiteRegister>(1370, kind, testsupport::loopbackHost(57));
         ASSERT_TRUE(reg->ready());
     }
     QStringList keys(int file) const { return reg->keys(file); }

@@ -21,6 +21,7 @@
 #include "platform/forms/vb.h"
 #include "regsim.h"
 #include "tcp_register.h"
+#include "loopback.h"
 
 #include <QTest>
 
@@ -155,7 +156,7 @@ TEST_F(RegisterCommsTest, RegisterWithATelephoneNumberIsDialledFirst)
 }
 
 // An address of its own, not the README walkthrough's.
-const QString kHost = QStringLiteral("127.0.0.8");
+const QString kHost = testsupport::loopbackHost(8);
 
 class RegisterTcpCommsTest : public RegisterCommsTest {
 protected:
@@ -190,7 +191,7 @@ TEST_F(RegisterTcpCommsTest, HttpWithTheProtectedRealmPasswordAndAWrongOne)
         f.tbNetworkName->setText(QStringLiteral("admin"));
         f.tbNetworkPassword->setText(QStringLiteral("s3cret"));
         QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
-        dialogs->answer(vbOK, QStringLiteral("Comms established to register 127.0.0.8, an RZ-1170 over TCP/IP."));
+        dialogs->answer(vbOK, testsupport::inLoopbackBlock(QStringLiteral("Comms established to register 127.0.0.8, an RZ-1170 over TCP/IP.")));
         QTest::mouseClick(f.btCommand, Qt::LeftButton);
     });
     EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Comms Test Result"));
@@ -220,7 +221,7 @@ TEST_F(RegisterTcpCommsTest, MwsNeedsNoLogin)
         QTest::mouseClick(f.tbRegisterName, Qt::LeftButton);
         chooseType(f, 1300);  // MWS is chosen for an address
         QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
-        dialogs->answer(vbOK, QStringLiteral("Comms established to register 127.0.0.8, a KM-1300 over TCP/IP."));
+        dialogs->answer(vbOK, testsupport::inLoopbackBlock(QStringLiteral("Comms established to register 127.0.0.8, a KM-1300 over TCP/IP.")));
         QTest::mouseClick(f.btCommand, Qt::LeftButton);
     });
     EXPECT_TRUE(reg->requestHeads().isEmpty());

@@ -14,6 +14,7 @@
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "loopback.h"
 
 #include <QApplication>
 #include <QTest>
@@ -25,7 +26,7 @@ using cmdtest::Emulated;
 using platform::dao::Parameters;
 using namespace platform::forms;
 
-const QString kAddress = QStringLiteral("127.0.0.61");
+const QString kAddress = testsupport::loopbackHost(61);
 
 class TcpConfigSend : public cmdtest::CommandFixture, public ::testing::WithParamInterface<int> {
 protected:

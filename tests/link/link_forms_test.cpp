@@ -16,6 +16,7 @@
 #include "platform/forms/msgbox.h"
 #include "tcp_register.h"
 #include "fixtures.h"
+#include "loopback.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -212,7 +213,7 @@ TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
 {
     rvlink::tcpLinks().closePauseSeconds = 0.005;
     rvlink::tcpLinks().mwsReplySeconds = 60;  // the Stop, not the time-out, ends it
-    regsim::TcpRegister reg(1350, QStringLiteral("127.0.0.40"), 18040);
+    regsim::TcpRegister reg(1350, testsupport::loopbackHost(40), 18040);
     ASSERT_TRUE(reg.listenMws());
     reg.store().defineFile(17, 10, 2, {6});
     reg.addFault(regsim::TcpFault::Silent);

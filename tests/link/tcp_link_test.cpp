@@ -34,7 +34,7 @@ using regsim::TcpFault;
 using regsim::TcpRegister;
 
 // Each register gets its own loopback address.
-int nextHost = 2;
+testsupport::LoopbackRange hosts(11, 30);
 
 struct Row {
     QByteArray label, f1, f3;
@@ -74,10 +74,10 @@ protected:
     // A register of a type on the next loopback address, link kind 1 or 2.
     void makeRegister(int kind, int16_t type = 1350)
     {
-        const QString host = testsupport::takeLoopbackHost(nextHost);
+        const QString host = hosts.take();
         reg = std::make_unique<TcpRegister>(type, host, 80);
         if (!reg->listenHttp()) {  // no right to bind port 80: a high port
-            reg = std::make_unique<TcpRegister>(type, host, 18000 + nextHost);
+            reg = std::make_unique<TcpRegister>(type, host, 18000 + hosts.lastNumber());
             if (!reg->listenHttp())  // a throw stops the test: later steps need the register
                 throw std::runtime_error("no HTTP listener on " + host.toStdString());
         }
@@ -321,7 +321,7 @@ TEST_P(BothSocketLinks, FailureScriptsGiveTheirCodeAndText)
 TEST_P(BothSocketLinks, NoListenerIsAConnectionTimeOut)
 {
     makeRegister(GetParam());
-    currentComms.layout.registerNumber = QStringLiteral("127.0.0.250");
+    currentComms.layout.registerNumber = testsupport::loopbackHost(50);
     std::vector<Row> rows;
     EXPECT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), -2);
     EXPECT_EQ(commsErrorCode, 43);

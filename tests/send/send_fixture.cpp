@@ -18,7 +18,8 @@ namespace sendtest {
 
 namespace {
 // Addresses of their own, apart from those the link tests use.
-int nextHost = 60;
+testsupport::LoopbackRange hosts(60, 89);
+int nextSerialNumber = 60;
 }  // namespace
 
 using platform::dao::Parameters;
@@ -159,7 +160,7 @@ void SiteFixture::makeRegister(int16_t type, int kind)
 {
     store = std::make_shared<regsim::RecordStore>();
     if (kind == commsSerial) {
-        const int number = nextHost++;
+        const int number = nextSerialNumber++;
         regno = QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
         if (serial.PortOpen())
             serial.setPortOpen(false);
@@ -186,10 +187,10 @@ void SiteFixture::makeRegister(int16_t type, int kind)
 
 void SiteFixture::makeTcpRegister(int16_t type)
 {
-    regno = testsupport::takeLoopbackHost(nextHost);
+    regno = hosts.take();
     reg = std::make_unique<regsim::TcpRegister>(type, regno, 80);
     if (!reg->listenHttp()) {  // no right to bind port 80: a high port
-        reg = std::make_unique<regsim::TcpRegister>(type, regno, 18000 + nextHost);
+        reg = std::make_unique<regsim::TcpRegister>(type, regno, 18000 + hosts.lastNumber());
         if (!reg->listenHttp())  // a throw stops the test: later steps need the register
             throw std::runtime_error("no HTTP listener on " + regno.toStdString());
     }

@@ -8,6 +8,7 @@
 #include "database/database_access.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "loopback.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ protected:
 
 TEST_F(ImportedProducts, ComeBackFromTheRegisterAsTheFileHasThem)
 {
-    tcpRegister(QStringLiteral("127.0.0.2"), 2, 1370);
+    tcpRegister(testsupport::loopbackHost(2), 2, 1370);
     // Code, department, two descriptions, three prices, a pint price, the pint
     // quantity, key colour, entry type, tax, kitchen printers, receipt print.
     struct Product {
