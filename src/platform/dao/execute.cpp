@@ -72,128 +72,6 @@ static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t
     return out;
 }
 
-// An UPDATE of every row of a table that sets columns to single values (parameters
-// or numbers): the checks of its triggers read only the new values of the columns it
-// sets, the same in every row, so they are made here once. True when every value
-// passes them and no other trigger can act on the update: the statement may then run
-// with the triggers off, and does what it did with them. Yes/No values must already
-// be -1, 0 or Null (the triggers would put others right).
-static bool updateChecksHoldForEveryRow(Connection& c, const std::vector<Token>& t, const Parameters& params)
-{
-    auto isOp = [&](size_t i, const char* o) {
-        return i < t.size() && t[i].kind == Token::Op && t[i].text == QLatin1String(o);
-    };
-    auto isName = [&](size_t i) { return i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted); };
-    if (t.size() < 6 || !t[0].upperIs("UPDATE") || !isName(1) || !t[2].upperIs("SET"))
-        return false;
-    const TableMeta* tm = c.table(t[1].text);
-    if (!tm || isMetaTable(tm->name))
-        return false;
-    std::vector<std::pair<const ColumnMeta*, QVariant>> sets;
-    int param = 0;
-    size_t i = 3;
-    for (;;) {
-        if (!isName(i) || !isOp(i + 1, "="))
-            return false;
-        const int col = tm->column(t[i].text);
-        if (col < 0)
-            return false;
-        i += 2;
-        QVariant v;
-        bool negative = false;
-        if (isOp(i, "-")) {
-            negative = true;
-            ++i;
-        }
-        if (i < t.size() && t[i].kind == Token::Param && !negative) {
-            if (param >= params.size())
-                return false;
-            v = params[param++];
-        } else if (i < t.size() && t[i].kind == Token::Number) {
-            bool ok = false;
-            const qlonglong n = t[i].text.toLongLong(&ok);
-            if (!ok)
-                return false;
-            v = negative ? -n : n;
-        } else {
-            return false;
-        }
-        sets.push_back({&tm->cols[size_t(col)], v});
-        ++i;
-        if (i >= t.size() || t[i].kind == Token::End)
-            break;  // no WHERE: every row
-        if (!isOp(i, ","))
-            return false;
-        ++i;
-    }
-    for (const auto& [c0, v] : sets) {
-        const ColumnMeta& m = *c0;
-        if (inRelation(c.relations, tm->name, m.name))
-            return false;
-        qlonglong n = 0;
-        const bool null = isNull(v);
-        if (!null) {
-            switch (v.typeId()) {
-            case QMetaType::Bool: n = v.toBool() ? -1 : 0; break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::UChar: n = v.toLongLong(); break;
-            default: return false;  // texts, reals, dates: stored forms left to the triggers
-            }
-        }
-        if (null) {
-            if (m.required)
-                return false;
-            for (const auto& ix : tm->indexes)
-                if ((ix.primary || ix.required) && ix.fields.contains(m.name, Qt::CaseInsensitive))
-                    return false;
-        }
-        switch (m.type) {
-        case dbBoolean:
-            if (!null && n != 0 && n != -1)
-                return false;
-            break;
-        case dbByte:
-            if (!null && (n < 0 || n > 255))
-                return false;
-            break;
-        case dbInteger:
-            if (!null && (n < -32768 || n > 32767))
-                return false;
-            break;
-        case dbLong:
-            if (!null && !(m.attributes & dbAutoIncrField) && (n < -2147483648LL || n > 2147483647LL))
-                return false;
-            break;
-        case dbCurrency:
-        case dbSingle:
-        case dbDouble: break;
-        default: return false;
-        }
-    }
-    // only the checks and Yes/No fixes made for the table (in their current form,
-    // UPDATE OF the columns they read), and triggers of inserts and deletes
-    sqlite3_stmt* st = c.prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name = ? COLLATE NOCASE"));
-    bindValue(st, 1, tm->name);
-    bool known = true;
-    const QString perColumn = QStringLiteral("orv_bu:") + tm->name + QStringLiteral(":of");
-    const QString perYesNo = QStringLiteral("orv_yn:UPDATE:") + tm->name + QStringLiteral(":of");
-    while (known && sqlite3_step(st) == SQLITE_ROW) {
-        const QString name = str(st, 0);
-        known = name.compare(perColumn, Qt::CaseInsensitive) == 0 || name.compare(perYesNo, Qt::CaseInsensitive) == 0 ||
-            name.startsWith(QLatin1String("orv_bi:")) || name.startsWith(QLatin1String("orv_yn:INSERT:")) ||
-            name.startsWith(QLatin1String("orv_df:")) || name.startsWith(QLatin1String("orv_ai:")) ||
-            name.startsWith(QLatin1String("orv_ad:")) || name.startsWith(QLatin1String("orv_bd:"));
-    }
-    sqlite3_reset(st);
-    return known;
-}
-
 // The values an INSERT or UPDATE stores, found in its translated tokens: an UPDATE's
 // assignments, an INSERT's VALUES or the select list it inserts, by the column list or
 // the table's columns in order. None when the statement's form leaves a value unknown.
@@ -388,14 +266,9 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         c.execPlans.insert(jetSql, plan);
     }
     const QString& first = plan->first;
-    const QString& kind = plan->kind;
-    const std::vector<Token>& t = plan->tokens;
     const Parameters params = datesForTextColumns(c, plan->raw, givenParams);
     const bool strict = options & dbFailOnError;
     const QString& text = strict ? plan->strictText : plan->lenientText;
-    // A statement whose checks hold for every row runs without the per-row triggers
-    // (turning them off or on makes SQLite prepare its statements again).
-    const bool triggersOff = kind == QLatin1String("UPDATE") && updateChecksHoldForEveryRow(c, t, params);
     sqlite3_stmt* st = c.prepare(text);
     const int want = sqlite3_bind_parameter_count(st);
     if (want > params.size())
@@ -403,13 +276,9 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
     for (int i = 0; i < want; ++i)
         bindValue(st, i + 1, params[i]);
     c.strict = strict;
-    if (triggersOff)
-        sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     const int rc = sqlite3_step(st);
     const int changed = sqlite3_changes(c.db);
     sqlite3_reset(st);
-    if (triggersOff)
-        sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
     c.strict = true;
     if (first == QLatin1String("SELECT")) {  // a make-table query made a table without metadata
         c.mayChangeSchema();
