@@ -1,6 +1,8 @@
 // Execute: action statements in the engine's SQL, with their checks.
 #include "platform/dao/internal.h"
 
+#include <algorithm>
+
 namespace platform::dao::detail {
 
 // A date given as the value of a Text column (INSERT .. VALUES (?), UPDATE .. SET c = ?) is
@@ -70,126 +72,149 @@ static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t
     return out;
 }
 
-// An UPDATE of every row of a table that sets columns to single values (parameters
-// or numbers): the checks of its triggers read only the new values of the columns it
-// sets, the same in every row, so they are made here once. True when every value
-// passes them and no other trigger can act on the update: the statement may then run
-// with the triggers off, and does what it did with them. Yes/No values must already
-// be -1, 0 or Null (the triggers would put others right).
-static bool updateChecksHoldForEveryRow(Connection& c, const std::vector<Token>& t, const Parameters& params)
+// The values an INSERT or UPDATE stores, found in its translated tokens: an UPDATE's
+// assignments, an INSERT's VALUES or the select list it inserts, by the column list or
+// the table's columns in order. None when the statement's form leaves a value unknown.
+static void findStores(ExecPlan& p)
 {
+    const std::vector<Token>& t = p.tokens;
     auto isOp = [&](size_t i, const char* o) {
         return i < t.size() && t[i].kind == Token::Op && t[i].text == QLatin1String(o);
     };
     auto isName = [&](size_t i) { return i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted); };
-    if (t.size() < 6 || !t[0].upperIs("UPDATE") || !isName(1) || !t[2].upperIs("SET"))
-        return false;
-    const TableMeta* tm = c.table(t[1].text);
-    if (!tm || isMetaTable(tm->name))
-        return false;
-    std::vector<std::pair<const ColumnMeta*, QVariant>> sets;
-    int param = 0;
-    size_t i = 3;
-    for (;;) {
-        if (!isName(i) || !isOp(i + 1, "="))
-            return false;
-        const int col = tm->column(t[i].text);
-        if (col < 0)
-            return false;
-        i += 2;
-        QVariant v;
-        bool negative = false;
-        if (isOp(i, "-")) {
-            negative = true;
-            ++i;
+    // the end of the value starting at i: a comma, a closing bracket or one of the words, at its own depth
+    auto valueEnd = [&](size_t i, std::initializer_list<const char*> words) {
+        int depth = 0;
+        for (; i < t.size(); ++i) {
+            if (isOp(i, "("))
+                ++depth;
+            else if (isOp(i, ")") && depth-- == 0)
+                break;
+            else if (depth == 0 && isOp(i, ","))
+                break;
+            else if (depth == 0 && t[i].kind == Token::Ident &&
+                     std::any_of(words.begin(), words.end(), [&](const char* w) { return t[i].upperIs(w); }))
+                break;
         }
-        if (i < t.size() && t[i].kind == Token::Param && !negative) {
-            if (param >= params.size())
-                return false;
-            v = params[param++];
-        } else if (i < t.size() && t[i].kind == Token::Number) {
-            bool ok = false;
-            const qlonglong n = t[i].text.toLongLong(&ok);
-            if (!ok)
-                return false;
-            v = negative ? -n : n;
-        } else {
-            return false;
+        return i;
+    };
+    std::vector<ExecPlan::Store> found;
+    if (p.kind == QLatin1String("UPDATE")) {
+        if (!isName(1) || t.size() < 3 || !t[2].upperIs("SET"))
+            return;
+        for (size_t i = 3;;) {
+            if (isName(i) && isOp(i + 1, "."))
+                i += 2;
+            if (!isName(i) || !isOp(i + 1, "="))
+                return;
+            const size_t end = valueEnd(i + 2, {"FROM", "WHERE"});
+            found.push_back({i + 2, end, t[i].text});
+            if (!isOp(end, ","))
+                break;
+            i = end + 1;
         }
-        sets.push_back({&tm->cols[size_t(col)], v});
-        ++i;
-        if (i >= t.size() || t[i].kind == Token::End)
-            break;  // no WHERE: every row
-        if (!isOp(i, ","))
-            return false;
-        ++i;
-    }
-    for (const auto& [c0, v] : sets) {
-        const ColumnMeta& m = *c0;
-        if (inRelation(c.relations, tm->name, m.name))
-            return false;
-        qlonglong n = 0;
-        const bool null = isNull(v);
-        if (!null) {
-            switch (v.typeId()) {
-            case QMetaType::Bool: n = v.toBool() ? -1 : 0; break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::UChar: n = v.toLongLong(); break;
-            default: return false;  // texts, reals, dates: stored forms left to the triggers
+    } else if (p.kind == QLatin1String("INSERT")) {
+        if (t.size() < 4 || !t[1].upperIs("INTO") || !isName(2))
+            return;
+        size_t i = 3;
+        QStringList columns;
+        if (isOp(i, "(")) {
+            for (++i; isName(i); i += 2) {
+                columns << t[i].text;
+                if (!isOp(i + 1, ","))
+                    break;
             }
+            if (!isOp(i + 1, ")"))
+                return;
+            i += 2;
         }
-        if (null) {
-            if (m.required)
-                return false;
-            for (const auto& ix : tm->indexes)
-                if ((ix.primary || ix.required) && ix.fields.contains(m.name, Qt::CaseInsensitive))
-                    return false;
+        std::vector<std::pair<size_t, size_t>> values;
+        if (i >= t.size()) {
+            return;
+        } else if (t[i].upperIs("VALUES") && isOp(i + 1, "(")) {
+            for (i += 2;; ++i) {
+                const size_t end = valueEnd(i, {});
+                values.emplace_back(i, end);
+                if (!isOp(end, ","))
+                    break;
+                i = end;
+            }
+        } else if (t[i].upperIs("SELECT")) {
+            if (i + 1 < t.size() && (t[i + 1].upperIs("DISTINCT") || t[i + 1].upperIs("ALL")))
+                ++i;
+            for (++i;; ++i) {
+                const size_t end = valueEnd(i, {"FROM", "WHERE", "UNION", "AS"});
+                if (end == i || isOp(end - 1, "*"))
+                    return;  // a star: the values are not known by their place
+                values.emplace_back(i, end);
+                const size_t next =
+                    end < t.size() && t[end].upperIs("AS") ? valueEnd(end, {"FROM", "WHERE", "UNION"}) : end;
+                if (!isOp(next, ","))
+                    break;
+                i = next;
+            }
+            for (size_t k = i; k < t.size(); ++k)
+                if (t[k].upperIs("UNION"))
+                    return;
+        } else {
+            return;
         }
-        switch (m.type) {
-        case dbBoolean:
-            if (!null && n != 0 && n != -1)
-                return false;
-            break;
-        case dbByte:
-            if (!null && (n < 0 || n > 255))
-                return false;
-            break;
-        case dbInteger:
-            if (!null && (n < -32768 || n > 32767))
-                return false;
-            break;
-        case dbLong:
-            if (!null && !(m.attributes & dbAutoIncrField) && (n < -2147483648LL || n > 2147483647LL))
-                return false;
-            break;
-        case dbCurrency:
-        case dbSingle:
-        case dbDouble: break;
-        default: return false;
-        }
+        if (!columns.isEmpty() && columns.size() != qsizetype(values.size()))
+            return;
+        for (size_t k = 0; k < values.size(); ++k)
+            found.push_back(
+                {values[k].first, values[k].second, columns.value(qsizetype(k)), columns.isEmpty() ? int(k) : -1});
+    } else {
+        return;
     }
-    // only the checks and Yes/No fixes made for the table (in their current form,
-    // UPDATE OF the columns they read), and triggers of inserts and deletes
-    sqlite3_stmt* st = c.prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger' AND tbl_name = ? COLLATE NOCASE"));
-    bindValue(st, 1, tm->name);
-    bool known = true;
-    const QString perColumn = QStringLiteral("orv_bu:") + tm->name + QStringLiteral(":of");
-    const QString perYesNo = QStringLiteral("orv_yn:UPDATE:") + tm->name + QStringLiteral(":of");
-    while (known && sqlite3_step(st) == SQLITE_ROW) {
-        const QString name = str(st, 0);
-        known = name.compare(perColumn, Qt::CaseInsensitive) == 0 || name.compare(perYesNo, Qt::CaseInsensitive) == 0 ||
-            name.startsWith(QLatin1String("orv_bi:")) || name.startsWith(QLatin1String("orv_yn:INSERT:")) ||
-            name.startsWith(QLatin1String("orv_df:")) || name.startsWith(QLatin1String("orv_ai:")) ||
-            name.startsWith(QLatin1String("orv_ad:")) || name.startsWith(QLatin1String("orv_bd:"));
+    p.storeTable = t[p.kind == QLatin1String("UPDATE") ? 1 : 2].text;
+    p.stores = std::move(found);
+}
+
+// The plan's texts, each stored value converted to its column's type as the columns
+// stand now (made again when a type changed since).
+static void renderPlan(Connection& c, ExecPlan& p, bool made)
+{
+    std::vector<int> types;
+    const TableMeta* tm = p.stores.empty() ? nullptr : c.table(p.storeTable);
+    std::vector<QString> names;
+    for (const auto& s : p.stores) {
+        const int ci = !tm   ? -1
+            : s.ordinal >= 0 ? (s.ordinal < int(tm->cols.size()) ? s.ordinal : -1)
+                             : tm->column(s.column);
+        const int type = ci < 0 ? 0 : tm->cols[size_t(ci)].type;
+        const bool number = type == dbByte || type == dbInteger || type == dbLong || type == dbCurrency ||
+            type == dbSingle || type == dbDouble;
+        types.push_back(number && s.from < s.to ? type : 0);
+        names.push_back(ci < 0 ? QString() : tm->cols[size_t(ci)].name);
     }
-    sqlite3_reset(st);
-    return known;
+    if (made && types == p.storeTypes)
+        return;
+    std::vector<Token> out;
+    size_t next = 0;
+    for (size_t k = 0; k < p.stores.size(); ++k) {
+        if (!types[k])
+            continue;
+        const auto& s = p.stores[k];
+        out.insert(out.end(), p.tokens.begin() + long(next), p.tokens.begin() + long(s.from));
+        out.push_back({Token::Ident, QStringLiteral("orv_store")});
+        out.push_back({Token::Op, QStringLiteral("(")});
+        out.insert(out.end(), p.tokens.begin() + long(s.from), p.tokens.begin() + long(s.to));
+        out.push_back({Token::Op, QStringLiteral(",")});
+        out.push_back({Token::Number, QString::number(types[k])});
+        out.push_back({Token::Op, QStringLiteral(",")});
+        out.push_back({Token::String, names[k]});
+        out.push_back({Token::Op, QStringLiteral(")")});
+        next = s.to;
+    }
+    out.insert(out.end(), p.tokens.begin() + long(next), p.tokens.end());
+    p.storeTypes = std::move(types);
+    p.strictText = p.lenientText = render(out);
+    // rows that break a rule are left out; the rest go in
+    if (p.kind == QLatin1String("INSERT"))
+        p.lenientText = QStringLiteral("INSERT OR IGNORE") + p.strictText.mid(6);
+    else if (p.kind == QLatin1String("UPDATE"))
+        p.lenientText = QStringLiteral("UPDATE OR IGNORE") + p.strictText.mid(6);
 }
 
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& givenParams, int options)
@@ -199,6 +224,8 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         requireWritable(c);
         c.quiesce();
         c.flushTriggers();
+        if (!plan->stores.empty())
+            renderPlan(c, *plan, true);
     } else {
         std::vector<Token> raw = tokenize(jetSql);
         while (!raw.empty() && raw.back().kind == Token::Op && raw.back().text == QLatin1String(";"))
@@ -226,30 +253,22 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         requireWritable(c);
         c.quiesce();
         c.flushTriggers();
-        // the translation depends on the text alone: it is made once per text
+        // the translation depends on the text alone: it is made once per text (the
+        // column types of the values it stores are looked at again on each run)
         plan = std::make_shared<ExecPlan>();
         plan->first = first;
         plan->tokens = translateTokens(raw, &plan->kind);
         plan->raw = std::move(raw);
-        plan->strictText = plan->lenientText = render(plan->tokens);
-        // rows that break a rule are left out; the rest go in
-        if (plan->kind == QLatin1String("INSERT"))
-            plan->lenientText = QStringLiteral("INSERT OR IGNORE") + plan->strictText.mid(6);
-        else if (plan->kind == QLatin1String("UPDATE"))
-            plan->lenientText = QStringLiteral("UPDATE OR IGNORE") + plan->strictText.mid(6);
+        findStores(*plan);
+        renderPlan(c, *plan, false);
         if (c.execPlans.size() >= 200)
             c.execPlans.clear();
         c.execPlans.insert(jetSql, plan);
     }
     const QString& first = plan->first;
-    const QString& kind = plan->kind;
-    const std::vector<Token>& t = plan->tokens;
     const Parameters params = datesForTextColumns(c, plan->raw, givenParams);
     const bool strict = options & dbFailOnError;
     const QString& text = strict ? plan->strictText : plan->lenientText;
-    // A statement whose checks hold for every row runs without the per-row triggers
-    // (turning them off or on makes SQLite prepare its statements again).
-    const bool triggersOff = kind == QLatin1String("UPDATE") && updateChecksHoldForEveryRow(c, t, params);
     sqlite3_stmt* st = c.prepare(text);
     const int want = sqlite3_bind_parameter_count(st);
     if (want > params.size())
@@ -257,13 +276,9 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
     for (int i = 0; i < want; ++i)
         bindValue(st, i + 1, params[i]);
     c.strict = strict;
-    if (triggersOff)
-        sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     const int rc = sqlite3_step(st);
     const int changed = sqlite3_changes(c.db);
     sqlite3_reset(st);
-    if (triggersOff)
-        sqlite3_db_config(c.db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
     c.strict = true;
     if (first == QLatin1String("SELECT")) {  // a make-table query made a table without metadata
         c.mayChangeSchema();

@@ -336,6 +336,17 @@ struct ExecPlan {
     std::vector<Token> tokens;  // translated
     QString first, kind;
     QString strictText, lenientText;  // dbFailOnError; rows that break a rule left out
+    // The values it stores in columns of one table: each value's tokens [from, to) and
+    // its column; the texts above store them as the column's type holds them (the types
+    // they were made for, by the sites' order).
+    struct Store {
+        size_t from, to;
+        QString column;   // by name, or
+        int ordinal = -1;  // by place, for an INSERT without a column list
+    };
+    QString storeTable;
+    std::vector<Store> stores;
+    std::vector<int> storeTypes;
 };
 // Runs a statement (DDL through the schema functions). Returns rows changed.
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options);

@@ -446,6 +446,65 @@ static bool rewriteUpdateJoin(std::vector<Token>& t)
     return true;
 }
 
+// Text compares without regard to case. A text column compares by its own collation
+// (NOCASE); a comparison with no bare column on either side is given it.
+static void caseBlindComparisons(std::vector<Token>& t)
+{
+    static const QSet<QString> comparisons = {"=", "<>", "<", ">", "<=", ">=", "!="};
+    auto isOp = [&](size_t i, const char* o) { return t[i].kind == Token::Op && t[i].text == QLatin1String(o); };
+    auto stops = [&](size_t i) { return isBoundary(t[i]) || t[i].upperIs("CASE"); };
+    // [from, to) of the operand before or after the operator at i
+    auto before = [&](size_t i) {
+        int depth = 0;
+        size_t k = i;
+        for (; k > 0; --k) {
+            const size_t j = k - 1;
+            if (isOp(j, ")"))
+                ++depth;
+            else if (isOp(j, "(") && depth-- == 0)
+                break;
+            else if (depth == 0 && stops(j))
+                break;
+        }
+        return k;
+    };
+    auto after = [&](size_t i) {
+        int depth = 0;
+        size_t k = i + 1;
+        for (; k < t.size(); ++k) {
+            if (isOp(k, "("))
+                ++depth;
+            else if (isOp(k, ")") && depth-- == 0)
+                break;
+            else if (depth == 0 && stops(k))
+                break;
+        }
+        return k;
+    };
+    auto column = [&](size_t from, size_t to) {
+        auto name = [&](size_t i) {
+            return (t[i].kind == Token::Ident && !t[i].upperIs("NULL")) || t[i].kind == Token::Quoted;
+        };
+        return (to == from + 1 && name(from)) ||
+            (to == from + 3 && name(from) && isOp(from + 1, ".") && name(from + 2));
+    };
+    for (size_t i = 1; i < t.size(); ++i) {
+        const bool compare = t[i].kind == Token::Op && comparisons.contains(t[i].text);
+        const bool setOrRange = t[i].upperIs("IN") || t[i].upperIs("BETWEEN");
+        if (!compare && !setOrRange)
+            continue;
+        size_t at = i;
+        if (setOrRange && t[i - 1].upperIs("NOT"))
+            --at;
+        const size_t from = before(at);
+        if (from == at || column(from, at) || (compare && column(i + 1, after(i))))
+            continue;
+        t.insert(t.begin() + long(at),
+                 {{Token::Ident, QStringLiteral("COLLATE")}, {Token::Ident, QStringLiteral("NOCASE")}});
+        i += 2;
+    }
+}
+
 std::vector<Token> translateTokens(std::vector<Token> t, QString* kind)
 {
     while (!t.empty() && t.back().kind == Token::Op && t.back().text == QLatin1String(";"))
@@ -478,6 +537,7 @@ std::vector<Token> translateTokens(std::vector<Token> t, QString* kind)
     t = concatPass(t, i, false);
     if (first == QLatin1String("UPDATE"))
         rewriteUpdateJoin(t);
+    caseBlindComparisons(t);
     if (!limit.isEmpty()) {
         t.push_back(tok(Token::Ident, QStringLiteral("LIMIT")));
         t.push_back(tok(Token::Number, limit));

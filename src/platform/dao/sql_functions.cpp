@@ -430,6 +430,40 @@ void orvStrict(sqlite3_context* c, int, sqlite3_value**)
     sqlite3_result_int(c, *static_cast<bool*>(sqlite3_user_data(c)) ? 1 : 0);
 }
 
+// The value a statement stores in a number column (orv_store(value, type, column)), as a
+// record set stores it: rounded to the column's type, checked against its range, a text
+// read as a number. A value that does not fit raises when strict; otherwise it is left
+// as it is for the checks, which skip its row.
+void orvStore(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const int type = sqlite3_value_int(a[1]);
+    switch (sqlite3_value_type(a[0])) {
+    case SQLITE_NULL: return sqlite3_result_null(c);
+    case SQLITE_INTEGER:
+        if (type == dbByte || type == dbInteger || type == dbLong) {
+            const qint64 i = sqlite3_value_int64(a[0]);
+            const qint64 lo = type == dbByte ? 0 : type == dbInteger ? -32768 : -2147483648LL;
+            const qint64 hi = type == dbByte ? 255 : type == dbInteger ? 32767 : 2147483647LL;
+            if (i >= lo && i <= hi)
+                return sqlite3_result_value(c, a[0]);
+        }
+        break;
+    default: break;
+    }
+    const platform::ErrObject before = platform::Err;
+    try {
+        resultVariant(c, convertForColumn(valueOf(a[0]), type, 0, argText(a[2])));
+    } catch (const RuntimeError& e) {
+        if (*static_cast<bool*>(sqlite3_user_data(c))) {
+            const QByteArray m = QStringLiteral("orv:%1:%2").arg(e.number()).arg(argText(a[2])).toUtf8();
+            sqlite3_result_error(c, m.constData(), int(m.size()));
+        } else {
+            platform::Err = before;
+            sqlite3_result_value(c, a[0]);
+        }
+    }
+}
+
 struct SqlFunction {
     const char* name;
     int arguments;  // -1: any number
@@ -498,6 +532,7 @@ void registerFunctions(sqlite3* db, bool* strict)
     for (const SqlAggregate& f : kAggregates)
         sqlite3_create_function_v2(db, f.name, 1, SQLITE_UTF8, nullptr, nullptr, f.step, firstLastFinal, nullptr);
     sqlite3_create_function_v2(db, "orv_strict", 0, SQLITE_UTF8, strict, orvStrict, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "orv_store", 3, SQLITE_UTF8, strict, orvStore, nullptr, nullptr, nullptr);
 }
 
 }  // namespace platform::dao::detail

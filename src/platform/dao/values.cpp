@@ -101,6 +101,8 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
         else if (n == 3201)
             d = QStringLiteral("You cannot add or change a record because a related record is required in table '%1'.")
                     .arg(what);
+        else if (n == 3421)
+            d = QStringLiteral("Data type conversion error. (%1)").arg(what);
         else if (n == 3200)
             d = QStringLiteral("The record cannot be deleted or changed because table '%1' includes related records.")
                     .arg(what);

@@ -17,6 +17,12 @@ using namespace detail;
 namespace {
 
 constexpr int kIterations = 20000;
+// The counts a file may hold: 1 (older files) up to fifty times what is written today,
+// about half a second of sign-on; any other count is a damaged file, refused before it
+// can hold the sign-on for minutes.
+constexpr qint64 kFewestIterations = 1;
+constexpr qint64 kMostIterations = 1000000;
+static_assert(kIterations >= kFewestIterations && kIterations <= kMostIterations);
 constexpr int kHashBytes = 32;  // one block of SHA-256
 const char* const kFormat = "Orvanix workgroup 1";
 
@@ -105,13 +111,18 @@ int checkWorkgroupAccount(const QString& path, const QString& user, const QStrin
     int result = 3029;
     if (sqlite3_step(st) == SQLITE_ROW) {
         const QByteArray salt(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-        const int iterations = sqlite3_column_int(st, 1);
+        const qint64 iterations = sqlite3_column_int64(st, 1);
         const QByteArray hash(static_cast<const char*>(sqlite3_column_blob(st, 2)), sqlite3_column_bytes(st, 2));
-        const QByteArray got = pbkdf2(password.toUtf8(), salt, qMax(1, iterations));
-        // The time the compare takes tells nothing of where the two differ.
-        if (!got.isEmpty() && got.size() == hash.size() &&
-            CRYPTO_memcmp(got.constData(), hash.constData(), size_t(got.size())) == 0)
-            result = 0;
+        if (sqlite3_column_type(st, 1) != SQLITE_INTEGER || iterations < kFewestIterations ||
+            iterations > kMostIterations) {
+            result = 3028;
+        } else {
+            const QByteArray got = pbkdf2(password.toUtf8(), salt, int(iterations));
+            // The time the compare takes tells nothing of where the two differ.
+            if (!got.isEmpty() && got.size() == hash.size() &&
+                CRYPTO_memcmp(got.constData(), hash.constData(), size_t(got.size())) == 0)
+                result = 0;
+        }
     }
     sqlite3_finalize(st);
     return result;

@@ -68,12 +68,47 @@ TEST_F(EngineTest, AStoredWorkgroupFileStillSignsOn)
         int result;
     };
     const Case cases[] = {
-        {"Dealer", "Till-7 r\u00e9gie", 0}, {"dealer", "Till-7 r\u00e9gie", 0}, {"Dealer", "Till-7 regie", 3029},
-        {"Admin", "", 0},                   {"Admin", " ", 3029},              {"Short", "", 3029},
+        {"Dealer", "Till-7 r\u00e9gie", 0},
+        {"dealer", "Till-7 r\u00e9gie", 0},
+        {"Dealer", "Till-7 regie", 3029},
+        {"Admin", "", 0},
+        {"Admin", " ", 3029},
+        {"Short", "", 3029},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
         EXPECT_EQ(checkWorkgroupAccount(mdw, QString::fromUtf8(c.user), QString::fromUtf8(c.password)), c.result);
+    }
+}
+
+// A count of iterations no workgroup file holds is a damaged file, found before any
+// hashing: one of 2147483647 would hold the sign-on for minutes, 0 or less would sign on
+// with a single round.
+TEST_F(EngineTest, AnIterationCountOutOfRangeIsADamagedFile)
+{
+    const QString mdw = dir.filePath("Orvanix.mdw");
+    writeWorkgroupFile(mdw, {{"Dealer", "s3cret"}});
+    struct Case {
+        const char* count;  // as SQL
+        int result;         // of the account's own password
+    };
+    const Case cases[] = {
+        {"20000", 0},      {"1", 3029},          {"1000000", 3029},
+        {"0", 3028},       {"-1", 3028},         {"-2147483648", 3028},
+        {"1000001", 3028}, {"2147483647", 3028}, {"1099511627776", 3028},
+        {"'many'", 3028},  {"20000.5", 3028},    {"NULL", 3028},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        sqlite3* s = nullptr;
+        ASSERT_EQ(sqlite3_open(mdw.toUtf8().constData(), &s), SQLITE_OK);
+        const QByteArray sql = QByteArray("UPDATE Accounts SET Iterations = ") + c.count;
+        EXPECT_EQ(sqlite3_exec(s, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(s);
+        EXPECT_EQ(checkWorkgroupAccount(mdw, "Dealer", "s3cret"), c.result);
+        DBEngine().SystemDB(mdw);
+        EXPECT_EQ(errorOf([&] { DBEngine().CreateWorkspace("w", "Dealer", "s3cret"); }), c.result);
+        DBEngine().SystemDB(QString());
     }
 }
 

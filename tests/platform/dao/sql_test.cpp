@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include <functional>
+
 namespace daotest {
 namespace {
 
@@ -95,8 +97,9 @@ TEST_F(SqlTest, ColumnsTwoTablesShareAreNamedByTheirTable)
     const QString direct = "select * from DirectKey DirectKey INNER JOIN FreeKey FreeKey ON (FreeKey.RegisterNumber = "
                            "DirectKey.RegisterNumber) AND (FreeKey.KeyValue = DirectKey.KeyNumber) where "
                            "DirectKey.RegisterNumber = '0001' and [IsPreset]=false  Order by DirectKey.KeyNumber";
-    EXPECT_EQ(names(direct), "DirectKey.RegisterNumber,DirectKey.KeyNumber,IsPreset,FreeKey.RegisterNumber,KeyValue,"
-                             "FreeKey.KeyNumber");
+    EXPECT_EQ(names(direct),
+              "DirectKey.RegisterNumber,DirectKey.KeyNumber,IsPreset,FreeKey.RegisterNumber,KeyValue,"
+              "FreeKey.KeyNumber");
     auto rs = db->OpenRecordset(direct, dbOpenSnapshot);
     EXPECT_EQ(rs->Fields("DirectKey.KeyNumber").Value().toInt(), 7);
     EXPECT_EQ(rs->Fields("FreeKey.KeyNumber").Value().toInt(), 100);
@@ -307,6 +310,173 @@ TEST_F(SqlTest, UpdatesOfEveryRowMeetTheChecksOfTheRowByRowPath)
                 EXPECT_EQ(outcome[0].affected, outcome[1].affected);
                 EXPECT_EQ(outcome[0].rows, outcome[1].rows);
             }
+}
+
+// A value a statement stores in a number column is stored as a record set stores it:
+// rounded to the column's type (to even), kept to its range, a text read as a number.
+// Each case runs through the record set and through each form of statement; every path
+// stores the same value or raises the same error.
+struct StoreCase {
+    const char* column;
+    QVariant value;
+    const char* literal;  // the value written into the statement's text
+};
+
+TEST_F(SqlTest, StatementsStoreWhatARecordSetStores)
+{
+    run("CREATE TABLE V (K LONG CONSTRAINT PK PRIMARY KEY, B BYTE, S SHORT, L LONG, C CURRENCY, F SINGLE, "
+        "D DOUBLE)");
+    run("CREATE TABLE Source (X LONG)");
+    run("INSERT INTO Source VALUES (1)");
+    const StoreCase cases[] = {
+        {"S", 1.5, "1.5"},
+        {"S", 2.5, "2.5"},
+        {"S", -1.5, "-1.5"},
+        {"S", 32767.4, "32767.4"},
+        {"S", 32767.5, "32767.5"},
+        {"S", -32768.5, "-32768.5"},
+        {"S", QStringLiteral("12"), "'12'"},
+        {"S", QStringLiteral(" 3.5 "), "' 3.5 '"},
+        {"S", QStringLiteral("abc"), "'abc'"},
+        {"S", 40000, "40000"},
+        {"B", 254.5, "254.5"},
+        {"B", 255.5, "255.5"},
+        {"B", -0.4, "-0.4"},
+        {"B", QStringLiteral("x1"), "'x1'"},
+        {"L", 2147483647.4, "2147483647.4"},
+        {"L", 2147483647.5, "2147483647.5"},
+        {"L", 0.5, "0.5"},
+        {"C", 1.23456, "1.23456"},
+        {"C", 1.00005, "1.00005"},
+        {"C", QStringLiteral("2.5"), "'2.5'"},
+        {"C", 1e15, "1e15"},
+        {"C", QStringLiteral("abc"), "'abc'"},
+        {"F", 1.1, "1.1"},
+        {"F", 16777217, "16777217"},
+        {"F", 1e39, "1e39"},
+        {"F", QStringLiteral("abc"), "'abc'"},
+        {"D", QStringLiteral("2.25"), "'2.25'"},
+        {"D", QStringLiteral("abc"), "'abc'"},
+        {"D", 0.1, "0.1"},
+        {"S", QVariant(), "Null"},
+    };
+    struct Outcome {
+        int error;
+        QVariant stored;
+    };
+    auto stored = [&](const char* column) {
+        auto rs = db->OpenRecordset(QStringLiteral("SELECT %1 FROM V WHERE K = 1").arg(column), dbOpenSnapshot);
+        return rs->EOF_() ? QVariant(QStringLiteral("no row")) : rs->Fields(0).Value();
+    };
+    for (const auto& c : cases) {
+        const QString col = QString::fromLatin1(c.column);
+        const QString lit = QString::fromLatin1(c.literal);
+        const struct {
+            const char* name;
+            std::function<void()> store;
+        } paths[] = {
+            {"record set",
+             [&] {
+                 auto rs = db->OpenRecordset("V", dbOpenTable);
+                 rs->AddNew();
+                 rs->Fields("K").setValue(1);
+                 rs->Fields(col).setValue(c.value);
+                 rs->Update();
+             }},
+            {"UPDATE by parameter",
+             [&] {
+                 run("INSERT INTO V (K) VALUES (1)");
+                 db->Execute(QStringLiteral("UPDATE V SET %1 = ? WHERE K = 1").arg(col), dbFailOnError, {c.value});
+             }},
+            {"UPDATE of every row",
+             [&] {
+                 run("INSERT INTO V (K) VALUES (1)");
+                 db->Execute(QStringLiteral("UPDATE V SET %1 = ?").arg(col), dbFailOnError, {c.value});
+             }},
+            {"UPDATE by text",
+             [&] {
+                 run("INSERT INTO V (K) VALUES (1)");
+                 run(QStringLiteral("UPDATE V SET K = 1, %1 = %2 WHERE K = 1").arg(col, lit));
+             }},
+            {"INSERT VALUES",
+             [&] {
+                 db->Execute(QStringLiteral("INSERT INTO V (K, %1) VALUES (1, ?)").arg(col), dbFailOnError, {c.value});
+             }},
+            {"INSERT without a column list",
+             [&] {
+                 QStringList values{"1", "Null", "Null", "Null", "Null", "Null", "Null"};
+                 values[QStringLiteral("KBSLCFD").indexOf(col)] = lit;
+                 run(QStringLiteral("INSERT INTO V VALUES (%1)").arg(values.join(", ")));
+             }},
+            {"INSERT SELECT",
+             [&] { run(QStringLiteral("INSERT INTO V (%1, K) SELECT %2 AS Given, X FROM Source").arg(col, lit)); }},
+        };
+        Outcome first{};
+        for (const auto& p : paths) {
+            SCOPED_TRACE(QStringLiteral("%1 = %2, %3").arg(col, lit, QLatin1String(p.name)).toStdString());
+            run("DELETE FROM V");
+            const Outcome got{errorOf(p.store), stored(c.column)};
+            if (&p == &paths[0]) {
+                first = got;
+                continue;
+            }
+            EXPECT_EQ(got.error, first.error);
+            if (first.error == 0) {
+                EXPECT_EQ(got.stored.toString(), first.stored.toString());
+                EXPECT_EQ(got.stored.typeId(), first.stored.typeId());
+            }
+        }
+    }
+}
+
+// Without dbFailOnError a row whose value does not fit is left out, as a row that
+// breaks a check is; the others take their rounded values.
+TEST_F(SqlTest, ARowWhoseValueDoesNotFitIsLeftOutWithoutFailOnError)
+{
+    run("CREATE TABLE V (K LONG, S SHORT)");
+    run("INSERT INTO V VALUES (1, 1)");
+    run("INSERT INTO V VALUES (2, 32767)");
+    db->Execute("UPDATE V SET S = S + 0.5", 0);
+    EXPECT_EQ(db->RecordsAffected(), 1);
+    EXPECT_EQ(column("SELECT S FROM V ORDER BY K", "S"), QStringList({"2", "32767"}));
+    EXPECT_EQ(errorOf([&] { db->Execute("UPDATE V SET S = S + 0.5", dbFailOnError); }), 3349);
+    EXPECT_EQ(column("SELECT S FROM V ORDER BY K", "S"), QStringList({"2", "32767"}));
+}
+
+// Texts compare without regard to case, a text the statement works out as well as a column.
+TEST_F(SqlTest, TextExpressionsCompareWithoutRegardToCase)
+{
+    run("CREATE TABLE tblPluRetail (MenuPluNum TEXT(14), Qty SHORT)");
+    run("INSERT INTO tblPluRetail VALUES ('FC12', 1)");
+    run("INSERT INTO tblPluRetail VALUES ('fc34', 2)");
+    run("INSERT INTO tblPluRetail VALUES ('Ab', 3)");
+    const QueryCase cases[] = {
+        {"SELECT * FROM tblPluRetail WHERE Left(MenuPluNum, 2) = 'fc' ORDER BY Qty", "MenuPluNum", "FC12,fc34"},
+        {"SELECT * FROM tblPluRetail WHERE 'FC' = Left(MenuPluNum, 2) ORDER BY Qty", "MenuPluNum", "FC12,fc34"},
+        {"SELECT * FROM tblPluRetail WHERE Left(MenuPluNum, 2) <> 'fc' ORDER BY Qty", "MenuPluNum", "Ab"},
+        {"SELECT * FROM tblPluRetail WHERE Left(MenuPluNum, 1) > 'b' ORDER BY Qty", "MenuPluNum", "FC12,fc34"},
+        {"SELECT * FROM tblPluRetail WHERE Left(MenuPluNum, 2) IN ('ab', 'xy') ORDER BY Qty", "MenuPluNum", "Ab"},
+        {"SELECT * FROM tblPluRetail WHERE Left(MenuPluNum, 2) NOT IN ('FC') ORDER BY Qty", "MenuPluNum", "Ab"},
+        {"SELECT * FROM tblPluRetail WHERE Left(MenuPluNum, 1) BETWEEN 'a' AND 'b' ORDER BY Qty", "MenuPluNum", "Ab"},
+        {"SELECT * FROM tblPluRetail WHERE MenuPluNum & 'x' = 'FC12X' ORDER BY Qty", "MenuPluNum", "FC12"},
+        {"SELECT * FROM tblPluRetail WHERE IIf(Left(MenuPluNum, 1) = 'F', 'yes', 'no') = 'YES' ORDER BY Qty",
+         "MenuPluNum", "FC12,fc34"},
+        {"SELECT * FROM tblPluRetail WHERE Mid(MenuPluNum, 2, 1) = ? ORDER BY Qty", "MenuPluNum", "FC12,fc34"},
+        {"SELECT * FROM tblPluRetail WHERE MenuPluNum = 'fc12' ORDER BY Qty", "MenuPluNum", "FC12"},
+        {"SELECT * FROM tblPluRetail WHERE Qty = 2 ORDER BY Qty", "MenuPluNum", "fc34"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QStringList got;
+        auto rs = db->OpenRecordset(c.sql, dbOpenSnapshot, 0, {QStringLiteral("c")});
+        for (; !rs->EOF_(); rs->MoveNext())
+            got << rs->Fields(c.field).text();
+        EXPECT_EQ(got.join(','), c.rows);
+    }
+    db->Execute("UPDATE tblPluRetail SET Qty = 0 WHERE Left(MenuPluNum, 2) = 'Fc'", dbFailOnError);
+    EXPECT_EQ(db->RecordsAffected(), 2);
+    db->Execute("DELETE FROM tblPluRetail WHERE Right(MenuPluNum, 1) = 'B'", dbFailOnError);
+    EXPECT_EQ(db->RecordsAffected(), 1);
 }
 
 TEST_F(SqlTest, TranslationIsByTokens)
