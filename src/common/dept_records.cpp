@@ -103,6 +103,7 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     out.text = digits(num(row, cDeptNum), 2 * std::max<int16_t>(1, layout.labelsize));
     out.sizes = dataSize_t{};
     out.unfit.clear();
+    out.cut.clear();
     QString f1;
     for (const Item& it : items)
         appendItem(f1, it, v);
@@ -119,6 +120,7 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     const QString price = digits(hundredthsPrice, 6);
     const QString desc = text(row, cDEPTDescription);
     QString display = text(row, cDEPTDispDesc);
+    const C displayColumn = display.isEmpty() ? cDEPTDescription : cDEPTDispDesc;
     if (display.isEmpty())
         display = desc;
     const auto add = [&](int field, const QString& hex) { addField(out, layout, field, hex); };
@@ -126,9 +128,12 @@ bool encodeDept(int16_t regtype, const FDSEntry& layout, bool hasFds15, const Co
     QString p3 = price;
     padTo(p3, size(layout, 3));
     add(3, p3);
+    noteCut(out, cDEPTDescription, desc, size(layout, 4));
     add(4, registerText(desc, regtype, size(layout, 4), f.deptTextPad));
-    if (f.descLevels == DescLevels::ByDisplaySize)
+    if (f.descLevels == DescLevels::ByDisplaySize) {
+        noteCut(out, displayColumn, display, size(layout, 20));
         add(20, registerText(display, regtype, size(layout, 20), f.deptTextPad));
+    }
     return true;
 }
 

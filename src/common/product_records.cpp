@@ -68,6 +68,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     out.text = key.rightJustified(2 * layout.labelsize, QLatin1Char('0')).right(2 * layout.labelsize).toUpper();
     out.sizes = dataSize_t{};
     out.unfit.clear();
+    out.cut.clear();
     out.text.reserve(out.text.size() +
                      2 *
                          (size(layout, 1) + size(layout, 3) + size(layout, 4) + size(layout, 7) + size(layout, 20) +
@@ -118,6 +119,7 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
     f4text.reserve(2 * f4);
     for (int j = 1; j <= n; ++j) {
         const QString d = j == 1 ? desc1 : text(row, nth(cDescription1, j));
+        noteCut(out, d.isEmpty() ? cDescription1 : nth(cDescription1, j), d.isEmpty() ? desc1 : d, int16_t(f4 / n));
         f4text += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(f4 / n), pad);
     }
     padTo(f4text, f4);
@@ -135,6 +137,8 @@ bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const Desc
         f20.reserve(2 * size(layout, 20));
         for (int j = 1; j <= n; ++j) {
             const QString d = text(row, nth(cDisplayDesc1, j));
+            noteCut(out, d.isEmpty() ? cDescription1 : nth(cDisplayDesc1, j), d.isEmpty() ? desc1 : d,
+                    int16_t(size(layout, 20) / n));
             f20 += registerText(d.isEmpty() ? desc1 : d, regtype, int16_t(size(layout, 20) / n), pad);
         }
         padTo(f20, size(layout, 20));

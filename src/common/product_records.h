@@ -19,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace common::products {
@@ -76,6 +77,10 @@ struct Record {
     // digits than the field has: a price of 10000.00 in six digits); such a
     // record is not to be sent. Empty when every value fits.
     QString unfit;
+    // The texts their fields cut (a character other than a blank past the
+    // field's width), a column once: its reader slot and the narrowest width
+    // in characters it was cut to.
+    std::vector<std::pair<int, int16_t>> cut;
 };
 
 // One PLU record (file 17) or EAN record (file 49) of a row; false when the

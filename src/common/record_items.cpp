@@ -8,6 +8,7 @@
 #include "platform/os.h"
 
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -211,6 +212,24 @@ QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t p
         *d++ = QLatin1Char(rvlink::bytecodes::hexChar(pad));
     }
     return out;
+}
+
+void noteCut(Record& out, C column, const QString& t, int16_t width)
+{
+    if (width <= 0 || t.size() <= width)
+        return;
+    qsizetype used = t.size();
+    while (used > width && t.at(used - 1) == QLatin1Char(' '))
+        --used;
+    if (used <= width)
+        return;
+    for (auto& [c, w] : out.cut) {
+        if (c == int(column)) {
+            w = std::min(w, width);
+            return;
+        }
+    }
+    out.cut.emplace_back(int(column), width);
 }
 
 int16_t gamingTail(bool hasFds15, const CodecSettings& s)

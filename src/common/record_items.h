@@ -127,6 +127,8 @@ bool priceDigits(const QVariant& v, int digits, int64_t& out, PriceSign sign = P
 // A text as the register takes it: the double-width marker for "^" and either
 // marker, each character a code-page-1252 byte in hex, cut or padded to the size.
 QString registerText(const QString& t, int16_t regtype, int16_t bytes, uint8_t pad);
+// Notes in out.cut a column's text that a field of width characters cuts.
+void noteCut(Record& out, C column, const QString& t, int16_t width);
 
 // The gaming bytes ending field 1 under setting 23 with a file 15 layout: 2
 // (PointsX), 3 (the flags byte, then PointsX) or 0.

@@ -69,6 +69,14 @@ private:
                 QStringLiteral(" not sent: values do not fit the ECR");
         return special;
     }
+    // A product or department step's comment and what its send cut.
+    static QString withCuts(const QString& comment)
+    {
+        const QString cuts = cutTextsNote();
+        if (cuts.isEmpty() || comment.isEmpty())
+            return comment + cuts;
+        return comment + QStringLiteral("; ") + cuts;
+    }
     bool hasRows(const QString& table) const
     {
         return comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM %1 WHERE RegisterNumber = ?").arg(table),
@@ -287,8 +295,10 @@ bool SendRun::plus()
             comment = n <= size ? QString::number(n) + QStringLiteral(" records")
                                 : QString::number(size) + QStringLiteral(" records (QV-801)");
         }
-        line(modifiedOnly ? QStringLiteral("Modified PLU's & EAN's") : op, true, comment);
+        line(modifiedOnly ? QStringLiteral("Modified PLU's & EAN's") : op, true, withCuts(comment));
         comms_runs::hooks().updatePLUCountDisplay();
+    } else if (commsErrorCode == kValuesDoNotFit && !userAborted) {
+        line(op, false, withCuts(failReason()));
     } else {
         line(op, false, failReason(commsErrorCode == 53 ? QStringLiteral("PLU file incorrectly setup") : QString()));
     }
@@ -335,7 +345,9 @@ bool SendRun::departments()
         return true;
     commsErrorCode = -1;
     if (sendDEPTFile(currentComms, false))
-        line(op, true, QString::number(deptCount) + QStringLiteral(" records"));
+        line(op, true, withCuts(QString::number(deptCount) + QStringLiteral(" records")));
+    else if (commsErrorCode == kValuesDoNotFit && !userAborted)
+        line(op, false, withCuts(failReason()));
     else
         line(op, false, failReason());
     return false;

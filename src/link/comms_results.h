@@ -4,11 +4,16 @@
 // comms log, and the table of failure texts.
 
 #include <QString>
+#include <cstdint>
 
 extern bool commsResultShown;  // the window is loaded
 extern bool commsErrorSeen;    // a failure line was written in this run
 extern QString commsRunVerb;   // "Sending", "Retrieving" or "Export"
 extern QString commsRunStart;  // hh:mm:ss
+
+// commsErrorCode of an X read whose last section the register ended at once,
+// without records.
+constexpr int32_t kNoRecordsInLastSection = 55;
 
 // Reason text of the current commsErrorCode.
 QString GetErrorReason(const QString& doing, bool CommsLogOnly);

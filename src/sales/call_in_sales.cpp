@@ -279,7 +279,11 @@ bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dt
     }
     if (clearSales && good(last))
         last = ZedTheRegister(ct, clearClerks, !customersUnread) ? 1 : 0;
-    // A last section the register ended at once, without records, is a
-    // complete read like every other section.
-    return good(last);
+    // A last section the register ended at once, without records, leaves the
+    // file whole under its name, but the X read is not Ok.
+    if (last == -1) {
+        commsErrorCode = kNoRecordsInLastSection;
+        return false;
+    }
+    return last == 1;
 }

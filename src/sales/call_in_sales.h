@@ -7,10 +7,11 @@
 #include <QDateTime>
 #include <QString>
 
-// True when the last section ended with every record received (1, or -1:
-// nothing to send) and, on a
-// Z read, the file was written whole and the clearing succeeded. Nothing is
-// cleared after a failed, stopped or partial read, nor when the file could
+// True when the file was written whole and the last section ended with every
+// record received or, on a Z read, the clearing succeeded. A last section the
+// register ended at once, without records, gives False on an X read with
+// commsErrorCode kNoRecordsInLastSection; the file then keeps its name. Nothing
+// is cleared after a failed, stopped or partial read, nor when the file could
 // not be written.
 bool CallInSales(comms_t& ct, const QString& sales_FileName, const QDateTime& dtSales, bool clearSales,
                  bool clearClerks, bool callClerks);

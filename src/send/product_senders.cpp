@@ -164,9 +164,27 @@ void clearModified(RunObjects& run, const QStringList& codes)
         ws->CommitTrans();
 }
 
+void noteCuts(const products::Record& rec)
+{
+    for (const auto& c : rec.cut)
+        ++cutTextCounts[c.second];
+}
+
 }  // namespace
 
 int32_t unfitRecordCount = 0;
+std::map<int16_t, int32_t> cutTextCounts;
+
+QString cutTextsNote()
+{
+    QStringList parts;
+    for (const auto& [width, n] : cutTextCounts)
+        parts << QStringLiteral("%1 %2 cut to %3 characters")
+                     .arg(n)
+                     .arg(n == 1 ? QStringLiteral("description") : QStringLiteral("descriptions"))
+                     .arg(width);
+    return parts.join(QStringLiteral(", "));
+}
 
 void reportUnfitRecord(const RegisterLayout& layout, const QString& kind, const QString& code, const QString& column,
                        const QString& value)
@@ -183,6 +201,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly, "DontClearModifiedFlag",
                            DontClearModifiedFlag));
     unfitRecordCount = 0;
+    cutTextCounts.clear();
     const RecordCodecFacts& facts = recordCodecFacts(ct.layout.regtype);
     ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
     if (!GetFDSEntry(ct.layout, 17)) {
@@ -281,6 +300,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                 showPending();
                 return r;
             }
+            noteCuts(rec);
             ++n;
             if (passCount != 0) {
                 shownKey = key;
@@ -319,6 +339,7 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
 {
     FS_PROC("RvSend", "Function sendDEPTFile", faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly));
     unfitRecordCount = 0;
+    cutTextCounts.clear();
     ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
     if (!GetFDSEntry(ct.layout, 1)) {
         commsErrorCode = 26;
@@ -354,6 +375,7 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
         r = hand(ct, sendtype, 1, maxrecno, labelsize, rec.sizes, rec.text);
         if (r != 1)
             break;
+        noteCuts(rec);
         ++n;
         UpdateProgress(
             caption(ct.layout), QStringLiteral("Sending Departments"),

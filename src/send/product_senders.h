@@ -7,6 +7,8 @@
 #include "link/comms_context.h"
 
 #include <QString>
+#include <cstdint>
+#include <map>
 
 // commsErrorCode of a product or department send that left out the records
 // with a value their field cannot hold (a price of 10000.00 in six digits, a
@@ -19,6 +21,13 @@ extern int32_t unfitRecordCount;
 // That line for one record: operation "<kind> <code>", Failed, the column.
 void reportUnfitRecord(const RegisterLayout& layout, const QString& kind, const QString& code, const QString& column,
                        const QString& value);
+
+// The descriptions the last product or department send cut to fit their
+// fields, in the records it sent: how many were cut to each width.
+extern std::map<int16_t, int32_t> cutTextCounts;
+// Those counts as a results line says them ("3 descriptions cut to 16
+// characters"); empty when none was cut.
+QString cutTextsNote();
 
 bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag);
 bool sendDEPTFile(comms_t& ct, bool modifiedOnly);

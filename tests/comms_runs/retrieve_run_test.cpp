@@ -51,6 +51,32 @@ protected:
             return 0;
         });
     }
+    // Register 12, a serial 1040 whose sales are one PLU (12345 "ABC"):
+    // its last section is the hourly sales.
+    void salesRegister()
+    {
+        makeRegister(1040, commsSerial, 12);
+        rvlink::timing().responseSeconds = 1.0;
+        const auto sized = [](int count, std::initializer_list<std::pair<int, int>> fields) {
+            QVector<int> v(count, 0);
+            for (auto [k, size] : fields)
+                v[k - 1] = size;
+            return v;
+        };
+        layout(17, 1000, 6, sized(24, {{1, 2}, {4, 12}, {8, 9}, {24, 9}}));
+        layout(1, 100, 2, sized(8, {{4, 12}, {8, 9}}));
+        layout(33, 10, 2, sized(8, {{8, 8}}));
+        layout(97, 24, 2, sized(8, {{8, 8}}));
+        QVector<QByteArray> item(24);
+        item[0] = "0000";
+        item[3] = regsim::textHex("ABC", 12);
+        item[7] = regsim::packedTotal(12345, 2);
+        item[23] = regsim::packedTotal(0, 0);
+        store->addSale(17, regsim::bcdKey(12345, 6), item);
+        store->sales[1] = {};
+        store->sales[33] = {};
+        store->sales[97] = {};
+    }
     QStringList condiments()
     {
         QStringList out;
@@ -333,27 +359,7 @@ TEST_F(RetrieveRun, ASalesReadAndAGluReadThroughTheRunSaveWhereTheUserChose)
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     // An X read of a 1040, register 12: the file under the name chosen, in
     // the folder chosen.
-    makeRegister(1040, commsSerial, 12);
-    rvlink::timing().responseSeconds = 1.0;
-    const auto sized = [](int count, std::initializer_list<std::pair<int, int>> fields) {
-        QVector<int> v(count, 0);
-        for (auto [k, size] : fields)
-            v[k - 1] = size;
-        return v;
-    };
-    layout(17, 1000, 6, sized(24, {{1, 2}, {4, 12}, {8, 9}, {24, 9}}));
-    layout(1, 100, 2, sized(8, {{4, 12}, {8, 9}}));
-    layout(33, 10, 2, sized(8, {{8, 8}}));
-    layout(97, 24, 2, sized(8, {{8, 8}}));
-    QVector<QByteArray> item(24);
-    item[0] = "0000";
-    item[3] = regsim::textHex("ABC", 12);
-    item[7] = regsim::packedTotal(12345, 2);
-    item[23] = regsim::packedTotal(0, 0);
-    store->addSale(17, regsim::bcdKey(12345, 6), item);
-    store->sales[1] = {};
-    store->sales[33] = {};
-    store->sales[97] = {};
+    salesRegister();
     tabs.sales = 0;
     dialogs->answerSave(dataFile(QStringLiteral("friday.csv")));
     VeltraRetrieve();
@@ -370,6 +376,7 @@ TEST_F(RetrieveRun, ASalesReadAndAGluReadThroughTheRunSaveWhereTheUserChose)
     EXPECT_EQ(ProgressCaption, QStringLiteral("X read and save to file friday.csv"));
     EXPECT_TRUE(store->reports.isEmpty());  // an X read clears nothing
     EXPECT_EQ(mainWindowCalls, (QStringList{QStringLiteral("deleteFiles 0"), QStringLiteral("deleteFiles 1")}));
+
 
     // A Z read of a 1170's GLU buffer, saved from another folder: written in
     // the working folder under the chosen name, then cleared.
@@ -392,6 +399,28 @@ TEST_F(RetrieveRun, ASalesReadAndAGluReadThroughTheRunSaveWhereTheUserChose)
     EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("glu.csv"))));
     EXPECT_TRUE(store->sales.value(145).value(0).records.isEmpty());
     EXPECT_EQ(currentComms.run.runDatabase, nullptr);
+}
+
+// The register ends the last section (the hourly sales) at once: every
+// section's line is Ok and the file is whole under its name, but the X read
+// Failed and says why.
+TEST_F(RetrieveRun, AnXReadWhoseLastSectionWasEndedAtOnceFailsAndSaysWhy)
+{
+    salesRegister();
+    store->refused = {"/21-02/61/"};
+    tabs.sales = 0;
+    dialogs->answerSave(dataFile(QStringLiteral("saturday.csv")));
+    VeltraRetrieve();
+    std::vector<Line> got = lines();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), failed("X Read", "ECR sent no records in its last section"));
+    got.pop_back();
+    for (const Line& l : got)
+        EXPECT_EQ(l.word, QStringLiteral("Ok")) << l.op.toStdString();
+    const QByteArray file = readFile(dataFile(QStringLiteral("saturday.csv")));
+    EXPECT_TRUE(file.startsWith("Date,ECR Number,Sales Type,") && file.contains(",12345,\"ABC\",2,123.45,"))
+        << file.constData();
+    EXPECT_TRUE(store->reports.isEmpty());
 }
 
 TEST_F(RetrieveRun, AFailedClearingOfTheSalesSaysSo)

@@ -279,6 +279,52 @@ TEST_F(SendRun, PricesTheRegisterCannotHoldAreNotSentAndTheStepFails)
     EXPECT_EQ(store->file(1)->rows.size(), 1);
 }
 
+// Descriptions longer than their fields (16 characters a level on a 1300, 12
+// on its departments) reach the register cut, and each step's line says how
+// many were cut, a stored text once whatever levels repeat it; blanks past the
+// width are no cut, and a record held back counts none.
+TEST_F(SendRun, DescriptionsCutToTheRegistersWidthAreCountedInTheStepsLine)
+{
+    makeRegister(1300);
+    presetLayouts();  // three description levels of 16 bytes, departments 12
+    const QString long45 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghi");
+    struct Product {
+        int code;
+        QString d1, d2, d3;
+        double price;
+    } products[] = {
+        {1, long45, {}, {}, 1},                                            // cut once, repeated on levels 2 and 3
+        {2, QStringLiteral("SHORT"), QStringLiteral("TWENTY CHARACTERS OK"), {}, 1},  // level 2 cut
+        {3, QStringLiteral("SIXTEEN CHARS OK          "), {}, {}, 1},   // only blanks past 16
+        {4, long45.left(17), {}, long45.left(17), 1},                      // levels 1 and 3 cut
+        {5, long45, {}, {}, 10000},                                        // not sent: counts no cut
+    };
+    for (const Product& p : products)
+        exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Description2, Description3, "
+                            "Price1, DeptNum, Modified, [Delete]) VALUES (?, ?, ?, ?, ?, ?, 1, No, No)"),
+             Parameters{QString::number(p.code), QString::number(p.code).rightJustified(14, QLatin1Char('0')), p.d1,
+                        p.d2, p.d3, p.price});
+    exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription, Price) VALUES (1, 'FROZEN FOODS AISLE', "
+                        "5), (2, 'WINE', 1)"));
+    tabs.pluOption = 0;
+    tabs.dept = true;
+    VeltraSend();
+    EXPECT_EQ(lines(),
+              (std::vector<Line>{failed("PLU 5", "Not sent: Price1 10000 does not fit the ECR"),
+                                 failed("PLU's & EAN's", "1 record not sent: values do not fit the ECR; 4 "
+                                                         "descriptions cut to 16 characters"),
+                                 ok("Departments", "2 records; 1 description cut to 12 characters")}));
+    const auto hex = [](const QString& t) { return t.toLatin1().toHex().toUpper(); };
+    const regsim::RecordStore::File* plu = store->file(17);
+    ASSERT_NE(plu, nullptr);
+    EXPECT_EQ(plu->rows.value("00000000000001").value(3), hex(long45.left(16)).repeated(3));
+    EXPECT_EQ(plu->rows.value("00000000000002").value(3),
+              hex(QStringLiteral("SHORT")).leftJustified(32, '0') + hex(QStringLiteral("TWENTY CHARACTER")) +
+                  hex(QStringLiteral("SHORT")).leftJustified(32, '0'));
+    ASSERT_NE(store->file(1), nullptr);
+    EXPECT_EQ(store->file(1)->rows.value("01").value(3), hex(QStringLiteral("FROZEN FOODS")));
+}
+
 // A register that answers but holds no layout of the PLU file: sending and
 // retrieving the PLUs give that reason, never "No register detected".
 TEST_F(SendRun, ARegisterWithoutLayoutsIsNotSupportedNoFds)

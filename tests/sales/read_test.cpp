@@ -207,26 +207,61 @@ TEST_P(EveryLink, TheFileTakesItsNameWhenTheReadEndsOk)
     EXPECT_EQ(file(QStringLiteral("l.csv")), expected);
 }
 
-// A file that cannot be written whole (here: a limit on the size of the
-// files the process writes, as a full disk would) leaves no file at all.
-// A serial register that ends every sales job at once (EOT: nothing to send)
-// gives a whole read: each section's line Ok with its total $0.00, the file
-// its header alone, and the read Ok. Which section came last decides
-// nothing: a read whose last section alone was empty is as whole.
-TEST_F(SalesRead, ARegisterWithNothingToSendGivesAWholeEmptyRead)
+// A serial register ends a sales job at once (EOT: nothing to send): that
+// section's line is Ok, with $0.00 where it carries a total, and the read goes
+// on. Only the last section decides: an X read whose last section was ended at
+// once is not Ok (its reason says so) although its file is whole and has its
+// name; a Z read clears after it and is Ok.
+TEST_F(SalesRead, ASectionEndedAtOnceIsOkButAnXReadWhoseLastWasIsNot)
 {
-    salesRegister(commsSerial);
-    store->refused = {"/21-", "/20-"};
-    ASSERT_TRUE(read(QStringLiteral("empty.csv"), false));
-    EXPECT_EQ(file(QStringLiteral("empty.csv")),
-              QString::fromLatin1(expectedFile).section(QStringLiteral("\r\n"), 0, 0) + "\r\n");
-    const QStringList lines = resultLines();
-    ASSERT_FALSE(lines.isEmpty());
-    for (const QString& l : lines)
-        EXPECT_TRUE(l.contains(QStringLiteral(" Ok "))) << l.toStdString();
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("Collect PLU Sales")) && lines[0].endsWith(QStringLiteral("$0.00")));
+    const QString header = QString::fromLatin1(expectedFile).section(QStringLiteral("\r\n"), 0, 0) + "\r\n";
+    struct Case {
+        const char* name;
+        QList<QByteArray> ended;  // jobs the register ends at once
+        bool z;
+        bool ok;
+        bool wholeFile;  // every record of the register, else the header alone
+    } cases[] = {
+        {"every section, X", {"/21-", "/20-"}, false, false, false},
+        {"the last section, X", {"/20-00/92/"}, false, false, true},
+        {"the PLU section, X", {"/21-02/11/"}, false, true, false},
+        {"the last section, Z", {"/20-00/92/"}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        salesRegister(commsSerial);
+        store->refused = c.ended;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        commsErrorCode = -1;
+        EXPECT_EQ(read(QStringLiteral("e.csv"), c.z), c.ok);
+        const QString got = file(QStringLiteral("e.csv"));
+        if (c.wholeFile)
+            EXPECT_EQ(got, QString::fromLatin1(expectedFile).arg(regno));
+        else if (!c.ok)
+            EXPECT_EQ(got, header);
+        else  // no PLU lines, the others all there
+            EXPECT_EQ(got, header + QString::fromLatin1(expectedFile).arg(regno).section(QStringLiteral("\r\n"), 4));
+        EXPECT_EQ(filesOf(QStringLiteral("e.csv")), QStringList{QStringLiteral("e.csv")});
+        const QStringList lines = resultLines();
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& l : lines)
+            EXPECT_TRUE(l.contains(QStringLiteral(" Ok "))) << l.toStdString();
+        if (c.ended.size() > 1 || c.ended[0].contains("/11/")) {
+            EXPECT_TRUE(lines[0].contains(QStringLiteral("Collect PLU Sales")) &&
+                        lines[0].endsWith(QStringLiteral("$0.00")));
+        }
+        EXPECT_EQ(store->reports.isEmpty(), !c.z);
+        if (!c.ok) {
+            EXPECT_EQ(GetErrorReason(QStringLiteral("X Read"), false),
+                      QStringLiteral("ECR sent no records in its last section"));
+        }
+        QFile::remove(dataFile(QStringLiteral("e.csv")));
+    }
 }
 
+// A file that cannot be written whole (here: a limit on the size of the
+// files the process writes, as a full disk would) leaves no file at all.
 TEST_F(SalesRead, AFileThatCannotBeWrittenWholeLeavesNoFile)
 {
     salesRegister(commsHttp);

@@ -10,6 +10,7 @@
 #include "link/veltra_comms.h"
 #include "platform/forms/control_table.h"
 #include "platform/forms/vb.h"
+#include "platform/vb_runtime.h"
 
 #include <QGroupBox>
 #include <algorithm>
@@ -105,6 +106,7 @@ frmRegisterLogo::frmRegisterLogo() : FormInstance(QStringLiteral("frmRegisterLog
         ChangeTextBoxState(QStringLiteral("False"));
         hasRows_ = true;
         showRows(true);
+        Primary2Text();
     };
     edit_.cancelled = [this](int32_t) {
         setDefaultButton(nullptr);
@@ -164,7 +166,8 @@ void frmRegisterLogo::cbRegno_Click()
     showRows(hasRows_);
     const int16_t width = rvlink::regtypes::editorLogoWidth(currentComms.layout.regtype, CommsParams.logoWidth);
     // A type without a width of its own, or a wider one, takes what the column holds.
-    SetLogoWidth(int16_t(width > 0 ? std::min<int>(width, kLogoColumn) : kLogoColumn));
+    padWidth_ = width > 0 ? std::min<int>(width, kLogoColumn) : 0;
+    SetLogoWidth(int16_t(padWidth_ > 0 ? padWidth_ : kLogoColumn));
     Primary2Text();
     lblNumberOfLogoCharacters->setCaption(QStringLiteral("Logo length for this ECR is %1 characters.").arg(width));
     rs->Close();
@@ -177,14 +180,18 @@ void frmRegisterLogo::Primary2Text()
     if (!AnyData(*rs)) {
         ClearTextBoxes();
     } else {
-        // Lines follow the rows' order, not their numbers.
+        // Lines follow the rows' order, not their numbers. A line shows its
+        // text without the blanks that fill it up to its width, so it takes
+        // typing.
         for (int i = 1; i <= kLines; ++i) {
+            QString& stored = storedTexts_[size_t(i - 1)];
             if (!rs->EOF_()) {
-                txtLogoLine(i).setText(rs->Fields(QStringLiteral("LogoText")).Value().toString());
+                stored = rs->Fields(QStringLiteral("LogoText")).Value().toString();
                 rs->MoveNext();
             } else {
-                txtLogoLine(i).setText({});
+                stored.clear();
             }
+            txtLogoLine(i).setText(platform::vb::RTrim(stored));
         }
     }
     rs->Close();
@@ -199,7 +206,7 @@ void frmRegisterLogo::Primary2Db(bool add)
         rs.Fields(QStringLiteral("LogoLine")).setValue(logoLine);
         rs.Fields(QStringLiteral("RegisterNumber")).setValue(regno);
         rs.Fields(QStringLiteral("regtype")).setValue(currentComms.layout.regtype);
-        rs.Fields(QStringLiteral("LogoText")).setValue(txtLogoLine(line).Text());
+        rs.Fields(QStringLiteral("LogoText")).setValue(storedText(line));
         rs.Update();
     };
     if (add) {
@@ -215,7 +222,7 @@ void frmRegisterLogo::Primary2Db(bool add)
     int i = 1;
     for (; i <= kLines && !rs->EOF_(); ++i, rs->MoveNext()) {
         rs->Edit();
-        rs->Fields(QStringLiteral("LogoText")).setValue(txtLogoLine(i).Text());
+        rs->Fields(QStringLiteral("LogoText")).setValue(storedText(i));
         rs->Update();
         lastLine = rs->Fields(QStringLiteral("LogoLine")).Value().toInt();
     }
@@ -226,10 +233,25 @@ void frmRegisterLogo::Primary2Db(bool add)
     rs->Close();
 }
 
+QString frmRegisterLogo::storedText(int line)
+{
+    const QString typed = txtLogoLine(line).Text();
+    const QString& stored = storedTexts_[size_t(line - 1)];
+    // A line left as shown keeps its stored text to the byte; another is
+    // filled with blanks up to the width, as the register's own lines are.
+    if (typed == platform::vb::RTrim(stored))
+        return stored;
+    if (typed.isEmpty() || typed.size() >= padWidth_)
+        return typed;
+    return typed.leftJustified(padWidth_, QLatin1Char(' '));
+}
+
 void frmRegisterLogo::ClearTextBoxes()
 {
-    for (int i = 1; i <= kLines; ++i)
+    for (int i = 1; i <= kLines; ++i) {
         txtLogoLine(i).setText({});
+        storedTexts_[size_t(i - 1)].clear();
+    }
 }
 
 void frmRegisterLogo::SetLogoWidth(int16_t num_of_char)

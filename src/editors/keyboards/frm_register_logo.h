@@ -1,10 +1,11 @@
 #pragma once
 // The receipt logo editor (form frmRegisterLogo, "Edit Register Logo"): the
 // six logo lines of the register chosen in its "Current ECR" frame, each at
-// most the logo width of the register's type. Add writes the six lines of a
-// register without logo rows, Edit changes the stored ones (a register with
-// fewer than six rows gets the further lines as new rows); both store on Ok,
-// Cancel reads the stored lines again.
+// most the logo width of the register's type and shown without the blanks
+// that fill it up to that width (a changed line is stored filled again). Add
+// writes the six lines of a register without logo rows, Edit changes the
+// stored ones (a register with fewer than six rows gets the further lines as
+// new rows); both store on Ok, Cancel reads the stored lines again.
 
 #include "common/forms/edit_commands.h"
 #include "common/forms/register_frame.h"
@@ -13,6 +14,7 @@
 #include "platform/forms/form.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class QGroupBox;
@@ -55,7 +57,12 @@ private:
     // Add for a register without logo rows, Edit for one with them.
     void showRows(bool rows);
 
+    // The text a line is stored with.
+    QString storedText(int line);
+
     EditCommands edit_;
     bool cancelling_ = false;
     bool hasRows_ = false;
+    int padWidth_ = 0;  // the logo width lines are filled up to; 0: none
+    std::array<QString, 6> storedTexts_;  // the shown rows' texts, as stored
 };
