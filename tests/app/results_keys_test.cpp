@@ -7,7 +7,7 @@
 #include "platform/forms/events.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
 
 using namespace platform::forms;

@@ -22,6 +22,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -71,6 +76,52 @@ TEST_F(LinkFormsTest, ResultLineLayout)
                   "Ok" + QString(8, ' ') + ' ');
     EXPECT_EQ(line.size(), 70);  // nothing after column 70
     EXPECT_FALSE(commsErrorSeen);
+}
+
+// A comment longer than the window has room for wraps within the Comment
+// column: each of its further lines starts under its first character, not
+// under the Time column. The text itself keeps its lines as written. On the
+// unmended window the second line started at the window's left edge.
+TEST_F(LinkFormsTest, ALongCommentWrapsInItsColumn)
+{
+    frmCommsResult& r = frmCommsResult::instance();
+    r.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
+    struct Case {
+        const char* name;
+        QString reason;
+        bool wraps;
+    } cases[] = {
+        {"short", QStringLiteral("No data to send"), false},
+        {"long", QStringLiteral("No room in file [Dept] needed 4000 bytes, 120 available. ").repeated(3), true},
+        {"one long word", QString(150, QLatin1Char('x')), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason = c.reason;
+        RefreshCommsResult(QStringLiteral("000012"), QStringLiteral("Send Departments"), false, reason);
+        QCoreApplication::processEvents();
+        const QString written = r.text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).constLast();
+        EXPECT_EQ(written.mid(70), c.reason) << "the text keeps its line";
+        QTextEdit* view = r.txtCommsResults;
+        const QTextBlock block = view->document()->lastBlock().previous().isValid() &&
+                view->document()->lastBlock().text().isEmpty()
+            ? view->document()->lastBlock().previous()
+            : view->document()->lastBlock();
+        ASSERT_EQ(block.text(), written);
+        QTextLayout* layout = block.layout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->lineCount() > 1, c.wraps) << layout->lineCount() << " lines";
+        auto leftOf = [&](int position) {
+            QTextCursor at(view->document());
+            at.setPosition(block.position() + position);
+            return view->cursorRect(at).left();
+        };
+        const int column = leftOf(70);
+        EXPECT_GT(column, leftOf(0) + 100) << "the comment column lies right of the time";
+        for (int i = 1; i < layout->lineCount(); ++i)
+            EXPECT_NEAR(leftOf(layout->lineAt(i).textStart()), column, 1) << "line " << i;
+    }
 }
 
 TEST_F(LinkFormsTest, ResultReasons)

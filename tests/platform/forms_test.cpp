@@ -11,10 +11,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest-spi.h>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -209,6 +214,76 @@ TEST(BoxShape, LongPromptsWrapAndTheBoxStaysOnTheScreen)
         }
         EXPECT_EQ(input.edit->text(), QStringLiteral("0815"));
         EXPECT_TRUE(input.ok->isDefault());
+    }
+}
+
+// A text the screen cannot hold: the box stays on the screen with its
+// buttons inside it and the text scrolls within it; a word wider than the box
+// wraps inside the word. Page Down scrolls from the buttons and Enter still
+// presses the default one. On the unmended box 200 lines stood 2844 px tall
+// on a 1000 px screen and a 10,000-character word ran past the box.
+TEST(BoxShape, ATextTheScreenCannotHoldScrollsInsideTheBox)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QString lines;
+    for (int i = 1; i <= 200; ++i)
+        lines += QStringLiteral("Line %1 of the fault report\r\n").arg(i);
+    QString megabyte;
+    while (megabyte.size() < 1024 * 1024)
+        megabyte += QStringLiteral("Recv: 0A 30 31 32 FF 00 17 4E 41 4B retrying the packet\r\n");
+    struct Case {
+        const char* name;
+        QString prompt;
+        bool scrolls;  // taller than a box has room for
+    } cases[] = {
+        {"200 lines", lines, true},
+        {"a word of 10,000 characters", QStringLiteral("Cannot open ") + QString(10000, QLatin1Char('x')), true},
+        {"a word wider than the screen", QStringLiteral("Cannot open ") + QString(400, QLatin1Char('W')) +
+                                             QStringLiteral(" for writing."), false},
+        {"1 MB", megabyte, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBoxWindow message = buildMessageBox(c.prompt, vbYesNo + vbCritical + vbDefaultButton2, QStringLiteral("Error"));
+        QDialog* box = message.box.get();
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_LE(box->width(), screen.width());
+        EXPECT_LE(box->height(), screen.height() * 9 / 10) << "room for the title bar";
+        for (auto& [button, result] : message.buttons)
+            EXPECT_TRUE(box->rect().contains(QRect(button->mapTo(box, QPoint()), button->size())))
+                << button->text().toStdString() << " lies outside a box " << box->width() << "x" << box->height();
+        ASSERT_EQ(message.prompt, nullptr) << "a label cannot hold the text";
+        QPlainTextEdit* text = message.scrolled;
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(box->rect().contains(QRect(text->mapTo(box, QPoint()), text->size())));
+        EXPECT_EQ(text->toPlainText(), QString(c.prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")))
+            << "the whole text, nothing cut";
+        // No line runs past the box: the long word wraps inside itself.
+        const int room = text->viewport()->width();
+        for (QTextBlock b = text->document()->begin(); b.isValid() && b.blockNumber() < 5; b = b.next()) {
+            QTextLayout* layout = b.layout();
+            ASSERT_NE(layout, nullptr);
+            for (int i = 0; i < layout->lineCount(); ++i)
+                EXPECT_LE(layout->lineAt(i).naturalTextWidth(), room) << "block " << b.blockNumber();
+        }
+        QScrollBar* bar = text->verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls);
+        EXPECT_EQ(bar->value(), 0) << "the text shows from its start";
+        // By keys: Page Down scrolls with the focus on the default button, Enter presses it.
+        box->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        QWidget* focused = box->focusWidget();
+        ASSERT_EQ(focused, message.buttons[1].first);
+        if (c.scrolls) {
+            QTest::keyClick(focused, Qt::Key_PageDown);
+            EXPECT_GT(bar->value(), 0);
+            QTest::keyClick(focused, Qt::Key_PageUp);
+            EXPECT_EQ(bar->value(), 0);
+        }
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_EQ(box->result(), vbNo);
+        EXPECT_FALSE(box->isVisible());
     }
 }
 

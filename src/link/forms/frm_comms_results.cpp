@@ -8,11 +8,14 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTime>
 #include <QVBoxLayout>
 #include <functional>
@@ -31,9 +34,10 @@ frmCommsResult::frmCommsResult() : FormInstance(QStringLiteral("frmCommsResult")
     lblResultHeadings = new QLabel(clientArea());
     lblResultHeadings->setObjectName(QStringLiteral("lblResultHeadings"));
     lblResultHeadings->setFont(mono);
-    txtCommsResults = new QPlainTextEdit(clientArea());
+    txtCommsResults = new QTextEdit(clientArea());
     txtCommsResults->setObjectName(QStringLiteral("txtCommsResults"));
     txtCommsResults->setReadOnly(true);
+    txtCommsResults->setAcceptRichText(false);
     txtCommsResults->setFont(mono);
     lblCommsResultInfo = new QLabel(clientArea());
     lblCommsResultInfo->setObjectName(QStringLiteral("lblCommsResultInfo"));
@@ -76,7 +80,7 @@ void frmCommsResult::Form_Load()
     }
     text_ = commsResultLine(commsRunStart, QString(), QString(), QString(), QStringLiteral("Started")) +
         QStringLiteral("\r\n");
-    txtCommsResults->setPlainText(text_);
+    showText();
 }
 
 void frmCommsResult::Form_Unload(bool& Cancel)
@@ -99,7 +103,22 @@ void frmCommsResult::appendText(const QString& text)
 {
     // The lines keep their CR LF; the box shows them.
     text_ += text;
+    showText();
+}
+
+// A comment too long for the window wraps within its column, under the
+// comment above it.
+void frmCommsResult::showText()
+{
     txtCommsResults->setPlainText(text_);
+    const QString columns = commsResultLine(QString(), QString(), QString(), QString(), QString());
+    const qreal indent = QFontMetricsF(txtCommsResults->font()).horizontalAdvance(columns);
+    QTextBlockFormat hanging;
+    hanging.setLeftMargin(indent);
+    hanging.setTextIndent(-indent);
+    QTextCursor all(txtCommsResults->document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(hanging);
 }
 
 void frmCommsResult::btClose_Click()

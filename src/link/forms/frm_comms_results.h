@@ -9,7 +9,7 @@
 #include <functional>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 // The one window; instance() creates (loads) it on first use.
@@ -20,7 +20,7 @@ public:
     void appendText(const QString& text);
 
     QLabel* lblResultHeadings;
-    QPlainTextEdit* txtCommsResults;
+    QTextEdit* txtCommsResults;
     QLabel* lblCommsResultInfo;
     QPushButton* btClose;
 
@@ -31,5 +31,6 @@ private:
     frmCommsResult();
     void Form_Load() override;
     void Form_Unload(bool& Cancel) override;
+    void showText();
     QString text_;
 };

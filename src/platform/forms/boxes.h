@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace platform::forms {
@@ -21,11 +22,14 @@ namespace platform::forms {
 int promptWrapWidth();
 
 // The message box MsgBox shows, built but not yet shown: the icon, the
-// prompt and the buttons in a row below, the box as large as they need (no
-// size limits of its own). Its buttons and the result each gives.
+// prompt and the buttons in a row below, the box as large as they need. A
+// prompt taller than the screen has room for, or with a word wider than the
+// screen, scrolls inside the box, wrapped inside such a word. Its buttons and
+// the result each gives.
 struct MessageBoxWindow {
     std::unique_ptr<QDialog> box;
-    QLabel* prompt = nullptr;
+    QLabel* prompt = nullptr;  // the prompt, when the box holds it whole
+    QPlainTextEdit* scrolled = nullptr;  // else the prompt, scrolling inside the box
     std::vector<std::pair<QPushButton*, int>> buttons;
     int closeResult = vbOK;
 };

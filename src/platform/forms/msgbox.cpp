@@ -16,12 +16,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace platform::forms {
 
@@ -141,10 +146,17 @@ QString promptLines(const QString& text)
     return shown;
 }
 
+// The tallest a prompt's text stands in a box; a longer text scrolls.
+int promptHeightLimit()
+{
+    return availableScreen().height() * 3 / 5;
+}
+
 // A label's text, wrapped at the prompt width: as wide as its longest line
 // needs, no wider; a word longer than that width (a path) widens it, up to the
-// screen's width.
-void wrapPrompt(QLabel* label)
+// screen's width. False when the label cannot show the whole text: a word
+// wider than that, or more lines than a box has room for.
+bool wrapPrompt(QLabel* label)
 {
     label->setWordWrap(false);
     const int natural = label->sizeHint().width();
@@ -157,22 +169,81 @@ void wrapPrompt(QLabel* label)
     const int width = qMin(natural, qMin(room, qMax(promptWrapWidth(), widestWord + 2 * label->margin() + 2)));
     label->setWordWrap(true);
     label->setFixedWidth(width);
-    label->setMinimumHeight(qMin(label->heightForWidth(width), availableScreen().height() * 3 / 4));
+    const int height = label->heightForWidth(width);
+    label->setMinimumHeight(qMin(height, availableScreen().height() * 3 / 4));
+    return widestWord + 2 * label->margin() + 2 <= room && height <= promptHeightLimit();
 }
 
-// The message box: its size is its layout's, fixed, with no limits of its
-// own. A button's letter alone presses it and Ctrl+C copies the text, as in a
+// Past this length a prompt is not laid out as a label at all: it scrolls.
+constexpr qsizetype kLabelPromptLength = 8000;
+
+// A prompt too long for the box: read-only text at the prompt width, wrapped
+// at words and inside a word wider than the box, scrolling within the height
+// a box has room for.
+QPlainTextEdit* scrolledPrompt(const QString& text, QWidget* box)
+{
+    auto* edit = new QPlainTextEdit(box);
+    edit->setObjectName(QStringLiteral("prompt"));
+    edit->setReadOnly(true);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setBackgroundRole(QPalette::Window);
+    edit->viewport()->setBackgroundRole(QPalette::Window);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setPlainText(text);
+    const int bar = edit->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, edit);
+    const int margins = 2 * int(edit->document()->documentMargin()) + 2 * edit->frameWidth();
+    int width = promptWrapWidth();
+    if (text.size() <= kLabelPromptLength) {
+        // Short lines: no wider than the widest of them.
+        const QFontMetrics fm(edit->font());
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = qMax(widest, fm.horizontalAdvance(line) + 1);
+        width = qMin(width, widest);
+    }
+    edit->setFixedWidth(width + bar + margins);
+    int height = promptHeightLimit();
+    if (text.size() <= kLabelPromptLength) {
+        // A short text with a long word: only as tall as its lines (and the
+        // pixel below the last one the edit keeps free).
+        QTextDocument doc;
+        doc.setDefaultFont(edit->font());
+        doc.setDocumentMargin(0);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc.setDefaultTextOption(wrap);
+        doc.setPlainText(text);
+        doc.setTextWidth(width);
+        height = qMin(height, int(std::ceil(doc.size().height())) + margins + 1);
+    }
+    edit->setFixedHeight(height);
+    edit->moveCursor(QTextCursor::Start);
+    return edit;
+}
+
+// The message box: its size is its layout's, fixed; a long prompt scrolls. A button's letter alone presses it and Ctrl+C copies the text, as in a
 // Windows message box.
 class MessageDialog : public QDialog {
 public:
     std::vector<std::pair<QPushButton*, int>> buttons;
-    QLabel* prompt = nullptr;
+    QString prompt;
+    QPlainTextEdit* scrolled = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (e->matches(QKeySequence::Copy) && prompt) {
-            QGuiApplication::clipboard()->setText(prompt->text());
+        if (e->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(prompt);
+            return;
+        }
+        // Page Up and Page Down scroll a long text from the buttons too.
+        if (scrolled && (e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) &&
+            e->modifiers() == Qt::NoModifier) {
+            scrolled->verticalScrollBar()->triggerAction(e->key() == Qt::Key_PageUp
+                                                              ? QAbstractSlider::SliderPageStepSub
+                                                              : QAbstractSlider::SliderPageStepAdd);
             return;
         }
         if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
@@ -222,13 +293,26 @@ MessageBoxWindow buildMessageBox(const QString& prompt, int buttons, const QStri
         icon->setPixmap(box.style()->standardIcon(iconOf(buttons), nullptr, &box).pixmap(size, size));
         grid->addWidget(icon, 0, 0, Qt::AlignTop);
     }
-    // The box sizes itself to its text: wrapped at the prompt width, as Windows wraps it.
-    w.prompt = new QLabel(promptLines(prompt), &box);
-    w.prompt->setObjectName(QStringLiteral("prompt"));
-    w.prompt->setTextFormat(Qt::PlainText);
-    w.prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    wrapPrompt(w.prompt);
-    grid->addWidget(w.prompt, 0, 1);
+    // The box sizes itself to its text: wrapped at the prompt width, as Windows
+    // wraps it; a text the box cannot hold scrolls inside it.
+    const QString lines = promptLines(prompt);
+    const int lineSpacing = QFontMetrics(box.font()).lineSpacing();
+    if (lines.size() <= kLabelPromptLength && (lines.count(QLatin1Char('\n')) + 1) * lineSpacing <= promptHeightLimit()) {
+        w.prompt = new QLabel(lines, &box);
+        w.prompt->setObjectName(QStringLiteral("prompt"));
+        w.prompt->setTextFormat(Qt::PlainText);
+        w.prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (wrapPrompt(w.prompt)) {
+            grid->addWidget(w.prompt, 0, 1);
+        } else {
+            delete w.prompt;
+            w.prompt = nullptr;
+        }
+    }
+    if (!w.prompt) {
+        w.scrolled = scrolledPrompt(lines, &box);
+        grid->addWidget(w.scrolled, 0, 1, Qt::AlignLeft | Qt::AlignTop);
+    }
     auto* row = new QHBoxLayout;
     row->addStretch();
     for (const ButtonSpec& b : buttonsFor(buttons & 0x0F)) {
@@ -252,7 +336,8 @@ MessageBoxWindow buildMessageBox(const QString& prompt, int buttons, const QStri
     initial->setFocus();
     w.closeResult = closeResult(buttons & 0x0F);
     dialog->buttons = w.buttons;
-    dialog->prompt = w.prompt;
+    dialog->prompt = lines;
+    dialog->scrolled = w.scrolled;
     w.box = std::move(dialog);
     return w;
 }
