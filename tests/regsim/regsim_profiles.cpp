@@ -26,6 +26,7 @@ struct Profile {
     int directKeys;    // levels of a record of file 179 (0: table 213, or none)
     bool autoKeys181;  // auto keys as records (else table 212)
     int keyAttributes = 0;  // a touch-screen keyboard of that many key attributes (file 179 its direct keys)
+    bool presets81 = false;  // a clerk or cashier list in file 81, its sales in 82, whatever its capacities say
 };
 
 // Where a type's transaction sales are (file 33 unless listed here).
@@ -61,8 +62,8 @@ constexpr int kPlacedDirectKeys = 4;
 // clang-format off
 constexpr Profile profiles[] = {
     // type  15 16 49 20  145 161 ft   171 links 179 181
-    {801,   n, n, n, 0,  n,  n,  164, n,  0,    0,  n},
-    {820,   n, n, n, 0,  n,  n,  164, n,  0,    0,  n},
+    {801,   n, n, n, 0,  n,  n,  164, n,  0,    0,  n, 0, y},
+    {820,   n, n, n, 0,  n,  n,  164, n,  0,    0,  n, 0, y},
     {1010,  n, n, n, 0,  n,  n,  162, n,  0,    0,  n},
     {1020,  n, n, n, 0,  n,  n,  162, n,  0,    0,  n},
     {1040,  n, y, n, 0,  n,  n,  0,   n,  0,    0,  n},
@@ -154,6 +155,10 @@ QList<FileLayout> profileFiles(int type)
         else
             add(33, 10, 2, total);
         add(97, 24, 2, total);
+        if (p->presets81) {
+            add(81, 20, 1, {1, 2, 0, 12});
+            add(82, 20, 2, {2, 0, 0, 0, 0, 0, 0, 9, 9});
+        }
     }
     return files.values();
 }
