@@ -37,7 +37,8 @@ struct CodecSettings {
 // row lacks (read as Null). A reader turns a column name into a handle (-1 for
 // a column the row lacks) and reads the current row by handle; the encoders
 // keep the handles of the columns they read in numbered slots, so the rows of
-// a record set are read without looking their names up again.
+// a record set are read without looking their names up again (bench/plu_round_trip:
+// with every name looked up on every row, the send misses its 2x of the floor).
 class RowReader {
 public:
     using Resolve = std::function<int(const QString& column)>;

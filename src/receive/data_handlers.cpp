@@ -257,26 +257,6 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const QString command = QStringLiteral("Retrieving Direct Keys");
     platform::dao::Recordset& rs = *ct.run.currentRecordset;
     const int32_t width = facts.directKeys == DirectKeyRead::Records179 ? ct.layout.recordLength : 2;
-    // The columns and the register's key of the packet, each looked up when first used.
-    platform::dao::Field *regCol = nullptr, *typeCol = nullptr, *keyCol = nullptr, *stampCol = nullptr;
-    platform::dao::Field* levelCols[10] = {};
-    auto named = [&](platform::dao::Field*& f, const char* name) -> platform::dao::Field& {
-        if (!f)
-            f = &col(ct.run, name);
-        return *f;
-    };
-    auto levelColumn = [&](int32_t level) -> platform::dao::Field& {
-        platform::dao::Field*& f = levelCols[level - 1];
-        if (!f)
-            f = &rs.Fields(QStringLiteral("CodeLevel%1").arg(level));
-        return *f;
-    };
-    std::optional<QString> regNumber;
-    auto packetKey = [&]() -> const QString& {
-        if (!regNumber)
-            regNumber = regKey(ct.layout);
-        return *regNumber;
-    };
     return rvrecv::eachRecord(ct, buf, width, [&](const rvrecv::Record& rec) {
         int16_t r = 0;
         if (facts.directKeys == DirectKeyRead::Records179) {
@@ -315,23 +295,25 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             r = rvrecv::storeReceived(ct.run, [&] {
                 if (level > 10)
                     return;  // no column for it
-                auto column = [&]() -> platform::dao::Field& { return levelColumn(level); };
+                auto column = [&]() -> platform::dao::Field& {
+                    return rs.Fields(QStringLiteral("CodeLevel%1").arg(level));
+                };
                 if (at == 0) {
                     dropPending(ct.run);
                     if (!three && level > 1) {
-                        rs.Seek(QStringLiteral("="), {packetKey(), key});
+                        rs.Seek(QStringLiteral("="), {regKey(ct.layout), key});
                         if (!rs.NoMatch())
                             rs.Edit();
                     }
                     if (rs.EditMode() == 0) {
                         // Level 1, or a later level whose key has no row yet: a new row.
                         rs.AddNew();
-                        named(regCol, "RegisterNumber").setValue(packetKey());
-                        named(typeCol, "RegType").setValue(ct.layout.regtype);
-                        named(keyCol, "KeyNumber").setValue(key);
+                        col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                        col(ct.run, "RegType").setValue(ct.layout.regtype);
+                        col(ct.run, "KeyNumber").setValue(key);
                         if (three)
                             for (int j = 4; j <= 10; ++j)
-                                levelColumn(j).setValue(QStringLiteral("FF0000"));
+                                rs.Fields(QStringLiteral("CodeLevel%1").arg(j)).setValue(QStringLiteral("FF0000"));
                     }
                     column().setValue(hexOf(v));
                 } else if (rs.EditMode() != 0) {
@@ -344,7 +326,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                     return;  // the start of this value never came
                 }
                 if (last) {
-                    named(stampCol, "DateUpdated").setValue(rowStamp());
+                    col(ct.run, "DateUpdated").setValue(rowStamp());
                     recvProgress(ct, command, rec.last);
                     rs.Update();
                 }
@@ -437,7 +419,8 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const int32_t hi = scan_hexbyte(number.left(2)), lo = scan_hexbyte(number.mid(2, 2));
             if (hi < 0 || lo < 0)
                 return damagedRecord();
-            const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
+            const QString text =
+                receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
                 col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
@@ -519,7 +502,8 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             int64_t line = 0;
             if (!digitsValue(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]), line))
                 return damagedRecord();
-            const QString text = receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
+            const QString text =
+                receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
                 col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));

@@ -263,7 +263,8 @@ bool blow_Veltra_register(comms_t& ct)
         const QString ofTotalRecords = ofTotal + QStringLiteral(" records");
         // The window is painted between packets only, and its bar repaints
         // itself as it moves: it is brought up to date at most every 20 ms and
-        // when a section or the restore ends.
+        // when a section or the restore ends (bench/dump_restore: brought up to
+        // date on every line, the restore takes about half as long again).
         QString n;
         int32_t unshownSteps = 0;
         QElapsedTimer shown;
