@@ -6,6 +6,8 @@
 
 #include <QPalette>
 
+#include <cmath>
+
 namespace {
 
 // Red, green, blue of key colours 1 to 15; 16 and every other number is black.
@@ -14,6 +16,25 @@ constexpr int kColours[15][3] = {
     {128, 64, 0},    {192, 192, 192}, {128, 128, 128}, {0, 255, 255}, {128, 255, 128},
     {128, 255, 255}, {255, 128, 128}, {255, 128, 255}, {255, 255, 0}, {255, 255, 255},
 };
+
+// A colour's share of white as the eye sees it (sRGB relative luminance).
+double luminance(long colour)
+{
+    double sum = 0;
+    const double weights[3] = {0.2126, 0.7152, 0.0722};
+    for (int i = 0; i < 3; ++i) {
+        const double c = double(colour >> (8 * i) & 0xFF) / 255.0;
+        sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+// Black or white, whichever stands out more on the colour.
+long nameColourOn(long colour)
+{
+    const double l = luminance(colour);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? 0x000000 : 0xFFFFFF;
+}
 
 }  // namespace
 
@@ -51,7 +72,7 @@ void GetKeyColour(platform::forms::ComboBox* cb, int16_t& index)
     FS_PROC("KeyColours", "Sub GetKeyColour", faults::fsArgs("index", index));
     index = int16_t(index + 1);
     const long colour = keyColourValue(index);
-    setComboColours(cb, colour, colour);
+    setComboColours(cb, colour, nameColourOn(colour));
 }
 
 void wireKeyColourSwatch(platform::forms::ComboBox* cb)

@@ -1,6 +1,6 @@
 #pragma once
 // The key colours of touch-screen keys as a list shows them: a closed list
-// painted as a plain swatch of the chosen colour.
+// painted as a swatch of the chosen colour, its name readable on it.
 
 #include <QStringList>
 #include <cstdint>
@@ -10,8 +10,8 @@ class ComboBox;
 }
 
 // index + 1 is the key colour (1 blue .. 15 white, 16 and any other black); the
-// caller's index is advanced by one. Both the list's background and its text
-// take the colour.
+// caller's index is advanced by one. The list's background takes the colour,
+// its text black or white, whichever reads on it.
 void GetKeyColour(platform::forms::ComboBox* cb, int16_t& index);
 // The names of key colours 1 to 16, as their lists show them.
 const QStringList& keyColourNames();

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -603,15 +604,53 @@ TEST_F(DepartmentWindow, TheTabControlPassesTheFocusToItsPagesFirstField)
     }
 }
 
+// The closed list is a swatch of the chosen colour with the colour's name
+// readable on it, black on a light colour and white on a dark one (at least
+// the contrast of 4.5 to 1 asked of text). The name was written in the
+// swatch's own colour, yellow on yellow.
 TEST_F(DepartmentWindow, TheKeyColourListIsASwatchOfTheChosenColour)
 {
     addDepartment(1, QStringLiteral("One"), {{"KeyAttribute", 4}});
+    auto luminance = [](const QColor& c) {
+        double sum = 0;
+        const double weights[3] = {0.2126, 0.7152, 0.0722};
+        const double channels[3] = {c.redF(), c.greenF(), c.blueF()};
+        for (int i = 0; i < 3; ++i)
+            sum += weights[i] *
+                (channels[i] <= 0.04045 ? channels[i] / 12.92 : std::pow((channels[i] + 0.055) / 1.055, 2.4));
+        return sum;
+    };
+    auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
     openWindow([&](frmDepartments& f) {
         ComboBox* cb = f.cboKeyAttribute;
         EXPECT_EQ(cb->Text(), QStringLiteral("Red"));
         EXPECT_EQ(cb->palette().color(QPalette::Base), QColor(255, 0, 0));
-        EXPECT_EQ(cb->palette().color(QPalette::Text), QColor(255, 0, 0));
+        EXPECT_EQ(cb->palette().color(QPalette::Text), QColor(0, 0, 0));
+        struct Case {
+            int index;
+            QColor back, name;
+        } cases[] = {
+            {0, {0, 0, 255}, Qt::white},     {1, {0, 255, 0}, Qt::black},     {5, {128, 64, 0}, Qt::white},
+            {7, {128, 128, 128}, Qt::black}, {13, {255, 255, 0}, Qt::black},  {14, {255, 255, 255}, Qt::black},
+            {15, {0, 0, 0}, Qt::white},
+        };
         f.btEdit_Click();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.index);
+            cb->setListIndex(c.index);
+            EXPECT_EQ(cb->palette().color(QPalette::Base), c.back);
+            EXPECT_EQ(cb->palette().color(QPalette::Button), c.back);
+            EXPECT_EQ(cb->palette().color(QPalette::Text), c.name);
+            EXPECT_EQ(cb->palette().color(QPalette::ButtonText), c.name);
+        }
+        for (int i = 0; i < 16; ++i) {
+            cb->setListIndex(i);
+            EXPECT_GE(contrast(cb->palette().color(QPalette::Base), cb->palette().color(QPalette::Text)), 4.5)
+                << cb->Text().toStdString();
+        }
         cb->showPopup();
         EXPECT_EQ(cb->palette().color(QPalette::Base), QColor(255, 255, 255));
         EXPECT_EQ(cb->palette().color(QPalette::Text), QColor(0, 0, 0));

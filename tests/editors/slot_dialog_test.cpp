@@ -210,6 +210,32 @@ TYPED_TEST(SlotDialog, LayoutTextsAndLimits)
     });
 }
 
+// The dialog keeps its size, every control inside it: a resizable frame gave
+// it a window manager's grip strip under the buttons that read as a row of
+// cut controls (the unmended dialog's size could be changed from 0 x 0 up).
+TYPED_TEST(SlotDialog, TheDialogKeepsItsSizeWithEveryControlInside)
+{
+    using K = TypeParam;
+    for (int state : {2, 1}) {
+        SCOPED_TRACE(state);
+        EditState = state;
+        this->openWindow([&](typename K::Dialog& d) {
+            EXPECT_EQ(d.minimumSize(), d.maximumSize());
+            EXPECT_EQ(d.size(), d.minimumSize());
+            EXPECT_EQ(d.clientArea()->width(), twipsToPixels(5280));
+            EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
+            const QRect client = d.clientArea()->rect();
+            for (QWidget* w : d.clientArea()->template findChildren<QWidget*>()) {
+                if (w->isVisibleTo(&d)) {
+                    EXPECT_TRUE(client.contains(QRect(w->mapTo(d.clientArea(), QPoint()), w->size())))
+                        << w->objectName().toStdString();
+                }
+            }
+            d.btCancel->click();
+        });
+    }
+}
+
 // ---- the PLU menu dialog's own -----------------------------------------------------
 
 class MenuDialog : public SlotDialog<MenuEditor> {};

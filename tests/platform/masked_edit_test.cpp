@@ -7,6 +7,9 @@
 #include "platform/forms/form.h"
 #include "platform/forms/masked_edit.h"
 
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 using namespace platform::forms;
@@ -156,6 +159,56 @@ TEST_F(MaskedEdit, AWholeSelectionStaysWholeAcrossTheFocus)
     // Typing over it replaces it.
     QTest::keyClicks(meb(), QStringLiteral("2"));
     EXPECT_EQ(meb()->Text(), QStringLiteral("200"));
+}
+
+// A value whose display form is wider than its box (the product editor's
+// price box, 1095 twips, bold 8.25-point "MS Sans Serif") shows whole in a
+// smaller size of the box's font; a value that fits, and the box while it has
+// the focus, keep the font as designed. The unmended box cut "$99,999,999.00"
+// after "$99,999,999".
+TEST_F(MaskedEdit, AValueWiderThanItsBoxShowsWhole)
+{
+    const QFont designed = vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    meb()->setMask(QString());
+    meb()->setFormat(QStringLiteral("$#,##0.00;($#,##0.00)"));
+    meb()->setFont(designed);
+    meb()->resize(1095 / 15, 300 / 15);
+    // The room QLineEdit gives its text.
+    auto room = [&] {
+        QStyleOptionFrame panel;
+        panel.initFrom(meb());
+        panel.lineWidth = meb()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, meb());
+        return meb()->style()->subElementRect(QStyle::SE_LineEditContents, &panel, meb()).width() - 4;
+    };
+    struct Case {
+        const char* set;
+        const char* shown;
+        bool smaller;
+    } cases[] = {
+        {"5", "$5.00", false},
+        {"99999999", "$99,999,999.00", true},
+        {"-99999999", "($99,999,999.00)", true},
+        {"1234.5", "$1,234.50", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        frmMask::instance().other->setFocus();
+        meb()->setText(QString::fromLatin1(c.set));
+        ASSERT_EQ(meb()->text(), QString::fromLatin1(c.shown));
+        EXPECT_LE(QFontMetrics(meb()->font()).horizontalAdvance(meb()->text()), room()) << "shown whole";
+        EXPECT_EQ(meb()->font().pointSizeF() < designed.pointSizeF(), c.smaller);
+        EXPECT_EQ(meb()->font().family(), designed.family());
+        EXPECT_TRUE(meb()->font().bold());
+        // Typing shows the designed font again.
+        meb()->setFocus();
+        EXPECT_EQ(meb()->text(), QString::fromLatin1(c.set));
+        EXPECT_EQ(meb()->font(), designed);
+    }
+    // A box made wider by code shows the value in the designed font again.
+    frmMask::instance().other->setFocus();
+    meb()->setText(QStringLiteral("99999999"));
+    meb()->resize(4 * 1095 / 15, 300 / 15);
+    EXPECT_EQ(meb()->font(), designed);
 }
 
 TEST(DisplayFormat, NumbersAsFormatWritesThem)

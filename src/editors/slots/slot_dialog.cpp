@@ -70,7 +70,10 @@ void SlotListDialog<F>::build(const Layout& layout)
     cancelled_ = layout.cancelled;
     descriptionLocked_ = layout.descriptionLocked;
     // The caption tells adding from editing; it is set as the dialog loads.
-    setUpWindow(*this, {"", BorderStyle::Sizable, StartUpPosition::CenterOwner, 5280, layout.clientHeight});
+    // Its controls keep their places whatever its size, so it keeps its size:
+    // a resizable frame adds a grip strip at the bottom that reads as a row of
+    // cut controls under the buttons.
+    setUpWindow(*this, {"", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 5280, layout.clientHeight});
     // The dialog's number rows, then the rows both dialogs have (after the
     // number boxes in the order of the tab keys).
     using D = SlotListDialog<F>;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QLocale>
 
 namespace platform::forms {
@@ -14,6 +16,7 @@ MaskEdBox::MaskEdBox(QWidget* parent, const QString& name)
     : QLineEdit(parent), Colours(this, QPalette::Base, QPalette::Text, vbWindowBackground, vbWindowText)
 {
     setObjectName(name);
+    designedFont_ = font();
     connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (slots_.empty()) {
             // Free text: typing beyond MaxLength is undone.
@@ -164,6 +167,7 @@ void MaskEdBox::refresh()
     }
     if (shown != text())
         QLineEdit::setText(shown);
+    fitShownValue();
     if (whole)
         setSelection(0, int(shown.size()));
     else
@@ -308,6 +312,49 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
         e->key() != Qt::Key_Escape && e->key() != Qt::Key_Tab)
         return;  // other characters never reach a masked box
     QLineEdit::keyPressEvent(e);
+}
+
+// A value shown in its display format that is wider than the box (a price of
+// 99999999 as "$99,999,999.00") is drawn in a smaller size of the box's font,
+// so it shows whole; typing, and any text that fits, keep the font as designed.
+void MaskEdBox::fitShownValue()
+{
+    QFont want = designedFont_;
+    if (!hasFocus() && !format_.isEmpty()) {
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const QMargins margins = textMargins();
+        // QLineEdit keeps two pixels free on each side of its text.
+        const int room = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).width() -
+            margins.left() - margins.right() - 4;
+        for (double points = designedFont_.pointSizeF(); points > 5.0; points -= 0.25) {
+            want.setPointSizeF(points);
+            if (QFontMetrics(want).horizontalAdvance(text()) <= room)
+                break;
+        }
+    }
+    if (want == font())
+        return;
+    fitting_ = true;
+    setFont(want);
+    fitting_ = false;
+}
+
+void MaskEdBox::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange && !fitting_) {
+        designedFont_ = font();
+        QLineEdit::changeEvent(e);
+        fitShownValue();
+        return;
+    }
+    QLineEdit::changeEvent(e);
+}
+
+void MaskEdBox::resizeEvent(QResizeEvent* e)
+{
+    QLineEdit::resizeEvent(e);
+    fitShownValue();
 }
 
 void MaskEdBox::focusInEvent(QFocusEvent* e)

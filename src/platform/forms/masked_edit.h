@@ -3,7 +3,8 @@
 // letter, "A"/"a" letter or digit, "&"/"C" any character, "\" escapes) and
 // literals ("." and the rest); only fitting characters are typed into places;
 // Text is the places' characters without the literals. Without the focus the
-// box shows its value in its display format. No mask: free text.
+// box shows its value in its display format, in a smaller size of its font
+// when the box is too narrow for it. No mask: free text.
 
 #include "platform/forms/control.h"
 
@@ -44,6 +45,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     enum Kind { Literal, Digit, Letter, AlphaNum, Any };
@@ -56,6 +59,7 @@ private:
     bool typeChar(QChar c);
     void clearPlaces(int from, int to);
     void refresh();
+    void fitShownValue();
     void changed();
     // A change typed or pasted by the user.
     void edited();
@@ -66,6 +70,8 @@ private:
     std::vector<Slot> slots_;
     int maxLength_ = 0;
     bool inChange_ = false;
+    QFont designedFont_;  // the box's font as set; a shown value too wide for the box is drawn smaller
+    bool fitting_ = false;
 };
 
 }  // namespace platform::forms
