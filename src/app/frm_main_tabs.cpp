@@ -566,7 +566,10 @@ void frmMain::ChangeStateCommandButtons(const QString& state)
     // The top-level menus only: their items keep their own state.
     for (const char* m : {"mnuEdit", "mnuTools", "mnuFile", "mnuHelp", "mnuReports"})
         menu(QString::fromLatin1(m))->setEnabled(on);
+    // The location list too: closing it writes into the site databases it
+    // names, in transactions of the workspace a run is using.
     for (CommandButton* b : {cmdLogoText, cmdFunctionText, cmdFreeKey, cmdDirectKeys, cmdAutoKeys, cmdEditProducts,
-                             cmdEditDepartments, cmdCondiments, cmdPluMenus, cmdModemConfig, cmdTcpConfig, cmdEditECR})
+                             cmdEditDepartments, cmdCondiments, cmdPluMenus, cmdModemConfig, cmdTcpConfig, cmdEditECR,
+                             cmdLocations})
         b->setEnabled(on);
 }

@@ -428,7 +428,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainWindowTabs, ::testing::ValuesIn(kCases),
 
 class MainWindowStates : public AppFixture {};
 
-TEST_F(MainWindowStates, CommandButtonsOffSilenceTheMenusShortcutsButLeaveLocationsAndHangup)
+// The location list is off too: it writes into other site databases in
+// transactions of the workspace that a run uses.
+TEST_F(MainWindowStates, CommandButtonsOffSilenceTheMenusShortcutsAndTheLocationsButLeaveHangup)
 {
     start();
     ASSERT_TRUE(frmMain::loaded());
@@ -450,9 +452,9 @@ TEST_F(MainWindowStates, CommandButtonsOffSilenceTheMenusShortcutsButLeaveLocati
     EXPECT_FALSE(f.menu(QStringLiteral("mnuHangupModem"))->Enabled());
     for (CommandButton* b :
          {f.cmdLogoText, f.cmdFunctionText, f.cmdFreeKey, f.cmdDirectKeys, f.cmdAutoKeys, f.cmdEditProducts,
-          f.cmdEditDepartments, f.cmdCondiments, f.cmdPluMenus, f.cmdModemConfig, f.cmdTcpConfig, f.cmdEditECR})
+          f.cmdEditDepartments, f.cmdCondiments, f.cmdPluMenus, f.cmdModemConfig, f.cmdTcpConfig, f.cmdEditECR,
+          f.cmdLocations})
         EXPECT_FALSE(Enabled(b)) << b->objectName().toStdString();
-    EXPECT_TRUE(Enabled(f.cmdLocations));
     EXPECT_TRUE(Enabled(f.cmdHangupModem));
     EXPECT_TRUE(Enabled(f.cmdSend));  // the run choices belong to ChangeControlState
 
@@ -461,6 +463,7 @@ TEST_F(MainWindowStates, CommandButtonsOffSilenceTheMenusShortcutsButLeaveLocati
     QTest::keyClick(&f, Qt::Key_H, Qt::ControlModifier);
     EXPECT_EQ(helpCalls.size(), 1u);
     EXPECT_TRUE(Enabled(f.cmdEditECR));
+    EXPECT_TRUE(Enabled(f.cmdLocations));
     EXPECT_FALSE(f.menu(QStringLiteral("mnuHangupModem"))->Enabled());
 }
 

@@ -276,6 +276,91 @@ TEST_F(DepartmentChecks, ARefusalSwallowsTheClickAndCancelChecksNothing)
     EXPECT_EQ(dialogs->prompts().size(), 1u);
 }
 
+// A refused group, left by each of the ways a dealer leaves it: the keys and
+// clicks that move the focus run the check, Escape and Cancel run none, Enter
+// on Ok runs the record check once.
+TEST_F(DepartmentChecks, ARefusedGroupByKeyAndMouse)
+{
+    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab };
+    struct Case {
+        const char* name;
+        Act act;
+        bool refused;  // the group message, once, and the edit stays
+    };
+    const Case cases[] = {
+        {"Escape", Act::Escape, false},
+        {"Enter", Act::Enter, true},
+        {"a click on Cancel", Act::ClickCancel, false},
+        {"a click elsewhere", Act::ClickElsewhere, true},
+        {"Tab", Act::Tab, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow([&](frmDepartments& f) {
+            QTest::mouseClick(f.btEdit, Qt::LeftButton);
+            QTest::mouseClick(f.mebGroup, Qt::LeftButton);
+            doEvents();
+            f.mebGroup->selectAll();
+            QTest::keyClicks(f.mebGroup, QStringLiteral("25"));
+            const size_t before = dialogs->prompts().size();
+            if (c.refused)
+                dialogs->answer(vbOK, kGroupRange);
+            switch (c.act) {
+            case Act::Escape: QTest::keyClick(f.mebGroup, Qt::Key_Escape); break;
+            case Act::Enter: QTest::keyClick(f.mebGroup, Qt::Key_Return); break;
+            case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
+            case Act::ClickElsewhere: QTest::mouseClick(f.txtDesc, Qt::LeftButton); break;
+            case Act::Tab: QTest::keyClick(f.mebGroup, Qt::Key_Tab); break;
+            }
+            doEvents();
+            EXPECT_EQ(dialogs->prompts().size(), before + (c.refused ? 1 : 0));
+            EXPECT_EQ(EditState, c.refused ? 1 : 0);
+            if (c.refused) {
+                EXPECT_EQ(QApplication::focusWidget(), f.mebGroup);
+                EXPECT_EQ(f.mebGroup->selectedText(), f.mebGroup->text());
+                QTest::mouseClick(f.btCancel, Qt::LeftButton);
+            }
+            EXPECT_EQ(f.mebGroup->Text(), QStringLiteral("3"));
+            close(f);
+        });
+        EXPECT_EQ(stored(5, QStringLiteral("Group")), 3);
+    }
+}
+
+// Add, a number, a price and Enter with the description empty, as a dealer
+// types them: the description's message alone, the focus on the description
+// and nothing stored; typed, the department is saved.
+TEST_F(DepartmentChecks, AnEmptyDescriptionTypedAtThePriceIsRefusedOnce)
+{
+    openWindow([&](frmDepartments& f) {
+        QTest::mouseClick(f.btAdd, Qt::LeftButton);
+        doEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.mebCode);
+        QTest::keyClicks(f.mebCode, QStringLiteral("7"));
+        QTest::mouseClick(f.mebPrice, Qt::LeftButton);
+        doEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.mebPrice);
+        f.mebPrice->selectAll();
+        QTest::keyClicks(f.mebPrice, QStringLiteral("250"));
+        ASSERT_EQ(f.txtDesc->Text(), QString());
+        const size_t before = dialogs->prompts().size();
+        dialogs->answer(vbOK, kDescBlank);
+        QTest::keyClick(f.mebPrice, Qt::Key_Return);
+        doEvents();
+        EXPECT_EQ(dialogs->prompts().size(), before + 1);
+        expectMessage(kDescBlank, QStringLiteral("Entry Error"), kEntryError);
+        EXPECT_EQ(EditState, 2);
+        EXPECT_EQ(QApplication::focusWidget(), f.txtDesc);
+        EXPECT_TRUE(stored(7, QStringLiteral("DeptNum")).isNull());
+        QTest::keyClicks(f.txtDesc, QStringLiteral("Wine"));
+        QTest::keyClick(f.txtDesc, Qt::Key_Return);
+        EXPECT_EQ(EditState, 0);
+        close(f);
+    });
+    EXPECT_EQ(stored(7, QStringLiteral("DEPTDescription")), QStringLiteral("Wine"));
+    EXPECT_DOUBLE_EQ(stored(7, QStringLiteral("Price")).toDouble(), 250.0);
+}
+
 TEST_F(DepartmentChecks, FocusColoursTheFieldsAndTheBoxes)
 {
     openWindow([&](frmDepartments& f) {

@@ -294,6 +294,7 @@ TEST_F(ProductChecks, BlankDescriptionIsAskedAboutAndCancelRunsNoCheck)
     openWindow([&](frmProducts39& f) {
         f.btEdit_Click();
         f.txtDesc(1).setText(QString());
+        f.SSTab1->setTab(0);  // description 4's page
         f.txtDesc(4).setFocus();
         doEvents();
         // Leaving description 4 for a price asks about description 1; No keeps the focus.
@@ -328,6 +329,84 @@ TEST_F(ProductChecks, BlankDescriptionIsAskedAboutAndCancelRunsNoCheck)
         EXPECT_EQ(column("1", "Description1").toString(), QStringLiteral("Again"));
         close(f);
     });
+}
+
+// A refused price, left by each of the ways a dealer leaves it: the keys and
+// clicks that move the focus run its check, Escape and Cancel run none (Cancel
+// disables the boxes while one has the focus), Enter on Ok runs the record
+// check once.
+TEST_F(ProductChecks, ARefusedPriceByKeyAndMouse)
+{
+    addProduct(QStringLiteral("1"), QStringLiteral("One"), false, {{QStringLiteral("Price2"), 2}});
+    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab };
+    struct Case {
+        const char* name;
+        Act act;
+        bool refused;  // the price's message, once, and the edit stays
+    };
+    const Case cases[] = {
+        {"Escape", Act::Escape, false},
+        {"Enter", Act::Enter, true},
+        {"a click on Cancel", Act::ClickCancel, false},
+        {"a click elsewhere", Act::ClickElsewhere, true},
+        {"Tab", Act::Tab, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow([&](frmProducts39& f) {
+            QTest::mouseClick(f.btEdit, Qt::LeftButton);
+            QTest::mouseClick(&f.mebPrice(2), Qt::LeftButton);
+            doEvents();
+            f.mebPrice(2).selectAll();
+            QTest::keyClicks(&f.mebPrice(2), QStringLiteral("abc"));
+            const size_t before = dialogs->prompts().size();
+            if (c.refused)
+                dialogs->answer(vbOK, QStringLiteral("The entry \"abc\" is not a number."));
+            QWidget* box = &f.mebPrice(2);
+            switch (c.act) {
+            case Act::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+            case Act::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+            case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
+            case Act::ClickElsewhere: QTest::mouseClick(&f.mebPrice(3), Qt::LeftButton); break;
+            case Act::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+            }
+            doEvents();
+            EXPECT_EQ(dialogs->prompts().size(), before + (c.refused ? 1 : 0));
+            EXPECT_EQ(EditState, c.refused ? 1 : 0);
+            if (c.refused) {
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_EQ(f.mebPrice(2).Text(), QStringLiteral("abc"));
+                QTest::mouseClick(f.btCancel, Qt::LeftButton);
+            }
+            EXPECT_EQ(f.mebPrice(2).Text(), QStringLiteral("2"));
+            close(f);
+        });
+        EXPECT_DOUBLE_EQ(column("1", "Price2").toDouble(), 2.0);
+    }
+}
+
+// Enter on Ok from an emptied first description: the question once; Yes
+// saves it, and the save's disabling of the box asks nothing more.
+TEST_F(ProductChecks, EnterFromAnEmptyDescriptionAsksOnce)
+{
+    addProduct(QStringLiteral("1"), QStringLiteral("One"));
+    openWindow([&](frmProducts39& f) {
+        QTest::mouseClick(f.btEdit, Qt::LeftButton);
+        QTest::mouseClick(&f.txtDesc(1), Qt::LeftButton);
+        doEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &f.txtDesc(1));
+        f.txtDesc(1).selectAll();
+        QTest::keyClick(&f.txtDesc(1), Qt::Key_Delete);
+        const size_t before = dialogs->prompts().size();
+        dialogs->answer(vbYes,
+                        QStringLiteral("You have left the Description blank.  Please confirm that this is correct."));
+        QTest::keyClick(&f.txtDesc(1), Qt::Key_Return);
+        doEvents();
+        EXPECT_EQ(dialogs->prompts().size(), before + 1);
+        EXPECT_EQ(EditState, 0);
+        close(f);
+    });
+    EXPECT_EQ(column("1", "Description1").toString(), QString());
 }
 
 TEST_F(ProductChecks, MarkAllWritesEveryRowInOneStatementAndKeepsTheRow)

@@ -167,27 +167,38 @@ TEST_F(RegisterWindow, AddingNormalisesNumbersAndRefusesBadOnes)
 {
     struct Case {
         const char* typed;
-        const char* stored;  // nullptr: refused, the add ends
+        const char* stored;  // nullptr: refused, the add stays with the number selected
     };
     const Case cases[] = {{"12", "000012"},   {"0001234", "001234"},    {"999999", "999999"},
                           {"0", nullptr},     {"1000000", nullptr},     {"12a", nullptr},
                           {"1.5", nullptr},   {"10.0.0.1", "10.0.0.1"}, {"10.0.0.01", "10.0.0.01"},
-                          {"10.0.0", nullptr}};
+                          {"10.0.0", nullptr}, {"127.0.0.300", nullptr}};
     openWindow([&](frCommSettings& f) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.typed);
             const int before = count(QStringLiteral("RegisterParameters"));
+            if (!c.stored)
+                dialogs->answer(vbOK, QStringLiteral("\"%1\" is not a register number.  Please enter a number from 1 "
+                                                     "to 999999 or an IP address such as 10.0.0.1.")
+                                          .arg(QString::fromLatin1(c.typed)));
             addThroughWindow(f, QString::fromLatin1(c.typed), 1020);
+            if (!c.stored) {
+                EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Add New Register"));
+                EXPECT_EQ(dialogs->prompts().back().icon(), vbExclamation);
+                EXPECT_EQ(count(QStringLiteral("RegisterParameters")), before);
+                EXPECT_EQ(EditState, 2);
+                EXPECT_EQ(f.btAddRegister->Caption(), QStringLiteral("Save New Register"));
+                EXPECT_EQ(QApplication::focusWidget(), f.tbRegno);
+                EXPECT_EQ(f.tbRegno->selectedText(), QString::fromLatin1(c.typed));
+                f.btCancel->click();  // Cancel Add
+                EXPECT_EQ(f.defaultButton(), f.btCommand);
+                continue;
+            }
             EXPECT_EQ(EditState, 0);
             EXPECT_EQ(f.btAddRegister->Caption(), QStringLiteral("Add New Register"));
             EXPECT_EQ(f.btCancel->Caption(), QStringLiteral("Cancel"));
             EXPECT_FALSE(f.tbRegno->isVisibleTo(&f));
             EXPECT_TRUE(f.cbRegno->isVisibleTo(&f));
-            if (!c.stored) {
-                EXPECT_EQ(count(QStringLiteral("RegisterParameters")), before);
-                EXPECT_EQ(f.defaultButton(), f.btCommand);
-                continue;
-            }
             EXPECT_EQ(count(QStringLiteral("RegisterParameters")), before + 1);
             EXPECT_EQ(SSplit(f.cbRegno->Text(), QStringLiteral(" ")).at(0), QLatin1String(c.stored));
             EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterNumber = ? AND RegisterModified = True"),
@@ -197,6 +208,67 @@ TEST_F(RegisterWindow, AddingNormalisesNumbersAndRefusesBadOnes)
         }
         // "10.0.0.01" and "10.0.0.1" are two registers.
         EXPECT_EQ(count(QStringLiteral("RegisterParameters WHERE RegisterNumber LIKE '10.0.0.*'")), 2);
+        f.btCancel->click();
+    });
+}
+
+// A new register's number that is none (127.0.0.300), left by each of the
+// ways a dealer leaves it: a move to a field or to Save says why and keeps the
+// add with the number selected, never leaving the focus on a button; Escape,
+// Enter (Cancel Add is the default) and Cancel end the add without a word.
+TEST_F(RegisterWindow, ARefusedNumberByKeyAndMouse)
+{
+    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab, ClickSave };
+    struct Case {
+        const char* name;
+        Act act;
+        bool refused;  // the message, and the add stays
+    };
+    const Case cases[] = {
+        {"Escape", Act::Escape, false},
+        {"Enter", Act::Enter, false},
+        {"a click on Cancel Add", Act::ClickCancel, false},
+        {"a click elsewhere", Act::ClickElsewhere, true},
+        {"Tab", Act::Tab, true},
+        {"a click on Save New Register", Act::ClickSave, true},
+    };
+    const QString typed = QStringLiteral("127.0.0.300");
+    openWindow([&](frCommSettings& f) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), f.tbRegno);
+            QTest::keyClicks(f.tbRegno, typed);
+            const size_t before = dialogs->prompts().size();
+            if (c.refused)
+                dialogs->answer(vbOK, QStringLiteral("\"127.0.0.300\" is not a register number.  Please enter a "
+                                                     "number from 1 to 999999 or an IP address such as 10.0.0.1."));
+            switch (c.act) {
+            case Act::Escape: QTest::keyClick(f.tbRegno, Qt::Key_Escape); break;
+            case Act::Enter: QTest::keyClick(f.tbRegno, Qt::Key_Return); break;
+            case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
+            case Act::ClickElsewhere: QTest::mouseClick(f.tbRegisterName, Qt::LeftButton); break;
+            case Act::Tab: QTest::keyClick(f.tbRegno, Qt::Key_Tab); break;
+            case Act::ClickSave: QTest::mouseClick(f.btAddRegister, Qt::LeftButton); break;
+            }
+            doEvents();
+            EXPECT_EQ(dialogs->prompts().size(), before + (c.refused ? 1 : 0));
+            EXPECT_EQ(count(QStringLiteral("RegisterParameters")), 0);
+            if (!c.refused) {
+                EXPECT_EQ(EditState, 0);
+                continue;
+            }
+            EXPECT_EQ(EditState, 2);
+            EXPECT_EQ(f.btAddRegister->Caption(), QStringLiteral("Save New Register"));
+            EXPECT_EQ(QApplication::focusWidget(), f.tbRegno);
+            EXPECT_EQ(f.tbRegno->selectedText(), typed);
+            // Corrected, the number is taken.
+            QTest::keyClicks(f.tbRegno, QStringLiteral("12"));
+            QTest::keyClick(f.tbRegno, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), f.tbRegisterName);
+            QTest::mouseClick(f.btCancel, Qt::LeftButton);
+            EXPECT_EQ(EditState, 0);
+        }
         f.btCancel->click();
     });
 }

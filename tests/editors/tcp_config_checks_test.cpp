@@ -115,6 +115,59 @@ TEST_F(TcpConfigChecks, RateAndPointsBoxesAreCheckedWhenLeft)
     });
 }
 
+// A refused rate, left by each of the ways a dealer leaves it: the keys and
+// clicks that move the focus run its check, Escape and Cancel run none, Enter
+// on Ok runs the record check once.
+TEST_F(TcpConfigChecks, ARefusedRateByKeyAndMouse)
+{
+    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab };
+    struct Case {
+        const char* name;
+        Act act;
+        bool refused;  // the rate's message, once, and the edit stays
+    };
+    const Case cases[] = {
+        {"Escape", Act::Escape, false},
+        {"Enter", Act::Enter, true},
+        {"a click on Cancel", Act::ClickCancel, false},
+        {"a click elsewhere", Act::ClickElsewhere, true},
+        {"Tab", Act::Tab, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow([&](frmTcpConfig& f) {
+            QTest::mouseClick(f.btEdit, Qt::LeftButton);
+            ASSERT_EQ(EditState, 1);
+            TextBox* box = f.txtGamingAccrueConv;
+            showPageOf(f, box);
+            QTest::mouseClick(box, Qt::LeftButton);
+            doEvents();
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            type(box, QStringLiteral("abc"));
+            const size_t before = messages();
+            if (c.refused)
+                dialogs->answer(vbOK, kRateBounds);
+            switch (c.act) {
+            case Act::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+            case Act::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+            case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
+            case Act::ClickElsewhere: QTest::mouseClick(f.cboGamingAccrueAcc, Qt::LeftButton); break;
+            case Act::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+            }
+            doEvents();
+            EXPECT_EQ(messages(), before + (c.refused ? 1 : 0));
+            EXPECT_EQ(EditState, c.refused ? 1 : 0);
+            if (c.refused) {
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_EQ(box->Text(), QStringLiteral("abc"));
+                QTest::mouseClick(f.btCancel, Qt::LeftButton);
+            }
+            EXPECT_NE(box->Text(), QStringLiteral("abc"));
+            close(f);
+        });
+    }
+}
+
 TEST_F(TcpConfigChecks, NumbersAreShownAndTypedWithTheRegionalSeparators)
 {
     setConfig(kRegno, {{"GamingAccrueConv", 1500000},

@@ -404,6 +404,86 @@ TEST_F(FormBase, ValidateRefusalKeepsTheFocusAndSwallowsTheClick)
     EXPECT_FALSE(f.btOk->isDown());
 }
 
+// A check runs on a focus move the user makes (a click elsewhere, Tab, an
+// access key), never on one the program makes: Ok or Cancel disabling or
+// hiding the box that has the focus, a SetFocus, anything a Cancel does
+// (Escape presses Cancel with the focus still in the box).
+TEST_F(FormBase, OnlyTheUsersFocusMovesRunTheCheck)
+{
+    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab, AccessKey };
+    enum class Does { Disable, Hide, SetFocus };
+    struct Case {
+        const char* name;
+        Act act;
+        Does does;  // what the Ok and Cancel buttons' Click do to txtA
+        bool checked;
+        const char* click;  // the button clicked, or none
+    };
+    const Case cases[] = {
+        {"Escape, Cancel disables the box", Act::Escape, Does::Disable, false, "btCancel_Click"},
+        {"Escape, Cancel hides the box", Act::Escape, Does::Hide, false, "btCancel_Click"},
+        {"Escape, Cancel moves the focus", Act::Escape, Does::SetFocus, false, "btCancel_Click"},
+        {"Enter, Ok disables the box", Act::Enter, Does::Disable, false, "btOk_Click"},
+        {"Enter, Ok hides the box", Act::Enter, Does::Hide, false, "btOk_Click"},
+        {"Enter, Ok moves the focus", Act::Enter, Does::SetFocus, false, "btOk_Click"},
+        {"a click on Cancel", Act::ClickCancel, Does::Disable, false, "btCancel_Click"},
+        {"a click elsewhere", Act::ClickElsewhere, Does::Disable, true, nullptr},
+        {"Tab", Act::Tab, Does::Disable, true, nullptr},
+        {"an access key", Act::AccessKey, Does::Disable, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmProbe& f = frmProbe::instance();
+        auto* label = new Label(f.clientArea(), QStringLiteral("lblB"), QStringLiteral("&Bee"));
+        label->setGeometry(120, 40, 60, 20);
+        f.setTabOrder({f.txtA, f.txtB, f.btOk, f.btCancel, f.btOther});
+        f.btOk->setDefault(true);
+        f.btCancel->setCancel(true);
+        f.btCancel->CausesValidation = false;
+        int checks = 0;
+        f.txtA->Validate = [&](bool& Cancel) {
+            ++checks;
+            Cancel = true;
+        };
+        auto act = [&f, &c](const char* click) {
+            f.log << QString::fromLatin1(click);
+            if (c.does == Does::Disable)
+                f.txtA->setEnabled(false);
+            else if (c.does == Does::Hide)
+                f.txtA->hide();
+            else
+                f.txtB->setFocus();
+        };
+        f.btOk->Click = [&] { act("btOk_Click"); };
+        f.btCancel->Click = [&] { act("btCancel_Click"); };
+        showAndWait(f);
+        label->setBuddy(f.txtB);
+        f.txtA->setFocus();
+        doEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.txtA);
+        f.log.clear();
+
+        switch (c.act) {
+        case Act::Escape: QTest::keyClick(f.txtA, Qt::Key_Escape); break;
+        case Act::Enter: QTest::keyClick(f.txtA, Qt::Key_Return); break;
+        case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
+        case Act::ClickElsewhere: QTest::mouseClick(f.txtB, Qt::LeftButton); break;
+        case Act::Tab: QTest::keyClick(f.txtA, Qt::Key_Tab); break;
+        case Act::AccessKey: QTest::keyClick(&f, Qt::Key_B, Qt::AltModifier); break;
+        }
+        doEvents();
+        EXPECT_EQ(checks, c.checked ? 1 : 0);
+        EXPECT_EQ(f.log.filter("Click"), c.click ? QStringList{QString::fromLatin1(c.click)} : QStringList{});
+        if (c.checked)
+            EXPECT_EQ(QApplication::focusWidget(), f.txtA);  // refused: the focus stays
+        else
+            EXPECT_NE(QApplication::focusWidget(), f.txtA);
+        f.txtA->Validate = nullptr;
+        frmProbe::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(FormBase, MenusCaptionsVisibilityShortcutsAndPopups)
 {
     frmProbe& f = frmProbe::instance();

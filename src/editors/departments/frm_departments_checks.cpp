@@ -179,8 +179,10 @@ void frmDepartments::mebHalo_Validate(bool&)
 void frmDepartments::mebPrice_Validate(bool& Cancel)
 {
     FS_PROC(kModule, "Sub mebPrice_Validate");
-    // A price that is no number in the user's locale is refused, never saved as 0.
-    bEntryInvalid = refuseNoNumber(fields_, mebPrice, Cancel, platform::vb::isRegionalDecimalNumber);
+    // A price that is no number in the user's locale is refused, never saved as
+    // 0. An accepted price leaves the flag as the checks before it set it.
+    if (refuseNoNumber(fields_, mebPrice, Cancel, platform::vb::isRegionalDecimalNumber))
+        bEntryInvalid = true;
 }
 
 // ---- wiring ---------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "common/common_hooks.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
+#include "common/forms/field_checks.h"
 #include "common/forms/gui_common.h"
 #include "common/local_names.h"
 #include "common/null_safe.h"
@@ -584,6 +585,18 @@ void frCommSettings::showAlreadyDefined(const QString& key)
            vbOKOnly | vbExclamation, QStringLiteral("Add New Register"));
 }
 
+// A typed number that is none: the add stays open with the text selected,
+// so the user corrects it or cancels the add.
+void frCommSettings::refuseRegisterNumber()
+{
+    const QString typed = tbRegno->Text();
+    MsgBox((typed.trimmed().isEmpty() ? QStringLiteral("The register number cannot be blank.")
+                                      : QLatin1Char('"') + typed + QStringLiteral("\" is not a register number.")) +
+               QStringLiteral("  Please enter a number from 1 to 999999 or an IP address such as 10.0.0.1."),
+           vbOKOnly | vbExclamation, QStringLiteral("Add New Register"));
+    selectWholeText(tbRegno);
+}
+
 bool frCommSettings::newRegisterAccepted()
 {
     FS_PROC("frCommSettings", "Function newRegisterAccepted");
@@ -594,7 +607,8 @@ bool frCommSettings::newRegisterAccepted()
     }
     regno_type_t kind = 2;
     if (!verifyRegisterNumber(tbRegno->Text(), kind, false)) {
-        btCancel_Click();
+        focusIfShown(tbRegno);
+        refuseRegisterNumber();
         return false;
     }
     if (kind == 0)
@@ -691,7 +705,7 @@ void frCommSettings::tbRegno_Validate(bool& Cancel)
     regno_type_t kind = 2;
     if (!verifyRegisterNumber(tbRegno->Text().trimmed(), kind, false)) {
         Cancel = true;
-        btCancel_Click();
+        refuseRegisterNumber();
         return;
     }
     const QString key = RNFormat(tbRegno->Text());

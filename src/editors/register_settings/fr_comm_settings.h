@@ -101,6 +101,7 @@ private:
     void deleteRegister();
     bool registerDefined(const QString& key);
     void showAlreadyDefined(const QString& key);
+    void refuseRegisterNumber();
 
     EditCommands edit_;
     FieldBindings fields_;

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <utility>
+
 namespace platform::forms {
 
 Control* controlOf(QWidget* w)
@@ -120,6 +122,8 @@ protected:
             }
             return false;
         case QEvent::KeyPress: return key(o, static_cast<QKeyEvent*>(e));
+        case QEvent::FocusAboutToChange:
+        case QEvent::FocusIn: reason_ = static_cast<QFocusEvent*>(e)->reason(); return false;
         default: return false;
         }
     }
@@ -202,7 +206,14 @@ private:
             return;
         const bool checked = passed_.first == prev && passed_.second == now;
         passed_ = {};
-        if (prev && !checked && !validate(prev, now)) {
+        const Qt::FocusReason reason = std::exchange(reason_, Qt::OtherFocusReason);
+        // Only a move the user makes is checked (a click, Tab, an access key);
+        // one the program makes (SetFocus, disabling or hiding the control
+        // left, anything a Cancel does) is not.
+        const bool byUser = unchecked_ == 0 && isEffectivelyEnabled(prev) &&
+            (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+             reason == Qt::ShortcutFocusReason);
+        if (prev && !checked && byUser && !validate(prev, now)) {
             refused_ = {prev, now};
             restoring_ = true;
             prev->setFocus(Qt::OtherFocusReason);
@@ -228,7 +239,10 @@ private:
     std::pair<QPointer<QWidget>, QPointer<QWidget>> passed_, refused_;
     bool restoring_ = false;
     bool validating_ = false;
+    Qt::FocusReason reason_ = Qt::OtherFocusReason;  // of the focus move under way
+    int unchecked_ = 0;  // depth of Clicks of buttons that cause no validation
     friend bool validateActiveControl(QWidget*);
+    friend void runUnchecked(const std::function<void()>&);
 };
 
 namespace {
@@ -239,6 +253,19 @@ void watchFocus()
 {
     if (!g_watcher && qobject_cast<QApplication*>(QCoreApplication::instance()))
         g_watcher = new FocusWatcher();
+}
+
+void runUnchecked(const std::function<void()>& action)
+{
+    if (!g_watcher) {
+        action();
+        return;
+    }
+    ++g_watcher->unchecked_;
+    struct Leave {
+        ~Leave() { --g_watcher->unchecked_; }
+    } leave;
+    action();
 }
 
 bool validateActiveControl(QWidget* w)

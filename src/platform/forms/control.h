@@ -86,6 +86,10 @@ void focusIfShown(QWidget* w);
 // Starts the focus watcher (once per application); every form does this.
 void watchFocus();
 
+// Runs action (a Click of a button that causes no validation, such as Cancel)
+// with no check on the focus moves it makes.
+void runUnchecked(const std::function<void()>& action);
+
 // Runs the Validate of the control that has the focus in w's window, as if the
 // focus left it for a control that causes validation. False when refused.
 bool validateActiveControl(QWidget* w);

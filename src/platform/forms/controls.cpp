@@ -357,8 +357,12 @@ CommandButton::CommandButton(QWidget* parent, const QString& name, const QString
     setObjectName(name);
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] {
-        if (Click)
+        if (!Click)
+            return;
+        if (CausesValidation)
             Click();
+        else
+            runUnchecked(Click);
     });
 }
 
