@@ -15,6 +15,8 @@
 #include "database/database_access.h"
 #include "editors/departments/frm_departments.h"
 #include "editors/products/frm_products39.h"
+#include "editors/register_settings/fr_comm_settings.h"
+#include "editors/tcp_config/frm_tcp_config.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
@@ -29,9 +31,13 @@ class HeldDatabase : public StorageFaultFixture<EditorData> {
 public:
     // For the table's actions.
     using StorageFaultFixture::fault_;
+    using EditorData::addLayout;
+    using EditorData::addRegister;
     using EditorData::count;
     using EditorData::dialogs;
+    using EditorData::exec;
     using EditorData::gridColumn;
+    using EditorData::makeReady;
     using EditorData::modals;
 
 protected:
@@ -56,6 +62,8 @@ protected:
         frmProducts39::unload();
         frmDepartments::unload();
         frmRegSelect::unload();
+        frCommSettings::unload();
+        frmTcpConfig::unload();
         StorageFaultFixture::TearDown();
     }
 
@@ -188,6 +196,59 @@ const Action kActions[] = {
             EXPECT_EQ(t.stored(QStringLiteral("SELECT DEPTDescription FROM tblDepartments")),
                       QVariant(QStringLiteral("Drinks")));
         });
+    }},
+    {"register window: Save Details", true, [](HeldDatabase& t) {
+        t.modals->onModal(QStringLiteral("frCommSettings"), [&](Form& form) {
+            auto& f = static_cast<frCommSettings&>(form);
+            HeldDatabase::makeReady(f);
+            f.btChangeDetails->click();
+            f.tbRegisterName->setText(QStringLiteral("Bar 2"));
+            ASSERT_TRUE(t.underFault(true, [&] { f.btChangeDetails->click(); }));
+            EXPECT_EQ(f.btChangeDetails->Caption(), QStringLiteral("Save Details"));
+            EXPECT_EQ(f.tbRegisterName->Text(), QStringLiteral("Bar 2"));
+            EXPECT_EQ(t.stored(QStringLiteral("SELECT RegisterName FROM RegisterParameters")),
+                      QVariant(QStringLiteral("Bar")));
+            f.btChangeDetails->click();
+            EXPECT_EQ(f.btChangeDetails->Caption(), QStringLiteral("Change Details"));
+            EXPECT_EQ(t.stored(QStringLiteral("SELECT RegisterName FROM RegisterParameters")),
+                      QVariant(QStringLiteral("Bar 2")));
+            f.btCancel->click();
+        });
+        frmMain::instance().cmdEditECR->click();
+        EXPECT_EQ(t.modals->pending(), 0u);
+        t.exec(QStringLiteral("UPDATE RegisterParameters SET RegisterName = 'Bar'"));
+    }},
+    {"TCP/IP window: Ok of an edit", true, [](HeldDatabase& t) {
+        t.addRegister(QStringLiteral("000015"), 1370, QStringLiteral("Till"));
+        t.addLayout(QStringLiteral("000015"), 1370, 15, 1, 20);
+        t.exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, ISPUserName) VALUES ('000015', 'old')"));
+        const QString user = QStringLiteral("SELECT ISPUserName FROM tblTcpConfig");
+        t.modals->onModal(QStringLiteral("frmTcpConfig"), [&](Form& form) {
+            auto& f = static_cast<frmTcpConfig&>(form);
+            HeldDatabase::makeReady(f);
+            f.btEdit->click();
+            f.txtISPUserName->setText(QStringLiteral("new"));
+            f.txtGamingRegisterName->setText(QStringLiteral("Till 2"));
+            ASSERT_TRUE(t.underFault(true, [&] { f.btEdit->click(); }));
+            EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Ok"));
+            EXPECT_EQ(f.txtISPUserName->Text(), QStringLiteral("new"));
+            EXPECT_EQ(t.stored(user), QVariant(QStringLiteral("old")));
+            EXPECT_EQ(t.stored(QStringLiteral("SELECT RegisterName FROM RegisterParameters WHERE RegisterNumber = "
+                                              "'000015'")),
+                      QVariant(QStringLiteral("Till")));
+            f.btEdit->click();
+            EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Edit"));
+            EXPECT_EQ(t.stored(user), QVariant(QStringLiteral("new")));
+            EXPECT_EQ(t.stored(QStringLiteral("SELECT RegisterName FROM RegisterParameters WHERE RegisterNumber = "
+                                              "'000015'")),
+                      QVariant(QStringLiteral("Till 2")));
+            f.btClose->click();
+        });
+        frmMain::instance().cmdTcpConfig->click();
+        EXPECT_EQ(t.modals->pending(), 0u);
+        t.exec(QStringLiteral("DELETE FROM tblTcpConfig"));
+        t.exec(QStringLiteral("DELETE FROM FDS WHERE RegisterNumber = '000015'"));
+        t.exec(QStringLiteral("DELETE FROM RegisterParameters WHERE RegisterNumber = '000015'"));
     }},
     {"main window: the product editor's button", false, [](HeldDatabase& t) {
         frmMain& main = frmMain::instance();
