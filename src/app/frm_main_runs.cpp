@@ -178,11 +178,13 @@ void frmMain::mnuConvertkeyboardToGaming_Click()
     registerSelectionMade = false;
     if (commsResultShown)
         frmCommsResult::unload();
-    keyboardConversionMode = true;
     setMousePointer(vbHourglass);
-    frmRegSelect::instance().Show(vbModal, this);
+    {
+        // Off again however the selection ends (a database it cannot read too).
+        const Raised converting(keyboardConversionMode);
+        frmRegSelect::instance().Show(vbModal, this);
+    }
     setMousePointer(vbDefault);
-    keyboardConversionMode = false;
     if (!registerSelectionMade)
         return;
     openResultsWindow(QStringLiteral("Converting"));

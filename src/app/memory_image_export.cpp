@@ -21,7 +21,13 @@ void mnuExportAllRam_Click()
 {
     FS_PROC("frmMain", "Sub mnuExportAllRam_Click");
     frmMain& main = frmMain::instance();
-    allRamSelectMode = true;
+    // Off again however the command ends (a database it cannot read too).
+    struct SelectMode {
+        SelectMode() { allRamSelectMode = true; }
+        ~SelectMode() { allRamSelectMode = false; }
+        SelectMode(const SelectMode&) = delete;
+        SelectMode& operator=(const SelectMode&) = delete;
+    } const mode;
     commsRunTitle = QStringLiteral("Export All RAM Data to Register");
     commsRunName = QStringLiteral("Export");
     registerSelectionMade = false;
@@ -53,5 +59,4 @@ void mnuExportAllRam_Click()
             frmCommsResult::unload();
     }
     setMousePointer(vbDefault);
-    allRamSelectMode = false;
 }

@@ -97,9 +97,12 @@ void failureReport(const QString& description, const QString& tag)
 {
     FS_TRACE(kModule, "Sub failureReport", faults::fsArgs("tag", tag));
     const QString shortName = platform::os::appShortName;
-    MsgBox(QStringLiteral("Error updating current ") + shortName + QStringLiteral(" database.  [") + description +
-               QStringLiteral("] - [") + tag + QStringLiteral("]"),
-           vbCritical, shortName);
+    QString text = QStringLiteral("Error updating current ") + shortName + QStringLiteral(" database.  [") +
+        description + QLatin1Char(']');
+    // A failure before any step (the database could not be opened) has no step to name.
+    if (!tag.isEmpty())
+        text += QStringLiteral(" - [") + tag + QLatin1Char(']');
+    MsgBox(text, vbCritical, shortName);
     platform::endProgram(1);
 }
 

@@ -162,6 +162,11 @@ OutsideStorageFaultScopes::~OutsideStorageFaultScopes()
     storageScopes = saved_;
 }
 
+bool storageFaultScopeOpen()
+{
+    return storageScopes > 0;
+}
+
 void noteRaisedStorageFault(bool storage)
 {
     storageFaultRaised = storage;

@@ -28,6 +28,10 @@ private:
     int saved_;
 };
 
+// Whether work that takes storage faults as its own is under way (outside
+// the events it lets run).
+bool storageFaultScopeOpen();
+
 // Set as each run-time error is raised: whether it is a storage fault.
 void noteRaisedStorageFault(bool storage);
 // The error on its way is a storage fault and a scope is open to take it.

@@ -88,7 +88,7 @@ TEST_F(ChainDriver, FailingStepIsRolledBackAndTheNextStartGoesOn)
 {
     registerUpgradeChain();
     upgradeFailureInjectedAt = 20;
-    dialogs->answer(vbOK, QStringLiteral("Error updating current VeltraLink database.  [Injected failure] - []"));
+    dialogs->answer(vbOK, QStringLiteral("Error updating current VeltraLink database.  [Injected failure]"));
     EXPECT_FALSE(updateDatabaseVersion(currentDatabasePath));
     EXPECT_EQ(endedWith, 1);
     EXPECT_EQ(versions(), QStringList{QStringLiteral("20")});

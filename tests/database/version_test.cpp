@@ -193,8 +193,10 @@ TEST_F(Driver, RunTimeErrorInAStepShowsItsDescription)
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     const QString text = dialogs->prompts()[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Error updating current VeltraLink database.  [")));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("] - []")));
-    EXPECT_GT(text.size(), QStringLiteral("Error updating current VeltraLink database.  [] - []").size());
+    // No step tag to name: the text ends with the description.
+    EXPECT_TRUE(text.endsWith(QLatin1Char(']'))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(" - ["))) << text.toStdString();
+    EXPECT_GT(text.size(), QStringLiteral("Error updating current VeltraLink database.  []").size());
     EXPECT_EQ(versions(), QStringList{QStringLiteral("31")});
     EXPECT_TRUE(endedWith);
 }
@@ -215,8 +217,11 @@ TEST_F(Driver, DatabaseHeldByAnotherProcessStopsTheUpgrade)
     dialogs->answer(vbOK);
     EXPECT_FALSE(updateDatabaseVersion(currentDatabasePath));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
-    EXPECT_TRUE(
-        dialogs->prompts()[0].text.startsWith(QStringLiteral("Error updating current VeltraLink database.  [")));
+    const QString text = dialogs->prompts()[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error updating current VeltraLink database.  [")));
+    // The open failed before any step: the reason closes the text.
+    EXPECT_TRUE(text.endsWith(QLatin1Char(']'))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral(" - ["))) << text.toStdString();
     EXPECT_TRUE(ran.empty());
     EXPECT_TRUE(endedWith);
     other.release();

@@ -153,12 +153,20 @@ void EditCommands::confirm()
         return;  // the check ended the entry itself
     setState(Browsing);
     if (save) {
-        if (s_.grid) {
-            const RecordGrid::Quiet quiet(*s_.grid);
-            s_.grid->grid()->setRedraw(FlexGrid::flexRDNone);
-            save(was);
-        } else {
-            save(was);
+        try {
+            if (s_.grid) {
+                const RecordGrid::Quiet quiet(*s_.grid);
+                s_.grid->grid()->setRedraw(FlexGrid::flexRDNone);
+                save(was);
+            } else {
+                save(was);
+            }
+        } catch (...) {
+            // A save the database refused keeps the entry open as the user left it.
+            setState(was);
+            if (s_.grid)
+                s_.grid->grid()->setRedraw(FlexGrid::flexRDBuffered);
+            throw;
         }
     }
     finish(was, true);
@@ -228,8 +236,16 @@ void EditCommands::remove()
     FS_PROC(kModule, "Sub remove");
     if (state_ != Browsing || (s_.del && !s_.del->isEnabled()))
         return;
-    if (removing)
-        removing();
+    if (removing) {
+        try {
+            removing();
+        } catch (...) {
+            // A removal the database refused leaves the grid drawn as it was.
+            if (s_.grid)
+                s_.grid->grid()->setRedraw(FlexGrid::flexRDBuffered);
+            throw;
+        }
+    }
     enable(s_.add.button, true);
     const bool any = records();
     for (QWidget* w : s_.recordCommands + QList<QWidget*>{s_.edit.button, s_.del})

@@ -150,15 +150,16 @@ void frmDepartments::Primary2Db(bool add, int16_t dept_Num)
         rs->Close();
         return;
     }
+    const QString group = rs->Fields(QStringLiteral("Group")).text();
+    rs->Update();
+    rs->Close();
     // The bound grid lists a new row after the caller's requery; an edit
-    // changes the row's cells at once.
+    // changes the row's cells once the database has it.
     const int32_t row = vsFgDept->Row();
     if (!add && grid_->isDataRow(row)) {
         vsFgDept->setTextMatrix(row, 1, txtDesc->Text());
-        vsFgDept->setTextMatrix(row, 2, rs->Fields(QStringLiteral("Group")).text());
+        vsFgDept->setTextMatrix(row, 2, group);
     }
-    rs->Update();
-    rs->Close();
 }
 
 void frmDepartments::SetEntryDefaults(bool is_add)

@@ -144,6 +144,8 @@ void frmProducts39::deleteProduct()
         doEvents();
         int32_t row = vsFgProd->Row();
         const QString code = grid_->currentKey();
+        // The product and its links go together or not at all.
+        mainWorkspace->BeginTrans();
         TheDatabase->Execute(QStringLiteral("DELETE FROM tblPluRetail WHERE Code = ?"),
                              platform::dao::Parameters{code});
         // The links carry the last six characters of the zero-padded code, as the
@@ -151,6 +153,7 @@ void frmProducts39::deleteProduct()
         if (removeLeadingZeros(code).size() <= 6)
             TheDatabase->Execute(QStringLiteral("DELETE FROM tblLinkedBarcodes WHERE PluNum = ?"),
                                  platform::dao::Parameters{productLinkForm(code)});
+        mainWorkspace->CommitTrans();
         ReQueryData(row, true);
         if (grid_->hasRows()) {
             mnuPluTools->setEnabled(true);

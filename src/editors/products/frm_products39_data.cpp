@@ -191,16 +191,16 @@ void frmProducts39::Primary2Db(bool add, const QString& plu_Num)
         rs->Edit();
     }
     fields_.store(*rs, add);
+    rs->Update();
+    rs->Close();
 
     // The bound grid shows the new row after the caller's requery; an edit
-    // changes the row's cells at once.
+    // changes the row's cells once the database has it.
     const int32_t row = vsFgProd->Row();
     if (!add && grid_->isDataRow(row)) {
         vsFgProd->setTextMatrix(row, 1, txtDesc(1).Text());
         vsFgProd->setTextMatrix(row, 2, QStringLiteral("Yes"));
     }
-    rs->Update();
-    rs->Close();
 }
 
 // ---- grid ----------------------------------------------------------------------

@@ -846,12 +846,15 @@ void frmTcpConfig::Primary2Db(platform::dao::RecordsetPtr& rs)
         rs->Close();
     rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM tblTcpConfig WHERE RegisterNumber = ?"),
                                     platform::dao::dbOpenDynaset, platform::dao::Parameters{GetRegisterNumber(this)});
+    // The register's name and its settings are stored together or not at all.
+    mainWorkspace->BeginTrans();
     rs->Edit();
     SaveRegisterName(NullSafeStr(rs->Fields(QStringLiteral("RegisterNumber")).Value()).toString(),
                      txtGamingRegisterName->Text());
     // Disabled and locked controls write what they show.
     fields_.store(*rs, false);
     rs->Update();
+    mainWorkspace->CommitTrans();
 }
 
 // ---- points decimals -----------------------------------------------------------------

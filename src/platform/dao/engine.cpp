@@ -1,6 +1,7 @@
 // The engine: its workspaces, and compacting and checking database files.
 #include "platform/dao/internal.h"
 #include "platform/errors.h"
+#include "platform/dao/storage_faults.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +68,24 @@ WorkspacePtr Engine::workspace(int index)
     if (index < 0 || size_t(index) >= d->workspaces.size())
         raiseItemNotFound(QString::number(index));
     return d->workspaces[size_t(index)];
+}
+
+TransactionMark::TransactionMark()
+{
+    for (const WorkspacePtr& ws : DBEngine().d->workspaces)
+        levels_.emplace_back(ws, ws->transactionLevel());
+}
+
+void TransactionMark::rollBack() const
+{
+    for (const auto& [weak, level] : levels_) {
+        const WorkspacePtr ws = weak.lock();
+        try {
+            while (ws && ws->transactionLevel() > level)
+                ws->Rollback();
+        } catch (const RuntimeError&) {
+        }
+    }
 }
 
 Workspace& Engine::Workspaces(int index)

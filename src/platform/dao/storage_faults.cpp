@@ -41,6 +41,20 @@ QString storageFaultReason(const RuntimeError& e)
     return storageFaultReason(e.number(), e.description());
 }
 
+QString storageFaultMessage(const RuntimeError& e)
+{
+    const QString why = storageFaultReason(e);
+    const int code = e.nativeCode & 0xff;
+    QString cause;
+    if (code == SQLITE_FULL || e.number() == 3026 || e.number() == 61)
+        cause = QStringLiteral("The database cannot be written: ");
+    else if (code == SQLITE_IOERR || e.number() == 3043)
+        cause = QStringLiteral("The database cannot be read or written: ");
+    else
+        cause = QStringLiteral("The database is in use by another program: ");
+    return cause + why + QStringLiteral(".  Nothing has been changed; please try again later.");
+}
+
 int busyTimeout()
 {
     return waitMs;

@@ -7,8 +7,13 @@
 #include "platform/errors.h"
 
 #include <QString>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform::dao {
+
+class Workspace;
 
 // Busy or locked (3260, 3218), full (3026, and 61 of a file write) or an
 // input/output failure (3043), by SQLite's code where the error carries one.
@@ -19,6 +24,22 @@ bool isStorageFault(int number);
 // the disk" for a full disk, else the error's description without its full stop.
 QString storageFaultReason(const RuntimeError& e);
 QString storageFaultReason(int number, const QString& description);
+
+// The message a user's action gives for such a fault: the cause (another
+// program holding the database, a full disk, a failed read or write) with
+// storageFaultReason, and that the action changed nothing.
+QString storageFaultMessage(const RuntimeError& e);
+
+// The transaction levels of the engine's workspaces when it is made;
+// rollBack() undoes the transactions begun since, and never raises.
+class TransactionMark {
+public:
+    TransactionMark();
+    void rollBack() const;
+
+private:
+    std::vector<std::pair<std::weak_ptr<Workspace>, int>> levels_;
+};
 
 // How long a statement waits for another process's lock before it fails
 // busy, in milliseconds; connections opened afterwards take it.

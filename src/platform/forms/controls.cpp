@@ -1,6 +1,7 @@
 #include "platform/forms/controls.h"
 
 #include "platform/errors.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/form.h"
 #include "platform/forms/vb.h"
 
@@ -21,7 +22,7 @@ CheckBox::CheckBox(QWidget* parent, const QString& name, const QString& caption)
     setTristate(true);  // Grayed is set by code only; a click goes 0 -> 1 -> 0
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (UserClick)
-            UserClick();
+            runEvent(UserClick);
     });
 }
 
@@ -42,7 +43,7 @@ void CheckBox::setValue(int v)
         return;
     setCheckState(v == vbChecked ? Qt::Checked : v == vbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
     if (Click)
-        Click();
+        runEvent(Click);
 }
 
 void CheckBox::nextCheckState()
@@ -76,7 +77,7 @@ void OptionButton::setValue(bool v)
     }
     setChecked(true);
     if (Click)
-        Click();
+        runEvent(Click);
 }
 
 void OptionButton::nextCheckState()
@@ -95,7 +96,7 @@ ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
     connect(this, &QComboBox::activated, this, [this](int) {
         userEdited();
         if (Click)
-            Click();
+            runEvent(Click);
     });
 }
 
@@ -142,7 +143,7 @@ void ComboBox::setListIndex(int index)
         return;
     setCurrentIndex(index);
     if (Click)
-        Click();
+        runEvent(Click);
 }
 
 void ComboBox::showPopup()
@@ -188,7 +189,7 @@ TextBox::TextBox(QWidget* parent, const QString& name)
     connect(this, &QLineEdit::textEdited, this, [this] { userEdited(); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (Change)
-            Change();
+            runEvent(Change);
     });
 }
 
@@ -253,7 +254,7 @@ void TextBox::keyPressEvent(QKeyEvent* e)
     }
     int keyAscii = t.at(0).unicode();
     const int original = keyAscii;
-    KeyPress(keyAscii);
+    runEvent([&] { KeyPress(keyAscii); });
     if (keyAscii == 0)
         return;
     if (keyAscii == original) {
@@ -346,7 +347,7 @@ void Label::mouseReleaseEvent(QMouseEvent* e)
 {
     QLabel::mouseReleaseEvent(e);
     if (Click && rect().contains(e->position().toPoint()))
-        Click();
+        runEvent(Click);
 }
 
 // ---- CommandButton --------------------------------------------------------------
@@ -360,9 +361,9 @@ CommandButton::CommandButton(QWidget* parent, const QString& name, const QString
         if (!Click)
             return;
         if (CausesValidation)
-            Click();
+            runEvent(Click);
         else
-            runUnchecked(Click);
+            runUnchecked([this] { runEvent(Click); });
     });
 }
 
@@ -506,7 +507,7 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* e)
     const bool second = doubleClicked_;
     doubleClicked_ = false;
     if (!second && Click && rect().contains(e->position().toPoint()))
-        Click();
+        runEvent(Click);
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
@@ -514,7 +515,7 @@ void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
     e->accept();
     doubleClicked_ = true;
     if (DblClick)
-        DblClick();
+        runEvent(DblClick);
 }
 
 // ---- ProgressBar ----------------------------------------------------------------
@@ -541,7 +542,7 @@ Timer::Timer(QObject* parent, const QString& name) : QObject(parent)
     setObjectName(name);
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (Tick)
-            Tick();
+            runEvent(Tick);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 #include "platform/forms/data_control.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/flexgrid_model.h"
 #include "platform/forms/vb.h"
 
@@ -479,45 +480,51 @@ void FlexGrid::mouseEventOut(bool down, QMouseEvent* event, const QPoint& gridPo
 
 void FlexGrid::mousePressEvent(QMouseEvent* event)
 {
-    if (!isEnabled()) {
-        event->ignore();
-        return;
-    }
-    const QPoint p = viewport()->mapTo(this, event->position().toPoint());
-    noteMouse(p);
-    setFocus(Qt::MouseFocusReason);
-    if (event->button() == Qt::LeftButton && mouseRow_ >= 1 && mouseCol_ >= 0)
-        setSelectionState(mouseRow_, mouseCol_, mouseRow_, mouseCol_);
-    mouseEventOut(true, event, p);
-    event->accept();
+    runEvent([&] {
+        if (!isEnabled()) {
+            event->ignore();
+            return;
+        }
+        const QPoint p = viewport()->mapTo(this, event->position().toPoint());
+        noteMouse(p);
+        setFocus(Qt::MouseFocusReason);
+        if (event->button() == Qt::LeftButton && mouseRow_ >= 1 && mouseCol_ >= 0)
+            setSelectionState(mouseRow_, mouseCol_, mouseRow_, mouseCol_);
+        mouseEventOut(true, event, p);
+        event->accept();
+    });
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!isEnabled()) {
-        event->ignore();
-        return;
-    }
-    const QPoint p = viewport()->mapTo(this, event->position().toPoint());
-    noteMouse(p);
-    mouseEventOut(false, event, p);
-    if (event->button() == Qt::LeftButton)
-        emit Click();
-    event->accept();
+    runEvent([&] {
+        if (!isEnabled()) {
+            event->ignore();
+            return;
+        }
+        const QPoint p = viewport()->mapTo(this, event->position().toPoint());
+        noteMouse(p);
+        mouseEventOut(false, event, p);
+        if (event->button() == Qt::LeftButton)
+            emit Click();
+        event->accept();
+    });
 }
 
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (!isEnabled()) {
-        event->ignore();
-        return;
-    }
-    const QPoint p = viewport()->mapTo(this, event->position().toPoint());
-    noteMouse(p);
-    mouseEventOut(true, event, p);
-    if (event->button() == Qt::LeftButton)
-        emit DblClick();
-    event->accept();
+    runEvent([&] {
+        if (!isEnabled()) {
+            event->ignore();
+            return;
+        }
+        const QPoint p = viewport()->mapTo(this, event->position().toPoint());
+        noteMouse(p);
+        mouseEventOut(true, event, p);
+        if (event->button() == Qt::LeftButton)
+            emit DblClick();
+        event->accept();
+    });
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* event)
@@ -542,26 +549,31 @@ bool FlexGrid::eventFilter(QObject* watched, QEvent* event)
         noteMouse(p);
         if (event->type() == QEvent::MouseMove)
             return true;
-        if (event->type() == QEvent::MouseButtonPress) {
-            setFocus(Qt::MouseFocusReason);
-            headerPressCol_ = me->button() == Qt::LeftButton ? mouseCol_ : -1;
-            mouseEventOut(true, me, p);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            mouseEventOut(false, me, p);
-            if (me->button() == Qt::LeftButton) {
-                if (explorerBar_ != flexExNone && headerPressCol_ >= 0 && headerPressCol_ == mouseCol_)
-                    sortByColumn(mouseCol_);
-                emit Click();
-            }
-            headerPressCol_ = -1;
-        } else {
-            mouseEventOut(true, me, p);
-            if (me->button() == Qt::LeftButton)
-                emit DblClick();
-        }
+        runEvent([&] { headerMouse(me, p); });
         return true;
     }
     default: return QTableView::eventFilter(watched, event);
+    }
+}
+
+void FlexGrid::headerMouse(QMouseEvent* me, const QPoint& p)
+{
+    if (me->type() == QEvent::MouseButtonPress) {
+        setFocus(Qt::MouseFocusReason);
+        headerPressCol_ = me->button() == Qt::LeftButton ? mouseCol_ : -1;
+        mouseEventOut(true, me, p);
+    } else if (me->type() == QEvent::MouseButtonRelease) {
+        mouseEventOut(false, me, p);
+        if (me->button() == Qt::LeftButton) {
+            if (explorerBar_ != flexExNone && headerPressCol_ >= 0 && headerPressCol_ == mouseCol_)
+                sortByColumn(mouseCol_);
+            emit Click();
+        }
+        headerPressCol_ = -1;
+    } else {
+        mouseEventOut(true, me, p);
+        if (me->button() == Qt::LeftButton)
+            emit DblClick();
     }
 }
 
@@ -595,50 +607,52 @@ void FlexGrid::sortByColumn(int col)
 
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (!isEnabled()) {
-        event->ignore();
-        return;
-    }
-    const int rows = Rows();
-    auto moveTo = [&](int row, int col) {
-        if (rows <= 1 || Cols() <= 0)
+    runEvent([&] {
+        if (!isEnabled()) {
+            event->ignore();
             return;
-        row = std::clamp(row, 1, rows - 1);
-        col = std::clamp(col, 0, Cols() - 1);
-        setSelectionState(row, col, row, col);
-        ShowCell(row, col);
-    };
-    const int page = std::max(viewport()->height() / std::max(verticalHeader()->defaultSectionSize(), 1) - 1, 1);
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
-    case Qt::Key_Up: moveTo(row_ - 1, col_); return;
-    case Qt::Key_Down: moveTo(row_ + 1, col_); return;
-    case Qt::Key_PageUp: moveTo(row_ - page, col_); return;
-    case Qt::Key_PageDown: moveTo(row_ + page, col_); return;
-    case Qt::Key_Home: ctrl ? moveTo(1, col_) : moveTo(row_, 0); return;
-    case Qt::Key_End: ctrl ? moveTo(rows - 1, col_) : moveTo(row_, Cols() - 1); return;
-    case Qt::Key_Left: moveTo(row_, col_ - 1); return;
-    case Qt::Key_Right: moveTo(row_, col_ + 1); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: {
-        int k = 13;
+        }
+        const int rows = Rows();
+        auto moveTo = [&](int row, int col) {
+            if (rows <= 1 || Cols() <= 0)
+                return;
+            row = std::clamp(row, 1, rows - 1);
+            col = std::clamp(col, 0, Cols() - 1);
+            setSelectionState(row, col, row, col);
+            ShowCell(row, col);
+        };
+        const int page = std::max(viewport()->height() / std::max(verticalHeader()->defaultSectionSize(), 1) - 1, 1);
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        switch (event->key()) {
+        case Qt::Key_Up: moveTo(row_ - 1, col_); return;
+        case Qt::Key_Down: moveTo(row_ + 1, col_); return;
+        case Qt::Key_PageUp: moveTo(row_ - page, col_); return;
+        case Qt::Key_PageDown: moveTo(row_ + page, col_); return;
+        case Qt::Key_Home: ctrl ? moveTo(1, col_) : moveTo(row_, 0); return;
+        case Qt::Key_End: ctrl ? moveTo(rows - 1, col_) : moveTo(row_, Cols() - 1); return;
+        case Qt::Key_Left: moveTo(row_, col_ - 1); return;
+        case Qt::Key_Right: moveTo(row_, col_ + 1); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            int k = 13;
+            emit KeyPress(k);
+            return;
+        }
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: event->ignore(); return;
+        default: break;
+        }
+        const QString t = event->text();
+        if (t.isEmpty() || ctrl || (event->modifiers() & Qt::AltModifier)) {
+            event->ignore();
+            return;
+        }
+        int k = t.at(0).unicode();
         emit KeyPress(k);
-        return;
-    }
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: event->ignore(); return;
-    default: break;
-    }
-    const QString t = event->text();
-    if (t.isEmpty() || ctrl || (event->modifiers() & Qt::AltModifier)) {
-        event->ignore();
-        return;
-    }
-    int k = t.at(0).unicode();
-    emit KeyPress(k);
-    if (k >= 32)
-        typeAhead(QChar(k));
+        if (k >= 32)
+            typeAhead(QChar(k));
+    });
 }
 
 void FlexGrid::typeAhead(QChar c)

@@ -148,6 +148,7 @@ private:
     void reloadFromData();
     void noteMouse(const QPoint& gridPos);
     void mouseEventOut(bool down, QMouseEvent* event, const QPoint& gridPos);
+    void headerMouse(QMouseEvent* event, const QPoint& gridPos);
     void setSelectionState(int row, int col, int rowSel, int colSel);
     void syncSelection();
     void sortByColumn(int col);

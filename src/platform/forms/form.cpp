@@ -5,6 +5,7 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/events.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/form_style.h"
@@ -52,7 +53,20 @@ void Form::Load()
     if (loaded_ || unloading_)
         return;
     loaded_ = true;
-    Form_Load();
+    try {
+        Form_Load();
+    } catch (...) {
+        // A load that fails leaves no half-made window behind: the next
+        // opening loads it again.
+        if (loaded_) {
+            unloading_ = true;
+            loaded_ = false;
+            hide();
+            unloaded();
+            deleteLater();
+        }
+        throw;
+    }
 }
 
 void Form::layoutClient()
@@ -273,11 +287,14 @@ void Form::Show(int modal, QWidget* owner)
     show();
     raise();
     activateWindow();
-    if (ModalScript* script = ModalScript::active())
-        script->drive(this);
-    if (self && isVisible()) {
+    {
+        // The window's own events (a test's script stands for the user) are
+        // no part of the work that showed it.
         const OutsideStorageFaultScopes handlers;
-        loop.exec(QEventLoop::DialogExec);
+        if (ModalScript* script = ModalScript::active())
+            script->drive(this);
+        if (self && isVisible())
+            loop.exec(QEventLoop::DialogExec);
     }
     if (self) {
         modalLoop_ = outer;
@@ -340,11 +357,11 @@ bool Form::event(QEvent* e)
         const InActivationHandler handler;
         firstActivation_ = !activatedOnce_;
         activatedOnce_ = true;
-        Form_Activate();
+        runEvent([this] { Form_Activate(); });
         firstActivation_ = false;
     } else if (e->type() == QEvent::WindowDeactivate && loaded_ && !unloading_) {
         const InActivationHandler handler;
-        Form_Deactivate();
+        runEvent([this] { Form_Deactivate(); });
     }
     return QWidget::event(e);
 }
@@ -380,9 +397,14 @@ void Form::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    bool cancel = false;
-    Form_QueryUnload(cancel, vbFormControlMenu);
-    if (cancel || !finishUnload(vbFormControlMenu)) {
+    // A close that fails on the database leaves the window open.
+    bool closed = false;
+    runEvent([&] {
+        bool cancel = false;
+        Form_QueryUnload(cancel, vbFormControlMenu);
+        closed = !cancel && finishUnload(vbFormControlMenu);
+    });
+    if (!closed) {
         e->ignore();
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/forms/list_box.h"
 
 #include "platform/errors.h"
+#include "platform/forms/event_faults.h"
 
 #include <QKeyEvent>
 
@@ -13,7 +14,7 @@ ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent)
     connect(this, &QListWidget::itemSelectionChanged, this, [this] { chosenChanged(); });
     connect(this, &QListWidget::itemDoubleClicked, this, [this] {
         if (DblClick)
-            DblClick();
+            runEvent(DblClick);
     });
 }
 
@@ -24,7 +25,7 @@ void ListBox::chosenChanged()
         return;
     chosen_ = now;
     if (Click)
-        Click();
+        runEvent(Click);
 }
 
 void ListBox::AddItem(const QString& item, int index)
@@ -75,7 +76,7 @@ void ListBox::setListIndex(int index)
     byCode_ = false;
     chosen_ = ListIndex();
     if (Click)
-        Click();
+        runEvent(Click);
 }
 
 void ListBox::keyPressEvent(QKeyEvent* e)
@@ -87,7 +88,7 @@ void ListBox::keyPressEvent(QKeyEvent* e)
     }
     int keyAscii = t.at(0).unicode();
     const int original = keyAscii;
-    KeyPress(keyAscii);
+    runEvent([&] { KeyPress(keyAscii); });
     if (keyAscii == 0)
         return;
     if (keyAscii == original) {

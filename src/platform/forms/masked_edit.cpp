@@ -1,6 +1,7 @@
 #include "platform/forms/masked_edit.h"
 
 #include "platform/forms/display_format.h"
+#include "platform/forms/event_faults.h"
 #include "platform/vb_runtime.h"
 
 #include <QApplication>
@@ -184,7 +185,7 @@ void MaskEdBox::changed()
 {
     if (Change && !inChange_) {
         inChange_ = true;
-        Change();
+        runEvent(Change);
         inChange_ = false;
     }
 }
@@ -252,7 +253,7 @@ void MaskEdBox::keyPressEvent(QKeyEvent* e)
     const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     int keyAscii = t.size() == 1 && plain ? t.at(0).unicode() : 0;
     if (keyAscii && KeyPress) {
-        KeyPress(keyAscii);
+        runEvent([&] { KeyPress(keyAscii); });
         if (keyAscii == 0)
             return;
     }

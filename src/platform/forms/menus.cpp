@@ -1,5 +1,6 @@
 #include "platform/forms/menus.h"
 
+#include "platform/forms/event_faults.h"
 #include "platform/forms/form.h"
 #include "platform/forms/modal_script.h"
 #include "platform/forms/vb.h"
@@ -47,7 +48,7 @@ MenuItem::MenuItem(Form* form, const QString& name, const QString& caption, QMen
     }
     QObject::connect(action_, &QAction::triggered, action_, [this] {
         if (Click && reachable())
-            Click();
+            runEvent(Click);
     });
 }
 
@@ -154,7 +155,7 @@ void popup(Form* form, MenuItem* menu, const QPoint& global)
             return;
         }
         if (chosen->Click)
-            chosen->Click();
+            runEvent(chosen->Click);
         return;
     }
     // Items of a hidden top-level menu still pop up.

@@ -1,6 +1,7 @@
 #include "platform/forms/tab_control.h"
 
 #include "platform/errors.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/menus.h"
 #include "platform/forms/vb.h"
 
@@ -55,7 +56,7 @@ void TabControl::setTab(int tab)
         pages_[size_t(i)].page->setVisible(i == current_);
     update();
     if (Click)
-        Click(previous);
+        runEvent([&] { Click(previous); });
 }
 
 QString TabControl::TabCaption(int tab) const
