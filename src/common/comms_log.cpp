@@ -41,18 +41,30 @@ void writeLine(const QString& line)
     if (!logFile())
         return;
     const QByteArray bytes = platform::os::toCp1252(line) + "\r\n";
-    const bool ok =
-        logFile()->write(bytes) == bytes.size() && logFile()->flush() && logFile()->error() == QFileDevice::NoError;
+    QFile& f = *logFile();
+    const qint64 n = f.write(bytes);
+    bool ok = n == bytes.size() && f.flush();
+    // A disk that took part of the line gives no cause for the rest: the rest
+    // once more either goes or fails with the cause.
+    if (!ok && n >= 0) {
+        f.unsetError();
+        ok = (n == bytes.size() || f.write(bytes.mid(n)) == bytes.size() - n) && f.flush();
+    }
     if (ok || logWriteReported)
         return;
     logWriteReported = true;
     platform::forms::MsgBox(QStringLiteral("The comms log file ") + logFileName +
-                                QStringLiteral(" cannot be written: ") + logFile()->errorString() +
+                                QStringLiteral(" cannot be written: ") + f.errorString() +
                                 QStringLiteral(". The run goes on without it."),
                             platform::forms::vbExclamation, platform::forms::appTitle());
 }
 
 }  // namespace
+
+bool commsLogWriteFailed()
+{
+    return logWriteReported;
+}
 
 QString logVersionLine()
 {

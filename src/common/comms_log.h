@@ -17,6 +17,8 @@ void AppendHeaderToLogFile(bool include_ecr_details, bool ignore_WantToCommsLog)
 // Writes a message block. A log a run holds open stays open.
 void LogNonCommsMessage(const QString& logfile_message);
 void WriteToVeltraLinkCommsLog(const QString& line);
+// A line failed to reach the log since it was last opened.
+bool commsLogWriteFailed();
 void logTrace(const QString& trace);
 void initTotalSales();
 void VuskLogTotalSales(const QString& desc);

@@ -263,7 +263,9 @@ void frModemConfig::wireCommands()
     };
     // The name is checked as the focus leaves its box; a save that did not move
     // the focus checks it here.
-    edit_.validate = [this](int32_t state) { return state != EditCommands::Adding || ValidateControls(); };
+    edit_.validate = [this](int32_t state) {
+        return state == EditCommands::Adding ? ValidateControls() : setupStillStored();
+    };
     edit_.save = [this](int32_t state) { SaveData(state == EditCommands::Adding); };
     edit_.saved = [this](int32_t state) {
         const QString name = txtModemConfigName->Text();
@@ -431,6 +433,25 @@ void frModemConfig::SaveData(bool add)
     fields_.store(*rs, add);
     rs->Update();
     rs->Close();
+}
+
+bool frModemConfig::setupStillStored()
+{
+    FS_PROC(kModule, "Function setupStillStored");
+    // Another program or window may have deleted or renamed the setup since
+    // it was shown; the edit stays in the window.
+    const QString name = cboModemConfigName->Text();
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT ModemConfigName FROM ModemConfig WHERE "
+                                                        "ModemConfigName = ?"),
+                                         dbOpenSnapshot, Parameters{name});
+    const bool stored = !rs->EOF_();
+    rs->Close();
+    if (!stored)
+        MsgBox(QStringLiteral("Modem Configuration ") + name +
+                   QStringLiteral(" no longer exists: it was deleted while you changed it. Your changes were not "
+                                  "saved; click Cancel Change to leave them."),
+               vbOKOnly + vbExclamation, QStringLiteral("Save Details"));
+    return stored;
 }
 
 void frModemConfig::btAddSetup_Click()

@@ -76,6 +76,7 @@ private:
     void wireCommands();
     void highlightFocus();
     void deleteSetup();
+    bool setupStillStored();  // the setup being changed; says so when it is gone
     void showNameBox(bool shown);
 
     EditCommands edit_;

@@ -621,12 +621,15 @@ void frmDuplicateData::cmdCopy_Click()
                                           QStringLiteral(" - Failed [") + fault + QLatin1Char(']'));
         }
     }
-    const QString logName = appShortName + QStringLiteral("Log.txt), contains details of the copy operation.");
+    // A log the disk refused holds no details to point to.
+    const QString logDetails = QStringLiteral("The Log File (") + logFileName +
+        (commsLogWriteFailed() ? QStringLiteral(") could not be written: it lacks the details of the copy operation.")
+                               : QStringLiteral("), contains details of the copy operation."));
     if (failed)
-        MsgBox(QStringLiteral("Copy completed, but there were some errors.  The Log File (") + logName,
-               vbOKOnly + vbExclamation, QStringLiteral("Copy Keyboard Data"));
+        MsgBox(QStringLiteral("Copy completed, but there were some errors.  ") + logDetails, vbOKOnly + vbExclamation,
+               QStringLiteral("Copy Keyboard Data"));
     else
-        MsgBox(QStringLiteral("Copy completed.  The Log File (") + logName, vbOKOnly + vbInformation,
+        MsgBox(QStringLiteral("Copy completed.  ") + logDetails, vbOKOnly + vbInformation,
                QStringLiteral("Copy Keyboard Data"));
     ProgressBar->setValue(0);
     if (commsLogActive) {

@@ -8,6 +8,7 @@
 #include "link/forms/frm_comms_results.h"
 #include "platform/os.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -233,21 +234,41 @@ TEST_F(OutputFiles, FullDiskIsReportedAndSeenByTheCaller)
 
 TEST_F(CommsLog, LogThatCannotBeWrittenSaysSoOnceARunAndTheRunGoesOn)
 {
-    logFileName = QStringLiteral("/dev/full");
-    for (int run = 1; run <= 2; ++run) {
-        SCOPED_TRACE(run);
+    // A disk with no room at all, and one with room for part of a line.
+    const QString folder = dataFile(QStringLiteral("disk"));
+    testsupport::SmallDisk disk(folder, 1024 * 1024);
+    if (disk.mounted())
+        disk.fillLeaving(8192);
+    struct Case {
+        QString log;
+        bool available;
+    } cases[] = {
+        {QStringLiteral("/dev/full"), true},
+        {QDir(folder).filePath(QStringLiteral("VeltraLinkLog.Txt")), disk.mounted()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log.toStdString());
+        if (!c.available)
+            continue;  // no tmpfs can be mounted here
+        logFileName = c.log;
         dialogs->answer(platform::forms::vbOK);
+        const size_t asked = dialogs->prompts().size();
         OpenTheLogFile();
         for (int i = 0; i < 5; ++i)
-            WriteToVeltraLinkCommsLog(QStringLiteral("Sent record %1").arg(i));
+            WriteToVeltraLinkCommsLog(QStringLiteral("Sent record %1 ").arg(i) + QString(3000, QLatin1Char('x')));
         EXPECT_TRUE(logFileOpen);
         CloseTheLogFile();
-        ASSERT_EQ(dialogs->prompts().size(), size_t(run));
-        EXPECT_EQ(
-            dialogs->prompts().back().text,
-            QStringLiteral("The comms log file /dev/full cannot be written: No space left on device. The run goes on "
-                           "without it."));
+        ASSERT_EQ(dialogs->prompts().size(), asked + 1);
+        EXPECT_EQ(dialogs->prompts().back().text.toStdString(),
+                  (QStringLiteral("The comms log file ") + c.log +
+                   QStringLiteral(" cannot be written: No space left on device. The run goes on without it."))
+                      .toStdString());
     }
+    // A second run says so again.
+    dialogs->answer(platform::forms::vbOK, QStringLiteral("cannot be written: No space left on device"));
+    OpenTheLogFile();
+    WriteToVeltraLinkCommsLog(QStringLiteral("Sent record"));
+    CloseTheLogFile();
 }
 
 }  // namespace

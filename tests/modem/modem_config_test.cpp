@@ -353,6 +353,43 @@ TEST_F(ModemConfig, SavingAChangeShowsTheFirstSetupAndDeletingTheLastEmptiesTheW
     EXPECT_EQ(setups(), 0);
 }
 
+TEST_F(ModemConfig, SavingASetupThatIsGoneSaysSoAndKeepsTheEdit)
+{
+    // What another program or a second window did to the setup being changed.
+    struct Case {
+        const char* name;
+        const char* statement;
+        QVariantList renamedRow;  // ModemConfigString3 of "Elsewhere" afterwards
+    } cases[] = {
+        {"deleted", "DELETE FROM ModemConfig WHERE ModemConfigName = 'Shop'", {}},
+        {"renamed", "UPDATE ModemConfig SET ModemConfigName = 'Elsewhere' WHERE ModemConfigName = 'Shop'", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM ModemConfig"));
+        addSetup(QStringLiteral("Shop"));
+        open([&](frModemConfig& f) {
+            click(f.btChangeDetails);
+            f.txtString(3).setText(QStringLiteral("kept"));
+            exec(QString::fromLatin1(c.statement));
+            dialogs->answer(vbOK, QStringLiteral("Modem Configuration Shop no longer exists"));
+            const size_t asked = dialogs->prompts().size();
+            click(f.btChangeDetails);  // Save Details
+            ASSERT_EQ(dialogs->prompts().size(), asked + 1);
+            EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Save Details"));
+            EXPECT_EQ(dialogs->prompts().back().buttons, vbOKOnly + vbExclamation);
+            // Still changing, with what was typed.
+            EXPECT_EQ(EditState, 1);
+            EXPECT_EQ(f.btChangeDetails->Caption(), QStringLiteral("Save Details"));
+            EXPECT_EQ(f.txtString(3).Text(), QStringLiteral("kept"));
+            click(f.btCancel);  // Cancel Change
+            EXPECT_EQ(EditState, 0);
+        });
+        EXPECT_EQ(stored(QStringLiteral("Elsewhere"), QStringLiteral("ModemConfigString3")), c.renamedRow);
+        EXPECT_EQ(setups(), c.renamedRow.isEmpty() ? 0 : 1);
+    }
+}
+
 TEST_F(ModemConfig, ClosingWhileChangingAsksAboutThePendingEdits)
 {
     addSetup(QStringLiteral("Shop"));

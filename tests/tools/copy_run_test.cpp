@@ -15,6 +15,7 @@
 #include "platform/forms/msgbox.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace platform::forms;
 
@@ -145,6 +146,28 @@ TEST_F(CopyRun, CancelWritesNothing)
     EXPECT_EQ(count(QStringLiteral("FreeKey")), 1);
 }
 
+// A log on a disk with no room: the log's own message, then a report that
+// does not send the user to it.
+TEST_F(CopyRun, ALogThatCouldNotBeWrittenIsNotPointedTo)
+{
+    const auto restore = qScopeGuard([saved = logFileName] { logFileName = saved; });
+    logFileName = QStringLiteral("/dev/full");
+    openCopy([&](frmDuplicateData& f) {
+        tick(f, 9);
+        dialogs->answer(vbOK, kConfirm);
+        dialogs->answer(vbOK, QStringLiteral("The comms log file /dev/full cannot be written: No space left on device."));
+        dialogs->answer(vbOK, kDone);
+        copy(f);
+        EXPECT_EQ(last().icon(), vbInformation);
+        EXPECT_EQ(last().text,
+                  kDone + QStringLiteral("/dev/full) could not be written: it lacks the details of the copy operation."));
+        f.btClose->click();
+    });
+    for (const char* t : {"000013", "000014", "000015"})
+        EXPECT_EQ(rowsOf(QStringLiteral("tblLogoText"), QString::fromLatin1(t), {"LogoText"}),
+                  QStringList{"1300|THE BAR"});
+}
+
 TEST_F(CopyRun, ThreeTargetsAndTwoKinds)
 {
     openCopy([&](frmDuplicateData& f) {
@@ -155,7 +178,9 @@ TEST_F(CopyRun, ThreeTargetsAndTwoKinds)
         copy(f);
         EXPECT_EQ(last().title, QStringLiteral("Copy Keyboard Data"));
         EXPECT_EQ(last().icon(), vbInformation);
-        EXPECT_EQ(last().text, kDone + appShortName + QStringLiteral("Log.txt), contains details of the copy operation."));
+        // The log the copy wrote, by its own name.
+        EXPECT_EQ(logFileName, appShortName + QStringLiteral("Log.Txt"));
+        EXPECT_EQ(last().text, kDone + logFileName + QStringLiteral("), contains details of the copy operation."));
         EXPECT_EQ(copyLines(), (QStringList{"Copy: Free & Direct Keys - ECR 000012 to 000013",
                                             "Copy: Logo - ECR 000012 to 000013",
                                             "Copy: Free & Direct Keys - ECR 000012 to 000014",
