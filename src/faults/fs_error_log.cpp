@@ -132,6 +132,7 @@ void pfWriteErrorLog()
         f.step([&] { f.line(field(pfMsg(38), r.category)); });
         f.step([&] { f.line(field(pfMsg(61).trimmed() + QLatin1Char(' '), r.source)); });
         f.step([&] { f.line(field(pfMsg(19).trimmed() + QLatin1Char(' '), r.module)); });
+        f.step([&] { f.line(field(QStringLiteral("Source File "), r.file)); });
         f.step([&] { f.line(field(pfMsg(30) + QLatin1Char(' '), r.procedure)); });
         f.step([&] { f.line(field(pfMsg(35), QString::number(r.line))); });
         f.step([&] { f.line(field(pfMsg(36), QString::number(r.number))); });

@@ -446,23 +446,18 @@ void pfTraceOut(const QString& text)
 
 // ---- fault handler -------------------------------------------------------------
 
+namespace {
+void handleFault(const QString& argModule, const QString& argProcedure);
+}
+
 void fsERROR(const char* module, const char* procedure)
 {
-    fsERROR(module, procedure, 0);
-}
-
-namespace {
-void handleFault(const QString& argModule, const QString& argProcedure, int line);
-}
-
-void fsERROR(const char* module, const char* procedure, int line)
-{
-    handleFault(QString::fromUtf8(module), QString::fromUtf8(procedure), line);
+    handleFault(QString::fromUtf8(module), QString::fromUtf8(procedure));
 }
 
 namespace {
 
-void handleFault(const QString& argModule, const QString& argProcedure, int line)
+void handleFault(const QString& argModule, const QString& argProcedure)
 {
     g_inFault = true;
     struct Done {
@@ -472,7 +467,7 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
     // An exception the program did not raise itself leaves no error behind.
     const int number = err.Number != 0 ? err.Number : 51;
     const QString description = err.Number != 0 ? err.Description : platform::errorText(51);
-    const int location = line > 0 ? line : err.Location;
+    const int location = err.Number != 0 ? err.Location : 0;
     QString traceModule, traceProcedure;
     try {
         // Started before the source is compared, so the program's own source
@@ -512,6 +507,7 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
     } catch (...) {
     }
     FaultRecord.line = location;
+    FaultRecord.file = err.Number != 0 ? err.File : QString();
     FaultRecord.number = number;
     FaultRecord.description = maskSecrets(description);
     try {
@@ -565,7 +561,6 @@ std::terminate_handler g_previousTerminate = nullptr;
         }
         if (runtimeError) {
             QString module, procedure;
-            int line = 0;
             for (int n = std::min(callDepth, kCallStackLevels); n >= 1; --n) {
                 const StackEntry& e = g_stack[n];
                 if (!e.used)
@@ -573,10 +568,9 @@ std::terminate_handler g_previousTerminate = nullptr;
                 const QStringList parts = entryText(n).split(QStringLiteral(" : "));
                 module = parts.value(1).trimmed();
                 procedure = parts.value(2).trimmed();
-                line = e.ref ? e.ref->line : 0;
                 break;
             }
-            handleFault(module, procedure, line);
+            handleFault(module, procedure);
             fsFatalExit();
         }
     }
@@ -635,7 +629,7 @@ void leave(const char* module, const char* procedure, const ArgText* args, int l
     release(args, level);
 }
 
-void trap(const char* module, const char* procedure, int line, const ArgText* args, int level)
+void trap(const char* module, const char* procedure, const ArgText* args, int level)
 {
     // A storage fault of the database on its way to the step, copy, import
     // or tool that takes it as its own failure: no fault of the program.
@@ -648,7 +642,7 @@ void trap(const char* module, const char* procedure, int line, const ArgText* ar
     // A procedure the handler itself calls (the link layer's comms block) that
     // fails leaves its error to the report step that called it.
     if (!g_programEnding && !g_inFault) {
-        fsERROR(module, procedure, line);
+        fsERROR(module, procedure);
         release(args, level);
         fsFatalExit();
     }

@@ -67,10 +67,9 @@ inline void fsPOP(const char* module, const char* procedure, const QString&)
 {
     fsPOP(module, procedure);
 }
-// Records the current run-time error (platform::Err) for the trapping procedure.
-// line is the trapping procedure's error-location number; 0 takes Err.Location.
+// Records the current run-time error (platform::Err, with the place it was
+// raised at) for the trapping procedure.
 void fsERROR(const char* module, const char* procedure);
-void fsERROR(const char* module, const char* procedure, int line);
 // The fatal exit that follows fsERROR: the fatal message while the main window
 // has not begun to load, then the end of the program (platform::endProgram).
 void fsFatalExit();

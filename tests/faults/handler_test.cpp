@@ -8,30 +8,38 @@
 #include "platform/errors.h"
 #include "platform/os.h"
 
+#include <source_location>
+
 using namespace faults;
 
 namespace {
 
+// The places the errors below are raised at.
+std::source_location divisionAt, componentAt;
+
+QByteArray lineOf(const std::source_location& at)
+{
+    return QByteArray::number(at.line());
+}
+
 int getConfig(int conf, int divisor)
 {
     FS_PROC("Config", "Function getConfig", fsArgs("conf", conf));
-    FS_LINE(7);
     if (divisor == 0)
-        platform::raise(11);
+        platform::raise(11, {}, {}, divisionAt = std::source_location::current());
     return conf / divisor;
 }
 
 void GetLocalNames()
 {
     FS_PROC("CommonCode", "Sub GetLocalNames");
-    FS_LINE(100);
     getConfig(35, 0);
 }
 
 // Raised by a component, not by the program: no guard of its own.
 void componentFails()
 {
-    platform::raise(3021, {}, QStringLiteral("DAO.Recordset"));
+    platform::raise(3021, {}, QStringLiteral("DAO.Recordset"), componentAt = std::source_location::current());
 }
 
 // Its error goes to the caller's trap, without an exit trace.
@@ -61,7 +69,8 @@ TEST_F(KitTest, ErrorLogReportOfTheExample)
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     ASSERT_EQ(endCodes.size(), 1u);  // ended once, not once per guard
     EXPECT_EQ(FaultRecord.number, 11);
-    EXPECT_EQ(FaultRecord.line, 7);
+    EXPECT_EQ(FaultRecord.line, int(divisionAt.line()));
+    EXPECT_EQ(FaultRecord.file, QStringLiteral("tests/faults/handler_test.cpp"));
     EXPECT_EQ(FaultRecord.module, QStringLiteral("Config"));
     EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Function getConfig"));
     EXPECT_EQ(FaultRecord.source, QStringLiteral("VeltraLink (local)"));
@@ -91,8 +100,11 @@ TEST_F(KitTest, ErrorLogReportOfTheExample)
                                      "              Category      General run-time error\n"
                                      "              Source        VeltraLink (local)\n"
                                      "              Module        Config\n"
+                                     "              Source File   tests/faults/handler_test.cpp\n"
                                      "              Procedure     Function getConfig\n"
-                                     "              Line Number   7\n"
+                                     "              Line Number   " +
+                                     lineOf(divisionAt) +
+                                     "\n"
                                      "              Error No.     11\n"
                                      "              Description   Division by zero\n"
                                      "\n"
@@ -100,7 +112,9 @@ TEST_F(KitTest, ErrorLogReportOfTheExample)
                                      "Call Tree & Arguments\n"
                                      "               1 : Call\tCommonCode : Sub GetLocalNames : ()\n"
                                      "               2 : Call\t\tConfig : Function getConfig : (conf=35)\n"
-                                     "               3 : Trap\t\t\tRuntime error 11, Division by zero on line 7\n"
+                                     "               3 : Trap\t\t\tRuntime error 11, Division by zero on line " +
+                                     lineOf(divisionAt) +
+                                     "\n"
                                      "\n"
                                      "              \n"
                                      "12-31-2004 13:45:01 - stop data capture\n");
@@ -116,7 +130,9 @@ TEST_F(KitTest, FaultLineAndCapturedReportShareTheLog)
         log.startsWith(crlf("[VeltraLink] 12-31-2004 13:45:01 - start data capture\n\n"
                             "[VeltraLink] [00001] [00000.000] ->CommonCode : Sub GetLocalNames : ()\n\n"
                             "[VeltraLink] [00002] [00000.000] ->\tConfig : Function getConfig : (conf=35)\n\n"
-                            "[VeltraLink] ERROR 11 at Config : Function getConfig : Line 7 : Division by zero\n\n"
+                            "[VeltraLink] ERROR 11 at Config : Function getConfig : Line " +
+                            lineOf(divisionAt) +
+                            " : Division by zero\n\n"
                             "12-31-2004 13:45:01 - start data capture\n")));
 }
 
@@ -146,12 +162,15 @@ TEST_F(KitTest, CallerTrapsAnErrorThatLeftItsCallee)
     EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Sub trapsCallee << Sub passesOn"));
     EXPECT_EQ(FaultRecord.source, QStringLiteral("DAO.Recordset (remote)"));
     EXPECT_EQ(FaultRecord.category, QStringLiteral("Data Access error"));
-    EXPECT_EQ(FaultRecord.line, 0);
-    // The trap line follows the trapping procedure's own entry; no line number.
+    // The place is the component's raise, not the trapping procedure's.
+    EXPECT_EQ(FaultRecord.line, int(componentAt.line()));
+    EXPECT_EQ(FaultRecord.file, QStringLiteral("tests/faults/handler_test.cpp"));
+    // The trap line follows the trapping procedure's own entry.
     EXPECT_EQ(pfCallTreeLines(),
               (QStringList{
                   QStringLiteral(" 1 : Call\tMain : Sub trapsCallee : ()"),
-                  QStringLiteral(" 2 : Trap\t\tRuntime error 3021, No current record."),
+                  QStringLiteral(" 2 : Trap\t\tRuntime error 3021, No current record. on line ") +
+                      QString::number(componentAt.line()),
                   QStringLiteral(" 3 : Call\t\t\tHelpers : Sub passesOn : ()"),
                   QStringLiteral(" 4 : Error\t\t\tRuntime error 3021, No current record."),
               }));
