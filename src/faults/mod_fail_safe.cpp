@@ -78,6 +78,7 @@ QString g_entry0;
 
 bool g_programEnding = false;
 bool g_inFault = false;  // the handler is reporting a fault
+QString g_logFailure;    // why the last fault's report is not in the error log
 int g_circularFd = -1;
 
 }  // namespace
@@ -308,6 +309,7 @@ void resetState()
     g_entry0.clear();
     g_programEnding = false;
     g_inFault = false;
+    g_logFailure.clear();
     if (g_circularFd >= 0)
         ::close(g_circularFd);
     g_circularFd = -1;
@@ -534,9 +536,10 @@ void handleFault(const QString& argModule, const QString& argProcedure)
             pfMailErrorReport();
     } catch (...) {
     }
+    g_logFailure.clear();
     try {
         if (writeToDisk)
-            pfWriteErrorLog();
+            g_logFailure = pfWriteErrorLog();
     } catch (...) {
     }
     platform::Err.Clear();
@@ -594,21 +597,24 @@ void fsFatalExit()
 {
     g_programEnding = true;
     try {
-        if (!mainFormLoaded) {
-            const QString exe = platform::os::exeName();
-            // The short name is empty until start-up has read the edition.
-            const QString& shortName = platform::os::appShortName;
-            QString text = (shortName.isEmpty() ? exe : shortName) +
-                QStringLiteral(" encountered a fatal error and has terminated!  Information regarding "
-                               "this fault is in the file ") +
-                exe + QStringLiteral("Error.log.");
+        const QString exe = platform::os::exeName();
+        // The short name is empty until start-up has read the edition.
+        const QString& shortName = platform::os::appShortName;
+        const QString log = exe + QStringLiteral("Error.log");
+        QString text = (shortName.isEmpty() ? exe : shortName) +
+            QStringLiteral(" encountered a fatal error and has terminated!  ");
+        if (!g_logFailure.isEmpty()) {
+            text += QStringLiteral("Information regarding this fault could not be written to the file ") + log +
+                QStringLiteral(": ") + g_logFailure + QLatin1Char('.');
+        } else {
+            text += QStringLiteral("Information regarding this fault is in the file ") + log + QLatin1Char('.');
             // Without a support address nothing was forwarded, so nothing is claimed.
             if (!supportMailAddress().isEmpty())
                 text += QStringLiteral("  If this computer is configured for email, the file has been forwarded to ") +
                     supportMailAddress() + QLatin1Char('.');
-            platform::forms::MsgBox(text, platform::forms::vbCritical | platform::forms::vbOKOnly,
-                                    exe + QStringLiteral(" stopped"));
         }
+        platform::forms::MsgBox(text, platform::forms::vbCritical | platform::forms::vbOKOnly,
+                                exe + QStringLiteral(" stopped"));
     } catch (...) {
     }
     platform::endProgram(1);

@@ -241,10 +241,8 @@ TEST_F(SettingsEditor, AFailedRewriteLeavesTheSettingsFile)
     int ended = -1;
     auto previous = platform::setEndProgramHandler([&](int code) { ended = code; });
     f.mnuIncludeAll_Click();
-    const bool wasLoaded = mainFormLoaded;
-    mainFormLoaded = true;  // no fatal message box
+    dialogs->answer(platform::forms::vbOK, QStringLiteral(" encountered a fatal error and has terminated!"));
     EXPECT_THROW(f.mnuRewrite_Click(), platform::RuntimeError);
-    mainFormLoaded = wasLoaded;
     platform::setEndProgramHandler(previous);
     EXPECT_NE(ended, -1);  // the fatal path
     EXPECT_EQ(readFile(cfg()), content);

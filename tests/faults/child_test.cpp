@@ -71,7 +71,7 @@ TEST_F(ChildTest, FaultWhileStartingShowsTheFatalMessageAndEnds)
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("static-destructor"))));
 }
 
-TEST_F(ChildTest, FaultAfterTheMainFormLoadedEndsWithoutAMessage)
+TEST_F(ChildTest, FaultAfterTheMainFormLoadedShowsTheSameMessageAndEnds)
 {
     writeFile(programFile(QStringLiteral("VeltraLink.INI")),
               "[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
@@ -81,7 +81,9 @@ TEST_F(ChildTest, FaultAfterTheMainFormLoadedEndsWithoutAMessage)
     EXPECT_EQ(r.exitCode, 1);
     const QByteArray log = readFile(programFile(QStringLiteral("error.log")));
     EXPECT_TRUE(log.contains(tree() + "              \r\n"));
-    EXPECT_EQ(readFile(dataFile(QStringLiteral("dialogs.txt"))), QByteArray());
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("dialogs.txt"))),
+              QByteArray("16|VeltraLink stopped|VeltraLink encountered a fatal error and has terminated!  Information "
+                         "regarding this fault is in the file VeltraLinkError.log.\n"));
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("after-call"))));
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("caught-in-main"))));
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("atexit"))));

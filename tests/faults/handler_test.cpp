@@ -2,12 +2,15 @@
 
 #include "kit_fixture.h"
 
+#include "fixtures.h"
+
 #include "faults/fs_error_log.h"
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/errors.h"
 #include "platform/os.h"
 
+#include <QDir>
 #include <source_location>
 
 using namespace faults;
@@ -66,6 +69,7 @@ void trapsCallee()
 TEST_F(KitTest, ErrorLogReportOfTheExample)
 {
     writeIni("[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    answerFatalMessage();
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     ASSERT_EQ(endCodes.size(), 1u);  // ended once, not once per guard
     EXPECT_EQ(FaultRecord.number, 11);
@@ -124,6 +128,7 @@ TEST_F(KitTest, ErrorLogReportOfTheExample)
 TEST_F(KitTest, FaultLineAndCapturedReportShareTheLog)
 {
     writeIni("[log file]\nWrite To Disk=1\nCapture To Disk=1\n[include]\nResources=0\nMemory=0\nUser=0\n");
+    answerFatalMessage();
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     const QByteArray log = readLog();
     EXPECT_TRUE(
@@ -145,6 +150,7 @@ TEST_F(KitTest, CommsBlockFromTheLinkLayer)
         // A writer that fails part way stays inside its own step of the report.
         failingWriter();
     });
+    answerFatalMessage();
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     EXPECT_TRUE(readLog().contains(crlf("Command Line:       '-c'\n"
                                         "Register Number:    '000012'\n"
@@ -157,6 +163,7 @@ TEST_F(KitTest, CommsBlockFromTheLinkLayer)
 TEST_F(KitTest, CallerTrapsAnErrorThatLeftItsCallee)
 {
     writeIni("[log file]\nWrite To Disk=1\n");
+    answerFatalMessage();
     EXPECT_THROW(trapsCallee(), platform::RuntimeError);
     EXPECT_EQ(FaultRecord.module, QStringLiteral("Main << Helpers"));
     EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Sub trapsCallee << Sub passesOn"));
@@ -241,6 +248,7 @@ TEST_F(KitTest, CallTreeShapes)
 TEST_F(KitTest, WithEverythingOffOnlyTheFaultLineRemains)
 {
     writeIni("[preferences]\nDisplay Mode=0\n");
+    answerFatalMessage();
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     EXPECT_EQ(FaultRecord.number, 11);
     EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("error.log"))));
@@ -248,40 +256,57 @@ TEST_F(KitTest, WithEverythingOffOnlyTheFaultLineRemains)
     EXPECT_EQ(endCodes.size(), 1u);
 }
 
-TEST_F(KitTest, FatalMessageOnlyWhileStarting)
+// The fatal message comes with every fault that ends the program, while it
+// starts and after; it points at the error log only when the report is there.
+TEST_F(KitTest, FatalMessageWheneverAFaultEndsTheProgram)
 {
-    writeIni("");
-    mainFormLoaded = false;
-    dialogs->answer(platform::forms::vbOK);
-    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
-    ASSERT_EQ(dialogs->prompts().size(), 1u);
-    const auto& p = dialogs->prompts()[0];
-    EXPECT_EQ(p.title, QStringLiteral("VeltraLink stopped"));
-    EXPECT_EQ(p.icon(), platform::forms::vbCritical);
-    EXPECT_EQ(p.buttonSet(), platform::forms::vbOKOnly);
-    EXPECT_EQ(p.text,
-              QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information regarding "
-                             "this fault is in the file VeltraLinkError.log."));
-
-    fsResetForTest();
-    endCodes.clear();
-    setSupportMailAddress(QStringLiteral("support@example.com"));
-    platform::os::appShortName = QStringLiteral("Veltra");
-    dialogs->answer(platform::forms::vbOK);
-    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
-    ASSERT_EQ(dialogs->prompts().size(), 2u);
-    EXPECT_EQ(
-        dialogs->prompts()[1].text,
-        QStringLiteral("Veltra encountered a fatal error and has terminated!  Information regarding this fault is "
-                       "in the file VeltraLinkError.log.  If this computer is configured for email, the file has "
-                       "been forwarded to support@example.com."));
-    EXPECT_EQ(endCodes.size(), 1u);
-
-    // Once the main window has begun to load there is no message.
-    fsResetForTest();
-    mainFormLoaded = true;
-    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
-    EXPECT_EQ(dialogs->prompts().size(), 2u);
+    const QString disk = dataFile(QStringLiteral("disk"));
+    testsupport::SmallDisk small(disk, 64 * 1024);
+    const QString inLog = QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information "
+                                         "regarding this fault is in the file VeltraLinkError.log.");
+    const QString notWritten =
+        QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information regarding this fault "
+                       "could not be written to the file VeltraLinkError.log: No space left on device.");
+    struct Case {
+        const char* name;
+        bool mainLoaded;
+        bool fullDisk;
+        const char* mail;
+        QString text;
+    };
+    const Case cases[] = {
+        {"starting", false, false, "", inLog},
+        {"after start-up", true, false, "", inLog},
+        {"after start-up, mailed", true, false, "support@example.com",
+         inLog + QStringLiteral("  If this computer is configured for email, the file has been forwarded to "
+                                "support@example.com.")},
+        {"starting, full disk", false, true, "", notWritten},
+        {"after start-up, full disk", true, true, "support@example.com", notWritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fullDisk && !small.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";  // the full-disk cases come last
+        fsResetForTest();
+        endCodes.clear();
+        const QString log = c.fullDisk ? QDir(disk).filePath(QStringLiteral("error.log"))
+                                       : programFile(QStringLiteral("error.log"));
+        writeIni("[log file]\nWrite To Disk=1\nLog File=" + log.toUtf8() + "\n");
+        if (c.fullDisk)
+            small.fillLeaving(4096);
+        setSupportMailAddress(QString::fromLatin1(c.mail));
+        mainFormLoaded = c.mainLoaded;
+        const size_t before = dialogs->prompts().size();
+        dialogs->answer(platform::forms::vbOK);
+        EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+        ASSERT_EQ(dialogs->prompts().size(), before + 1);
+        const auto& p = dialogs->prompts().back();
+        EXPECT_EQ(p.title, QStringLiteral("VeltraLink stopped"));
+        EXPECT_EQ(p.icon(), platform::forms::vbCritical);
+        EXPECT_EQ(p.buttonSet(), platform::forms::vbOKOnly);
+        EXPECT_EQ(p.text, c.text);
+        EXPECT_EQ(endCodes, std::vector<int>{1});
+    }
 }
 
 TEST_F(KitTest, FatalMessageNamesTheExecutableBeforeTheEditionIsKnown)
