@@ -35,7 +35,6 @@ __attribute__((noinline)) int guardedNoArgs(int x)
 __attribute__((noinline)) int guardedArgs(int conf, const QString& name)
 {
     FS_PROC("Config", "Function getConfig", faults::fsArgs("conf", conf, "name", name));
-    FS_LINE(100);
     return conf + int(name.size());
 }
 

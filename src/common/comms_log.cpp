@@ -80,9 +80,11 @@ QString logDateTimeLine()
         now.toString(QStringLiteral("HH:mm:ss"));
 }
 
+// A log that cannot be opened is its caller's error: a caller that goes on
+// without the log catches it, any other traps it.
 void OpenTheLogFile()
 {
-    FS_PROC("CommsLog", "Sub OpenTheLogFile");
+    FS_TRACE("CommsLog", "Sub OpenTheLogFile");
     if (logFileOpen)
         return;
     ClearReadOnlyFlag(logFileName);
@@ -114,8 +116,8 @@ void CloseTheLogFile()
 
 void AppendHeaderToLogFile(bool include_ecr_details, bool ignore_WantToCommsLog)
 {
-    FS_PROC("CommsLog", "Sub AppendHeaderToLogFile",
-            faults::fsArgs("include_ecr_details", include_ecr_details, "ignore_WantToCommsLog", ignore_WantToCommsLog));
+    FS_TRACE("CommsLog", "Sub AppendHeaderToLogFile",
+             faults::fsArgs("include_ecr_details", include_ecr_details, "ignore_WantToCommsLog", ignore_WantToCommsLog));
     if (!ignore_WantToCommsLog && !registerLogEnabled)
         return;
     OpenTheLogFile();

@@ -55,13 +55,15 @@ bool createOutputFile(OutputWrite how)
 {
     FS_PROC("OutputFiles", "Function createOutputFile");
     const QString path = platform::os::localPath(OutputFileName);
-    const bool replace = how == OutputWrite::Replace && replaceable(path);
+    const bool replace = how != OutputWrite::InPlace && replaceable(path);
     std::unique_ptr<QFile> f;
     bool opened = false;
     // The read-only attribute refuses the file whoever runs the program.
     const bool readOnly = platform::os::isNormalFile(path) && platform::os::isReadOnly(path);
     if (replace) {
-        auto temp = std::make_unique<platform::os::ReplacingFile>(path);
+        using Mode = platform::os::ReplacingFile::Mode;
+        auto temp = std::make_unique<platform::os::ReplacingFile>(
+            path, how == OutputWrite::ReplaceOwnerOnly ? Mode::OwnerOnly : Mode::LikeReplaced);
         opened = !readOnly && temp->open();
         f = std::move(temp);
     } else {

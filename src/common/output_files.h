@@ -13,8 +13,9 @@ extern std::unique_ptr<QFile> outputStream;
 
 // How an output file is written: in place (an existing file is cut to
 // nothing first), or under a temporary name in the same folder that takes
-// the place of the final name only when the file is closed whole.
-enum class OutputWrite { InPlace, Replace };
+// the place of the final name only when the file is closed whole (with the
+// mode of the file it replaces, or the owner's alone).
+enum class OutputWrite { InPlace, Replace, ReplaceOwnerOnly };
 // Creates OutputFileName anew; False after a message when it cannot. A
 // replacing file leaves a file (or a symbolic link) of the name as it was
 // until closeOutputFile; a name that is no file (a device) is written in place.

@@ -7,12 +7,12 @@
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "platform/os.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,10 +57,11 @@ bool userCanReplace(const QString& path)
         ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
 }
 
-// rename(2) replaces the target in one step; both lie in the same folder.
+// The finished copy, on the disk, takes the original's place in one step;
+// both lie in the same folder.
 void replaceFile(const QString& from, const QString& to)
 {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    if (!platform::os::ReplacingFile::replaceWith(from, to))
         platform::raise(errno == EACCES || errno == EPERM ? 75 : 58, {}, QStringLiteral("DatabaseUpdates"));
 }
 }  // namespace

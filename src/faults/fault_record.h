@@ -8,7 +8,8 @@ namespace faults {
 
 struct FaultRecordType {
     int number = 0;
-    int line = 0;  // error-location number; 0 when none was reached
+    int line = 0;  // the line the error was raised on; 0 when not known
+    QString file;  // the source file it was raised in
     QString description;
     QString source;        // source name and " (local)" or " (remote)"
     QString module;        // where it was trapped; may carry " << " and the trace's module

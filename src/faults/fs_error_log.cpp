@@ -4,6 +4,7 @@
 #include "faults/fs_secrets.h"
 #include "faults/fs_texts.h"
 #include "faults/mod_fail_safe.h"
+#include "platform/errors.h"
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 
@@ -48,6 +49,13 @@ public:
         open_ = f_.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     bool isOpen() const { return open_; }
+    // Empty once everything written is in the file, else the failure.
+    QString finish()
+    {
+        if (open_ && f_.flush() && f_.error() == QFileDevice::NoError)
+            return QString();
+        return f_.errorString();
+    }
     void line(const QString& text) { f_.write(platform::os::toCp1252(maskSecrets(text)) + QByteArrayLiteral("\r\n")); }
     QIODevice& device() { return f_; }
     // Each step is written on its own; one that fails is left out.
@@ -106,12 +114,12 @@ QStringList pfCallTreeLines()
     return out;
 }
 
-void pfWriteErrorLog()
+QString pfWriteErrorLog()
 {
     try {
         ReportFile f(errorLogPath);
         if (!f.isOpen())
-            return;
+            return f.finish();
         const FaultRecordType& r = FaultRecord;
         const QString pad14(14, QLatin1Char(' '));
         f.step([&] { f.line(pfMsg(20)); });
@@ -132,6 +140,7 @@ void pfWriteErrorLog()
         f.step([&] { f.line(field(pfMsg(38), r.category)); });
         f.step([&] { f.line(field(pfMsg(61).trimmed() + QLatin1Char(' '), r.source)); });
         f.step([&] { f.line(field(pfMsg(19).trimmed() + QLatin1Char(' '), r.module)); });
+        f.step([&] { f.line(field(QStringLiteral("Source File "), r.file)); });
         f.step([&] { f.line(field(pfMsg(30) + QLatin1Char(' '), r.procedure)); });
         f.step([&] { f.line(field(pfMsg(35), QString::number(r.line))); });
         f.step([&] { f.line(field(pfMsg(36), QString::number(r.number))); });
@@ -154,8 +163,10 @@ void pfWriteErrorLog()
         });
         f.step([&] { f.line(pad14); });
         f.step([&] { f.line(pfMsg(31)); });
+        return f.finish();
     } catch (...) {
     }
+    return platform::errorText(57);
 }
 
 }  // namespace faults

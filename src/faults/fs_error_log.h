@@ -8,8 +8,10 @@
 
 namespace faults {
 
-// Appends the report of the current FaultRecord; never raises, never ends the program.
-void pfWriteErrorLog();
+// Appends the report of the current FaultRecord; never raises, never ends the
+// program. Empty when the whole report went to the file, else why it did not
+// ("No space left on device").
+QString pfWriteErrorLog();
 
 // The call-tree lines of the current FaultRecord (without the 14 leading blanks).
 QStringList pfCallTreeLines();

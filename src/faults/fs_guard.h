@@ -4,13 +4,12 @@
 //   int getConfig(int conf)
 //   {
 //       FS_PROC("Config", "Function getConfig", faults::fsArgs("conf", conf));
-//       FS_LINE(100);
 //       ...
 //   }
 //
 // Entry reports to fsPUSH and a normal exit to fsPOP. A run-time error leaving
 // the body is trapped here: the guard hands it to fsERROR and the program ends.
-// FS_LINE(n) notes the error-location number a fault reports.
+// A fault reports the file and line the error was raised at (platform::raise).
 //
 // FS_TRACE is the same trace without the trap, for the few procedures whose
 // run-time errors go to their caller's trap: an error leaves them without an
@@ -146,7 +145,6 @@ struct ArgText {
     QString (*format)(const void* list) = nullptr;
     const void* list = nullptr;
     QString text;
-    int line = 0;  // the guard's error-location number
     QString get() const { return format ? format(list) : text; }
 };
 
@@ -155,7 +153,7 @@ namespace detail {
 // level that holds the guard's entry, 0 when none does.
 int enter(const char* module, const char* procedure, const ArgText* args);
 void leave(const char* module, const char* procedure, const ArgText* args, int level);
-void trap(const char* module, const char* procedure, int line, const ArgText* args, int level);
+void trap(const char* module, const char* procedure, const ArgText* args, int level);
 void unwind(const ArgText* args, int level);
 }  // namespace detail
 
@@ -165,10 +163,6 @@ class ProcGuardBase {
 public:
     ProcGuardBase(const ProcGuardBase&) = delete;
     ProcGuardBase& operator=(const ProcGuardBase&) = delete;
-
-    // The error-location number of the statement about to run.
-    void setLine(int line) { args_.line = line; }
-    int line() const { return args_.line; }
 
 protected:
     ProcGuardBase(const char* module, const char* procedure, bool trap)
@@ -183,7 +177,7 @@ protected:
         if (std::uncaught_exceptions() <= exceptions_)
             detail::leave(module_, procedure_, &args_, level_);
         else if (trap_)
-            detail::trap(module_, procedure_, args_.line, &args_, level_);
+            detail::trap(module_, procedure_, &args_, level_);
         else
             detail::unwind(&args_, level_);
     }
@@ -251,4 +245,3 @@ ProcGuard<FsArgList<Slots...>> procGuard(const char* module, const char* procedu
     auto fsProcGuard_ = ::faults::procGuard(module, procedure, true __VA_OPT__(, ) __VA_ARGS__)
 #define FS_TRACE(module, procedure, ...) \
     auto fsProcGuard_ = ::faults::procGuard(module, procedure, false __VA_OPT__(, ) __VA_ARGS__)
-#define FS_LINE(n) fsProcGuard_.setLine(n)

@@ -78,6 +78,7 @@ QString g_entry0;
 
 bool g_programEnding = false;
 bool g_inFault = false;  // the handler is reporting a fault
+QString g_logFailure;    // why the last fault's report is not in the error log
 int g_circularFd = -1;
 
 }  // namespace
@@ -308,6 +309,7 @@ void resetState()
     g_entry0.clear();
     g_programEnding = false;
     g_inFault = false;
+    g_logFailure.clear();
     if (g_circularFd >= 0)
         ::close(g_circularFd);
     g_circularFd = -1;
@@ -446,23 +448,18 @@ void pfTraceOut(const QString& text)
 
 // ---- fault handler -------------------------------------------------------------
 
+namespace {
+void handleFault(const QString& argModule, const QString& argProcedure);
+}
+
 void fsERROR(const char* module, const char* procedure)
 {
-    fsERROR(module, procedure, 0);
-}
-
-namespace {
-void handleFault(const QString& argModule, const QString& argProcedure, int line);
-}
-
-void fsERROR(const char* module, const char* procedure, int line)
-{
-    handleFault(QString::fromUtf8(module), QString::fromUtf8(procedure), line);
+    handleFault(QString::fromUtf8(module), QString::fromUtf8(procedure));
 }
 
 namespace {
 
-void handleFault(const QString& argModule, const QString& argProcedure, int line)
+void handleFault(const QString& argModule, const QString& argProcedure)
 {
     g_inFault = true;
     struct Done {
@@ -472,7 +469,7 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
     // An exception the program did not raise itself leaves no error behind.
     const int number = err.Number != 0 ? err.Number : 51;
     const QString description = err.Number != 0 ? err.Description : platform::errorText(51);
-    const int location = line > 0 ? line : err.Location;
+    const int location = err.Number != 0 ? err.Location : 0;
     QString traceModule, traceProcedure;
     try {
         // Started before the source is compared, so the program's own source
@@ -512,6 +509,7 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
     } catch (...) {
     }
     FaultRecord.line = location;
+    FaultRecord.file = err.Number != 0 ? err.File : QString();
     FaultRecord.number = number;
     FaultRecord.description = maskSecrets(description);
     try {
@@ -538,9 +536,10 @@ void handleFault(const QString& argModule, const QString& argProcedure, int line
             pfMailErrorReport();
     } catch (...) {
     }
+    g_logFailure.clear();
     try {
         if (writeToDisk)
-            pfWriteErrorLog();
+            g_logFailure = pfWriteErrorLog();
     } catch (...) {
     }
     platform::Err.Clear();
@@ -565,7 +564,6 @@ std::terminate_handler g_previousTerminate = nullptr;
         }
         if (runtimeError) {
             QString module, procedure;
-            int line = 0;
             for (int n = std::min(callDepth, kCallStackLevels); n >= 1; --n) {
                 const StackEntry& e = g_stack[n];
                 if (!e.used)
@@ -573,10 +571,9 @@ std::terminate_handler g_previousTerminate = nullptr;
                 const QStringList parts = entryText(n).split(QStringLiteral(" : "));
                 module = parts.value(1).trimmed();
                 procedure = parts.value(2).trimmed();
-                line = e.ref ? e.ref->line : 0;
                 break;
             }
-            handleFault(module, procedure, line);
+            handleFault(module, procedure);
             fsFatalExit();
         }
     }
@@ -600,21 +597,24 @@ void fsFatalExit()
 {
     g_programEnding = true;
     try {
-        if (!mainFormLoaded) {
-            const QString exe = platform::os::exeName();
-            // The short name is empty until start-up has read the edition.
-            const QString& shortName = platform::os::appShortName;
-            QString text = (shortName.isEmpty() ? exe : shortName) +
-                QStringLiteral(" encountered a fatal error and has terminated!  Information regarding "
-                               "this fault is in the file ") +
-                exe + QStringLiteral("Error.log.");
+        const QString exe = platform::os::exeName();
+        // The short name is empty until start-up has read the edition.
+        const QString& shortName = platform::os::appShortName;
+        const QString log = exe + QStringLiteral("Error.log");
+        QString text = (shortName.isEmpty() ? exe : shortName) +
+            QStringLiteral(" encountered a fatal error and has terminated!  ");
+        if (!g_logFailure.isEmpty()) {
+            text += QStringLiteral("Information regarding this fault could not be written to the file ") + log +
+                QStringLiteral(": ") + g_logFailure + QLatin1Char('.');
+        } else {
+            text += QStringLiteral("Information regarding this fault is in the file ") + log + QLatin1Char('.');
             // Without a support address nothing was forwarded, so nothing is claimed.
             if (!supportMailAddress().isEmpty())
                 text += QStringLiteral("  If this computer is configured for email, the file has been forwarded to ") +
                     supportMailAddress() + QLatin1Char('.');
-            platform::forms::MsgBox(text, platform::forms::vbCritical | platform::forms::vbOKOnly,
-                                    exe + QStringLiteral(" stopped"));
         }
+        platform::forms::MsgBox(text, platform::forms::vbCritical | platform::forms::vbOKOnly,
+                                exe + QStringLiteral(" stopped"));
     } catch (...) {
     }
     platform::endProgram(1);
@@ -635,7 +635,7 @@ void leave(const char* module, const char* procedure, const ArgText* args, int l
     release(args, level);
 }
 
-void trap(const char* module, const char* procedure, int line, const ArgText* args, int level)
+void trap(const char* module, const char* procedure, const ArgText* args, int level)
 {
     // A storage fault of the database on its way to the step, copy, import
     // or tool that takes it as its own failure: no fault of the program.
@@ -648,7 +648,7 @@ void trap(const char* module, const char* procedure, int line, const ArgText* ar
     // A procedure the handler itself calls (the link layer's comms block) that
     // fails leaves its error to the report step that called it.
     if (!g_programEnding && !g_inFault) {
-        fsERROR(module, procedure, line);
+        fsERROR(module, procedure);
         release(args, level);
         fsFatalExit();
     }

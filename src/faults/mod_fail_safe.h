@@ -11,9 +11,8 @@
 #include <cstdint>
 #include <functional>
 
-// Set while the main window has begun to load; the fatal exit shows its
-// message only while it is false. Owned by the application shell, which sets
-// it; defined here until the shell exists.
+// Set while the main window has begun to load. Owned by the application
+// shell, which sets it; defined here until the shell exists.
 extern bool mainFormLoaded;
 
 namespace faults {
@@ -67,12 +66,12 @@ inline void fsPOP(const char* module, const char* procedure, const QString&)
 {
     fsPOP(module, procedure);
 }
-// Records the current run-time error (platform::Err) for the trapping procedure.
-// line is the trapping procedure's error-location number; 0 takes Err.Location.
+// Records the current run-time error (platform::Err, with the place it was
+// raised at) for the trapping procedure.
 void fsERROR(const char* module, const char* procedure);
-void fsERROR(const char* module, const char* procedure, int line);
-// The fatal exit that follows fsERROR: the fatal message while the main window
-// has not begun to load, then the end of the program (platform::endProgram).
+// The fatal exit that follows fsERROR: the fatal message, whenever the fault
+// comes, then the end of the program (platform::endProgram). The message
+// points at the error log, or says why the report could not be written there.
 void fsFatalExit();
 // True once the fatal exit has run (only a test's end-program handler returns).
 bool programEnding();

@@ -17,6 +17,7 @@ void ErrObject::Clear()
     Description.clear();
     Source.clear();
     Location = 0;
+    File.clear();
 }
 
 RuntimeError::RuntimeError(int number, QString description, QString source)
@@ -177,14 +178,31 @@ bool storageFaultPassesOn()
     return storageScopes > 0 && storageFaultRaised;
 }
 
-void raise(int number, const QString& description, const QString& source, int location)
+QString sourceFileName(const std::source_location& where)
+{
+    // This file's own place gives the tree's root.
+    static const QString root = [] {
+        const QString self = QString::fromUtf8(std::source_location::current().file_name());
+        const QString tail = QStringLiteral("src/platform/errors.cpp");
+        return self.endsWith(tail) ? self.left(self.size() - tail.size()) : QString();
+    }();
+    const QString file = QString::fromUtf8(where.file_name());
+    return !root.isEmpty() && file.startsWith(root) ? file.mid(root.size()) : file;
+}
+
+void raise(int number, const QString& description, const QString& source, std::source_location where)
 {
     storageFaultRaised = false;
-    Err.Number = number;
-    Err.Description = description.isEmpty() ? errorText(number) : description;
-    Err.Source = source.isEmpty() ? os::exeName() : source;
-    Err.Location = location;
-    throw RuntimeError(number, Err.Description, Err.Source);
+    raise(RuntimeError(number, description.isEmpty() ? errorText(number) : description,
+                       source.isEmpty() ? os::exeName() : source),
+          where);
+}
+
+void raise(RuntimeError error, std::source_location where)
+{
+    error.where = where;
+    noteError(error);
+    throw error;
 }
 
 void noteError(const RuntimeError& e)
@@ -192,6 +210,8 @@ void noteError(const RuntimeError& e)
     Err.Number = e.number();
     Err.Description = e.description();
     Err.Source = e.source();
+    Err.Location = int(e.where.line());
+    Err.File = sourceFileName(e.where);
 }
 
 void endProgram(int exitCode)

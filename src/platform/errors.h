@@ -4,6 +4,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <source_location>
 
 namespace platform {
 
@@ -16,6 +17,8 @@ public:
     const QString& source() const { return source_; }
     // Engine-side detail (SQLite's code and message), kept for the log.
     int nativeCode = 0;
+    // Where it was raised (raise sets it).
+    std::source_location where;
     const char* what() const noexcept override { return what_.constData(); }
 
 private:
@@ -30,7 +33,8 @@ struct ErrObject {
     int Number = 0;
     QString Description;
     QString Source;
-    int Location = 0;  // error-location number (Erl) the raising code set
+    int Location = 0;  // the line it was raised on
+    QString File;      // the source file it was raised in, from the tree's root
     void Clear();
 };
 extern ErrObject Err;
@@ -40,8 +44,14 @@ extern ErrObject Err;
 QString errorText(int number);
 
 // Fills Err and throws. An empty description takes the standard text; an empty
-// source takes the program's executable name.
-[[noreturn]] void raise(int number, const QString& description = {}, const QString& source = {}, int location = 0);
+// source takes the program's executable name. The error's place is the caller's.
+[[noreturn]] void raise(int number, const QString& description = {}, const QString& source = {},
+                        std::source_location where = std::source_location::current());
+// The same for an error the caller made (an engine's detail in it).
+[[noreturn]] void raise(RuntimeError error, std::source_location where = std::source_location::current());
+
+// A source file's name from the tree's root ("src/common/config.cpp").
+QString sourceFileName(const std::source_location& where);
 
 // Sets Err from a caught error, for a handler that carries on past the error
 // and reads Err afterwards.

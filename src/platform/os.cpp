@@ -240,8 +240,17 @@ ReplacingFile::ReplacingFile(const QString& path, Mode mode)
 
 ReplacingFile::~ReplacingFile() = default;
 
+namespace {
+// The data of fd on the disk; a file system that cannot sync has nothing more to do.
+bool synced(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+}  // namespace
+
 bool ReplacingFile::commit()
 {
+    failure_.clear();
     if (!isOpen())
         return false;
     // The mode of a file at the path (a link's target is no concern), else a new file's.
@@ -256,18 +265,33 @@ bool ReplacingFile::commit()
         mode = st.st_mode & 07777;
     errno = 0;
     bool ok = flush() && error() == QFileDevice::NoError && ::fchmod(handle(), mode) == 0;
-    if (ok && ::fsync(handle()) != 0 && errno != EINVAL && errno != EROFS)
+    if (ok && !synced(handle()))
         ok = false;
+    const int syncErrno = errno;
     close();
     ok = ok && error() == QFileDevice::NoError;
     if (ok && std::rename(QFile::encodeName(fileName()).constData(), target.constData()) == 0) {
         setAutoRemove(false);
         return true;
     }
-    const int saved = errno;
+    const int saved = errno != 0 ? errno : syncErrno;
+    failure_ = error() != QFileDevice::NoError ? errorString() : QString::fromLocal8Bit(std::strerror(saved));
     remove();
     errno = saved;
     return false;
+}
+
+bool ReplacingFile::replaceWith(const QString& written, const QString& path)
+{
+    const QByteArray from = QFile::encodeName(written);
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = synced(fd);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok && std::rename(from.constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 void ReplacingFile::cancelWriting()

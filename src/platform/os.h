@@ -79,10 +79,17 @@ public:
     bool commit();
     // Removes the temporary file; the path keeps what it held.
     void cancelWriting();
+    // Why the last commit failed ("No space left on device"); empty when it did not.
+    QString failure() const { return failure_; }
+    // A file another writer (the database engine) finished beside the path
+    // takes its place the same way: synced, then renamed over it. False (errno
+    // set, both files as they were) on failure.
+    static bool replaceWith(const QString& written, const QString& path);
 
 private:
     QString target_;
     Mode mode_;
+    QString failure_;
 };
 
 // ---- profile strings --------------------------------------------------------

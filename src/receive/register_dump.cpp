@@ -17,15 +17,10 @@
 #include "receive/dispatcher.h"
 #include "receive/memory_image.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -107,71 +102,34 @@ void setHex(QByteArray& out, const QByteArray& buf, qsizetype pos, qsizetype n)
     rvlink::bytecodes::hexCharsOf(buf.constData() + pos, 0, 2 * n, out.data());
 }
 
-// The dump holds the register's file 15 with its passwords: the file is the
-// user's alone from its first byte (an old temporary of an interrupted dump
-// goes first; what cannot be made so is left to createOutputFile to report).
-void makePrivate(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    ::unlink(name.constData());
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
-}
-
-// The dump file under a temporary name beside it: created in place of
-// OutputFileName, renamed over it on commit, removed otherwise.
+// The dump file, written under a temporary name beside it that takes its
+// place only once the dump is whole. It holds the register's file 15 with its
+// passwords: the user's alone from its first byte.
 class DumpFile {
 public:
-    DumpFile() : target_(OutputFileName), temp_(OutputFileName + QStringLiteral(".tmp")) {}
+    DumpFile() = default;
     ~DumpFile()
     {
         if (open_)
-            discard();
-        OutputFileName = target_;
+            discardOutputFile();  // nothing of a failed dump is kept
     }
     DumpFile(const DumpFile&) = delete;
     DumpFile& operator=(const DumpFile&) = delete;
 
     bool create()
     {
-        const QString path = platform::os::localPath(target_);
-        // What createOutputFile refuses (a read-only file, a missing folder) it
-        // refuses and reports under the file's own name, touching nothing.
-        if (isFileReadOnly(target_) || !QFileInfo(path).absoluteDir().exists())
-            return createOutputFile();
-        OutputFileName = temp_;
-        makePrivate(platform::os::localPath(temp_));
-        const bool ok = createOutputFile();
-        OutputFileName = target_;  // messages of later writes name the dump file
-        open_ = ok;
-        return ok;
+        // A temporary an interrupted dump of an earlier version left beside it.
+        QFile::remove(platform::os::localPath(OutputFileName) + QStringLiteral(".tmp"));
+        open_ = createOutputFile(OutputWrite::ReplaceOwnerOnly);
+        return open_;
     }
     bool commit()
     {
         open_ = false;
-        const QString temp = platform::os::localPath(temp_);
-        if (!closeOutputFile()) {
-            QFile::remove(temp);
-            return false;
-        }
-        if (std::rename(QFile::encodeName(temp).constData(),
-                        QFile::encodeName(platform::os::localPath(target_)).constData()) != 0) {
-            QFile::remove(temp);
-            commsErrorCode = 47;
-            return false;
-        }
-        return true;
-    }
-    void discard()
-    {
-        open_ = false;
-        outputStream.reset();  // nothing of a failed dump is kept
-        QFile::remove(platform::os::localPath(temp_));
+        return closeOutputFile();
     }
 
 private:
-    QString target_, temp_;
     bool open_ = false;
 };
 

@@ -25,7 +25,6 @@ protected:
     {
         TempFolders::SetUp();
         faults::fsResetForTest();
-        mainFormLoaded = true;  // the fatal exit shows no message
         platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
         rvlink::hooks() = rvlink::Hooks{};
         database::hooks() = database::Hooks{};
@@ -49,6 +48,7 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
     struct Case {
         const char* hook;
         std::function<void()> call;
+        bool trapped = true;  // a procedure's trap ends the program, with the fatal message
     };
     comms_t ct;
     ct.layout.registerNumber = QStringLiteral("000001");
@@ -58,7 +58,7 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
         {"rvlink::hooks().fdsRowLoader", [&] { GetFDSEntry(ct.layout, 17); }},
         {"rvlink::hooks().traceLine", [] { rvlink::traceSent("/20-00/"); }},
         {"rvlink::hooks().nonCommsLogLine", [] { rvlink::logNonComms(QStringLiteral("note")); }},
-        {"database::hooks().databaseBaseName", [] { database::databaseBaseName(); }},
+        {"database::hooks().databaseBaseName", [] { database::databaseBaseName(); }, false},
         {"rvlink::runWindows().progressCommand", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
         {"rvlink::runWindows().resultText",
          [] {
@@ -71,6 +71,8 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hook);
         faults::fsResetForTest();
+        if (c.trapped)
+            dialogs->answer(platform::forms::vbOK, QStringLiteral(" encountered a fatal error and has terminated!"));
         try {
             c.call();
             ADD_FAILURE() << "no error";

@@ -147,6 +147,9 @@ TEST_F(StartUp, StartUpTestFileOfTheDefaultDirectoryEndsTheLoadThroughTheFaultPa
     QFile::copy(defaultDb(), QDir(site).filePath(QStringLiteral("Veltralink.mdb")));
     writeConfig("defaultdirectory = " + site.toLocal8Bit() + "\r\n");
     writeFile(QDir(site).filePath(QStringLiteral("ForceRunTimeError.txt")), "61,any text\r\n");
+    // Inside the main window's load the fault shows the fatal message too.
+    dialogs->answer(vbOK, QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information "
+                                         "regarding this fault is in the file VeltraLinkError.log."));
     start();
     EXPECT_EQ(caughtError, 61);
     EXPECT_EQ(faults::FaultRecord.number, 61);
@@ -248,6 +251,8 @@ TEST_F(ShortNameOnlyEdition, CaptionsAreBareAndTheMissingDatabaseEndsTheLoad)
 TEST_F(StartUp, MissingInstallationConfigurationEndsThroughTheFaultPathWith3029)
 {
     QFile::remove(programFile(QStringLiteral("Installation.ini")));
+    dialogs->answer(vbOK, QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information "
+                                         "regarding this fault is in the file VeltraLinkError.log."));
     start();
     EXPECT_EQ(caughtError, 3029);
     EXPECT_EQ(faults::FaultRecord.number, 3029);  // the fault path recorded it
@@ -261,6 +266,8 @@ TEST_F(StartUp, WrongPasswordIsRefusedByTheWorkgroup)
 {
     writeFile(programFile(QStringLiteral("Installation.ini")),
               "[Workgroup]\nUserName=Orvanix Services\nPassword=not-the-password\n");
+    dialogs->answer(vbOK, QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information "
+                                         "regarding this fault is in the file VeltraLinkError.log."));
     start();
     EXPECT_EQ(caughtError, 3029);
     EXPECT_EQ(endCodes, std::vector<int>{1});

@@ -232,22 +232,57 @@ TEST_F(SettingsEditor, NothingTickedWarnsAndWritesNothing)
     EXPECT_FALSE(platform::os::isNormalFile(cfg() + ".bak"));
 }
 
-TEST_F(SettingsEditor, AFailedRewriteLeavesTheSettingsFile)
+// A rewrite that cannot be finished keeps the settings file and the settings
+// read from it, says why, and the program goes on.
+TEST_F(SettingsEditor, AFailedRewriteKeepsTheSettingsFileAndSaysWhy)
 {
+    const QString disk = dataFile(QStringLiteral("disk"));
+    testsupport::SmallDisk small(disk, 64 * 1024);
+    struct Case {
+        const char* name;
+        bool fullDisk;  // else a folder stands where the backup goes
+        QString why;
+    };
+    const Case cases[] = {
+        {"a folder in the backup's place", false, QStringLiteral("Destination file exists")},
+        {"a full disk", true, QStringLiteral("No space left on device")},
+    };
     const QByteArray content = "tcptimeout = 30\r\n";
-    frmConfig& f = open(&content);
-    // A folder where the new file would go makes the write fail.
-    QDir().mkpath(cfg() + ".new/blocker");
-    int ended = -1;
-    auto previous = platform::setEndProgramHandler([&](int code) { ended = code; });
-    f.mnuIncludeAll_Click();
-    const bool wasLoaded = mainFormLoaded;
-    mainFormLoaded = true;  // no fatal message box
-    EXPECT_THROW(f.mnuRewrite_Click(), platform::RuntimeError);
-    mainFormLoaded = wasLoaded;
-    platform::setEndProgramHandler(previous);
-    EXPECT_NE(ended, -1);  // the fatal path
-    EXPECT_EQ(readFile(cfg()), content);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fullDisk && !small.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";  // the full-disk case comes last
+        if (frmConfig::loaded())
+            frmConfig::unload();
+        const QString folder = c.fullDisk ? disk : dataDir();
+        const QString file = writeFile(QDir(folder).filePath(QStringLiteral("VeltraLink.cfg")), content);
+        if (c.fullDisk)
+            small.fillLeaving(4096);
+        else
+            QDir().mkpath(file + QStringLiteral(".bak/blocker"));
+        ASSERT_TRUE(QDir::setCurrent(folder));
+        readConfigFile(true, QStringLiteral("VeltraLink.cfg"));
+        frmConfig& f = frmConfig::instance();
+        int ended = -1;
+        auto previous = platform::setEndProgramHandler([&](int code) { ended = code; });
+        f.mnuIncludeAll_Click();
+        ctl<QLineEdit>(f, "Tb12")->setText("45");
+        dialogs->answer(platform::forms::vbOK);
+        EXPECT_NO_THROW(f.mnuRewrite_Click());
+        platform::setEndProgramHandler(previous);
+        EXPECT_EQ(ended, -1);  // the program goes on
+        ASSERT_FALSE(dialogs->prompts().empty());
+        const auto& p = dialogs->prompts().back();
+        EXPECT_EQ(p.title, QStringLiteral("Rewrite Config File"));
+        EXPECT_EQ(p.icon(), platform::forms::vbExclamation);
+        EXPECT_EQ(p.text, QStringLiteral("The settings file VeltraLink.cfg could not be rewritten: ") + c.why +
+                      QStringLiteral(". It is left as it was."));
+        EXPECT_EQ(readFile(file), content);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("VeltraLink.cfg.*")}, QDir::Files), QStringList());
+        EXPECT_EQ(getConfig(10).toInt(), 30);
+        EXPECT_TRUE(frmConfig::loaded());
+        EXPECT_EQ(ctl<QLineEdit>(f, "Tb12")->text(), QStringLiteral("45"));  // the edit stays
+    }
 }
 
 }  // namespace

@@ -33,14 +33,16 @@ protected:
         r.out = QString::fromLocal8Bit(p.readAllStandardError());
         return r;
     }
+    // The line the child raised its error on.
+    QByteArray raiseLine() { return readFile(dataFile(QStringLiteral("raise-line"))); }
     QByteArray tree()
     {
         return "Call Tree & Arguments\r\n"
                "               1 : Call\tfrmSplash : Sub Form_Load : ()\r\n"
                "               2 : Call\t\tCommonCode : Sub GetLocalNames : (startup=True)\r\n"
                "               3 : Call\t\t\tConfig : Function getConfig : (conf=35)\r\n"
-               "               4 : Trap\t\t\t\tRuntime error 11, Division by zero on line 120\r\n"
-               "\r\n";
+               "               4 : Trap\t\t\t\tRuntime error 11, Division by zero on line " +
+            raiseLine() + "\r\n\r\n";
     }
 };
 
@@ -52,9 +54,12 @@ TEST_F(ChildTest, FaultWhileStartingShowsTheFatalMessageAndEnds)
     EXPECT_EQ(r.exitCode, 1);
     const QByteArray log = readFile(programFile(QStringLiteral("VeltraLinkError.log")));
     EXPECT_TRUE(log.contains(tree()));
+    ASSERT_FALSE(raiseLine().isEmpty());
     EXPECT_TRUE(log.contains("              Module        Config\r\n"
+                             "              Source File   tests/faults/faults_child.cpp\r\n"
                              "              Procedure     Function getConfig\r\n"
-                             "              Line Number   120\r\n"));
+                             "              Line Number   " +
+                             raiseLine() + "\r\n"));
     EXPECT_TRUE(log.contains("\r\nSystem State Information\r\nApplication"));
     EXPECT_EQ(readFile(dataFile(QStringLiteral("dialogs.txt"))),
               QByteArray("16|VeltraLink stopped|VeltraLink encountered a fatal error and has terminated!  Information "
@@ -66,7 +71,7 @@ TEST_F(ChildTest, FaultWhileStartingShowsTheFatalMessageAndEnds)
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("static-destructor"))));
 }
 
-TEST_F(ChildTest, FaultAfterTheMainFormLoadedEndsWithoutAMessage)
+TEST_F(ChildTest, FaultAfterTheMainFormLoadedShowsTheSameMessageAndEnds)
 {
     writeFile(programFile(QStringLiteral("VeltraLink.INI")),
               "[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
@@ -76,7 +81,9 @@ TEST_F(ChildTest, FaultAfterTheMainFormLoadedEndsWithoutAMessage)
     EXPECT_EQ(r.exitCode, 1);
     const QByteArray log = readFile(programFile(QStringLiteral("error.log")));
     EXPECT_TRUE(log.contains(tree() + "              \r\n"));
-    EXPECT_EQ(readFile(dataFile(QStringLiteral("dialogs.txt"))), QByteArray());
+    EXPECT_EQ(readFile(dataFile(QStringLiteral("dialogs.txt"))),
+              QByteArray("16|VeltraLink stopped|VeltraLink encountered a fatal error and has terminated!  Information "
+                         "regarding this fault is in the file VeltraLinkError.log.\n"));
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("after-call"))));
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("caught-in-main"))));
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("atexit"))));

@@ -3,7 +3,8 @@
 // "catch" when main catches what reaches it (as the shell's main does) or
 // "nocatch" when nothing does.
 // It writes the dialogs it was shown to <output>/dialogs.txt as the program
-// ends, and marks any shut-down code that runs afterwards.
+// ends, the line its error is raised on to <output>/raise-line, and marks any
+// shut-down code that runs afterwards.
 
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdlib>
+#include <source_location>
 
 namespace {
 
@@ -32,12 +34,14 @@ ShutDownMarker g_marker;
 int getConfig(int conf)
 {
     FS_PROC("Config", "Function getConfig", faults::fsArgs("conf", conf));
-    FS_LINE(100);
     int zero = conf - 35;
-    FS_LINE(110);
     if (zero == 0) {
-        FS_LINE(120);
-        platform::raise(11);
+        const auto at = std::source_location::current();
+        QFile f(g_out + QStringLiteral("/raise-line"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray::number(at.line()));
+        f.close();
+        platform::raise(11, {}, {}, at);
     }
     return conf / zero;
 }
@@ -45,14 +49,12 @@ int getConfig(int conf)
 void GetLocalNames(bool startup)
 {
     FS_PROC("CommonCode", "Sub GetLocalNames", faults::fsArgs("startup", startup));
-    FS_LINE(100);
     getConfig(35);
 }
 
 void Form_Load()
 {
     FS_PROC("frmSplash", "Sub Form_Load");
-    FS_LINE(100);
     GetLocalNames(true);
 }
 

@@ -2,36 +2,47 @@
 
 #include "kit_fixture.h"
 
+#include "fixtures.h"
+
 #include "faults/fs_error_log.h"
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/errors.h"
 #include "platform/os.h"
 
+#include <QDir>
+#include <source_location>
+
 using namespace faults;
 
 namespace {
 
+// The places the errors below are raised at.
+std::source_location divisionAt, componentAt;
+
+QByteArray lineOf(const std::source_location& at)
+{
+    return QByteArray::number(at.line());
+}
+
 int getConfig(int conf, int divisor)
 {
     FS_PROC("Config", "Function getConfig", fsArgs("conf", conf));
-    FS_LINE(7);
     if (divisor == 0)
-        platform::raise(11);
+        platform::raise(11, {}, {}, divisionAt = std::source_location::current());
     return conf / divisor;
 }
 
 void GetLocalNames()
 {
     FS_PROC("CommonCode", "Sub GetLocalNames");
-    FS_LINE(100);
     getConfig(35, 0);
 }
 
 // Raised by a component, not by the program: no guard of its own.
 void componentFails()
 {
-    platform::raise(3021, {}, QStringLiteral("DAO.Recordset"));
+    platform::raise(3021, {}, QStringLiteral("DAO.Recordset"), componentAt = std::source_location::current());
 }
 
 // Its error goes to the caller's trap, without an exit trace.
@@ -58,10 +69,12 @@ void trapsCallee()
 TEST_F(KitTest, ErrorLogReportOfTheExample)
 {
     writeIni("[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    answerFatalMessage();
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     ASSERT_EQ(endCodes.size(), 1u);  // ended once, not once per guard
     EXPECT_EQ(FaultRecord.number, 11);
-    EXPECT_EQ(FaultRecord.line, 7);
+    EXPECT_EQ(FaultRecord.line, int(divisionAt.line()));
+    EXPECT_EQ(FaultRecord.file, QStringLiteral("tests/faults/handler_test.cpp"));
     EXPECT_EQ(FaultRecord.module, QStringLiteral("Config"));
     EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Function getConfig"));
     EXPECT_EQ(FaultRecord.source, QStringLiteral("VeltraLink (local)"));
@@ -91,8 +104,11 @@ TEST_F(KitTest, ErrorLogReportOfTheExample)
                                      "              Category      General run-time error\n"
                                      "              Source        VeltraLink (local)\n"
                                      "              Module        Config\n"
+                                     "              Source File   tests/faults/handler_test.cpp\n"
                                      "              Procedure     Function getConfig\n"
-                                     "              Line Number   7\n"
+                                     "              Line Number   " +
+                                     lineOf(divisionAt) +
+                                     "\n"
                                      "              Error No.     11\n"
                                      "              Description   Division by zero\n"
                                      "\n"
@@ -100,7 +116,9 @@ TEST_F(KitTest, ErrorLogReportOfTheExample)
                                      "Call Tree & Arguments\n"
                                      "               1 : Call\tCommonCode : Sub GetLocalNames : ()\n"
                                      "               2 : Call\t\tConfig : Function getConfig : (conf=35)\n"
-                                     "               3 : Trap\t\t\tRuntime error 11, Division by zero on line 7\n"
+                                     "               3 : Trap\t\t\tRuntime error 11, Division by zero on line " +
+                                     lineOf(divisionAt) +
+                                     "\n"
                                      "\n"
                                      "              \n"
                                      "12-31-2004 13:45:01 - stop data capture\n");
@@ -110,13 +128,16 @@ TEST_F(KitTest, ErrorLogReportOfTheExample)
 TEST_F(KitTest, FaultLineAndCapturedReportShareTheLog)
 {
     writeIni("[log file]\nWrite To Disk=1\nCapture To Disk=1\n[include]\nResources=0\nMemory=0\nUser=0\n");
+    answerFatalMessage();
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     const QByteArray log = readLog();
     EXPECT_TRUE(
         log.startsWith(crlf("[VeltraLink] 12-31-2004 13:45:01 - start data capture\n\n"
                             "[VeltraLink] [00001] [00000.000] ->CommonCode : Sub GetLocalNames : ()\n\n"
                             "[VeltraLink] [00002] [00000.000] ->\tConfig : Function getConfig : (conf=35)\n\n"
-                            "[VeltraLink] ERROR 11 at Config : Function getConfig : Line 7 : Division by zero\n\n"
+                            "[VeltraLink] ERROR 11 at Config : Function getConfig : Line " +
+                            lineOf(divisionAt) +
+                            " : Division by zero\n\n"
                             "12-31-2004 13:45:01 - start data capture\n")));
 }
 
@@ -129,6 +150,7 @@ TEST_F(KitTest, CommsBlockFromTheLinkLayer)
         // A writer that fails part way stays inside its own step of the report.
         failingWriter();
     });
+    answerFatalMessage();
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     EXPECT_TRUE(readLog().contains(crlf("Command Line:       '-c'\n"
                                         "Register Number:    '000012'\n"
@@ -141,17 +163,21 @@ TEST_F(KitTest, CommsBlockFromTheLinkLayer)
 TEST_F(KitTest, CallerTrapsAnErrorThatLeftItsCallee)
 {
     writeIni("[log file]\nWrite To Disk=1\n");
+    answerFatalMessage();
     EXPECT_THROW(trapsCallee(), platform::RuntimeError);
     EXPECT_EQ(FaultRecord.module, QStringLiteral("Main << Helpers"));
     EXPECT_EQ(FaultRecord.procedure, QStringLiteral("Sub trapsCallee << Sub passesOn"));
     EXPECT_EQ(FaultRecord.source, QStringLiteral("DAO.Recordset (remote)"));
     EXPECT_EQ(FaultRecord.category, QStringLiteral("Data Access error"));
-    EXPECT_EQ(FaultRecord.line, 0);
-    // The trap line follows the trapping procedure's own entry; no line number.
+    // The place is the component's raise, not the trapping procedure's.
+    EXPECT_EQ(FaultRecord.line, int(componentAt.line()));
+    EXPECT_EQ(FaultRecord.file, QStringLiteral("tests/faults/handler_test.cpp"));
+    // The trap line follows the trapping procedure's own entry.
     EXPECT_EQ(pfCallTreeLines(),
               (QStringList{
                   QStringLiteral(" 1 : Call\tMain : Sub trapsCallee : ()"),
-                  QStringLiteral(" 2 : Trap\t\tRuntime error 3021, No current record."),
+                  QStringLiteral(" 2 : Trap\t\tRuntime error 3021, No current record. on line ") +
+                      QString::number(componentAt.line()),
                   QStringLiteral(" 3 : Call\t\t\tHelpers : Sub passesOn : ()"),
                   QStringLiteral(" 4 : Error\t\t\tRuntime error 3021, No current record."),
               }));
@@ -222,6 +248,7 @@ TEST_F(KitTest, CallTreeShapes)
 TEST_F(KitTest, WithEverythingOffOnlyTheFaultLineRemains)
 {
     writeIni("[preferences]\nDisplay Mode=0\n");
+    answerFatalMessage();
     EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
     EXPECT_EQ(FaultRecord.number, 11);
     EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("error.log"))));
@@ -229,40 +256,57 @@ TEST_F(KitTest, WithEverythingOffOnlyTheFaultLineRemains)
     EXPECT_EQ(endCodes.size(), 1u);
 }
 
-TEST_F(KitTest, FatalMessageOnlyWhileStarting)
+// The fatal message comes with every fault that ends the program, while it
+// starts and after; it points at the error log only when the report is there.
+TEST_F(KitTest, FatalMessageWheneverAFaultEndsTheProgram)
 {
-    writeIni("");
-    mainFormLoaded = false;
-    dialogs->answer(platform::forms::vbOK);
-    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
-    ASSERT_EQ(dialogs->prompts().size(), 1u);
-    const auto& p = dialogs->prompts()[0];
-    EXPECT_EQ(p.title, QStringLiteral("VeltraLink stopped"));
-    EXPECT_EQ(p.icon(), platform::forms::vbCritical);
-    EXPECT_EQ(p.buttonSet(), platform::forms::vbOKOnly);
-    EXPECT_EQ(p.text,
-              QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information regarding "
-                             "this fault is in the file VeltraLinkError.log."));
-
-    fsResetForTest();
-    endCodes.clear();
-    setSupportMailAddress(QStringLiteral("support@example.com"));
-    platform::os::appShortName = QStringLiteral("Veltra");
-    dialogs->answer(platform::forms::vbOK);
-    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
-    ASSERT_EQ(dialogs->prompts().size(), 2u);
-    EXPECT_EQ(
-        dialogs->prompts()[1].text,
-        QStringLiteral("Veltra encountered a fatal error and has terminated!  Information regarding this fault is "
-                       "in the file VeltraLinkError.log.  If this computer is configured for email, the file has "
-                       "been forwarded to support@example.com."));
-    EXPECT_EQ(endCodes.size(), 1u);
-
-    // Once the main window has begun to load there is no message.
-    fsResetForTest();
-    mainFormLoaded = true;
-    EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
-    EXPECT_EQ(dialogs->prompts().size(), 2u);
+    const QString disk = dataFile(QStringLiteral("disk"));
+    testsupport::SmallDisk small(disk, 64 * 1024);
+    const QString inLog = QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information "
+                                         "regarding this fault is in the file VeltraLinkError.log.");
+    const QString notWritten =
+        QStringLiteral("VeltraLink encountered a fatal error and has terminated!  Information regarding this fault "
+                       "could not be written to the file VeltraLinkError.log: No space left on device.");
+    struct Case {
+        const char* name;
+        bool mainLoaded;
+        bool fullDisk;
+        const char* mail;
+        QString text;
+    };
+    const Case cases[] = {
+        {"starting", false, false, "", inLog},
+        {"after start-up", true, false, "", inLog},
+        {"after start-up, mailed", true, false, "support@example.com",
+         inLog + QStringLiteral("  If this computer is configured for email, the file has been forwarded to "
+                                "support@example.com.")},
+        {"starting, full disk", false, true, "", notWritten},
+        {"after start-up, full disk", true, true, "support@example.com", notWritten},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fullDisk && !small.mounted())
+            GTEST_SKIP() << "no tmpfs can be mounted here";  // the full-disk cases come last
+        fsResetForTest();
+        endCodes.clear();
+        const QString log = c.fullDisk ? QDir(disk).filePath(QStringLiteral("error.log"))
+                                       : programFile(QStringLiteral("error.log"));
+        writeIni("[log file]\nWrite To Disk=1\nLog File=" + log.toUtf8() + "\n");
+        if (c.fullDisk)
+            small.fillLeaving(4096);
+        setSupportMailAddress(QString::fromLatin1(c.mail));
+        mainFormLoaded = c.mainLoaded;
+        const size_t before = dialogs->prompts().size();
+        dialogs->answer(platform::forms::vbOK);
+        EXPECT_THROW(GetLocalNames(), platform::RuntimeError);
+        ASSERT_EQ(dialogs->prompts().size(), before + 1);
+        const auto& p = dialogs->prompts().back();
+        EXPECT_EQ(p.title, QStringLiteral("VeltraLink stopped"));
+        EXPECT_EQ(p.icon(), platform::forms::vbCritical);
+        EXPECT_EQ(p.buttonSet(), platform::forms::vbOKOnly);
+        EXPECT_EQ(p.text, c.text);
+        EXPECT_EQ(endCodes, std::vector<int>{1});
+    }
 }
 
 TEST_F(KitTest, FatalMessageNamesTheExecutableBeforeTheEditionIsKnown)

@@ -45,6 +45,11 @@ void KitTest::TearDown()
     TempFolders::TearDown();
 }
 
+void KitTest::answerFatalMessage()
+{
+    dialogs->answer(platform::forms::vbOK, QStringLiteral(" encountered a fatal error and has terminated!  "));
+}
+
 QString KitTest::iniPath() const
 {
     return programFile(exeName + QStringLiteral(".INI"));

@@ -17,6 +17,8 @@ protected:
     void writeIni(const QByteArray& text);
     QByteArray readLog();                          // the error log of the kit settings
     static QByteArray crlf(const QByteArray& lf);  // "\n" -> "\r\n"
+    // The fatal message of the fault to come is answered (every fault that ends the program shows it).
+    void answerFatalMessage();
 
 public:
     static qint64 timerMs;  // the kit's millisecond timer

@@ -73,6 +73,7 @@ TEST_F(MailTest, SubjectBodyAndAttachment)
 {
     writeIni("[email]\nAddress=support@example.com\nMail Program=" + script_.toUtf8() +
              " -t\n[log file]\nWrite To Disk=1\n[preferences]\nDisplay Mode=0\n");
+    answerFatalMessage();
     EXPECT_THROW(divides(), platform::RuntimeError);
     EXPECT_EQ(pfMailSubject(),
               QStringLiteral("Remote Error Report From Shop, Ver 3.02.WD [build 0017, dbVer = 12] [Error 11]"));
@@ -101,6 +102,7 @@ TEST_F(MailTest, LeftOverReportFileTravelsWithTheNewOne)
 {
     writeIni("[email]\nAddress=support@example.com\nMail Program=" + script_.toUtf8() + " -t\n");
     writeFile(pfReportFilePath(), "earlier report\r\n");
+    answerFatalMessage();
     EXPECT_THROW(divides(), platform::RuntimeError);
     const Mail m = parse(readFile(dataFile(QStringLiteral("message.eml"))));
     ASSERT_EQ(m.parts.size(), 2);
@@ -113,6 +115,7 @@ TEST_F(MailTest, NothingIsMailedWithoutAnAddress)
 {
     // No initialisation file and no support address.
     setMailProgram(script_ + QStringLiteral(" -t"));
+    answerFatalMessage();
     EXPECT_THROW(divides(), platform::RuntimeError);
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("message.eml"))));
     EXPECT_TRUE(QFile::exists(programFile(QStringLiteral("ShopError.log"))));
@@ -122,6 +125,7 @@ TEST_F(MailTest, SupportAddressWithoutIniFile)
 {
     setSupportMailAddress(QStringLiteral("help@example.com"));
     setMailProgram(script_ + QStringLiteral(" -t"));
+    answerFatalMessage();
     EXPECT_THROW(divides(), platform::RuntimeError);
     const Mail m = parse(readFile(dataFile(QStringLiteral("message.eml"))));
     EXPECT_TRUE(m.headers.startsWith("To: help@example.com\r\n"));
@@ -131,6 +135,7 @@ TEST_F(MailTest, FailingOrMissingMailProgramIsIgnored)
 {
     writeIni("[email]\nAddress=support@example.com\nMail Program=" + dataFile(QStringLiteral("absent")).toUtf8() +
              " -t\n[log file]\nWrite To Disk=1\n");
+    answerFatalMessage();
     EXPECT_THROW(divides(), platform::RuntimeError);
     EXPECT_FALSE(QFile::exists(pfReportFilePath()));
     EXPECT_TRUE(readLog().contains("Division by zero"));

@@ -49,7 +49,6 @@ protected:
                   "[Log File]\nCircularLog=1\nWrite To Disk=1\nCapture To Disk=1\n"
                   "[CircularLog]\nRecordSize=256\nMaxRecords=5000\n");
         platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
-        mainFormLoaded = true;  // the fatal exit shows no message
         testsupport::useFastLinkTimings();
         rvlink::timing().responseSeconds = 1.0;
         rvlink::hooks().traceLine = [this](const QString& l) { traceLines.append(l); };
@@ -193,6 +192,7 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
     EXPECT_EQ(rows[1].second, QByteArray("4142434445464748"));
 
     // A fault while the password is an argument on the trace stack.
+    dialogs->answer(platform::forms::vbOK, QStringLiteral(" encountered a fatal error and has terminated!"));
     EXPECT_THROW(failsHoldingThePassword(kRealmPassword), platform::RuntimeError);
     EXPECT_EQ(endCodes.size(), 1u);
     faults::fsResetForTest();  // closes the outputs

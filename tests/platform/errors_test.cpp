@@ -2,6 +2,7 @@
 #include "platform/os.h"
 
 #include <gtest/gtest.h>
+#include <source_location>
 
 using namespace platform;
 
@@ -47,8 +48,9 @@ TEST(Errors, CatalogueTexts)
 TEST(Errors, RaiseFillsErrAndThrows)
 {
     Err.Clear();
+    const auto at = std::source_location::current();
     try {
-        raise(53, {}, {}, 120);
+        raise(53, {}, {}, at);
         FAIL() << "raise returned";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), 53);
@@ -57,14 +59,20 @@ TEST(Errors, RaiseFillsErrAndThrows)
     }
     EXPECT_EQ(Err.Number, 53);
     EXPECT_EQ(Err.Description, "File not found");
-    EXPECT_EQ(Err.Location, 120);
+    // The place is the caller's, its file named from the tree's root.
+    EXPECT_EQ(Err.Location, int(at.line()));
+    EXPECT_EQ(Err.File, "tests/platform/errors_test.cpp");
 
+    // Without a place given, the place is the line of the call.
+    const int callLine = __LINE__ + 2;
     try {
         raise(3022, "Duplicate", "DAO.Recordset");
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.description(), "Duplicate");
         EXPECT_EQ(e.source(), "DAO.Recordset");
+        EXPECT_EQ(int(e.where.line()), callLine);
     }
+    EXPECT_EQ(Err.Location, callLine);
     Err.Clear();
     EXPECT_EQ(Err.Number, 0);
     EXPECT_TRUE(Err.Description.isEmpty());

@@ -123,6 +123,37 @@ TEST_F(Files, WindowsPathsBecomeLocal)
     EXPECT_EQ(localPath("/tmp/x"), "/tmp/x");
 }
 
+// A replacing file that cannot be finished, or a finished file that cannot be
+// put in place, leaves the path as it was and says why.
+TEST_F(Files, ReplacingOnAFullDiskKeepsThePathAndSaysWhy)
+{
+    const QString disk = dataFile("disk");
+    testsupport::SmallDisk small(disk, 64 * 1024);
+    if (!small.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString path = writeFile(QDir(disk).filePath("VeltraLink.cfg"), "old\r\n");
+    small.fillLeaving(4096);
+    ReplacingFile out(path, ReplacingFile::Mode::OwnerOnly);
+    ASSERT_TRUE(out.open());
+    out.write(QByteArray(8192, 'x'));
+    EXPECT_FALSE(out.commit());
+    EXPECT_EQ(out.failure(), "No space left on device");
+    EXPECT_EQ(readFile(path), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(disk).entryList({"VeltraLink.cfg*"}, QDir::Files), QStringList{"VeltraLink.cfg"});
+}
+
+TEST_F(Files, AFinishedFileTakesThePathsPlace)
+{
+    const QString path = writeFile(dataFile("Veltralink.mdb"), "old");
+    const QString done = writeFile(dataFile("Compacted.mdb"), "new");
+    ASSERT_TRUE(ReplacingFile::replaceWith(done, path));
+    EXPECT_EQ(readFile(path), QByteArray("new"));
+    EXPECT_FALSE(QFile::exists(done));
+    // Nothing finished: the path keeps what it held.
+    EXPECT_FALSE(ReplacingFile::replaceWith(dataFile("missing.mdb"), path));
+    EXPECT_EQ(readFile(path), QByteArray("new"));
+}
+
 TEST_F(Files, ProgramIdentityAndWorkingFolder)
 {
     EXPECT_EQ(appPath(), programDir());

@@ -170,6 +170,7 @@ TEST_F(GluTotals, AReportThatCannotBeWrittenIsReported)
     trigger("mnuGluTotalsReport");
     EXPECT_EQ(lastPrompt().title, QStringLiteral("Error Exporting GLU Buffer"));
     EXPECT_FALSE(editorStarted());
+    EXPECT_TRUE(endCodes.empty());  // a log that cannot be opened is no fault of the program
 }
 
 TEST_F(GluTotals, CancelPutsTheWorkingDirectoryBack)

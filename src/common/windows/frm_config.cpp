@@ -6,7 +6,6 @@
 #include "common/local_names.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
-#include "platform/errors.h"
 #include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -23,7 +22,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -279,49 +279,60 @@ void makeForm(frmConfig& f, int32_t& formHeight)
 namespace {
 
 // Writes the new file beside the old one first; only a complete file replaces
-// it, the old one kept as ".bak". A failure leaves the settings file as it was.
+// it, the old one kept as ".bak". A failure leaves the settings file as it
+// was and says why.
 class ConfigFileWriter {
 public:
-    explicit ConfigFileWriter(const QString& path) : path_(path), temp_(path + QStringLiteral(".new"))
+    // It holds the scrambled realm password: the user's own file.
+    explicit ConfigFileWriter(const QString& path)
+        : path_(path), temp_(path, platform::os::ReplacingFile::Mode::OwnerOnly)
     {
-        QFile::remove(temp_.fileName());
-        // It holds the scrambled realm password: the user's own file.
-        if (!temp_.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            platform::raise(75, {}, QStringLiteral("frmConfig"));
+        if (!temp_.open())
+            why_ = temp_.errorString();
     }
     void line(const QString& text)
     {
         const QByteArray bytes = platform::os::toCp1252(text) + "\r\n";
-        if (temp_.write(bytes) != bytes.size())
-            fail();
+        if (why_.isEmpty() && temp_.write(bytes) != bytes.size())
+            why_ = temp_.errorString();
     }
-    void finish()
+    // The reason the file was not replaced; empty once it is.
+    QString finish()
     {
-        if (!temp_.flush())
-            fail();
-        temp_.close();
-        const QString bak = path_ + QStringLiteral(".bak");
-        if (platform::os::isNormalFile(bak)) {
-            platform::os::setReadOnly(bak, false);
-            if (!QFile::remove(bak))
-                fail();
-        }
-        if (platform::os::isNormalFile(path_) &&
-            (!QFile::copy(path_, bak) || !QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::WriteOwner)))
-            fail();
-        if (std::rename(QFile::encodeName(temp_.fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
-            fail();
+        // The whole new file is on the disk before the old one moves aside.
+        if (why_.isEmpty() && !temp_.flush())
+            why_ = temp_.errorString();
+        if (why_.isEmpty())
+            keepBackup();
+        if (why_.isEmpty() && !temp_.commit())
+            why_ = temp_.failure();
+        temp_.cancelWriting();
+        return why_;
     }
 
 private:
-    [[noreturn]] void fail()
+    void keepBackup()
     {
-        temp_.close();
-        QFile::remove(temp_.fileName());
-        platform::raise(75, {}, QStringLiteral("frmConfig"));
+        const QString bak = path_ + QStringLiteral(".bak");
+        if (platform::os::isNormalFile(bak)) {
+            platform::os::setReadOnly(bak, false);
+            QFile old(bak);
+            if (!old.remove()) {
+                why_ = old.errorString();
+                return;
+            }
+        }
+        if (!platform::os::isNormalFile(path_))
+            return;
+        QFile current(path_);
+        if (!current.copy(bak))
+            why_ = current.errorString();
+        else if (!QFile::setPermissions(bak, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            why_ = QString::fromLocal8Bit(std::strerror(errno));
     }
     QString path_;
-    QFile temp_;
+    platform::os::ReplacingFile temp_;
+    QString why_;
 };
 
 }  // namespace
@@ -370,11 +381,18 @@ void reWriteConfig(frmConfig& f)
         }
         out->line(fixConfDesc(e.key) + QStringLiteral(" = ") + value);
     }
-    if (out) {
-        out->finish();
-        out.reset();
-        readConfigFile(ConfigMustExist, ConfigFilePath);
+    if (!out)
+        return;
+    const QString why = out->finish();
+    out.reset();
+    if (!why.isEmpty()) {
+        platform::forms::MsgBox(QStringLiteral("The settings file ") + ConfigFilePath +
+                                    QStringLiteral(" could not be rewritten: ") + why +
+                                    QStringLiteral(". It is left as it was."),
+                                platform::forms::vbExclamation, QStringLiteral("Rewrite Config File"));
+        return;
     }
+    readConfigFile(ConfigMustExist, ConfigFilePath);
 }
 
 void setIncluded(frmConfig& f, int16_t state)

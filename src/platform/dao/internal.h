@@ -14,9 +14,11 @@
 
 namespace platform::dao::detail {
 
-[[noreturn]] void fail(int number, const QString& description = {}, int native = 0);
+[[noreturn]] void fail(int number, const QString& description = {}, int native = 0,
+                       std::source_location where = std::source_location::current());
 // Raises the engine error that matches SQLite's failure on db.
-[[noreturn]] void failSqlite(sqlite3* db, int rc, const QString& context = {});
+[[noreturn]] void failSqlite(sqlite3* db, int rc, const QString& context = {},
+                             std::source_location where = std::source_location::current());
 int jetNumberFor(sqlite3* db, int rc, QString* description);
 
 QString quoteId(const QString& name);    // "name" for SQLite

@@ -70,16 +70,12 @@ void raiseItemNotFound(const QString& name)
 
 namespace detail {
 
-void fail(int number, const QString& description, int native)
+void fail(int number, const QString& description, int native, std::source_location where)
 {
-    platform::Err.Number = number;
-    platform::Err.Description = description.isEmpty() ? errorText(number) : description;
-    platform::Err.Source = QStringLiteral("DAO.Database");
-    platform::Err.Location = 0;
-    RuntimeError e(number, platform::Err.Description, platform::Err.Source);
+    RuntimeError e(number, description.isEmpty() ? errorText(number) : description, QStringLiteral("DAO.Database"));
     e.nativeCode = native;
     platform::noteRaisedStorageFault(isStorageFault(e));
-    throw e;
+    platform::raise(std::move(e), where);
 }
 
 int jetNumberFor(sqlite3* db, int rc, QString* description)
@@ -159,11 +155,11 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
     return n;
 }
 
-void failSqlite(sqlite3* db, int rc, const QString& context)
+void failSqlite(sqlite3* db, int rc, const QString& context, std::source_location where)
 {
     QString d;
     const int n = jetNumberFor(db, rc, &d);
-    fail(n, d, db ? sqlite3_extended_errcode(db) : rc);
+    fail(n, d, db ? sqlite3_extended_errcode(db) : rc, where);
 }
 
 QString quoteId(const QString& name)

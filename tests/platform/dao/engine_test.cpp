@@ -220,6 +220,16 @@ TEST_F(EngineTest, OpenFailuresUseTheEngineNumbers)
     EXPECT_EQ(errorOf([&] { ro->Execute("CREATE TABLE X (A LONG)", dbFailOnError); }), 3027);
 }
 
+// An engine error carries the place in the engine that raised it, for the fault report.
+TEST_F(EngineTest, AnErrorIsPlacedWhereTheEngineRaisedIt)
+{
+    platform::Err.Clear();
+    EXPECT_EQ(errorOf([&] { DBEngine().CompactDatabase(dir.filePath("none.mdb"), dir.filePath("c.mdb")); }), 3024);
+    EXPECT_EQ(platform::Err.File, QStringLiteral("src/platform/dao/engine.cpp"));
+    EXPECT_GT(platform::Err.Location, 0);
+    platform::Err.Clear();
+}
+
 TEST_F(EngineTest, CompactionKeepsEveryRowAndTheMetadata)
 {
     run("CREATE TABLE P (Code TEXT(14) CONSTRAINT PK PRIMARY KEY, Price CURRENCY, Flag YESNO)");
