@@ -409,6 +409,33 @@ TEST_F(ProductChecks, EnterFromAnEmptyDescriptionAsksOnce)
     EXPECT_EQ(column("1", "Description1").toString(), QString());
 }
 
+// Enter from the first description on a stored promotion group of 3: the
+// record check refuses it once and puts the focus on the group; that move of
+// the program runs no description check, so the refusal stands and nothing is
+// saved.
+TEST_F(ProductChecks, ARefusalOfTheRecordCheckStandsWhenItMovesTheFocus)
+{
+    addProduct(QStringLiteral("1"), QStringLiteral("One"), false, {{QStringLiteral("PromoGroup"), 3}});
+    openWindow([&](frmProducts39& f) {
+        QTest::mouseClick(f.btEdit, Qt::LeftButton);
+        f.SSTab1->setTab(3);  // the group's page
+        QTest::mouseClick(&f.txtDesc(1), Qt::LeftButton);
+        doEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &f.txtDesc(1));
+        QTest::keyClicks(&f.txtDesc(1), QStringLiteral(" Two"));
+        const size_t before = dialogs->prompts().size();
+        dialogs->answer(vbOK, QStringLiteral("Promotion Groups"));
+        QTest::keyClick(&f.txtDesc(1), Qt::Key_Return);
+        doEvents();
+        EXPECT_EQ(dialogs->prompts().size(), before + 1);
+        EXPECT_EQ(EditState, 1);
+        EXPECT_EQ(QApplication::focusWidget(), f.mebPromoGroup);
+        QTest::mouseClick(f.btCancel, Qt::LeftButton);
+        close(f);
+    });
+    EXPECT_EQ(column("1", "Description1").toString(), QStringLiteral("One"));
+}
+
 TEST_F(ProductChecks, MarkAllWritesEveryRowInOneStatementAndKeepsTheRow)
 {
     for (int i = 1; i <= 250; ++i)

@@ -227,23 +227,53 @@ TEST_F(FormBase, AnOuterSizeBecomesTheClientAreaItLeaves)
     EXPECT_EQ(f.size(), QSize(twipsToPixels(6045), twipsToPixels(3345)));
 }
 
-// A window shown without blocking but with an owner (the results window over
-// the main window) stays above that owner, as an owned window does on Windows:
-// the window manager is told it belongs to the owner's window. Without an
-// owner it belongs to no window.
-TEST_F(FormBase, AModelessWindowWithAnOwnerStaysAboveIt)
+// A window shown with an owner, blocking or not (the register window or the
+// results window over the main window), stays above that owner, as an owned
+// window does on Windows, also when the owner is clicked while a message box
+// of the window is up: the window manager is told it belongs to the owner's
+// window (a modal one as a dialog of it, while it is shown). Without an owner
+// it belongs to no window.
+TEST_F(FormBase, AWindowWithAnOwnerStaysAboveIt)
 {
+    struct Case {
+        const char* name;
+        int modal;
+        bool owned;
+    } cases[] = {
+        {"modeless, owned", vbModeless, true},
+        {"modeless", vbModeless, false},
+        {"modal, owned", vbModal, true},
+    };
     frmProbe& owner = frmProbe::instance();
     showAndWait(owner);
-    frmInner& inner = frmInner::instance();
-    inner.Show(vbModeless, owner.clientArea());
-    ASSERT_NE(inner.windowHandle(), nullptr);
-    EXPECT_EQ(inner.windowHandle()->transientParent(), owner.windowHandle());
-    frmInner::unload();
-    frmInner::instance().Show(vbModeless);
-    ASSERT_NE(frmInner::instance().windowHandle(), nullptr);
-    EXPECT_EQ(frmInner::instance().windowHandle()->transientParent(), nullptr);
-    frmInner::unload();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWindow* above = nullptr;
+        Qt::WindowType type = Qt::Widget;
+        QStringList problems;
+        {
+            ModalScript script([&](const QString& p) { problems << p; });
+            auto look = [&](Form& inner) {
+                ASSERT_NE(inner.windowHandle(), nullptr);
+                above = inner.windowHandle()->transientParent();
+                type = inner.windowType();
+                inner.Unload();
+            };
+            if (c.modal == vbModal) {
+                script.onModal("frmInner", look);
+                frmInner::instance().setBorderStyle(BorderStyle::FixedSingle);  // a plain window
+            }
+            frmInner::instance().Show(c.modal, c.owned ? owner.clientArea() : nullptr);
+            if (c.modal != vbModal)
+                look(frmInner::instance());
+        }
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_EQ(above, c.owned ? owner.windowHandle() : nullptr);
+        if (c.modal == vbModal) {
+            EXPECT_EQ(type, Qt::Dialog);
+        }
+        EXPECT_FALSE(frmInner::loaded());
+    }
 }
 
 // A modal window that closes (Escape, its Close, Ok) gives the activation back
@@ -279,7 +309,9 @@ TEST_F(FormBase, AClosedModalWindowActivatesItsOwnerAgain)
         {
             ModalScript script([&](const QString& p) { problems << p; });
             script.onModal("frmInner", [&](Form& inner) {
-                wasActive = QTest::qWaitForWindowActive(&inner);
+                // The window itself, not its owner: a window above an active
+                // owner counts as active to QTest.
+                wasActive = waitUntil([&] { return QApplication::activeWindow() == &inner; }, 2000);
                 c.close(inner);
             });
             frmInner::instance().Show(vbModal, c.owned ? &owner : nullptr);

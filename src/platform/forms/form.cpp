@@ -277,6 +277,13 @@ void Form::Show(int modal, QWidget* owner)
         activateWindow();
         return;
     }
+    // A modal window with an owner is a dialog of the owner's window to the
+    // window manager, which keeps it above that window, also when the owner
+    // is clicked while a message box of this one is up.
+    const bool owned = owner_ && owner_->window() != this;
+    if (owned && !isVisible() && windowType() == Qt::Window)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    keepAboveOwner();
     setWindowModality(Qt::ApplicationModal);
     const ActivationReturn back(owner_);
     QEventLoop loop;
@@ -300,6 +307,8 @@ void Form::Show(int modal, QWidget* owner)
         modalLoop_ = outer;
         --modalLoops_;
         setWindowModality(Qt::NonModal);
+        if (QWindow* w = windowHandle())
+            w->setTransientParent(nullptr);
     }
 }
 
