@@ -12,6 +12,7 @@
 #include "app/frm_reg_select.h"
 #include "comms_runs/run_globals.h"
 #include "link/comms_results.h"
+#include "send/memory_image.h"
 #include "database/database_access.h"
 #include "editors/departments/frm_departments.h"
 #include "editors/products/frm_products39.h"
@@ -20,6 +21,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 using namespace platform::forms;
@@ -286,6 +288,26 @@ const Action kActions[] = {
         t.modals->onModal(QStringLiteral("frmRegSelect"), cancel);
         main.cmdRetrieve->click();
         EXPECT_EQ(rows, 1);
+    }},
+    {"main window: the selection windows of the keyboard conversion and the RAM export", false,
+     [](HeldDatabase& t) {
+        frmMain& main = frmMain::instance();
+        for (const char* item : {"mnuConvertkeyboardToGaming", "mnuExportAllRam"}) {
+            SCOPED_TRACE(item);
+            bool shown = false;
+            if (!t.fault_->readsFail())
+                t.modals->onModal(QStringLiteral("frmRegSelect"), [&](Form& form) {
+                    shown = true;
+                    static_cast<frmRegSelect&>(form).btCancel->click();
+                });
+            const bool failed = t.underFault(false, [&] { main.menu(QString::fromLatin1(item))->action()->trigger(); });
+            EXPECT_EQ(shown, !failed);
+            EXPECT_EQ(t.modals->pending(), 0u);
+            // The mode ends with the command, however it ended.
+            EXPECT_FALSE(keyboardConversionMode);
+            EXPECT_FALSE(allRamSelectMode);
+            EXPECT_FALSE(frmRegSelect::loaded());
+        }
     }},
 };
 // clang-format on
