@@ -18,6 +18,7 @@
 #include "editors/products/frm_products39.h"
 #include "editors/register_settings/fr_comm_settings.h"
 #include "editors/tcp_config/frm_tcp_config.h"
+#include "tools/frm_delete_data.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
@@ -33,6 +34,7 @@ class HeldDatabase : public StorageFaultFixture<EditorData> {
 public:
     // For the table's actions.
     using StorageFaultFixture::fault_;
+    using EditorData::addDepartment;
     using EditorData::addLayout;
     using EditorData::addRegister;
     using EditorData::count;
@@ -41,6 +43,7 @@ public:
     using EditorData::gridColumn;
     using EditorData::makeReady;
     using EditorData::modals;
+    using EditorData::openModal;
 
 protected:
     void SetUp() override
@@ -66,6 +69,7 @@ protected:
         frmRegSelect::unload();
         frCommSettings::unload();
         frmTcpConfig::unload();
+        frmDeleteData::unload();
         StorageFaultFixture::TearDown();
     }
 
@@ -308,6 +312,29 @@ const Action kActions[] = {
             EXPECT_FALSE(allRamSelectMode);
             EXPECT_FALSE(frmRegSelect::loaded());
         }
+    }},
+    {"tools: Delete Data of the products and departments", true, [](HeldDatabase& t) {
+        t.dialogs->answer(vbYes, QStringLiteral("BE WARNED! This option allows you to delete data"));
+        t.openModal(
+            QStringLiteral("frmDeleteData"),
+            [] { frmMain::instance().menu(QStringLiteral("mnuDeleteData"))->action()->trigger(); },
+            [&](Form& form) {
+                auto& f = static_cast<frmDeleteData&>(form);
+                f.optDeleteData(0).click();
+                // The window's own failure, with the reason after it.
+                t.underFault(true, [&] { f.btDelete->click(); });
+                EXPECT_TRUE(t.dialogs->prompts().back().text.startsWith(
+                    QStringLiteral("There was a problem removing the PLU and Department data from the database.  ")));
+                EXPECT_TRUE(Enabled(&f.optDeleteData(0)));
+                EXPECT_EQ(t.count(QStringLiteral("tblPluRetail")), 2);
+                EXPECT_EQ(t.count(QStringLiteral("tblDepartments")), 1);
+                f.optDeleteData(0).click();
+                t.dialogs->answer(vbOK, QStringLiteral("All PLU and Department data has been removed from the database."));
+                f.btDelete->click();
+                EXPECT_EQ(t.count(QStringLiteral("tblPluRetail")), 0);
+                f.btCancel->click();
+            });
+        t.addDepartment(2);
     }},
 };
 // clang-format on
