@@ -6,7 +6,9 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
+#include "platform/passed_faults.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
@@ -45,7 +47,15 @@ void UpdatePLUCountDisplay()
             departments = countOf(QStringLiteral("SELECT Count(*) AS N FROM tblDepartments"));
             readable = true;
         }
-    } catch (const platform::RuntimeError&) {
+    } catch (const platform::RuntimeError& e) {
+        // Another program holding the database is no damage: the counts stay
+        // as they were until the next action reads them.
+        if (platform::dao::isStorageFault(e)) {
+            platform::noteRaisedStorageFault(false);
+            platform::noteError(e);
+            setMousePointer(saved);
+            return;
+        }
         readable = false;
     }
     if (readable) {

@@ -7,6 +7,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/veltra_comms.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
@@ -75,6 +76,14 @@ void MarkRegisterModified(const QString& regnum, bool modified)
     rs->Close();
 }
 
+QString storageFaultNote()
+{
+    const platform::ErrObject& e = platform::Err;
+    if (!platform::dao::isStorageFault(e.Number))
+        return {};
+    return QStringLiteral("  ") + platform::dao::storageFaultMessage(e.Number, e.Description);
+}
+
 void DeleteRegister(const QString& reg_Num, int16_t reg_Type)
 {
     FS_PROC("RegRecords", "Sub DeleteRegister", faults::fsArgs("reg_Num", reg_Num, "reg_Type", reg_Type));
@@ -85,7 +94,8 @@ void DeleteRegister(const QString& reg_Num, int16_t reg_Type)
         LogNonCommsMessage(QStringLiteral("Info: Register ") + reg_Num + QStringLiteral(", ") +
                            EcrDescription(reg_Type) + QStringLiteral(", was removed from the database."));
     } else {
-        MsgBox(QStringLiteral("There was a problem deleting register ") + reg_Num + QStringLiteral("."),
+        MsgBox(QStringLiteral("There was a problem deleting register ") + reg_Num + QStringLiteral(".") +
+                   storageFaultNote(),
                vbCritical | vbOKOnly, QStringLiteral("Delete Result"));
     }
 }

@@ -168,7 +168,8 @@ bool frmDeleteData::DeleteStockData()
 {
     FS_PROC(kModule, "Function DeleteStockData");
     if (!ZotRegisterFromDatabase(registerNumber_, true)) {
-        MsgBox(QStringLiteral("There was a problem removing the PLU and Department data from the database."),
+        MsgBox(QStringLiteral("There was a problem removing the PLU and Department data from the database.") +
+                   storageFaultNote(),
                vbOKOnly + vbCritical, QStringLiteral("Delete Result"));
         return false;
     }

@@ -12,14 +12,17 @@
 #include "app/frm_reg_select.h"
 #include "comms_runs/run_globals.h"
 #include "link/comms_results.h"
+#include "send/memory_image.h"
 #include "database/database_access.h"
 #include "editors/departments/frm_departments.h"
 #include "editors/products/frm_products39.h"
 #include "editors/register_settings/fr_comm_settings.h"
 #include "editors/tcp_config/frm_tcp_config.h"
+#include "tools/frm_delete_data.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 using namespace platform::forms;
@@ -31,6 +34,7 @@ class HeldDatabase : public StorageFaultFixture<EditorData> {
 public:
     // For the table's actions.
     using StorageFaultFixture::fault_;
+    using EditorData::addDepartment;
     using EditorData::addLayout;
     using EditorData::addRegister;
     using EditorData::count;
@@ -39,6 +43,7 @@ public:
     using EditorData::gridColumn;
     using EditorData::makeReady;
     using EditorData::modals;
+    using EditorData::openModal;
 
 protected:
     void SetUp() override
@@ -64,6 +69,7 @@ protected:
         frmRegSelect::unload();
         frCommSettings::unload();
         frmTcpConfig::unload();
+        frmDeleteData::unload();
         StorageFaultFixture::TearDown();
     }
 
@@ -286,6 +292,49 @@ const Action kActions[] = {
         t.modals->onModal(QStringLiteral("frmRegSelect"), cancel);
         main.cmdRetrieve->click();
         EXPECT_EQ(rows, 1);
+    }},
+    {"main window: the selection windows of the keyboard conversion and the RAM export", false,
+     [](HeldDatabase& t) {
+        frmMain& main = frmMain::instance();
+        for (const char* item : {"mnuConvertkeyboardToGaming", "mnuExportAllRam"}) {
+            SCOPED_TRACE(item);
+            bool shown = false;
+            if (!t.fault_->readsFail())
+                t.modals->onModal(QStringLiteral("frmRegSelect"), [&](Form& form) {
+                    shown = true;
+                    static_cast<frmRegSelect&>(form).btCancel->click();
+                });
+            const bool failed = t.underFault(false, [&] { main.menu(QString::fromLatin1(item))->action()->trigger(); });
+            EXPECT_EQ(shown, !failed);
+            EXPECT_EQ(t.modals->pending(), 0u);
+            // The mode ends with the command, however it ended.
+            EXPECT_FALSE(keyboardConversionMode);
+            EXPECT_FALSE(allRamSelectMode);
+            EXPECT_FALSE(frmRegSelect::loaded());
+        }
+    }},
+    {"tools: Delete Data of the products and departments", true, [](HeldDatabase& t) {
+        t.dialogs->answer(vbYes, QStringLiteral("BE WARNED! This option allows you to delete data"));
+        t.openModal(
+            QStringLiteral("frmDeleteData"),
+            [] { frmMain::instance().menu(QStringLiteral("mnuDeleteData"))->action()->trigger(); },
+            [&](Form& form) {
+                auto& f = static_cast<frmDeleteData&>(form);
+                f.optDeleteData(0).click();
+                // The window's own failure, with the reason after it.
+                t.underFault(true, [&] { f.btDelete->click(); });
+                EXPECT_TRUE(t.dialogs->prompts().back().text.startsWith(
+                    QStringLiteral("There was a problem removing the PLU and Department data from the database.  ")));
+                EXPECT_TRUE(Enabled(&f.optDeleteData(0)));
+                EXPECT_EQ(t.count(QStringLiteral("tblPluRetail")), 2);
+                EXPECT_EQ(t.count(QStringLiteral("tblDepartments")), 1);
+                f.optDeleteData(0).click();
+                t.dialogs->answer(vbOK, QStringLiteral("All PLU and Department data has been removed from the database."));
+                f.btDelete->click();
+                EXPECT_EQ(t.count(QStringLiteral("tblPluRetail")), 0);
+                f.btCancel->click();
+            });
+        t.addDepartment(2);
     }},
 };
 // clang-format on

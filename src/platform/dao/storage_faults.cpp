@@ -41,18 +41,26 @@ QString storageFaultReason(const RuntimeError& e)
     return storageFaultReason(e.number(), e.description());
 }
 
-QString storageFaultMessage(const RuntimeError& e)
+QString storageFaultMessage(int number, const QString& description)
 {
-    const QString why = storageFaultReason(e);
-    const int code = e.nativeCode & 0xff;
     QString cause;
-    if (code == SQLITE_FULL || e.number() == 3026 || e.number() == 61)
+    if (number == 3026 || number == 61)
         cause = QStringLiteral("The database cannot be written: ");
-    else if (code == SQLITE_IOERR || e.number() == 3043)
+    else if (number == 3043)
         cause = QStringLiteral("The database cannot be read or written: ");
     else
         cause = QStringLiteral("The database is in use by another program: ");
-    return cause + why + QStringLiteral(".  Nothing has been changed; please try again later.");
+    return cause + storageFaultReason(number, description) +
+        QStringLiteral(".  Nothing has been changed; please try again later.");
+}
+
+QString storageFaultMessage(const RuntimeError& e)
+{
+    switch (e.nativeCode & 0xff) {
+    case SQLITE_FULL: return storageFaultMessage(3026, e.description());
+    case SQLITE_IOERR: return storageFaultMessage(3043, e.description());
+    default: return storageFaultMessage(e.number(), e.description());
+    }
 }
 
 int busyTimeout()

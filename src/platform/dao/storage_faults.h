@@ -29,6 +29,7 @@ QString storageFaultReason(int number, const QString& description);
 // program holding the database, a full disk, a failed read or write) with
 // storageFaultReason, and that the action changed nothing.
 QString storageFaultMessage(const RuntimeError& e);
+QString storageFaultMessage(int number, const QString& description);
 
 // The transaction levels of the engine's workspaces when it is made;
 // rollBack() undoes the transactions begun since, and never raises.
