@@ -155,7 +155,7 @@ private:
     // The row counts of the steps; a step whose counts cannot be read fails.
     void readCounts();
     bool countsUnreadable(const QString& op);  // true after its Failed line
-    QString countsFault_;  // the counts could not be read: the reason
+    QString countsFault_;                      // the counts could not be read: the reason
 };
 
 void SendRun::refreshLayouts()

@@ -177,9 +177,9 @@ extern QString commsErrorSource;  // step of that error
 // for received data that cannot be read).
 extern int32_t lastDbErrorNumber;
 extern QString lastDbErrorText;
-extern bool commsTraceEnabled;    // setting "Debugging Mode"
-extern bool commsLogActive;       // the comms log is open for a run
-extern bool registerLogEnabled;   // result lines also go to the comms log
+extern bool commsTraceEnabled;   // setting "Debugging Mode"
+extern bool commsLogActive;      // the comms log is open for a run
+extern bool registerLogEnabled;  // result lines also go to the comms log
 
 // Job-kind tests on characters 2 and 3 of a job text.
 bool isRJEJob(const QString& job);

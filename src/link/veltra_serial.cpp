@@ -159,7 +159,7 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
         platform::raise(91);
     const double limit = rvlink::timing().responseSeconds;
     bool repeated = false;
-    int repeats = 0;  // a register that only ever repeats itself still ends
+    int repeats = 0;      // a register that only ever repeats itself still ends
     bool notHex = false;  // the last attempt's packet was sent so, with text that is no hex
     for (int i = 0; i <= ct.link.retries; ++i) {
         port->setInputLen(0);
@@ -223,7 +223,7 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
             }
             notHex = read == rvlink::SerialRead::NotHex;
             rvlink::traceReceived(input, rvlink::TraceForm::controlNames,
-                                  notHex                                   ? u"Not Hex"
+                                  notHex                                        ? u"Not Hex"
                                       : read == rvlink::SerialRead::BadChecksum ? u"Bad Checksum"
                                                                                 : u"Bad Packet");
             nextAttempt = true;

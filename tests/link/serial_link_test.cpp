@@ -437,8 +437,8 @@ TEST(FrameReaders, SerialPacketsEotAndBadInput)
     QByteArray badSum = good;
     badSum[badSum.size() - 2] = badSum.at(badSum.size() - 2) == '0' ? '1' : '0';
     // "3" and "4G4G" add up to 0x129: the checksum 0xD7.
-    const QByteArray notHex = "\x02" "34G4GD7\r";
-    const QByteArray notHexBadSum = "\x02" "34G4GD8\r";
+    const QByteArray notHex = QByteArray("\x02") + "34G4GD7\r";
+    const QByteArray notHexBadSum = QByteArray("\x02") + "34G4GD8\r";
     struct Case {
         const char* name;
         QByteArray input;
