@@ -160,7 +160,10 @@ private:
     RunTabValues& tab_;
     int16_t type_ = currentComms.layout.regtype;
     int32_t modifiedPluCount_ = 0, modifiedEanCount_ = 0;
-    QString countsFault_;  // the counts could not be read: the reason
+    // The row counts of the steps; a step whose counts cannot be read fails.
+    void readCounts();
+    bool countsUnreadable(const QString& op);  // true after its Failed line
+    QString countsFault_;                      // the counts could not be read: the reason
 };
 
 void SendRun::refreshLayouts()
@@ -247,10 +250,8 @@ bool SendRun::plus()
         line(op, false, QStringLiteral("User Aborted"));
         return false;
     }
-    if (!countsFault_.isEmpty()) {
-        line(op, false, countsFault_);
+    if (countsUnreadable(op))
         return false;
-    }
     if (pluCount == 0 && eanCount == 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -399,10 +400,8 @@ bool SendRun::condiments()
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
-    if (!countsFault_.isEmpty()) {
-        line(op, false, countsFault_);
+    if (countsUnreadable(op))
         return false;
-    }
     if (condimentTableCount <= 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -435,10 +434,8 @@ bool SendRun::menus()
         line(op, false, QStringLiteral("Not Supported"));
         return false;
     }
-    if (!countsFault_.isEmpty()) {
-        line(op, false, countsFault_);
+    if (countsUnreadable(op))
         return false;
-    }
     if (menuCount <= 0) {
         line(op, false, QStringLiteral("No data to send"));
         return false;
@@ -534,13 +531,9 @@ bool SendRun::allFiles()
     return false;
 }
 
-void SendRun::run()
+void SendRun::readCounts()
 {
-    FS_PROC(kModule, "Sub run");
-    comms_runs::RunDatabase runDb;  // closes the run database and the port on every way out
-    refreshLayouts();
-
-    // Counts that cannot be read fail the steps that need them.
+    FS_PROC(kModule, "Sub readCounts");
     countsFault_ = database::storageFault([&] {
         pluCount = comms_runs::countRows(QStringLiteral("SELECT Count(*) FROM tblPluRetail WHERE Len(Code) <= 6"));
         modifiedPluCount_ = comms_runs::countRows(
@@ -557,6 +550,27 @@ void SendRun::run()
     });
     if (!countsFault_.isEmpty())
         pluCount = modifiedPluCount_ = eanCount = modifiedEanCount_ = condimentTableCount = menuCount = 0;
+}
+
+bool SendRun::countsUnreadable(const QString& op)
+{
+    // Counts the run's start could not read are read again: the database may
+    // be free by now.
+    if (!countsFault_.isEmpty())
+        readCounts();
+    if (countsFault_.isEmpty())
+        return false;
+    line(op, false, countsFault_);
+    return true;
+}
+
+void SendRun::run()
+{
+    FS_PROC(kModule, "Sub run");
+    comms_runs::RunDatabase runDb;  // closes the run database and the port on every way out
+    refreshLayouts();
+
+    readCounts();
 
     const rvlink::regtypes::RunFacts& facts = rvlink::regtypes::runFacts(type_);
     comms_t& ct = currentComms;

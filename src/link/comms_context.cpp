@@ -14,6 +14,8 @@ bool hangupRequested = false;
 int32_t commsErrorCode = 0;
 int32_t commsErrorNumber = 0;
 QString commsErrorSource;
+int32_t lastDbErrorNumber = 0;
+QString lastDbErrorText;
 bool commsTraceEnabled = false;
 bool registerLogEnabled = false;
 bool commsLogActive = false;
@@ -109,27 +111,54 @@ bool isPasswordKind(int32_t kind)
     return kind == 6 || kind == 12;
 }
 
-void traceReceivedPacket(const RegisterLayout& layout, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
-                         TraceForm form)
+namespace {
+
+// The data of each password record of a received file-15 packet, as
+// f(position, length) in data; nothing for a layout header or another file.
+template <typename F>
+void eachPasswordData(const RegisterLayout& layout, const QByteArray& data, qsizetype payloadAt, bool rawBytes, F f)
 {
-    if (!tracing())
-        return;
     // Records follow the block's address and count (four bytes); the kind is
     // the last byte of a record's label.
     const int unit = rawBytes ? 1 : 2;
     const int label = layout.fieldLengthByNumber[0] / 2;
     const int record = layout.recordLength / 2;
     if (layout.rxFileNumber != tcpConfigFile || label <= 0 || record <= label ||
-        data.mid(payloadAt, 6) == QByteArrayView("/HDR1/")) {
-        traceReceived(data, form);
+        data.mid(payloadAt, 6) == QByteArrayView("/HDR1/"))
         return;
-    }
-    QByteArray masked = data;
-    for (qsizetype p = payloadAt + 4 * unit; p + qsizetype(record) * unit <= masked.size(); p += record * unit) {
-        const int kind = rawBytes ? uint8_t(masked.at(p + label - 1)) : scan_hexbyte(masked.mid(p + 2 * (label - 1), 2));
+    for (qsizetype p = payloadAt + 4 * unit; p + qsizetype(record) * unit <= data.size(); p += record * unit) {
+        const int kind = rawBytes ? uint8_t(data.at(p + label - 1)) : scan_hexbyte(data.mid(p + 2 * (label - 1), 2));
         if (isPasswordKind(kind))
-            masked.replace(p + label * unit, (record - label) * unit, QByteArray((record - label) * unit, '*'));
+            f(p + label * unit, qsizetype(record - label) * unit);
     }
+}
+
+void addPassword(QByteArray password)
+{
+    while (!password.isEmpty() && (password.endsWith(' ') || password.endsWith('\0')))
+        password.chop(1);
+    addTraceSecret(platform::os::fromCp1252(password));
+}
+
+}  // namespace
+
+void noteReceivedPasswords(const RegisterLayout& layout, const QByteArray& data, qsizetype payloadAt, bool rawBytes)
+{
+    eachPasswordData(layout, data, payloadAt, rawBytes, [&](qsizetype at, qsizetype length) {
+        const QByteArray field = data.mid(at, length);
+        addPassword(rawBytes ? field : QByteArray::fromHex(field));
+    });
+}
+
+void traceReceivedPacket(const RegisterLayout& layout, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
+                         TraceForm form)
+{
+    noteReceivedPasswords(layout, data, payloadAt, rawBytes);
+    if (!tracing())
+        return;
+    QByteArray masked = data;
+    eachPasswordData(layout, data, payloadAt, rawBytes,
+                     [&](qsizetype at, qsizetype length) { masked.replace(at, length, QByteArray(length, '*')); });
     traceReceived(masked, form);
 }
 
@@ -137,10 +166,7 @@ void notePasswordRecord(int16_t file, int16_t labelSize, const QByteArray& hexRe
 {
     if (file != tcpConfigFile || labelSize <= 0 || !isPasswordKind(scan_hexbyte(hexRecord.mid(2 * (labelSize - 1), 2))))
         return;
-    QByteArray password = QByteArray::fromHex(hexRecord.mid(2 * labelSize));
-    while (!password.isEmpty() && (password.endsWith(' ') || password.endsWith('\0')))
-        password.chop(1);
-    addTraceSecret(platform::os::fromCp1252(password));
+    addPassword(QByteArray::fromHex(hexRecord.mid(2 * labelSize)));
 }
 
 void addTraceSecret(const QString& secret)

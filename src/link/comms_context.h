@@ -173,9 +173,13 @@ extern bool hangupRequested;      // the Hangup was pressed; an unanswered modem
 extern int32_t commsErrorCode;    // code of the last communication failure
 extern int32_t commsErrorNumber;  // run-time error number behind code 46
 extern QString commsErrorSource;  // step of that error
-extern bool commsTraceEnabled;    // setting "Debugging Mode"
-extern bool commsLogActive;       // the comms log is open for a run
-extern bool registerLogEnabled;   // result lines also go to the comms log
+// The last row store's error (0 and empty after a good store; 0 with a text
+// for received data that cannot be read).
+extern int32_t lastDbErrorNumber;
+extern QString lastDbErrorText;
+extern bool commsTraceEnabled;   // setting "Debugging Mode"
+extern bool commsLogActive;      // the comms log is open for a run
+extern bool registerLogEnabled;  // result lines also go to the comms log
 
 // Job-kind tests on characters 2 and 3 of a job text.
 bool isRJEJob(const QString& job);
@@ -205,7 +209,8 @@ void traceReceived(const QByteArray& data, TraceForm form = TraceForm::controlNa
 // A received packet whose payload begins at payloadAt of the traced data
 // (rawBytes: one byte per character, as on MWS): traced as above, with the
 // data of the password records hidden while the transfer is of file 15 (by
-// the layout header ct last read).
+// the layout header ct last read). Those passwords become trace secrets
+// first, whether tracing or not.
 void traceReceivedPacket(const RegisterLayout& layout, const QByteArray& data, qsizetype payloadAt, bool rawBytes,
                          TraceForm form = TraceForm::controlNames);
 
@@ -216,6 +221,10 @@ bool isPasswordKind(int32_t kind);
 // A record of file 15 about to be sent (hex text: label of labelSize bytes,
 // then its data): the password of a password record becomes a trace secret.
 void notePasswordRecord(int16_t file, int16_t labelSize, const QByteArray& hexRecord);
+// The passwords of a received packet (as traceReceivedPacket takes it) become
+// trace secrets: a link calls it as soon as a frame is whole, before anything
+// that traces its arguments sees the frame.
+void noteReceivedPasswords(const RegisterLayout& layout, const QByteArray& data, qsizetype payloadAt, bool rawBytes);
 
 // Texts no trace line, fault-kit trace or error log may show: the realm and
 // ISP passwords and passwords the senders put into packets. Each is masked as

@@ -11,8 +11,6 @@
 
 int16_t MaxNumbersFile1 = 0, MaxNumbersFile17 = 0, MaxNumbersFile145 = 0, MaxNumbersFile65 = 0, MaxNumbersFile81 = 0;
 int16_t MaxDeptCount = 0, PluCapacity = 0;
-int32_t lastDbErrorNumber = 0;
-QString lastDbErrorText;
 
 void resetRegisterCapacities()
 {

@@ -10,9 +10,6 @@
 // Capacities the receive handlers of the capacity tables fill.
 extern int16_t MaxNumbersFile1, MaxNumbersFile17, MaxNumbersFile145, MaxNumbersFile65, MaxNumbersFile81;
 extern int16_t MaxDeptCount, PluCapacity;
-// The last row store's error (0 and empty after a good store).
-extern int32_t lastDbErrorNumber;
-extern QString lastDbErrorText;
 
 // Clears the capacities before a register's capacity requests, so that a
 // record the register does not deliver reads 0 and not the last register's value.

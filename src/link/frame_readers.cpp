@@ -52,6 +52,12 @@ SerialRead readSerialFrame(const QByteArray& input, QByteArray& text)
     // Block digit and text: CR position minus 4 characters from position 2.
     const int16_t sum = calc_checksum(input.mid(1, crPos - 4), 0, 0);
     const int32_t sent = scan_hexbyte(input.mid(crPos - 3, 2));
+    if (sum < 0 && sent >= 0) {
+        // The bytes as they came add up: the register sent them so.
+        const int16_t plain = calc_checksum(input.mid(1, crPos - 4), 0, 1);
+        if ((256 - plain) % 256 == sent)
+            return SerialRead::NotHex;
+    }
     if (sum < 0 || sent < 0 || sum != sent)
         return SerialRead::BadChecksum;
     text = input.mid(2, crPos - 5);

@@ -34,6 +34,7 @@ enum class SerialRead {
     Frame,        // a whole packet with a good checksum
     BadPacket,    // not a packet, or no CR within the cap
     BadChecksum,  // a packet whose checksum does not match
+    NotHex,       // a packet as sent (its bytes add up to the checksum) whose text holds characters outside hex
 };
 // No packet is longer than 995 characters: input without CR past this cap is
 // answered as a bad packet instead of being collected for the whole wait.

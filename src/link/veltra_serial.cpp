@@ -159,7 +159,8 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
         platform::raise(91);
     const double limit = rvlink::timing().responseSeconds;
     bool repeated = false;
-    int repeats = 0;  // a register that only ever repeats itself still ends
+    int repeats = 0;      // a register that only ever repeats itself still ends
+    bool notHex = false;  // the last attempt's packet was sent so, with text that is no hex
     for (int i = 0; i <= ct.link.retries; ++i) {
         port->setInputLen(0);
         bool nakSent = false;
@@ -195,6 +196,9 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
             QByteArray chunk = port->Input();
             fixHighBits(chunk);
             input += chunk;
+            // Checking the frame traces it: its passwords are secrets first.
+            if (input.contains(CR))
+                rvlink::noteReceivedPasswords(ct.layout, input, 2, false);
             QByteArray text;
             const rvlink::SerialRead read = rvlink::readSerialFrame(input, text);
             if (read == rvlink::SerialRead::NeedMore)
@@ -217,8 +221,11 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
                 buf = text;
                 return 1;
             }
+            notHex = read == rvlink::SerialRead::NotHex;
             rvlink::traceReceived(input, rvlink::TraceForm::controlNames,
-                                  read == rvlink::SerialRead::BadChecksum ? u"Bad Checksum" : u"Bad Packet");
+                                  notHex                                        ? u"Not Hex"
+                                      : read == rvlink::SerialRead::BadChecksum ? u"Bad Checksum"
+                                                                                : u"Bad Packet");
             nextAttempt = true;
             break;
         }
@@ -228,11 +235,18 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
         }
         if (nextAttempt)
             continue;
+        notHex = false;
         commsErrorCode = 42;
         rvlink::traceReceived(input, rvlink::TraceForm::controlNames, u"Timeout");
         if (userAborted)
             return 3;
         timedOut = true;
+    }
+    if (notHex) {
+        // Sent again and again as it is: the register's data cannot be read.
+        lastDbErrorNumber = 0;
+        lastDbErrorText = QStringLiteral("Record not readable");
+        commsErrorCode = 50;
     }
     return 0;
 }

@@ -141,8 +141,10 @@ bool getDepts(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function getDepts", faults::fsArgs("ct", "<comms_t>"));
     ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
-    if (!GetFDSEntry(ct.layout, 1))
-        return false;  // the caller's code stands
+    if (!GetFDSEntry(ct.layout, 1)) {
+        commsErrorCode = 26;  // no department layout
+        return false;
+    }
     Target target =
         clearedTarget(ct, QStringLiteral("Delete * from tblDepartments"), {}, QStringLiteral("tblDepartments"));
     int32_t rows = fds_file_size(ct.layout, 1);

@@ -12,6 +12,7 @@
 #include "common/config.h"
 #include "common/output_files.h"
 #include "db_engine.h"
+#include "link/run_windows.h"
 #include "site_database.h"
 #include "storage_faults.h"
 #include "platform/errors.h"
@@ -276,6 +277,46 @@ TEST_P(StorageFaults, EverySendStepFailsWithTheReasonAndKeepsItsMarks)
     EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
     EXPECT_EQ(endedWith, -1);
     EXPECT_EQ(currentComms.run.runDatabase, nullptr);
+}
+
+// The database is held at the run's start and free again once the Date &
+// Time step has written its line (the test installs the results window's
+// hook for it; every test starts with the program's own): the steps after it read what they need
+// themselves and say what they did.
+TEST_P(StorageFaults, StepsAfterTheDatabaseIsFreeAgainReportTheirOwnState)
+{
+    commsRunVerb = QStringLiteral("Sending");
+    makeRegister(1300);
+    profileLayouts();
+    plus(3, 1, true);
+    everyGroupsRows();
+    tabs = {};
+    tabs.pluOption = 0;
+    tabs.time = tabs.condiments = tabs.menus = true;
+    freshResults();
+    arm();
+    // The results window takes each line as the run writes it.
+    rvlink::runWindows().resultText = [this](const QString& text) {
+        frmCommsResult::instance().appendText(text);
+        if (text.contains(QStringLiteral("Date & Time")))
+            release();
+    };
+    VeltraSend();
+    release();
+    std::vector<Line> got;
+    for (const Line& l : lines())
+        if (l.op != QLatin1String("Update FDS") && l.op != QLatin1String("Get Firmware Version"))
+            got.push_back(l);
+    const std::vector<Line> want{
+        failed("PLU's & EAN's", writerReason().toUtf8().constData()),
+        readsFail() ? failed("Date & Time", testsupport::StorageFaults::kLocked.toUtf8().constData())
+                    : ok("Date & Time"),
+        ok("Condiment Table", "2 tables"),
+        ok("PLU Menu Presets", "1 menus"),
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
+    EXPECT_EQ(endedWith, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StorageFaults,

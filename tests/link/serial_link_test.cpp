@@ -436,6 +436,9 @@ TEST(FrameReaders, SerialPacketsEotAndBadInput)
     const QByteArray good = buildSerialFrame(3, "/10-00/");
     QByteArray badSum = good;
     badSum[badSum.size() - 2] = badSum.at(badSum.size() - 2) == '0' ? '1' : '0';
+    // "3" and "4G4G" add up to 0x129: the checksum 0xD7.
+    const QByteArray notHex = QByteArray("\x02") + "34G4GD7\r";
+    const QByteArray notHexBadSum = QByteArray("\x02") + "34G4GD8\r";
     struct Case {
         const char* name;
         QByteArray input;
@@ -459,6 +462,9 @@ TEST(FrameReaders, SerialPacketsEotAndBadInput)
          rvlink::SerialRead::BadPacket},
         {"checksum", badSum, rvlink::SerialRead::BadChecksum},
         {"checksum not hex", good.left(good.size() - 3) + "ZZ\r", rvlink::SerialRead::BadChecksum},
+        // Text outside hex, summed right and wrong.
+        {"text not hex", notHex, rvlink::SerialRead::NotHex},
+        {"text not hex, checksum", notHexBadSum, rvlink::SerialRead::BadChecksum},
         {"at the cap", QByteArray(rvlink::kMaxSerialFrameInput, 'A'), rvlink::SerialRead::NeedMore},
         {"past the cap", QByteArray(rvlink::kMaxSerialFrameInput + 1, 'A'), rvlink::SerialRead::BadPacket},
     };

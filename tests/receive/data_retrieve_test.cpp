@@ -155,7 +155,7 @@ TEST_F(DataRetrieve, RequestsByType)
         {"1300 logo", 1300, GetLogo, {{161, 6, 1, {24}}}, true, -1, "/20-00/A1//01-FF/", 6, 4},
         {"1020 logo", 1020, GetLogo, {}, true, -1, "/20-00/D2/", 6, 4, 210},
         {"1372 logo", 1372, GetLogo, {}, false, 30, {}, 0, -1},
-        {"1300 departments without a layout", 1300, getDepts, {}, false, -1, {}, 0, -1},
+        {"1300 departments without a layout", 1300, getDepts, {}, false, 26, {}, 0, -1},
         {"1300 departments", 1300, getDepts, {{1, 99, 1, {10, 0, 5, 12}}}, true, -1, "/20-00/01///B/", 99, 5},
         {"3900 departments", 3900, getDepts, {{1, 99, 1, dept20}}, true, -1, "/20-00/01///B0001/", 99, 5},
     };

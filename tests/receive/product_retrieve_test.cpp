@@ -9,6 +9,8 @@
 #include "common/config.h"
 #include "common/local_names.h"
 #include "database/database_access.h"
+#include "faults/mod_fail_safe.h"
+#include "link/comms_results.h"
 #include "platform/forms/events.h"
 #include "receive/product_handlers.h"
 #include "send/product_senders.h"
@@ -234,7 +236,10 @@ TEST_F(ProductRetrieve, TcpConfigRoundTripOverHttp)
 
 // A description whose hex pairs are no hex is a damaged record: the retrieve
 // fails with code 50 and the rollback keeps the rows the table had.
-TEST_F(ProductRetrieve, ADescriptionThatIsNoHexFailsTheRetrieveOverHttp)
+class NoHexDescription : public ProductRetrieve, public ::testing::WithParamInterface<int> {};
+
+// On every link a record that is no hex is the store's failure, with its reason.
+TEST_P(NoHexDescription, FailsTheRetrieveAndKeepsTheOldRows)
 {
     struct Case {
         QByteArray description;  // hex of field 4
@@ -245,7 +250,7 @@ TEST_F(ProductRetrieve, ADescriptionThatIsNoHexFailsTheRetrieveOverHttp)
         {"4G4G" + QByteArray(44, '0'), false, nullptr},
         {"41424G" + QByteArray(42, '0'), false, nullptr},
     };
-    makeRegister(1370);
+    makeRegister(1370, GetParam());
     layout(17, 100, 3, {36, 0, 9, 24});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description.left(6).toStdString());
@@ -260,10 +265,13 @@ TEST_F(ProductRetrieve, ADescriptionThatIsNoHexFailsTheRetrieveOverHttp)
             EXPECT_EQ(show(after), "42|" + std::string(c.stored));
         } else {
             EXPECT_EQ(commsErrorCode, 50);
+            EXPECT_EQ(GetErrorReason(QStringLiteral("PLUs"), false), QStringLiteral("Database Update Failed"));
             EXPECT_EQ(show(after), show(before));
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLink, NoHexDescription, ::testing::Values(commsSerial, commsHttp));
 
 TEST_F(ProductRetrieve, FailedRetrievesKeepTheOldRows)
 {
@@ -320,11 +328,24 @@ namespace {
 
 class TcpConfigSecrets : public ProductRetrieve, public ::testing::WithParamInterface<int> {
 protected:
+    void SetUp() override
+    {
+        ProductRetrieve::SetUp();
+        // The fault kit traces every procedure with its arguments, captured
+        // to disk and in its circular log, from the first traced call on.
+        faults::fsResetForTest();
+        faults::setMonitorFolder(dataDir());
+        writeFile(programFile(exeName + QStringLiteral(".INI")),
+                  "[Log File]\nCircularLog=1\nWrite To Disk=1\nCapture To Disk=1\n"
+                  "[CircularLog]\nRecordSize=512\nMaxRecords=30000\n");
+    }
     void TearDown() override
     {
         ConfigValues[2] = QVariant();
         commsTraceEnabled = false;
         CloseTheLogFile();
+        faults::fsResetForTest();
+        faults::setMonitorFolder(QString());
         rvlink::clearTraceSecrets();
         ProductRetrieve::TearDown();
     }
@@ -348,11 +369,26 @@ TEST_P(TcpConfigSecrets, ReceivedPasswordsNeverReachTheDebuggingLog)
     ConfigValues[2] = true;
     ASSERT_TRUE(inTransaction(GetTcpConfig));
     CloseTheLogFile();
-    const QString log = QString::fromLatin1(readFile(dataFile(logFileName)));
-    ASSERT_TRUE(log.contains(QStringLiteral("Recv: "))) << log.toStdString();
-    for (const char* secret : {"NewIsp!9", "Realm$77"}) {
-        EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
-        EXPECT_FALSE(log.contains(QString::fromLatin1(QByteArray(secret).toHex()), Qt::CaseInsensitive)) << secret;
+    faults::fsResetForTest();  // closes the kit's outputs
+    const struct {
+        const char* name;
+        QString text;
+        const char* traffic;  // what shows that the retrieve was traced there
+    } outputs[] = {
+        {"comms log", QString::fromLatin1(readFile(dataFile(logFileName))), "Recv: "},
+        {"captured trace", QString::fromLatin1(readFile(programFile(QStringLiteral("error.log")))),
+         "Function GetTcpConfig"},
+        {"circular log", QString::fromLatin1(readFile(programFile(QStringLiteral("circ0001.log")))),
+         "Function GetTcpConfig"},
+    };
+    for (const auto& out : outputs) {
+        SCOPED_TRACE(out.name);
+        ASSERT_TRUE(out.text.contains(QLatin1String(out.traffic))) << out.text.left(2000).toStdString();
+        for (const char* secret : {"NewIsp!9", "Realm$77"}) {
+            EXPECT_FALSE(out.text.contains(QLatin1String(secret))) << secret;
+            EXPECT_FALSE(out.text.contains(QString::fromLatin1(QByteArray(secret).toHex()), Qt::CaseInsensitive))
+                << secret;
+        }
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT ISPPassword FROM tblTcpConfig")), (QList<QVariantList>{{"NewIsp!9"}}));
 }

@@ -155,12 +155,14 @@ TEST_F(CopyRun, ALogThatCouldNotBeWrittenIsNotPointedTo)
     openCopy([&](frmDuplicateData& f) {
         tick(f, 9);
         dialogs->answer(vbOK, kConfirm);
-        dialogs->answer(vbOK, QStringLiteral("The comms log file /dev/full cannot be written: No space left on device."));
+        dialogs->answer(vbOK,
+                        QStringLiteral("The comms log file /dev/full cannot be written: No space left on device."));
         dialogs->answer(vbOK, kDone);
         copy(f);
         EXPECT_EQ(last().icon(), vbInformation);
-        EXPECT_EQ(last().text,
-                  kDone + QStringLiteral("/dev/full) could not be written: it lacks the details of the copy operation."));
+        EXPECT_EQ(
+            last().text,
+            kDone + QStringLiteral("/dev/full) could not be written: it lacks the details of the copy operation."));
         f.btClose->click();
     });
     for (const char* t : {"000013", "000014", "000015"})
