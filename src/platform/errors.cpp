@@ -178,11 +178,11 @@ bool storageFaultPassesOn()
     return storageScopes > 0 && storageFaultRaised;
 }
 
-QString sourceFileName(const std::source_location& where)
+QString sourceFileName(const platform::SourceLocation& where)
 {
     // This file's own place gives the tree's root.
     static const QString root = [] {
-        const QString self = QString::fromUtf8(std::source_location::current().file_name());
+        const QString self = QString::fromUtf8(platform::SourceLocation::current().file_name());
         const QString tail = QStringLiteral("src/platform/errors.cpp");
         return self.endsWith(tail) ? self.left(self.size() - tail.size()) : QString();
     }();
@@ -190,7 +190,7 @@ QString sourceFileName(const std::source_location& where)
     return !root.isEmpty() && file.startsWith(root) ? file.mid(root.size()) : file;
 }
 
-void raise(int number, const QString& description, const QString& source, std::source_location where)
+void raise(int number, const QString& description, const QString& source, platform::SourceLocation where)
 {
     storageFaultRaised = false;
     raise(RuntimeError(number, description.isEmpty() ? errorText(number) : description,
@@ -198,7 +198,7 @@ void raise(int number, const QString& description, const QString& source, std::s
           where);
 }
 
-void raise(RuntimeError error, std::source_location where)
+void raise(RuntimeError error, platform::SourceLocation where)
 {
     error.where = where;
     noteError(error);

@@ -4,9 +4,20 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#else
+#include <experimental/source_location>  // clang 14 on libstdc++ has only this one
+#endif
 
 namespace platform {
+
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+using SourceLocation = std::experimental::source_location;
+#endif
 
 // A run-time error: VB and database-engine numbers, with the standard text.
 class RuntimeError : public std::exception {
@@ -18,7 +29,7 @@ public:
     // Engine-side detail (SQLite's code and message), kept for the log.
     int nativeCode = 0;
     // Where it was raised (raise sets it).
-    std::source_location where;
+    SourceLocation where;
     const char* what() const noexcept override { return what_.constData(); }
 
 private:
@@ -46,12 +57,12 @@ QString errorText(int number);
 // Fills Err and throws. An empty description takes the standard text; an empty
 // source takes the program's executable name. The error's place is the caller's.
 [[noreturn]] void raise(int number, const QString& description = {}, const QString& source = {},
-                        std::source_location where = std::source_location::current());
+                        SourceLocation where = SourceLocation::current());
 // The same for an error the caller made (an engine's detail in it).
-[[noreturn]] void raise(RuntimeError error, std::source_location where = std::source_location::current());
+[[noreturn]] void raise(RuntimeError error, SourceLocation where = SourceLocation::current());
 
 // A source file's name from the tree's root ("src/common/config.cpp").
-QString sourceFileName(const std::source_location& where);
+QString sourceFileName(const SourceLocation& where);
 
 // Sets Err from a caught error, for a handler that carries on past the error
 // and reads Err afterwards.

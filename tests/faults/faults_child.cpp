@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QFile>
 #include <cstdlib>
-#include <source_location>
 
 namespace {
 
@@ -36,7 +35,7 @@ int getConfig(int conf)
     FS_PROC("Config", "Function getConfig", faults::fsArgs("conf", conf));
     int zero = conf - 35;
     if (zero == 0) {
-        const auto at = std::source_location::current();
+        const auto at = platform::SourceLocation::current();
         QFile f(g_out + QStringLiteral("/raise-line"));
         if (f.open(QIODevice::WriteOnly))
             f.write(QByteArray::number(at.line()));

@@ -11,16 +11,15 @@
 #include "platform/os.h"
 
 #include <QDir>
-#include <source_location>
 
 using namespace faults;
 
 namespace {
 
 // The places the errors below are raised at.
-std::source_location divisionAt, componentAt;
+platform::SourceLocation divisionAt, componentAt;
 
-QByteArray lineOf(const std::source_location& at)
+QByteArray lineOf(const platform::SourceLocation& at)
 {
     return QByteArray::number(at.line());
 }
@@ -29,7 +28,7 @@ int getConfig(int conf, int divisor)
 {
     FS_PROC("Config", "Function getConfig", fsArgs("conf", conf));
     if (divisor == 0)
-        platform::raise(11, {}, {}, divisionAt = std::source_location::current());
+        platform::raise(11, {}, {}, divisionAt = platform::SourceLocation::current());
     return conf / divisor;
 }
 
@@ -42,7 +41,7 @@ void GetLocalNames()
 // Raised by a component, not by the program: no guard of its own.
 void componentFails()
 {
-    platform::raise(3021, {}, QStringLiteral("DAO.Recordset"), componentAt = std::source_location::current());
+    platform::raise(3021, {}, QStringLiteral("DAO.Recordset"), componentAt = platform::SourceLocation::current());
 }
 
 // Its error goes to the caller's trap, without an exit trace.

@@ -2,7 +2,6 @@
 #include "platform/os.h"
 
 #include <gtest/gtest.h>
-#include <source_location>
 
 using namespace platform;
 
@@ -48,7 +47,7 @@ TEST(Errors, CatalogueTexts)
 TEST(Errors, RaiseFillsErrAndThrows)
 {
     Err.Clear();
-    const auto at = std::source_location::current();
+    const auto at = platform::SourceLocation::current();
     try {
         raise(53, {}, {}, at);
         FAIL() << "raise returned";

@@ -15,10 +15,10 @@
 namespace platform::dao::detail {
 
 [[noreturn]] void fail(int number, const QString& description = {}, int native = 0,
-                       std::source_location where = std::source_location::current());
+                       platform::SourceLocation where = platform::SourceLocation::current());
 // Raises the engine error that matches SQLite's failure on db.
 [[noreturn]] void failSqlite(sqlite3* db, int rc, const QString& context = {},
-                             std::source_location where = std::source_location::current());
+                             platform::SourceLocation where = platform::SourceLocation::current());
 int jetNumberFor(sqlite3* db, int rc, QString* description);
 
 QString quoteId(const QString& name);    // "name" for SQLite

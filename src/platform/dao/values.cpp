@@ -70,7 +70,7 @@ void raiseItemNotFound(const QString& name)
 
 namespace detail {
 
-void fail(int number, const QString& description, int native, std::source_location where)
+void fail(int number, const QString& description, int native, platform::SourceLocation where)
 {
     RuntimeError e(number, description.isEmpty() ? errorText(number) : description, QStringLiteral("DAO.Database"));
     e.nativeCode = native;
@@ -155,7 +155,7 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
     return n;
 }
 
-void failSqlite(sqlite3* db, int rc, const QString& context, std::source_location where)
+void failSqlite(sqlite3* db, int rc, const QString& context, platform::SourceLocation where)
 {
     QString d;
     const int n = jetNumberFor(db, rc, &d);
