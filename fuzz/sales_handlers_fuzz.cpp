@@ -28,7 +28,6 @@ void setUpOnce()
         sales::registerSalesHandlers();
         sales::hooks().mainInfoLabel = [](const QString&) {};
         rvlink::hooks().traceLine = [](const QString&) {};
-        rvlink::hooks().progressStep = [] {};
         rvlink::installQuietRunWindows();
         OutputFileName = QStringLiteral("/dev/null");
         if (!createOutputFile())

@@ -88,11 +88,6 @@ void installProgramServices()
             rvlink::storeFdsRow(*ct.run.runDatabase, ct.layout, row);
     };
     link.synchronousTcp = [] { return NullSafeBoolean(getConfig(31)); };
-    link.progressStep = [] {
-        if (perRecordProgress)
-            Step_Progress();
-    };
-    link.commsTestDisplay = ShowCommsTestResult;
     rvlink::installRunWindows();
 
     // Common.

@@ -37,11 +37,6 @@ struct Hooks {
 
     // Setting "Synchronous TCPIP Comms".
     platform::Hook<bool()> synchronousTcp{"rvlink::hooks().synchronousTcp"};
-
-    // The progress window: one per-record step of the bar (it steps only while
-    // per-record progress is on), and the result of a communications test.
-    platform::Hook<void()> progressStep{"rvlink::hooks().progressStep"};
-    platform::Hook<void(int16_t result)> commsTestDisplay{"rvlink::hooks().commsTestDisplay"};
 };
 Hooks& hooks();
 

@@ -8,6 +8,7 @@
 #include "link/frame_readers.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
+#include "link/run_windows.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
@@ -130,11 +131,11 @@ TEST_F(SerialLink, FramesOnTheWireInBothDirections)
 
 TEST_F(SerialLink, LoopBackSucceeds)
 {
-    int shown = 0;
-    rvlink::hooks().commsTestDisplay = [&](int16_t r) { shown = r; };
+    QStringList shown;
+    rvlink::runWindows().progressCommand = [&](const QString& text) { shown << text; };
     EXPECT_EQ(registerCommsTest(*ct), 1);
     installProgramServices();
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Comms OK")});
     EXPECT_EQ(ct->link.jobString, "/99-00/");
     EXPECT_EQ(reg->jobs(), QList<QByteArray>({"/99-00/"}));
     EXPECT_EQ(reg->identifications(), 1);

@@ -18,8 +18,6 @@ void installLinkDoubles()
     h.fdsRowLoader = [](const QString&, int16_t, FDSEntry&) { return false; };
     h.fdsRowStore = [](comms_t&, const FDSEntry&) {};
     h.synchronousTcp = [] { return false; };
-    h.progressStep = [] {};
-    h.commsTestDisplay = [](int16_t) {};
     rvlink::installQuietRunWindows();
 }
 
