@@ -3,9 +3,7 @@
 #include "common/comms_log.h"
 #include "comms_runs/run_services.h"
 #include "common/common_hooks.h"
-#include "common/config.h"
 #include "common/local_names.h"
-#include "common/null_safe.h"
 #include "database/database_access.h"
 #include "database/database_version.h"
 #include "database/upgrade_log.h"
@@ -87,7 +85,6 @@ void installProgramServices()
         if (ct.run.runDatabase)
             rvlink::storeFdsRow(*ct.run.runDatabase, ct.layout, row);
     };
-    link.synchronousTcp = [] { return NullSafeBoolean(getConfig(31)); };
     rvlink::installRunWindows();
 
     // Common.

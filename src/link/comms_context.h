@@ -75,6 +75,7 @@ struct LinkState {
     bool mwsLastPacket = false;
     QString realmUser;
     QString realmPassword;
+    bool synchronousTcp = false;  // setting "Synchronous TCPIP Comms" of a TCP/IP register
     int16_t retries = 0;
     QString jobString;
     JobKind jobKind;  // of the job sendJob sent last

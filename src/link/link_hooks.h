@@ -34,9 +34,6 @@ struct Hooks {
     platform::Hook<bool(const QString& registerNumber, int16_t file, FDSEntry& entry)> fdsRowLoader{
         "rvlink::hooks().fdsRowLoader"};
     platform::Hook<void(comms_t& ct, const FDSEntry& row)> fdsRowStore{"rvlink::hooks().fdsRowStore"};
-
-    // Setting "Synchronous TCPIP Comms".
-    platform::Hook<bool()> synchronousTcp{"rvlink::hooks().synchronousTcp"};
 };
 Hooks& hooks();
 

@@ -17,7 +17,6 @@ void installLinkDoubles()
     h.handlerDispatch = [](comms_t&, int16_t handler, int32_t, QByteArray&) -> int16_t { return handler == 0 ? 0 : 1; };
     h.fdsRowLoader = [](const QString&, int16_t, FDSEntry&) { return false; };
     h.fdsRowStore = [](comms_t&, const FDSEntry&) {};
-    h.synchronousTcp = [] { return false; };
     rvlink::installQuietRunWindows();
 }
 
