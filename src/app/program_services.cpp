@@ -104,13 +104,6 @@ void installProgramServices()
     runs.deleteFilesEnabled = [](bool) {};
     runs.changeStateCommandButtons = [](const QString&) {};
 
-    // The database layer.
-    database::Hooks& db = database::hooks();
-    // The editions that set only a short name have no display or base name of their own.
-    db.appDisplayName = [] { return appDisplayName.isEmpty() ? appShortName : appDisplayName; };
-    db.databaseBaseName = [] { return databaseBaseName.isEmpty() ? appShortName : databaseBaseName; };
-    db.versionText = [] { return versionText; };
-
     // The error log's section on the register talked to.
     faults::setCommsTraceWriter([](QIODevice& file) { fsCommsTrace(currentComms, file); });
 }

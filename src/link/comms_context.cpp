@@ -17,6 +17,7 @@ QString commsErrorSource;
 bool commsTraceEnabled = false;
 bool registerLogEnabled = false;
 bool commsLogActive = false;
+QString versionText;
 
 namespace {
 

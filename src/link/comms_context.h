@@ -177,6 +177,7 @@ extern QString commsErrorSource;  // step of that error
 extern bool commsTraceEnabled;    // setting "Debugging Mode"
 extern bool commsLogActive;       // the comms log is open for a run
 extern bool registerLogEnabled;   // result lines also go to the comms log
+extern QString versionText;       // the program's version, in the log's header blocks
 
 // Job-kind tests on characters 2 and 3 of a job text.
 bool isRJEJob(const QString& job);

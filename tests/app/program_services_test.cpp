@@ -28,7 +28,6 @@ protected:
         mainFormLoaded = true;  // the fatal exit shows no message
         platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
         rvlink::hooks() = rvlink::Hooks{};
-        database::hooks() = database::Hooks{};
         common::hooks() = common::Hooks{};
         rvlink::runWindows() = rvlink::RunWindows{};
     }
@@ -58,7 +57,6 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
         {"rvlink::hooks().fdsRowLoader", [&] { GetFDSEntry(ct.layout, 17); }},
         {"rvlink::hooks().traceLine", [] { rvlink::traceSent("/20-00/"); }},
         {"rvlink::hooks().nonCommsLogLine", [] { rvlink::logNonComms(QStringLiteral("note")); }},
-        {"database::hooks().databaseBaseName", [] { database::databaseBaseName(); }},
         {"rvlink::runWindows().progressCommand", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
         {"rvlink::runWindows().resultText",
          [] {
@@ -89,7 +87,6 @@ TEST_F(MissingHooks, InstallingTheProgramServicesFillsThem)
     EXPECT_TRUE(rvlink::hooks().handlerDispatch.installed());
     EXPECT_TRUE(rvlink::hooks().fdsRowLoader.installed());
     EXPECT_TRUE(rvlink::hooks().traceLine.installed());
-    EXPECT_TRUE(database::hooks().databaseBaseName.installed());
     EXPECT_TRUE(common::hooks().mainSocket.installed());
     EXPECT_TRUE(rvlink::runWindows().progressCommand.installed());
     EXPECT_TRUE(rvlink::runWindows().resultText.installed());

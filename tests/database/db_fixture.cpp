@@ -21,8 +21,8 @@ void SiteDatabase::SetUp()
     testsupport::resetEngineToAdmin();
     mainWorkspace = &DBEngine().Workspaces(0);
     platform::os::appShortName = QStringLiteral("VeltraLink");
-    database::hooks().appDisplayName = [] { return QStringLiteral("Veltra Link"); };
-    database::hooks().databaseBaseName = [] { return QStringLiteral("VeltraLink"); };
+    appDisplayName = QStringLiteral("Veltra Link");
+    databaseBaseName = QStringLiteral("VeltraLink");
     sitePath = dataFile(QStringLiteral("VeltraLink.mdb"));
     currentDatabasePath = sitePath;
     previousEnd_ = platform::setEndProgramHandler([this](int code) { endedWith = code; });
@@ -36,6 +36,8 @@ void SiteDatabase::TearDown()
     clearUpgradeSteps();
     database::beforeCompactedFileReplaces = nullptr;
     installProgramServices();
+    appDisplayName.clear();
+    databaseBaseName.clear();
     DBEngine().reset();
     mainWorkspace = nullptr;
     platform::setEndProgramHandler(previousEnd_);
