@@ -23,8 +23,6 @@
 #include "sales/sales_state.h"
 #include "touchscreen/hdlr3900.h"
 
-bool configFormDone = false;
-
 namespace {
 
 // The main window's MSComm1 and Winsock1 once it has set them; until then (and
@@ -91,7 +89,6 @@ void installProgramServices()
     common::Hooks& c = common::hooks();
     c.mainSerialPort = mainSerialPort;
     c.mainSocket = mainSocket;
-    c.configFormDone = [] { configFormDone = true; };
 
     // The sales layer: the main window's information label, until the main
     // window exists, shows nothing.
