@@ -66,10 +66,6 @@ void installProgramServices()
 
     // The link.
     rvlink::Hooks& link = rvlink::hooks();
-    link.traceLine = [](const QString& line) { logTrace(line); };
-    link.nonCommsLogLine = [](const QString& line) { LogNonCommsMessage(line); };
-    link.commsLogLine = [](const QString& line) { WriteToVeltraLinkCommsLog(line); };
-    link.logFileName = [] { return logFileName; };
     rvrecv::registerBuiltInHandlers();
     rvrecv::registerImageAndDumpHandlers();
     sales::registerSalesHandlers();

@@ -14,7 +14,6 @@ const QString applicationTitle = QStringLiteral("VeltraLink");
 
 QString startDirectory;
 QString dataDirectory;
-QString logFileName;
 QString defaultDatabasePath;
 bool developerPc = false;
 

@@ -2,6 +2,7 @@
 // Start-up identity: edition names, data and working directory, computer name,
 // and the start-up test file (module LocalNames).
 
+#include "link/comms_log_file.h"  // logFileName
 #include "platform/os.h"
 
 #include <QString>
@@ -12,7 +13,6 @@ extern const QString applicationTitle;
 using platform::os::appShortName;  // the program's: messages, settings file and log names
 extern QString startDirectory;    // data directory chosen at start-up
 extern QString dataDirectory;     // the current data and working directory
-extern QString logFileName;       // appShortName + "Log.Txt"
 // The edition's default database; start-up hands it to the database layer as
 // currentDatabasePath (empty for the editions that set only the short name).
 extern QString defaultDatabasePath;

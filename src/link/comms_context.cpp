@@ -3,6 +3,7 @@
 #include "faults/fs_guard.h"
 #include "faults/fs_secrets.h"
 #include "link/byte_codes.h"
+#include "link/comms_log_file.h"
 #include "link/link_hooks.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
@@ -58,13 +59,13 @@ void trace(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub trace");
     if (tracing())
-        hooks().traceLine(faults::maskSecrets(line));
+        logTrace(faults::maskSecrets(line));
 }
 
 void logNonComms(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub logNonComms");
-    hooks().nonCommsLogLine(faults::maskSecrets(line));
+    LogNonCommsMessage(faults::maskSecrets(line));
 }
 
 namespace {
@@ -89,7 +90,7 @@ void traceSent(const QByteArray& data, TraceForm form)
 {
     FS_PROC("VeltraComms", "Sub traceSent");
     if (tracing())
-        hooks().traceLine(faults::maskSecrets(QStringLiteral("Send: ") + packetText(data, form)));
+        logTrace(faults::maskSecrets(QStringLiteral("Send: ") + packetText(data, form)));
 }
 
 void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
@@ -102,7 +103,7 @@ void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
         line += packetText(data, form);
     else
         line += note.toString() + QStringLiteral(" (") + packetText(data, form) + QLatin1Char(')');
-    hooks().traceLine(faults::maskSecrets(line));
+    logTrace(faults::maskSecrets(line));
 }
 
 bool isPasswordKind(int32_t kind)

@@ -189,9 +189,9 @@ namespace rvlink {
 // True while trace lines are written (the log is open and tracing is on);
 // nothing is formatted for the trace otherwise.
 bool tracing();
-// Writes a trace line (hook traceLine) when tracing; secrets are masked.
+// Writes a trace line to the comms log when tracing; secrets are masked.
 void trace(const QString& line);
-// Writes a non-comms log line (hook nonCommsLogLine); secrets are masked.
+// Writes a message block to the comms log; secrets are masked.
 void logNonComms(const QString& line);
 
 // Every packet the link sends or receives is traced through these two: a

@@ -55,8 +55,6 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
     const Case cases[] = {
         {"rvlink::hooks().handlerDispatch", [&] { rvlink::handler_dispatch(ct, 19, 0, buf); }},
         {"rvlink::hooks().fdsRowLoader", [&] { GetFDSEntry(ct.layout, 17); }},
-        {"rvlink::hooks().traceLine", [] { rvlink::traceSent("/20-00/"); }},
-        {"rvlink::hooks().nonCommsLogLine", [] { rvlink::logNonComms(QStringLiteral("note")); }},
         {"rvlink::runWindows().progressCommand", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
         {"rvlink::runWindows().resultText",
          [] {
@@ -86,7 +84,6 @@ TEST_F(MissingHooks, InstallingTheProgramServicesFillsThem)
     installProgramServices();
     EXPECT_TRUE(rvlink::hooks().handlerDispatch.installed());
     EXPECT_TRUE(rvlink::hooks().fdsRowLoader.installed());
-    EXPECT_TRUE(rvlink::hooks().traceLine.installed());
     EXPECT_TRUE(common::hooks().mainSocket.installed());
     EXPECT_TRUE(rvlink::runWindows().progressCommand.installed());
     EXPECT_TRUE(rvlink::runWindows().resultText.installed());

@@ -14,10 +14,12 @@
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
 #include "regsim.h"
+#include "trace_log.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -313,17 +315,15 @@ TEST_F(SerialLink, EndlessLineWithoutCarriageReturnIsRefused)
 
 TEST_F(SerialLink, TraceLinesOnlyWhileLogAndTraceAreOn)
 {
-    QStringList lines;
-    rvlink::hooks().traceLine = [&](const QString& l) { lines << l; };
+    std::optional<testsupport::TraceLog> log(std::in_place);
     commsLogActive = true;
     commsTraceEnabled = false;
     EXPECT_EQ(establishLoopBackComms(*ct), 1);
-    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(log->lines().isEmpty());
     commsTraceEnabled = true;
     EXPECT_EQ(establishLoopBackComms(*ct), 1);
-    commsLogActive = false;
-    commsTraceEnabled = false;
-    installProgramServices();
+    const QStringList lines = log->lines();
+    log.reset();
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[0], "Send: /99-00/ for receive");
     EXPECT_EQ(lines[1], "Send: <EOT><EOT><EOT>000001<ENQ>");

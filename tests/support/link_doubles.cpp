@@ -8,10 +8,6 @@ namespace testsupport {
 void installLinkDoubles()
 {
     rvlink::Hooks& h = rvlink::hooks();
-    h.traceLine = [](const QString&) {};
-    h.nonCommsLogLine = [](const QString&) {};
-    h.commsLogLine = [](const QString&) {};
-    h.logFileName = [] { return QString(); };
     // No handler is built in: a packet for one ends the session, as a handler
     // number outside the table does.
     h.handlerDispatch = [](comms_t&, int16_t handler, int32_t, QByteArray&) -> int16_t { return handler == 0 ? 0 : 1; };
