@@ -1,4 +1,3 @@
-#include "app/program_services.h"
 #include "db_fixture.h"
 #include "db_engine.h"
 
@@ -35,7 +34,6 @@ void SiteDatabase::TearDown()
         mainWorkspace->Rollback();
     clearUpgradeSteps();
     database::beforeCompactedFileReplaces = nullptr;
-    installProgramServices();
     appDisplayName.clear();
     databaseBaseName.clear();
     DBEngine().reset();
