@@ -27,8 +27,6 @@ void setUpOnce()
         fuzz::startApplication("sales_handlers_fuzz");
         sales::registerSalesHandlers();
         sales::hooks().mainInfoLabel = [](const QString&) {};
-        rvlink::hooks().traceLine = [](const QString&) {};
-        rvlink::hooks().progressStep = [] {};
         rvlink::installQuietRunWindows();
         OutputFileName = QStringLiteral("/dev/null");
         if (!createOutputFile())

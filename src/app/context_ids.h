@@ -1,18 +1,11 @@
 #pragma once
-// Help (module ContextIDs): the help file of the program folder, the window on
-// whose behalf help is asked for, the Help item's notice and the support notice.
+// Help (module ContextIDs): the Help item's notice and the support notice; the
+// help file and its window are the editors' kit's (common/forms/app_help.h).
+
+#include "common/forms/app_help.h"
 
 #include <QString>
-#include <functional>
 
-class QWidget;
-
-constexpr int HELP_QUIT = 2;
-constexpr int HELP_FINDER = 11;
-
-void SetAppHelp(QWidget* hWndMainWindow);
-void ShowContentsTab();
-void QuitHelp();
 void mnuH_Help_Click();
 
 // The fixed notice on who supplies and supports the program.
@@ -21,9 +14,3 @@ QString supportNotice();
 QString helpFileNote();
 // The maker's company name (the notice's closing sentence, the About box).
 extern const QString makerCompanyName;
-
-// The help engine: by default it opens the help file's topics with the
-// desktop's viewer when the file exists, and ignores a quit. Tests replace it
-// to record what was asked.
-using HelpEngine = std::function<void(QWidget* owner, const QString& helpFile, int command)>;
-HelpEngine setHelpEngine(HelpEngine engine);

@@ -42,8 +42,6 @@ void installEditorWindows()
         if (frmMain::loaded())
             frmMain::instance().registerHangup();
     };
-    h.setAppHelp = [](QWidget* window) { SetAppHelp(window); };
-    h.quitHelp = [] { QuitHelp(); };
     setEditorOpener(QStringLiteral("cmdEditECR"), [] { RegisterSettingsCommand(); });
     setEditorOpener(QStringLiteral("frmProducts39"),
                     [] { frmProducts39::instance().Show(platform::forms::vbModal, QApplication::activeWindow()); });

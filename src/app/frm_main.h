@@ -29,8 +29,8 @@ class Winsock;
 class frmMain : public platform::forms::FormInstance<frmMain> {
 public:
     // The window's public state; lastRegisterNumberUsed is common's global
-    // (common/reg_lookups.h), configFormDone the one of
-    // app/program_services.h, and bUserCancelled the runs'
+    // (common/reg_lookups.h), configFormDone the settings
+    // editor's (common/windows/frm_config.h), and bUserCancelled the runs'
     // (comms_runs/run_globals.h), which the lower layers reach.
     bool modemResult = false;
     // The confirmation number of the gaming-server question last drawn: a

@@ -9,6 +9,7 @@
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
+#include "link/comms_context.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 #include "platform/forms/control_table.h"

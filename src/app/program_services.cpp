@@ -3,9 +3,7 @@
 #include "common/comms_log.h"
 #include "comms_runs/run_services.h"
 #include "common/common_hooks.h"
-#include "common/config.h"
 #include "common/local_names.h"
-#include "common/null_safe.h"
 #include "database/database_access.h"
 #include "database/database_version.h"
 #include "database/upgrade_log.h"
@@ -24,8 +22,6 @@
 #include "sales/sales_handlers.h"
 #include "sales/sales_state.h"
 #include "touchscreen/hdlr3900.h"
-
-bool configFormDone = false;
 
 namespace {
 
@@ -70,10 +66,6 @@ void installProgramServices()
 
     // The link.
     rvlink::Hooks& link = rvlink::hooks();
-    link.traceLine = [](const QString& line) { logTrace(line); };
-    link.nonCommsLogLine = [](const QString& line) { LogNonCommsMessage(line); };
-    link.commsLogLine = [](const QString& line) { WriteToVeltraLinkCommsLog(line); };
-    link.logFileName = [] { return logFileName; };
     rvrecv::registerBuiltInHandlers();
     rvrecv::registerImageAndDumpHandlers();
     sales::registerSalesHandlers();
@@ -87,19 +79,12 @@ void installProgramServices()
         if (ct.run.runDatabase)
             rvlink::storeFdsRow(*ct.run.runDatabase, ct.layout, row);
     };
-    link.synchronousTcp = [] { return NullSafeBoolean(getConfig(31)); };
-    link.progressStep = [] {
-        if (perRecordProgress)
-            Step_Progress();
-    };
-    link.commsTestDisplay = ShowCommsTestResult;
     rvlink::installRunWindows();
 
     // Common.
     common::Hooks& c = common::hooks();
     c.mainSerialPort = mainSerialPort;
     c.mainSocket = mainSocket;
-    c.configFormDone = [] { configFormDone = true; };
 
     // The sales layer: the main window's information label, until the main
     // window exists, shows nothing.
@@ -111,13 +96,6 @@ void installProgramServices()
     runs.updatePLUCountDisplay = [] {};
     runs.deleteFilesEnabled = [](bool) {};
     runs.changeStateCommandButtons = [](const QString&) {};
-
-    // The database layer.
-    database::Hooks& db = database::hooks();
-    // The editions that set only a short name have no display or base name of their own.
-    db.appDisplayName = [] { return appDisplayName.isEmpty() ? appShortName : appDisplayName; };
-    db.databaseBaseName = [] { return databaseBaseName.isEmpty() ? appShortName : databaseBaseName; };
-    db.versionText = [] { return versionText; };
 
     // The error log's section on the register talked to.
     faults::setCommsTraceWriter([](QIODevice& file) { fsCommsTrace(currentComms, file); });

@@ -7,9 +7,6 @@
 
 void installProgramServices();
 
-// The main window's configFormDone mark, which a hook sets.
-extern bool configFormDone;
-
 namespace platform::comm {
 class MSComm;
 class Winsock;

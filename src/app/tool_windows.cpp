@@ -11,7 +11,6 @@
 #include "tools/frm_change_type.h"
 #include "tools/frm_locations.h"
 #include "tools/frm_view_data.h"
-#include "tools/frm_duplicate_data.h"
 #include "tools/glu_totals_report.h"
 #include "tools/memory_image_files.h"
 #include "tools/import_export_commands.h"
@@ -59,10 +58,6 @@ void installToolWindows()
             frmMain::instance().showCurrentDatabase();
     };
     h.copyDataBusy = []() -> bool& { return frmMain::instance().editorLaunchBusy; };
-    h.openWindow = [](const QString& formName) { return openEditor(formName); };
     for (const ToolCommand& c : kCommands)
         setEditorOpener(QString::fromLatin1(c.menuItem), c.run);
-    setEditorOpener(QStringLiteral("frmDuplicateData"), [] {
-        frmDuplicateData::instance().Show(platform::forms::vbModal, &frmMain::instance());
-    });
 }

@@ -17,8 +17,6 @@ struct Hooks {
     // The main window's serial-port and socket controls (MSComm1, Winsock1).
     platform::Hook<platform::comm::MSComm*()> mainSerialPort{"common::hooks().mainSerialPort"};
     platform::Hook<platform::comm::Winsock*()> mainSocket{"common::hooks().mainSocket"};
-    // The main window's configFormDone: what the settings editor's unload sets.
-    platform::Hook<void()> configFormDone{"common::hooks().configFormDone"};
 };
 Hooks& hooks();
 

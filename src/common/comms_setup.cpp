@@ -1,6 +1,7 @@
 #include "common/comms_setup.h"
 
 #include "common/common_hooks.h"
+#include "common/config.h"
 #include "common/null_safe.h"
 #include "common/realm_password.h"
 #include "common/reg_lookups.h"
@@ -91,6 +92,7 @@ bool setRvCtFromCommsParams()
     comms_t& ct = currentComms;
     if (p.regnoType != 0) {
         ct.link.tcpSocket = common::hooks().mainSocket();
+        ct.link.synchronousTcp = NullSafeBoolean(getConfig(31));
         if (p.transportType == 1)
             ct.link.commsType = commsHttp;
         else if (p.transportType == 2)

@@ -15,7 +15,6 @@
 #include <cmath>
 
 std::array<ConfigEntry, kConfigRows> ConfigTable;
-std::array<QVariant, 256> ConfigValues;
 QString ConfigFilePath;
 bool ConfigMustExist = false;
 std::vector<DeptPluGroupLink> deptPluGroupLinks;
@@ -183,14 +182,6 @@ QString MungRealmPassword(const QString& pass_word)
         out += QChar(char16_t(158 - code));
     }
     return out;
-}
-
-QVariant getConfig(int16_t conf)
-{
-    FS_PROC("Config", "Function getConfig", faults::fsArgs("conf", conf));
-    if (conf < 0 || conf > 255)
-        return false;
-    return ConfigValues[size_t(conf)];
 }
 
 bool readConfigFile(bool mustExist, const QString& FileName)

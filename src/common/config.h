@@ -2,6 +2,8 @@
 // The 41 settings: their table, current values, the settings file reader and the
 // realm-password scrambling (module Config).
 
+#include "link/config_values.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -25,8 +27,6 @@ struct ConfigEntry {
 constexpr int kConfigRows = 41;
 // Rows in editor order (row n is element n - 1).
 extern std::array<ConfigEntry, kConfigRows> ConfigTable;
-// Current value of every setting by identifier; an invalid QVariant is empty.
-extern std::array<QVariant, 256> ConfigValues;
 // Path and mustExist of the last read; the editor rewrites and re-reads them.
 extern QString ConfigFilePath;
 extern bool ConfigMustExist;
@@ -43,8 +43,6 @@ void initConfigDataArray();
 // Reads a settings file (empty name: the program folder's appShortName.cfg).
 // False only when the file is missing and mustExist is set.
 bool readConfigFile(bool mustExist, const QString& FileName = {});
-// The value of setting conf; False for an identifier outside 0 to 255.
-QVariant getConfig(int16_t conf);
 // The file key of a setting name: spaces removed, lower case.
 QString fixConfDesc(const QString& desc);
 // A Number setting as the file holds it, whatever the user's locale: "." for

@@ -3,6 +3,7 @@
 #include "common/config.h"
 #include "common/csv.h"
 #include "common/null_safe.h"
+#include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "platform/errors.h"
 #include "platform/os.h"
@@ -11,14 +12,10 @@
 
 const QString applicationTitle = QStringLiteral("VeltraLink");
 
-QString appDisplayName;
-QString databaseBaseName;
 QString startDirectory;
 QString dataDirectory;
-QString logFileName;
 QString defaultDatabasePath;
 bool developerPc = false;
-QString versionText;
 
 namespace {
 

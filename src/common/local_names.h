@@ -2,6 +2,7 @@
 // Start-up identity: edition names, data and working directory, computer name,
 // and the start-up test file (module LocalNames).
 
+#include "link/comms_log_file.h"  // logFileName
 #include "platform/os.h"
 
 #include <QString>
@@ -10,19 +11,15 @@
 extern const QString applicationTitle;
 
 using platform::os::appShortName;  // the program's: messages, settings file and log names
-extern QString appDisplayName;    // main window caption and About
-extern QString databaseBaseName;  // base name of the edition's database file
 extern QString startDirectory;    // data directory chosen at start-up
 extern QString dataDirectory;     // the current data and working directory
-extern QString logFileName;       // appShortName + "Log.Txt"
 // The edition's default database; start-up hands it to the database layer as
 // currentDatabasePath (empty for the editions that set only the short name).
 extern QString defaultDatabasePath;
 
-// Developer mode and the version text belong to the application shell; they
-// live here until the shell exists.
+// Developer mode belongs to the application shell; it lives here until the
+// shell exists.
 extern bool developerPc;
-extern QString versionText;
 
 void GetLocalNames();
 // Makes path_name the working folder; failures are ignored.

@@ -183,11 +183,3 @@ bool isFileReadOnly(const QString& filespec)
     const QString path = platform::os::localPath(filespec);
     return platform::os::isNormalFile(path) && platform::os::isReadOnly(path);
 }
-
-void ClearReadOnlyFlag(const QString& filespec)
-{
-    FS_PROC("OutputFiles", "Sub ClearReadOnlyFlag", faults::fsArgs("filespec", filespec));
-    const QString path = platform::os::localPath(filespec);
-    if (platform::os::isNormalFile(path) && platform::os::isReadOnly(path))
-        platform::os::setReadOnly(path, false);
-}

@@ -39,4 +39,3 @@ bool writeOutputLine(const QByteArray& line);
 bool writeOutputText(QByteArrayView bytes);
 
 bool isFileReadOnly(const QString& filespec);
-void ClearReadOnlyFlag(const QString& filespec);

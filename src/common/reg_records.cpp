@@ -6,6 +6,7 @@
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "link/comms_log_file.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/storage_faults.h"
 #include "platform/errors.h"

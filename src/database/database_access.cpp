@@ -3,6 +3,7 @@
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/errors.h"
+#include "platform/os.h"
 
 using namespace platform::dao;
 
@@ -10,6 +11,8 @@ DatabasePtr TheDatabase;
 bool DatabaseIsOpen = false;
 bool DatabaseOpenExclusive = false;
 QString currentDatabasePath;
+QString appDisplayName;
+QString databaseBaseName;
 Workspace* mainWorkspace = nullptr;
 
 namespace {
@@ -87,20 +90,14 @@ bool findQueryDef(Database& db, const QString& qname)
 
 namespace database {
 
-Hooks& hooks()
-{
-    static Hooks h;
-    return h;
-}
-
 QString appDisplayName()
 {
-    return hooks().appDisplayName();
+    return ::appDisplayName.isEmpty() ? platform::os::appShortName : ::appDisplayName;
 }
 
 QString databaseBaseName()
 {
-    return hooks().databaseBaseName();
+    return ::databaseBaseName.isEmpty() ? platform::os::appShortName : ::databaseBaseName;
 }
 
 }  // namespace database

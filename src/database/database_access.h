@@ -4,7 +4,6 @@
 // fields, relations and stored queries.
 
 #include "platform/dao/dao.h"
-#include "platform/hooks.h"
 
 #include <QString>
 #include <functional>
@@ -33,19 +32,14 @@ bool findField(platform::dao::TableDef& td, const QString& fname);
 bool findRelation(platform::dao::Database& db, const QString& rname);
 bool findQueryDef(platform::dao::Database& db, const QString& qname);
 
+// The edition's names, set at start-up (empty for the editions that set only
+// the short name).
+extern QString appDisplayName;    // main window caption and About
+extern QString databaseBaseName;  // base name of the edition's database file
+
 namespace database {
 
-// What this layer takes from the start-up identity, which lives above it.
-// installProgramServices() installs them; a call while one is missing raises
-// 91 naming it.
-struct Hooks {
-    platform::Hook<QString()> appDisplayName{"database::hooks().appDisplayName"};
-    platform::Hook<QString()> databaseBaseName{"database::hooks().databaseBaseName"};
-    // The version text of the comms log's maintenance block.
-    platform::Hook<QString()> versionText{"database::hooks().versionText"};
-};
-Hooks& hooks();
-
+// The edition's names, the short name for an edition without its own.
 QString appDisplayName();
 QString databaseBaseName();
 

@@ -39,7 +39,7 @@ void writeMaintenanceBlock(const QString& lines)
         f.setPermissions(f.permissions() | QFileDevice::WriteOwner);
     if (!f.open(QIODevice::Append))
         platform::raise(75, {}, QStringLiteral("DatabaseUpdates"));
-    f.write(maintenanceBlock(database::hooks().versionText(), QDateTime::currentDateTime(), lines).toLatin1());
+    f.write(maintenanceBlock(versionText, QDateTime::currentDateTime(), lines).toLatin1());
 }
 
 }  // namespace database::upgradeLog

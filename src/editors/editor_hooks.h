@@ -7,8 +7,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace editors {
 
 struct Hooks {
@@ -17,9 +15,6 @@ struct Hooks {
     platform::Hook<bool(const QString& number)> dialRegister{"editors::hooks().dialRegister"};
     // The main window's Hangup action.
     platform::Hook<void()> hangupModem{"editors::hooks().hangupModem"};
-    // The program's help for a window (SetAppHelp), and its end (QuitHelp).
-    platform::Hook<void(QWidget* window)> setAppHelp{"editors::hooks().setAppHelp"};
-    platform::Hook<void()> quitHelp{"editors::hooks().quitHelp"};
 };
 Hooks& hooks();
 

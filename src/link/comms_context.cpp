@@ -3,6 +3,7 @@
 #include "faults/fs_guard.h"
 #include "faults/fs_secrets.h"
 #include "link/byte_codes.h"
+#include "link/comms_log_file.h"
 #include "link/link_hooks.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
@@ -19,6 +20,7 @@ QString lastDbErrorText;
 bool commsTraceEnabled = false;
 bool registerLogEnabled = false;
 bool commsLogActive = false;
+QString versionText;
 
 namespace {
 
@@ -59,13 +61,13 @@ void trace(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub trace");
     if (tracing())
-        hooks().traceLine(faults::maskSecrets(line));
+        logTrace(faults::maskSecrets(line));
 }
 
 void logNonComms(const QString& line)
 {
     FS_PROC("VeltraComms", "Sub logNonComms");
-    hooks().nonCommsLogLine(faults::maskSecrets(line));
+    LogNonCommsMessage(faults::maskSecrets(line));
 }
 
 namespace {
@@ -90,7 +92,7 @@ void traceSent(const QByteArray& data, TraceForm form)
 {
     FS_PROC("VeltraComms", "Sub traceSent");
     if (tracing())
-        hooks().traceLine(faults::maskSecrets(QStringLiteral("Send: ") + packetText(data, form)));
+        logTrace(faults::maskSecrets(QStringLiteral("Send: ") + packetText(data, form)));
 }
 
 void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
@@ -103,7 +105,7 @@ void traceReceived(const QByteArray& data, TraceForm form, QStringView note)
         line += packetText(data, form);
     else
         line += note.toString() + QStringLiteral(" (") + packetText(data, form) + QLatin1Char(')');
-    hooks().traceLine(faults::maskSecrets(line));
+    logTrace(faults::maskSecrets(line));
 }
 
 bool isPasswordKind(int32_t kind)

@@ -75,6 +75,7 @@ struct LinkState {
     bool mwsLastPacket = false;
     QString realmUser;
     QString realmPassword;
+    bool synchronousTcp = false;  // setting "Synchronous TCPIP Comms" of a TCP/IP register
     int16_t retries = 0;
     QString jobString;
     JobKind jobKind;  // of the job sendJob sent last
@@ -177,9 +178,10 @@ extern QString commsErrorSource;  // step of that error
 // for received data that cannot be read).
 extern int32_t lastDbErrorNumber;
 extern QString lastDbErrorText;
-extern bool commsTraceEnabled;   // setting "Debugging Mode"
-extern bool commsLogActive;      // the comms log is open for a run
-extern bool registerLogEnabled;  // result lines also go to the comms log
+extern bool commsTraceEnabled;    // setting "Debugging Mode"
+extern bool commsLogActive;       // the comms log is open for a run
+extern bool registerLogEnabled;   // result lines also go to the comms log
+extern QString versionText;       // the program's version, in the log's header blocks
 
 // Job-kind tests on characters 2 and 3 of a job text.
 bool isRJEJob(const QString& job);
@@ -191,9 +193,9 @@ namespace rvlink {
 // True while trace lines are written (the log is open and tracing is on);
 // nothing is formatted for the trace otherwise.
 bool tracing();
-// Writes a trace line (hook traceLine) when tracing; secrets are masked.
+// Writes a trace line to the comms log when tracing; secrets are masked.
 void trace(const QString& line);
-// Writes a non-comms log line (hook nonCommsLogLine); secrets are masked.
+// Writes a message block to the comms log; secrets are masked.
 void logNonComms(const QString& line);
 
 // Every packet the link sends or receives is traced through these two: a

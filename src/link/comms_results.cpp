@@ -2,7 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/link_hooks.h"
+#include "link/comms_log_file.h"
 #include "link/run_windows.h"
 #include "platform/vb_runtime.h"
 
@@ -72,5 +72,5 @@ void RefreshCommsResult(const QString& ecr, const QString& operation, bool Resul
     if (commsResultShown)
         rvlink::runWindows().resultText(line + QStringLiteral("\r\n"));
     if (registerLogEnabled)
-        rvlink::hooks().commsLogLine(commsRunVerb + QStringLiteral(": ") + platform::vb::LTrim(line));
+        WriteToVeltraLinkCommsLog(commsRunVerb + QStringLiteral(": ") + platform::vb::LTrim(line));
 }

@@ -1,7 +1,7 @@
 #include "link/fixed_layouts.h"
 
 #include "faults/fs_guard.h"
-#include "link/link_hooks.h"
+#include "link/progress.h"
 #include "link/register_types.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
@@ -73,7 +73,8 @@ int16_t writeRow(comms_t& ct, int16_t file_Number, int16_t num_Records, int16_t 
         commsErrorCode = 24;
         return 1;
     }
-    rvlink::hooks().progressStep();
+    if (perRecordProgress)
+        Step_Progress();
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The link's upward calls: the comms log, the receive handlers, the layout
-// store, the settings and the progress window, all of which live above the link.
+// The link's upward calls: the receive handlers and the layout store, which
+// live above the link.
 // installProgramServices() installs every one; a call while one is missing
 // raises 91 naming it.
 
@@ -14,16 +14,6 @@
 namespace rvlink {
 
 struct Hooks {
-    // Trace lines (logTrace of the comms log); the link writes only while
-    // commsLogActive and commsTraceEnabled are set.
-    platform::Hook<void(const QString& line)> traceLine{"rvlink::hooks().traceLine"};
-    // One-off log lines (LogNonCommsMessage).
-    platform::Hook<void(const QString& line)> nonCommsLogLine{"rvlink::hooks().nonCommsLogLine"};
-    // Log copies of result lines (WriteToVeltraLinkCommsLog).
-    platform::Hook<void(const QString& line)> commsLogLine{"rvlink::hooks().commsLogLine"};
-    // The comms log's file name, as the export note shows it.
-    platform::Hook<QString()> logFileName{"rvlink::hooks().logFileName"};
-
     // The receive handlers: handler number, packet index from 0, packet text;
     // 0 when the packet was accepted.
     platform::Hook<int16_t(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf)> handlerDispatch{
@@ -34,14 +24,6 @@ struct Hooks {
     platform::Hook<bool(const QString& registerNumber, int16_t file, FDSEntry& entry)> fdsRowLoader{
         "rvlink::hooks().fdsRowLoader"};
     platform::Hook<void(comms_t& ct, const FDSEntry& row)> fdsRowStore{"rvlink::hooks().fdsRowStore"};
-
-    // Setting "Synchronous TCPIP Comms".
-    platform::Hook<bool()> synchronousTcp{"rvlink::hooks().synchronousTcp"};
-
-    // The progress window: one per-record step of the bar (it steps only while
-    // per-record progress is on), and the result of a communications test.
-    platform::Hook<void()> progressStep{"rvlink::hooks().progressStep"};
-    platform::Hook<void(int16_t result)> commsTestDisplay{"rvlink::hooks().commsTestDisplay"};
 };
 Hooks& hooks();
 

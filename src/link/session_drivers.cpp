@@ -1,8 +1,8 @@
 #include "link/session_drivers.h"
 
 #include "faults/fs_guard.h"
-#include "link/link_hooks.h"
 #include "link/link_session.h"
+#include "link/progress.h"
 #include "link/veltra_comms.h"
 #include "platform/errors.h"
 #include "platform/forms/events.h"
@@ -116,7 +116,7 @@ int16_t registerCommsTest(comms_t& ct)
 {
     FS_PROC("VeltraComms", "Function registerCommsTest");
     const int16_t r = establishLoopBackComms(ct);
-    rvlink::hooks().commsTestDisplay(r);
+    ShowCommsTestResult(r);
     Wait(0.5f);
     return r;
 }

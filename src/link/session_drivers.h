@@ -10,7 +10,7 @@
 // failed, 0 stopped or any other failure.
 int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS = false, bool ResetProgressForm = true);
 int16_t establishLoopBackComms(comms_t& ct);
-// The loop-back test, its result shown through hook commsTestDisplay.
+// The loop-back test, its result shown in the progress window.
 int16_t registerCommsTest(comms_t& ct);
 // 1 the register reported the code with its on-line mark, -6 it did not.
 int16_t CheckOnLineStatus(comms_t& ct, int16_t discernmentCode);

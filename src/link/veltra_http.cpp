@@ -3,7 +3,6 @@
 #include "link/frame_readers.h"
 
 #include "faults/fs_guard.h"
-#include "link/link_hooks.h"
 #include "link/veltra_comms.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
@@ -135,7 +134,7 @@ QByteArray buildHttpRequest(LinkState& link, const QByteArray& job)
     QByteArray r;
     r += link.jobKind.send ? "POST" : "GET";
     r += " /";
-    if (rvlink::hooks().synchronousTcp() && link.jobKind.ramSend)
+    if (link.synchronousTcp && link.jobKind.ramSend)
         r += 's';
     r += "comms.cgi?job=";
     r += job;

@@ -4,6 +4,7 @@
 #include "common/local_names.h"
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
+#include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
 #include "link/comms_results.h"

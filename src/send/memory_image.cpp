@@ -7,7 +7,6 @@
 #include "link/comms_results.h"
 #include "link/progress.h"
 #include "link/run_windows.h"
-#include "link/link_hooks.h"
 #include "link/link_session.h"
 #include "link/record_sender.h"
 #include "link/register_types.h"
@@ -131,7 +130,7 @@ bool SendAllRamData(comms_t& ct, bool progress)
             return false;
         }
     }
-    const bool paced = rvlink::linkOps(ct).pacesByStarLines && rvlink::hooks().synchronousTcp();
+    const bool paced = rvlink::linkOps(ct).pacesByStarLines && ct.link.synchronousTcp;
     int16_t r = sendIdEnq(ct);
     if (r == 1) {
         r = sendJob(ct, QStringLiteral("/40-00/"));

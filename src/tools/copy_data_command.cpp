@@ -5,6 +5,7 @@
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "tools/database_checks.h"
+#include "tools/frm_duplicate_data.h"
 #include "tools/tools_hooks.h"
 
 #include <algorithm>
@@ -36,8 +37,6 @@ void mnuCopyDataFiles_Click()
         return;
     }
     setMousePointer(vbHourglass);
-    // The copy window sets the default pointer when it activates; none is
-    // installed yet.
-    if (!tools::hooks().openWindow(QStringLiteral("frmDuplicateData")))
-        setMousePointer(vbDefault);
+    // The copy window sets the default pointer when it activates.
+    frmDuplicateData::instance().Show(vbModal, tools::hooks().mainWindow());
 }

@@ -1,4 +1,5 @@
 #include "tools/change_database.h"
+#include "link/comms_context.h"
 #include "tools/database_commands.h"
 
 #include "common/comms_log.h"

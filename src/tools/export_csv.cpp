@@ -6,6 +6,7 @@
 #include "common/stored_data.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
+#include "link/comms_log_file.h"
 #include "link/progress.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"

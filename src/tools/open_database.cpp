@@ -1,4 +1,5 @@
 #include "tools/change_database.h"
+#include "link/comms_log_file.h"
 #include "tools/database_commands.h"
 
 #include "common/local_names.h"

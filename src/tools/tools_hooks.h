@@ -19,9 +19,6 @@ struct Hooks {
     platform::Hook<void()> showCurrentDatabase{"tools::hooks().showCurrentDatabase"};
     // The main window's flag that is set while "Copy Compatible Data Files" works.
     platform::Hook<bool&()> copyDataBusy{"tools::hooks().copyDataBusy"};
-    // Shows a window installed by name among the main window's openers,
-    // modally; false when none is installed.
-    platform::Hook<bool(const QString& formName)> openWindow{"tools::hooks().openWindow"};
 };
 Hooks& hooks();
 

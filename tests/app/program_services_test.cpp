@@ -27,7 +27,6 @@ protected:
         faults::fsResetForTest();
         platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
         rvlink::hooks() = rvlink::Hooks{};
-        database::hooks() = database::Hooks{};
         common::hooks() = common::Hooks{};
         rvlink::runWindows() = rvlink::RunWindows{};
     }
@@ -56,9 +55,6 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
     const Case cases[] = {
         {"rvlink::hooks().handlerDispatch", [&] { rvlink::handler_dispatch(ct, 19, 0, buf); }},
         {"rvlink::hooks().fdsRowLoader", [&] { GetFDSEntry(ct.layout, 17); }},
-        {"rvlink::hooks().traceLine", [] { rvlink::traceSent("/20-00/"); }},
-        {"rvlink::hooks().nonCommsLogLine", [] { rvlink::logNonComms(QStringLiteral("note")); }},
-        {"database::hooks().databaseBaseName", [] { database::databaseBaseName(); }, false},
         {"rvlink::runWindows().progressCommand", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
         {"rvlink::runWindows().resultText",
          [] {
@@ -90,8 +86,6 @@ TEST_F(MissingHooks, InstallingTheProgramServicesFillsThem)
     installProgramServices();
     EXPECT_TRUE(rvlink::hooks().handlerDispatch.installed());
     EXPECT_TRUE(rvlink::hooks().fdsRowLoader.installed());
-    EXPECT_TRUE(rvlink::hooks().traceLine.installed());
-    EXPECT_TRUE(database::hooks().databaseBaseName.installed());
     EXPECT_TRUE(common::hooks().mainSocket.installed());
     EXPECT_TRUE(rvlink::runWindows().progressCommand.installed());
     EXPECT_TRUE(rvlink::runWindows().resultText.installed());

@@ -1,6 +1,7 @@
 #include "app/program_services.h"
 #include "common/common_hooks.h"
 #include "common/comms_setup.h"
+#include "common/config.h"
 #include "common/realm_password.h"
 #include "database/database_access.h"
 #include "fixtures.h"
@@ -46,6 +47,7 @@ protected:
         if (serial.PortOpen())
             serial.setPortOpen(false);
         installProgramServices();
+        ConfigValues[31] = QVariant();
         platform::comm::setPortDevice(1, QString());
         platform::comm::setPortDevice(2, QString());
         ::close(master_);
@@ -154,6 +156,24 @@ TEST_F(CommsSetup, TcpAndKeyboardFileRegisters)
     comms_t other;
     other.link.commsType = 4;
     EXPECT_EQ(GetCommsType(other), QString());
+}
+
+// Setting 31 ("Synchronous TCPIP Comms") as it stands when a TCP/IP register's
+// link is set up is the link's.
+TEST_F(CommsSetup, TcpLinkTakesTheSynchronousSetting)
+{
+    add("10.0.0.5", 1200, 1);
+    add("10.0.0.6", 1202, 1);
+    for (const char* regno : {"10.0.0.5", "10.0.0.6"}) {
+        for (const QVariant& setting : {QVariant(true), QVariant(false), QVariant()}) {
+            SCOPED_TRACE(regno + std::string(" ") + setting.toString().toStdString());
+            ConfigValues[31] = setting;
+            currentComms.link.synchronousTcp = !setting.toBool();
+            setCommsParamsForRegno(QString::fromLatin1(regno));
+            ASSERT_TRUE(setRvCtFromCommsParams());
+            EXPECT_EQ(currentComms.link.synchronousTcp, setting.toBool());
+        }
+    }
 }
 
 TEST_F(CommsSetup, ConvertedRegisterTakesTheLinkOfItsAddressAfterAnotherRegister)

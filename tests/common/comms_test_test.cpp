@@ -1,6 +1,7 @@
 #include "common/comms_setup.h"
 #include "common/windows/comms_test.h"
 #include "common/local_names.h"
+#include "database/database_access.h"
 #include "fixtures.h"
 #include "link_timings.h"
 #include "link/comms_context.h"

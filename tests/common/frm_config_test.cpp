@@ -1,4 +1,3 @@
-#include "common/common_hooks.h"
 #include "app/program_services.h"
 #include "common/config.h"
 #include "common/windows/frm_config.h"
@@ -24,13 +23,13 @@ protected:
         TempFolders::SetUp();
         appShortName = QStringLiteral("VeltraLink");
         developerPc = false;
-        done = false;
-        common::hooks().configFormDone = [this] { done = true; };
+        configFormDone = false;
     }
     void TearDown() override
     {
         if (frmConfig::loaded())
             frmConfig::unload();
+        configFormDone = false;
         installProgramServices();
         TempFolders::TearDown();
     }
@@ -47,7 +46,6 @@ protected:
     {
         return f.client->findChild<T*>(name);
     }
-    bool done = false;
 };
 
 // Row numbers: 1 Debugging Mode (32767), 7 Pharmacy Misc Plu Code (4), 12 TCP Timeout,
@@ -77,7 +75,7 @@ TEST_F(SettingsEditor, RowsFollowDeveloperModeAndTheFile)
     EXPECT_EQ(ctl<QLineEdit>(f, "Tb12")->toolTip(),
               QStringLiteral("For TCP/IP comms, the number of seconds timeout for communications"));
     frmConfig::unload();
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(configFormDone);
 
     developerPc = true;
     frmConfig& g = open(nullptr);

@@ -1,5 +1,6 @@
 #include "common/config.h"
 #include "common/local_names.h"
+#include "database/database_access.h"
 #include "fixtures.h"
 #include "platform/errors.h"
 #include "platform/os.h"

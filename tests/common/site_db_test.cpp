@@ -10,6 +10,7 @@
 #include "common/reg_records.h"
 #include "database/database_access.h"
 #include "fixtures.h"
+#include "link/comms_context.h"
 #include "link/fds_table.h"
 #include "platform/comm/mscomm.h"
 #include "platform/dao/dao.h"

@@ -2,6 +2,8 @@
 
 #include "db_fixture.h"
 
+#include "platform/os.h"
+
 using namespace platform::dao;
 
 namespace {
@@ -92,3 +94,24 @@ TEST_F(Access, LookUpsCompareNamesExactly)
 }
 
 }  // namespace
+
+// An edition that sets only its short name takes it as display and base name.
+TEST_F(Access, EditionNamesFallBackToTheShortName)
+{
+    struct Case {
+        const char *shortName, *displayName, *baseName, *display, *base;
+    } cases[] = {
+        {"VeltraLink", "Veltra Link", "VeltraLink", "Veltra Link", "VeltraLink"},
+        {"Quendra", "Quendra Link", "Quendra", "Quendra Link", "Quendra"},
+        {"FVusk", "", "", "FVusk", "FVusk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortName);
+        platform::os::appShortName = QString::fromLatin1(c.shortName);
+        appDisplayName = QString::fromLatin1(c.displayName);
+        databaseBaseName = QString::fromLatin1(c.baseName);
+        EXPECT_EQ(database::appDisplayName(), QString::fromLatin1(c.display));
+        EXPECT_EQ(database::databaseBaseName(), QString::fromLatin1(c.base));
+    }
+    platform::os::appShortName = QStringLiteral("VeltraLink");
+}

@@ -1,4 +1,3 @@
-#include "app/program_services.h"
 #include "db_fixture.h"
 #include "db_engine.h"
 
@@ -21,8 +20,8 @@ void SiteDatabase::SetUp()
     testsupport::resetEngineToAdmin();
     mainWorkspace = &DBEngine().Workspaces(0);
     platform::os::appShortName = QStringLiteral("VeltraLink");
-    database::hooks().appDisplayName = [] { return QStringLiteral("Veltra Link"); };
-    database::hooks().databaseBaseName = [] { return QStringLiteral("VeltraLink"); };
+    appDisplayName = QStringLiteral("Veltra Link");
+    databaseBaseName = QStringLiteral("VeltraLink");
     sitePath = dataFile(QStringLiteral("VeltraLink.mdb"));
     currentDatabasePath = sitePath;
     previousEnd_ = platform::setEndProgramHandler([this](int code) { endedWith = code; });
@@ -35,7 +34,8 @@ void SiteDatabase::TearDown()
         mainWorkspace->Rollback();
     clearUpgradeSteps();
     database::beforeCompactedFileReplaces = nullptr;
-    installProgramServices();
+    appDisplayName.clear();
+    databaseBaseName.clear();
     DBEngine().reset();
     mainWorkspace = nullptr;
     platform::setEndProgramHandler(previousEnd_);

@@ -180,7 +180,7 @@ TEST_F(Renames, SecureFileTakesTheCurrentNameOutdatedFilesGoAndTheUpgradeRuns)
 
 TEST_F(Renames, MarvaneBecomesQuendraForThatEdition)
 {
-    database::hooks().databaseBaseName = [] { return QStringLiteral("Quendra"); };
+    databaseBaseName = QStringLiteral("Quendra");
     sitePath = currentDatabasePath = dataFile(QStringLiteral("Quendra.mdb"));
     makeOld(QStringLiteral("Marvane.mdb"), 38);
     installUpdates();

@@ -46,6 +46,7 @@ protected:
     {
         upgradeFailureInjectedAt = -1;
         registerLogEnabled = false;
+        versionText.clear();
         DBEngine().reset();
         TempFolders::TearDown();
     }
@@ -252,7 +253,7 @@ TEST_F(UpgradeChain, SampleSiteReachesVersion38WithItsLogBlockAndRows)
     makeLegacy(fillSample);
     const QString log = dataFile(QStringLiteral("VeltraLinkLog.Txt"));
     platform::os::appShortName = QStringLiteral("VeltraLink");
-    database::hooks().versionText = [] { return QStringLiteral("4.01.WD [build 0007]"); };
+    versionText = QStringLiteral("4.01.WD [build 0007]");
     registerLogEnabled = true;
 
     const UpgradeResult r = upgrade();

@@ -5,10 +5,10 @@
 #include "editor_fixture.h"
 
 #include "app/program_services.h"
+#include "common/forms/app_help.h"
 #include "common/forms/gui_common.h"
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
-#include "editors/editor_hooks.h"
 #include "editors/keyboards/frm_register_logo.h"
 #include "platform/forms/events.h"
 #include "platform/forms/modal_script.h"
@@ -73,16 +73,17 @@ TEST_F(RegisterLogo, LinesFollowTheRowsOrderNotTheirNumbers)
     addRegister(QStringLiteral("000003"), 1020);
     for (int i = 1; i <= 8; ++i)
         addLine(QStringLiteral("000003"), i, QStringLiteral("E%1").arg(i));
-    QList<QWidget*> helped;
-    int quits = 0;
-    auto& h = editors::hooks();
-    const auto help = h.setAppHelp;
-    const auto quit = h.quitHelp;
-    h.setAppHelp = [&](QWidget* w) { helped << w; };
-    h.quitHelp = [&] { ++quits; };
+    // What the window asks of the help engine, and for which window.
+    QList<QWidget*> owners;
+    QList<int> commands;
+    const HelpEngine fixtures = setHelpEngine([&](QWidget* owner, const QString&, int command) {
+        owners << owner;
+        commands << command;
+    });
+    QWidget* window = nullptr;
     openWindow([&](frmRegisterLogo& f) {
+        window = &f;
         EXPECT_EQ(f.Caption(), QStringLiteral("Edit Register Logo"));
-        EXPECT_EQ(helped, QList<QWidget*>{&f});
         EXPECT_EQ(lines(f), (QStringList{"L1", "L2", "L3", "", "", ""}));
         EXPECT_FALSE(f.btAdd->isEnabled());
         EXPECT_TRUE(f.btEdit->isEnabled());
@@ -103,9 +104,10 @@ TEST_F(RegisterLogo, LinesFollowTheRowsOrderNotTheirNumbers)
         EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Edit"));
         f.btClose->click();
     });
-    h.setAppHelp = help;
-    h.quitHelp = quit;
-    EXPECT_EQ(quits, 1);
+    setHelpEngine(fixtures);
+    // Help was set up for this window at its load and quit at its unload.
+    EXPECT_EQ(owners, QList<QWidget*>{window});
+    EXPECT_EQ(commands, QList<int>{HELP_QUIT});
     EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000003"));
     EXPECT_EQ(stored(QStringLiteral("000003")),
               (QStringList{"1:E1", "2:E2", "3:E3", "4:E4", "5:E5", row(6, "SIX", 24), "7:E7", "8:E8"}));

@@ -1,5 +1,6 @@
 // Register numbers, hex text, checksums, frames and trace text.
 
+#include "trace_log.h"
 #include "link_doubles.h"
 #include "link/link_hooks.h"
 #include "link/byte_codes.h"
@@ -8,6 +9,8 @@
 #include "link/packet_counts.h"
 #include "link/veltra_comms.h"
 
+#include <memory>
+#include <optional>
 #include <QVariant>
 #include <cstring>
 #include <algorithm>
@@ -165,8 +168,7 @@ TEST(RegisterNumbers, VerifyRegisterNumber)
 
 TEST(RegisterNumbers, BadNumbersAreLoggedWhenTracing)
 {
-    QStringList lines;
-    rvlink::hooks().nonCommsLogLine = [&](const QString& l) { lines << l; };
+    std::optional<testsupport::TraceLog> log(std::in_place);
     commsTraceEnabled = true;
     regno_type_t kind = 0;
     verifyRegisterNumber(QStringLiteral("12A"), kind);
@@ -174,7 +176,8 @@ TEST(RegisterNumbers, BadNumbersAreLoggedWhenTracing)
     verifyRegisterNumber(QStringLiteral("10.0.0.0"), kind);  // only the first two checks log
     commsTraceEnabled = false;
     verifyRegisterNumber(QStringLiteral("1 2"), kind);
-    testsupport::installLinkDoubles();
+    const QStringList lines = log->messages();
+    log.reset();
     EXPECT_EQ(lines,
               QStringList({QStringLiteral("Error: badregno -> Not numeric = '65'"),
                            QStringLiteral("Error: badregno -> Len(regno) = 0")}));

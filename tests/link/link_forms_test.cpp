@@ -169,7 +169,6 @@ TEST_F(LinkFormsTest, WithoutWindowNeitherSuccessNorFailureLoadsIt)
     EXPECT_TRUE(commsErrorSeen);
     EXPECT_EQ(reason, QStringLiteral("TCP/IP Socket timed out"));
     commsRunVerb = QStringLiteral("Export");
-    rvlink::hooks().logFileName = [] { return QStringLiteral("VeltraLinkLog.Txt"); };
     EXPECT_EQ(frmCommsResult::instance().lblCommsResultInfo->text(),
               QStringLiteral(
                   "Details of the Path and Filenames of the Export Files\r\nare in the log file [VeltraLinkLog.Txt]."));

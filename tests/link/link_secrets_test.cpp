@@ -2,6 +2,7 @@
 // trace, the fault kit's trace (captured to disk and in its circular log) and
 // its error log all on: the password is in none of them.
 
+#include "trace_log.h"
 #include "app/program_services.h"
 #include "link_timings.h"
 #include "common/null_safe.h"
@@ -24,6 +25,8 @@
 #include "tcp_register.h"
 #include "fixtures.h"
 
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,14 +54,14 @@ protected:
         platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
         testsupport::useFastLinkTimings();
         rvlink::timing().responseSeconds = 1.0;
-        rvlink::hooks().traceLine = [this](const QString& l) { traceLines.append(l); };
-        rvlink::hooks().nonCommsLogLine = [this](const QString& l) { traceLines.append(l); };
+        traceLog = std::make_unique<testsupport::TraceLog>();
         commsLogActive = commsTraceEnabled = true;
         userAborted = modemAborted = false;
     }
     void TearDown() override
     {
         installProgramServices();
+        traceLog.reset();
         rvlink::clearTraceSecrets();
         commsLogActive = commsTraceEnabled = false;
         currentComms = comms_t{};
@@ -145,7 +148,7 @@ protected:
     std::unique_ptr<regsim::PtyRegister> pty;
     std::unique_ptr<platform::comm::Winsock> sock;
     platform::comm::MSComm port;
-    QStringList traceLines;
+    std::unique_ptr<testsupport::TraceLog> traceLog;
     std::vector<int> endCodes;
 };
 
@@ -199,7 +202,7 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
 
     const QByteArray errorLog = readFile(programFile(QStringLiteral("error.log")));
     const QByteArray circular = readFile(programFile(QStringLiteral("circ0001.log")));
-    const QString comms = traceLines.join(QLatin1Char('\n'));
+    const QString comms = traceLog->lines().join(QLatin1Char('\n'));
     // Every output was written, with the packets and guard arguments in it.
     EXPECT_TRUE(comms.contains(QLatin1String("Send: ")) && comms.contains(QLatin1String("Recv: ")));
     EXPECT_TRUE(comms.contains(QLatin1String("****")));

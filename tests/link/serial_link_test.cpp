@@ -8,15 +8,18 @@
 #include "link/frame_readers.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
+#include "link/run_windows.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
 #include "regsim.h"
+#include "trace_log.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -130,11 +133,11 @@ TEST_F(SerialLink, FramesOnTheWireInBothDirections)
 
 TEST_F(SerialLink, LoopBackSucceeds)
 {
-    int shown = 0;
-    rvlink::hooks().commsTestDisplay = [&](int16_t r) { shown = r; };
+    QStringList shown;
+    rvlink::runWindows().progressCommand = [&](const QString& text) { shown << text; };
     EXPECT_EQ(registerCommsTest(*ct), 1);
     installProgramServices();
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Comms OK")});
     EXPECT_EQ(ct->link.jobString, "/99-00/");
     EXPECT_EQ(reg->jobs(), QList<QByteArray>({"/99-00/"}));
     EXPECT_EQ(reg->identifications(), 1);
@@ -312,17 +315,15 @@ TEST_F(SerialLink, EndlessLineWithoutCarriageReturnIsRefused)
 
 TEST_F(SerialLink, TraceLinesOnlyWhileLogAndTraceAreOn)
 {
-    QStringList lines;
-    rvlink::hooks().traceLine = [&](const QString& l) { lines << l; };
+    std::optional<testsupport::TraceLog> log(std::in_place);
     commsLogActive = true;
     commsTraceEnabled = false;
     EXPECT_EQ(establishLoopBackComms(*ct), 1);
-    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(log->lines().isEmpty());
     commsTraceEnabled = true;
     EXPECT_EQ(establishLoopBackComms(*ct), 1);
-    commsLogActive = false;
-    commsTraceEnabled = false;
-    installProgramServices();
+    const QStringList lines = log->lines();
+    log.reset();
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[0], "Send: /99-00/ for receive");
     EXPECT_EQ(lines[1], "Send: <EOT><EOT><EOT>000001<ENQ>");

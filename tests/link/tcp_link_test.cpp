@@ -2,6 +2,7 @@
 // files against the emulated register's TCP/IP interface, its failure scripts,
 // and the byte forms the register relies on.
 
+#include "trace_log.h"
 #include "link/link_hooks.h"
 #include "app/program_services.h"
 #include "link_timings.h"
@@ -24,6 +25,8 @@
 #include "platform/comm/mscomm.h"
 #include "fixtures.h"
 
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -53,8 +56,7 @@ protected:
         testsupport::useFastLinkTimings();
         sock = std::make_unique<platform::comm::Winsock>();
         rvlink::connectSocketEvents(sock.get());
-        traceLines.clear();
-        rvlink::hooks().traceLine = [this](const QString& l) { traceLines.append(l); };
+        traceLog = std::make_unique<testsupport::TraceLog>();
         commsLogActive = commsTraceEnabled = true;
         userAborted = false;
         modemAborted = false;
@@ -63,7 +65,7 @@ protected:
     void TearDown() override
     {
         installProgramServices();
-        installProgramServices();
+        traceLog.reset();
         commsLogActive = commsTraceEnabled = false;
         currentComms = comms_t{};
         reg.reset();
@@ -158,7 +160,8 @@ protected:
 
     std::unique_ptr<platform::comm::Winsock> sock;
     std::unique_ptr<TcpRegister> reg;
-    QStringList traceLines;
+    std::unique_ptr<testsupport::TraceLog> traceLog;
+    QStringList traceLines() const { return traceLog->lines(); }
 };
 
 class BothSocketLinks : public TcpLinkTest, public ::testing::WithParamInterface<int> {};
@@ -345,12 +348,12 @@ TEST_F(TcpLinkTest, HttpRequestIsByteExactAndTheTraceHoldsNoCredentials)
     EXPECT_EQ(heads[1],
               QByteArray("GET /comms.cgi?job=/20-00/11/ HTTP/1.0\r\n"
                          "Authorization: Basic YWRtaW46c2VjcmV0\r\n\r\n"));
-    ASSERT_FALSE(traceLines.isEmpty());
-    for (const QString& l : traceLines) {
+    ASSERT_FALSE(traceLines().isEmpty());
+    for (const QString& l : traceLines()) {
         EXPECT_FALSE(l.contains(QLatin1String("YWRtaW46c2VjcmV0"))) << l.toStdString();
         EXPECT_FALSE(l.contains(QLatin1String("secret"))) << l.toStdString();
     }
-    EXPECT_TRUE(traceLines.join('\n').contains(QLatin1String("Authorization: Basic <xD><xA>")));
+    EXPECT_TRUE(traceLines().join('\n').contains(QLatin1String("Authorization: Basic <xD><xA>")));
 }
 
 TEST_F(TcpLinkTest, PasswordsInPacketsAreMaskedInTheTrace)
@@ -365,8 +368,8 @@ TEST_F(TcpLinkTest, PasswordsInPacketsAreMaskedInTheTrace)
     ASSERT_EQ(sendFDSRecord(currentComms, 0, 15, 1, 1, sizes, data, 1, 1), 1);
     ASSERT_EQ(flushFDS(currentComms), 1);
     EXPECT_EQ(reg->store().file(15)->rows.value("01").value(0), QByteArray("67616D6570617373"));
-    ASSERT_FALSE(traceLines.isEmpty());
-    for (const QString& l : traceLines) {
+    ASSERT_FALSE(traceLines().isEmpty());
+    for (const QString& l : traceLines()) {
         EXPECT_FALSE(l.contains(QLatin1String("gamepass"))) << l.toStdString();
         EXPECT_FALSE(l.contains(QLatin1String("secret"))) << l.toStdString();
     }
@@ -729,7 +732,7 @@ TEST_F(TcpLinkTest, MwsShortFrameFromTheRegisterIsRefused)
     EXPECT_NE(retrieve(QStringLiteral("/20-00/11/"), rows), 1);
     EXPECT_EQ(commsErrorCode, 40);
     EXPECT_TRUE(rows.empty());
-    EXPECT_TRUE(traceLines.join(QLatin1Char('\n')).contains(QStringLiteral("Bad Frame Length")));
+    EXPECT_TRUE(traceLines().join(QLatin1Char('\n')).contains(QStringLiteral("Bad Frame Length")));
 }
 
 // 8 MB without CR LF: the link ends once the line passes the cap (not at the
@@ -743,7 +746,7 @@ TEST_F(TcpLinkTest, HttpAnswerWithoutLineEndIsCappedAndEndsTheLink)
     EXPECT_EQ(commsErrorCode, 40);
     EXPECT_TRUE(rows.empty());
     EXPECT_LE(currentComms.link.rxBuffer.size(), rvlink::kMaxHttpAnswerLine);
-    EXPECT_TRUE(traceLines.join(QLatin1Char('\n')).contains(QStringLiteral("Answer line longer than 4096")));
+    EXPECT_TRUE(traceLines().join(QLatin1Char('\n')).contains(QStringLiteral("Answer line longer than 4096")));
 }
 
 }  // namespace

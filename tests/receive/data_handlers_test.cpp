@@ -1,6 +1,7 @@
 // Department, condiment, direct key, function text and logo handlers driven
 // by recorded packets (no link), on the hex links and on MWS.
 
+#include "trace_log.h"
 #include "db_engine.h"
 #include "send_fixture.h"
 
@@ -14,6 +15,8 @@
 #include "receive/dispatcher.h"
 #include "touchscreen/hdlr3900.h"
 
+#include <memory>
+#include <optional>
 #include <QLabel>
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -469,9 +472,7 @@ TEST_F(DataHandlers, AnItemCutOffByTheEndOfTheReceiveIsNotSaved)
 
 TEST_F(DataHandlers, DepartmentTraceLinesOnlyWithBothSwitches)
 {
-    QStringList lines;
-    const auto saved = rvlink::hooks().traceLine;
-    rvlink::hooks().traceLine = [&lines](const QString& line) { lines.append(line); };
+    testsupport::TraceLog traceLog;
     use(1370);
     open(QStringLiteral("tblDepartments"));
     const QByteArray packet = records({"42C3050F17020312010B0000000100" + textHex("A", 4)});
@@ -480,12 +481,12 @@ TEST_F(DataHandlers, DepartmentTraceLinesOnlyWithBothSwitches)
             exec(QStringLiteral("DELETE FROM tblDepartments"));
             commsLogActive = log;
             commsTraceEnabled = trace;
-            lines.clear();
+            const qsizetype before = traceLog.lines().size();
             ASSERT_EQ(feed(4, {header(1, 1, {9, 0, 5, 4}), packet}), 0);
+            const QStringList lines = traceLog.lines().mid(before);
             EXPECT_EQ(lines.contains(QStringLiteral("From Handler, Dept # is 42")), log && trace) << log << trace;
         }
     commsLogActive = commsTraceEnabled = false;
-    rvlink::hooks().traceLine = saved;
 }
 
 TEST_F(DataHandlers, FunctionTextBytesThatCannotBeSavedStopAtOnce)

@@ -160,7 +160,7 @@ TEST_F(ImageDump, SynchronousHttpWaitsForAStarLineAfterEveryTenthRow)
     for (const bool synchronous : {true, false}) {
         SCOPED_TRACE(synchronous);
         makeRegister(1300, commsHttp);
-        rvlink::hooks().synchronousTcp = [synchronous] { return synchronous; };
+        currentComms.link.synchronousTcp = synchronous;
         reg->setStarDelay(100);
         for (int i = 0; i < 25; ++i)
             image(regno, i, 1300, "ABCD");
@@ -173,7 +173,7 @@ TEST_F(ImageDump, SynchronousHttpWaitsForAStarLineAfterEveryTenthRow)
     }
     // A star line that comes too late does not fail the restore.
     makeRegister(1300, commsHttp);
-    rvlink::hooks().synchronousTcp = [] { return true; };
+    currentComms.link.synchronousTcp = true;
     rvlink::tcpLinks().httpReplySeconds = 0.3;
     reg->setStarDelay(600);
     for (int i = 0; i < 12; ++i)

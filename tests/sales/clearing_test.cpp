@@ -4,6 +4,7 @@
 #include "sales_fixture.h"
 
 #include "common/local_names.h"
+#include "database/database_access.h"
 #include "link/forms/frm_comms_results.h"
 #include "sales/rv_rje.h"
 

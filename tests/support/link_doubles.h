@@ -1,8 +1,7 @@
 #pragma once
 // The link's hooks for the tests of the link alone: what lies above the link
-// (the comms log, the receive handlers, the layout store, the settings, the
-// progress window) as stand-ins that log nothing, take no packet and store no
-// layout.
+// (the receive handlers, the layout store, the progress window) as stand-ins
+// that take no packet, store no layout and draw nothing.
 
 namespace testsupport {
 

@@ -6,6 +6,7 @@
 #include "common/comms_log.h"
 #include "common/local_names.h"
 #include "database/database_access.h"
+#include "link/comms_context.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 #include "platform/os.h"

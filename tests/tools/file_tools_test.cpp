@@ -3,10 +3,12 @@
 
 #include "tools_fixture.h"
 
-#include "app/editor_openers.h"
 #include "common/local_names.h"
+#include "platform/forms/form.h"
+#include "platform/forms/modal_script.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
+#include "tools/frm_duplicate_data.h"
 #include "tools/frm_text_view.h"
 
 #include <QDir>
@@ -21,7 +23,6 @@ class FileTools : public ToolsFixture {
 protected:
     void TearDown() override
     {
-        setEditorOpener(QStringLiteral("frmDuplicateData"), {});
         qunsetenv("EDITOR");
         ToolsFixture::TearDown();
     }
@@ -177,13 +178,14 @@ TEST_F(FileTools, FilesThatCannotBeDeletedAreNotReportedAsDeleted)
 TEST_F(FileTools, CopyDataOpensTheCopyWindowOnlyWithRegisterDataAndNotTwice)
 {
     int opened = 0;
-    setEditorOpener(QStringLiteral("frmDuplicateData"), [&] {
-        ++opened;
-        EXPECT_TRUE(mainWindow().editorLaunchBusy);
-        EXPECT_EQ(mousePointer(), vbHourglass);
-        trigger("mnuCopyDataFiles");  // a second click while it works does nothing
-        setMousePointer(vbDefault);
-    });
+    const auto copyWindowOpens = [&] {
+        modals->onModal(QStringLiteral("frmDuplicateData"), [&](Form& form) {
+            ++opened;
+            EXPECT_TRUE(mainWindow().editorLaunchBusy);
+            trigger("mnuCopyDataFiles");  // a second click while it works does nothing
+            static_cast<frmDuplicateData&>(form).btClose->click();
+        });
+    };
     // Data of every kind but register data.
     addRegister(QStringLiteral("000001"), 1170);
     exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum) VALUES (1)"));
@@ -199,13 +201,11 @@ TEST_F(FileTools, CopyDataOpensTheCopyWindowOnlyWithRegisterDataAndNotTwice)
 
     // Touch-screen key layouts alone are register data to copy.
     exec(QStringLiteral("INSERT INTO FreeKey3900 (RegisterNumber, RegType) VALUES (1, 3900)"));
+    copyWindowOpens();
     trigger("mnuCopyDataFiles");
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(mainWindow().editorLaunchBusy);
-
-    // No copy window installed yet: nothing opens and the pointer comes back.
-    setEditorOpener(QStringLiteral("frmDuplicateData"), {});
-    trigger("mnuCopyDataFiles");
+    EXPECT_EQ(modals->pending(), 0u);
+    // The window's activation brought the pointer back.
     EXPECT_EQ(mousePointer(), vbDefault);
     EXPECT_FALSE(mainWindow().editorLaunchBusy);
     EXPECT_EQ(dialogs->prompts().size(), 1u);

@@ -2,6 +2,7 @@
 // registers on a pseudo-terminal, on HTTP and on MWS, alone and inside the
 // retrieve and send runs; and written as keyboard files for the target 3999.
 
+#include "trace_log.h"
 #include "keyboard_fixture.h"
 
 #include "comms_runs/veltra_retrieve.h"
@@ -13,6 +14,8 @@
 #include "touchscreen/hdlr3900.h"
 #include "touchscreen/send3900.h"
 
+#include <memory>
+#include <optional>
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
@@ -184,13 +187,14 @@ TEST_F(KeyboardLink, AFailedStepRequestsNothingMoreAndTracesEveryStep)
 {
     factory(3900, commsHttp);
     store->refused.append("/90-00/");
+    std::optional<testsupport::TraceLog> log(std::in_place);
+    ASSERT_FALSE(retrieve());
     QStringList traced;
-    rvlink::hooks().traceLine = [&traced](const QString& line) {
+    for (const QString& line : log->lines()) {
         if (!line.startsWith(QLatin1String("Send: ")) && !line.startsWith(QLatin1String("Recv: ")))
             traced << line;
-    };
-    commsLogActive = commsTraceEnabled = true;
-    ASSERT_FALSE(retrieve());
+    }
+    log.reset();
     EXPECT_EQ(jobs(), QList<QByteArray>{"/90-00/"});
     // Every step's line, each with the layouts' failing code.
     ASSERT_EQ(traced.size(), 6) << traced.join(QLatin1Char('|')).toStdString();
@@ -400,13 +404,14 @@ TEST_F(KeyboardSend, TheKeyboardFileTargetGetsTheFiveFilesInTheSendsOrder)
     useLink(3999, commsKbdFile);
     // No layout of file 179 is stored for the target: the type's is used.
     smallKeyboard(false);
+    std::optional<testsupport::TraceLog> log(std::in_place);
+    ASSERT_TRUE(send());
     QStringList headers;
-    rvlink::hooks().traceLine = [&headers](const QString& line) {
+    for (const QString& line : log->lines()) {
         if (line.startsWith(QLatin1String("Send: \"/HDR1/")))
             headers << line.mid(13, 4);
-    };
-    commsLogActive = commsTraceEnabled = true;
-    ASSERT_TRUE(send());
+    }
+    log.reset();
     EXPECT_EQ(headers, (QStringList{"00C3", "00CD", "00CE", "B300", "B300", "00CC"}));
     const QDir data(dataDir());
     for (const char* name : {"Fkl00.kb", "Kdn00.kb", "Kat00.kb", "Ddp00.kb", "Ksz00.kb"})

@@ -3,6 +3,7 @@
 #include "common/comms_setup.h"
 #include "common/local_names.h"
 #include "common/reg_lookups.h"
+#include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/forms/frm_comms_results.h"

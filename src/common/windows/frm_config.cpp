@@ -1,6 +1,5 @@
 #include "common/windows/frm_config.h"
 
-#include "common/common_hooks.h"
 #include "common/config.h"
 #include "common/forms/field_checks.h"
 #include "common/local_names.h"
@@ -25,6 +24,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+
+bool configFormDone = false;
 
 namespace {
 
@@ -148,7 +149,7 @@ void frmConfig::Form_Load()
 void frmConfig::Form_Unload(bool& Cancel)
 {
     FS_PROC("frmConfig", "Sub Form_Unload");
-    common::hooks().configFormDone();
+    configFormDone = true;
 }
 
 void frmConfig::mnuRewrite_Click()

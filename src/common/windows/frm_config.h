@@ -8,6 +8,9 @@
 
 #include <functional>
 
+// Set when the editor unloads; the main window's configuration mode waits for it.
+extern bool configFormDone;
+
 // instance() loads the form on first use; unload() unloads it.
 class frmConfig : public platform::forms::FormInstance<frmConfig> {
 public:

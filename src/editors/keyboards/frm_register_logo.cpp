@@ -1,9 +1,9 @@
 #include "editors/keyboards/frm_register_logo.h"
 
 #include "common/comms_setup.h"
+#include "common/forms/app_help.h"
 #include "common/forms/gui_common.h"
 #include "database/database_access.h"
-#include "editors/editor_hooks.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/register_types.h"
@@ -120,7 +120,7 @@ frmRegisterLogo::frmRegisterLogo() : FormInstance(QStringLiteral("frmRegisterLog
 void frmRegisterLogo::Form_Load()
 {
     FS_PROC(kModule, "Sub Form_Load");
-    editors::hooks().setAppHelp(this);
+    SetAppHelp(this);
     edit_.setState(EditCommands::Browsing);
     ChangeTextBoxState(QStringLiteral("False"));
     cancelling_ = false;
@@ -143,7 +143,7 @@ void frmRegisterLogo::Form_QueryUnload(bool& Cancel, int UnloadMode)
 void frmRegisterLogo::Form_Unload(bool& Cancel)
 {
     FS_PROC(kModule, "Sub Form_Unload", faults::fsArgs("Cancel", Cancel));
-    editors::hooks().quitHelp();
+    QuitHelp();
 }
 
 void frmRegisterLogo::showRows(bool rows)

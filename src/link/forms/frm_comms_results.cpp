@@ -2,7 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
-#include "link/link_hooks.h"
+#include "link/comms_log_file.h"
 #include "platform/forms/controls.h"
 #include "platform/vb_runtime.h"
 
@@ -74,7 +74,7 @@ void frmCommsResult::Form_Load()
         if (commsRunVerb == QLatin1String("Export"))
             lblCommsResultInfo->setText(QStringLiteral("Details of the Path and Filenames of the Export Files\r\n"
                                                        "are in the log file [") +
-                                        rvlink::hooks().logFileName() + QStringLiteral("]."));
+                                        logFileName + QStringLiteral("]."));
         else
             lblCommsResultInfo->clear();
     }
