@@ -3,6 +3,7 @@
 // record check before a save, Cancel without checks and the focus colours.
 
 #include "department_fixture.h"
+#include "leave_box.h"
 
 #include "common/forms/gui_common.h"
 #include "platform/forms/events.h"
@@ -281,20 +282,7 @@ TEST_F(DepartmentChecks, ARefusalSwallowsTheClickAndCancelChecksNothing)
 // on Ok runs the record check once.
 TEST_F(DepartmentChecks, ARefusedGroupByKeyAndMouse)
 {
-    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab };
-    struct Case {
-        const char* name;
-        Act act;
-        bool refused;  // the group message, once, and the edit stays
-    };
-    const Case cases[] = {
-        {"Escape", Act::Escape, false},
-        {"Enter", Act::Enter, true},
-        {"a click on Cancel", Act::ClickCancel, false},
-        {"a click elsewhere", Act::ClickElsewhere, true},
-        {"Tab", Act::Tab, true},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::LeaveCase& c : testsupport::kRecordWindowLeaves) {
         SCOPED_TRACE(c.name);
         openWindow([&](frmDepartments& f) {
             QTest::mouseClick(f.btEdit, Qt::LeftButton);
@@ -305,13 +293,7 @@ TEST_F(DepartmentChecks, ARefusedGroupByKeyAndMouse)
             const size_t before = dialogs->prompts().size();
             if (c.refused)
                 dialogs->answer(vbOK, kGroupRange);
-            switch (c.act) {
-            case Act::Escape: QTest::keyClick(f.mebGroup, Qt::Key_Escape); break;
-            case Act::Enter: QTest::keyClick(f.mebGroup, Qt::Key_Return); break;
-            case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
-            case Act::ClickElsewhere: QTest::mouseClick(f.txtDesc, Qt::LeftButton); break;
-            case Act::Tab: QTest::keyClick(f.mebGroup, Qt::Key_Tab); break;
-            }
+            testsupport::leaveBox(c.by, f.mebGroup, f.btCancel, f.txtDesc);
             doEvents();
             EXPECT_EQ(dialogs->prompts().size(), before + (c.refused ? 1 : 0));
             EXPECT_EQ(EditState, c.refused ? 1 : 0);

@@ -2,6 +2,7 @@
 // the field checks, the bulk modified marks and the field highlighting.
 
 #include "product_fixture.h"
+#include "leave_box.h"
 
 #include "common/forms/gui_common.h"
 #include "database/database_access.h"
@@ -338,20 +339,7 @@ TEST_F(ProductChecks, BlankDescriptionIsAskedAboutAndCancelRunsNoCheck)
 TEST_F(ProductChecks, ARefusedPriceByKeyAndMouse)
 {
     addProduct(QStringLiteral("1"), QStringLiteral("One"), false, {{QStringLiteral("Price2"), 2}});
-    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab };
-    struct Case {
-        const char* name;
-        Act act;
-        bool refused;  // the price's message, once, and the edit stays
-    };
-    const Case cases[] = {
-        {"Escape", Act::Escape, false},
-        {"Enter", Act::Enter, true},
-        {"a click on Cancel", Act::ClickCancel, false},
-        {"a click elsewhere", Act::ClickElsewhere, true},
-        {"Tab", Act::Tab, true},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::LeaveCase& c : testsupport::kRecordWindowLeaves) {
         SCOPED_TRACE(c.name);
         openWindow([&](frmProducts39& f) {
             QTest::mouseClick(f.btEdit, Qt::LeftButton);
@@ -363,13 +351,7 @@ TEST_F(ProductChecks, ARefusedPriceByKeyAndMouse)
             if (c.refused)
                 dialogs->answer(vbOK, QStringLiteral("The entry \"abc\" is not a number."));
             QWidget* box = &f.mebPrice(2);
-            switch (c.act) {
-            case Act::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
-            case Act::Enter: QTest::keyClick(box, Qt::Key_Return); break;
-            case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
-            case Act::ClickElsewhere: QTest::mouseClick(&f.mebPrice(3), Qt::LeftButton); break;
-            case Act::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
-            }
+            testsupport::leaveBox(c.by, box, f.btCancel, &f.mebPrice(3));
             doEvents();
             EXPECT_EQ(dialogs->prompts().size(), before + (c.refused ? 1 : 0));
             EXPECT_EQ(EditState, c.refused ? 1 : 0);

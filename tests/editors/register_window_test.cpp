@@ -2,6 +2,7 @@
 // changing registers under the edit states, and closing with pending edits.
 
 #include "register_fixture.h"
+#include "leave_box.h"
 
 #include "app/frm_main.h"
 #include "app/program_services.h"
@@ -218,23 +219,18 @@ TEST_F(RegisterWindow, AddingNormalisesNumbersAndRefusesBadOnes)
 // Enter (Cancel Add is the default) and Cancel end the add without a word.
 TEST_F(RegisterWindow, ARefusedNumberByKeyAndMouse)
 {
-    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab, ClickSave };
-    struct Case {
-        const char* name;
-        Act act;
-        bool refused;  // the message, and the add stays
-    };
-    const Case cases[] = {
-        {"Escape", Act::Escape, false},
-        {"Enter", Act::Enter, false},
-        {"a click on Cancel Add", Act::ClickCancel, false},
-        {"a click elsewhere", Act::ClickElsewhere, true},
-        {"Tab", Act::Tab, true},
-        {"a click on Save New Register", Act::ClickSave, true},
+    using testsupport::LeaveBy;
+    const testsupport::LeaveCase cases[] = {
+        {"Escape", LeaveBy::Escape, false},
+        {"Enter", LeaveBy::Enter, false},
+        {"a click on Cancel Add", LeaveBy::ClickCancel, false},
+        {"a click elsewhere", LeaveBy::ClickElsewhere, true},
+        {"Tab", LeaveBy::Tab, true},
+        {"a click on Save New Register", LeaveBy::ClickSave, true},
     };
     const QString typed = QStringLiteral("127.0.0.300");
     openWindow([&](frCommSettings& f) {
-        for (const Case& c : cases) {
+        for (const testsupport::LeaveCase& c : cases) {
             SCOPED_TRACE(c.name);
             QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
             ASSERT_EQ(QApplication::focusWidget(), f.tbRegno);
@@ -243,14 +239,7 @@ TEST_F(RegisterWindow, ARefusedNumberByKeyAndMouse)
             if (c.refused)
                 dialogs->answer(vbOK, QStringLiteral("\"127.0.0.300\" is not a register number.  Please enter a "
                                                      "number from 1 to 999999 or an IP address such as 10.0.0.1."));
-            switch (c.act) {
-            case Act::Escape: QTest::keyClick(f.tbRegno, Qt::Key_Escape); break;
-            case Act::Enter: QTest::keyClick(f.tbRegno, Qt::Key_Return); break;
-            case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
-            case Act::ClickElsewhere: QTest::mouseClick(f.tbRegisterName, Qt::LeftButton); break;
-            case Act::Tab: QTest::keyClick(f.tbRegno, Qt::Key_Tab); break;
-            case Act::ClickSave: QTest::mouseClick(f.btAddRegister, Qt::LeftButton); break;
-            }
+            testsupport::leaveBox(c.by, f.tbRegno, f.btCancel, f.tbRegisterName, f.btAddRegister);
             doEvents();
             EXPECT_EQ(dialogs->prompts().size(), before + (c.refused ? 1 : 0));
             EXPECT_EQ(count(QStringLiteral("RegisterParameters")), 0);

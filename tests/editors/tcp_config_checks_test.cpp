@@ -3,6 +3,7 @@
 // with a single message, the points decimals list and the focus colours.
 
 #include "tcp_config_fixture.h"
+#include "leave_box.h"
 
 #include "common/forms/gui_common.h"
 #include "platform/forms/events.h"
@@ -120,20 +121,7 @@ TEST_F(TcpConfigChecks, RateAndPointsBoxesAreCheckedWhenLeft)
 // on Ok runs the record check once.
 TEST_F(TcpConfigChecks, ARefusedRateByKeyAndMouse)
 {
-    enum class Act { Escape, Enter, ClickCancel, ClickElsewhere, Tab };
-    struct Case {
-        const char* name;
-        Act act;
-        bool refused;  // the rate's message, once, and the edit stays
-    };
-    const Case cases[] = {
-        {"Escape", Act::Escape, false},
-        {"Enter", Act::Enter, true},
-        {"a click on Cancel", Act::ClickCancel, false},
-        {"a click elsewhere", Act::ClickElsewhere, true},
-        {"Tab", Act::Tab, true},
-    };
-    for (const Case& c : cases) {
+    for (const testsupport::LeaveCase& c : testsupport::kRecordWindowLeaves) {
         SCOPED_TRACE(c.name);
         openWindow([&](frmTcpConfig& f) {
             QTest::mouseClick(f.btEdit, Qt::LeftButton);
@@ -147,13 +135,7 @@ TEST_F(TcpConfigChecks, ARefusedRateByKeyAndMouse)
             const size_t before = messages();
             if (c.refused)
                 dialogs->answer(vbOK, kRateBounds);
-            switch (c.act) {
-            case Act::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
-            case Act::Enter: QTest::keyClick(box, Qt::Key_Return); break;
-            case Act::ClickCancel: QTest::mouseClick(f.btCancel, Qt::LeftButton); break;
-            case Act::ClickElsewhere: QTest::mouseClick(f.cboGamingAccrueAcc, Qt::LeftButton); break;
-            case Act::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
-            }
+            testsupport::leaveBox(c.by, box, f.btCancel, f.cboGamingAccrueAcc);
             doEvents();
             EXPECT_EQ(messages(), before + (c.refused ? 1 : 0));
             EXPECT_EQ(EditState, c.refused ? 1 : 0);
