@@ -103,8 +103,9 @@ TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
 }
 
 // A 1370's direct-key record is the key and ten PLU codes of 7 bytes: a row
-// with three levels sends a shorter record, which the register refuses
-// ("Return=0" over HTTP, code 130 over MWS); ten levels it takes.
+// with three levels sends a shorter record, which the register refuses (a NAK
+// to every attempt on serial, "Return=0" over HTTP, code 130 over MWS); ten
+// levels it takes.
 TEST_F(SendRun, ADirectKeyRecordTheRegisterRefusesNamesTheRefusal)
 {
     struct Case {
@@ -113,8 +114,10 @@ TEST_F(SendRun, ADirectKeyRecordTheRegisterRefusesNamesTheRefusal)
         Line want;
         int stored;
     } cases[] = {
+        {commsSerial, 3, failed("Direct Key Table", "Refused by ECR"), 0},
         {commsHttp, 3, failed("Direct Key Table", "Refused by ECR"), 0},
         {commsMws, 3, failed("Direct Key Table", "Refused by ECR"), 0},
+        {commsSerial, 10, ok("Direct Key Table"), 1},
         {commsHttp, 10, ok("Direct Key Table"), 1},
         {commsMws, 10, ok("Direct Key Table"), 1},
     };
@@ -133,6 +136,9 @@ TEST_F(SendRun, ADirectKeyRecordTheRegisterRefusesNamesTheRefusal)
         frmCommsResult::instance();
         VeltraSend();
         EXPECT_EQ(lines(), std::vector<Line>{c.want});
+        if (pty && c.stored > 0) {
+            ASSERT_TRUE(pty->settle()) << "the register takes the end of the send";
+        }
         EXPECT_EQ(store->file(179)->rows.size(), c.stored);
     }
 }
