@@ -32,6 +32,7 @@ QString GetErrorReason(const QString& doing, bool CommsLogOnly)
     case 48: return QStringLiteral("FDS problem during send");
     case 50: return QStringLiteral("Database Update Failed");
     case kNoRecordsInLastSection: return QStringLiteral("ECR sent no records in its last section");
+    case kRefusedByRegister: return QStringLiteral("Refused by ECR");
     case -1: return QStringLiteral("Unknown Error");
     default: return QStringLiteral("No register detected");
     }

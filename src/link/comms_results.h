@@ -14,6 +14,10 @@ extern QString commsRunStart;  // hh:mm:ss
 // commsErrorCode of an X read whose last section the register ended at once,
 // without records.
 constexpr int32_t kNoRecordsInLastSection = 55;
+// commsErrorCode of a register that refused what it was sent or asked for (an
+// end of transmission for the job on serial, "Return=0" over HTTP, code 130
+// over MWS).
+constexpr int32_t kRefusedByRegister = 56;
 
 // Reason text of the current commsErrorCode.
 QString GetErrorReason(const QString& doing, bool CommsLogOnly);

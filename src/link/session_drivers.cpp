@@ -1,6 +1,7 @@
 #include "link/session_drivers.h"
 
 #include "faults/fs_guard.h"
+#include "link/comms_results.h"
 #include "link/link_session.h"
 #include "link/progress.h"
 #include "link/veltra_comms.h"
@@ -36,6 +37,7 @@ int16_t establishRecvComms(comms_t& ct, int16_t Handler, bool gettingFDS, bool R
             mode = sendJob(ct, ct.link.jobString);
             if (mode == 2) {
                 result = -1;  // the register ended the transmission instead of taking the job
+                commsErrorCode = kRefusedByRegister;
                 decided = true;
             } else if (mode == 1) {
                 mode = sendEot(ct, true);

@@ -3,6 +3,7 @@
 #include "link/frame_readers.h"
 
 #include "faults/fs_guard.h"
+#include "link/comms_results.h"
 #include "link/veltra_comms.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
@@ -169,6 +170,8 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
                 int16_t n = leadingNumber(buf.mid(7));
                 if (n == 1 && !ct.link.jobKind.rje)
                     n = 2;
+                else if (n == 0)
+                    commsErrorCode = kRefusedByRegister;
                 buf.clear();
                 return n;
             }

@@ -4,6 +4,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/byte_codes.h"
+#include "link/comms_results.h"
 #include "link/keyboard_files.h"
 #include "link/link_session.h"
 #include "link/veltra_comms.h"
@@ -296,9 +297,10 @@ int16_t waitForMWSResponse(comms_t& ct, QByteArray& buf, bool flagsOnlyForData)
                     result = 1;
                 else if (code & 64)
                     result = 5;
-                else if (code == 130)
+                else if (code == 130) {
                     result = -1;
-                else
+                    commsErrorCode = kRefusedByRegister;
+                } else
                     result = 6;
                 rvlink::traceReceivedPacket(ct.layout, frame, 6, true, rvlink::TraceForm::hex);
                 return result;

@@ -1,6 +1,7 @@
 #include "link/veltra_serial.h"
 
 #include "faults/fs_guard.h"
+#include "link/comms_results.h"
 #include "link/session_drivers.h"
 #include "link/frame_readers.h"
 #include "link/veltra_comms.h"
@@ -96,6 +97,8 @@ int16_t serialSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bo
         const int16_t r = wait_for_resp(ct.link, ACK, rvlink::timing().responseSeconds);
         if (r == 1 || r == 2)
             return r;
+        if (r == -1 && attempt == ct.link.retries)
+            commsErrorCode = kRefusedByRegister;  // refused on every attempt
     }
     return 0;
 }

@@ -216,6 +216,36 @@ TEST_F(RetrieveRun, GluReadsOnlyWhereTheGateAndTheReaderServe)
     }
 }
 
+// A register that refuses the GLU read: an end of transmission for the job on
+// serial, code 130 over MWS, an HTTP status other than 200 over HTTP.
+TEST_F(RetrieveRun, ARefusedGluReadNamesTheRefusal)
+{
+    struct Case {
+        int kind;
+        const char* reason;
+    } cases[] = {
+        {commsSerial, "Refused by ECR"},
+        {commsMws, "Refused by ECR"},
+        {commsHttp, "TCP/IP Socket died"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        exec(QStringLiteral("DELETE FROM RegisterParameters"));
+        makeRegister(1170, c.kind);
+        profileLayouts();
+        store->addSale(145, "001234", {QByteArray("0005000000125000000000100C").leftJustified(56, '0')});
+        store->refused = {"/2"};
+        tabs = {};
+        tabs.glu = 2;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        dialogs->answerSave(dataFile(QStringLiteral("glu.csv")));
+        VeltraRetrieve();
+        EXPECT_EQ(lines(), (std::vector<Line>{failed("X Read of GLU Buffer", c.reason)}));
+        EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("glu.csv"))));
+    }
+}
+
 TEST_F(RetrieveRun, ReasonsOfFailedRequests)
 {
     makeRegister(1300);

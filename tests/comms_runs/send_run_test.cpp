@@ -102,6 +102,47 @@ TEST_F(SendRun, EveryGroupOfAFullSendInStepOrderWithItsLine)
     }
 }
 
+// A 1370's direct-key record is the key and ten PLU codes of 7 bytes: a row
+// with three levels sends a shorter record, which the register refuses (a NAK
+// to every attempt on serial, "Return=0" over HTTP, code 130 over MWS); ten
+// levels it takes.
+TEST_F(SendRun, ADirectKeyRecordTheRegisterRefusesNamesTheRefusal)
+{
+    struct Case {
+        int kind;
+        int levels;
+        Line want;
+        int stored;
+    } cases[] = {
+        {commsSerial, 3, failed("Direct Key Table", "Refused by ECR"), 0},
+        {commsHttp, 3, failed("Direct Key Table", "Refused by ECR"), 0},
+        {commsMws, 3, failed("Direct Key Table", "Refused by ECR"), 0},
+        {commsSerial, 10, ok("Direct Key Table"), 1},
+        {commsHttp, 10, ok("Direct Key Table"), 1},
+        {commsMws, 10, ok("Direct Key Table"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.levels);
+        exec(QStringLiteral("DELETE FROM DirectKey"));
+        makeRegister(1370, c.kind);
+        profileLayouts();
+        everyGroupsRows();
+        for (int level = 4; level <= c.levels; ++level)
+            exec(QStringLiteral("UPDATE DirectKey SET CodeLevel%1 = 'FF000000000000'").arg(level));
+        tabs = {};
+        tabs.directKey = true;
+        frmCommsResult::unload();
+        frmCommsResult::instance();
+        VeltraSend();
+        EXPECT_EQ(lines(), std::vector<Line>{c.want});
+        if (pty && c.stored > 0) {
+            ASSERT_TRUE(pty->settle()) << "the register takes the end of the send";
+        }
+        EXPECT_EQ(store->file(179)->rows.size(), c.stored);
+    }
+}
+
 TEST_F(SendRun, RefusalsBeforeAnyTraffic)
 {
     struct Case {

@@ -292,10 +292,10 @@ TEST_P(BothSocketLinks, FailureScriptsGiveTheirCodeAndText)
     const Case cases[] = {
         {TcpFault::Drop, false, -2, -2, "TCP/IP Socket died", "TCP/IP Socket died"},
         {TcpFault::Silent, false, -2, -2, "TCP/IP Socket timed out", "TCP/IP Socket timed out"},
-        {TcpFault::RefuseJob, false, -2, 0, "TCP/IP Socket died", "Unknown Error"},
-        {TcpFault::ReturnZero, true, 0, 1, "Unknown Error", ""},
-        {TcpFault::Code130, true, 1, 0, "", "Unknown Error"},
-        {TcpFault::RefuseJob, true, 0, 0, "TCP/IP Socket died", "Unknown Error"},
+        {TcpFault::RefuseJob, false, -2, 0, "TCP/IP Socket died", "Refused by ECR"},
+        {TcpFault::ReturnZero, true, 0, 1, "Refused by ECR", ""},
+        {TcpFault::Code130, true, 1, 0, "", "Refused by ECR"},
+        {TcpFault::RefuseJob, true, 0, 0, "TCP/IP Socket died", "Refused by ECR"},
     };
     const bool http = GetParam() == commsHttp;
     for (const Case& c : cases) {
@@ -414,7 +414,8 @@ TEST_F(TcpLinkTest, HttpAnswerLines)
     const Case cases[] = {
         {"Return=1", false, false, 2, -1},
         {"Return=1", true, false, 1, -1},
-        {"Return=", false, false, 0, -1},
+        {"Return=0", false, false, 0, 56},
+        {"Return=", false, false, 0, 56},
         {"Return=7", false, false, 7, -1},
         {"HTTP/1.0 401 Unauthorized", false, false, 0, 39},
         {"HTTP/1.0 200 OK", false, false, 0, 40},

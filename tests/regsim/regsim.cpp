@@ -222,6 +222,9 @@ void RegisterEngine::process()
             }
             if (state_ == State::AwaitJob) {
                 startJob(text);
+            } else if (store_ && currentJob_.startsWith("/10-") && received_.size() > sendStart_ &&
+                       !store_->fits(received_.at(sendStart_), {text}, packetChars(type_) == 990)) {
+                transmit(QByteArray(1, NAK), false);  // a record the layout cannot hold
             } else {
                 received_.append(text);
                 emit packetReceived(int(received_.size() - sendStart_ - 1));

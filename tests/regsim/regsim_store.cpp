@@ -71,17 +71,12 @@ RecordStore::File* RecordStore::file(int number)
     return it == files_.end() ? nullptr : &it.value();
 }
 
-bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount, bool binaryCount)
+bool RecordStore::fits(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount,
+                       bool binaryCount) const
 {
     if (!header.startsWith("/HDR1/"))
         return false;
     const int fileNo = hexByte(header, 7);
-    const int addressed = hexByte(header, 9);
-    // The program writes the label size in decimal digits.
-    const int label = header.mid(24, 2).toInt();
-    QVector<int> sizes;
-    for (int p = 27; p + 1 <= header.size(); p += 2)
-        sizes.append(hexByte(header, p));
     if (fileNo == 0) {
         // A packet whose bytes disagree with its count is refused whole.
         const int cw = wideCount || binaryCount ? 4 : 2;
@@ -90,6 +85,38 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
             if (pkt.size() - (4 + cw + 2) != count * 2)
                 return false;
         }
+        return true;
+    }
+    if (!files_.contains(fileNo))
+        return false;
+    // The program writes the label size in decimal digits.
+    qsizetype recordChars = header.mid(24, 2).toInt() * 2;
+    for (int p = 27; p + 1 <= header.size(); p += 2)
+        recordChars += hexByte(header, p) * 2;
+    // A block header inside the transmission (block mode) carries no records.
+    for (const QByteArray& pkt : packets) {
+        if (pkt.startsWith("/HDR1/"))
+            continue;
+        const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
+        const qsizetype pos = binaryCount ? 10 : 8;
+        if (pkt.size() - pos != count * recordChars)
+            return false;
+    }
+    return true;
+}
+
+bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount, bool binaryCount)
+{
+    if (!fits(header, packets, wideCount, binaryCount))
+        return false;
+    const int fileNo = hexByte(header, 7);
+    const int addressed = hexByte(header, 9);
+    const int label = header.mid(24, 2).toInt();
+    QVector<int> sizes;
+    for (int p = 27; p + 1 <= header.size(); p += 2)
+        sizes.append(hexByte(header, p));
+    const int cw = wideCount || binaryCount ? 4 : 2;
+    if (fileNo == 0) {
         auto& table = tables[addressed];
         for (const QByteArray& pkt : packets) {
             const int addr = hexByte(pkt, 1) * 256 + hexByte(pkt, 3);
@@ -100,21 +127,7 @@ bool RecordStore::write(const QByteArray& header, const QList<QByteArray>& packe
         return true;
     }
     File* f = file(fileNo);
-    if (!f)
-        return false;
     const int sendType = pendingSendType_;
-    qsizetype recordChars = label * 2;
-    for (const int size : sizes)
-        recordChars += size * 2;
-    // A block header inside the transmission (block mode) carries no records.
-    for (const QByteArray& pkt : packets) {
-        if (pkt.startsWith("/HDR1/"))
-            continue;
-        const int count = binaryCount ? hexByte(pkt, 5) * 256 + hexByte(pkt, 7) : hexByte(pkt, 5);
-        qsizetype pos = binaryCount ? 10 : 8;
-        if (pkt.size() - pos != count * recordChars)
-            return false;
-    }
     sendTypes.append(sendType);
     if (sendType == 1)
         f->rows.clear();

@@ -43,6 +43,10 @@ public:
     // holds (one byte on the hex links, so 256 records read as "00"; MWS
     // blocks, passed with binaryCount, carry a two-byte count).
     bool write(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount, bool binaryCount = false);
+    // Whether write would take them: the register's check of each record
+    // packet as it arrives.
+    bool fits(const QByteArray& header, const QList<QByteArray>& packets, bool wideCount,
+              bool binaryCount = false) const;
     // Packet texts for a "/20-" or "/21-" job: the description, then record
     // blocks of at most maxChars characters. Empty when the file is unknown.
     // A number that is no record file but a table answers the table's bytes
