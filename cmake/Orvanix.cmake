@@ -142,6 +142,13 @@ function(orv_test name)
     "    TIMEOUT ${ORV_TEST_TIMEOUT} ${lock})\n"
     "endforeach()\n")
   if(A_XCB)
+    # The cases on the window system share one display, whose active window
+    # and input focus they wait for: one at a time.
+    if(A_LOCK)
+      set(xcb_lock "RESOURCE_LOCK \"xcb_display;${A_LOCK}\"")
+    else()
+      set(xcb_lock "RESOURCE_LOCK xcb_display")
+    endif()
     file(APPEND ${props_file}
       "foreach(t IN LISTS ${name}_CASES)\n"
       "  string(REPLACE \"${name}.\" \"\" case \"\${t}\")\n"
@@ -149,7 +156,7 @@ function(orv_test name)
       "    add_test(\"xcb.\${t}\" \"${CMAKE_BINARY_DIR}/test-bin/${name}\" \"--gtest_filter=\${case}\")\n"
       "    set_tests_properties(\"xcb.\${t}\" PROPERTIES\n"
       "      ENVIRONMENT \"QT_QPA_PLATFORM=xcb;ORV_PROGRAM_DIR=${ORV_PROGRAM_DIR}\"\n"
-      "      LABELS xcb SKIP_RETURN_CODE 77 TIMEOUT ${ORV_TEST_TIMEOUT} ${lock})\n"
+      "      LABELS xcb SKIP_RETURN_CODE 77 TIMEOUT ${ORV_TEST_TIMEOUT} ${xcb_lock})\n"
       "  endif()\n"
       "endforeach()\n")
   endif()
