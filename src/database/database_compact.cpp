@@ -57,7 +57,7 @@ bool userCanReplace(const QString& path)
         ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
 }
 
-// The finished copy, on the disk, takes the original's place in one step;
+// The finished copy, on the disk, takes the database file's place in one step;
 // both lie in the same folder.
 void replaceFile(const QString& from, const QString& to)
 {
