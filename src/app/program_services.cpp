@@ -71,14 +71,6 @@ void installProgramServices()
     sales::registerSalesHandlers();
     touchscreen::registerKeyboardHandlers();
     link.handlerDispatch = rvrecv::dispatchReceivePacket;
-    // The site database is looked up at every call: OpenVeltraDbase replaces it.
-    link.fdsRowLoader = [](const QString& registerNumber, int16_t file, FDSEntry& entry) {
-        return TheDatabase && rvlink::loadFdsRow(*TheDatabase, registerNumber, file, entry);
-    };
-    link.fdsRowStore = [](comms_t& ct, const FDSEntry& row) {
-        if (ct.run.runDatabase)
-            rvlink::storeFdsRow(*ct.run.runDatabase, ct.layout, row);
-    };
     rvlink::installRunWindows();
 
     // Common.

@@ -7,7 +7,6 @@
 
 using namespace platform::dao;
 
-DatabasePtr TheDatabase;
 bool DatabaseIsOpen = false;
 bool DatabaseOpenExclusive = false;
 QString currentDatabasePath;

@@ -3,14 +3,14 @@
 // record-set test every form uses, and the exact-name look-ups of tables,
 // fields, relations and stored queries.
 
+#include "link/site_database.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
 #include <functional>
 
-// The open site database (none while closed). Set only by OpenVeltraDbase,
-// released only by CloseVeltraDbase.
-extern platform::dao::DatabasePtr TheDatabase;
+// TheDatabase (link/site_database.h), the open site database, is set only by
+// OpenVeltraDbase and released only by CloseVeltraDbase.
 extern bool DatabaseIsOpen;
 // Mode of the last successful open; meaningful only while DatabaseIsOpen.
 extern bool DatabaseOpenExclusive;

@@ -2,7 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/fds_layouts.h"
-#include "link/link_hooks.h"
+#include "link/fds_table.h"
 #include "link/link_session.h"
 #include "link/veltra_comms.h"
 
@@ -77,15 +77,15 @@ void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout)
             ct.layout.recordLength = int16_t(ct.layout.recordLength + len);
         }
     }
-    if (store)
-        rvlink::hooks().fdsRowStore(ct, row);
+    if (store && ct.run.runDatabase)
+        rvlink::storeFdsRow(*ct.run.runDatabase, ct.layout, row);
 }
 
 bool getRVFDSEntry(const QString& reg_Number, int16_t file, FDSEntry& f)
 {
     FS_PROC("VeltraComms", "Function getRVFDSEntry", faults::fsArgs("reg_Number", reg_Number, "file", file));
     FDSEntry row = f;
-    if (!rvlink::hooks().fdsRowLoader(RNFormat(reg_Number), file, row))
+    if (!rvlink::loadSiteFdsRow(RNFormat(reg_Number), file, row))
         return false;
     f = row;
     return true;

@@ -12,7 +12,7 @@
 
 // Parses a layout description into the field tables of ct and, for a record
 // file on any link but the keyboard-file target, replaces the register's FDS
-// row for that file (hook fdsRowStore). Descriptions with more than 79 sizes keep the first 79;
+// row for that file in the run's database. Descriptions with more than 79 sizes keep the first 79;
 // one too short to hold a label size gives an empty layout. With storeLayout
 // false only the context is filled: a header of a read with a field mask
 // describes the fields sent, not the register's file.

@@ -1,7 +1,7 @@
 #include "link/fds_layouts.h"
 
 #include "faults/fs_guard.h"
-#include "link/link_hooks.h"
+#include "link/fds_table.h"
 #include "link/veltra_comms.h"
 
 bool GetFDSEntry(RegisterLayout& layout, int16_t file)
@@ -10,7 +10,7 @@ bool GetFDSEntry(RegisterLayout& layout, int16_t file)
     if (layout.registerNumber == layout.cachedFds.registerNumber && file == layout.cachedFds.FileNumber)
         return true;
     FDSEntry row = layout.cachedFds;
-    if (!rvlink::hooks().fdsRowLoader(RNFormat(layout.registerNumber), file, row))
+    if (!rvlink::loadSiteFdsRow(RNFormat(layout.registerNumber), file, row))
         return false;
     layout.cachedFds = row;
     return true;

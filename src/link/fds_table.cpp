@@ -1,11 +1,14 @@
 #include "link/fds_table.h"
 
 #include "faults/fs_guard.h"
+#include "link/site_database.h"
 #include "platform/dao/dao.h"
 
 #include <QDateTime>
 
 #include <array>
+
+platform::dao::DatabasePtr TheDatabase;
 
 namespace rvlink {
 
@@ -74,6 +77,12 @@ void storeFdsRow(platform::dao::Database& db, const RegisterLayout& layout, cons
         rs->Fields(sizeColumn(k)) = int(row.fieldSizeByNumber[k]);
     rs->Update();
     rs->Close();
+}
+
+bool loadSiteFdsRow(const QString& registerNumber, int16_t file, FDSEntry& f)
+{
+    // Looked up at every call: OpenVeltraDbase replaces the connection.
+    return TheDatabase && loadFdsRow(*TheDatabase, registerNumber, file, f);
 }
 
 }  // namespace rvlink

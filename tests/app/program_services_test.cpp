@@ -1,14 +1,12 @@
-// The wiring point: a hook called while missing raises 91 naming it, and the
-// layout loader follows the site database when OpenVeltraDbase reopens it.
+// The wiring point: a hook called while missing raises 91 naming it.
 
 #include "app/program_services.h"
 #include "common/common_hooks.h"
 #include "database/database_access.h"
-#include "db_fixture.h"
 #include "faults/mod_fail_safe.h"
+#include "fixtures.h"
 #include "link/comms_context.h"
 #include "link/comms_results.h"
-#include "link/fds_layouts.h"
 #include "link/link_hooks.h"
 #include "link/progress.h"
 #include "link/run_windows.h"
@@ -54,7 +52,6 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
     QByteArray buf("0000");
     const Case cases[] = {
         {"rvlink::hooks().handlerDispatch", [&] { rvlink::handler_dispatch(ct, 19, 0, buf); }},
-        {"rvlink::hooks().fdsRowLoader", [&] { GetFDSEntry(ct.layout, 17); }},
         {"rvlink::runWindows().progressCommand", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
         {"rvlink::runWindows().resultText",
          [] {
@@ -85,54 +82,9 @@ TEST_F(MissingHooks, InstallingTheProgramServicesFillsThem)
 {
     installProgramServices();
     EXPECT_TRUE(rvlink::hooks().handlerDispatch.installed());
-    EXPECT_TRUE(rvlink::hooks().fdsRowLoader.installed());
     EXPECT_TRUE(common::hooks().mainSocket.installed());
     EXPECT_TRUE(rvlink::runWindows().progressCommand.installed());
     EXPECT_TRUE(rvlink::runWindows().resultText.installed());
-}
-
-class FdsOverTheSiteDatabase : public dbtest::SiteDatabase {
-protected:
-    QString siteWithLayout(const QString& name, int records)
-    {
-        QString create = QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(50), RegType SHORT, FileNumber SHORT, "
-                                        "NumFields SHORT, NumRecords LONG, LabelSize SHORT");
-        for (int k = 1; k <= 79; ++k)
-            create += QStringLiteral(", F%1Size SHORT").arg(k);
-        create += QStringLiteral(", MaxBlockNo SHORT, DateUpdated TEXT(50))");
-        return createDatabase(name,
-                              {create,
-                               QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, "
-                                              "NumFields, NumRecords, LabelSize, F1Size) "
-                                              "VALUES ('000001', 1350, 17, 1, %1, 2, 6)")
-                                   .arg(records)});
-    }
-};
-
-TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
-{
-    installProgramServices();
-    currentDatabasePath = siteWithLayout(QStringLiteral("VeltraLink.mdb"), 101);
-    const QString other = siteWithLayout(QStringLiteral("Other.mdb"), 202);
-    ASSERT_TRUE(OpenVeltraDbase(false));
-    comms_t ct;
-    ct.layout.registerNumber = QStringLiteral("1");
-    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
-    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
-
-    // Reopened exclusive: a new database object.
-    ASSERT_TRUE(OpenVeltraDbase(true));
-    ct.layout.cachedFds = FDSEntry{};
-    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
-    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
-
-    // Another site database opened in its place.
-    CloseVeltraDbase();
-    currentDatabasePath = other;
-    ASSERT_TRUE(OpenVeltraDbase(false));
-    ct.layout.cachedFds = FDSEntry{};
-    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
-    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 202);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "link/link_hooks.h"
-#include "app/program_services.h"
 #include "common/config.h"
 #include "common/rv_misc.h"
+#include "fds_rows.h"
 #include "fixtures.h"
 #include "link/fds_layouts.h"
 #include "link/record_fields.h"
@@ -285,36 +284,24 @@ TEST(FieldEncodings, DescriptionLevels)
 
 TEST(FieldEncodings, LayoutDependentValues)
 {
-    int loads = 0;
-    int16_t field9 = 6;
-    bool haveLayout = true;
-    rvlink::hooks().fdsRowLoader = [&](const QString&, int16_t file, FDSEntry& e) {
-        ++loads;
-        if (!haveLayout)
-            return false;
-        e = FDSEntry{};
-        e.FileNumber = file;
-        e.numfields = 9;
-        e.fieldSize[8] = field9;
-        return true;
-    };
+    testsupport::FdsRows fds;
+    const QString regno = QStringLiteral("000012");
+    fds.add(regno, 17, 100, 2, {1, 1, 1, 1, 1, 1, 1, 1, 6});
+    fds.add(regno, 1, 100, 2, {1, 1, 1, 1, 1, 1, 1, 1, 0});
     comms_t ct;
-    ct.layout.registerNumber = QStringLiteral("000012");
+    ct.layout.registerNumber = regno;
     ConfigValues[0] = false;
     EXPECT_EQ(z2modeParam(ct, 140, 17), "0140");
     EXPECT_FALSE(fileHasTermField(ct, 17));
-    EXPECT_EQ(loads, 0);  // the setting off loads no layout
+    EXPECT_TRUE(ct.layout.cachedFds.registerNumber.isEmpty());  // the setting off loads no layout
     ConfigValues[0] = true;
     EXPECT_EQ(z2modeParam(ct, 140, 17), "0240");
     EXPECT_TRUE(fileHasTermField(ct, 17));
-    field9 = 0;
     ct.layout.cachedFds = FDSEntry{};
-    EXPECT_EQ(z2modeParam(ct, 140, 1), "0140");
-    haveLayout = false;
+    EXPECT_EQ(z2modeParam(ct, 140, 1), "0140");  // field 9 of no size
     ct.layout.cachedFds = FDSEntry{};
-    EXPECT_EQ(z2modeParam(ct, 140, 49), "0140");
+    EXPECT_EQ(z2modeParam(ct, 140, 49), "0140");  // no layout for the file
     EXPECT_FALSE(fileHasTermField(ct, 49));
-    installProgramServices();
     ConfigValues[0] = false;
 }
 

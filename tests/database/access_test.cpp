@@ -1,6 +1,10 @@
-// Site database access: modes, reuse, refusal, record-set test and look-ups.
+// Site database access: modes, reuse, refusal, record-set test and look-ups,
+// and the link's layouts read from the database open now.
 
 #include "db_fixture.h"
+
+#include "link/comms_context.h"
+#include "link/fds_layouts.h"
 
 #include "platform/os.h"
 
@@ -93,8 +97,6 @@ TEST_F(Access, LookUpsCompareNamesExactly)
     EXPECT_FALSE(findQueryDef(db, QStringLiteral("QRYMENUPLUS")));
 }
 
-}  // namespace
-
 // An edition that sets only its short name takes it as display and base name.
 TEST_F(Access, EditionNamesFallBackToTheShortName)
 {
@@ -115,3 +117,49 @@ TEST_F(Access, EditionNamesFallBackToTheShortName)
     }
     platform::os::appShortName = QStringLiteral("VeltraLink");
 }
+
+// The link's layout look-ups follow the site database that OpenVeltraDbase opens.
+class FdsOverTheSiteDatabase : public dbtest::SiteDatabase {
+protected:
+    QString siteWithLayout(const QString& name, int records)
+    {
+        QString create = QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(50), RegType SHORT, FileNumber SHORT, "
+                                        "NumFields SHORT, NumRecords LONG, LabelSize SHORT");
+        for (int k = 1; k <= 79; ++k)
+            create += QStringLiteral(", F%1Size SHORT").arg(k);
+        create += QStringLiteral(", MaxBlockNo SHORT, DateUpdated TEXT(50))");
+        return createDatabase(name,
+                              {create,
+                               QStringLiteral("INSERT INTO FDS (RegisterNumber, RegType, FileNumber, "
+                                              "NumFields, NumRecords, LabelSize, F1Size) "
+                                              "VALUES ('000001', 1350, 17, 1, %1, 2, 6)")
+                                   .arg(records)});
+    }
+};
+
+TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
+{
+    currentDatabasePath = siteWithLayout(QStringLiteral("VeltraLink.mdb"), 101);
+    const QString other = siteWithLayout(QStringLiteral("Other.mdb"), 202);
+    ASSERT_TRUE(OpenVeltraDbase(false));
+    comms_t ct;
+    ct.layout.registerNumber = QStringLiteral("1");
+    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
+    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
+
+    // Reopened exclusive: a new database object.
+    ASSERT_TRUE(OpenVeltraDbase(true));
+    ct.layout.cachedFds = FDSEntry{};
+    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
+    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
+
+    // Another site database opened in its place.
+    CloseVeltraDbase();
+    currentDatabasePath = other;
+    ASSERT_TRUE(OpenVeltraDbase(false));
+    ct.layout.cachedFds = FDSEntry{};
+    ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
+    EXPECT_EQ(ct.layout.cachedFds.NumRecords, 202);
+}
+
+}  // namespace

@@ -3,8 +3,7 @@
 
 #include "fixtures.h"
 #include "db_engine.h"
-#include "link_doubles.h"
-#include "link/link_hooks.h"
+#include "fds_rows.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/fds_layouts.h"
@@ -13,8 +12,8 @@
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -25,19 +24,8 @@ protected:
     void SetUp() override
     {
         testsupport::resetEngineToAdmin();
-        db = DBEngine().Workspaces(0).CreateDatabase(dir.filePath(QStringLiteral("site.mdb")));
-        QString sql = QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(50), RegType SHORT, FileNumber SHORT, "
-                                     "NumFields SHORT, NumRecords LONG, LabelSize SHORT");
-        for (int k = 1; k <= 79; ++k)
-            sql += QStringLiteral(", F%1Size SHORT").arg(k);
-        sql += QStringLiteral(", MaxBlockNo SHORT, DateUpdated TEXT(50))");
-        db->Execute(sql, dbFailOnError);
-        rvlink::hooks().fdsRowLoader = [this](const QString& regno, int16_t file, FDSEntry& f) {
-            return rvlink::loadFdsRow(*db, regno, file, f);
-        };
-        rvlink::hooks().fdsRowStore = [](comms_t& c, const FDSEntry& row) {
-            rvlink::storeFdsRow(*c.run.runDatabase, c.layout, row);
-        };
+        fds = std::make_unique<testsupport::FdsRows>();
+        db = fds->database();
         ct.run.runDatabase = db.get();
         ct.layout.registerNumber = QStringLiteral("000001");
         ct.layout.regtype = 1350;
@@ -46,8 +34,8 @@ protected:
     }
     void TearDown() override
     {
-        testsupport::installLinkDoubles();
-        db->Close();
+        db.reset();
+        fds.reset();
         DBEngine().reset();
     }
     long rows(const QString& where = QStringLiteral("1=1"))
@@ -62,7 +50,7 @@ protected:
         return n;
     }
 
-    QTemporaryDir dir;
+    std::unique_ptr<testsupport::FdsRows> fds;
     DatabasePtr db;
     comms_t ct;
 };

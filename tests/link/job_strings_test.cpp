@@ -1,8 +1,8 @@
 // Job texts: kinds, read jobs with key ranges, field masks.
 
+#include "fds_rows.h"
 #include "fixtures.h"
 #include "link_doubles.h"
-#include "link/link_hooks.h"
 #include "link/comms_context.h"
 #include "link/fds_layouts.h"
 #include "link/job_strings.h"
@@ -176,25 +176,17 @@ TEST_F(JobStrings, MasksOfTwoFieldsAndWithoutLayout)
 
 TEST_F(JobStrings, LayoutLoaderFillsTheCacheOnce)
 {
-    int loads = 0;
-    rvlink::hooks().fdsRowLoader = [&](const QString& reg, int16_t file, FDSEntry& e) {
-        ++loads;
-        if (reg != QLatin1String("000001") || file != 1)
-            return false;
-        e.registerNumber = reg;
-        e.FileNumber = file;
-        e.numfields = 8;
-        e.labelsize = 2;
-        return true;
-    };
+    testsupport::FdsRows fds;
+    fds.add(QStringLiteral("000001"), 1, 0, 2, {0, 0, 0, 0, 0, 0, 0, 0});
     ct.link.jobString = QStringLiteral("/20-00/01///");
     add_field_list(ct, {1, 3, 4});
     EXPECT_EQ(ct.link.jobString, "/20-00/01///B0/");
+    // From here only the cache can answer for file 1.
+    fds.remove(QStringLiteral("000001"), 1);
     EXPECT_TRUE(GetFDSEntry(ct.layout, 1));
     EXPECT_FALSE(GetFDSEntry(ct.layout, 2));
     EXPECT_TRUE(GetFDSEntry(ct.layout, 1));  // the failed look-up left the cache as it was
-    EXPECT_EQ(loads, 2);
-    testsupport::installLinkDoubles();
+    EXPECT_EQ(ct.layout.cachedFds.numfields, 8);
 }
 
 TEST(JobBuilders, KeyBoundsAndBitWeights)

@@ -1,13 +1,11 @@
 // Progress and results windows, Stop inside a wait, and the layout and record
 // readers driven from recorded packets.
 
-#include "app/program_services.h"
 #include "common/local_names.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/forms/frm_comms_results.h"
 #include "link/forms/frm_rv_progress.h"
-#include "link/link_hooks.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
 #include "link/session_drivers.h"
@@ -15,6 +13,7 @@
 #include "platform/comm/socket.h"
 #include "platform/forms/msgbox.h"
 #include "tcp_register.h"
+#include "fds_rows.h"
 #include "fixtures.h"
 #include "loopback.h"
 
@@ -293,8 +292,8 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     comms_t ct;
     ct.layout.registerNumber = QStringLiteral("000012");
     ct.layout.regtype = 1350;
-    std::vector<FDSEntry> stored;
-    rvlink::hooks().fdsRowStore = [&](comms_t&, const FDSEntry& row) { stored.push_back(row); };
+    testsupport::FdsRows fds;
+    ct.run.runDatabase = fds.database().get();
     scan_fds(ct, "/HDR1/11000064000000010002060003");
     EXPECT_EQ(ct.layout.rxFileNumber, 17);
     EXPECT_EQ(ct.layout.rxHdrFlagA, 1);
@@ -308,19 +307,22 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     EXPECT_EQ(ct.layout.fieldOffsetByNumber[3], 16);
     EXPECT_EQ(ct.layout.fieldCount, 3);
     EXPECT_EQ(ct.layout.recordLength, 22);
+    const std::vector<FDSEntry> stored = fds.rows();
     ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].registerNumber, "000012");
+    EXPECT_EQ(stored[0].FileNumber, 17);
     EXPECT_EQ(stored[0].NumRecords, 100);
     EXPECT_EQ(stored[0].numfields, 3);
     EXPECT_EQ(stored[0].labelsize, 2);
     EXPECT_EQ(stored[0].fieldSize[0], 6);
     EXPECT_EQ(stored[0].fieldSize[2], 3);
     // Addressed file and the keyboard-file target: tables filled, no row.
-    stored.clear();
+    fds.remove(QStringLiteral("000012"), 17);
     scan_fds(ct, "/HDR1/0020000000000000000002");
     EXPECT_EQ(ct.layout.rxFileNumber, -32);
     ct.link.commsType = commsKbdFile;
     scan_fds(ct, "/HDR1/11000064000000010002060003");
-    EXPECT_TRUE(stored.empty());
+    EXPECT_TRUE(fds.rows().empty());
     // More than 79 sizes from the register keep the first 79.
     ct.link.commsType = commsMws;
     QByteArray big("/HDR1/");
@@ -338,7 +340,6 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     EXPECT_EQ(ct.layout.recordLength, 2 + 64 * 510);
     EXPECT_EQ(ct.layout.fieldOffset[64], 2 + 63 * 510);
     EXPECT_EQ(ct.layout.fieldLengthByNumber[65], 0);
-    installProgramServices();
 }
 
 TEST(RecordFields, BlocksOnBothEncodings)

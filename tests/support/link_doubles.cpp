@@ -11,8 +11,6 @@ void installLinkDoubles()
     // No handler is built in: a packet for one ends the session, as a handler
     // number outside the table does.
     h.handlerDispatch = [](comms_t&, int16_t handler, int32_t, QByteArray&) -> int16_t { return handler == 0 ? 0 : 1; };
-    h.fdsRowLoader = [](const QString&, int16_t, FDSEntry&) { return false; };
-    h.fdsRowStore = [](comms_t&, const FDSEntry&) {};
     rvlink::installQuietRunWindows();
 }
 
