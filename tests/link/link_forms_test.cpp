@@ -1,7 +1,7 @@
 // Progress and results windows, Stop inside a wait, and the layout and record
 // readers driven from recorded packets.
 
-#include "app/program_services.h"
+#include "link_doubles.h"
 #include "common/local_names.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
@@ -10,6 +10,7 @@
 #include "link/link_hooks.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
+#include "link/run_windows.h"
 #include "link/session_drivers.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
@@ -40,6 +41,7 @@ protected:
     void SetUp() override
     {
         TempFolders::SetUp();
+        rvlink::installRunWindows();  // the windows under test in place of the stand-ins
         userAborted = modemAborted = false;
         commsErrorCode = -1;
         commsRunVerb = QStringLiteral("Sending");
@@ -53,6 +55,7 @@ protected:
     {
         frmCommsResult::unload();
         frmRVProgress::unload();
+        rvlink::installQuietRunWindows();
         currentComms = comms_t{};
         userAborted = modemAborted = false;
         appShortName.clear();
@@ -338,7 +341,7 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     EXPECT_EQ(ct.layout.recordLength, 2 + 64 * 510);
     EXPECT_EQ(ct.layout.fieldOffset[64], 2 + 63 * 510);
     EXPECT_EQ(ct.layout.fieldLengthByNumber[65], 0);
-    installProgramServices();
+    testsupport::installLinkDoubles();
 }
 
 TEST(RecordFields, BlocksOnBothEncodings)
