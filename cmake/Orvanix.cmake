@@ -99,12 +99,13 @@ endfunction()
 # orv_test(<name> SOURCES ... [LIBS ...] [MAIN <main>] [LOCK <resource>] [XCB <regex>])
 # A GoogleTest executable started by one of tests/support's mains on the
 # offscreen platform: test_main (no hook installed before each test, the
-# default), link_test_main (the link's hooks on stand-ins) or program_test_main
-# (the program's wiring, for the tests of the layers that run on the whole
-# program). Every test case is its own CTest entry, run in its own process, so
-# ctest can run cases in parallel. Cases that share a fixed resource (loopback
-# addresses with fixed ports, ...) name it with LOCK: ctest then runs them one
-# at a time, beside everything else. The cases whose names (Suite.Case) match
+# default), link_test_main (the link's hooks on stand-ins), receive_test_main,
+# sales_test_main or runs_test_main (the hooks of the layers that take a
+# register's packets) or program_test_main (the program's wiring, for the tests
+# that drive the program's windows). Every test case is its own CTest entry,
+# run in its own process, so ctest can run cases in parallel. Cases that share
+# a fixed resource (loopback addresses with fixed ports, ...) name it with
+# LOCK: ctest then runs them one at a time, beside everything else. The cases whose names (Suite.Case) match
 # XCB run a second time as "xcb.<name>.<case>" (label xcb) on the real window
 # system's platform, on the X display of DISPLAY (scripts/test starts an Xvfb
 # for them); without a display they are skipped.

@@ -1,10 +1,10 @@
 #include "run_fixture.h"
 #include "db_engine.h"
+#include "layer_hooks.h"
 #include "site_database.h"
 #include "link_timings.h"
 #include "loopback.h"
 
-#include "app/program_services.h"
 #include "common/common_hooks.h"
 #include "common/comms_setup.h"
 #include "common/config.h"
@@ -78,7 +78,7 @@ void RunFixture::TearDown()
     if (commsResultShown)
         frmCommsResult::unload();
     frmRVProgress::unload();
-    installProgramServices();
+    testsupport::installRunHooks();
     TempFolders::TearDown();
 }
 

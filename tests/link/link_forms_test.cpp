@@ -8,6 +8,7 @@
 #include "link/forms/frm_rv_progress.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
+#include "link/run_windows.h"
 #include "link/session_drivers.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override
     {
         TempFolders::SetUp();
+        rvlink::installRunWindows();  // the windows under test in place of the stand-ins
         userAborted = modemAborted = false;
         commsErrorCode = -1;
         commsRunVerb = QStringLiteral("Sending");
@@ -52,6 +54,7 @@ protected:
     {
         frmCommsResult::unload();
         frmRVProgress::unload();
+        rvlink::installQuietRunWindows();
         currentComms = comms_t{};
         userAborted = modemAborted = false;
         appShortName.clear();

@@ -3,7 +3,7 @@
 // its error log all on: the password is in none of them.
 
 #include "trace_log.h"
-#include "app/program_services.h"
+#include "link_doubles.h"
 #include "link_timings.h"
 #include "common/null_safe.h"
 #include "faults/fs_guard.h"
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        installProgramServices();
+        testsupport::installLinkDoubles();
         traceLog.reset();
         rvlink::clearTraceSecrets();
         commsLogActive = commsTraceEnabled = false;

@@ -1,6 +1,6 @@
 // The serial link against the register emulator on a pseudo-terminal.
 
-#include "app/program_services.h"
+#include "link_doubles.h"
 #include "fixtures.h"
 #include "link_timings.h"
 #include "link/link_hooks.h"
@@ -12,6 +12,7 @@
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
+#include "receive/handler_dispatch.h"
 #include "platform/forms/events.h"
 #include "regsim.h"
 #include "trace_log.h"
@@ -44,7 +45,7 @@ protected:
         saved = rvlink::timing();
         testsupport::useFastLinkTimings();
         rvlink::timing().responseSeconds = 0.4;
-        installProgramServices();
+        testsupport::installLinkDoubles();
         userAborted = false;
         modemAborted = false;
         commsErrorCode = -1;
@@ -59,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        installProgramServices();
+        testsupport::installLinkDoubles();
         rvlink::timing() = saved;
         userAborted = false;
         currentComms = comms_t{};
@@ -136,7 +137,7 @@ TEST_F(SerialLink, LoopBackSucceeds)
     QStringList shown;
     rvlink::runWindows().progressCommand = [&](const QString& text) { shown << text; };
     EXPECT_EQ(registerCommsTest(*ct), 1);
-    installProgramServices();
+    testsupport::installLinkDoubles();
     EXPECT_EQ(shown, QStringList{QStringLiteral("Comms OK")});
     EXPECT_EQ(ct->link.jobString, "/99-00/");
     EXPECT_EQ(reg->jobs(), QList<QByteArray>({"/99-00/"}));
@@ -390,6 +391,10 @@ TEST_F(SerialLink, OneWritePerCharacterForTheSlowModels)
 
 TEST_F(SerialLink, ReportJobAndOnLineStatus)
 {
+    // The receive layer's on-line status handler takes the status record.
+    rvlink::hooks().handlerDispatch = [](comms_t& c, int16_t handler, int32_t, QByteArray& buf) -> int16_t {
+        return handler == 46 ? rvrecv::onLineStatusHandler(c.onLine, buf) : 1;
+    };
     ct->layout.regtype = 1200;
     EXPECT_EQ(establishRptComms(*ct, QStringLiteral("/32-31/0180////01/")), 1);
     settle();

@@ -4,7 +4,7 @@
 
 #include "trace_log.h"
 #include "link/link_hooks.h"
-#include "app/program_services.h"
+#include "link_doubles.h"
 #include "link_timings.h"
 #include "loopback.h"
 #include "link/comms_context.h"
@@ -20,6 +20,7 @@
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
 #include "platform/forms/events.h"
+#include "receive/handler_dispatch.h"
 #include "regsim.h"
 #include "tcp_register.h"
 #include "platform/comm/mscomm.h"
@@ -64,7 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        installProgramServices();
+        testsupport::installLinkDoubles();
         traceLog.reset();
         commsLogActive = commsTraceEnabled = false;
         currentComms = comms_t{};
@@ -192,7 +193,10 @@ TEST_P(BothSocketLinks, SendThenRetrieveTheSameFile)
 
 TEST_P(BothSocketLinks, OnLineStatusCheckReadsTheStatusRecord)
 {
-    installProgramServices();  // the program's on-line status handler
+    // The receive layer's on-line status handler takes the status record.
+    rvlink::hooks().handlerDispatch = [](comms_t& ct, int16_t handler, int32_t, QByteArray& buf) -> int16_t {
+        return handler == 46 ? rvrecv::onLineStatusHandler(ct.onLine, buf) : 1;
+    };
     makeRegister(GetParam(), 1300);
     reg->store().statusCode = 3;
     EXPECT_EQ(registerOnLineStatusCheck(currentComms, 3), 1);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -626,6 +627,12 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
 {
     exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber) VALUES ('000001')"));
     touchscreen::KeyboardTransfer keyboardTransfer;  // what the touch-screen handlers keep
+    // The touch-screen keyboards' handlers (numbers 22 to 26), taken away again at the end.
+    touchscreen::registerKeyboardHandlers();
+    const auto keyboardHandlers = qScopeGuard([] {
+        for (int16_t number = 22; number <= 26; ++number)
+            rvrecv::registerReceiveHandler(number, {});
+    });
     struct Case {
         const char* name;
         int16_t handler, type;

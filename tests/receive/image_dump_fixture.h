@@ -4,7 +4,6 @@
 
 #include "send_fixture.h"
 
-#include "app/program_services.h"
 #include "common/comms_log.h"
 #include "common/local_names.h"
 #include "common/output_files.h"

@@ -5,7 +5,6 @@
 #include "image_dump_fixture.h"
 #include "other_user.h"
 
-#include "app/program_services.h"
 #include "common/comms_log.h"
 #include "common/local_names.h"
 #include "common/output_files.h"
@@ -97,7 +96,7 @@ TEST_F(ImageDump, ARetrievalThatBreaksOffOrIsRefusedLeavesTheOldImage)
     EXPECT_FALSE(inTransaction(GetAllRamData));
     EXPECT_EQ(stored(regno), old);
     userAborted = false;
-    installProgramServices();
+    rvlink::hooks().handlerDispatch = rvrecv::dispatchReceivePacket;
 
     pty->refuseJobs("/50-");
     EXPECT_FALSE(inTransaction(GetAllRamData));

@@ -1,0 +1,11 @@
+// Main of the test executables of the send and receive layer: before each test
+// the link's stand-ins, its layout store on the site database, the run windows
+// and the receive handlers (testsupport::installReceiveHooks).
+
+#include "layer_hooks.h"
+#include "test_runner.h"
+
+int main(int argc, char** argv)
+{
+    return testsupport::runTests(argc, argv, testsupport::installReceiveHooks);
+}
