@@ -19,9 +19,11 @@ protected:
     {
         TempFolders::SetUp();
         testsupport::openBuiltSiteDatabase(dataFile(QStringLiteral("site.mdb")));
+        layouts = std::make_unique<testsupport::SiteDatabaseLayouts>();
     }
     void TearDown() override
     {
+        layouts.reset();
         TheDatabase->Close();
         TheDatabase.reset();
         mainWorkspace = nullptr;
@@ -38,6 +40,7 @@ protected:
                             "VALUES (?, 1170, ?, 1, 10, 4)"),
              {QString::fromLatin1(regno), file});
     }
+    std::unique_ptr<testsupport::SiteDatabaseLayouts> layouts;
 };
 
 TEST_F(StoredData, LayoutTestTakesOnlyARegisterWithExactlyOneLayoutOfTheFile)
