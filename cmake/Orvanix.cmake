@@ -102,13 +102,17 @@ endfunction()
 # default), link_test_main (the link's hooks on stand-ins), receive_test_main,
 # sales_test_main or runs_test_main (the hooks of the layers that take a
 # register's packets) or program_test_main (the program's wiring, for the tests
-# that drive the program's windows). Every test case is its own CTest entry,
-# run in its own process, so ctest can run cases in parallel. Cases that share
-# a fixed resource (loopback addresses with fixed ports, ...) name it with
-# LOCK: ctest then runs them one at a time, beside everything else. The cases whose names (Suite.Case) match
-# XCB run a second time as "xcb.<name>.<case>" (label xcb) on the real window
-# system's platform, on the X display of DISPLAY (scripts/test starts an Xvfb
-# for them); without a display they are skipped.
+# that drive the program's windows). An executable that links the forms layer
+# or Qt Widgets, through any of its libraries, can show a window: it also links
+# test_windows_run (tests/support), once every library is known, and runs on a
+# QApplication with every dialog scripted; the others run on a QCoreApplication.
+# Every test case is its own CTest entry, run in its own process, so ctest can
+# run cases in parallel. Cases that share a fixed resource (loopback addresses
+# with fixed ports, ...) name it with LOCK: ctest then runs them one at a time,
+# beside everything else. The cases whose names (Suite.Case) match XCB run a second
+# time as "xcb.<name>.<case>" (label xcb) on the real window system's platform,
+# on the X display of DISPLAY (scripts/test starts an Xvfb for them); without a
+# display they are skipped.
 include(GoogleTest)
 set(ORV_TEST_TIMEOUT 300 CACHE STRING "Time-out of one test case, in seconds")
 function(orv_test name)
@@ -121,6 +125,11 @@ function(orv_test name)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_MAIN} test_support ${A_LIBS})
   orv_precompiled(${name} TEST)
+  get_property(tests GLOBAL PROPERTY ORV_TESTS)
+  if(NOT tests)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _orv_link_window_runs)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ORV_TESTS ${name})
   # Listed when ctest starts (the list is kept until the executable changes);
   # listing needs no window system, test_main lists before Qt starts.
   gtest_discover_tests(${name}
@@ -173,6 +182,58 @@ function(orv_test name)
   if(A_LOCK)
     set_tests_properties(whole.${name} PROPERTIES RESOURCE_LOCK ${A_LOCK})
   endif()
+endfunction()
+
+# Whether a target links the forms layer or Qt Widgets, directly or through its
+# libraries (a static library's own libraries come as $<LINK_ONLY:...>).
+function(_orv_links_windows target result)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t STREQUAL "platform_forms" OR t STREQUAL "Qt6::Widgets")
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(type ${t} TYPE)
+    set(used "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND used ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND used ${interface})
+    endif()
+    foreach(u IN LISTS used)
+      if(u MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+        list(APPEND todo ${CMAKE_MATCH_1})
+      elseif(NOT u MATCHES "^\\$<")
+        list(APPEND todo ${u})
+      endif()
+    endforeach()
+  endwhile()
+  set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+# Run at the end of the configuration, once every library is defined.
+function(_orv_link_window_runs)
+  get_property(tests GLOBAL PROPERTY ORV_TESTS)
+  foreach(t IN LISTS tests)
+    _orv_links_windows(${t} windows)
+    if(windows)
+      target_link_libraries(${t} PRIVATE test_windows_run)
+    endif()
+  endforeach()
 endfunction()
 
 # orv_test_library(<name> SOURCES ... [LIBS ...])

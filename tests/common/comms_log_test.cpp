@@ -5,7 +5,7 @@
 #include "common/output_files.h"
 #include "fixtures.h"
 #include "link/comms_context.h"
-#include "link/forms/frm_comms_results.h"
+#include "link/comms_results.h"
 #include "platform/os.h"
 
 #include <QDir>

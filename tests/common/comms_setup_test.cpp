@@ -1,4 +1,3 @@
-#include "app/program_services.h"
 #include "common/common_hooks.h"
 #include "common/comms_setup.h"
 #include "common/config.h"
@@ -37,6 +36,7 @@ protected:
         unlockpt(master_);
         platform::comm::setPortDevice(1, QString::fromLatin1(ptsname(master_)));
         platform::comm::setPortDevice(2, QStringLiteral("/nonexistent/tty"));
+        savedHooks_ = common::hooks();
         common::hooks().mainSerialPort = [this] { return &serial; };
         common::hooks().mainSocket = [this] { return &socket; };
         CommsParams = CommsParams_t{};
@@ -46,7 +46,7 @@ protected:
     {
         if (serial.PortOpen())
             serial.setPortOpen(false);
-        installProgramServices();
+        common::hooks() = savedHooks_;
         ConfigValues[31] = QVariant();
         platform::comm::setPortDevice(1, QString());
         platform::comm::setPortDevice(2, QString());
@@ -71,6 +71,7 @@ protected:
     platform::comm::MSComm serial;
     platform::comm::Winsock socket;
     int master_ = -1;
+    common::Hooks savedHooks_;
 };
 
 TEST_F(CommsSetup, SerialRegisterOpensThePortWithItsLineSettings)

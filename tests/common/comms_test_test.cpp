@@ -8,6 +8,7 @@
 #include "link/forms/frm_comms_results.h"
 #include "link/forms/frm_rv_progress.h"
 #include "link/link_session.h"
+#include "link/run_windows.h"
 #include "platform/comm/mscomm.h"
 #include "regsim.h"
 
@@ -45,12 +46,16 @@ protected:
         CommsParams.dataBits = 8;
         CommsParams.stopBits = 1;
         appDisplayName = QStringLiteral("VeltraLink");
+        // The run draws on the progress and results windows, as in the program.
+        savedWindows = rvlink::runWindows();
+        rvlink::installRunWindows();
         frmCommsResult::instance();
     }
     void TearDown() override
     {
         frmCommsResult::unload();
         frmRVProgress::unload();
+        rvlink::runWindows() = savedWindows;
         rvlink::timing() = saved;
         userAborted = false;
         currentComms = comms_t{};
@@ -61,6 +66,7 @@ protected:
     std::unique_ptr<regsim::PtyRegister> reg;
     std::unique_ptr<platform::comm::MSComm> port;
     rvlink::LinkTiming saved;
+    rvlink::RunWindows savedWindows;
 };
 
 TEST_F(CommunicationsTest, AnsweringRegisterWithMessages)

@@ -1,4 +1,3 @@
-#include "app/program_services.h"
 #include "common/config.h"
 #include "common/windows/frm_config.h"
 #include "common/local_names.h"
@@ -30,7 +29,6 @@ protected:
         if (frmConfig::loaded())
             frmConfig::unload();
         configFormDone = false;
-        installProgramServices();
         TempFolders::TearDown();
     }
     QString cfg() const { return dataFile(QStringLiteral("VeltraLink.cfg")); }

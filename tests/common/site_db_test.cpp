@@ -1,99 +1,23 @@
 // Register look-ups, comms set-up, modified mark and removal on a site
 // database built through the data-access layer.
 
-#include "app/program_services.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
-#include "common/forms/gui_common.h"
 #include "common/local_names.h"
 #include "common/reg_lookups.h"
 #include "common/reg_records.h"
 #include "database/database_access.h"
-#include "fixtures.h"
 #include "link/comms_context.h"
 #include "link/fds_table.h"
 #include "platform/comm/mscomm.h"
 #include "platform/dao/dao.h"
-#include "platform/forms/controls.h"
 #include "platform/os.h"
-
-#include <QComboBox>
-#include <QLabel>
+#include "site_db_fixture.h"
 
 namespace {
 
+using commontest::SiteDatabase;
 using platform::dao::Parameters;
-
-class SiteDatabase : public testsupport::TempFolders {
-protected:
-    void SetUp() override
-    {
-        TempFolders::SetUp();
-        auto& ws = platform::dao::DBEngine().Workspaces(0);
-        TheDatabase = ws.CreateDatabase(dataFile(QStringLiteral("site.mdb")));
-        mainWorkspace = &ws;
-        auto& d = *TheDatabase;
-        d.Execute(QStringLiteral(
-            "CREATE TABLE RegisterParameters (RegisterNumber TEXT(15) CONSTRAINT pk PRIMARY KEY, RegType SHORT, "
-            "RegisterName TEXT(50), RegisterPort SHORT, RegisterBaudRate LONG, RegisterParity TEXT(10), "
-            "RegisterDataBits SHORT, RegisterStopBits SHORT, RegisterModemNumber TEXT(30), RegisterModemHangup BIT, "
-            "RegisterModemTimeout SHORT, RegisterCommsRetries TEXT(10), RegisterCommsLog TEXT(5), "
-            "RegisterLogoWidth TEXT(10), RegisterNetName TEXT(50), RegisterNetPassword TEXT(50), "
-            "RegisterTransportType SHORT, RegisterModified BIT)"));
-        d.Execute(
-            QStringLiteral("CREATE TABLE FDS (RegisterNumber TEXT(15), RegType SHORT, FileNumber SHORT, "
-                           "NumRecords LONG, NumFields SHORT, LabelSize SHORT, DateUpdated TEXT(30), F1Size SHORT)"));
-        for (const QString& t : registerTables())
-            if (t != QLatin1String("RegisterParameters") && t != QLatin1String("FDS"))
-                d.Execute(
-                    QStringLiteral("CREATE TABLE [%1] (RegisterNumber TEXT(15), RegType SHORT, Data TEXT(20))").arg(t));
-        for (const char* t : {"tblPluRetail", "tblDepartments", "tblLinkedBarcodes"})
-            d.Execute(QStringLiteral("CREATE TABLE %1 (Code TEXT(14), Descr TEXT(20))").arg(QLatin1String(t)));
-        appShortName = QStringLiteral("VeltraLink");
-        logFileName = QStringLiteral("VeltraLinkLog.Txt");
-        versionText = QStringLiteral("5.07.WD [build 0012]");
-    }
-    void TearDown() override
-    {
-        CloseTheLogFile();
-        TheDatabase->Close();
-        TheDatabase.reset();
-        mainWorkspace = nullptr;
-        platform::dao::DBEngine().reset();
-        TempFolders::TearDown();
-    }
-    void addRegister(const QString& regno, int type, const QVariant& name = QVariant())
-    {
-        TheDatabase->Execute(
-            QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, "
-                           "RegisterPort, RegisterBaudRate, RegisterParity, RegisterDataBits, "
-                           "RegisterStopBits, RegisterCommsRetries) VALUES (?, ?, ?, 1, 9600, 'None', 8, 1, '3')"),
-            Parameters{regno, type, name});
-    }
-    void addFds(const QString& regno, int file)
-    {
-        TheDatabase->Execute(QStringLiteral("INSERT INTO FDS (RegisterNumber, FileNumber, NumRecords, NumFields, "
-                                            "LabelSize, F1Size) VALUES (?, ?, 10, 1, 2, 4)"),
-                             Parameters{regno, file});
-    }
-    void addRows(const QString& regno, int type)
-    {
-        for (const QString& t : registerTables())
-            if (t != QLatin1String("RegisterParameters") && t != QLatin1String("FDS"))
-                TheDatabase->Execute(
-                    QStringLiteral("INSERT INTO [%1] (RegisterNumber, RegType, Data) VALUES (?, ?, 'x')").arg(t),
-                    Parameters{regno, type});
-    }
-    long count(const QString& table, const QString& regno)
-    {
-        auto rs = TheDatabase->OpenRecordset(
-            QStringLiteral("SELECT COUNT(*) AS n FROM [%1] WHERE RegisterNumber = ?").arg(table),
-            platform::dao::dbOpenSnapshot, Parameters{regno});
-        const long n = rs->Fields(QStringLiteral("n")).Value().toLongLong();
-        rs->Close();
-        return n;
-    }
-};
 
 TEST_F(SiteDatabase, RemovalEmptiesEveryTableOfThatRegisterOnly)
 {
@@ -188,107 +112,6 @@ TEST_F(SiteDatabase, ModifiedMark)
     EXPECT_TRUE(IsRegisterModified(QStringLiteral("000005")));
     MarkRegisterModified(QStringLiteral("000005"), false);
     EXPECT_FALSE(IsRegisterModified(QStringLiteral("5")));
-}
-
-class RegisterForm : public SiteDatabase {
-protected:
-    void SetUp() override
-    {
-        SiteDatabase::SetUp();
-        form = std::make_unique<QWidget>();
-        cb = new QComboBox(form.get());
-        cb->setObjectName(QStringLiteral("cbRegno"));
-        name = new QLabel(form.get());
-        name->setObjectName(QStringLiteral("lblRegisterName"));
-        type = new QLabel(form.get());
-        type->setObjectName(QStringLiteral("lblRegisterType"));
-        QObject::connect(cb, &QComboBox::currentIndexChanged, [this] { ++changes; });
-        addRegister("000001", 1020, QStringLiteral("Bar"));
-        addRegister("000010", 1300, QStringLiteral("  "));
-        addRegister("000002", 1170);
-        addRegister("192.168.1.20", 1202, QStringLiteral("Bistro"));
-        for (const char* r : {"000001", "000010", "000002", "192.168.1.20"})
-            addFds(QString::fromLatin1(r), 171);
-        addFds("000002", 20);
-    }
-    void TearDown() override
-    {
-        installProgramServices();
-        form.reset();
-        lastRegisterNumberUsed.clear();  // program-wide: the next case starts with none
-        SiteDatabase::TearDown();
-    }
-    QStringList entries() const
-    {
-        QStringList l;
-        for (int i = 0; i < cb->count(); ++i)
-            l << cb->itemText(i);
-        return l;
-    }
-    std::unique_ptr<QWidget> form;
-    QComboBox* cb = nullptr;
-    QLabel* name = nullptr;
-    QLabel* type = nullptr;
-    int changes = 0;
-};
-
-TEST_F(RegisterForm, ListFollowsLayoutsNamesAndLastRegister)
-{
-    lastRegisterNumberUsed = QStringLiteral("000002");
-    GUIpopulate_cbRegno(form.get(), 171, true);
-    EXPECT_EQ(entries(), QStringList({"000001 - Bar", "000002", "000010 -   ", "192.168.1.20 - Bistro"}));
-    EXPECT_EQ(cb->currentIndex(), 1);
-    EXPECT_EQ(changes, 1);
-    EXPECT_EQ(GetRegisterNumber(form.get()), QStringLiteral("000002"));
-
-    GUIpopulate_cbRegno(form.get(), 171, true, true);
-    EXPECT_EQ(entries(), QStringList({"192.168.1.20 - Bistro"}));
-    EXPECT_EQ(GetRegisterNumber(form.get()), QStringLiteral("192.168.1.20"));
-
-    lastRegisterNumberUsed = QStringLiteral("nothing");
-    GUIpopulate_cbRegno(form.get(), 20);
-    EXPECT_EQ(entries(), QStringList({"000002"}));
-    GUIpopulate_cbRegno(form.get(), 195);
-    EXPECT_EQ(entries().size(), 4);
-    EXPECT_EQ(cb->currentIndex(), 0);
-    GUIpopulate_cbRegno(form.get(), 99);
-    EXPECT_EQ(cb->count(), 0);
-    EXPECT_EQ(GetRegisterNumber(form.get()), QString());
-}
-
-TEST_F(RegisterForm, TheLayersComboBoxClicksOnceForTheChosenRegister)
-{
-    QWidget editor;
-    auto* box = new platform::forms::ComboBox(&editor, QStringLiteral("cbRegno"));
-    QStringList clicks;  // the register each Click finds chosen, as a cbRegno_Click reads it
-    box->Click = [&] { clicks << GetRegisterNumber(&editor); };
-    lastRegisterNumberUsed = QStringLiteral("000010");
-    GUIpopulate_cbRegno(&editor, 171);
-    EXPECT_EQ(clicks, QStringList{"000010"});
-    EXPECT_EQ(box->ListIndex(), 2);
-    // Filled again, it clicks again; an empty list raises none.
-    GUIpopulate_cbRegno(&editor, 171, true);
-    GUIpopulate_cbRegno(&editor, 99);
-    EXPECT_EQ(clicks, (QStringList{"000010", "000010"}));
-    EXPECT_EQ(box->ListIndex(), -1);
-}
-
-TEST_F(RegisterForm, DetailsNamesAndTypes)
-{
-    TheDatabase->Execute(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber) VALUES ('000003')"));
-    GUIpopulate_cbRegno(form.get(), 195, true);
-    LoadRegDetailsFrame(form.get());
-    EXPECT_EQ(name->text(), QStringLiteral("Bar"));
-    EXPECT_EQ(type->text(), QStringLiteral("1020"));
-    cb->setCurrentIndex(2);  // 000003
-    LoadRegDetailsFrame(form.get());
-    EXPECT_EQ(name->text(), QString());
-    EXPECT_EQ(type->text(), QStringLiteral("0"));
-    EXPECT_EQ(GetRegisterType(form.get(), true, QStringLiteral("000010")), QStringLiteral("1300"));
-    SaveRegisterName(QStringLiteral("000010"), QStringLiteral("Front"));
-    SaveRegisterName(QStringLiteral("999999"), QStringLiteral("Nobody"));
-    EXPECT_EQ(GetRegisterName(form.get(), true, QStringLiteral("000010")), QStringLiteral("Front"));
-    EXPECT_EQ(count("RegisterParameters", "999999"), 0);
 }
 
 TEST(ModelFacts, DescriptionsAndKeyboardLevels)

@@ -1,5 +1,5 @@
 #include "site_database.h"
-#include "fixtures.h"
+#include "folders.h"
 
 #include "database/database_access.h"
 

@@ -5,7 +5,7 @@
 // the file: every statement fails busy) and a full disk (the database on a
 // small disk of its own, filled). The busy wait is short while one lives.
 
-#include "fixtures.h"
+#include "folders.h"
 
 #include <QString>
 #include <memory>

@@ -1,48 +1,35 @@
 #include "test_runner.h"
-#include "fixtures.h"
 
-#include "platform/forms/modal_script.h"
-
-#include <QApplication>
 #include <cstdio>
-#include <gtest/gtest.h>
-#include <memory>
 #include <utility>
 
 namespace testsupport {
 
 namespace {
 
-// Fresh scripted dialogs and a modal-window script before each test is made,
-// removed after it is gone, so a dialog or modal window no test expects fails
-// the test that raised it (fixtures and tests may stack scripts of their own
-// on top). The executable's own set-up runs between them.
-class DialogsPerTest : public ::testing::EmptyTestEventListener {
+WindowRun& windowRun()
+{
+    static WindowRun run;
+    return run;
+}
+
+// Every test starts on the same hooks, whatever the one before it replaced or
+// cleared.
+class SetUpPerTest : public ::testing::EmptyTestEventListener {
 public:
-    explicit DialogsPerTest(std::function<void()> beforeEachTest) : beforeEachTest_(std::move(beforeEachTest)) {}
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        script_ = std::make_unique<ScriptedDialogs>();
-        // Every test starts on the same hooks, whatever the one before it
-        // replaced or cleared.
-        if (beforeEachTest_)
-            beforeEachTest_();
-        modals_ = std::make_unique<platform::forms::ModalScript>(
-            [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); });
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override
-    {
-        modals_.reset();
-        script_.reset();
-    }
+    explicit SetUpPerTest(std::function<void()> beforeEachTest) : beforeEachTest_(std::move(beforeEachTest)) {}
+    void OnTestStart(const ::testing::TestInfo&) override { beforeEachTest_(); }
 
 private:
     std::function<void()> beforeEachTest_;
-    std::unique_ptr<ScriptedDialogs> script_;
-    std::unique_ptr<platform::forms::ModalScript> modals_;
 };
 
 }  // namespace
+
+void installWindowRun(WindowRun run)
+{
+    windowRun() = std::move(run);
+}
 
 int runTests(int argc, char** argv, const std::function<void()>& beforeEachTest)
 {
@@ -59,12 +46,18 @@ int runTests(int argc, char** argv, const std::function<void()>& beforeEachTest)
         std::printf("No X display (DISPLAY is empty): the case on the xcb platform is skipped.\n");
         return 77;
     }
-    QApplication app(argc, argv);
-    // Outside any test (suite set-up, environments) a dialog fails the run.
-    ScriptedDialogs outsideTests;
+    const WindowRun& windows = windowRun();
+    const std::unique_ptr<QCoreApplication> app =
+        windows.application ? windows.application(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (beforeEachTest)
         beforeEachTest();
-    ::testing::UnitTest::GetInstance()->listeners().Append(new DialogsPerTest(beforeEachTest));
+    // Listeners start a test in the order they were added and end it in the
+    // reverse: each test's scripts are made before its set-up and go last.
+    auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    if (windows.eachTest)
+        listeners.Append(windows.eachTest().release());
+    if (beforeEachTest)
+        listeners.Append(new SetUpPerTest(beforeEachTest));
     return RUN_ALL_TESTS();
 }
 

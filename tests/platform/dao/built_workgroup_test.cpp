@@ -1,12 +1,13 @@
 // The workgroup file the build writes into the program folder.
 
-#include "fixtures.h"
+#include "folders.h"
 #include "platform/dao/dao.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <gtest/gtest.h>
 
 TEST(BuiltWorkgroup, InstallationAccountSignsOnWithItsPasswordOnly)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh database in a temporary folder, opened on workspace 0.
 
-#include "fixtures.h"
+#include "folders.h"
 #include "db_engine.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
@@ -13,7 +13,7 @@ namespace daotest {
 
 using namespace platform::dao;
 
-class DaoTest : public testsupport::ScriptedTest {
+class DaoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
