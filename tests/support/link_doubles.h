@@ -1,7 +1,7 @@
 #pragma once
 // The link's hooks for the tests of the link alone: what lies above the link
-// (the receive handlers, the layout store, the progress window) as stand-ins
-// that take no packet, store no layout and draw nothing.
+// (the receive handlers, the progress window) as stand-ins that take no packet
+// and draw nothing.
 
 namespace testsupport {
 

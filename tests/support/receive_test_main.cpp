@@ -1,6 +1,6 @@
 // Main of the test executables of the send and receive layer: before each test
-// the link's stand-ins, its layout store on the site database, the run windows
-// and the receive handlers (testsupport::installReceiveHooks).
+// the link's stand-ins, the run windows and the receive handlers
+// (testsupport::installReceiveHooks).
 
 #include "layer_hooks.h"
 #include "test_runner.h"
