@@ -13,6 +13,8 @@ namespace daotest {
 
 using namespace platform::dao;
 
+// A plain test: dao_tests links no forms library and runs on a QCoreApplication,
+// so no dialog can show (DataRun.RunsOnACoreApplicationWithoutTheWindowSystem).
 class DaoTest : public ::testing::Test {
 protected:
     void SetUp() override
