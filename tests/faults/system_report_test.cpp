@@ -21,6 +21,7 @@ TEST_F(KitTest, ReportHasEverySectionInOrder)
         QStringLiteral("Application"),
         QStringLiteral("\r\n   Title..............."),
         QStringLiteral("\r\n   Path................") + programDir() + QStringLiteral("\r\n"),
+        QStringLiteral("\r\n   Program Folder......") + programDir() + QStringLiteral(" (beside the program)\r\n"),
         QStringLiteral("\r\n   Project Version.....3.02.WD [build 0017, dbVer = 12]\r\n"),
         QStringLiteral("\r\n   OLE Server..........NO\r\n"),
         QStringLiteral("\r\n   Previous Instance..."),
