@@ -67,7 +67,7 @@ def check_package(deb, root):
     check(name == "veltralink_%s_%s.deb" % (version, arch), "package file name " + name)
     fields = run(["dpkg-deb", "-f", deb, "Package", "Version", "Depends"]).stdout
     check("Version: %s\n" % version in fields, "the project's version in the control file:\n" + fields)
-    check("libqt6widgets6" in fields and "qt6-qpa-plugins" in fields and "libsqlite3-0" in fields,
+    check("libqt6widgets6" in fields and "libsqlite3-0" in fields,
           "the dependencies shlibdeps finds:\n" + fields)
     listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
     check(all(" root/root " in l for l in listing), "every file is root's")
