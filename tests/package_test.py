@@ -126,10 +126,12 @@ class Program:
 
     def start_and_end(self):
         """Starts the program, waits for its main window's database, ends it."""
+        up = os.path.join(self.folder, "Veltralink.ldb")
+        if os.path.exists(up):
+            os.remove(up)  # the lock file an earlier start left: made again when the database opens
         with open(self.log, "ab") as log:
             p = subprocess.Popen(self.prefix + [self.command], env=self.env, cwd=self.home, stdout=log,
                                  stderr=subprocess.STDOUT)
-            up = os.path.join(self.folder, "Veltralink.ldb")
             deadline = time.monotonic() + 90
             while time.monotonic() < deadline and p.poll() is None and not os.path.exists(up):
                 time.sleep(0.2)
@@ -144,6 +146,9 @@ class Program:
                 p.wait()
         with open(self.log, encoding="utf-8", errors="replace") as f:
             output = f.read()
+        names = os.listdir(self.folder) if os.path.isdir(self.folder) else []
+        faults = [f for f in names if f.lower().endswith("error.log") or f == "!error!.log"]
+        check(not faults, "no fault logged: %s" % faults)
         return (check(running and os.path.exists(up), "the program starts and opens its database:\n" + output)
                 and check(p.returncode == -signal.SIGTERM, "ended by the signal, not %s:\n%s" % (p.returncode, output)))
 
