@@ -87,14 +87,17 @@ QString copyWithoutReplacing(const QString& from, const QString& target)
     const QByteArray name = QFile::encodeName(target);
     if (::link(temp.constData(), name.constData()) == 0 || errno == EEXIST)
         return QString();
+    const int linkError = errno;
     // A file system without hard links: a rename, while the name is still free.
-    if ((errno == EPERM || errno == EOPNOTSUPP) && !QFileInfo(target).exists() && !QFileInfo(target).isSymLink()) {
+    if ((linkError == EPERM || linkError == EOPNOTSUPP) && !QFileInfo(target).exists() &&
+        !QFileInfo(target).isSymLink()) {
         if (::rename(temp.constData(), name.constData()) == 0) {
             copy.setAutoRemove(false);
             return QString();
         }
+        return systemFailure(target, errno);
     }
-    return systemFailure(target, errno);
+    return systemFailure(target, linkError);
 }
 
 }  // namespace
