@@ -39,6 +39,8 @@ constexpr ControlRow kControls[] = {
      .member = to<&F::lblText>},
     {.kind = Kind::Frame, .name = "Frame3", .member = to<&F::Frame3>},
     {.kind = Kind::Label, .name = "lblRegion", .parent = "Frame3", .flags = kHeld, .member = to<&F::lblRegion>},
+    {.kind = Kind::Frame, .name = "Frame4", .member = to<&F::Frame4>},
+    {.kind = Kind::Label, .name = "lblProgramFolder", .parent = "Frame4", .flags = kHeld, .member = to<&F::lblProgramFolder>},
     {.kind = Kind::Button, .name = "cmdExit", .caption = "&Ok", .tabIndex = 0, .flags = flag::Cancel,
      .member = to<&F::cmdExit>, .click = call<&F::cmdExit_Click>},
     {.kind = Kind::Button, .name = "cmdSupportInfo", .caption = "For Support", .tabIndex = 1,
@@ -52,6 +54,11 @@ QString aboutProductName(const QString& exeName)
     if (exeName.toLower() == QLatin1String("rovansrvr"))
         return QStringLiteral("RovanSrvr\u2122");
     return exeName;
+}
+
+QString aboutProgramFolder(const QString& folder, bool installed)
+{
+    return QStringLiteral("Program folder: ") + folder + (installed ? QStringLiteral(", the user's own") : QString());
 }
 
 QString aboutVersionLabel(const QString& productName, int major, int minor, int revision)
@@ -77,7 +84,8 @@ frAbout::frAbout() : FormInstance(QStringLiteral("frAbout"))
     layout->setContentsMargins(6, 4, 6, 6);
     layout->setSpacing(4);
     layout->addWidget(lblVersion);
-    for (auto [frame, label] : {std::pair{Frame2, lblCopyright}, {Frame1, lblText}, {Frame3, lblRegion}}) {
+    for (auto [frame, label] : {std::pair{Frame2, lblCopyright}, {Frame1, lblText}, {Frame3, lblRegion},
+                                {Frame4, lblProgramFolder}}) {
         auto* inside = new QVBoxLayout(frame);
         inside->setContentsMargins(4, 2, 4, 2);
         inside->addWidget(label);
@@ -110,6 +118,7 @@ void frAbout::Form_Load()
     // Its lines whole: the layout shrinks the empty warning frame first.
     lblText->setMinimumHeight(QFontMetrics(f).lineSpacing() * int(lblText->text().count(QLatin1Char('\n')) + 1) + 2);
     lblRegion->setCaption(QString());
+    lblProgramFolder->setCaption(aboutProgramFolder(platform::os::appPath(), platform::os::runsInstalled()));
     setMousePointer(vbDefault);
 }
 

@@ -9,6 +9,8 @@ class QGroupBox;
 
 // "RovanSrvr™" for an executable named rovansrvr in any case, else the name.
 QString aboutProductName(const QString& exeName);
+// "Program folder: " and the folder, with ", the user's own" for an installed program.
+QString aboutProgramFolder(const QString& folder, bool installed);
 // name " Version " major "." minor(2) " [build " revision(4) "]".
 QString aboutVersionLabel(const QString& productName, int major, int minor, int revision);
 
@@ -21,6 +23,8 @@ public:
     platform::forms::Label* lblText;
     QGroupBox* Frame3;
     platform::forms::Label* lblRegion;
+    QGroupBox* Frame4;
+    platform::forms::Label* lblProgramFolder;
     platform::forms::CommandButton* cmdSupportInfo;
     platform::forms::CommandButton* cmdExit;
 

@@ -112,9 +112,10 @@ void frmSplash::Form_Load()
     savedMousePointer = mousePointer();
     setMousePointer(vbHourglass);
     centreOnScreen();
-    // The update database and the workgroup file lie in the program folder.
+    // The workgroup file lies in the program folder, the update database among
+    // the shipped files (the program folder too, unless installed).
     const QString program = platform::os::appPath();
-    dbUpdatesPath = program + QStringLiteral("/dbUpdates.mdb");
+    dbUpdatesPath = platform::os::shippedFilesFolder() + QStringLiteral("/dbUpdates.mdb");
     workgroupFilePath = program + QStringLiteral("/Orvanix.mdw");
     // The engine's account is set before any workspace opens: a missing or
     // wrong account fails the sign-on (3029).

@@ -1,10 +1,18 @@
 #include "app/installation_config.h"
 
 #include "faults/fs_guard.h"
+#include "platform/dao/dao.h"
+#include "platform/errors.h"
+#include "platform/os.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 QString installationConfigPath(const QString& programDir)
 {
@@ -41,4 +49,42 @@ WorkgroupAccount readWorkgroupAccount(const QString& programDir)
             account.password = line.mid(eq + 1);
     }
     return account;
+}
+
+QString makeWorkgroupWhereMissing(const QString& programDir)
+{
+    FS_PROC("InstallationConfig", "Function makeWorkgroupWhereMissing");
+    const QString workgroup = QDir(programDir).filePath(QStringLiteral("Orvanix.mdw"));
+    if (QFileInfo::exists(workgroup) || QFileInfo(workgroup).isSymLink())
+        return QString();
+    quint32 words[6];
+    QRandomGenerator::system()->fillRange(words);
+    const QString password = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+    const QString account = QStringLiteral("Orvanix Services");
+
+    // Made under a name of its own, then given the workgroup's name only while
+    // that is free: a start that made one meanwhile keeps its own.
+    const QString temp = workgroup + QStringLiteral(".%1.new").arg(::getpid());
+    try {
+        platform::dao::writeWorkgroupFile(temp, {{account, password}});
+    } catch (const platform::RuntimeError& e) {
+        QFile::remove(temp);
+        return workgroup + QStringLiteral(": ") + e.description();
+    }
+    const int linked = ::link(QFile::encodeName(temp).constData(), QFile::encodeName(workgroup).constData());
+    const int linkError = errno;
+    QFile::remove(temp);
+    if (linked != 0)
+        return linkError == EEXIST ? QString()
+                                   : workgroup + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(linkError));
+
+    platform::os::ReplacingFile config(installationConfigPath(programDir), platform::os::ReplacingFile::Mode::OwnerOnly);
+    const QByteArray text = "[Workgroup]\nUserName=" + account.toUtf8() + "\nPassword=" + password.toUtf8() + "\n";
+    if (!config.open() || config.write(text) != text.size() || !config.commit()) {
+        const QString why = config.failure().isEmpty() ? config.errorString() : config.failure();
+        config.cancelWriting();
+        QFile::remove(workgroup);
+        return installationConfigPath(programDir) + QStringLiteral(": ") + why;
+    }
+    return QString();
 }

@@ -15,3 +15,8 @@ QString installationConfigPath(const QString& programDir);
 // The account in the file; empty texts when the file or a key is missing, so
 // signing on then fails with the engine's error.
 WorkgroupAccount readWorkgroupAccount(const QString& programDir);
+// An installed program's user signs on to a workgroup file of their own, made
+// at the first start: the installation account with a password drawn from the
+// system's random source, in a configuration readable by its owner only. A
+// workgroup file the folder holds is kept. Empty when done, else what failed.
+QString makeWorkgroupWhereMissing(const QString& programDir);

@@ -5,14 +5,17 @@
 #include "common/local_names.h"
 #include "platform/forms/event_faults.h"
 #include "platform/forms/msgbox.h"
+#include "platform/os.h"
 
 int main(int argc, char** argv)
 {
     platform::forms::Application app(argc, argv);
+    // Where an installed program finds its shipped files.
+    platform::os::setInstalledLayout(QStringLiteral(ORV_SHIPPED_FROM_EXECUTABLE));
     installProgramServices();
     // App.Title is the program's own, whatever the executable is called.
     platform::forms::setAppTitle(applicationTitle);
     if (!startProgram())
-        return 0;
+        return userProgramFolderReady() ? 0 : 1;
     return app.exec();
 }

@@ -206,7 +206,8 @@ QString schemaUpdateDatabasePath()
 {
     if (!schemaUpdateOverride().isEmpty())
         return schemaUpdateOverride();
-    const QString inProgram = QDir(platform::os::appPath()).filePath(QStringLiteral("dbUpdates.mdb"));
+    // The program folder's, or an installed program's own.
+    const QString inProgram = QDir(platform::os::shippedFilesFolder()).filePath(QStringLiteral("dbUpdates.mdb"));
     const QString found = platform::os::findFile(inProgram);
     return found.isEmpty() ? inProgram : found;
 }

@@ -53,10 +53,7 @@ QString orUnknown(const QString& v)
 
 QString exePath()
 {
-    const QString inFolder = platform::os::appPath() + QLatin1Char('/') + platform::os::exeName();
-    if (QFileInfo(inFolder).isFile())
-        return inFolder;
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return platform::os::executablePath();
 }
 
 QString readLink(const QString& path)
@@ -239,6 +236,12 @@ void pfSystemReport(QString& text)
     });
     guarded(text, [](QString& t) { add(t, QStringLiteral("   Title...............") + appTitle()); });
     guarded(text, [](QString& t) { add(t, QStringLiteral("   Path................") + platform::os::appPath()); });
+    guarded(text, [](QString& t) {
+        add(t, QStringLiteral("   Program Folder......") + platform::os::appPath() +
+                   (platform::os::runsInstalled() ? QStringLiteral(" (installed; shipped files in ") +
+                            platform::os::shippedFilesFolder() + QLatin1Char(')')
+                                                  : QStringLiteral(" (beside the program)")));
+    });
     guarded(text, [](QString& t) { add(t, QStringLiteral("   Project Version.....") + pfVersionText()); });
     guarded(text, [](QString& t) { add(t, QStringLiteral("   OLE Server..........NO")); });
     guarded(text, [](QString& t) {

@@ -31,6 +31,9 @@ struct Identity {
     QStringList args;
     bool argsSet = false;
     QString driveRoot;
+    // An installed program's folders (empty when run from the build).
+    QString userFolder;
+    QString shippedFolder;
 };
 
 Identity& identity()
@@ -51,12 +54,138 @@ QString runningExecutable()
     return self.exists() ? self.canonicalFilePath() : QString();
 }
 
+QString executableFolder()
+{
+    return QFileInfo(executablePath()).absolutePath();
+}
+
+QString systemFailure(const QString& path, int error)
+{
+    return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Copies one file under a temporary name beside the target, owner-only, and
+// gives it the target's name only while the name is free.
+QString copyWithoutReplacing(const QString& from, const QString& target)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return from + QStringLiteral(": ") + source.errorString();
+    QTemporaryFile copy(target + QStringLiteral(".XXXXXX"));  // made 0600
+    if (!copy.open())
+        return target + QStringLiteral(": ") + copy.errorString();
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return from + QStringLiteral(": ") + source.errorString();
+        if (copy.write(chunk) != chunk.size())
+            return target + QStringLiteral(": ") + copy.errorString();
+    }
+    if (!copy.flush() || ::fsync(copy.handle()) != 0)
+        return systemFailure(target, errno);
+    const QByteArray temp = QFile::encodeName(copy.fileName());
+    const QByteArray name = QFile::encodeName(target);
+    if (::link(temp.constData(), name.constData()) == 0 || errno == EEXIST)
+        return QString();
+    const int linkError = errno;
+    // A file system without hard links: a rename, while the name is still free.
+    if ((linkError == EPERM || linkError == EOPNOTSUPP) && !QFileInfo(target).exists() &&
+        !QFileInfo(target).isSymLink()) {
+        if (::rename(temp.constData(), name.constData()) == 0) {
+            copy.setAutoRemove(false);
+            return QString();
+        }
+        return systemFailure(target, errno);
+    }
+    return systemFailure(target, linkError);
+}
+
 }  // namespace
+
+QString executablePath()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : runningExecutable();
+}
+
+void setInstalledLayout(const QString& shippedFromExecutable)
+{
+    Identity& id = identity();
+    id.userFolder.clear();
+    id.shippedFolder.clear();
+    if (shippedFromExecutable.isEmpty())
+        return;
+    const QString exeFolder = executableFolder();
+    const QString shipped = QDir::cleanPath(QDir(exeFolder).filePath(shippedFromExecutable));
+    const QStringList files = QDir(shipped).entryList(QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return;
+    // The build's own folder: writable and holding the shipped files.
+    if (::access(QFile::encodeName(exeFolder).constData(), W_OK) == 0) {
+        for (const QString& f : files) {
+            if (QFileInfo(QDir(exeFolder).filePath(f)).isFile())
+                return;
+        }
+    }
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    id.userFolder = QDir(data).filePath(exeName());
+    id.shippedFolder = shipped;
+}
+
+bool runsInstalled()
+{
+    return identity().path.isEmpty() && !identity().userFolder.isEmpty();
+}
+
+QString shippedFilesFolder()
+{
+    return runsInstalled() ? identity().shippedFolder : appPath();
+}
+
+QString prepareProgramFolder(const QString& shipped, const QString& folder, const QStringList& notCopied)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return systemFailure(folder, errno);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (!QDir().mkpath(parent))
+            return parent + QStringLiteral(": the folder cannot be made");
+        if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+            return systemFailure(folder, errno);
+        if (::stat(path.constData(), &st) != 0)
+            return systemFailure(folder, errno);
+        // Made here: the user's alone whatever the umask.
+        if (st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+            return systemFailure(folder, errno);
+    }
+    if (!S_ISDIR(st.st_mode))
+        return systemFailure(folder, ENOTDIR);
+    if (st.st_uid != ::geteuid())
+        return folder + QStringLiteral(": the folder belongs to another user");
+    const QDir from(shipped);
+    for (const QString& name : from.entryList(QDir::Files, QDir::Name)) {
+        if (notCopied.contains(name, Qt::CaseInsensitive))
+            continue;
+        const QString target = QDir(folder).filePath(name);
+        const QFileInfo there(target);
+        if (there.exists() || there.isSymLink())
+            continue;
+        const QString failed = copyWithoutReplacing(from.filePath(name), target);
+        if (!failed.isEmpty())
+            return failed;
+    }
+    return QString();
+}
 
 QString appPath()
 {
     if (!identity().path.isEmpty())
         return identity().path;
+    if (!identity().userFolder.isEmpty())
+        return identity().userFolder;
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(runningExecutable()).absolutePath();

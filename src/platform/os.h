@@ -28,6 +28,29 @@ extern QString appShortName;
 QString commandLine();
 void setCommandLine(const QStringList& args);
 
+// ---- program folder ---------------------------------------------------------
+// appPath() is the program folder: the databases, the settings, the logs. Run
+// from where it was built, that is the executable's own folder. An installed
+// program keeps its shipped, read-only files in a folder of their own (given
+// relative to the executable's folder) and each user's program folder is
+// "$XDG_DATA_HOME/<exeName>" (~/.local/share/<exeName>). The executable's folder
+// stays the program folder while it is writable and holds a shipped file.
+void setInstalledLayout(const QString& shippedFromExecutable);
+// The running executable's file, symbolic links resolved.
+QString executablePath();
+// True when the program folder is the user's own and the shipped files lie
+// in the installation's folder.
+bool runsInstalled();
+// The folder of the shipped read-only files (the schema updates): the
+// installation's, else the program folder.
+QString shippedFilesFolder();
+// Makes the program folder when it is missing (mode 0700, its parents as the
+// user's umask makes them) and copies into it each regular file of shipped
+// that it lacks and that notCopied does not name, readable by the owner only.
+// A file the folder holds is never replaced, even one another start copied
+// meanwhile. Empty when all went well, else what failed ("<path>: <reason>").
+QString prepareProgramFolder(const QString& shipped, const QString& folder, const QStringList& notCopied);
+
 QString computerName();
 QString userName();
 

@@ -3,6 +3,9 @@
 #include "fixtures.h"
 #include "other_user.h"
 
+#include "app/installation_config.h"
+#include "platform/dao/dao.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -83,4 +86,35 @@ TEST_F(InstallFiles, AccountsWithoutTheInstallationAccountFailTheStep)
     writeFile(dataFile(QStringLiteral("accounts.ini")), "[Accounts]\nSomeone=x\n");
     EXPECT_NE(run(), 0);
     EXPECT_FALSE(QFile::exists(program(QStringLiteral("Installation.ini"))));
+}
+
+// An installed program's user: the first start makes a workgroup file and an
+// account of the user's own; later starts keep them.
+class UserWorkgroup : public testsupport::TempFolders {};
+
+TEST_F(UserWorkgroup, FirstStartMakesTheUsersOwnAccountAndLaterStartsKeepIt)
+{
+    const QString folder = dataFile(QStringLiteral("VeltraLink"));
+    const QString other = dataFile(QStringLiteral("Other"));
+    const QString workgroup = folder + QStringLiteral("/Orvanix.mdw");
+    const QString config = installationConfigPath(folder);
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(other));
+    ASSERT_EQ(makeWorkgroupWhereMissing(folder), QString());
+    const WorkgroupAccount account = readWorkgroupAccount(folder);
+    EXPECT_EQ(account.userName, QStringLiteral("Orvanix Services"));
+    EXPECT_EQ(account.password.size(), 48);
+    EXPECT_EQ(platform::dao::checkWorkgroupAccount(workgroup, account.userName, account.password), 0);
+    EXPECT_TRUE(testsupport::privateToOwner(workgroup));
+    EXPECT_TRUE(testsupport::privateToOwner(config));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("Installation.ini"), QStringLiteral("Orvanix.mdw")}));
+    // Each user's password is their own.
+    ASSERT_EQ(makeWorkgroupWhereMissing(other), QString());
+    EXPECT_NE(readWorkgroupAccount(other).password, account.password);
+
+    const QByteArray workgroupBefore = readFile(workgroup);
+    const QByteArray configBefore = readFile(config);
+    ASSERT_EQ(makeWorkgroupWhereMissing(folder), QString());
+    EXPECT_EQ(readFile(workgroup), workgroupBefore);
+    EXPECT_EQ(readFile(config), configBefore);
 }

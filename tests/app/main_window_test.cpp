@@ -364,6 +364,7 @@ TEST_F(MainWindow, SupportAndAboutBox)
             EXPECT_EQ(a.lblVersion->Caption(),
                       aboutVersionLabel(QStringLiteral("VeltraLink"), ver.major, ver.minor, ver.revision));
             EXPECT_TRUE(a.lblText->Caption().startsWith(QStringLiteral("VeltraLink was developed by ")));
+            EXPECT_EQ(a.lblProgramFolder->Caption(), QStringLiteral("Program folder: ") + programDir());
             // Version in the desktop colour; copyright transparent, Arial 8.25
             // bold italic; the maker's lines Arial 9.75, bold and black.
             EXPECT_EQ(a.lblVersion->ForeColor(), 0x80000001);

@@ -9,6 +9,8 @@
 #include "platform/os.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 using namespace faults;
@@ -21,6 +23,7 @@ TEST_F(KitTest, ReportHasEverySectionInOrder)
         QStringLiteral("Application"),
         QStringLiteral("\r\n   Title..............."),
         QStringLiteral("\r\n   Path................") + programDir() + QStringLiteral("\r\n"),
+        QStringLiteral("\r\n   Program Folder......") + programDir() + QStringLiteral(" (beside the program)\r\n"),
         QStringLiteral("\r\n   Project Version.....3.02.WD [build 0017, dbVer = 12]\r\n"),
         QStringLiteral("\r\n   OLE Server..........NO\r\n"),
         QStringLiteral("\r\n   Previous Instance..."),
@@ -57,6 +60,32 @@ TEST_F(KitTest, ReportHasEverySectionInOrder)
             at = found;
     }
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n\r\n\r\n")));
+}
+
+// Installed, the report names the user's program folder and where the
+// shipped files lie.
+TEST_F(KitTest, ReportNamesAnInstalledProgramsFolders)
+{
+    writeFile(dataFile(QStringLiteral("usr/share/veltralink/dbUpdates.mdb")), "x");
+    const QString relative = QDir(QFileInfo(platform::os::executablePath()).absolutePath())
+                                 .relativeFilePath(dataFile(QStringLiteral("usr/share/veltralink")));
+    const QByteArray dataHomeBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFile(QStringLiteral("data-home"))));
+    platform::os::setProgramIdentity({}, QStringLiteral("VeltraLink"));
+    platform::os::setInstalledLayout(relative);
+    QString text;
+    pfSystemReport(text);
+    platform::os::setInstalledLayout({});
+    platform::os::setProgramIdentity(programDir(), QStringLiteral("VeltraLink"));
+    if (dataHomeBefore.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHomeBefore);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n   Program Folder......") + dataFile(QStringLiteral("data-home/VeltraLink")) +
+                              QStringLiteral(" (installed; shipped files in ") +
+                              QDir::cleanPath(dataFile(QStringLiteral("usr/share/veltralink"))) +
+                              QStringLiteral(")\r\n")))
+        << text.left(600).toStdString();
 }
 
 TEST_F(KitTest, FaultTakesTheReportOnlyInDisplayMode)

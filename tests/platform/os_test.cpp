@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace platform::os;
 
 TEST(Cp1252, EveryByteRoundTrips)
@@ -162,6 +165,86 @@ TEST_F(Files, ProgramIdentityAndWorkingFolder)
     ASSERT_TRUE(setCurrentDir(programDir()));
     EXPECT_EQ(QDir(currentDir()).canonicalPath(), QDir(programDir()).canonicalPath());
     EXPECT_FALSE(setCurrentDir(dataFile("no/such/folder")));
+}
+
+namespace {
+
+unsigned modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0xFFFFu;
+}
+
+}  // namespace
+
+// An installed program's folder: made owner-only at the first start, each
+// shipped file copied owner-only where the folder lacks it, nothing of the
+// user's replaced.
+TEST_F(Files, ProgramFolderIsMadeFromTheShippedFilesWithoutReplacingAny)
+{
+    const QString shipped = dataFile("share");
+    for (const char* n : {"dbUpdates.mdb", "Veltralink.mdb", "Quendra.mdb"}) {
+        writeFile(QDir(shipped).filePath(n), QByteArray("shipped ") + n);
+        ASSERT_EQ(::chmod(QFile::encodeName(QDir(shipped).filePath(n)).constData(), 0644), 0);
+    }
+    const QString folder = dataFile("home/.local/share/VeltraLink");
+    const mode_t umaskBefore = ::umask(0022);
+    EXPECT_EQ(prepareProgramFolder(shipped, folder, {"DBUPDATES.MDB"}), QString());
+    ::umask(umaskBefore);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Quendra.mdb", "Veltralink.mdb"}));
+    for (const char* n : {"Veltralink.mdb", "Quendra.mdb"}) {
+        EXPECT_EQ(readFile(QDir(folder).filePath(n)), QByteArray("shipped ") + n);
+        EXPECT_EQ(modeOf(QDir(folder).filePath(n)), 0600u) << n;
+    }
+
+    // The user's work, a removed file, a link of the user's; then a newer package.
+    writeFile(QDir(folder).filePath("Veltralink.mdb"), "the user's site");
+    QFile::remove(QDir(folder).filePath("Quendra.mdb"));
+    ASSERT_TRUE(QFile::link(dataFile("elsewhere.mdb"), QDir(folder).filePath("RovanConfig.mdb")));
+    for (const char* n : {"Veltralink.mdb", "Quendra.mdb", "RovanConfig.mdb"})
+        writeFile(QDir(shipped).filePath(n), QByteArray("newer ") + n);
+    EXPECT_EQ(prepareProgramFolder(shipped, folder, {"dbUpdates.mdb"}), QString());
+    EXPECT_EQ(readFile(QDir(folder).filePath("Veltralink.mdb")), QByteArray("the user's site"));
+    EXPECT_EQ(readFile(QDir(folder).filePath("Quendra.mdb")), QByteArray("newer Quendra.mdb"));
+    EXPECT_FALSE(QFile::exists(dataFile("elsewhere.mdb")));  // not written through the link
+    EXPECT_EQ(QDir(folder).entryList({"*.XXXXXX", "*.mdb.*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(Files, AProgramFolderThatCannotBeMadeSaysWhy)
+{
+    const QString shipped = writeFile(dataFile("share/Veltralink.mdb"), "x");
+    const QString inTheWay = writeFile(dataFile("VeltraLink"), "a file");
+    EXPECT_EQ(prepareProgramFolder(dataFile("share"), inTheWay, {}), inTheWay + ": Not a directory");
+    EXPECT_EQ(prepareProgramFolder(dataFile("share"), inTheWay + "/sub", {}).left(inTheWay.size() + 1),
+              inTheWay + "/");
+}
+
+// Installed, the program folder is the user's own data folder, named after
+// the program, and the schema updates are read where they were installed.
+TEST_F(Files, AnInstalledProgramUsesTheUsersDataFolder)
+{
+    const QString shipped = writeFile(dataFile("usr/share/veltralink/dbUpdates.mdb"), "x");
+    const QString relative = QDir(QFileInfo(executablePath()).absolutePath()).relativeFilePath(dataFile("usr/share/veltralink"));
+    const QByteArray dataHomeBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFile("data-home")));
+    setProgramIdentity({}, "VeltraLink");
+    setInstalledLayout(relative);
+    EXPECT_TRUE(runsInstalled());
+    EXPECT_EQ(appPath(), dataFile("data-home/VeltraLink"));
+    EXPECT_EQ(QDir(shippedFilesFolder()).canonicalPath(), QDir(dataFile("usr/share/veltralink")).canonicalPath());
+    // No shipped files there: the executable's folder, as when built.
+    QFile::remove(shipped);
+    setInstalledLayout(relative);
+    EXPECT_FALSE(runsInstalled());
+    EXPECT_EQ(appPath(), QFileInfo(executablePath()).absolutePath());
+    EXPECT_EQ(shippedFilesFolder(), appPath());
+    if (dataHomeBefore.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", dataHomeBefore);
+    setProgramIdentity(programDir(), "VeltraLink");
 }
 
 TEST(Machine, NamesAndMemory)
