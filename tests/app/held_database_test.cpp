@@ -505,6 +505,30 @@ TEST_P(HeldDatabase, DatabaseCommandsKeepTheOpenDatabaseUsable)
     }
     EXPECT_EQ(currentDatabasePath, site);
     usable("create");
+
+    if (!fault_->readsFail())
+        return;
+    // The database that was open is held too when it is opened again: the
+    // dealer is told why and retries until the other program lets go.
+    testsupport::StorageFaults siteHeld(StorageFault::Exclusive, dataFile(QStringLiteral("disk2")));
+    fault_->arm(other);
+    siteHeld.arm(site);
+    const QString retry = QStringLiteral("The VeltraLink database is in use by another program: Could not update; "
+                                         "currently locked. (") +
+        site +
+        QStringLiteral(").  VeltraLink cannot go on without it: click Retry once the other program has let it go, or "
+                       "Cancel to end VeltraLink.");
+    dialogs->answerInput(QStringLiteral("Kiosk"));
+    dialogs->answer(vbOK, QStringLiteral("The database ") + other + QStringLiteral(" is in use by another program"));
+    dialogs->answer(vbRetry, retry, [] { EXPECT_FALSE(DatabaseIsOpen); });
+    dialogs->answer(vbRetry, retry, [&] { siteHeld.release(); });
+    main.menu(QStringLiteral("mnuOpenDatabase"))->action()->trigger();
+    fault_->release();
+    EXPECT_EQ(dialogs->pending(), 0u);
+    EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Database In Use"));
+    EXPECT_EQ(dialogs->prompts().back().buttons, vbRetryCancel + vbExclamation);
+    EXPECT_EQ(currentDatabasePath, site);
+    usable("open again");
 }
 
 // Between the dealer's actions no window holds a read of the database, so
