@@ -39,8 +39,8 @@ struct UpgradeResult {
     bool ended = false;  // the compaction failed and the program has been told to end
     int version = 0;     // stored version at the end (the failed step's on failure)
     int stepsRun = 0;
-    QString description;  // engine text of the error that stopped a step
-    QString tag;          // failure tag of the step
+    QString description;         // engine text of the error that stopped a step
+    QString tag;                 // failure tag of the step
     bool heldElsewhere = false;  // another program held the file (a lock, busy): nothing was changed
 };
 // The step loop and the final pass on currentDatabasePath (mainWorkspace), the

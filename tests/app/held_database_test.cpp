@@ -550,14 +550,17 @@ TEST_F(IdleWindows, NoWindowHoldsAReadWhileItWaitsForTheDealer)
     for (int file : {15, 164, 179, 195, 210, 212})
         addLayout(QStringLiteral("000015"), 1370, file, 1, 20);
     exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, ISPUserName) VALUES ('000015', 'user')"));
-    exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) VALUES ('000015', 1370, 1, 5)"));
-    exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset) VALUES ('000015', 1370, 5, Yes)"));
+    exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) "
+                        "VALUES ('000015', 1370, 1, 5)"));
+    exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset) "
+                        "VALUES ('000015', 1370, 5, Yes)"));
     exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncTextOrg, FuncText) "
                         "VALUES ('000015', 1370, 1, 'TOTAL', 'TOTAL')"));
     exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
                         "VALUES ('000015', 1370, 1, 'Hello')"));
     exec(QStringLiteral("INSERT INTO ModemConfig (ModemConfigName, ModemConfigPort) VALUES ('Shop', 1)"));
-    exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) VALUES ('000015', 1370, 1, 5)"));
+    exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) "
+                        "VALUES ('000015', 1370, 1, 5)"));
     addCatalogueRow(1370, 5, QStringLiteral("CASH"));
     struct Window {
         const char* form;
