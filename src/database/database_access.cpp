@@ -97,39 +97,41 @@ namespace database {
 
 namespace {
 
-// Runs sql on the site database's own connection at transaction level 0;
-// another program's lock that outlasts the busy wait raises 3260.
-void onSiteConnection(const char* sql)
+// Begins a read (or takes the file, with sql "BEGIN EXCLUSIVE") on the site
+// database's own connection; another program's lock that outlasts the busy
+// wait raises 3260. False when a transaction was under way already: nothing
+// was begun.
+bool beginOnSiteConnection(const char* sql)
 {
     sqlite3* h = TheDatabase ? TheDatabase->handle() : nullptr;
     if (!h || !sqlite3_get_autocommit(h))
-        return;
+        return false;
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    const bool begun = !sqlite3_get_autocommit(h);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-        if (!sqlite3_get_autocommit(h))
+        if (begun)
             sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
         platform::raise(3260, {}, QString::fromLatin1(kModule));
     }
+    return begun;
 }
 
-void endRead()
+void endOnSiteConnection(bool begun)
 {
     sqlite3* h = TheDatabase ? TheDatabase->handle() : nullptr;
-    if (h && !sqlite3_get_autocommit(h))
+    if (begun && h && !sqlite3_get_autocommit(h))
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 }  // namespace
 
-void raiseIfHeldElsewhere(bool toItself)
+void raiseIfHeldElsewhere()
 {
-    FS_TRACE(kModule, "Sub raiseIfHeldElsewhere", faults::fsArgs("toItself", toItself));
+    FS_TRACE(kModule, "Sub raiseIfHeldElsewhere");
     if (!DatabaseIsOpen)
         return;
-    // Taking the file exclusively waits for other readers to end; a read
-    // waits only for a writer that keeps readers out.
-    onSiteConnection(toItself ? "BEGIN EXCLUSIVE" : "BEGIN; SELECT count(*) FROM sqlite_master");
-    endRead();
+    // Taking the file exclusively waits for the other programs' reads and writes to end.
+    endOnSiteConnection(beginOnSiteConnection("BEGIN EXCLUSIVE"));
 }
 
 void whileReadHeld(const std::function<void()>& work)
@@ -139,10 +141,10 @@ void whileReadHeld(const std::function<void()>& work)
         work();
         return;
     }
-    onSiteConnection("BEGIN; SELECT count(*) FROM sqlite_master");
     struct End {
-        ~End() { endRead(); }
-    } end;
+        bool begun;
+        ~End() { endOnSiteConnection(begun); }
+    } end{beginOnSiteConnection("BEGIN; SELECT count(*) FROM sqlite_master")};
     work();
 }
 

@@ -39,11 +39,10 @@ extern QString databaseBaseName;  // base name of the edition's database file
 
 namespace database {
 
-// Raises the storage fault (3260) when another program holds the open site
-// database so that this program cannot have it: with toItself (a compaction,
-// which replaces the file) any reader or writer of another program counts,
-// else one that keeps readers out. Nothing when the database is not open.
-void raiseIfHeldElsewhere(bool toItself);
+// Raises the storage fault (3260) when another program reads or writes the
+// open site database, so that this program cannot have the file to itself
+// (a compaction, which replaces the file). Nothing when it is not open.
+void raiseIfHeldElsewhere();
 // Runs work while this program holds a read of the open site database, so
 // that no other program writes the file meanwhile (a copy of it is whole);
 // a database another program keeps readers out of raises 3260 first.

@@ -122,7 +122,7 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
     const bool siteFile = sameFileAsSite(dBase_Name);
     if (siteFile) {
         try {
-            database::raiseIfHeldElsewhere(true);
+            database::raiseIfHeldElsewhere();
         } catch (const platform::RuntimeError& e) {
             platform::noteError(e);
             heldElsewhere(noun, unconditional, startup_message);
