@@ -2,8 +2,14 @@
 
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
+#include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
 #include "platform/os.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
 
 using namespace platform::dao;
 
@@ -88,6 +94,89 @@ bool findQueryDef(Database& db, const QString& qname)
 }
 
 namespace database {
+
+namespace {
+
+// Begins a read (or takes the file, with sql "BEGIN EXCLUSIVE") on the site
+// database's own connection; another program's lock that outlasts the busy
+// wait raises 3260. False when a transaction was under way already: nothing
+// was begun.
+bool beginOnSiteConnection(const char* sql)
+{
+    sqlite3* h = TheDatabase ? TheDatabase->handle() : nullptr;
+    if (!h || !sqlite3_get_autocommit(h))
+        return false;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    const bool begun = !sqlite3_get_autocommit(h);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        if (begun)
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        platform::raise(3260, {}, QString::fromLatin1(kModule));
+    }
+    return begun;
+}
+
+void endOnSiteConnection(bool begun)
+{
+    sqlite3* h = TheDatabase ? TheDatabase->handle() : nullptr;
+    if (begun && h && !sqlite3_get_autocommit(h))
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void raiseIfHeldElsewhere()
+{
+    FS_TRACE(kModule, "Sub raiseIfHeldElsewhere");
+    if (!DatabaseIsOpen)
+        return;
+    // Taking the file exclusively waits for the other programs' reads and writes to end.
+    endOnSiteConnection(beginOnSiteConnection("BEGIN EXCLUSIVE"));
+}
+
+void whileReadHeld(const std::function<void()>& work)
+{
+    FS_TRACE(kModule, "Sub whileReadHeld");
+    if (!DatabaseIsOpen) {
+        work();
+        return;
+    }
+    struct End {
+        bool begun;
+        ~End() { endOnSiteConnection(begun); }
+    } end{beginOnSiteConnection("BEGIN; SELECT count(*) FROM sqlite_master")};
+    work();
+}
+
+void reopenSiteDatabase()
+{
+    FS_PROC(kModule, "Sub reopenSiteDatabase");
+    using namespace platform::forms;
+    while (!OpenVeltraDbase(false)) {
+        const QString why = platform::dao::storageFaultReason(platform::Err.Number ? int(platform::Err.Number) : 3260,
+                                                              platform::Err.Description);
+        const QString display = appDisplayName();
+        const int answer =
+            MsgBox(QStringLiteral("The ") + display + QStringLiteral(" database is in use by another program: ") + why +
+                       QStringLiteral(".  ") + display +
+                       QStringLiteral(" cannot go on without it: click Retry once the other program has let it go, "
+                                      "or Cancel to end ") +
+                       display + QStringLiteral("."),
+                   vbRetryCancel + vbExclamation, QStringLiteral("Database In Use"));
+        if (answer != vbRetry) {
+            platform::endProgram(1);
+            return;
+        }
+    }
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    if (fa.exists() && fb.exists())
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
 
 QString appDisplayName()
 {

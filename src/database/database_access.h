@@ -39,6 +39,21 @@ extern QString databaseBaseName;  // base name of the edition's database file
 
 namespace database {
 
+// Raises the storage fault (3260) when another program reads or writes the
+// open site database, so that this program cannot have the file to itself
+// (a compaction, which replaces the file). Nothing when it is not open.
+void raiseIfHeldElsewhere();
+// Runs work while this program holds a read of the open site database, so
+// that no other program writes the file meanwhile (a copy of it is whole);
+// a database another program keeps readers out of raises 3260 first.
+void whileReadHeld(const std::function<void()>& work);
+// The site database closed by a failed command opened shared again; while
+// another program keeps it out of reach the user is told why and retries,
+// or ends the program (no command may meet a closed database).
+void reopenSiteDatabase();
+// Whether a and b name the same file.
+bool sameFile(const QString& a, const QString& b);
+
 // The edition's names, the short name for an edition without its own.
 QString appDisplayName();
 QString databaseBaseName();

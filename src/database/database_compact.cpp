@@ -10,6 +10,7 @@
 #include "platform/os.h"
 
 #include <QDir>
+#include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -57,6 +58,29 @@ bool userCanReplace(const QString& path)
         ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
 }
 
+bool sameFileAsSite(const QString& path)
+{
+    return currentDatabasePath.isEmpty() || database::sameFile(path, currentDatabasePath);
+}
+
+// Another program holding the file: the engine's busy or lock (its open
+// reports a busy file with the number of a damaged one).
+bool isLock(const platform::RuntimeError& e)
+{
+    const int primary = e.nativeCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || e.number() == 3260 || e.number() == 3218;
+}
+
+void heldElsewhere(const QString& noun, bool unconditional, const QString& startup_message)
+{
+    QString text = QStringLiteral("The ") + noun + QStringLiteral(" has been cancelled as the database is in use by ") +
+        QStringLiteral("another program: ") + platform::dao::storageFaultReason(3260, {}) +
+        QStringLiteral(". The database is unchanged.");
+    if (unconditional)
+        text += QStringLiteral(" ") + database::appDisplayName() + QStringLiteral(" will now terminate.");
+    MsgBox(text, vbExclamation, startup_message + noun + QStringLiteral(" Failed"));
+}
+
 // The finished copy, on the disk, takes the database file's place in one step;
 // both lie in the same folder.
 void replaceFile(const QString& from, const QString& to)
@@ -92,7 +116,20 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
         return false;
     }
 
-    CloseVeltraDbase();
+    // The site database stays open for another file's compaction; its own
+    // needs the file to itself, which another program's read or lock refuses
+    // before anything is closed.
+    const bool siteFile = sameFileAsSite(dBase_Name);
+    if (siteFile) {
+        try {
+            database::raiseIfHeldElsewhere();
+        } catch (const platform::RuntimeError& e) {
+            platform::noteError(e);
+            heldElsewhere(noun, unconditional, startup_message);
+            return false;
+        }
+        CloseVeltraDbase();
+    }
     setMousePointer(vbHourglass);
 
     const QString scratch = database::compactScratchPath(dBase_Name);
@@ -110,6 +147,11 @@ bool CompactOrRepairTheSecureDatabase(bool repair, bool unconditional, bool mess
         platform::noteError(e);
         // The original is untouched until the rename: drop the partial copy.
         QFile::remove(scratch);
+        if (isLock(e)) {
+            setMousePointer(vbDefault);
+            heldElsewhere(noun, unconditional, startup_message);
+            return false;
+        }
         if (e.number() == 3356) {
             MsgBox(QStringLiteral("The ") + noun +
                        QStringLiteral(" has been cancelled as the database is already open. ") +

@@ -9,6 +9,7 @@
 #include "faults/fs_guard.h"
 #include "faults/mod_fail_safe.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
@@ -118,6 +119,10 @@ void rollBackAndClose()
     } catch (const platform::RuntimeError&) {
     }
 }
+}  // namespace
+
+namespace {
+bool bringToCurrentVersion(const QString& dbName, bool& heldElsewhere, bool heldReturns);
 }  // namespace
 
 void registerUpgradeStep(int n, UpgradeStep step)
@@ -244,6 +249,7 @@ UpgradeResult runDatabaseUpgrade(bool compact)
         platform::noteError(e);
         result.description = e.description();
         result.tag = tag;
+        result.heldElsewhere = platform::dao::isStorageFault(e) || e.number() == 3356;
     }
     result.failed = true;
     rollBackAndClose();
@@ -252,7 +258,20 @@ UpgradeResult runDatabaseUpgrade(bool compact)
 
 bool updateDatabaseVersion(const QString& dbName)
 {
+    bool ignored = false;
+    return bringToCurrentVersion(dbName, ignored, false);
+}
+
+bool updateDatabaseVersion(const QString& dbName, bool& heldElsewhere)
+{
+    return bringToCurrentVersion(dbName, heldElsewhere, true);
+}
+
+namespace {
+bool bringToCurrentVersion(const QString& dbName, bool& heldElsewhere, bool heldReturns)
+{
     FS_PROC(kModule, "Sub updateDatabaseVersion", faults::fsArgs("dbName", dbName));
+    heldElsewhere = false;
     faults::setDatabaseVersionSource([] { return int(CurrentDatabaseVersion); });
     QString tag = QStringLiteral("db0-CDB");
 
@@ -284,9 +303,14 @@ bool updateDatabaseVersion(const QString& dbName)
     const UpgradeResult r = runDatabaseUpgrade(true);
     if (r.ended)
         return false;
+    if (r.failed && r.heldElsewhere && heldReturns) {
+        heldElsewhere = true;
+        return false;
+    }
     if (r.failed) {
         failureReport(r.description, r.tag);
         return false;
     }
     return true;
 }
+}  // namespace

@@ -39,8 +39,9 @@ struct UpgradeResult {
     bool ended = false;  // the compaction failed and the program has been told to end
     int version = 0;     // stored version at the end (the failed step's on failure)
     int stepsRun = 0;
-    QString description;  // engine text of the error that stopped a step
-    QString tag;          // failure tag of the step
+    QString description;         // engine text of the error that stopped a step
+    QString tag;                 // failure tag of the step
+    bool heldElsewhere = false;  // another program held the file (a lock, busy): nothing was changed
 };
 // The step loop and the final pass on currentDatabasePath (mainWorkspace), the
 // compaction first when asked; a failed step is rolled back and the database
@@ -51,3 +52,7 @@ UpgradeResult runDatabaseUpgrade(bool compact);
 // leaves the database closed. False when it ended the program (a refused
 // read-only question, a failed compaction, the failure report).
 bool updateDatabaseVersion(const QString& dbName);
+// The same for a database the user switches to: when another program holds
+// the file, nothing is reported or ended; false with heldElsewhere set and
+// the error in platform::Err.
+bool updateDatabaseVersion(const QString& dbName, bool& heldElsewhere);

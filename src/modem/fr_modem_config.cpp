@@ -248,7 +248,7 @@ void frModemConfig::wireCommands()
     setup.enter.browsing = btCommand;
     setup.recordCommands = {btCommand};
     setup.cancelling = &cancelling_;
-    setup.hasRecords = [this] { return cboModemConfigName->ListCount() > 0; };
+    setup.hasRecords = [this] { return cboModemConfigName->ListCount() > 0 && shownStored_; };
     edit_.setUp(std::move(setup));
     program_.setUp(btCommand, QString::fromLatin1(kProgramCaption), QStringLiteral("Working . . ."));
     edit_.opened = [this](int32_t state) {
@@ -344,11 +344,12 @@ void frModemConfig::Form_Load()
     fill(cboProfileNumber, numbers(0, 9));
     cboProfileNumber->setListIndex(0);
 
-    rs_ = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM ModemConfig ORDER BY ModemConfigName"),
-                                     dbOpenDynaset);
-    btCommand->setEnabled(!rs_->EOF_());
+    // Each setup is read when it is shown: the window holds no read between the dealer's actions.
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM ModemConfig ORDER BY ModemConfigName"),
+                                         dbOpenSnapshot);
     SetNonButtonState(false);
-    Primary2Text(*rs_);
+    Primary2Text(*rs);
+    rs->Close();
     populate_cboModemConfigName();
     setMousePointer(vbDefault);
 }
@@ -380,24 +381,27 @@ void frModemConfig::cboModemConfigName_Click()
 {
     FS_PROC(kModule, "Sub cboModemConfigName_Click");
     // The name is a value of the statement, never part of its text.
-    rs_ = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM ModemConfig WHERE ModemConfigName = ?"),
-                                     dbOpenDynaset, Parameters{cboModemConfigName->Text()});
-    Primary2Text(*rs_);
+    auto rs = TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM ModemConfig WHERE ModemConfigName = ?"),
+                                         dbOpenSnapshot, Parameters{cboModemConfigName->Text()});
+    Primary2Text(*rs);
+    rs->Close();
     cancelling_ = false;
 }
 
 void frModemConfig::Primary2Text(platform::dao::Recordset& rs)
 {
     FS_PROC(kModule, "Sub Primary2Text");
-    if (rs.EOF_() || rs.BOF()) {
+    // A setup without a row (gone meanwhile) takes no command but Add.
+    shownStored_ = !(rs.EOF_() || rs.BOF());
+    if (!shownStored_) {
         btCancel->setEnabled(true);
-        btChangeDetails->setEnabled(false);
-        btDeleteSetup->setEnabled(false);
+        for (QWidget* w : QList<QWidget*>{btChangeDetails, btDeleteSetup, btCommand})
+            w->setEnabled(false);
         return;
     }
     fields_.show(rs);
-    btChangeDetails->setEnabled(true);
-    btDeleteSetup->setEnabled(true);
+    for (QWidget* w : QList<QWidget*>{btChangeDetails, btDeleteSetup, btCommand})
+        w->setEnabled(true);
     doEvents();
 }
 
@@ -486,7 +490,6 @@ void frModemConfig::deleteSetup()
                              QStringLiteral(" has data. Are you sure you want to delete it?"),
                          vbOKCancel + vbQuestion, QStringLiteral("Delete Modem Config")) != vbOK)
         return;
-    rs_.reset();
     TheDatabase->Execute(QStringLiteral("DELETE FROM ModemConfig WHERE ModemConfigName = ?"),
                          platform::dao::dbFailOnError, Parameters{name});
     populate_cboModemConfigName();

@@ -82,6 +82,6 @@ private:
     EditCommands edit_;
     EditCommands::Step program_;  // Program Modem runs
     FieldBindings fields_;
-    platform::dao::RecordsetPtr rs_;  // the setup shown
-    bool cancelling_ = false;         // the Cancel button's action runs
+    bool shownStored_ = false;  // the setup shown has its row
+    bool cancelling_ = false;   // the Cancel button's action runs
 };

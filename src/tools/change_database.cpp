@@ -8,6 +8,7 @@
 #include "database/database_access.h"
 #include "database/database_version.h"
 #include "faults/fs_guard.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -53,21 +54,26 @@ void ChangeCurrentDatabase(const QString& sBuffer, const QString& sNewDatabase, 
     dataDirectory = sBuffer;
     currentDatabasePath = sNewDatabase;
     setMousePointer(vbHourglass);
-    const bool upgraded = updateDatabaseVersion(currentDatabasePath);
+    bool held = false;
+    const bool upgraded = updateDatabaseVersion(currentDatabasePath, held);
     setMousePointer(vbDefault);
-    if (!upgraded)
+    if (!upgraded && !held)
         return;  // it has told the user and ended the program
-    if (!OpenVeltraDbase(false)) {
-        // Another program took the file between the upgrade and the open:
-        // the previous database stays the open one.
-        MsgBox(platform::Err.Description, vbOKOnly + vbCritical, QStringLiteral("Error Opening Database"));
+    const QString display = database::appDisplayName();
+    if (held || !OpenVeltraDbase(false)) {
+        // Another program holds the new file: the previous database stays
+        // the open one, opened again before any command reads it.
+        const int number = platform::Err.Number ? int(platform::Err.Number) : 3260;
+        MsgBox(QStringLiteral("The database ") + sNewDatabase + QStringLiteral(" is in use by another program: ") +
+                   platform::dao::storageFaultReason(number, platform::Err.Description) + QStringLiteral(".  ") +
+                   display + QStringLiteral(" goes on with the database it had open."),
+               vbOKOnly + vbExclamation, QStringLiteral("Error Opening Database"));
         ChangeDriveAndPath(previousFolder);
         dataDirectory = previousFolder;
         currentDatabasePath = previousDatabase;
-        OpenVeltraDbase(false);
+        database::reopenSiteDatabase();
         return;
     }
-    const QString display = database::appDisplayName();
     if (show_message) {
         if (NoRegistersExist())
             MsgBox(QStringLiteral("Now using ") + display + QStringLiteral(" Database located in [") +

@@ -8,6 +8,7 @@ void mnuCompactDatabase_Click()
 {
     FS_PROC("frmMain", "Sub mnuCompactDatabase_Click");
     CompactOrRepairTheSecureDatabase(false, false, true, currentDatabasePath, QString());
-    // A failed compaction leaves the database closed.
-    OpenVeltraDbase(false);
+    // A failed compaction leaves the database closed: it is open again
+    // before the next command.
+    database::reopenSiteDatabase();
 }

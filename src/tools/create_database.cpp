@@ -7,6 +7,7 @@
 #include "database/database_access.h"
 #include "database/delete_all_data.h"
 #include "faults/fs_guard.h"
+#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
@@ -21,18 +22,20 @@ using namespace platform::forms;
 namespace {
 constexpr const char* kModule = "frmMain";
 
-// The copy and its emptying; an error raised here leaves a partial file.
+// The copy and its emptying; an error raised here leaves a partial file. The
+// open database stays open: the copy is taken while this program holds a
+// read of it, so that no other program writes the file meanwhile, and one
+// that keeps readers out refuses the copy before anything is made.
 void copyEmptied(const QString& newFile)
 {
-    CloseVeltraDbase();
     setMousePointer(vbHourglass);
-    if (!QFile::copy(currentDatabasePath, newFile))
-        platform::raise(75, {}, QString::fromLatin1(kModule));
+    database::whileReadHeld([&] {
+        if (!QFile::copy(currentDatabasePath, newFile))
+            platform::raise(75, {}, QString::fromLatin1(kModule));
+    });
     const int16_t failed = deleteAllDatabaseData(newFile);
     if (failed)
         platform::raise(failed, {}, QString::fromLatin1(kModule));  // its message has been shown
-    if (!OpenVeltraDbase(false))
-        platform::raise(platform::Err.Number ? int(platform::Err.Number) : 3049, {}, QString::fromLatin1(kModule));
 }
 
 void logCreation(const QString& folderShown)
@@ -85,10 +88,13 @@ void mnuCreateCustFile_Click()
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
         if (!DatabaseIsOpen)
-            OpenVeltraDbase(false);
+            database::reopenSiteDatabase();
         setMousePointer(pointer);
-        MsgBox(QStringLiteral("There was a problem creating the file [") + newFile + QStringLiteral("].  ") +
-                   QStringLiteral("The file ") + currentDatabasePath + QStringLiteral(" may be in use or write protected."),
+        // Another program holding the database says so, with its reason.
+        const QString why = platform::dao::isStorageFault(e)
+            ? platform::dao::storageFaultMessage(e)
+            : QStringLiteral("The file ") + currentDatabasePath + QStringLiteral(" may be in use or write protected.");
+        MsgBox(QStringLiteral("There was a problem creating the file [") + newFile + QStringLiteral("].  ") + why,
                vbOKOnly + vbCritical, QStringLiteral("Error Creating Customer File"));
         return;
     }

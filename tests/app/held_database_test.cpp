@@ -18,12 +18,19 @@
 #include "editors/products/frm_products39.h"
 #include "editors/register_settings/fr_comm_settings.h"
 #include "editors/tcp_config/frm_tcp_config.h"
+#include "editors/keyboards/fr_auto_keys.h"
+#include "common/forms/register_frame.h"
+#include "tools/change_database.h"
 #include "tools/frm_delete_data.h"
+#include "storage_faults.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -71,6 +78,7 @@ protected:
         frmRegSelect::unload();
         frCommSettings::unload();
         frmTcpConfig::unload();
+        frAutoKeys::unload();
         frmDeleteData::unload();
         StorageFaultFixture::TearDown();
     }
@@ -295,6 +303,49 @@ const Action kActions[] = {
         // The main window takes the next command: the editor opens.
         t.inProducts([](frmProducts39& f) { EXPECT_EQ(HeldDatabase::gridColumn(f.vsFgProd), (QStringList{"7", "8"})); });
     }},
+    {"main window: the TCP/IP and Auto Keys windows", false, [](HeldDatabase& t) {
+        t.addRegister(QStringLiteral("000015"), 1370, QStringLiteral("Till"));
+        t.addLayout(QStringLiteral("000015"), 1370, 15, 1, 20);
+        t.addLayout(QStringLiteral("000015"), 1370, 212, 1, 20);
+        struct Window {
+            const char* form;
+            platform::forms::CommandButton* frmMain::*button;
+            RegisterFrame& (*frame)(Form&);
+            bool (*loaded)();
+            int registers;  // the TCP/IP window lists the TCP/IP register, Auto Keys every register
+        };
+        const Window windows[] = {
+            {"frmTcpConfig", &frmMain::cmdTcpConfig,
+             [](Form& f) -> RegisterFrame& { return static_cast<frmTcpConfig&>(f).ecr; }, &frmTcpConfig::loaded, 1},
+            {"frAutoKeys", &frmMain::cmdAutoKeys,
+             [](Form& f) -> RegisterFrame& { return static_cast<frAutoKeys&>(f).ecr; }, &frAutoKeys::loaded, 2},
+        };
+        frmMain& main = frmMain::instance();
+        for (const Window& w : windows) {
+            SCOPED_TRACE(w.form);
+            int listed = -1;
+            auto look = [&listed, &w](Form& form) {
+                HeldDatabase::makeReady(form);
+                listed = w.frame(form).cbRegno->ListCount();
+                form.Unload();
+            };
+            if (!t.fault_->readsFail())
+                t.modals->onModal(QString::fromLatin1(w.form), look);
+            const bool failed = t.underFault(false, [&] { (main.*w.button)->click(); });
+            // Refused, the window does not open; else it lists the register.
+            EXPECT_EQ(listed, failed ? -1 : w.registers);
+            EXPECT_EQ(t.modals->pending(), 0u);
+            EXPECT_FALSE(w.loaded());
+            // Once the lock has gone the window opens on what the database holds.
+            listed = -1;
+            t.modals->onModal(QString::fromLatin1(w.form), look);
+            (main.*w.button)->click();
+            EXPECT_EQ(listed, w.registers);
+            EXPECT_EQ(t.modals->pending(), 0u);
+        }
+        t.exec(QStringLiteral("DELETE FROM FDS WHERE RegisterNumber = '000015'"));
+        t.exec(QStringLiteral("DELETE FROM RegisterParameters WHERE RegisterNumber = '000015'"));
+    }},
     {"main window: RETRIEVE's selection window", false, [](HeldDatabase& t) {
         frmMain& main = frmMain::instance();
         int rows = -1;
@@ -418,6 +469,194 @@ TEST_P(HeldDatabase, EachActionSaysWhyItFailedAndKeepsTheWindowAndTheData)
         a.run(*this);
         EXPECT_TRUE(frmMain::loaded());
         EXPECT_TRUE(frmMain::instance().isEnabled());
+    }
+}
+
+// The database commands (Compact/Repair, Open Database, Create New Database)
+// while another program holds a database: in use, said with the reason, and
+// the open database stays open and usable for the next commands.
+TEST_P(HeldDatabase, DatabaseCommandsKeepTheOpenDatabaseUsable)
+{
+    if (GetParam() == StorageFault::FullDisk)
+        GTEST_SKIP() << "the commands under a held database";
+    frmMain& main = frmMain::instance();
+    const QString site = currentDatabasePath;
+    auto usable = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(endedWith, -1);
+        ASSERT_TRUE(DatabaseIsOpen);
+        EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
+        freshRows();
+        inProducts([](frmProducts39& f) {
+            EXPECT_EQ(gridColumn(f.vsFgProd), (QStringList{"7", "8"}));
+            f.btEdit->click();
+            f.txtDesc(1).setText(QStringLiteral("Saved"));
+            f.btEdit->click();
+            EXPECT_EQ(f.btEdit->Caption(), QStringLiteral("&Edit"));
+        });
+        EXPECT_EQ(stored(QStringLiteral("SELECT Description1 FROM tblPluRetail WHERE Code = '7'")),
+                  QVariant(QStringLiteral("Saved")));
+        int rows = -1;
+        modals->onModal(QStringLiteral("frmRegSelect"), [&rows](Form& form) {
+            auto& f = static_cast<frmRegSelect&>(form);
+            rows = f.vsFgRegisters->Rows() - 1;
+            f.btCancel->click();
+        });
+        main.cmdRetrieve->click();
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(modals->pending(), 0u);
+    };
+    const QString inUse = QStringLiteral("in use by another program: ");
+
+    // Compact/Repair: cancelled before the database is closed.
+    fault_->arm(site);
+    dialogs->answer(vbOK, QStringLiteral("Please confirm you wish to Compact the VeltraLink Database."));
+    dialogs->answer(vbOK,
+                    QStringLiteral("The Compaction has been cancelled as the database is in use by another program: "
+                                   "Couldn't update; currently locked. The database is unchanged."),
+                    [] { EXPECT_TRUE(DatabaseIsOpen); });
+    main.menu(QStringLiteral("mnuCompactDatabase"))->action()->trigger();
+    fault_->release();
+    EXPECT_EQ(dialogs->pending(), 0u);
+    EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Compaction Failed"));
+    usable("compact");
+
+    // Open Database on a customer database another program holds.
+    const QString kiosk = QDir(customersFolder()).filePath(QStringLiteral("Kiosk"));
+    QDir().mkpath(kiosk);
+    const QString other = QDir(kiosk).filePath(QStringLiteral("VeltraLink.mdb"));
+    ASSERT_TRUE(QFile::copy(site, other));
+    fault_->arm(other);
+    dialogs->answerInput(QStringLiteral("Kiosk"));
+    dialogs->answer(vbOK);
+    main.menu(QStringLiteral("mnuOpenDatabase"))->action()->trigger();
+    fault_->release();
+    EXPECT_EQ(dialogs->pending(), 0u);
+    const QString said = dialogs->prompts().back().text;
+    if (fault_->readsFail()) {
+        // An exclusive lock keeps the upgrade's open out.
+        EXPECT_EQ(said, QStringLiteral("The database ") + other + QStringLiteral(" is in use by another program: ") +
+                            QStringLiteral("Could not update; currently locked. (") + other +
+                            QStringLiteral(").  VeltraLink goes on with the database it had open."));
+        EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Error Opening Database"));
+        EXPECT_EQ(currentDatabasePath, site);
+    } else {
+        // A reader lets the switch read and open it.
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Now using ")) || said.contains(inUse)) << said.toStdString();
+    }
+    usable("open");
+    if (currentDatabasePath != site) {
+        dialogs->answerInput(QString());
+        dialogs->answerFolder(QFileInfo(site).absolutePath());
+        dialogs->answer(vbOK);
+        main.menu(QStringLiteral("mnuOpenDatabase"))->action()->trigger();
+        ASSERT_EQ(currentDatabasePath, site);
+    }
+
+    // Create New Database while the open database is held.
+    fault_->arm(site);
+    dialogs->answerInput(QStringLiteral("Annex"));
+    if (fault_->readsFail())
+        dialogs->answer(vbOK, QStringLiteral("There was a problem creating the file ["));
+    else
+        dialogs->answer(vbNo, QStringLiteral("Customer Folder ["));
+    main.menu(QStringLiteral("mnuCreateCustFile"))->action()->trigger();
+    fault_->release();
+    EXPECT_EQ(dialogs->pending(), 0u);
+    const QString annex = QDir(customersFolder()).filePath(QStringLiteral("Annex"));
+    if (fault_->readsFail()) {
+        EXPECT_EQ(dialogs->prompts().back().text,
+                  QStringLiteral("There was a problem creating the file [") + annex +
+                      QStringLiteral("/VeltraLink.mdb].  The database is in use by another program: Couldn't update; "
+                                     "currently locked.  Nothing has been changed; please try again later."));
+        EXPECT_FALSE(QFileInfo::exists(annex));
+    } else {
+        // A reader lets the copy be taken whole.
+        EXPECT_TRUE(QFileInfo::exists(QDir(annex).filePath(QStringLiteral("VeltraLink.mdb"))));
+    }
+    EXPECT_EQ(currentDatabasePath, site);
+    usable("create");
+
+    if (!fault_->readsFail())
+        return;
+    // The database that was open is held too when it is opened again: the
+    // dealer is told why and retries until the other program lets go.
+    testsupport::StorageFaults siteHeld(StorageFault::Exclusive, dataFile(QStringLiteral("disk2")));
+    fault_->arm(other);
+    siteHeld.arm(site);
+    const QString retry = QStringLiteral("The VeltraLink database is in use by another program: Could not update; "
+                                         "currently locked. (") +
+        site +
+        QStringLiteral(").  VeltraLink cannot go on without it: click Retry once the other program has let it go, or "
+                       "Cancel to end VeltraLink.");
+    dialogs->answerInput(QStringLiteral("Kiosk"));
+    dialogs->answer(vbOK, QStringLiteral("The database ") + other + QStringLiteral(" is in use by another program"));
+    dialogs->answer(vbRetry, retry, [] { EXPECT_FALSE(DatabaseIsOpen); });
+    dialogs->answer(vbRetry, retry, [&] { siteHeld.release(); });
+    main.menu(QStringLiteral("mnuOpenDatabase"))->action()->trigger();
+    fault_->release();
+    EXPECT_EQ(dialogs->pending(), 0u);
+    EXPECT_EQ(dialogs->prompts().back().title, QStringLiteral("Database In Use"));
+    EXPECT_EQ(dialogs->prompts().back().buttons, vbRetryCancel + vbExclamation);
+    EXPECT_EQ(currentDatabasePath, site);
+    usable("open again");
+}
+
+// Between the dealer's actions no window holds a read of the database, so
+// that another program can write it while a window stands open.
+class IdleWindows : public EditorData {
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(modals->pending(), 0u);
+        EditorData::TearDown();
+    }
+};
+
+TEST_F(IdleWindows, NoWindowHoldsAReadWhileItWaitsForTheDealer)
+{
+    addDepartment(2);
+    addProduct(QStringLiteral("7"), QStringLiteral("Seven"));
+    addRegister(QStringLiteral("000015"), 1370, QStringLiteral("Till"));
+    for (int file : {15, 164, 179, 195, 210, 212})
+        addLayout(QStringLiteral("000015"), 1370, file, 1, 20);
+    exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, ISPUserName) VALUES ('000015', 'user')"));
+    exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) "
+                        "VALUES ('000015', 1370, 1, 5)"));
+    exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset) "
+                        "VALUES ('000015', 1370, 5, Yes)"));
+    exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncTextOrg, FuncText) "
+                        "VALUES ('000015', 1370, 1, 'TOTAL', 'TOTAL')"));
+    exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                        "VALUES ('000015', 1370, 1, 'Hello')"));
+    exec(QStringLiteral("INSERT INTO ModemConfig (ModemConfigName, ModemConfigPort) VALUES ('Shop', 1)"));
+    exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber, SKSN1) "
+                        "VALUES ('000015', 1370, 1, 5)"));
+    addCatalogueRow(1370, 5, QStringLiteral("CASH"));
+    struct Window {
+        const char* form;
+        platform::forms::CommandButton* frmMain::*button;
+    };
+    const Window windows[] = {
+        {"frmProducts39", &frmMain::cmdEditProducts}, {"frmDepartments", &frmMain::cmdEditDepartments},
+        {"frCommSettings", &frmMain::cmdEditECR},     {"frmTcpConfig", &frmMain::cmdTcpConfig},
+        {"frAutoKeys", &frmMain::cmdAutoKeys},        {"frModemConfig", &frmMain::cmdModemConfig},
+        {"frmLocations", &frmMain::cmdLocations},     {"frmFreeKeys", &frmMain::cmdFreeKey},
+        {"frDKeys", &frmMain::cmdDirectKeys},         {"frmFunctionText", &frmMain::cmdFunctionText},
+        {"frmRegisterLogo", &frmMain::cmdLogoText},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.form);
+        bool shown = false;
+        modals->onModal(QString::fromLatin1(w.form), [&shown](Form& form) {
+            shown = true;
+            makeReady(form);
+            EXPECT_EQ(testsupport::otherProgramCannotWrite(currentDatabasePath).toStdString(), "");
+            form.Unload();
+        });
+        (frmMain::instance().*w.button)->click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(modals->pending(), 0u);
     }
 }
 

@@ -4,6 +4,7 @@
 // register's send form carries a level.
 
 #include "editor_fixture.h"
+#include "storage_faults.h"
 
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
@@ -278,6 +279,32 @@ TEST_F(DirectKeys, TheLevelEditorTestsAndWritesAValueInTheLevelsWidth)
             EXPECT_EQ(DirectKeyList[1].CodeLevel[0], c.written);
         }
     }
+}
+
+TEST_F(DirectKeys, ASaveTheDatabaseRefusesLeavesTheListAsStored)
+{
+    keyRegister(QStringLiteral("000001"), 1300, 3, {QStringLiteral("000001")});
+    testsupport::StorageFaults reader(testsupport::StorageFault::Reader, dataFile(QStringLiteral("disk")));
+    CloseVeltraDbase();
+    ASSERT_TRUE(OpenVeltraDbase(false));  // with the short busy wait
+    openWindow([&](frDKeys& f) {
+        editRow(f, 1, [&](frDkeyEdit& e) {
+            choose(e, 1, QStringLiteral("PLU"));
+            e.medLevel(0).setText(QStringLiteral("42"));
+            e.medLevel(0).setFocus();
+            reader.arm(currentDatabasePath);
+            dialogs->answer(vbOK, QStringLiteral("The database is in use by another program"));
+            e.btOK->click();
+            reader.release();
+            EXPECT_TRUE(frDkeyEdit::loaded());
+            EXPECT_EQ(DirectKeyList[1].CodeLevel[0], QStringLiteral("000001"));
+            e.btCancel->click();
+        });
+        EXPECT_FALSE(f.editOK);
+        EXPECT_EQ(DirectKeyList[1].CodeLevel[0], QStringLiteral("000001"));
+        close(f);
+    });
+    EXPECT_EQ(storedLevels(QStringLiteral("000001"), 5).value(0), QStringLiteral("000001"));
 }
 
 TEST_F(DirectKeys, LevelOneDecidesWhatTheOtherLevelsOffer)

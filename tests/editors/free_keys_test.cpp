@@ -3,6 +3,7 @@
 // chooser whose choice is stored at once in that one key's KeyValue.
 
 #include "editor_fixture.h"
+#include "storage_faults.h"
 
 #include "app/program_services.h"
 #include "common/forms/gui_common.h"
@@ -204,6 +205,34 @@ TEST_F(FreeKeys, AnEditAfterASortStoresOnlyThatKeysValue)
     EXPECT_EQ(FreeKeyList[4].KeyValue, 264);
     ASSERT_EQ(KeyFunctionList.size(), 6u);
     EXPECT_EQ(KeyFunctionList[1].KeyFunction, QStringLiteral("ALPHA"));
+}
+
+TEST_F(FreeKeys, AChoiceTheDatabaseRefusesLeavesTheKeyAsStored)
+{
+    barRegister();
+    testsupport::StorageFaults reader(testsupport::StorageFault::Reader, dataFile(QStringLiteral("disk")));
+    CloseVeltraDbase();
+    ASSERT_TRUE(OpenVeltraDbase(false));  // with the short busy wait
+    openWindow([&](frmFreeKeys& f) {
+        FlexGrid* g = f.vsFgFreeKeys;
+        g->setRow(1);
+        g->setFocus();
+        chooser([](frFkeyEdit& c) { pick(c, 0); });  // ALPHA for CASH
+        reader.arm(currentDatabasePath);
+        dialogs->answer(vbOK, QStringLiteral("The database is in use by another program"));
+        QTest::keyClick(g, Qt::Key_Return);
+        reader.release();
+        EXPECT_EQ(storedValues(), (QList<int>{261, 999, 263, 262}));
+        EXPECT_EQ(FreeKeyList[1].KeyValue, 261);
+        EXPECT_EQ(FreeKeyList[1].KeyFunction, QStringLiteral("CASH"));
+        EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("CASH"));
+        // The next edit shows what is stored.
+        chooser([](frFkeyEdit& c) { c.btCancel->click(); });
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(lastChooser().function, QStringLiteral("CASH"));
+        close(f);
+    });
+    EXPECT_EQ(storedValues(), (QList<int>{261, 999, 263, 262}));
 }
 
 TEST_F(FreeKeys, TheChooserHandsBackThePositionPlusOneAndAnythingButOkChangesNothing)

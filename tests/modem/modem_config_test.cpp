@@ -13,6 +13,7 @@
 #include "modem/modem.h"
 #include "modem_port.h"
 #include "modemsim.h"
+#include "storage_faults.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/events.h"
 #include "platform/forms/menus.h"
@@ -384,10 +385,31 @@ TEST_F(ModemConfig, SavingASetupThatIsGoneSaysSoAndKeepsTheEdit)
             EXPECT_EQ(f.txtString(3).Text(), QStringLiteral("kept"));
             click(f.btCancel);  // Cancel Change
             EXPECT_EQ(EditState, 0);
+            // The setup shown has no row: nothing acts on it but Add.
+            EXPECT_TRUE(f.btAddSetup->isEnabled());
+            EXPECT_FALSE(f.btChangeDetails->isEnabled());
+            EXPECT_FALSE(f.btDeleteSetup->isEnabled());
+            EXPECT_FALSE(f.btCommand->isEnabled());
         });
         EXPECT_EQ(stored(QStringLiteral("Elsewhere"), QStringLiteral("ModemConfigString3")), c.renamedRow);
         EXPECT_EQ(setups(), c.renamedRow.isEmpty() ? 0 : 1);
     }
+}
+
+TEST_F(ModemConfig, TheWindowHoldsNoReadBetweenTheDealersActions)
+{
+    addSetup(QStringLiteral("Annex"));
+    addSetup(QStringLiteral("Shop"));
+    open([&](frModemConfig& f) {
+        // Opened, a setup chosen, a change cancelled: another program writes at once.
+        EXPECT_EQ(testsupport::otherProgramCannotWrite(currentDatabasePath).toStdString(), "");
+        f.cboModemConfigName->setListIndex(1);
+        EXPECT_EQ(f.txtString(1).Text(), QStringLiteral("&K3"));
+        EXPECT_EQ(testsupport::otherProgramCannotWrite(currentDatabasePath).toStdString(), "");
+        click(f.btChangeDetails);
+        click(f.btCancel);
+        EXPECT_EQ(testsupport::otherProgramCannotWrite(currentDatabasePath).toStdString(), "");
+    });
 }
 
 TEST_F(ModemConfig, ClosingWhileChangingAsksAboutThePendingEdits)

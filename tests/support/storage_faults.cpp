@@ -23,6 +23,22 @@ const char* storageFaultName(StorageFault fault)
     return "";
 }
 
+QString otherProgramCannotWrite(const QString& databasePath)
+{
+    sqlite3* other = nullptr;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(other));
+        sqlite3_close(other);
+        return why;
+    }
+    QString why;
+    if (sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        why = QString::fromUtf8(sqlite3_errmsg(other));
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    return why;
+}
+
 StorageFaults::StorageFaults(StorageFault fault, const QString& diskFolder)
     : fault_(fault), folder_(diskFolder), savedWait_(platform::dao::busyTimeout())
 {

@@ -17,6 +17,10 @@ namespace testsupport {
 enum class StorageFault { Reader, Exclusive, FullDisk };
 const char* storageFaultName(StorageFault fault);
 
+// Whether another program could write the database at once (take it
+// exclusively, without waiting): empty when it could, else SQLite's reason.
+QString otherProgramCannotWrite(const QString& databasePath);
+
 class StorageFaults {
 public:
     // For a full disk, a small disk is mounted on diskFolder.

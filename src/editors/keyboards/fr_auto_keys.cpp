@@ -117,12 +117,18 @@ void frAutoKeys::Form_Load()
     ChangeButtonState(false, vbButtonFace);
     // Nothing to edit until a register's auto key is shown.
     btEdit->setEnabled(false);
+    // The list is read before the window shows: a database another program
+    // holds keeps the window closed.
+    ecr.fill(212);
+    ecr.loaded();
 }
 
 void frAutoKeys::Form_Activate()
 {
     FS_PROC(kModule, "Sub Form_Activate");
-    ecr.activate(212);
+    if (firstActivation())
+        focusIfShown(ecr.cbRegno);
+    setMousePointer(vbDefault);
 }
 
 void frAutoKeys::Form_QueryUnload(bool& Cancel, int UnloadMode)

@@ -247,6 +247,8 @@ void frDkeyEdit::btOk_Click()
         return;
     }
     rs->Edit();
+    // The list takes the levels once the row holds them.
+    std::array<QString, 10> levels = entry.CodeLevel;
     for (int i = 1; i <= 10; ++i) {
         QString text;
         if (i > n) {
@@ -264,10 +266,11 @@ void frDkeyEdit::btOk_Click()
                 continue;  // no kind: the column stays
         }
         rs->Fields(QStringLiteral("CodeLevel%1").arg(i)).setValue(text);
-        entry.CodeLevel[size_t(i - 1)] = text;
+        levels[size_t(i - 1)] = text;
     }
     rs->Update();
     rs->Close();
+    entry.CodeLevel = levels;
     keys.editOK = true;
     Unload(vbFormCode);
 }

@@ -171,9 +171,12 @@ void frmFreeKeys::editFreeKeyFunction()
     const size_t chosen = size_t(ChosenFunctionIndex);
     if (chosen >= KeyFunctionList.size())
         return;
-    entry->KeyValue = KeyFunctionList[chosen].KeyValue;
-    entry->KeyFunction = ChosenKeyFunction;
-    WriteChangeToDb(*entry);
+    // The list and the grid take the choice once the row holds it.
+    FreeKeyEntry changed = *entry;
+    changed.KeyValue = KeyFunctionList[chosen].KeyValue;
+    changed.KeyFunction = ChosenKeyFunction;
+    WriteChangeToDb(changed);
+    *entry = changed;
     vsFgFreeKeys->setRow(row);
     vsFgFreeKeys->setCol(1);
     vsFgFreeKeys->setTextMatrix(row, 1, ChosenKeyFunction);

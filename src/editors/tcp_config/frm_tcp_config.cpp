@@ -629,13 +629,18 @@ void frmTcpConfig::Form_Load()
     btEdit->setEnabled(false);
     SSTabTcp->setTab(3);
     SSTabGaming->setTab(1);
+    // The list is read before the window shows: a database another program
+    // holds keeps the window closed. Choosing its entry shows the register.
+    ecr.fill(15, true, false);
+    ecr.loaded();
 }
 
 void frmTcpConfig::Form_Activate()
 {
     FS_PROC(kModule, "Sub Form_Activate");
-    // The first activation fills the list; choosing its entry shows the register.
-    ecr.activate(15, true, false);
+    if (firstActivation())
+        focusIfShown(ecr.cbRegno);
+    setMousePointer(vbDefault);
 }
 
 void frmTcpConfig::cbRegno_Click()
