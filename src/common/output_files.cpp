@@ -202,8 +202,7 @@ QString fileFailure(const QFileDevice& f)
 
 QString exportFailureText(const QString& name, int number, const QString& why)
 {
-    FS_PROC("OutputFiles", "Function exportFailureText",
-            faults::fsArgs("name", name, "number", number, "why", why));
+    FS_PROC("OutputFiles", "Function exportFailureText", faults::fsArgs("name", name, "number", number, "why", why));
     QString cause;
     if (number == 61 || number == 3026)
         cause = QStringLiteral("The disk is full.");

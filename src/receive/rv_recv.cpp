@@ -311,7 +311,8 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const int16_t base = record.base;
         const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]));
         const QString text =
-            platform::os::fromCp1252(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]), true)).trimmed();
+            platform::os::fromCp1252(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]), true))
+                .trimmed();
         if (kind >= 1 && kind <= 6)
             col(ct.run, columns[kind - 1]).setValue(text);
         recvProgress(ct.layout, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct.link));
@@ -546,7 +547,8 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const int16_t base = record.base;
         const int32_t menu = fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt();
         const QByteArray entries = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
-        const QString desc = common::receivedText(fld(ct, buf, base, 2, 0, ct.layout.fieldLength[2]), ct.layout.regtype);
+        const QString desc =
+            common::receivedText(fld(ct, buf, base, 2, 0, ct.layout.fieldLength[2]), ct.layout.regtype);
         const int32_t n = D > 0 ? int32_t(entries.size()) / D : 0;
         for (int32_t j = 1; j <= n; ++j) {
             const QString entry = QString::fromLatin1(entries.mid((j - 1) * D, D));

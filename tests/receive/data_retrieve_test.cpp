@@ -377,6 +377,9 @@ TEST_P(DataLinks, TextsOfEveryKindTravelInTheCodePage)
         Request send, get;
         const char* stored;  // the text columns
     };
+    // The row holding the text, of the register.
+    const auto holding = [&](const char* insert) { exec(QString::fromLatin1(insert), Parameters{regno, text}); };
+    const Request sendLogo = [](comms_t& ct) { return SendLogoFile(ct, 0, false); };
     const auto clear = [this] {
         for (const char* t :
              {"CondimentTables", "PluMenuPreset", "FuncText", "tblLogoText", "tblPluRetail", "tblTcpConfig"})
@@ -387,9 +390,8 @@ TEST_P(DataLinks, TextsOfEveryKindTravelInTheCodePage)
          [&] {
              layout(17, 100, 6, {5});
              layout(20, 50, 1, {25, 0, 0, 8});
-             exec(QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, "
-                                 "CondoPluNum, CondoLink, CondoDesc) VALUES (?, 1300, 3, 1, '00000000001234', 5, ?)"),
-                  Parameters{regno, text});
+             holding("INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, "
+                     "CondoPluNum, CondoLink, CondoDesc) VALUES (?, 1300, 3, 1, '00000000001234', 5, ?)");
          },
          RVSendCondimentFile, GetCondimentFile, "SELECT CondoDesc FROM CondimentTables WHERE RegisterNumber = ?"},
         {"PLU menu name", 1300,
@@ -407,35 +409,29 @@ TEST_P(DataLinks, TextsOfEveryKindTravelInTheCodePage)
         {"function text record", 1200,
          [&] {
              layout(162, 60, 1, {8});
-             exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) "
-                                 "VALUES (?, 1200, 2, ?)"),
-                  Parameters{regno, text});
+             holding("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) "
+                     "VALUES (?, 1200, 2, ?)");
          },
          SendFuncTextTable, GetFuncText, "SELECT FuncText FROM FuncText WHERE RegisterNumber = ?"},
         {"function text of the table", 1040,
          [&] {
-             exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) "
-                                 "VALUES (?, 1040, 1, ?)"),
-                  Parameters{regno, text});
+             holding("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) "
+                     "VALUES (?, 1040, 1, ?)");
          },
          SendFuncTextTable, GetFuncText, "SELECT FuncTextOrg FROM FuncText WHERE RegisterNumber = ? AND FuncNo = 1"},
         {"logo line record", 1300,
          [&] {
              layout(161, 12, 1, {24});
-             exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
-                                 "VALUES (?, 1300, 3, ?)"),
-                  Parameters{regno, text});
+             holding("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                     "VALUES (?, 1300, 3, ?)");
          },
-         [](comms_t& ct) { return SendLogoFile(ct, 0, false); }, GetLogo,
-         "SELECT LogoText FROM tblLogoText WHERE RegisterNumber = ?"},
+         sendLogo, GetLogo, "SELECT LogoText FROM tblLogoText WHERE RegisterNumber = ?"},
         {"logo line of the table", 1150,
          [&] {
-             exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
-                                 "VALUES (?, 1150, 1, ?)"),
-                  Parameters{regno, text});
+             holding("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                     "VALUES (?, 1150, 1, ?)");
          },
-         [](comms_t& ct) { return SendLogoFile(ct, 0, false); }, GetLogo,
-         "SELECT LogoText FROM tblLogoText WHERE RegisterNumber = ? AND LogoLine = 1"},
+         sendLogo, GetLogo, "SELECT LogoText FROM tblLogoText WHERE RegisterNumber = ? AND LogoLine = 1"},
         {"PLU description", 1370,
          [&] {
              presetLayouts();
@@ -449,8 +445,7 @@ TEST_P(DataLinks, TextsOfEveryKindTravelInTheCodePage)
         {"TCP/IP setting text", 1370,
          [&] {
              layout(15, 20, 1, {32});
-             exec(QStringLiteral("INSERT INTO tblTcpConfig (RegisterNumber, ISPPhoneNumber) VALUES (?, ?)"),
-                  Parameters{regno, text});
+             holding("INSERT INTO tblTcpConfig (RegisterNumber, ISPPhoneNumber) VALUES (?, ?)");
          },
          [](comms_t& ct) { return SendTcpConfig(ct, false); }, GetTcpConfig,
          "SELECT ISPPhoneNumber FROM tblTcpConfig WHERE RegisterNumber = ?"},
@@ -473,7 +468,8 @@ TEST_P(DataLinks, TextsOfEveryKindTravelInTheCodePage)
              fields[19] = bytes;
              store->file(1)->rows["04"] = fields;
          },
-         nullptr, getDepts, "SELECT DEPTDescription, DEPTDispDesc FROM tblDepartments WHERE DeptNum = 4 AND DeptNum <> ?"},
+         nullptr, getDepts,
+         "SELECT DEPTDescription, DEPTDispDesc FROM tblDepartments WHERE DeptNum = 4 AND DeptNum <> ?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,8 +103,7 @@ TEST_P(ImportFaults, AnExportThatFailsSaysWhy)
     const QString path = QDir(dataDirectory).filePath(QStringLiteral("VeltraLinkProducts.csv"));
     const QString failed = QStringLiteral("Exporting data to file ") + path + QStringLiteral(" was not successful ");
     const QString expected = GetParam() == StorageFault::Reader
-        ? QStringLiteral("Basic product data has been exported to the comma delimited file ") + path +
-            QLatin1Char('.')
+        ? QStringLiteral("Basic product data has been exported to the comma delimited file ") + path + QLatin1Char('.')
         : GetParam() == StorageFault::Exclusive
         ? failed + QStringLiteral("(Error 3260).  The database is in use by another program: ") +
             testsupport::StorageFaults::kLocked + QStringLiteral(".  Nothing has been changed; please try again later.")
