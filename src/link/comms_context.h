@@ -177,8 +177,7 @@ extern QString commsErrorSource;  // step of that error
 // What the system said behind code 47 (a file not written) or the HTTP status
 // the register answered (kHttpStatusAnswer); set with the code.
 extern QString commsErrorDetail;
-// The last row store's error (0 and empty after a good store; 0 with a text
-// for received data that cannot be read).
+// The last row store's error (0 and empty after a good store).
 extern int32_t lastDbErrorNumber;
 extern QString lastDbErrorText;
 extern bool commsTraceEnabled;    // setting "Debugging Mode"
