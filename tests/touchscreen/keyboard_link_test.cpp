@@ -6,6 +6,7 @@
 #include "keyboard_fixture.h"
 #include "folders.h"
 
+#include "common/comms_setup.h"
 #include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
 #include "link/comms_results.h"
@@ -445,9 +446,17 @@ TEST_F(KeyboardSend, AKeyboardFileTheDiskCannotTakeFailsTheSendAndKeepsTheFileTh
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(disk));
     const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
-    commsErrorCode = -1;
-    EXPECT_FALSE(send());
-    EXPECT_EQ(GetErrorReason(QString(), false), QStringLiteral("Cannot write to output file: No space left on device"));
+    // The send run's step for the target.
+    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterModified, "
+                        "RegisterKbdCopied) VALUES (?, 3999, 'Files', No, No)"),
+         Parameters{regno});
+    setCommsParamsForRegno(regno);
+    ASSERT_TRUE(setRvCtFromCommsParams());
+    ASSERT_EQ(currentComms.link.commsType, commsKbdFile);
+    tabs.touch = true;
+    VeltraSend();
+    EXPECT_EQ(lines(), (std::vector<Line>{failed("Touch Screen Keyboard",
+                                                 "Cannot write to output file: No space left on device")}));
     EXPECT_EQ(readFile(old), "\"OLD\"\r\n");
     // No later file was begun, and nothing half written is left.
     EXPECT_EQ(QDir(disk).entryList(QDir::Files, QDir::Name), (QStringList{"Fkl00.kb", "filler"}));
