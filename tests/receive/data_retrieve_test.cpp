@@ -95,6 +95,20 @@ protected:
         exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription) VALUES (99, 'OLD')"));
         exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14) VALUES ('4000000000017', '04000000000017')"));
     }
+    // The layout of a 3900's department file, and the fields of a department
+    // priced 123.45 with its description and display text.
+    QVector<QByteArray> departmentFields(const QByteArray& description, const QByteArray& display)
+    {
+        QVector<int> sizes(20, 0);
+        sizes[0] = 11, sizes[2] = 5, sizes[3] = 8, sizes[19] = 8;
+        layout(1, 99, 1, sizes);
+        QVector<QByteArray> fields(20);
+        fields[0] = "C3050F17020312010B0000";
+        fields[2] = "0000012345";
+        fields[3] = description;
+        fields[19] = display;
+        return fields;
+    }
     // The old rows still there, by table.
     QList<int> kept()
     {
@@ -342,14 +356,7 @@ TEST_P(DataLinks, LogoLinesAndDepartments)
         (QList<QVariantList>{{1, QString::fromLatin1(logo.left(21))}, {2, QString::fromLatin1(logo.mid(21))}}));
 
     makeRegister(3900, GetParam());
-    QVector<int> sizes(20, 0);
-    sizes[0] = 11, sizes[2] = 5, sizes[3] = 8, sizes[19] = 8;
-    layout(1, 99, 1, sizes);
-    QVector<QByteArray> fields(20);
-    fields[0] = "C3050F17020312010B0000";
-    fields[2] = "0000012345";
-    fields[3] = hexText("FOOD", 8);
-    fields[19] = hexText("FOOD\xFF", 8);
+    QVector<QByteArray> fields = departmentFields(hexText("FOOD", 8), hexText("FOOD\xFF", 8));
     store->file(1)->rows["04"] = fields;
     fields[0] = "0100011702101200000000";
     fields[3] = hexText("REFUND", 8);
@@ -457,17 +464,7 @@ TEST_P(DataLinks, TextsOfEveryKindTravelInTheCodePage)
          },
          nullptr, getRomVersionInfo, "SELECT ECRModel FROM RegisterParameters WHERE RegisterNumber = ?"},
         {"department name", 3900,
-         [&] {
-             QVector<int> sizes(20, 0);
-             sizes[0] = 11, sizes[2] = 5, sizes[3] = 8, sizes[19] = 8;
-             layout(1, 99, 1, sizes);
-             QVector<QByteArray> fields(20);
-             fields[0] = "C3050F17020312010B0000";
-             fields[2] = "0000012345";
-             fields[3] = bytes;
-             fields[19] = bytes;
-             store->file(1)->rows["04"] = fields;
-         },
+         [&] { store->file(1)->rows["04"] = departmentFields(bytes, bytes); },
          nullptr, getDepts,
          "SELECT DEPTDescription, DEPTDispDesc FROM tblDepartments WHERE DeptNum = 4 AND DeptNum <> ?"},
     };
