@@ -2,6 +2,8 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "platform/dao/storage_faults.h"
+#include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -35,18 +38,21 @@ bool replaceable(const QString& path)
 }
 
 // Error 61 for a full disk, 75 for any other failure, as the message shows it.
-bool reportOutputFailure(QFile& f)
+bool reportOutputFailure(QFile& f, const QString& why)
 {
     commsErrorCode = 47;
     if (!outputFailed) {
         outputFailed = true;
+        commsErrorDetail = why;
         const int number = f.error() == QFileDevice::ResourceError || errno == ENOSPC ? 61 : 75;
-        platform::forms::MsgBox(QStringLiteral("Exporting data to file ") + OutputFileName +
-                                    QStringLiteral(" was not successful (Error ") + QString::number(number) +
-                                    QStringLiteral(")."),
-                                platform::forms::vbOKOnly, platform::forms::appTitle());
+        platform::forms::MsgBox(exportFailureText(OutputFileName, number, why), platform::forms::vbOKOnly,
+                                platform::forms::appTitle());
     }
     return false;
+}
+bool reportOutputFailure(QFile& f)
+{
+    return reportOutputFailure(f, fileFailure(f));
 }
 
 }  // namespace
@@ -77,6 +83,7 @@ bool createOutputFile(OutputWrite how)
         return true;
     }
     commsErrorCode = 47;
+    commsErrorDetail = fileFailure(*f);
     const QFileInfo info(path);
     int number = 75;  // path/file access error
     if (!info.absoluteDir().exists())
@@ -89,10 +96,8 @@ bool createOutputFile(OutputWrite how)
             QStringLiteral("Permission denied opening file ") + OutputFileName + QStringLiteral("."),
             platform::forms::vbOKOnly, platform::forms::appTitle());
     else
-        platform::forms::MsgBox(QStringLiteral("Exporting data to file ") + OutputFileName +
-                                    QStringLiteral(" was not successful (Error ") + QString::number(number) +
-                                    QStringLiteral(")."),
-                                platform::forms::vbOKOnly, platform::forms::appTitle());
+        platform::forms::MsgBox(exportFailureText(OutputFileName, number, commsErrorDetail), platform::forms::vbOKOnly,
+                                platform::forms::appTitle());
     return false;
 }
 
@@ -107,9 +112,12 @@ bool closeOutputFile()
     if (std::exchange(replacing, false)) {
         // In place of the file, or of a symbolic link, of the final name.
         auto& temp = static_cast<platform::os::ReplacingFile&>(*f);
-        if (ok)
-            ok = temp.commit();
-        else
+        if (ok && !temp.commit()) {
+            reportOutputFailure(*f, temp.failure());
+            outputFailed = false;
+            return false;
+        }
+        if (!ok)
             temp.cancelWriting();
     } else {
         ok = ok && f->flush() && f->error() == QFileDevice::NoError;
@@ -182,4 +190,30 @@ bool isFileReadOnly(const QString& filespec)
     FS_PROC("OutputFiles", "Function isFileReadOnly", faults::fsArgs("filespec", filespec));
     const QString path = platform::os::localPath(filespec);
     return platform::os::isNormalFile(path) && platform::os::isReadOnly(path);
+}
+
+QString fileFailure(const QFileDevice& f)
+{
+    FS_PROC("OutputFiles", "Function fileFailure");
+    if (f.error() != QFileDevice::NoError && !f.errorString().isEmpty())
+        return f.errorString();
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
+}
+
+QString exportFailureText(const QString& name, int number, const QString& why)
+{
+    FS_PROC("OutputFiles", "Function exportFailureText", faults::fsArgs("name", name, "number", number, "why", why));
+    QString cause;
+    if (number == 61 || number == 3026)
+        cause = QStringLiteral("The disk is full.");
+    else if (number == 76)
+        cause = QStringLiteral("The folder does not exist.");
+    else if (platform::dao::isStorageFault(number))
+        cause = platform::dao::storageFaultMessage(number, why);
+    else if (!why.isEmpty())
+        cause = why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.');
+    else
+        cause = platform::errorText(number) + QLatin1Char('.');
+    return QStringLiteral("Exporting data to file ") + name + QStringLiteral(" was not successful (Error ") +
+        QString::number(number) + QStringLiteral(").  ") + cause;
 }

@@ -38,4 +38,13 @@ bool writeOutputLine(const QByteArray& line);
 // The same for text already in the file's code page, line ends included.
 bool writeOutputText(QByteArrayView bytes);
 
+// The message of an export to a file that failed with a run-time error:
+// "Exporting data to file " + name + " was not successful (Error n)." and its
+// cause (the disk full, the folder missing, the database held, or what the
+// system said: why).
+QString exportFailureText(const QString& name, int number, const QString& why = {});
+// Why a file could not be written, as the system says it (its error text, or
+// that of errno).
+QString fileFailure(const QFileDevice& f);
+
 bool isFileReadOnly(const QString& filespec);

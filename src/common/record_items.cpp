@@ -285,32 +285,6 @@ int hexByte(QByteArrayView part)
     return rvlink::bytecodes::hexPair(at(0), at(1));
 }
 
-char16_t receivedMarker(int16_t regtype)
-{
-    return platform::os::cp1252ToUnicode(uint8_t(rvlink::regtypes::registerType(regtype).doubleWidthMarker));
-}
-
-QString textOfPairs(QByteArrayView hex, char16_t marker)
-{
-    QVarLengthArray<char, 128> bytes(hex.size() / 2);
-    qsizetype n = rvlink::bytecodes::hexTextBytes(hex, bytes.data());
-    while (n > 0 && bytes[n - 1] == ' ')
-        --n;
-    QString out(n, Qt::Uninitialized);
-    QChar* d = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const uint8_t b = uint8_t(bytes[i]);
-        const char16_t c = b < 0x80 ? char16_t(b) : platform::os::cp1252ToUnicode(b);
-        d[i] = c == marker ? QChar(u'^') : QChar(c);
-    }
-    return out;
-}
-
-QString receivedText(QByteArrayView hex, int16_t regtype)
-{
-    return textOfPairs(hex, receivedMarker(regtype));
-}
-
 QString code14OfDigits(QByteArrayView d)
 {
     if (d.size() == 14)

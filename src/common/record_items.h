@@ -5,6 +5,7 @@
 // prices and texts. Used by the record sources of this folder only.
 
 #include "common/product_records.h"
+#include "common/received_text.h"
 #include "link/register_types.h"
 
 #include <QByteArrayView>
@@ -148,14 +149,6 @@ void addField(Record& out, const FDSEntry& layout, int field, const QString& hex
 QByteArrayView piece(QByteArrayView field, qsizetype at, qsizetype n);
 // scan_hexbyte of a field's first two characters (a missing one reads 0).
 int hexByte(QByteArrayView part);
-// The double-width marker of a type as a received text holds it.
-char16_t receivedMarker(int16_t regtype);
-// hextoasc(hex) with the type's marker read as "^" (ConvertDoubleWidthCharacter
-// from the register): the characters of the hex pairs up to the first pair 00
-// (nothing of an odd count), trailing blanks trimmed, each a code-page-1252
-// byte. Pairs that are no hex are left out.
-QString textOfPairs(QByteArrayView hex, char16_t marker);
-QString receivedText(QByteArrayView hex, int16_t regtype);
 // The 14-digit code of a label of digits: removeBarcodeFormatChr(label, true).
 QString code14OfDigits(QByteArrayView d);
 

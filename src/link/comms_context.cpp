@@ -15,6 +15,7 @@ bool hangupRequested = false;
 int32_t commsErrorCode = 0;
 int32_t commsErrorNumber = 0;
 QString commsErrorSource;
+QString commsErrorDetail;
 int32_t lastDbErrorNumber = 0;
 QString lastDbErrorText;
 bool commsTraceEnabled = false;

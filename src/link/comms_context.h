@@ -150,7 +150,7 @@ struct OnLineCheck {
 
 // What receive handlers keep from one packet to the next of a transfer.
 struct HandlerState {
-    QString tableText;         // a function or logo text gathered a byte at a time
+    QByteArray tableText;      // a function or logo text gathered a byte at a time
     int32_t srvHighByte = 0;   // an SRV value's high byte, times 256, until its low byte comes
     int32_t tcpConfigEnd = 0;  // TCP/IP interface: -1 asked, 42 data came, 0 its end record stored
     CustomerRun customerRun;   // customer sales and presets
@@ -174,8 +174,10 @@ extern bool hangupRequested;      // the Hangup was pressed; an unanswered modem
 extern int32_t commsErrorCode;    // code of the last communication failure
 extern int32_t commsErrorNumber;  // run-time error number behind code 46
 extern QString commsErrorSource;  // step of that error
-// The last row store's error (0 and empty after a good store; 0 with a text
-// for received data that cannot be read).
+// What the system said behind code 47 (a file not written) or the HTTP status
+// the register answered (kHttpStatusAnswer); set with the code.
+extern QString commsErrorDetail;
+// The last row store's error (0 and empty after a good store).
 extern int32_t lastDbErrorNumber;
 extern QString lastDbErrorText;
 extern bool commsTraceEnabled;    // setting "Debugging Mode"

@@ -28,11 +28,15 @@ QString GetErrorReason(const QString& doing, bool CommsLogOnly)
     case 46:
         return QStringLiteral("Error ") + QString::number(commsErrorNumber) + QStringLiteral(" from ") +
             commsErrorSource;
-    case 47: return QStringLiteral("Cannot write to output file");
+    case 47:
+        return commsErrorDetail.isEmpty() ? QStringLiteral("Cannot write to output file")
+                                          : QStringLiteral("Cannot write to output file: ") + commsErrorDetail;
     case 48: return QStringLiteral("FDS problem during send");
     case 50: return QStringLiteral("Database Update Failed");
     case kNoRecordsInLastSection: return QStringLiteral("ECR sent no records in its last section");
     case kRefusedByRegister: return QStringLiteral("Refused by ECR");
+    case kBadDataReceived: return QStringLiteral("Bad Data Received from ECR");
+    case kHttpStatusAnswer: return QStringLiteral("ECR answered HTTP ") + commsErrorDetail;
     case -1: return QStringLiteral("Unknown Error");
     default: return QStringLiteral("No register detected");
     }

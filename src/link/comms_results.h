@@ -18,6 +18,12 @@ constexpr int32_t kNoRecordsInLastSection = 55;
 // end of transmission for the job on serial, "Return=0" over HTTP, code 130
 // over MWS).
 constexpr int32_t kRefusedByRegister = 56;
+// commsErrorCode of received data that cannot be read (a hex pair that is no
+// hex, a record cut short), whatever the database.
+constexpr int32_t kBadDataReceived = 57;
+// commsErrorCode of an HTTP status line other than 401 in answer to a request
+// (commsErrorDetail holds the status, "403 Forbidden").
+constexpr int32_t kHttpStatusAnswer = 58;
 
 // Reason text of the current commsErrorCode.
 QString GetErrorReason(const QString& doing, bool CommsLogOnly);

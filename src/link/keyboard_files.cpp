@@ -27,6 +27,18 @@ QString keyboardFileName(const LinkState& link, int16_t fileNumber)
 
 namespace {
 
+// The file being written, when the link writes one.
+platform::os::ReplacingFile* writing(const comms_t& ct)
+{
+    return dynamic_cast<platform::os::ReplacingFile*>(ct.link.kbdStream.get());
+}
+
+void writeFailed(const QString& why)
+{
+    commsErrorCode = 47;
+    commsErrorDetail = why;
+}
+
 int16_t kbdSendJob(comms_t& ct, const QString& job)
 {
     if (ct.link.jobKind.rje || ct.link.jobKind.ramSend)
@@ -36,10 +48,13 @@ int16_t kbdSendJob(comms_t& ct, const QString& job)
         return 0;
     ct.link.kbdStream.reset();
     if (ct.link.jobKind.send) {
-        auto f = std::make_shared<QFile>(QDir::current().filePath(name));
-        // A folder that cannot be written fails the job like a refusal.
-        if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Written beside the file and put in its place when the send ends
+        // whole: a failed write leaves the file that was there.
+        auto f = std::make_shared<platform::os::ReplacingFile>(QDir::current().filePath(name));
+        if (!f->open()) {
+            writeFailed(f->errorString());
             return 0;
+        }
         ct.link.kbdStream = f;
         return 1;
     }
@@ -65,16 +80,31 @@ QByteArray kbdBuild(comms_t&, pktType_t, const QByteArray& Text, bool, bool)
 
 void kbdSendData(comms_t& ct, const QByteArray& msg)
 {
-    if (ct.link.kbdStream)
-        ct.link.kbdStream->write(msg + "\r\n");
+    const QByteArray line = msg + "\r\n";
+    if (ct.link.kbdStream && ct.link.kbdStream->write(line) != line.size() && writing(ct))
+        writeFailed(ct.link.kbdStream->errorString());
 }
 
+// A line the file does not take fails the step.
 int16_t kbdSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bool lastFlag)
 {
     const QByteArray line = buildPacket(ct, pktType, Text, lastFlag, false);
     rvlink::traceSent(line);
     sendDataToLink(ct, line);
-    return 1;
+    platform::os::ReplacingFile* f = writing(ct);
+    return !f || f->error() == QFileDevice::NoError ? 1 : 0;
+}
+
+// The file written whole takes its name.
+bool kbdEndSend(comms_t& ct)
+{
+    platform::os::ReplacingFile* f = writing(ct);
+    if (!f)
+        return true;
+    if (f->commit())
+        return true;
+    writeFailed(f->failure());
+    return false;
 }
 
 int16_t kbdSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, bool)
@@ -98,9 +128,12 @@ int16_t kbdSendAck(comms_t& ct, bool, bool wait_for_response, QByteArray& buf, b
     return 1;
 }
 
+// A file not written whole is dropped.
 void kbdClose(comms_t& ct)
 {
-    if (ct.link.kbdStream)
+    if (platform::os::ReplacingFile* f = writing(ct))
+        f->cancelWriting();
+    else if (ct.link.kbdStream)
         ct.link.kbdStream->close();
     ct.link.kbdStream.reset();
 }
@@ -127,7 +160,7 @@ const LinkOps& keyboardFileLinkOps()
         .lastBlockNumber = 9,
         .fdsHeader = hexFdsHeader,
         .recordPacket = hexRecordPacket,
-        .endSend = [](comms_t&) { return true; },
+        .endSend = kbdEndSend,
         .loopBackJob = "/99-00/",
         .reportInRequest = false,
         .overTcpip = false,

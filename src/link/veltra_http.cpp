@@ -176,7 +176,13 @@ int16_t waitForTCPIPResponse(comms_t& ct, QByteArray& buf, bool waitingForStars)
                 return n;
             }
             if (buf.startsWith("HTTP/1.0 ")) {
-                commsErrorCode = buf.startsWith("HTTP/1.0 401 Unauthorized") ? 39 : 40;
+                if (buf.startsWith("HTTP/1.0 401 Unauthorized")) {
+                    commsErrorCode = 39;
+                } else {
+                    // The status as the register wrote it ("403 Forbidden"), in reason.
+                    commsErrorCode = kHttpStatusAnswer;
+                    commsErrorDetail = platform::os::fromCp1252(buf.mid(9, 60)).simplified();
+                }
                 return 0;
             }
             if (!waitingForStars || buf.startsWith('*'))

@@ -103,6 +103,16 @@ int16_t serialSendMsg(comms_t& ct, pktType_t pktType, const QByteArray& Text, bo
     return 0;
 }
 
+// A job the register answers with EOT is refused (a receive, a send or a report alike).
+int16_t serialSendJob(comms_t& ct, const QString& job)
+{
+    FS_PROC("VeltraComms", "Function serialSendJob", faults::fsArgs("job", job));
+    const int16_t r = rvlink::sendJobAsPacket(ct, job);
+    if (r == 2)
+        commsErrorCode = kRefusedByRegister;
+    return r;
+}
+
 int16_t serialSendEot(comms_t& ct, bool wait_for_enq)
 {
     try {
@@ -247,9 +257,7 @@ int16_t serialSendAck(comms_t& ct, bool abort, bool wait_for_response, QByteArra
     }
     if (notHex) {
         // Sent again and again as it is: the register's data cannot be read.
-        lastDbErrorNumber = 0;
-        lastDbErrorText = QStringLiteral("Record not readable");
-        commsErrorCode = 50;
+        commsErrorCode = kBadDataReceived;
     }
     return 0;
 }
@@ -280,7 +288,7 @@ const LinkOps& serialLinkOps()
     static const LinkOps ops{
         .name = "Serial",
         .sendIdEnq = serialOpen,
-        .sendJob = sendJobAsPacket,
+        .sendJob = serialSendJob,
         .sendMsg = serialSendMsg,
         .sendEot = serialSendEot,
         .buildPacket = serialBuild,

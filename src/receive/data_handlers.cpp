@@ -1,6 +1,7 @@
 #include "receive/data_handlers.h"
 
 #include "common/product_records.h"
+#include "common/received_text.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/byte_codes.h"
@@ -26,6 +27,7 @@ namespace {
 using platform::dao::Parameters;
 using namespace rvlink::regtypes;
 
+using common::receivedText;
 using rvrecv::regKey;
 
 QString uploaded(const LinkState& link)
@@ -47,11 +49,6 @@ platform::dao::Field& col(RunObjects& run, const QString& name)
 platform::dao::Field& col(RunObjects& run, const char* name)
 {
     return col(run, QString::fromLatin1(name));
-}
-
-QString receivedText(const QByteArray& hex, int16_t regtype)
-{
-    return ConvertDoubleWidthCharacter(QString::fromLatin1(rvlink::hextoasc(hex, true)), regtype, fromRegister);
 }
 
 bool digitsValue(QByteArrayView d, int64_t& v)
@@ -401,9 +398,9 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 ct.rx.tableText.clear();
             }
             if (rs.EditMode() != 0) {
-                ct.rx.tableText += QChar(uchar(v));
+                ct.rx.tableText += char(v);
                 if (c == 7) {
-                    const QString text = ConvertDoubleWidthCharacter(ct.rx.tableText, ct.layout.regtype, fromRegister);
+                    const QString text = common::receivedChars(ct.rx.tableText, ct.layout.regtype);
                     lastDbErrorNumber = 0;
                     lastDbErrorText.clear();
                     const int16_t r = rvrecv::storeReceived(ct.run, [&] {
@@ -535,11 +532,10 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 ct.rx.tableText.clear();
             }
             if (r == 0 && rs.EditMode() != 0) {
-                ct.rx.tableText += QChar(uchar(v));
+                ct.rx.tableText += char(v);
                 if (c == W - 1)
                     r = rvrecv::storeReceived(ct.run, [&] {
-                        col(ct.run, "LogoText")
-                            .setValue(ConvertDoubleWidthCharacter(ct.rx.tableText, ct.layout.regtype, fromRegister));
+                        col(ct.run, "LogoText").setValue(common::receivedChars(ct.rx.tableText, ct.layout.regtype));
                         col(ct.run, "DateUpdated").setValue(rowStamp());
                         rs.Update();
                     });

@@ -93,9 +93,7 @@ int16_t storeFailed(RunObjects& run, const platform::RuntimeError& e)
 
 int16_t damagedRecord()
 {
-    lastDbErrorNumber = 0;
-    lastDbErrorText = QStringLiteral("Record not readable");
-    commsErrorCode = 50;
+    commsErrorCode = kBadDataReceived;
     return 1;
 }
 

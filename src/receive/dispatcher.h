@@ -4,6 +4,7 @@
 // program services install dispatchReceivePacket as the link's dispatch.
 
 #include "link/comms_context.h"
+#include "link/comms_results.h"
 
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
@@ -47,8 +48,8 @@ int16_t storeFailed(RunObjects& run, const platform::RuntimeError& e);
 
 // A received record that cannot be stored as it came (cut short, a product
 // code with letters, digits that are none or too many): the retrieve stops as
-// after a failed write (commsErrorCode 50, lastDbErrorText "Record not
-// readable"), so the caller's rollback keeps the rows it had; 1.
+// after a failed write, so the caller's rollback keeps the rows it had, with
+// the code of bad data (kBadDataReceived, the database not to blame); 1.
 int16_t damagedRecord();
 
 // The header of a record block (getNrecs): first address, record count and

@@ -1,5 +1,6 @@
 #include "receive/rv_recv.h"
 
+#include "common/received_text.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/byte_codes.h"
@@ -15,6 +16,7 @@
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/dao/dao.h"
+#include "platform/os.h"
 #include "receive/dispatcher.h"
 #include "receive/handler_dispatch.h"
 #include "receive/product_handlers.h"
@@ -111,7 +113,8 @@ int16_t capacityBytes(comms_t& ct, int32_t packet, QByteArray& buf,
 // The shared frame of the tables of two-byte values sent a byte at a time
 // (free keys, SRV parameters): each byte stored with its table address (an
 // even one begins a value), then done called with it. A failed store stops
-// the session (code 50), as a packet with fewer bytes than it counts does.
+// the session (code 50); so does a packet with fewer bytes than it counts (as
+// bad data).
 int16_t tableBytes(comms_t& ct, int32_t packet, QByteArray& buf,
                    const std::function<void(int32_t address, int32_t value)>& store,
                    const std::function<void(int32_t address)>& done = {})
@@ -308,7 +311,8 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const int16_t base = record.base;
         const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]));
         const QString text =
-            QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]), true)).trimmed();
+            platform::os::fromCp1252(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]), true))
+                .trimmed();
         if (kind >= 1 && kind <= 6)
             col(ct.run, columns[kind - 1]).setValue(text);
         recvProgress(ct.layout, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct.link));
@@ -543,9 +547,8 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const int16_t base = record.base;
         const int32_t menu = fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt();
         const QByteArray entries = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
-        const QString desc = ConvertDoubleWidthCharacter(
-            QString::fromLatin1(rvlink::hextoasc(fld(ct, buf, base, 2, 0, ct.layout.fieldLength[2]), true)), ct.layout.regtype,
-            fromRegister);
+        const QString desc =
+            common::receivedText(fld(ct, buf, base, 2, 0, ct.layout.fieldLength[2]), ct.layout.regtype);
         const int32_t n = D > 0 ? int32_t(entries.size()) / D : 0;
         for (int32_t j = 1; j <= n; ++j) {
             const QString entry = QString::fromLatin1(entries.mid((j - 1) * D, D));

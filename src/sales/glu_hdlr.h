@@ -25,6 +25,6 @@ bool GetGLUBuffer(comms_t& ct, bool zed_to_follow);
 bool ZedGLUs(comms_t& ct, bool doing_progress);
 
 // Writes one line for each record; a packet that counts more records than it holds ends the
-// transfer (1, commsErrorCode 50) with none of its lines.
+// transfer (1, commsErrorCode kBadDataReceived) with none of its lines.
 int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf);
 int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf);

@@ -4,7 +4,7 @@
 // presets (8, 9, 15, 40, 43), customer sales and presets (16, 41). Each takes
 // a packet of a transfer, writes its sales lines and returns 0; a sales file
 // that takes no more lines ends the transfer (1), as does a packet that counts
-// more records than it holds (1, commsErrorCode 50).
+// more records than it holds (1, commsErrorCode kBadDataReceived).
 
 #include "link/comms_context.h"
 

@@ -12,7 +12,7 @@ namespace sales {
 // The receive layer's record walk with a yes or no take: False when take
 // refuses a record, or when the packet is damaged, holding fewer records than
 // it counts or counts records of no width. A damaged packet gives no line:
-// the transfer ends as a retrieve does on a damaged record (commsErrorCode 50).
+// the transfer ends as a retrieve does on a damaged record (kBadDataReceived).
 template <typename F>
 bool eachRecord(comms_t& ct, const QByteArray& buf, F&& take)
 {

@@ -2,6 +2,7 @@
 
 #include "common/comms_log.h"
 #include "common/local_names.h"
+#include "common/output_files.h"
 #include "database/database_access.h"
 #include "faults/fs_guard.h"
 #include "link/comms_results.h"
@@ -183,6 +184,7 @@ bool ExportAllRamData(comms_t& ct)
     const QString& shown = path;
     const QString operation = QStringLiteral("Export All Ram Data");
     int number = 0;
+    QString why;  // what the database or the system said
     try {
         auto rs = TheDatabase->OpenRecordset(imageQuery(), platform::dao::dbOpenSnapshot, Parameters{regno});
         int32_t n = 0;
@@ -213,10 +215,12 @@ bool ExportAllRamData(comms_t& ct)
             number = 76;
         else if (platform::os::isNormalFile(local) && platform::os::isReadOnly(local))
             number = 70;
-        else if (errno = 0; !f.open())
+        else if (errno = 0; !f.open()) {
             number = f.error() == QFileDevice::PermissionsError || errno == EACCES || errno == EPERM || errno == EROFS
                 ? 70
                 : 75;
+            why = fileFailure(f);
+        }
         for (int32_t i = 1; number == 0 && !rs->EOF_(); ++i, rs->MoveNext()) {
             rvlink::runWindows().stopButtonShown(false);
             platform::forms::doEvents();
@@ -228,12 +232,16 @@ bool ExportAllRamData(comms_t& ct)
                 rs->Fields(QStringLiteral("RecordNumber")).text() + QLatin1Char(',') + type + QStringLiteral(",\"") +
                 rs->Fields(QStringLiteral("Data")).text() + QStringLiteral("\"\r\n"));
             errno = 0;
-            if (f.write(line) != line.size())
+            if (f.write(line) != line.size()) {
                 number = errno == ENOSPC ? 61 : 75;
+                why = fileFailure(f);
+            }
         }
         rs->Close();
-        if (number == 0 && !f.commit())
+        if (number == 0 && !f.commit()) {
             number = errno == ENOSPC || f.error() == QFileDevice::ResourceError ? 61 : 75;
+            why = f.failure();
+        }
         if (number == 0) {
             QString reason = QStringLiteral("%1 records").arg(n);
             RefreshCommsResult(regno, operation, true, reason);
@@ -244,14 +252,14 @@ bool ExportAllRamData(comms_t& ct)
     } catch (const platform::RuntimeError& e) {
         platform::noteError(e);
         number = e.number();
+        why = e.description();
     }
     if (number == 70)
         platform::forms::MsgBox(QStringLiteral("Permission denied opening file ") + shown + QLatin1Char('.'),
                                 platform::forms::vbOKOnly, platform::forms::appTitle());
     else
-        platform::forms::MsgBox(QStringLiteral("Exporting data to file ") + shown +
-                                    QStringLiteral(" was not successful (Error %1).").arg(number),
-                                platform::forms::vbOKOnly, platform::forms::appTitle());
+        platform::forms::MsgBox(exportFailureText(shown, number, why), platform::forms::vbOKOnly,
+                                platform::forms::appTitle());
     LogNonCommsMessage(QStringLiteral("Error: All Ram export failed - Error %1.").arg(number));
     return false;
 }

@@ -56,6 +56,7 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
     FS_PROC(kModule, "Function exportCsvFile", faults::fsArgs("export_filename", path));
     const QString& shown = path;
     int number = 0;
+    QString why;  // what the database or the system said
     platform::dao::RecordsetPtr rs;
     try {
         // Only the columns written: the set reads each row by its key as it is reached.
@@ -65,6 +66,7 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
                                         platform::dao::dbOpenSnapshot);
     } catch (const platform::RuntimeError& e) {
         number = e.number();
+        why = e.description();
     }
     int32_t n = 0;
     // A link at the name is replaced, never written through.
@@ -88,8 +90,10 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
         const QString local = platform::os::localPath(path);
         if (platform::os::isNormalFile(local) && platform::os::isReadOnly(local))
             number = 70;
-        else if (errno = 0; !f.open())
+        else if (errno = 0; !f.open()) {
             number = openFailure(local, f, errno);
+            why = fileFailure(f);
+        }
     }
     if (number == 0) {
         // The record set's fields, looked up once; they follow the current row.
@@ -99,8 +103,10 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
         errno = 0;
         QByteArray line;
         appendQuotedLine(line, spec.headers);
-        if (f.write(line) != line.size())
+        if (f.write(line) != line.size()) {
             number = errno == ENOSPC ? 61 : 75;
+            why = fileFailure(f);
+        }
         int32_t steps = 0;  // of the bar, not shown yet
         const QString name = QFileInfo(path).fileName();
         QStringList values;
@@ -119,11 +125,15 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
                 values.append(field->text());
             line.clear();
             appendQuotedLine(line, values);
-            if (f.write(line) != line.size())
+            if (f.write(line) != line.size()) {
                 number = errno == ENOSPC ? 61 : 75;
+                why = fileFailure(f);
+            }
         }
-        if (number == 0 && !f.commit())
+        if (number == 0 && !f.commit()) {
             number = errno == ENOSPC || f.error() == QFileDevice::ResourceError ? 61 : 75;
+            why = f.failure();
+        }
     }
     if (number == 0) {
         LogNonCommsMessage(QStringLiteral("File: Exported ") + spec.kind + QStringLiteral(" Data to ") + shown +
@@ -136,9 +146,7 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
     if (number == 70)
         MsgBox(QStringLiteral("Permission denied opening file ") + shown + QLatin1Char('.'), vbOKOnly);
     else
-        MsgBox(QStringLiteral("Exporting data to file ") + shown + QStringLiteral(" was not successful (Error ") +
-                   QString::number(number) + QStringLiteral(")."),
-               vbOKOnly);
+        MsgBox(exportFailureText(shown, number, why), vbOKOnly);
     LogNonCommsMessage(spec.failureLog + QString::number(number) + QLatin1Char('.'));
     if (rs)
         rs->Close();

@@ -15,8 +15,8 @@
 // controls (when any) take the bar and the lines while Progress is set.
 bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* controls);
 
-// The handlers: 0 goes on; a row that cannot be stored (a repeated key, a
-// damaged key) stops the transfer with commsErrorCode 50.
+// The handlers: 0 goes on; a row that cannot be stored (a repeated key:
+// commsErrorCode 50) or read (a damaged key: kBadDataReceived) stops the transfer.
 int16_t freekey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf);
 int16_t keyattribute_handler3900(comms_t& ct, int32_t packet, QByteArray& buf);
 int16_t screenname_handler3900(comms_t& ct, int32_t packet, QByteArray& buf);

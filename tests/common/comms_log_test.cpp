@@ -134,7 +134,8 @@ TEST_F(OutputFiles, CreateReplacesAndReportsFailures)
 
     OutputFileName = QStringLiteral("missing/out.csv");
     dialogs->answer(platform::forms::vbOK,
-                    QStringLiteral("Exporting data to file missing/out.csv was not successful (Error 76)."));
+                    QStringLiteral("Exporting data to file missing/out.csv was not successful (Error 76).  "
+                                   "The folder does not exist."));
     EXPECT_FALSE(createOutputFile());
     EXPECT_EQ(dialogs->prompts().back().icon(), 0);
 }
@@ -208,7 +209,8 @@ TEST_F(OutputFiles, FullDiskIsReportedAndSeenByTheCaller)
         OutputFileName = QStringLiteral("/dev/full");
         ASSERT_TRUE(createOutputFile());
         dialogs->answer(platform::forms::vbOK,
-                        QStringLiteral("Exporting data to file /dev/full was not successful (Error 61)."));
+                        QStringLiteral("Exporting data to file /dev/full was not successful (Error 61).  "
+                                       "The disk is full."));
         int written = 0;
         while (written < c.lines && writeOutputLine(QStringLiteral("0001,COLA,12.50")))
             ++written;

@@ -124,14 +124,17 @@ TEST_F(RetrieveRun, DamagedOrRepeatedLinksFailTheStepAndKeepTheLinks)
 {
     // The same link twice (the site database's key on PluNum and EanNum
     // refuses it), and a block that counts two links but carries one (the
-    // second would be an empty link): the step fails, the links stay.
+    // second would be an empty link): the step fails, the links stay; the
+    // reason blames the database for the first, the register's data for the second.
     struct Case {
         const char* name;
         QByteArray block;
+        const char* reason;
         // clang-format off
     } cases[] = {
-        {"the same link twice", "00010200" "04012345678901" "000123" "04012345678901" "000123"},
-        {"a count beyond the links", "00010200" "04012345678901" "000123"},
+        {"the same link twice", "00010200" "04012345678901" "000123" "04012345678901" "000123",
+         "Database Update Failed"},
+        {"a count beyond the links", "00010200" "04012345678901" "000123", "Bad Data Received from ECR"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -147,7 +150,7 @@ TEST_F(RetrieveRun, DamagedOrRepeatedLinksFailTheStepAndKeepTheLinks)
         frmCommsResult::instance();
         VeltraRetrieve();
         ASSERT_EQ(lines().size(), 1u);
-        EXPECT_EQ(lines()[0], failed("PLU Linked EANs", "Database Update Failed"));
+        EXPECT_EQ(lines()[0], failed("PLU Linked EANs", c.reason));
         EXPECT_EQ(count(QStringLiteral("tblLinkedBarcodes")), 1);
         EXPECT_EQ(count(QStringLiteral("tblLinkedBarcodes WHERE PluNum = '000124'")), 1);
     }
@@ -217,7 +220,7 @@ TEST_F(RetrieveRun, GluReadsOnlyWhereTheGateAndTheReaderServe)
 }
 
 // A register that refuses the GLU read: an end of transmission for the job on
-// serial, code 130 over MWS, an HTTP status other than 200 over HTTP.
+// serial, code 130 over MWS, the status "403 Forbidden" over HTTP.
 TEST_F(RetrieveRun, ARefusedGluReadNamesTheRefusal)
 {
     struct Case {
@@ -226,7 +229,7 @@ TEST_F(RetrieveRun, ARefusedGluReadNamesTheRefusal)
     } cases[] = {
         {commsSerial, "Refused by ECR"},
         {commsMws, "Refused by ECR"},
-        {commsHttp, "TCP/IP Socket died"},
+        {commsHttp, "ECR answered HTTP 403 Forbidden"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

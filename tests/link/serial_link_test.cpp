@@ -5,6 +5,7 @@
 #include "link_timings.h"
 #include "link/link_hooks.h"
 #include "link/comms_context.h"
+#include "link/comms_results.h"
 #include "link/frame_readers.h"
 #include "link/job_strings.h"
 #include "link/link_session.h"
@@ -155,6 +156,26 @@ TEST_F(SerialLink, RefusedJobGivesMinusOne)
     // A file the register does not hold is refused the same way.
     EXPECT_EQ(sendIdEnq(*ct), 1);
     EXPECT_EQ(sendJob(*ct, QStringLiteral("/20-00/42/")), 2);
+}
+
+// Each failure the register causes reads as its cause in the results line.
+TEST_F(SerialLink, ARefusedSendJobAndDataThatIsNoHexNameTheirCause)
+{
+    reg->refuseJobs("/10-");
+    ASSERT_EQ(sendIdEnq(*ct), 1);
+    ct->link.blockNumber = 0;
+    EXPECT_EQ(sendJob(*ct, QStringLiteral("/10-00/")), 2);
+    EXPECT_EQ(GetErrorReason(QStringLiteral("Sending"), false), QStringLiteral("Refused by ECR"));
+    settle();
+
+    // A frame whose text is no hex, sent again on every NAK.
+    reg->setFile(0x11, {"/HDR1/110000030000000001000203", "0001010001ABCDEG"});
+    recordPackets();
+    commsErrorCode = -1;
+    comms_params_init(*ct, false, 0, 17, false, false, 0, 0);
+    EXPECT_NE(establishRecvComms(*ct, 5), 1);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(GetErrorReason(QStringLiteral("Retrieving"), false), QStringLiteral("Bad Data Received from ECR"));
 }
 
 TEST_F(SerialLink, SilentRegisterTimesOutAfterEveryAttempt)

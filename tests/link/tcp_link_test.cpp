@@ -10,6 +10,7 @@
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "link/frame_readers.h"
+#include "link/comms_results.h"
 #include "link/forms/frm_comms_results.h"
 #include "link/keyboard_files.h"
 #include "link/record_fields.h"
@@ -296,10 +297,10 @@ TEST_P(BothSocketLinks, FailureScriptsGiveTheirCodeAndText)
     const Case cases[] = {
         {TcpFault::Drop, false, -2, -2, "TCP/IP Socket died", "TCP/IP Socket died"},
         {TcpFault::Silent, false, -2, -2, "TCP/IP Socket timed out", "TCP/IP Socket timed out"},
-        {TcpFault::RefuseJob, false, -2, 0, "TCP/IP Socket died", "Refused by ECR"},
+        {TcpFault::RefuseJob, false, -2, 0, "ECR answered HTTP 403 Forbidden", "Refused by ECR"},
         {TcpFault::ReturnZero, true, 0, 1, "Refused by ECR", ""},
         {TcpFault::Code130, true, 1, 0, "", "Refused by ECR"},
-        {TcpFault::RefuseJob, true, 0, 0, "TCP/IP Socket died", "Refused by ECR"},
+        {TcpFault::RefuseJob, true, 0, 0, "ECR answered HTTP 403 Forbidden", "Refused by ECR"},
     };
     const bool http = GetParam() == commsHttp;
     for (const Case& c : cases) {
@@ -414,6 +415,7 @@ TEST_F(TcpLinkTest, HttpAnswerLines)
         bool rje, stars;
         int16_t result;
         int32_t code;
+        const char* reason = nullptr;  // the results line's, where it is not the code's alone
     };
     const Case cases[] = {
         {"Return=1", false, false, 2, -1},
@@ -422,7 +424,8 @@ TEST_F(TcpLinkTest, HttpAnswerLines)
         {"Return=", false, false, 0, 56},
         {"Return=7", false, false, 7, -1},
         {"HTTP/1.0 401 Unauthorized", false, false, 0, 39},
-        {"HTTP/1.0 200 OK", false, false, 0, 40},
+        {"HTTP/1.0 200 OK", false, false, 0, kHttpStatusAnswer, "ECR answered HTTP 200 OK"},
+        {"HTTP/1.0  500  Internal\tError ", false, false, 0, kHttpStatusAnswer, "ECR answered HTTP 500 Internal Error"},
         {"HTTP/1.1 401 Unauthorized", false, false, 1, -1},
         {"", false, false, 1, -1},
         {"*", false, true, 1, -1},
@@ -437,6 +440,9 @@ TEST_F(TcpLinkTest, HttpAnswerLines)
         QByteArray buf;
         EXPECT_EQ(waitForTCPIPResponse(ct, buf, c.stars), c.result) << c.line.constData();
         EXPECT_EQ(commsErrorCode, c.code) << c.line.constData();
+        if (c.reason) {
+            EXPECT_EQ(GetErrorReason(QString(), false), QString::fromLatin1(c.reason));
+        }
         EXPECT_EQ(ct.link.rxBuffer, QByteArray("next\r\n"));
     }
 }

@@ -6,6 +6,7 @@
 #include "send_fixture.h"
 
 #include "common/config.h"
+#include "link/comms_results.h"
 #include "link/fixed_layouts.h"
 #include "link/forms/frm_rv_progress.h"
 #include "link/link_hooks.h"
@@ -289,19 +290,22 @@ TEST_F(DataHandlers, DepartmentsThatCannotBeStoredStopTheReceive)
     exec(QStringLiteral("CREATE UNIQUE INDEX DeptKey ON tblDepartments (DeptNum)"));
     open(QStringLiteral("tblDepartments"));
     const QByteArray status = "C3050F17020312010B";
+    // A row the table refuses is the database's failure; digits that are none the register's data.
     struct Case {
         const char* name;
         QList<QByteArray> recs;
+        int32_t code;
     } cases[] = {
         {"duplicate number",
-         {"05" + status + "0000000100" + textHex("A", 4), "05" + status + "0000000100" + textHex("B", 4)}},
-        {"price not decimal", {"06" + status + "00000001A0" + textHex("A", 4)}},
-        {"halo not decimal", {"07C3050F1A020312010B0000000100" + textHex("A", 4)}},
+         {"05" + status + "0000000100" + textHex("A", 4), "05" + status + "0000000100" + textHex("B", 4)},
+         50},
+        {"price not decimal", {"06" + status + "00000001A0" + textHex("A", 4)}, kBadDataReceived},
+        {"halo not decimal", {"07C3050F1A020312010B0000000100" + textHex("A", 4)}, kBadDataReceived},
     };
     for (const Case& c : cases) {
         commsErrorCode = -1;
         EXPECT_EQ(feed(4, {header(1, 1, {9, 0, 5, 4}), records(c.recs)}), 1) << c.name;
-        EXPECT_EQ(commsErrorCode, 50) << c.name;
+        EXPECT_EQ(commsErrorCode, c.code) << c.name;
     }
 }
 
@@ -617,13 +621,13 @@ TEST_F(DataHandlers, GraphicLogoKeepsWholePacketsAsHex)
 // a count beyond the records the packet carries (on MWS also a block sent as
 // hex text, whose count then reads 0x3030), records under a layout of no
 // fields, and a label with letters where a number or product code stands stop
-// the retrieve with code 50 before any row of the packet is stored (the run
-// then rolls back); so do a packet cut inside its own header, a digit left
+// the retrieve as bad data (not the database's failure) before any row of the
+// packet is stored (the run then rolls back); so do a packet cut inside its own header, a digit left
 // over after the last record on a hex link, and a PLU or EAN text whose hex
 // pairs are none. The sound packet is stored. The touch-screen keyboard's handlers also refuse a block of bytes
 // that are no upper-case hex, an odd number of hex digits, bytes past address FFFF and a
 // layout header that names no file of their kind.
-TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
+TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveAsBadData)
 {
     exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber) VALUES ('000001')"));
     touchscreen::KeyboardTransfer keyboardTransfer;  // what the touch-screen handlers keep
@@ -806,7 +810,7 @@ TEST_F(DataHandlers, DamagedRecordsStopTheRetrieveWithCode50)
                 commsErrorCode = -1;
                 EXPECT_EQ(feed(c.handler, {v.layout.isEmpty() ? layout : v.layout, v.block}), 1)
                     << where << ": " << v.name.toStdString();
-                EXPECT_EQ(commsErrorCode, 50) << where << ": " << v.name.toStdString();
+                EXPECT_EQ(commsErrorCode, kBadDataReceived) << where << ": " << v.name.toStdString();
                 if (c.countSql) {
                     if (rs->EditMode() != 0)
                         rs->CancelUpdate();
@@ -829,7 +833,7 @@ TEST_F(DataHandlers, LayoutDescriptionCutBeforeItsLabelSizeStoresNoLayout)
         const QByteArray whole = header(17, 3, {11, 0, 3});
         commsErrorCode = -1;
         EXPECT_EQ(feed(1, {whole.left(whole.size() - (mws() ? 5 : 10))}), 1) << kind;
-        EXPECT_EQ(commsErrorCode, 50);
+        EXPECT_EQ(commsErrorCode, kBadDataReceived);
         EXPECT_EQ(feed(1, {whole}), 0) << kind;
         EXPECT_EQ(rows(QStringLiteral("SELECT FileNumber, LabelSize, NumFields FROM FDS")),
                   (QList<QVariantList>{{17, 3, 3}}))

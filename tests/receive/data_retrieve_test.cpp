@@ -18,6 +18,10 @@
 #include "receive/dispatcher.h"
 #include "receive/product_handlers.h"
 #include "receive/rv_recv.h"
+#include "send/product_senders.h"
+#include "send/rv_send.h"
+
+#include "platform/forms/events.h"
 
 #include <QProgressBar>
 #include <gtest/gtest.h>
@@ -90,6 +94,20 @@ protected:
              p);
         exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription) VALUES (99, 'OLD')"));
         exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14) VALUES ('4000000000017', '04000000000017')"));
+    }
+    // The layout of a 3900's department file, and the fields of a department
+    // priced 123.45 with its description and display text.
+    QVector<QByteArray> departmentFields(const QByteArray& description, const QByteArray& display)
+    {
+        QVector<int> sizes(20, 0);
+        sizes[0] = 11, sizes[2] = 5, sizes[3] = 8, sizes[19] = 8;
+        layout(1, 99, 1, sizes);
+        QVector<QByteArray> fields(20);
+        fields[0] = "C3050F17020312010B0000";
+        fields[2] = "0000012345";
+        fields[3] = description;
+        fields[19] = display;
+        return fields;
     }
     // The old rows still there, by table.
     QList<int> kept()
@@ -338,14 +356,7 @@ TEST_P(DataLinks, LogoLinesAndDepartments)
         (QList<QVariantList>{{1, QString::fromLatin1(logo.left(21))}, {2, QString::fromLatin1(logo.mid(21))}}));
 
     makeRegister(3900, GetParam());
-    QVector<int> sizes(20, 0);
-    sizes[0] = 11, sizes[2] = 5, sizes[3] = 8, sizes[19] = 8;
-    layout(1, 99, 1, sizes);
-    QVector<QByteArray> fields(20);
-    fields[0] = "C3050F17020312010B0000";
-    fields[2] = "0000012345";
-    fields[3] = hexText("FOOD", 8);
-    fields[19] = hexText("FOOD\xFF", 8);
+    QVector<QByteArray> fields = departmentFields(hexText("FOOD", 8), hexText("FOOD\xFF", 8));
     store->file(1)->rows["04"] = fields;
     fields[0] = "0100011702101200000000";
     fields[3] = hexText("REFUND", 8);
@@ -357,6 +368,132 @@ TEST_P(DataLinks, LogoLinesAndDepartments)
                   "FROM tblDepartments WHERE DeptNum <> ? ORDER BY DeptNum")),
               (QList<QVariantList>{{4, "FOOD", "FOOD^", 123.45, 17, 3, false, 11},
                                    {10, "REFUND", QVariant(), 123.45, 17, 0, true, 10}}));
+}
+
+// A text with bytes 80, 93, 94 and 96 (the euro sign, curly quotes and a
+// dash): sent to the register as those bytes and stored again, retrieved, as
+// the same characters.
+TEST_P(DataLinks, TextsOfEveryKindTravelInTheCodePage)
+{
+    const QString text = QStringLiteral("A") + QChar(0x20AC) + QChar(0x201C) + QChar(0x201D) + QChar(0x2013);
+    const QByteArray bytes = "4180939496";
+    struct Case {
+        const char* name;
+        int16_t type;
+        std::function<void()> prepare;  // layouts and the row holding the text
+        Request send, get;
+        const char* stored;  // the text columns
+    };
+    // The row holding the text, of the register.
+    const auto holding = [&](const char* insert) { exec(QString::fromLatin1(insert), Parameters{regno, text}); };
+    const Request sendLogo = [](comms_t& ct) { return SendLogoFile(ct, 0, false); };
+    const auto clear = [this] {
+        for (const char* t :
+             {"CondimentTables", "PluMenuPreset", "FuncText", "tblLogoText", "tblPluRetail", "tblTcpConfig"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    };
+    const Case cases[] = {
+        {"condiment name", 1300,
+         [&] {
+             layout(17, 100, 6, {5});
+             layout(20, 50, 1, {25, 0, 0, 8});
+             holding("INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoPluSeq, "
+                     "CondoPluNum, CondoLink, CondoDesc) VALUES (?, 1300, 3, 1, '00000000001234', 5, ?)");
+         },
+         RVSendCondimentFile, GetCondimentFile, "SELECT CondoDesc FROM CondimentTables WHERE RegisterNumber = ?"},
+        {"PLU menu name", 1300,
+         [&] {
+             layout(17, 100, 6, {5});
+             layout(171, 50, 1, {30, 0, 0, 12});
+             // A menu goes when all its five entries are there; the first holds the name.
+             for (int seq = 1; seq <= 5; ++seq)
+                 exec(QStringLiteral("INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuPluSeq, "
+                                     "MenuPluNum, MenuDesc) VALUES (?, 1300, 4, ?, '00000000000011', ?)"),
+                      Parameters{regno, seq, seq == 1 ? QVariant(text) : QVariant()});
+         },
+         RVSendPluMenuFile, GetPluMenuFile,
+         "SELECT MenuDesc FROM PluMenuPreset WHERE RegisterNumber = ? AND MenuPluSeq = 1"},
+        {"function text record", 1200,
+         [&] {
+             layout(162, 60, 1, {8});
+             holding("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) "
+                     "VALUES (?, 1200, 2, ?)");
+         },
+         SendFuncTextTable, GetFuncText, "SELECT FuncText FROM FuncText WHERE RegisterNumber = ?"},
+        {"function text of the table", 1040,
+         [&] {
+             holding("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncText) "
+                     "VALUES (?, 1040, 1, ?)");
+         },
+         SendFuncTextTable, GetFuncText, "SELECT FuncTextOrg FROM FuncText WHERE RegisterNumber = ? AND FuncNo = 1"},
+        {"logo line record", 1300,
+         [&] {
+             layout(161, 12, 1, {24});
+             holding("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                     "VALUES (?, 1300, 3, ?)");
+         },
+         sendLogo, GetLogo, "SELECT LogoText FROM tblLogoText WHERE RegisterNumber = ?"},
+        {"logo line of the table", 1150,
+         [&] {
+             holding("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
+                     "VALUES (?, 1150, 1, ?)");
+         },
+         sendLogo, GetLogo, "SELECT LogoText FROM tblLogoText WHERE RegisterNumber = ? AND LogoLine = 1"},
+        {"PLU description", 1370,
+         [&] {
+             presetLayouts();
+             exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, PluString, DeptNum, Price1, Description1, "
+                                 "Modified, [Delete]) VALUES ('123', '00000000000123', '00000000000123', 1, 2.5, ?, "
+                                 "No, No)"),
+                  Parameters{text});
+         },
+         [](comms_t& ct) { return sendPLUFile(ct, false, false); }, GetPLUs,
+         "SELECT Description1 FROM tblPluRetail WHERE Code <> ?"},
+        {"TCP/IP setting text", 1370,
+         [&] {
+             layout(15, 20, 1, {32});
+             holding("INSERT INTO tblTcpConfig (RegisterNumber, ISPPhoneNumber) VALUES (?, ?)");
+         },
+         [](comms_t& ct) { return SendTcpConfig(ct, false); }, GetTcpConfig,
+         "SELECT ISPPhoneNumber FROM tblTcpConfig WHERE RegisterNumber = ?"},
+        // Texts the program only receives: the register holds them already.
+        {"firmware name", 1300,
+         [&] {
+             layout(16, 6, 1, {20});
+             store->file(16)->rows["02"] = {bytes};
+         },
+         nullptr, getRomVersionInfo, "SELECT ECRModel FROM RegisterParameters WHERE RegisterNumber = ?"},
+        {"department name", 3900,
+         [&] { store->file(1)->rows["04"] = departmentFields(bytes, bytes); },
+         nullptr, getDepts,
+         "SELECT DEPTDescription, DEPTDispDesc FROM tblDepartments WHERE DeptNum = 4 AND DeptNum <> ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeRegister(c.type, GetParam());
+        clear();
+        c.prepare();
+        if (c.send) {
+            ASSERT_TRUE(c.send(currentComms)) << commsErrorCode;
+            if (pty)
+                platform::forms::waitUntil([this] { return pty->idle(); }, 2000);
+            // The register holds the text's bytes.
+            QByteArray held;
+            for (const auto& f : store->files())
+                for (const QVector<QByteArray>& fields : f.rows)
+                    held += fields.toList().join(' ') + ' ';
+            for (const auto& t : store->tables)
+                for (const uint8_t b : t)
+                    held += QByteArray::number(b, 16).rightJustified(2, '0').toUpper();
+            EXPECT_TRUE(held.contains(bytes)) << held.constData();
+            clear();
+        }
+        ASSERT_TRUE(inTransaction(c.get)) << commsErrorCode;
+        const QList<QVariantList> got = rows(QString::fromLatin1(c.stored));
+        ASSERT_FALSE(got.isEmpty());
+        for (const QVariant& v : got[0])
+            EXPECT_EQ(v.toString().trimmed(), text);
+    }
 }
 
 TEST_P(DataLinks, ARefusedJobOrAStopKeepsTheOldRows)

@@ -285,9 +285,8 @@ TEST_F(ImageDump, AFailedExportSaysWhyAndKeepsTheEarlierFile)
 
     dataDirectory = dataFile(QStringLiteral("missing"));
     dialogs->answer(platform::forms::vbOK,
-                    QStringLiteral("Exporting data to file ") +
-                        dataFile(QStringLiteral("missing/XT1300R000009.are")) +
-                        QStringLiteral(" was not successful (Error 76)."));
+                    QStringLiteral("Exporting data to file ") + dataFile(QStringLiteral("missing/XT1300R000009.are")) +
+                        QStringLiteral(" was not successful (Error 76).  The folder does not exist."));
     EXPECT_FALSE(ExportAllRamData(currentComms));
 }
 

@@ -2,6 +2,7 @@
 
 #include "send_fixture.h"
 
+#include "link/comms_results.h"
 #include "link/forms/frm_rv_progress.h"
 #include "link/session_drivers.h"
 #include "receive/product_handlers.h"
@@ -91,9 +92,9 @@ TEST_F(ProductHandlers, PluRecordsAndTheirFailures)
     EXPECT_EQ(commsErrorCode, 50);
     commsErrorCode = -1;
     QByteArray bad = a;
-    bad[6] = 'X';  // department digits that are none
+    bad[6] = 'X';  // department digits that are none: the register's data, not the database
     EXPECT_EQ(feed(3, {layout, "00010100" + bad}), 1);
-    EXPECT_EQ(commsErrorCode, 50);
+    EXPECT_EQ(commsErrorCode, kBadDataReceived);
 }
 
 TEST_F(ProductHandlers, LinksKeepThePluDigitsAsReceived)

@@ -235,10 +235,11 @@ TEST_F(ProductRetrieve, TcpConfigRoundTripOverHttp)
 }
 
 // A description whose hex pairs are no hex is a damaged record: the retrieve
-// fails with code 50 and the rollback keeps the rows the table had.
+// fails as bad data from the register and the rollback keeps the rows the
+// table had.
 class NoHexDescription : public ProductRetrieve, public ::testing::WithParamInterface<int> {};
 
-// On every link a record that is no hex is the store's failure, with its reason.
+// On every link a record that is no hex fails the retrieve, with its reason.
 TEST_P(NoHexDescription, FailsTheRetrieveAndKeepsTheOldRows)
 {
     struct Case {
@@ -264,8 +265,8 @@ TEST_P(NoHexDescription, FailsTheRetrieveAndKeepsTheOldRows)
         if (c.ok) {
             EXPECT_EQ(show(after), "42|" + std::string(c.stored));
         } else {
-            EXPECT_EQ(commsErrorCode, 50);
-            EXPECT_EQ(GetErrorReason(QStringLiteral("PLUs"), false), QStringLiteral("Database Update Failed"));
+            EXPECT_EQ(commsErrorCode, kBadDataReceived);
+            EXPECT_EQ(GetErrorReason(QStringLiteral("PLUs"), false), QStringLiteral("Bad Data Received from ECR"));
             EXPECT_EQ(show(after), show(before));
         }
     }

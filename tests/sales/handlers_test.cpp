@@ -7,6 +7,7 @@
 #include "common/local_names.h"
 #include "common/output_files.h"
 #include "common/rv_misc.h"
+#include "link/comms_results.h"
 #include "link/fds_layouts.h"
 #include "link/session_drivers.h"
 #include "platform/errors.h"
@@ -479,7 +480,7 @@ TEST_F(Handlers, SalesLinesAreTracedOnlyWithLogAndTraceOn)
 
 // A packet that counts more records than it holds is damaged, on the hex
 // links and on MWS (whose 16-bit count could walk far past the packet): the
-// handler ends the transfer with code 50 and takes none of its records, as it
+// handler ends the transfer as bad data and takes none of its records, as it
 // does records under a layout of no fields (each would be a line of nothing).
 // The same packet with its true count is taken whole.
 TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
@@ -534,7 +535,7 @@ TEST_F(Handlers, APacketCountingMoreRecordsThanItHoldsIsDamaged)
                 EXPECT_EQ(rvlink::handler_dispatch(currentComms, c.handler, 0, h), 0);
                 const bool whole = count == 2 && !v.noFields;
                 EXPECT_EQ(rvlink::handler_dispatch(currentComms, c.handler, 1, data), whole ? 0 : 1);
-                EXPECT_EQ(commsErrorCode, whole ? 0 : 50);
+                EXPECT_EQ(commsErrorCode, whole ? 0 : kBadDataReceived);
                 EXPECT_TRUE(closeOutputFile());
                 const bool anyLine = !readFile(OutputFileName).isEmpty();
                 const bool anyTaken = anyLine || read->ClerkList.size() > 1 || read->CustomerSalesTotals.lastIndex() >= 0;

@@ -7,7 +7,11 @@
 #include "import_fixture.h"
 
 #include "common/config.h"
+#include "common/local_names.h"
 #include "database/database_access.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace platform::forms;
 using testsupport::StorageFault;
@@ -87,6 +91,30 @@ TEST_P(ImportFaults, EveryImportSaysWhyAndKeepsTheTable)
         trigger(c.menuItem);
         EXPECT_NE(c.table(), before);
     }
+}
+
+// The product export only reads the database: a reader does not stop it; an
+// exclusive lock does, and so does a full disk under the file.
+TEST_P(ImportFaults, AnExportThatFailsSaysWhy)
+{
+    addProduct({{"Code", "77"}, {"DeptNum", 4}, {"Description1", "KEEP"}});
+    if (GetParam() == StorageFault::FullDisk)
+        dataDirectory = QFileInfo(currentDatabasePath).absolutePath();
+    const QString path = QDir(dataDirectory).filePath(QStringLiteral("VeltraLinkProducts.csv"));
+    const QString failed = QStringLiteral("Exporting data to file ") + path + QStringLiteral(" was not successful ");
+    const QString expected = GetParam() == StorageFault::Reader
+        ? QStringLiteral("Basic product data has been exported to the comma delimited file ") + path + QLatin1Char('.')
+        : GetParam() == StorageFault::Exclusive
+        ? failed + QStringLiteral("(Error 3260).  The database is in use by another program: ") +
+            testsupport::StorageFaults::kLocked + QStringLiteral(".  Nothing has been changed; please try again later.")
+        : failed + QStringLiteral("(Error 61).  The disk is full.");
+    fault_->arm(currentDatabasePath);
+    dialogs->answer(vbOK, expected);
+    trigger("mnuExportProducts");
+    fault_->release();
+    EXPECT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_EQ(endedWith, -1);
+    EXPECT_EQ(QFile::exists(path), GetParam() == StorageFault::Reader);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ImportFaults,

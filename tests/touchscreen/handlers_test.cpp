@@ -3,6 +3,7 @@
 
 #include "keyboard_fixture.h"
 
+#include "link/comms_results.h"
 #include "link/fixed_layouts.h"
 #include "link/forms/frm_rv_progress.h"
 #include "receive/dispatcher.h"
@@ -182,8 +183,8 @@ TEST_F(KeyboardHandlers, ADamagedKeyPositionStopsTheTransfer)
     start(commsHttp, QStringLiteral("DirectKey3900"));
     commsErrorCode = -1;
     EXPECT_EQ(feed(25, {recordHeader(179, 0, 0, 1, {30}), records(1, {"G1" + QByteArray(60, 'F')})}), 1);
-    EXPECT_EQ(commsErrorCode, 50);
-    EXPECT_EQ(lastDbErrorText, QStringLiteral("Record not readable"));
+    EXPECT_EQ(commsErrorCode, kBadDataReceived);
+    EXPECT_EQ(GetErrorReason(QString(), false), QStringLiteral("Bad Data Received from ECR"));
 }
 
 TEST_F(KeyboardHandlers, TheBarStepsPerRowOnlyWhilePerRecordProgressIsSet)

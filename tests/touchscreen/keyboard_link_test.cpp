@@ -4,9 +4,12 @@
 
 #include "trace_log.h"
 #include "keyboard_fixture.h"
+#include "folders.h"
 
+#include "common/comms_setup.h"
 #include "comms_runs/veltra_retrieve.h"
 #include "comms_runs/veltra_send.h"
+#include "link/comms_results.h"
 #include "link/forms/frm_rv_progress.h"
 #include "link/link_hooks.h"
 #include "platform/forms/events.h"
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -421,6 +425,41 @@ TEST_F(KeyboardSend, TheKeyboardFileTargetGetsTheFiveFilesInTheSendsOrder)
     EXPECT_EQ(ddp[0].trimmed(), "\"/HDR1/B30001000000000001011E\"");
     // The fake layout was for this send only.
     EXPECT_NE(currentComms.layout.cachedFds.FileNumber, 179);
+}
+
+TEST_F(KeyboardSend, AKeyboardFileTheDiskCannotTakeFailsTheSendAndKeepsTheFileThatWasThere)
+{
+    useLink(3999, commsKbdFile);
+    smallKeyboard(false);
+    const QString disk = QDir(dataDir()).filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    testsupport::SmallDisk small(disk, 64 * 1024);
+    if (!small.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString old = QDir(disk).filePath(QStringLiteral("Fkl00.kb"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\"OLD\"\r\n");
+    }
+    small.fillLeaving(4096);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(disk));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    // The send run's step for the target.
+    exec(QStringLiteral("INSERT INTO RegisterParameters (RegisterNumber, RegType, RegisterName, RegisterModified, "
+                        "RegisterKbdCopied) VALUES (?, 3999, 'Files', No, No)"),
+         Parameters{regno});
+    setCommsParamsForRegno(regno);
+    ASSERT_TRUE(setRvCtFromCommsParams());
+    ASSERT_EQ(currentComms.link.commsType, commsKbdFile);
+    tabs.touch = true;
+    VeltraSend();
+    EXPECT_EQ(lines(), (std::vector<Line>{failed("Touch Screen Keyboard",
+                                                 "Cannot write to output file: No space left on device")}));
+    EXPECT_EQ(readFile(old), "\"OLD\"\r\n");
+    // No later file was begun, and nothing half written is left.
+    EXPECT_EQ(QDir(disk).entryList(QDir::Files, QDir::Name), (QStringList{"Fkl00.kb", "filler"}));
 }
 
 TEST_F(KeyboardSend, TheSendRunSendsTouchScreenTypesOnlyAndAsksForAReset)
