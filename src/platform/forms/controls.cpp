@@ -351,6 +351,17 @@ QWidget* labelledTarget(QWidget* control)
 
 }  // namespace
 
+bool Label::event(QEvent* e)
+{
+    if (e->type() == QEvent::Shortcut && labelled_) {
+        // The container's option selected now, not the one at the first show.
+        if (QWidget* target = labelledTarget(labelled_); target->isEnabled())
+            target->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QLabel::event(e);
+}
+
 void Label::showEvent(QShowEvent* e)
 {
     QLabel::showEvent(e);

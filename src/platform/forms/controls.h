@@ -139,6 +139,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // The access key focuses the control named, never presses it.
+    bool event(QEvent* e) override;
 
 private:
     void fitText();
