@@ -471,6 +471,18 @@ TEST_F(RegisterWindow, ALabelsAccessKeyFocusesTheBoxItLabels)
         EXPECT_EQ(f.tbModemNumber->Text(), QStringLiteral("5551234"));
         EXPECT_EQ(f.tbRegisterName->Text(), QStringLiteral("Bar"));
         f.btCancel->click();
+
+        // Transport Type's letter focuses the option chosen now, and leaves it chosen.
+        QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
+        QTest::keyClicks(f.tbRegno, QStringLiteral("10.0.0.5"));
+        QTest::mouseClick(f.tbRegisterName, Qt::LeftButton);
+        QTest::mouseClick(&f.opTransport(1), Qt::LeftButton);
+        ASSERT_EQ(transportShown(f), 1);
+        QTest::keyClick(f.tbRegisterName, Qt::Key_Y, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &f.opTransport(1));
+        doEvents();
+        EXPECT_EQ(transportShown(f), 1);
+        f.btCancel->click();
         f.btCancel->click();
     });
 }
