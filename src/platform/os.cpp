@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -720,11 +721,55 @@ std::function<void()>& beepHandler()
     static std::function<void()> h;
     return h;
 }
+
+std::function<void()>& windowSystemBell()
+{
+    static std::function<void()> b;
+    return b;
+}
+
+// The desktop's event sounds through libcanberra, loaded at the first beep:
+// the program runs the same where the library is missing.
+class DesktopSounds {
+public:
+    DesktopSounds()
+    {
+        library_.setFileNameAndVersion(QStringLiteral("canberra"), 0);
+        if (!library_.load())
+            return;
+        auto create = reinterpret_cast<int (*)(void**)>(library_.resolve("ca_context_create"));
+        play_ = reinterpret_cast<Play>(library_.resolve("ca_context_play"));
+        if (!create || !play_ || create(&context_) != 0)
+            context_ = nullptr;
+    }
+    DesktopSounds(const DesktopSounds&) = delete;
+    DesktopSounds& operator=(const DesktopSounds&) = delete;
+
+    // False when the sound could not be played (no library, no sound
+    // server, no such sound in the theme).
+    bool play(const char* eventId, const char* description) const
+    {
+        return context_ && play_(context_, 0, "event.id", eventId, "event.description", description,
+                                 static_cast<const char*>(nullptr)) == 0;
+    }
+
+private:
+    using Play = int (*)(void*, uint32_t, ...);
+    QLibrary library_;
+    Play play_ = nullptr;
+    void* context_ = nullptr;
+};
+
 }  // namespace
 
 void setBeepHandler(std::function<void()> handler)
 {
     beepHandler() = std::move(handler);
+}
+
+void setWindowSystemBell(std::function<void()> bell)
+{
+    windowSystemBell() = std::move(bell);
 }
 
 void beep()
@@ -733,7 +778,13 @@ void beep()
         beepHandler()();
         return;
     }
-    // The terminal bell is the only sound every Linux desktop has.
+    static const DesktopSounds sounds;
+    if (sounds.play("bell-window-system", "Beep"))
+        return;
+    if (windowSystemBell()) {
+        windowSystemBell()();
+        return;
+    }
     std::fputc('\a', stderr);
     std::fflush(stderr);
 }

@@ -158,9 +158,14 @@ private:
 // single-instance locks (empty: the account's own).
 void setInstanceLockHome(const QString& folder);
 
-// Beeps; tests may count the beeps instead (a null handler restores the bell).
+// Beeps: plays the desktop's bell sound from its sound theme (through
+// libcanberra, loaded when the system has it), else rings the window system's
+// bell. Tests may count the beeps instead (a null handler restores the bell).
 void beep();
 void setBeepHandler(std::function<void()> handler);
+// The window system's bell, which the forms layer installs (null: the
+// terminal's bell).
+void setWindowSystemBell(std::function<void()> bell);
 bool startDetached(const QString& program, const QStringList& arguments = {});
 
 struct MemoryStatus {

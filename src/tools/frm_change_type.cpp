@@ -103,9 +103,11 @@ constexpr ControlRow kControls[] = {
      .member = to<&F::cmdConvert>, .click = call<&F::cmdConvert_Click>},
     {.kind = Kind::Label, .name = "lblInfo", .rect = {120, 2520, 5450, 555}, .flags = flag::WordWrap,
      .fore = 0x800000 /* dark blue (BGR) */, .member = to<&F::lblInfo>},
+    // Alt+C converts; Esc and Tab reach Close.
     {.kind = Kind::Button, .name = "cmdExit", .caption = "&Close", .rect = {4350, 3180, 1215, 435},
-     .tip = "Close the Change Type form.", .tag = "=tip", .flags = flag::Cancel | flag::NoValidation,
-     .member = to<&F::cmdExit>, .click = call<&F::cmdExit_Click>},
+     .tip = "Close the Change Type form.", .tag = "=tip",
+     .flags = flag::Cancel | flag::NoValidation | flag::NoAccessKey, .member = to<&F::cmdExit>,
+     .click = call<&F::cmdExit_Click>},
 };
 }  // namespace
 

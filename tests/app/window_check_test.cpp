@@ -4,6 +4,7 @@
 // frame, no controls on top of each other, no cut captions. The offences are
 // listed by window and control.
 
+#include "access_key_check.h"
 #include "editor_fixture.h"
 #include "window_check.h"
 
@@ -52,6 +53,9 @@
 #include "tools/frm_view_data.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
 #include <QPointer>
 #include <QCoreApplication>
 #include <QEvent>
@@ -124,7 +128,7 @@ protected:
                 ADD_FAILURE() << form.toStdString() << " closed itself before it could be checked";
                 return;
             }
-            check.check(f);
+            inspect(f);
             f.Unload(vbFormCode);
         });
         show();
@@ -144,7 +148,7 @@ protected:
         else
             F::instance().Show(vbModeless, &main());
         doEvents();
-        check.check(F::instance());
+        inspect(F::instance());
         F::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         doEvents();
@@ -169,16 +173,25 @@ protected:
     }
 
     WindowCheck check{kByDesign};
-};
+    // What is done with each window opened.
+    std::function<void(Form&)> inspect = [this](Form& f) { check.check(f); };
 
-TEST_F(Windows, EveryWindowHoldsItsControlsWholeAndApart)
-{
     struct Opening {
         const char* form;
         std::function<void()> open;
     };
+    // Opens every window in turn and inspects it.
+    void openEveryWindow();
+};
+
+void Windows::openEveryWindow()
+{
     const std::vector<Opening> openings = {
-        {"frmMain", [&] { check.check(main()); }},
+        {"frmMain",
+         [&] {
+             makeReady(main());
+             inspect(main());
+         }},
         // The main window's buttons.
         {"frCommSettings", [&] { checked("frCommSettings", [&] { click(&frmMain::cmdEditECR); }); }},
         {"frmRegisterLogo", [&] { checked("frmRegisterLogo", [&] { click(&frmMain::cmdLogoText); }); }},
@@ -257,8 +270,61 @@ TEST_F(Windows, EveryWindowHoldsItsControlsWholeAndApart)
         SCOPED_TRACE(o.form);
         o.open();
     }
+}
+
+TEST_F(Windows, EveryWindowHoldsItsControlsWholeAndApart)
+{
+    openEveryWindow();
     EXPECT_TRUE(check.offences().isEmpty()) << check.offences().size() << " offences:\n"
                                             << check.offences().join(QLatin1Char('\n')).toStdString();
+}
+
+// Every window's access keys, pressed where the focus is: each does one
+// thing (no two controls, nor two menus, share a letter), a menu's letter
+// opens the menu, and a label's letter focuses the box it labels.
+TEST_F(Windows, EveryWindowsAccessKeysDoOneThing)
+{
+    AccessKeyCheck keys;
+    inspect = [&](Form& f) { keys.check(f); };
+    openEveryWindow();
+    EXPECT_TRUE(keys.offences().isEmpty()) << keys.offences().size() << " offences:\n"
+                                           << keys.offences().join(QLatin1Char('\n')).toStdString();
+}
+
+// By keys, as a dealer works: Alt+P opens Products, Alt+C or a click on its
+// Close closes it. The main window is active again at once with the focus on
+// Products, not on a button a following Enter would press, and the very next
+// key, Alt+F, opens the File menu.
+TEST_F(Windows, AClosedEditorGivesTheMainWindowItsKeysAndItsFocusBack)
+{
+    for (bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "closed by a click" : "closed by Alt+C");
+        makeReady(main());
+        main().cmdSend->setFocus();
+        doEvents();
+        bool shown = false;
+        modals->onModal(QStringLiteral("frmProducts39"), [&](Form& f) {
+            makeReady(f);
+            shown = true;
+            QPointer<Form> open(&f);
+            if (byMouse)
+                QTest::mouseClick(static_cast<frmProducts39&>(f).btClose, Qt::LeftButton);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+            // An access key presses its button a moment later, as a click shows.
+            EXPECT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }, 2000));
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        ASSERT_TRUE(waitUntil([&] { return shown && !frmProducts39::loaded(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &main(); }, 2000));
+        EXPECT_EQ(QApplication::focusWidget(), main().cmdEditProducts);
+        QMenu* file = main().menu(QStringLiteral("mnuFile"))->menu();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &main(), Qt::Key_F,
+                        Qt::AltModifier);
+        EXPECT_TRUE(waitUntil([&] { return file->isVisible(); }, 1000)) << "Alt+F opened no menu";
+        file->hide();
+        doEvents();
+    }
 }
 
 // The register frame of each editor: the name its window gives it, and the

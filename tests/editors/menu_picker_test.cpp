@@ -15,6 +15,7 @@
 #include "platform/forms/vb.h"
 
 #include <QApplication>
+#include <QTest>
 
 using namespace platform::forms;
 using menutest::addMenu;
@@ -291,6 +292,40 @@ TEST_F(MenuPicker, CondimentJobsWritePlusOnlyAndHandThemToTheCondimentEditor)
     EXPECT_EQ(frmCondiments::LastCondoPluAdded, QStringLiteral("00000000000123"));
     EXPECT_EQ(EditState, 0);
     EXPECT_TRUE(frmPluMenus::LastMenuPluAdded.isEmpty()) << "a condiment job leaves the menu editor's member";
+}
+
+// By keys: the arrows choose the row where the focus is, and Enter links it
+// as a double-click does, adding to a menu or relinking a condiment slot.
+TEST_F(MenuPicker, EnterOnTheChosenRowLinksItAsADoubleClickDoes)
+{
+    addMenu(reg, 1300, 5, QStringLiteral("Bar"), {"1", ""});
+    addTable(4, {"9"});
+    auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        doEvents();
+    };
+    menuJob(5);
+    openWindow([&](frmPluLookup& f) {
+        f.vsFgPluLookup->setFocus();
+        doEvents();
+        ASSERT_EQ(QApplication::focusWidget(), f.vsFgPluLookup);
+        press(Qt::Key_Down);  // from 45 to 123
+        press(Qt::Key_Return);
+        EXPECT_EQ(f.lblLastAdded->Caption(), QStringLiteral("Last PLU Added was 123"));
+        EXPECT_TRUE(f.isVisible());
+        f.cmdClose_Click();
+    });
+    EXPECT_EQ(slotsOf(reg, 5), (QStringList{"1:1:Bar", "2:123"}));
+
+    condimentJob(4, 1, QStringLiteral("00000000000009"));
+    openWindow([&](frmPluLookup& f) {
+        f.vsFgPluLookup->setFocus();
+        doEvents();
+        press(Qt::Key_Return);  // the first row, 45
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(tableSlots(4), QStringList{QStringLiteral("00000000000045")});
+    EXPECT_EQ(frmCondiments::LastCondoPluAdded, QStringLiteral("00000000000045"));
 }
 
 }  // namespace

@@ -443,6 +443,50 @@ TEST_F(RegisterWindow, ChangeDetailsSavesTheFieldsButNotTheNumberTypeOrMark)
     EXPECT_EQ(count(QStringLiteral("RegisterParameters")), 2);
 }
 
+// In Change Details by keys: each label's letter focuses the box it labels,
+// so a modem number typed after Alt+M lands in Modem Number, not in the name.
+TEST_F(RegisterWindow, ALabelsAccessKeyFocusesTheBoxItLabels)
+{
+    addRegister(QStringLiteral("000012"), 1020, QStringLiteral("Bar"));
+    openWindow([&](frCommSettings& f) {
+        f.cbRegno->setListIndex(0);
+        QTest::mouseClick(f.btChangeDetails, Qt::LeftButton);
+        ASSERT_EQ(EditState, 1);
+        const struct {
+            Qt::Key key;
+            QWidget* box;
+        } keys[] = {
+            {Qt::Key_P, f.cbPortNumber}, {Qt::Key_N, f.tbRegisterName}, {Qt::Key_A, f.cbParity},
+            {Qt::Key_B, f.cbBaudRate},   {Qt::Key_D, f.cbDataBits},     {Qt::Key_S, f.cbStopBits},
+            {Qt::Key_O, f.cbModemTimeout}, {Qt::Key_L, f.cbCommsLog},   {Qt::Key_E, f.cbRetries},
+            {Qt::Key_W, f.cbLogoWidth},  {Qt::Key_M, f.tbModemNumber},
+        };
+        for (const auto& k : keys) {
+            QTest::keyClick(QApplication::focusWidget(), k.key, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), k.box)
+                << "Alt+" << char(k.key) << " focused "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5551234"));
+        EXPECT_EQ(f.tbModemNumber->Text(), QStringLiteral("5551234"));
+        EXPECT_EQ(f.tbRegisterName->Text(), QStringLiteral("Bar"));
+        f.btCancel->click();
+
+        // Transport Type's letter focuses the option chosen now, and leaves it chosen.
+        QTest::mouseClick(f.btAddRegister, Qt::LeftButton);
+        QTest::keyClicks(f.tbRegno, QStringLiteral("10.0.0.5"));
+        QTest::mouseClick(f.tbRegisterName, Qt::LeftButton);
+        QTest::mouseClick(&f.opTransport(1), Qt::LeftButton);
+        ASSERT_EQ(transportShown(f), 1);
+        QTest::keyClick(f.tbRegisterName, Qt::Key_Y, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), &f.opTransport(1));
+        doEvents();
+        EXPECT_EQ(transportShown(f), 1);
+        f.btCancel->click();
+        f.btCancel->click();
+    });
+}
+
 TEST_F(RegisterWindow, PendingEditsOnCloseAskWithNoTheDefault)
 {
     openWindow([&](frCommSettings& f) {

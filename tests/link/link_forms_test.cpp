@@ -12,6 +12,7 @@
 #include "link/session_drivers.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
+#include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "tcp_register.h"
 #include "fds_rows.h"
@@ -27,6 +28,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -286,6 +289,40 @@ TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
     // A second press asks nothing.
     frmRVProgress::instance().cmdStopComms->click();
     EXPECT_EQ(dialogs->prompts().size(), 1u);
+}
+
+// While the stop question is open the transfer waits, as the question held it
+// on Windows: bytes the register sends meanwhile are not taken in (no step can
+// finish on them behind the question), and after OK the wait ends as stopped.
+TEST_F(LinkFormsTest, TheStopQuestionHoldsTheTransferWhileItIsOpen)
+{
+    rvlink::tcpLinks().closePauseSeconds = 0.005;
+    rvlink::tcpLinks().mwsReplySeconds = 60;  // the Stop, not the time-out, ends it
+    QTcpServer registerEnd;
+    ASSERT_TRUE(registerEnd.listen(QHostAddress(testsupport::loopbackHost(41)), 49152));
+    platform::comm::Winsock sock;
+    rvlink::connectSocketEvents(&sock);
+    currentComms.link.commsType = commsMws;
+    currentComms.link.tcpSocket = &sock;
+    currentComms.layout.registerNumber = testsupport::loopbackHost(41);
+    currentComms.link.jobString = QStringLiteral("/20-00/11/");
+    ShowProgressForm(0);
+    qsizetype heldBack = -1;
+    dialogs->answer(vbOK, QStringLiteral("Please confirm"), [&] {
+        QTcpSocket* peer = registerEnd.nextPendingConnection();
+        ASSERT_NE(peer, nullptr);
+        const qsizetype before = currentComms.link.rxBuffer.size();
+        peer->write(QByteArray(64, 'x'));
+        peer->flush();
+        // The question stays up a while, the program's loops running.
+        platform::forms::waitUntil([] { return false; }, 300);
+        heldBack = currentComms.link.rxBuffer.size() - before;
+    });
+    QTimer::singleShot(200, [] { frmRVProgress::instance().cmdStopComms->click(); });
+    EXPECT_EQ(establishRecvComms(currentComms, 19), 0);
+    EXPECT_EQ(heldBack, 0) << "bytes were taken in while the question was open";
+    EXPECT_TRUE(userAborted);
+    EXPECT_EQ(commsErrorCode, 22);
 }
 
 // ---- layouts and record fields from recorded packets ---------------------------

@@ -6,6 +6,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/form.h"
 
+#include <QApplication>
 #include <QTest>
 
 using namespace platform::forms;
@@ -218,6 +219,32 @@ TEST_F(Controls, TextBoxKeyPressMaxLengthPasswordLockedAndSelection)
     QTest::keyClick(txt, Qt::Key_Z);
     EXPECT_EQ(txt->Text(), "longer than fou");
     EXPECT_EQ(txt->focusPolicy() & Qt::TabFocus, Qt::TabFocus);  // locked still takes the focus
+}
+
+// A button's access key moves the focus to it and then presses it, as a
+// click does: the box left is checked first, and a refusal keeps the focus
+// there with no press.
+TEST_F(Controls, AButtonsAccessKeyFocusesItThenPressesItUnlessTheBoxLeftRefuses)
+{
+    auto* txt = new TextBox(area(), "txtCode");
+    auto* btn = new CommandButton(area(), "cmdGo", "&Go");
+    btn->move(0, 40);
+    int clicks = 0;
+    btn->Click = [&] { ++clicks; };
+    bool refuse = true;
+    txt->Validate = [&](bool& Cancel) { Cancel = refuse; };
+    frmCtl::instance().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frmCtl::instance()));
+    QApplication::setActiveWindow(&frmCtl::instance());
+    txt->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    QTest::qWait(300);  // a press by access key comes a moment later
+    EXPECT_EQ(QApplication::focusWidget(), txt);
+    EXPECT_EQ(clicks, 0);
+    refuse = false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), btn);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
 }
 
 TEST_F(Controls, LabelsButtonsProgressAndTimer)

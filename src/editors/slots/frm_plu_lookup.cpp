@@ -79,6 +79,13 @@ frmPluLookup::frmPluLookup() : FormInstance(QStringLiteral("frmPluLookup"))
     grid_ = new RecordGrid(vsFgPluLookup, datProducts);
 
     connect(vsFgPluLookup, &FlexGrid::DblClick, this, [this] { vsFgPluLookup_DblClick(); });
+    // Enter on the chosen row links it as a double-click does.
+    connect(vsFgPluLookup, &FlexGrid::KeyPress, this, [this](int& KeyAscii) {
+        if (KeyAscii != 13)
+            return;
+        KeyAscii = 0;
+        vsFgPluLookup_DblClick();
+    });
     connect(vsFgPluLookup, &FlexGrid::MouseDown, this,
             [this](int Button, int Shift, double x, double y) { vsFgPluLookup_MouseDown(Button, Shift, x, y); });
 }

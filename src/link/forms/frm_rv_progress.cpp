@@ -6,6 +6,7 @@
 #include "link/link_session.h"
 #include "link/run_windows.h"
 #include "link/session_drivers.h"
+#include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
@@ -111,10 +112,15 @@ void frmRVProgress::cmdStopComms_Click()
         return;
     }
     platform::os::beep();
-    const int answer = platform::forms::MsgBox(
-        QStringLiteral("Please confirm you wish to stop this data transfer."),
-        platform::forms::vbOKCancel + platform::forms::vbQuestion + platform::forms::vbDefaultButton2,
-        QStringLiteral("Abort comms confirmation"));
+    int answer = platform::forms::vbCancel;
+    {
+        // The transfer waits while the question is open.
+        const platform::forms::LinksHeld held;
+        answer = platform::forms::MsgBox(
+            QStringLiteral("Please confirm you wish to stop this data transfer."),
+            platform::forms::vbOKCancel + platform::forms::vbQuestion + platform::forms::vbDefaultButton2,
+            QStringLiteral("Abort comms confirmation"));
+    }
     if (answer != platform::forms::vbOK) {
         cmdStopComms->setText(QStringLiteral("&Stop"));
         return;

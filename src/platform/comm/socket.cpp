@@ -3,9 +3,11 @@
 #include <QNetworkInterface>
 
 #include "platform/errors.h"
+#include "platform/forms/events.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace platform::comm {
 
@@ -13,11 +15,7 @@ Winsock::Winsock(QObject* parent) : QObject(parent), sock_(std::make_unique<QTcp
 {
     QTcpSocket* s = sock_.get();
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    connect(s, &QTcpSocket::readyRead, this, [this] {
-        const qint64 n = sock_->bytesAvailable();
-        if (n > 0)
-            emit DataArrival(int(n));
-    });
+    connect(s, &QTcpSocket::readyRead, this, [this] { arrived(); });
     connect(s, &QTcpSocket::connected, this, [this] {
         sock_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         emit Connected();
@@ -28,6 +26,23 @@ Winsock::Winsock(QObject* parent) : QObject(parent), sock_(std::make_unique<QTcp
     });
     connect(s, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { onError(); });
     connect(s, &QTcpSocket::bytesWritten, this, [this](qint64 n) { onBytesWritten(n); });
+}
+
+void Winsock::arrived()
+{
+    if (platform::forms::LinksHeld::active()) {
+        if (!arrivalWaits_) {
+            arrivalWaits_ = true;
+            QTimer::singleShot(10, this, [this] {
+                arrivalWaits_ = false;
+                arrived();
+            });
+        }
+        return;
+    }
+    const qint64 n = sock_->bytesAvailable();
+    if (n > 0)
+        emit DataArrival(int(n));
 }
 
 Winsock::~Winsock()

@@ -68,6 +68,8 @@ signals:
 private:
     void onError();
     void onBytesWritten(qint64 n);
+    // Raises DataArrival, later while the links are held.
+    void arrived();
 
     std::unique_ptr<QTcpSocket> sock_;
     int protocol_ = sckTCPProtocol;
@@ -77,6 +79,7 @@ private:
     bool error_ = false;
     bool peerClosed_ = false;
     qint64 pendingOut_ = 0;
+    bool arrivalWaits_ = false;
 };
 
 }  // namespace platform::comm

@@ -11,6 +11,7 @@
 #include "platform/forms/vb.h"
 
 #include <QGroupBox>
+#include <QKeySequence>
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -195,6 +196,8 @@ void apply(QWidget* w, const ControlRow& row)
             b->setDefault(true);
         if (f & flag::Cancel)
             b->setCancel(true);
+        if (f & flag::NoAccessKey)
+            b->setAccessKey(false);
     } else if (auto* p = dynamic_cast<PictureBox*>(w)) {
         if (f & flag::Bordered)
             p->setBorderStyle(1);
@@ -237,6 +240,27 @@ void wireClick(QWidget* w, const ControlRow& row, Form& form)
         throw std::logic_error(std::string("control ") + row.name + " has no Click");
 }
 
+bool hasAccessKey(const char* caption)
+{
+    return caption && !QKeySequence::mnemonic(text(caption)).isEmpty();
+}
+
+// A label with an access key names the control the table gives after it.
+void nameLabelled(std::span<const ControlRow> rows, const std::vector<QWidget*>& made)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        auto* label = dynamic_cast<Label*>(made[i]);
+        if (!label || !hasAccessKey(rows[i].caption))
+            continue;
+        for (size_t j = i + 1; j < rows.size(); ++j) {
+            if (rows[j].kind != Kind::Label && rows[j].kind != Kind::Progress) {
+                label->setLabelled(made[j]);
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 QWidget* ControlSet::find(const QString& name, int index) const
@@ -257,6 +281,7 @@ void ControlSet::wrongType(const QString& name, bool exists)
 ControlSet buildControls(Form& form, std::span<const ControlRow> rows)
 {
     ControlSet made;
+    std::vector<QWidget*> inOrder;
     std::vector<std::pair<int, QWidget*>> order;
     for (const ControlRow& row : rows) {
         QWidget* parent = form.clientArea();
@@ -288,6 +313,7 @@ ControlSet buildControls(Form& form, std::span<const ControlRow> rows)
         apply(w, row);
         wireClick(w, row, form);
         made.add(text(row.name), row.index, w);
+        inOrder.push_back(w);
         if (row.tabIndex >= 0)
             order.emplace_back(row.tabIndex, w);
     }
@@ -298,6 +324,7 @@ ControlSet buildControls(Form& form, std::span<const ControlRow> rows)
             chain << w;
         form.setTabOrder(chain);
     }
+    nameLabelled(rows, inOrder);
     return made;
 }
 

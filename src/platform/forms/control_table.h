@@ -4,7 +4,9 @@
 // picture by name, or a page of a tab control), and the attributes a window
 // sets at design time; buildControls() creates the rows in order, places
 // them, and hands each to the form member the row names. A window's code then
-// holds only its events and its special cases.
+// holds only its events and its special cases. A label whose caption has an
+// access key names the control of the next row that is no label: the key
+// focuses that control.
 //
 //   using F = frmChangeType;
 //   const ControlRow kControls[] = {
@@ -70,6 +72,7 @@ constexpr std::uint32_t Graphical = 1u << 15;    // a button that shows its Back
 constexpr std::uint32_t Password = 1u << 16;     // a text box that shows "*"
 constexpr std::uint32_t Bold = 1u << 17;
 constexpr std::uint32_t Italic = 1u << 18;
+constexpr std::uint32_t NoAccessKey = 1u << 19;  // a button whose letter another control takes
 // Left to the window: a rule of its own that its code gives the row's control.
 constexpr std::uint32_t WindowRule = 1u << 31;
 }  // namespace flag

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QValidator>
 
 namespace platform::forms {
@@ -328,11 +329,48 @@ void Label::changeEvent(QEvent* e)
         fitText();
 }
 
+namespace {
+
+// The control of a container that a label's access key focuses: its selected
+// option, else its first control in the tab order.
+QWidget* labelledTarget(QWidget* control)
+{
+    if (control->focusPolicy() & Qt::TabFocus)
+        return control;
+    QWidget* first = nullptr;
+    for (QWidget* w = control->nextInFocusChain(); w && w != control; w = w->nextInFocusChain()) {
+        if (!control->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* o = dynamic_cast<OptionButton*>(w); o && o->isChecked())
+            return o;
+        if (!first)
+            first = w;
+    }
+    return first ? first : control;
+}
+
+}  // namespace
+
+bool Label::event(QEvent* e)
+{
+    if (e->type() == QEvent::Shortcut && labelled_) {
+        // The container's option selected now, not the one at the first show.
+        if (QWidget* target = labelledTarget(labelled_); target->isEnabled())
+            target->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    return QLabel::event(e);
+}
+
 void Label::showEvent(QShowEvent* e)
 {
     QLabel::showEvent(e);
     if (!caption_.contains(QLatin1Char('&')))
         return;
+    if (labelled_) {
+        setBuddy(labelledTarget(labelled_));
+        return;
+    }
     // The access key goes to the next control in the tab order that takes the focus.
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (w->window() == window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
@@ -365,6 +403,17 @@ CommandButton::CommandButton(QWidget* parent, const QString& name, const QString
         else
             runUnchecked([this] { runEvent(Click); });
     });
+}
+
+bool CommandButton::event(QEvent* e)
+{
+    if (e->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(e)->isAmbiguous() && isEnabled() &&
+        focusPolicy() != Qt::NoFocus) {
+        setFocus(Qt::ShortcutFocusReason);
+        if (!hasFocus())
+            return true;
+    }
+    return QPushButton::event(e);
 }
 
 void CommandButton::setValue(bool v)

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -118,8 +119,12 @@ public:
     explicit Label(QWidget* parent, const QString& name = {}, const QString& caption = {});
     QString Caption() const { return caption_; }
     // CR LF (or LF) breaks the line; "&" marks the access key that moves the
-    // focus to the next control in the tab order, "&&" shows "&".
+    // focus to the control the label names (else to the next control in the
+    // tab order), "&&" shows "&".
     void setCaption(const QString& caption);
+    // The control the label names: a box, or a container whose selected option
+    // (else first control) takes the focus.
+    void setLabelled(QWidget* control) { labelled_ = control; }
     void setAlignment(int a);
     // 0 none, 1 fixed single (a sunken edge).
     int BorderStyle() const { return border_; }
@@ -134,10 +139,13 @@ protected:
     void showEvent(QShowEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // The access key focuses the control named, never presses it.
+    bool event(QEvent* e) override;
 
 private:
     void fitText();
     QString caption_;
+    QPointer<QWidget> labelled_;
     int border_ = 0;
     bool autoSize_ = false;
 };
@@ -146,7 +154,19 @@ class CommandButton : public QPushButton, public Control {
 public:
     explicit CommandButton(QWidget* parent, const QString& name = {}, const QString& caption = {});
     QString Caption() const { return text(); }
-    void setCaption(const QString& c) { setText(c); }
+    void setCaption(const QString& c)
+    {
+        setText(c);
+        if (!accessKey_)
+            setShortcut({});
+    }
+    // Off: the caption's access key belongs to another control of the window;
+    // the button is reached by Tab.
+    void setAccessKey(bool on)
+    {
+        accessKey_ = on;
+        setCaption(text());
+    }
     // Value = True presses the button from code.
     void setValue(bool v);
     // Enter presses the default button, Esc the cancel button (one each per form).
@@ -160,9 +180,16 @@ public:
     long BackColor() const { return back_; }
     std::function<void()> Click;
 
+protected:
+    // Its access key moves the focus to the button, then presses it, as a
+    // click does: the control left is checked first, and keeps the focus
+    // (no press) when its check refuses.
+    bool event(QEvent* e) override;
+
 private:
     void paintColour();
     bool graphical_ = false;
+    bool accessKey_ = true;
     long back_ = 0x8000000F;
 };
 

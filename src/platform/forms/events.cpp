@@ -64,6 +64,25 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     }
 }
 
+namespace {
+int linksHeld = 0;
+}  // namespace
+
+LinksHeld::LinksHeld()
+{
+    ++linksHeld;
+}
+
+LinksHeld::~LinksHeld()
+{
+    --linksHeld;
+}
+
+bool LinksHeld::active()
+{
+    return linksHeld > 0;
+}
+
 ShownWindowsDisabled::ShownWindowsDisabled()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))

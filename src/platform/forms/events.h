@@ -21,6 +21,17 @@ void waitForEvents(int maxMs = 10);
 // (a negative time-out waits for ever). Returns done()'s last value.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
+// While one lives, the links leave what arrives unread: a question that holds
+// a transfer (the bytes wait until it has been answered).
+class LinksHeld {
+public:
+    LinksHeld();
+    ~LinksHeld();
+    LinksHeld(const LinksHeld&) = delete;
+    LinksHeld& operator=(const LinksHeld&) = delete;
+    static bool active();
+};
+
 // Disables every shown, enabled top-level window while it lives (a pause the
 // program waits out) and enables them again when it goes.
 class ShownWindowsDisabled {

@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/errors.h"
+#include "platform/os.h"
 #include "platform/passed_faults.h"
 
 #include "platform/forms/control.h"
@@ -13,6 +14,7 @@
 #include "platform/forms/modal_script.h"
 #include "platform/forms/vb.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -34,6 +36,8 @@ Form* formOf(QWidget* w)
 Form::Form(const QString& name) : QWidget(nullptr, Qt::Window)
 {
     watchFocus();
+    static const bool bell = (platform::os::setWindowSystemBell([] { QApplication::beep(); }), true);
+    (void)bell;
     installFontMapping();
     installFormStyle();
     setObjectName(name);
@@ -149,6 +153,7 @@ QMenuBar* Form::menuBar()
         menu_ = new QMenuBar(this);
         menu_->setObjectName(QStringLiteral("menuBar"));
         menu_->setNativeMenuBar(false);
+        watchMenuAccessKeys();
         menuStrip_ = true;
         resizeFrame(width(), height() + menu_->sizeHint().height());
         layoutClient();

@@ -6,11 +6,58 @@
 #include "platform/forms/vb.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcutEvent>
 
 namespace platform::forms {
+
+namespace {
+
+// Alt and a top-level menu's letter opens that menu, also where a control of
+// the window has the same letter: the control is reached by Tab instead. Qt
+// would take the two for one ambiguous key and only move the focus, or open
+// the menus of one letter in turn.
+class MenuAccessKeys : public QObject {
+public:
+    MenuAccessKeys() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        auto* shortcut = static_cast<QShortcutEvent*>(e);
+        // Two menus of one letter: the first opens, every time.
+        if (!w || qobject_cast<QMenu*>(w) || (qobject_cast<QMenuBar*>(w) && !shortcut->isAmbiguous()))
+            return false;
+        auto* form = dynamic_cast<Form*>(w->window());
+        QMenuBar* bar = form ? form->findChild<QMenuBar*>(QStringLiteral("menuBar"), Qt::FindDirectChildrenOnly)
+                             : nullptr;
+        if (!bar || !bar->isVisible())
+            return false;
+        const QKeySequence key = shortcut->key();
+        for (QAction* a : bar->actions()) {
+            if (a->isVisible() && a->isEnabled() && !a->text().isEmpty() && QKeySequence::mnemonic(a->text()) == key) {
+                bar->setActiveAction(a);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void watchMenuAccessKeys()
+{
+    static MenuAccessKeys* watcher = nullptr;
+    if (!watcher && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        watcher = new MenuAccessKeys();
+}
 
 QString menuDisplayText(const QString& caption)
 {

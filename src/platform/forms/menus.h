@@ -65,6 +65,11 @@ private:
     std::vector<MenuItem*> items_;
 };
 
+// Starts the watch that lets a top-level menu's access key open the menu even
+// where a control of its window has the same letter (once per application);
+// every form with a menu bar does this.
+void watchMenuAccessKeys();
+
 // The text a caption shows: "&" marks the access key, "&&" shows one "&".
 QString menuDisplayText(const QString& caption);
 
