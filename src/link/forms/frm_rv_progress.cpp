@@ -6,6 +6,7 @@
 #include "link/link_session.h"
 #include "link/run_windows.h"
 #include "link/session_drivers.h"
+#include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -162,6 +164,15 @@ void installRunWindows()
         f.activateWindow();
     };
     w.hideProgress = [] { frmRVProgress::instance().hide(); };
+    w.paintProgress = [] {
+        frmRVProgress& f = frmRVProgress::instance();
+        if (!f.isVisible())
+            return;
+        // A window drawn before the window system maps it stays an empty frame.
+        platform::forms::waitUntil([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 2000);
+        f.repaint();
+        QGuiApplication::sync();
+    };
     w.unloadProgress = [] { frmRVProgress::unload(); };
     w.progressControls = []() -> ProgressControls* {
         static WindowControls controls;
