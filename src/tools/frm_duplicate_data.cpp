@@ -340,7 +340,27 @@ void frmDuplicateData::chkThingToCopy_Click(int16_t Index)
         for (RegTypeEntry& e : regTypeList)
             e.thingExcluded[size_t(Index)] = false;
     }
+    // The targets chosen stay chosen where the grid still offers them; those
+    // left unchosen stay so.
+    const int last = vsFgTarget->Cols() - 1;
+    QStringList shown, chosen;
+    for (int32_t r = 1; r <= vsFgTarget->Rows() - 1; ++r) {
+        shown << vsFgTarget->TextMatrix(r, 0);
+        if (vsFgTarget->TextMatrix(r, last) == QLatin1String("Yes"))
+            chosen << vsFgTarget->TextMatrix(r, 0);
+    }
     SetTargetEcrRecordsource(allowedTypes());
+    vsFgTarget->setRedraw(FlexGrid::flexRDNone);
+    for (int32_t r = 1; r <= vsFgTarget->Rows() - 1; ++r) {
+        const QString target = vsFgTarget->TextMatrix(r, 0);
+        if (chosen.contains(target))
+            setRowSelect(vsFgTarget, r, ssSelect);
+        else if (shown.contains(target))
+            setRowSelect(vsFgTarget, r, ssClear);
+    }
+    if (vsFgTarget->Rows() > 1)
+        vsFgTarget->setRow(1);
+    vsFgTarget->setRedraw(FlexGrid::flexRDBuffered);
 }
 
 bool frmDuplicateData::isAllowedRegType(int32_t reg_Type) const
