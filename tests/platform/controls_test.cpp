@@ -322,9 +322,10 @@ QColor drawnBackground(QWidget* w)
 
 }  // namespace
 
-// A box that takes no typing shows the window's colour behind its text, as
-// the desktop draws a read-only field; an editable box, a box with a colour
-// of its own and a box unlocked again do not. A read-only text view likewise.
+// A box that takes no typing (locked, or disabled) shows the window's colour
+// behind its text, as the desktop draws a read-only field, also when it was
+// made white; an editable box, a box with a colour of its own and a box
+// unlocked again do not. A read-only text view likewise.
 TEST_F(Controls, ReadOnlyBoxesShowTheDesktopsReadOnlyColours)
 {
     const QColor window = area()->palette().color(QPalette::Window);
@@ -351,6 +352,14 @@ TEST_F(Controls, ReadOnlyBoxesShowTheDesktopsReadOnlyColours)
              return t;
          },
          QColor(Qt::yellow)},
+        {"disabled, white as a box to type in",
+         [&] {
+             auto* t = new TextBox(area(), "txtOff");
+             t->setBackColor(0xFFFFFF);
+             t->setEnabled(false);
+             return t;
+         },
+         window},
         {"unlocked again",
          [&] {
              auto* t = new TextBox(area(), "txtAgain");

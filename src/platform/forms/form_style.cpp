@@ -26,18 +26,18 @@ const QStyleOptionGroupBox* plainFrame(QStyle::ComplexControl cc, const QStyleOp
     return gb;
 }
 
-// A text box or text view that takes no typing and keeps the default
-// background of its kind.
-bool readOnlyLook(const QWidget* w)
+// A text box or text view that takes no typing now (read-only, or a box
+// disabled) on the white of a box to type in.
+bool readOnlyLook(const QWidget* w, const QColor& background)
 {
-    bool readOnly = false;
+    bool typing = true;
     if (const auto* line = qobject_cast<const QLineEdit*>(w))
-        readOnly = line->isReadOnly();
+        typing = !line->isReadOnly() && line->isEnabled();
     else if (const auto* text = qobject_cast<const QTextEdit*>(w))
-        readOnly = text->isReadOnly();
+        typing = !text->isReadOnly();
     else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
-        readOnly = plain->isReadOnly();
-    return readOnly && !w->palette().isBrushSet(QPalette::Active, QPalette::Base);
+        typing = !plain->isReadOnly();
+    return !typing && background == QApplication::palette().color(QPalette::Active, QPalette::Base);
 }
 
 QString shownCaption(const QString& text)
@@ -127,10 +127,10 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt,
             return;
         }
     }
-    // A text box that takes no typing, on the default background, in the
-    // desktop's read-only colours (the window's behind its text), so that it
-    // does not read as a box to type in.
-    if (element == PE_PanelLineEdit && readOnlyLook(w)) {
+    // A text box that takes no typing, on a box's white, in the desktop's
+    // read-only colours (the window's behind its text), so that it does not
+    // read as a box to type in.
+    if (element == PE_PanelLineEdit && readOnlyLook(w, opt->palette.base().color())) {
         QStyleOptionFrame look;
         if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(opt))
             look = *frame;
@@ -147,7 +147,8 @@ void FormStyle::polish(QWidget* w)
 {
     QProxyStyle::polish(w);
     // A read-only text view likewise (its page is its viewport's background).
-    if (auto* view = qobject_cast<QAbstractScrollArea*>(w); view && readOnlyLook(w))
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(w);
+        view && readOnlyLook(w, w->palette().color(QPalette::Active, QPalette::Base)))
         view->viewport()->setBackgroundRole(QPalette::Window);
 }
 

@@ -5,7 +5,8 @@
 // pixels in, so controls placed from the frame's top-left (where their twips
 // start) lie inside the border; a check box's or option button's mark is 13
 // pixels with its caption 4 pixels beside it. A text box or view that takes
-// no typing shows the desktop's read-only colours.
+// no typing (read-only, or a disabled box) on a box's white shows the
+// desktop's read-only colours.
 
 #include <QProxyStyle>
 
