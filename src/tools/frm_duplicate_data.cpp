@@ -340,14 +340,17 @@ void frmDuplicateData::chkThingToCopy_Click(int16_t Index)
         for (RegTypeEntry& e : regTypeList)
             e.thingExcluded[size_t(Index)] = false;
     }
-    // The targets chosen stay chosen where the grid still offers them; those
-    // left unchosen stay so.
+    // The targets chosen by the user (marked and bold) stay chosen where the
+    // grid still offers them, those unchosen stay so; a mark of the stored
+    // flag comes back with the flag.
     const int last = vsFgTarget->Cols() - 1;
-    QStringList shown, chosen;
+    QStringList unchosen, chosen;
     for (int32_t r = 1; r <= vsFgTarget->Rows() - 1; ++r) {
-        shown << vsFgTarget->TextMatrix(r, 0);
-        if (vsFgTarget->TextMatrix(r, last) == QLatin1String("Yes"))
+        const bool marked = vsFgTarget->TextMatrix(r, last) == QLatin1String("Yes");
+        if (marked && vsFgTarget->CellFontBold(r, 0))
             chosen << vsFgTarget->TextMatrix(r, 0);
+        else if (!marked)
+            unchosen << vsFgTarget->TextMatrix(r, 0);
     }
     SetTargetEcrRecordsource(allowedTypes());
     vsFgTarget->setRedraw(FlexGrid::flexRDNone);
@@ -355,7 +358,7 @@ void frmDuplicateData::chkThingToCopy_Click(int16_t Index)
         const QString target = vsFgTarget->TextMatrix(r, 0);
         if (chosen.contains(target))
             setRowSelect(vsFgTarget, r, ssSelect);
-        else if (shown.contains(target))
+        else if (unchosen.contains(target))
             setRowSelect(vsFgTarget, r, ssClear);
     }
     if (vsFgTarget->Rows() > 1)
