@@ -79,6 +79,16 @@ protected:
             out << g->TextMatrix(0, c);
         return out;
     }
+    // A 1300 whose free keys 1 to 40 carry preset direct keys 1 to 40.
+    void fortyKeys(const QString& regno)
+    {
+        addRegister(regno, 1300);
+        addLayout(regno, 1300, 17, 3, 2000);
+        for (int k = 1; k <= 40; ++k) {
+            addDirectKey(regno, k, true, {"000001"});
+            addFreeKey(regno, k, k);
+        }
+    }
     // Enter on the current row opens the level editor, which action drives and closes.
     void editRow(frDKeys& f, int row, const std::function<void(frDkeyEdit&)>& action)
     {
@@ -348,12 +358,7 @@ TEST_F(DirectKeys, AStoredLevelOutsideLevelOnesKindHasNoKindAndStaysAsStored)
 TEST_F(DirectKeys, AfterAnEditTheNextRowIsCurrentAndAfterTheLastRowOne)
 {
     const QString r = QStringLiteral("000012");
-    addRegister(r, 1300);
-    addLayout(r, 1300, 17, 3, 2000);
-    for (int k = 1; k <= 40; ++k) {
-        addDirectKey(r, k, true, {"000001"});
-        addFreeKey(r, k, k);
-    }
+    fortyKeys(r);
     addRegister(QStringLiteral("000013"), 1300);
     addLayout(QStringLiteral("000013"), 1300, 17, 3, 2000);
     for (int k = 1; k <= 5; ++k) {
@@ -395,13 +400,7 @@ TEST_F(DirectKeys, AfterAnEditTheNextRowIsCurrentAndAfterTheLastRowOne)
 // click in the grid of a later opening brings that key into view.
 TEST_F(DirectKeys, ALaterOpeningKeepsTheRowTheLastEditLeft)
 {
-    const QString r = QStringLiteral("000012");
-    addRegister(r, 1300);
-    addLayout(r, 1300, 17, 3, 2000);
-    for (int k = 1; k <= 40; ++k) {
-        addDirectKey(r, k, true, {"000001"});
-        addFreeKey(r, k, k);
-    }
+    fortyKeys(QStringLiteral("000012"));
     openWindow([&](frDKeys& f) {
         editRow(f, 30, [](frDkeyEdit& e) { e.btCancel->click(); });
         close(f);
