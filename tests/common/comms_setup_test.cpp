@@ -122,6 +122,21 @@ TEST_F(CommsSetup, RejectedPortWarnsAndKeepsThePreviousRegister)
     EXPECT_FALSE(serial.PortOpen());
 }
 
+// A device that is there but no serial port: the port and the device, no
+// word of a missing device.
+TEST_F(CommsSetup, APortWhoseDeviceIsThereButUnusableNamesTheDevice)
+{
+    const QString device = writeFile(dataFile(QStringLiteral("notatty")), "x");
+    platform::comm::setPortDevice(3, device);
+    add("000014", 1020, 3);
+    setCommsParamsForRegno(QStringLiteral("000014"));
+    dialogs->answer(platform::forms::vbOK, QStringLiteral(") when trying to use Comm port. COM3 is ") + device + '.');
+    EXPECT_FALSE(setRvCtFromCommsParams());
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_TRUE(dialogs->prompts()[0].text.endsWith(QStringLiteral(" COM3 is ") + device + '.'));
+    platform::comm::setPortDevice(3, QString());
+}
+
 TEST_F(CommsSetup, ModemLineAlreadyUpLeavesThePortAlone)
 {
     add("000013", 1020, 2, QStringLiteral("Shop"), QVariant(), QStringLiteral("0123456"));
