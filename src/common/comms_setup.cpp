@@ -14,6 +14,8 @@
 #include "platform/errors.h"
 #include "platform/forms/msgbox.h"
 
+#include <QFileInfo>
+
 CommsParams_t CommsParams;
 
 namespace {
@@ -30,6 +32,20 @@ int32_t asInt32(const QVariant& v)
 {
     int32_t n = 0;
     return toInt32HalfEven(NullSafeNum(v), n) ? n : 0;
+}
+
+// " COM7 is /dev/ttyS6, which does not exist.": the port and the device it
+// stands for, for the warning of a port that could not be used.
+QString portWhere(int port)
+{
+    FS_PROC("CommsSetup", "Function portWhere", faults::fsArgs("port", port));
+    if (port < 1 || port > 255)
+        return {};
+    const QString device = platform::comm::portDevice(port);
+    QString where = QStringLiteral(" COM%1 is %2").arg(port).arg(device);
+    if (!QFileInfo::exists(device))
+        where += QStringLiteral(", which does not exist");
+    return where + QLatin1Char('.');
 }
 
 }  // namespace
@@ -143,7 +159,7 @@ bool setRvCtFromCommsParams()
                 }
                 platform::forms::MsgBox(
                     QStringLiteral("Error ") + QString::number(int16_t(last.Number)) + QStringLiteral(" (") +
-                        last.Description + QStringLiteral(") when trying to use Comm port."),
+                        last.Description + QStringLiteral(") when trying to use Comm port.") + portWhere(p.comPort),
                     platform::forms::vbOKOnly | platform::forms::vbExclamation, QStringLiteral("Action"));
                 return false;
             }

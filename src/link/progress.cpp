@@ -117,6 +117,12 @@ void ShowProgressForm(int16_t show_modal)
     rvlink::runWindows().showProgress(show_modal);
 }
 
+void PaintProgressForm()
+{
+    FS_PROC("Progress", "Sub PaintProgressForm");
+    rvlink::runWindows().paintProgress();
+}
+
 void ShowCommsTestResult(int16_t result)
 {
     FS_PROC("Progress", "Sub ShowCommsTestResult", faults::fsArgs("result", result));

@@ -32,6 +32,9 @@ void Step_Progress();  // the window's own bar
 void Step_Progress(int32_t count);
 void ResetProgressForm(bool unload_form = true);
 void ShowProgressForm(int16_t show_modal);
+// The progress window drawn on the screen as it stands, before a wait that
+// holds the event loop.
+void PaintProgressForm();
 // The result of a communications test: lamp green and "Comms OK" for 1, red
 // and "Comms Failed" otherwise.
 void ShowCommsTestResult(int16_t result);

@@ -22,6 +22,7 @@ void installQuietRunWindows()
     w.showProgress = [](int16_t) {};
     w.hideProgress = [] {};
     w.unloadProgress = [] {};
+    w.paintProgress = [] {};
     w.progressControls = []() -> ProgressControls* { return nullptr; };
     w.resultText = [](const QString&) {};
 }

@@ -37,6 +37,9 @@ struct RunWindows {
     platform::Hook<void(int16_t modal)> showProgress{"rvlink::runWindows().showProgress"};
     platform::Hook<void()> hideProgress{"rvlink::runWindows().hideProgress"};
     platform::Hook<void()> unloadProgress{"rvlink::runWindows().unloadProgress"};
+    // Draws the shown progress window on the screen now, before a step that
+    // holds the event loop (a wait for the database).
+    platform::Hook<void()> paintProgress{"rvlink::runWindows().paintProgress"};
     // Nothing where no window is shown.
     platform::Hook<ProgressControls*()> progressControls{"rvlink::runWindows().progressControls"};
 

@@ -60,8 +60,7 @@ constexpr ControlRow kControls[] = {
      .parent = "Frame1", .tip = "Run the report . . .", .member = to<&F::btnExecute>,
      .click = call<&F::btnExecute_Click>},
 };
-// Made after the preview, so that it lies on the preview's top edge; its
-// place follows the preview (Form_Resize).
+// Made after the preview, whose toolbar takes it (ConfigureButtons).
 constexpr ControlRow kPageSetupButton[] = {
     {.kind = Kind::Picture, .name = "picBtn", .index = 0, .member = to<&F::picBtn>},
 };
@@ -220,11 +219,10 @@ void frmReportPrint::ConfigureButtons()
     for (const auto& [index, pic] : picBtn.members()) {
         pic->setBorderStyle(0);
         pic->setToolTip(QStringLiteral("Page Setup"));
-        // Over the preview's top edge, after the places of its own buttons.
-        const int left = vsPrnReport->x() * kTwipsPerPixel + int(std::lround(((index + 1.2) * 24 + 180) * kTwipsPerPixel));
-        const int top = vsPrnReport->y() * kTwipsPerPixel + 2 * kTwipsPerPixel;
-        placeTwips(pic, left, top, 30 * kTwipsPerPixel, 14 * kTwipsPerPixel);
-        pic->raise();
+        // On the preview's toolbar, after its own buttons.
+        pic->setFixedSize(30, 14);
+        if (pic->parentWidget() == clientArea())
+            vsPrnReport->addTool(pic);
         FrameBtn(*pic, false);
     }
 }

@@ -164,26 +164,45 @@ void clearModified(RunObjects& run, const QStringList& codes)
         ws->CommitTrans();
 }
 
-void noteCuts(const products::Record& rec)
+// A sent record's cut descriptions: its code once under each width.
+void noteCuts(const products::Record& rec, const QString& code)
 {
-    for (const auto& c : rec.cut)
-        ++cutTextCounts[c.second];
+    for (const auto& c : rec.cut) {
+        QStringList& codes = cutTexts.codes[c.second];
+        if (codes.isEmpty() || codes.constLast() != code)
+            codes << code;
+    }
+}
+
+void startCuts(const QString& noun)
+{
+    cutTexts.noun = noun;
+    cutTexts.codes.clear();
 }
 
 }  // namespace
 
 int32_t unfitRecordCount = 0;
-std::map<int16_t, int32_t> cutTextCounts;
+CutTexts cutTexts;
 
 QString cutTextsNote()
 {
+    FS_PROC("RvSend", "Function cutTextsNote");
+    // The codes named in a line; the rest are counted.
+    constexpr qsizetype named = 10;
     QStringList parts;
-    for (const auto& [width, n] : cutTextCounts)
-        parts << QStringLiteral("%1 %2 cut to %3 characters")
-                     .arg(n)
-                     .arg(n == 1 ? QStringLiteral("description") : QStringLiteral("descriptions"))
-                     .arg(width);
-    return parts.join(QStringLiteral(", "));
+    for (const auto& [width, codes] : cutTexts.codes) {
+        const qsizetype n = codes.size();
+        QString part = QStringLiteral("%1 %2%3 with descriptions cut to %4 characters: %5")
+                           .arg(n)
+                           .arg(cutTexts.noun, n == 1 ? QString() : QStringLiteral("s"))
+                           .arg(width)
+                           .arg(codes.mid(0, named).join(QStringLiteral(", ")));
+        if (n > named)
+            part += QStringLiteral(" and %1 more").arg(n - named);
+        parts << part;
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 void reportUnfitRecord(const RegisterLayout& layout, const QString& kind, const QString& code, const QString& column,
@@ -201,7 +220,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly, "DontClearModifiedFlag",
                            DontClearModifiedFlag));
     unfitRecordCount = 0;
-    cutTextCounts.clear();
+    startCuts(QStringLiteral("product"));
     const RecordCodecFacts& facts = recordCodecFacts(ct.layout.regtype);
     ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
     if (!GetFDSEntry(ct.layout, 17)) {
@@ -300,7 +319,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                 showPending();
                 return r;
             }
-            noteCuts(rec);
+            noteCuts(rec, code);
             ++n;
             if (passCount != 0) {
                 shownKey = key;
@@ -339,7 +358,7 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
 {
     FS_PROC("RvSend", "Function sendDEPTFile", faults::fsArgs("ct", "<comms_t>", "modifiedOnly", modifiedOnly));
     unfitRecordCount = 0;
-    cutTextCounts.clear();
+    startCuts(QStringLiteral("department"));
     ct.layout.hasFds15 = GetFDSEntry(ct.layout, 15);
     if (!GetFDSEntry(ct.layout, 1)) {
         commsErrorCode = 26;
@@ -375,7 +394,7 @@ bool sendDEPTFile(comms_t& ct, bool modifiedOnly)
         r = hand(ct, sendtype, 1, maxrecno, labelsize, rec.sizes, rec.text);
         if (r != 1)
             break;
-        noteCuts(rec);
+        noteCuts(rec, rows.text(QStringLiteral("DeptNum")));
         ++n;
         UpdateProgress(
             caption(ct.layout), QStringLiteral("Sending Departments"),

@@ -7,6 +7,7 @@
 #include "link/comms_context.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 
@@ -22,11 +23,16 @@ extern int32_t unfitRecordCount;
 void reportUnfitRecord(const RegisterLayout& layout, const QString& kind, const QString& code, const QString& column,
                        const QString& value);
 
-// The descriptions the last product or department send cut to fit their
-// fields, in the records it sent: how many were cut to each width.
-extern std::map<int16_t, int32_t> cutTextCounts;
-// Those counts as a results line says them ("3 descriptions cut to 16
-// characters"); empty when none was cut.
+// The records whose descriptions the last product or department send cut to
+// fit their fields, among the records it sent: their codes by width, and what
+// they are ("product", "department").
+struct CutTexts {
+    QString noun;
+    std::map<int16_t, QStringList> codes;
+};
+extern CutTexts cutTexts;
+// Those records as a results line says them ("2 products with descriptions
+// cut to 16 characters: 1, 4"); empty when none was cut.
 QString cutTextsNote();
 
 bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag);

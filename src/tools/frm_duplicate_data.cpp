@@ -340,7 +340,30 @@ void frmDuplicateData::chkThingToCopy_Click(int16_t Index)
         for (RegTypeEntry& e : regTypeList)
             e.thingExcluded[size_t(Index)] = false;
     }
+    // The targets chosen by the user (marked and bold) stay chosen where the
+    // grid still offers them, those unchosen stay so; a mark of the stored
+    // flag comes back with the flag.
+    const int last = vsFgTarget->Cols() - 1;
+    QStringList unchosen, chosen;
+    for (int32_t r = 1; r <= vsFgTarget->Rows() - 1; ++r) {
+        const bool marked = vsFgTarget->TextMatrix(r, last) == QLatin1String("Yes");
+        if (marked && vsFgTarget->CellFontBold(r, 0))
+            chosen << vsFgTarget->TextMatrix(r, 0);
+        else if (!marked)
+            unchosen << vsFgTarget->TextMatrix(r, 0);
+    }
     SetTargetEcrRecordsource(allowedTypes());
+    vsFgTarget->setRedraw(FlexGrid::flexRDNone);
+    for (int32_t r = 1; r <= vsFgTarget->Rows() - 1; ++r) {
+        const QString target = vsFgTarget->TextMatrix(r, 0);
+        if (chosen.contains(target))
+            setRowSelect(vsFgTarget, r, ssSelect);
+        else if (unchosen.contains(target))
+            setRowSelect(vsFgTarget, r, ssClear);
+    }
+    if (vsFgTarget->Rows() > 1)
+        vsFgTarget->setRow(1);
+    vsFgTarget->setRedraw(FlexGrid::flexRDBuffered);
 }
 
 bool frmDuplicateData::isAllowedRegType(int32_t reg_Type) const

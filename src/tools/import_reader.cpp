@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kModule = "frmRVmain";
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kWaitingText = QStringLiteral("Waiting for the database (another program may be using it) . . .");
 
 // Opens the file for reading: 53 when there is none, 70 when it may not be
 // read, 75 when it is no regular file (a FIFO or a device would never end or
@@ -113,10 +114,16 @@ bool LineImport::prepare()
 
 platform::dao::RecordsetPtr LineImport::emptyTable(const QString& table)
 {
+    FS_TRACE(kModule, "Function LineImport::emptyTable", faults::fsArgs("table", table));
+    // A database another program holds keeps the import waiting here: the
+    // window says so, drawn before the wait.
+    UpdateProgress(QStringLiteral("Import"), texts_.preparing, kWaitingText, false, false);
+    PaintProgressForm();
     auto rs = TheDatabase->OpenRecordset(table, platform::dao::dbOpenDynaset, platform::dao::dbAppendOnly);
     mainWorkspace->BeginTrans();
     inTrans_ = true;
     TheDatabase->Execute(QStringLiteral("Delete * from ") + table, platform::dao::dbFailOnError);
+    UpdateProgress(QStringLiteral("Import"), texts_.preparing, QString(), false, false);
     return rs;
 }
 

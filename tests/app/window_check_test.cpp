@@ -75,8 +75,6 @@ const QSet<QString> kByDesign = {
     // The no-data label lies beneath the grid that hides when a register has no rows.
     QStringLiteral("lblNoDatamessage+vsFgFreeKeys"),
     QStringLiteral("lblNoData+vsFgFuncText"),
-    // The page set-up picture button sits on the preview's top edge.
-    QStringLiteral("vsPrnReport+picBtn"),
     // The splash window's picture lies in front of its frame's left half; its
     // notice line starts inside the large picture's height.
     QStringLiteral("Frame1+picVeltraLinkSmall"),

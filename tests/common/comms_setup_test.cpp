@@ -110,13 +110,31 @@ TEST_F(CommsSetup, RejectedPortWarnsAndKeepsThePreviousRegister)
     setCommsParamsForRegno(QStringLiteral("000012"));
     ASSERT_TRUE(setRvCtFromCommsParams());
     setCommsParamsForRegno(QStringLiteral("000013"));
-    dialogs->answer(platform::forms::vbOK, QStringLiteral(") when trying to use Comm port."));
+    dialogs->answer(platform::forms::vbOK);
     EXPECT_FALSE(setRvCtFromCommsParams());
     ASSERT_EQ(dialogs->prompts().size(), 1u);
-    EXPECT_TRUE(dialogs->prompts()[0].text.startsWith(QStringLiteral("Error ")));
+    // The port and its device follow the error.
+    EXPECT_EQ(dialogs->prompts()[0].text,
+              QStringLiteral("Error 8002 (Invalid Port Number) when trying to use Comm port. "
+                             "COM2 is /nonexistent/tty, which does not exist."));
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Action"));
     EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000012"));
     EXPECT_FALSE(serial.PortOpen());
+}
+
+// A device that is there but no serial port: the port and the device, no
+// word of a missing device.
+TEST_F(CommsSetup, APortWhoseDeviceIsThereButUnusableNamesTheDevice)
+{
+    const QString device = writeFile(dataFile(QStringLiteral("notatty")), "x");
+    platform::comm::setPortDevice(3, device);
+    add("000014", 1020, 3);
+    setCommsParamsForRegno(QStringLiteral("000014"));
+    dialogs->answer(platform::forms::vbOK, QStringLiteral(") when trying to use Comm port. COM3 is ") + device + '.');
+    EXPECT_FALSE(setRvCtFromCommsParams());
+    ASSERT_EQ(dialogs->prompts().size(), 1u);
+    EXPECT_TRUE(dialogs->prompts()[0].text.endsWith(QStringLiteral(" COM3 is ") + device + '.'));
+    platform::comm::setPortDevice(3, QString());
 }
 
 TEST_F(CommsSetup, ModemLineAlreadyUpLeavesThePortAlone)

@@ -321,9 +321,10 @@ TEST_F(SendRun, PricesTheRegisterCannotHoldAreNotSentAndTheStepFails)
 }
 
 // Descriptions longer than their fields (16 characters a level on a 1300, 12
-// on its departments) reach the register cut, and each step's line says how
-// many were cut, a stored text once whatever levels repeat it; blanks past the
-// width are no cut, and a record held back counts none.
+// on its departments) reach the register cut, and each step's line counts and
+// names the records whose descriptions were cut, a record once whatever levels
+// it cut, the first ten by code; blanks past the width are no cut, and a record
+// held back counts none.
 TEST_F(SendRun, DescriptionsCutToTheRegistersWidthAreCountedInTheStepsLine)
 {
     makeRegister(1300);
@@ -345,6 +346,10 @@ TEST_F(SendRun, DescriptionsCutToTheRegistersWidthAreCountedInTheStepsLine)
                             "Price1, DeptNum, Modified, [Delete]) VALUES (?, ?, ?, ?, ?, ?, 1, No, No)"),
              Parameters{QString::number(p.code), QString::number(p.code).rightJustified(14, QLatin1Char('0')), p.d1,
                         p.d2, p.d3, p.price});
+    for (int code = 11; code <= 19; ++code)  // nine more cut: twelve in all
+        exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, Price1, DeptNum, Modified, [Delete]) "
+                            "VALUES (?, ?, ?, 1, 1, No, No)"),
+             Parameters{QString::number(code), QString::number(code).rightJustified(14, QLatin1Char('0')), long45});
     exec(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription, Price) VALUES (1, 'FROZEN FOODS AISLE', "
                         "5), (2, 'WINE', 1)"));
     tabs.pluOption = 0;
@@ -352,9 +357,10 @@ TEST_F(SendRun, DescriptionsCutToTheRegistersWidthAreCountedInTheStepsLine)
     VeltraSend();
     EXPECT_EQ(lines(),
               (std::vector<Line>{failed("PLU 5", "Not sent: Price1 10000 does not fit the ECR"),
-                                 failed("PLU's & EAN's", "1 record not sent: values do not fit the ECR; 4 "
-                                                         "descriptions cut to 16 characters"),
-                                 ok("Departments", "2 records; 1 description cut to 12 characters")}));
+                                 failed("PLU's & EAN's", "1 record not sent: values do not fit the ECR; 12 products "
+                                                         "with descriptions cut to 16 characters: 1, 2, 4, 11, 12, "
+                                                         "13, 14, 15, 16, 17 and 2 more"),
+                                 ok("Departments", "2 records; 1 department with descriptions cut to 12 characters: 1")}));
     const auto hex = [](const QString& t) { return t.toLatin1().toHex().toUpper(); };
     const regsim::RecordStore::File* plu = store->file(17);
     ASSERT_NE(plu, nullptr);

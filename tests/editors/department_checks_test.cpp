@@ -343,6 +343,40 @@ TEST_F(DepartmentChecks, AnEmptyDescriptionTypedAtThePriceIsRefusedOnce)
     EXPECT_DOUBLE_EQ(stored(7, QStringLiteral("Price")).toDouble(), 250.0);
 }
 
+// A HALO emptied by keys and confirmed by Enter is stored as 0, as a click on
+// Ok stores it.
+TEST_F(DepartmentChecks, ABlankHaloIsStoredAsZeroByEnterAndByTheOkButton)
+{
+    for (const bool byEnter : {true, false}) {
+        SCOPED_TRACE(byEnter ? "Enter" : "Ok");
+        const int number = byEnter ? 7 : 8;
+        openWindow([&](frmDepartments& f) {
+            QTest::mouseClick(f.btAdd, Qt::LeftButton);
+            doEvents();
+            ASSERT_EQ(QApplication::focusWidget(), f.mebCode);
+            QTest::keyClicks(f.mebCode, QString::number(number));
+            QTest::mouseClick(f.txtDesc, Qt::LeftButton);
+            QTest::keyClicks(f.txtDesc, QStringLiteral("Wine"));
+            QTest::mouseClick(f.mebHalo, Qt::LeftButton);
+            doEvents();
+            ASSERT_EQ(QApplication::focusWidget(), f.mebHalo);
+            f.mebHalo->selectAll();
+            QTest::keyClick(f.mebHalo, Qt::Key_Backspace);
+            if (byEnter)
+                QTest::keyClick(f.mebHalo, Qt::Key_Return);
+            else
+                QTest::mouseClick(f.btAdd, Qt::LeftButton);
+            doEvents();
+            EXPECT_EQ(EditState, 0);
+            EXPECT_EQ(f.mebHalo->Text(), QStringLiteral("0"));
+            close(f);
+        });
+        const QVariant halo = stored(number, QStringLiteral("Halo"));
+        EXPECT_FALSE(halo.isNull());
+        EXPECT_EQ(halo.toInt(), 0);
+    }
+}
+
 TEST_F(DepartmentChecks, FocusColoursTheFieldsAndTheBoxes)
 {
     openWindow([&](frmDepartments& f) {

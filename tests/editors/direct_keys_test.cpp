@@ -37,6 +37,7 @@ protected:
     {
         EditorFixture::SetUp();
         currentComms = comms_t{};
+        frDKeys::CurrentGridRow = 0;  // the program's start
     }
 
     void addFreeKey(const QString& regno, int key, int value)
@@ -78,6 +79,16 @@ protected:
         for (int c = 0; c < g->Cols(); ++c)
             out << g->TextMatrix(0, c);
         return out;
+    }
+    // A 1300 whose free keys 1 to 40 carry preset direct keys 1 to 40.
+    void fortyKeys(const QString& regno)
+    {
+        addRegister(regno, 1300);
+        addLayout(regno, 1300, 17, 3, 2000);
+        for (int k = 1; k <= 40; ++k) {
+            addDirectKey(regno, k, true, {"000001"});
+            addFreeKey(regno, k, k);
+        }
     }
     // Enter on the current row opens the level editor, which action drives and closes.
     void editRow(frDKeys& f, int row, const std::function<void(frDkeyEdit&)>& action)
@@ -374,12 +385,7 @@ TEST_F(DirectKeys, AStoredLevelOutsideLevelOnesKindHasNoKindAndStaysAsStored)
 TEST_F(DirectKeys, AfterAnEditTheNextRowIsCurrentAndAfterTheLastRowOne)
 {
     const QString r = QStringLiteral("000012");
-    addRegister(r, 1300);
-    addLayout(r, 1300, 17, 3, 2000);
-    for (int k = 1; k <= 40; ++k) {
-        addDirectKey(r, k, true, {"000001"});
-        addFreeKey(r, k, k);
-    }
+    fortyKeys(r);
     addRegister(QStringLiteral("000013"), 1300);
     addLayout(QStringLiteral("000013"), 1300, 17, 3, 2000);
     for (int k = 1; k <= 5; ++k) {
@@ -413,6 +419,26 @@ TEST_F(DirectKeys, AfterAnEditTheNextRowIsCurrentAndAfterTheLastRowOne)
         QTest::mouseClick(gridPoint(g, 2, 0).first, Qt::LeftButton, {}, gridPoint(g, 2, 0).second);
         editRow(f, 5, [](frDkeyEdit& e) { e.btOK->click(); });
         EXPECT_EQ(g->Row(), 1);
+        close(f);
+    });
+}
+
+// The key last edited stays the grid's mark from one opening to the next: a
+// click in the grid of a later opening brings that key into view.
+TEST_F(DirectKeys, ALaterOpeningKeepsTheRowTheLastEditLeft)
+{
+    fortyKeys(QStringLiteral("000012"));
+    openWindow([&](frDKeys& f) {
+        editRow(f, 30, [](frDkeyEdit& e) { e.btCancel->click(); });
+        close(f);
+    });
+    openWindow([&](frDKeys& f) {
+        FlexGrid* g = f.vsFgDkeys;
+        EXPECT_EQ(g->TopRow(), 1);
+        EXPECT_EQ(f.CurrentGridRow, 30);
+        QTest::mouseClick(gridPoint(g, 2, 0).first, Qt::LeftButton, {}, gridPoint(g, 2, 0).second);
+        EXPECT_GT(g->TopRow(), 1);
+        EXPECT_LE(g->TopRow(), 30);
         close(f);
     });
 }

@@ -48,11 +48,6 @@ protected:
         rs->Close();
         return out;
     }
-    // A stored line: its number and its text filled with blanks up to width.
-    static QString row(int line, const char* text, int width)
-    {
-        return QStringLiteral("%1:").arg(line) + QString::fromLatin1(text).leftJustified(width, QLatin1Char(' '));
-    }
     static QStringList lines(frmRegisterLogo& f)
     {
         QStringList out;
@@ -110,7 +105,7 @@ TEST_F(RegisterLogo, LinesFollowTheRowsOrderNotTheirNumbers)
     EXPECT_EQ(commands, QList<int>{HELP_QUIT});
     EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("000003"));
     EXPECT_EQ(stored(QStringLiteral("000003")),
-              (QStringList{"1:E1", "2:E2", "3:E3", "4:E4", "5:E5", row(6, "SIX", 24), "7:E7", "8:E8"}));
+              (QStringList{"1:E1", "2:E2", "3:E3", "4:E4", "5:E5", QStringLiteral("6:SIX"), "7:E7", "8:E8"}));
     EXPECT_EQ(value(QStringLiteral("SELECT DateUpdated FROM tblLogoText WHERE RegisterNumber = '000003' AND "
                                    "LogoLine = 6"))
                   .toString(),
@@ -183,7 +178,7 @@ TEST_F(RegisterLogo, AddStoresSixRowsAndCancelStoresNothing)
         f.btClose->click();
     });
     EXPECT_EQ(stored(QStringLiteral("000012")),
-              (QStringList{row(1, "^BAR ONE", 30), "2:", row(3, "  spaced  ", 30), "4:", "5:", "6:"}));
+              (QStringList{QStringLiteral("1:^BAR ONE"), "2:", QStringLiteral("3:  spaced  "), "4:", "5:", "6:"}));
     EXPECT_EQ(value(QStringLiteral("SELECT Count(*) FROM tblLogoText WHERE RegisterNumber = '000012' AND RegType = "
                                    "1300 AND DateUpdated IS NULL"))
                   .toInt(),
@@ -204,7 +199,7 @@ TEST_F(RegisterLogo, ARegisterStoredWithoutLeadingZerosTakesItsWidthAndKeysItsRo
         f.btAdd->click();
         f.btClose->click();
     });
-    EXPECT_EQ(stored(QStringLiteral("000012")), (QStringList{row(1, "TWELVE", 40), "2:", "3:", "4:", "5:", "6:"}));
+    EXPECT_EQ(stored(QStringLiteral("000012")), (QStringList{QStringLiteral("1:TWELVE"), "2:", "3:", "4:", "5:", "6:"}));
     EXPECT_EQ(lastRegisterNumberUsed, QStringLiteral("12"));
 }
 
@@ -221,14 +216,15 @@ TEST_F(RegisterLogo, EditOfAShortLogoAppendsTheFurtherLinesAsRows)
         f.btEdit->click();
         f.btClose->click();
     });
-    EXPECT_EQ(stored(QStringLiteral("000012")), (QStringList{"1:ONE", row(2, "2", 21), "3:", row(4, "4", 21), "5:", "6:"}));
+    EXPECT_EQ(stored(QStringLiteral("000012")), (QStringList{"1:ONE", QStringLiteral("2:2"), "3:", QStringLiteral("4:4"), "5:", "6:"}));
 }
 
 // A register's lines come filled with blanks to its width (24 on a 1020): a
 // line shows its text without them, so typing at its end goes in; a changed
-// line is stored filled again, a line left as it was keeps its stored text to
-// the byte, an emptied one is stored empty. By keys, as a dealer edits.
-TEST_F(RegisterLogo, ALineShowsNoFillingBlanksTakesTypingAndIsStoredFilled)
+// line is stored as typed (the sender fills it), a line left as it was keeps
+// its stored text to the byte, an emptied one is stored empty. By keys, as a
+// dealer edits.
+TEST_F(RegisterLogo, ALineShowsNoFillingBlanksTakesTypingAndIsStoredAsTyped)
 {
     const struct {
         const char* stored;
@@ -237,11 +233,11 @@ TEST_F(RegisterLogo, ALineShowsNoFillingBlanksTakesTypingAndIsStoredFilled)
         const char* typed;
         QString after;
     } cases[] = {
-        {"   ACME STORE           ", "   ACME STORE", {}, " LTD", row(1, "   ACME STORE LTD", 24)},
-        {"THANK YOU               ", "THANK YOU", {}, "", row(2, "THANK YOU", 24)},
+        {"   ACME STORE           ", "   ACME STORE", {}, " LTD", QStringLiteral("1:   ACME STORE LTD")},
+        {"THANK YOU               ", "THANK YOU", {}, "", QStringLiteral("2:THANK YOU               ")},
         {"NO FILL", "NO FILL", {}, "", QStringLiteral("3:NO FILL")},
-        {"CALL AGAIN   ", "CALL AGAIN", {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}, "", row(4, "CALL AG", 24)},
-        {"                        ", "", {}, "NEW LINE", row(5, "NEW LINE", 24)},
+        {"CALL AGAIN   ", "CALL AGAIN", {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}, "", QStringLiteral("4:CALL AG")},
+        {"                        ", "", {}, "NEW LINE", QStringLiteral("5:NEW LINE")},
         {"GONE                    ", "GONE", {Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace}, "",
          QStringLiteral("6:")},
     };
@@ -332,8 +328,8 @@ TEST_F(RegisterLogo, EnterInALinePressesTheEntrysOk)
         EXPECT_EQ(EditState, 0);
         f.btClose->click();
     });
-    EXPECT_EQ(stored(QStringLiteral("000001")).value(0), row(1, "BAR", 24));
-    EXPECT_EQ(stored(QStringLiteral("000002")).value(0), row(1, "NEW", 24));
+    EXPECT_EQ(stored(QStringLiteral("000001")).value(0), QStringLiteral("1:BAR"));
+    EXPECT_EQ(stored(QStringLiteral("000002")).value(0), QStringLiteral("1:NEW"));
 }
 
 }  // namespace

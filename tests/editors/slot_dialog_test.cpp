@@ -210,20 +210,39 @@ TYPED_TEST(SlotDialog, LayoutTextsAndLimits)
     });
 }
 
-// The dialog keeps its size, every control inside it: a resizable frame gave
-// it a window manager's grip strip under the buttons that read as a row of
-// cut controls (the unmended dialog's size could be changed from 0 x 0 up).
-TYPED_TEST(SlotDialog, TheDialogKeepsItsSizeWithEveryControlInside)
+// A sizable window with minimise, maximise and close that opens at its
+// designed size: grown, the description box widens and the buttons keep to
+// the right and bottom edges, every control inside; it shrinks no smaller.
+TYPED_TEST(SlotDialog, TheDialogGrowsWithEveryControlInsideAndShrinksNoSmaller)
 {
     using K = TypeParam;
     for (int state : {2, 1}) {
         SCOPED_TRACE(state);
         EditState = state;
         this->openWindow([&](typename K::Dialog& d) {
-            EXPECT_EQ(d.minimumSize(), d.maximumSize());
-            EXPECT_EQ(d.size(), d.minimumSize());
+            const Qt::WindowFlags buttons =
+                Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+            EXPECT_EQ(d.windowFlags() & buttons, buttons);
             EXPECT_EQ(d.clientArea()->width(), twipsToPixels(5280));
-            EXPECT_FALSE(d.windowFlags() & Qt::WindowMaximizeButtonHint);
+            const QSize designed = d.size();
+            EXPECT_EQ(d.minimumSize(), designed);
+            EXPECT_GT(d.maximumWidth(), designed.width());
+            const auto rightGap = [&](QWidget* w) { return d.clientArea()->width() - w->geometry().right(); };
+            const auto bottomGap = [&](QWidget* w) { return d.clientArea()->height() - w->geometry().bottom(); };
+            const int descGap = rightGap(d.txtDescription), okGap = rightGap(d.btOk), cancelGap = rightGap(d.btCancel);
+            const int buttonsGap = bottomGap(d.btOk);
+            const int descWidth = d.txtDescription->width();
+            d.resize(designed + QSize(300, 120));
+            EXPECT_EQ(d.txtDescription->width(), descWidth + 300);
+            EXPECT_EQ(rightGap(d.txtDescription), descGap);
+            EXPECT_EQ(rightGap(d.btOk), okGap);
+            EXPECT_EQ(rightGap(d.btCancel), cancelGap);
+            EXPECT_EQ(bottomGap(d.btOk), buttonsGap);
+            EXPECT_EQ(bottomGap(d.btCancel), buttonsGap);
+            EXPECT_EQ(K::numberBox(d)->mapTo(d.clientArea(), QPoint()), QPoint(twipsToPixels(240), twipsToPixels(480)));
+            d.resize(designed - QSize(200, 50));
+            EXPECT_EQ(d.size(), designed);
+            EXPECT_EQ(d.txtDescription->width(), descWidth);
             const QRect client = d.clientArea()->rect();
             for (QWidget* w : d.clientArea()->template findChildren<QWidget*>()) {
                 if (w->isVisibleTo(&d)) {

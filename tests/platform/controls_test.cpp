@@ -7,7 +7,9 @@
 #include "platform/forms/form.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 
 using namespace platform::forms;
 
@@ -334,4 +336,80 @@ TEST_F(Controls, PictureBoxMouseEventsInTwips)
     send(QEvent::MouseButtonDblClick, {2, 3}, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, {2, 3}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(log, (QStringList{"Down 1 0 30 45", "Up 1 0 30 45", "Click", "DblClick", "Up 1 0 30 45"}));
+}
+
+namespace {
+
+// The colour in the middle of a box as it is drawn.
+QColor drawnBackground(QWidget* w)
+{
+    const QImage shot = w->grab().toImage();
+    return QColor(shot.pixel(shot.width() / 2, shot.height() / 2));
+}
+
+}  // namespace
+
+// A box that takes no typing (locked, or disabled) shows the window's colour
+// behind its text, as the desktop draws a read-only field, also when it was
+// made white; an editable box, a box with a colour of its own and a box
+// unlocked again do not. A read-only text view likewise.
+TEST_F(Controls, ReadOnlyBoxesShowTheDesktopsReadOnlyColours)
+{
+    const QColor window = area()->palette().color(QPalette::Window);
+    const QColor base = area()->palette().color(QPalette::Base);
+    ASSERT_NE(window, base);
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> make;
+        QColor drawn;
+    } cases[] = {
+        {"editable", [&] { return new TextBox(area(), "txtEdit"); }, base},
+        {"locked",
+         [&] {
+             auto* t = new TextBox(area(), "txtShown");
+             t->setLocked(true);
+             return t;
+         },
+         window},
+        {"locked, its own colour",
+         [&] {
+             auto* t = new TextBox(area(), "txtOwn");
+             t->setLocked(true);
+             t->setBackColor(0x00FFFF);  // yellow
+             return t;
+         },
+         QColor(Qt::yellow)},
+        {"disabled, white as a box to type in",
+         [&] {
+             auto* t = new TextBox(area(), "txtOff");
+             t->setBackColor(0xFFFFFF);
+             t->setEnabled(false);
+             return t;
+         },
+         window},
+        {"unlocked again",
+         [&] {
+             auto* t = new TextBox(area(), "txtAgain");
+             t->setLocked(true);
+             t->setLocked(false);
+             return t;
+         },
+         base},
+        {"read-only view",
+         [&] {
+             auto* v = new QPlainTextEdit(area());
+             v->setReadOnly(true);
+             return v;
+         },
+         window},
+    };
+    frmCtl::instance().show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* w = c.make();
+        w->setGeometry(10, 10, 120, 40);
+        w->show();
+        EXPECT_EQ(drawnBackground(w), c.drawn);
+        delete w;
+    }
 }

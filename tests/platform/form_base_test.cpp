@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -709,6 +711,31 @@ TEST_F(FormBase, FontsMapToInstalledFacesOfTheSameMetricsAndScreenIsInTwips)
             << c.caption;
     EXPECT_EQ(screenWidthTwips(), QGuiApplication::primaryScreen()->geometry().width() * 15);
     EXPECT_GT(screenHeightTwips(), 0);
+}
+
+// Bold text at the windows' sizes reads as bold: its strokes are darker, not
+// only its letters wider (the ink of the same words, and of each letter).
+TEST_F(FormBase, BoldTextOfTheWindowsFontIsDrawnDarker)
+{
+    const QString words = QStringLiteral("Register 000012 Yes");
+    for (double points : {8.25, 9.75}) {
+        SCOPED_TRACE(points);
+        const auto ink = [&](bool bold) {
+            QImage img(400, 40, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.setFont(vbFont(QStringLiteral("MS Sans Serif"), points, bold));
+            p.setPen(Qt::black);
+            p.drawText(4, 28, words);
+            p.end();
+            double sum = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    sum += 255 - qGray(img.pixel(x, y));
+            return sum / QFontMetrics(vbFont(QStringLiteral("MS Sans Serif"), points, bold)).horizontalAdvance(words);
+        };
+        EXPECT_GT(ink(true), 1.25 * ink(false));
+    }
 }
 
 }  // namespace

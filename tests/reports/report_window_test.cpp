@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QAction>
 #include <QScreen>
+#include <QToolBar>
 #include <algorithm>
 
 using namespace platform::forms;
@@ -260,7 +262,21 @@ TEST_F(ReportWindow, PageSetupButtonActsOnAReleaseInsideIt)
     frmReportPrint& f = open();
     PictureBox& pic = f.picBtn(0);
     EXPECT_EQ(pic.toolTip(), "Page Setup");
-    EXPECT_EQ(pic.geometry(), QRect(f.vsPrnReport->x() + 209, f.vsPrnReport->y() + 2, 30, 14));
+    // On the preview's toolbar, above the pages, right of its own tools.
+    const auto* tools = f.vsPrnReport->findChild<QToolBar*>(QStringLiteral("previewTools"));
+    ASSERT_TRUE(tools);
+    EXPECT_EQ(pic.parentWidget(), tools);
+    EXPECT_TRUE(pic.isVisibleTo(&f));
+    EXPECT_EQ(pic.size(), QSize(30, 14));
+    EXPECT_TRUE(tools->rect().contains(pic.geometry()));
+    const auto* pages = f.vsPrnReport->findChild<QWidget*>(QStringLiteral("previewPages"));
+    ASSERT_TRUE(pages);
+    EXPECT_LE(tools->geometry().bottom(), pages->geometry().top());
+    for (QAction* a : tools->actions()) {
+        if (const QWidget* w = tools->widgetForAction(a); w && w != &pic && !a->isSeparator()) {
+            EXPECT_LT(w->geometry().right(), pic.geometry().left()) << a->text().toStdString();
+        }
+    }
     const QColor highlight = vbColor(long(0x80000014)), shadow = vbColor(long(0x80000010));
     auto corners = [&] {
         const QImage shot = pic.grab().toImage();

@@ -190,6 +190,44 @@ TEST_F(CopyWindow, TheTargetsOfferedFollowTheSourcesFamilyAndTheTickedKinds)
     });
 }
 
+// Targets chosen by the mouse, then a kind ticked that offers fewer: the
+// chosen ones still offered stay chosen and Copy copies to them; a register
+// the kind left out and offered again later comes back unchosen.
+TEST_F(CopyWindow, TickingAKindKeepsTheChosenTargetsItStillOffers)
+{
+    addRegister(QStringLiteral("000001"), 1351);
+    addFreeKey(QStringLiteral("000001"), 1351);
+    addRegister(QStringLiteral("000002"), 1351);
+    addRegister(QStringLiteral("000003"), 1350);
+    addRegister(QStringLiteral("000004"), 1351);
+    lastRegisterNumberUsed = QStringLiteral("000001");
+    openCopy([&](frmDuplicateData& f) {
+        ASSERT_EQ(offeredNumbers(f), (QStringList{"000002", "000003", "000004"}));
+        press(f, 1);
+        release(f, 2);
+        ASSERT_EQ(gridRows(f), (QStringList{"000002|1351|Yes*", "000003|1350|Yes*", "000004|1351|"}));
+        tick(f, 1);  // free keys: only the source's own type
+        EXPECT_EQ(gridRows(f), (QStringList{"000002|1351|Yes*", "000004|1351|"}));
+        dialogs->answer(vbOK, QStringLiteral("You are about to overwrite data"));
+        dialogs->answer(vbOK, QStringLiteral("Copy completed."));
+        f.cmdCopy->click();
+        doEvents();
+        EXPECT_EQ(rowsOf(QStringLiteral("FreeKey"), QStringLiteral("000002"), {"KeyNumber", "KeyValue"}),
+                  (QStringList{"1351|1|300"}));
+        EXPECT_TRUE(rowsOf(QStringLiteral("FreeKey"), QStringLiteral("000003"), {"KeyNumber"}).isEmpty());
+        // Chosen again, then left out by the kind and offered again: unchosen.
+        press(f, 1);
+        release(f, 2);
+        tick(f, 1);
+        press(f, 2);
+        release(f, 2);
+        EXPECT_EQ(gridRows(f), (QStringList{"000002|1351|Yes*", "000004|1351|Yes*"}));
+        tick(f, 1);
+        EXPECT_EQ(gridRows(f), (QStringList{"000002|1351|Yes*", "000003|1350|", "000004|1351|Yes*"}));
+        f.btClose->click();
+    });
+}
+
 TEST_F(CopyWindow, KindsAreOfferedByTheDataTheSourceHolds)
 {
     addRegister(QStringLiteral("000012"), 3900);
@@ -374,15 +412,18 @@ TEST_F(CopyMarks, ClicksToggleDragsMarkAndPressesOffTheRowsDoNothing)
             release(f, s.releaseRow);
             EXPECT_EQ(marks(f), QString::fromLatin1(s.after)) << s.pressRow << " to " << s.releaseRow;
         }
-        // A rebuild brings the stored flags back.
+        // A kind ticked keeps the marks of the rows it still offers.
         tick(f, 1);
+        EXPECT_EQ(marks(f), QStringLiteral("-YYYYY"));
+        // Select None brings the stored flags back.
+        f.cmdSelectNone->click();
         EXPECT_EQ(marks(f), QStringLiteral("--y---"));
         // Released where no row is: rows 1 to the pressed one.
         press(f, 4);
         release(f, -1);
         EXPECT_EQ(marks(f), QStringLiteral("YYYY--"));
         tick(f, 1);
-        EXPECT_EQ(marks(f), QStringLiteral("--y---"));
+        EXPECT_EQ(marks(f), QStringLiteral("YYYY--"));
         f.cmdSelectAll->click();
         EXPECT_EQ(marks(f), QStringLiteral("YYYYYY"));
         f.cmdSelectNone->click();

@@ -9,14 +9,37 @@
 #include "common/config.h"
 #include "common/local_names.h"
 #include "database/database_access.h"
+#include "platform/dao/storage_faults.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace platform::forms;
 using testsupport::StorageFault;
 
 namespace {
+
+// Calls seen with each widget about to be painted while it lives.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void(QWidget*)> seen) : seen_(std::move(seen)) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType())
+            seen_(static_cast<QWidget*>(o)->window());
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> seen_;
+};
 
 class ImportFaults : public StorageFaultFixture<ImportFixture> {
 protected:
@@ -116,6 +139,50 @@ TEST_P(ImportFaults, AnExportThatFailsSaysWhy)
     EXPECT_EQ(endedWith, -1);
     EXPECT_EQ(QFile::exists(path), GetParam() == StorageFault::Reader);
 }
+
+// An import that waits for a database another program holds: its window is
+// on the screen, saying what it waits for, before the wait holds the event
+// loop (no paint can come during it), so at least the busy wait before the
+// message that ends the import.
+class ImportWait : public StorageFaultFixture<ImportFixture> {};
+
+TEST_P(ImportWait, TheWindowIsDrawnAndSaysWhatItWaitsForBeforeTheWait)
+{
+    const QString file = dataFile(QStringLiteral("products.csv"));
+    writeFile(file, "Code,Dept,Description1\r\n11,2,NEW\r\n");
+    struct Painted {
+        qint64 at;
+        QString info;
+    };
+    std::vector<Painted> paints;
+    QElapsedTimer clock;
+    clock.start();
+    PaintWatch watch([&](QWidget* w) {
+        if (w->objectName() != QLatin1String("frmRVProgress"))
+            return;
+        QStringList texts;
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            texts << l->text();
+        paints.push_back({clock.elapsed(), texts.join(QLatin1Char('|'))});
+    });
+    const QString waiting = QStringLiteral("Waiting for the database (another program may be using it) . . .");
+    fault_->arm(currentDatabasePath);
+    dialogs->answerOpen(file);
+    qint64 messageAt = -1;
+    dialogs->answer(vbOK, QStringLiteral("during Product Import"), [&] { messageAt = clock.elapsed(); });
+    trigger("mnuImportProductData");
+    fault_->release();
+    ASSERT_GE(messageAt, 0);
+    const auto drawn = std::find_if(paints.begin(), paints.end(),
+                                    [&](const Painted& p) { return p.info.contains(waiting); });
+    ASSERT_NE(drawn, paints.end()) << "the window was never drawn saying what it waits for";
+    EXPECT_GE(messageAt - drawn->at, platform::dao::busyTimeout() - 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldDatabase, ImportWait, ::testing::Values(StorageFault::Exclusive),
+                         [](const ::testing::TestParamInfo<StorageFault>& i) {
+                             return testsupport::storageFaultName(i.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Faults, ImportFaults,
                          ::testing::Values(StorageFault::Reader, StorageFault::Exclusive, StorageFault::FullDisk),

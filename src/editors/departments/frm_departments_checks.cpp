@@ -45,6 +45,10 @@ void frmDepartments::ValidateEntries(bool edit)
         refused(&frmDepartments::mebPromoGroup_Validate, mebPromoGroup) ||
         refused(&frmDepartments::mebPointsX_Validate, mebPointsX))
         return;
+    // The HALO check too: Enter on Ok leaves the focus in its box, where a
+    // click would have run it.
+    bool haloCancel = false;
+    mebHalo_Validate(haloCancel);
     if (refused(&frmDepartments::mebPrice_Validate, mebPrice))
         return;
     bEntryInvalid = false;

@@ -37,9 +37,10 @@ extern std::array<std::vector<DirectKeyEntry>, 2> DirectKeyFileTable;
 class frDKeys : public platform::forms::FormInstance<frDKeys> {
     Q_OBJECT
 public:
-    // The key last opened for editing (its grid row and list position), and
-    // what the level editor reports.
-    int32_t CurrentGridRow = 0;
+    // The key last opened for editing (its grid row and list position), kept
+    // from one opening to the next while the program runs; and what the
+    // level editor reports.
+    static inline int32_t CurrentGridRow = 0;
     int16_t CurrentDirectKey = 0;
     int16_t CurrentFreeKey = 0;
     bool editOK = false;

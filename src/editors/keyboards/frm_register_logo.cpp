@@ -166,8 +166,7 @@ void frmRegisterLogo::cbRegno_Click()
     showRows(hasRows_);
     const int16_t width = rvlink::regtypes::editorLogoWidth(currentComms.layout.regtype, CommsParams.logoWidth);
     // A type without a width of its own, or a wider one, takes what the column holds.
-    padWidth_ = width > 0 ? std::min<int>(width, kLogoColumn) : 0;
-    SetLogoWidth(int16_t(padWidth_ > 0 ? padWidth_ : kLogoColumn));
+    SetLogoWidth(int16_t(width > 0 ? std::min<int>(width, kLogoColumn) : kLogoColumn));
     Primary2Text();
     lblNumberOfLogoCharacters->setCaption(QStringLiteral("Logo length for this ECR is %1 characters.").arg(width));
     rs->Close();
@@ -238,12 +237,10 @@ QString frmRegisterLogo::storedText(int line)
     const QString typed = txtLogoLine(line).Text();
     const QString& stored = storedTexts_[size_t(line - 1)];
     // A line left as shown keeps its stored text to the byte; another is
-    // filled with blanks up to the width, as the register's own lines are.
+    // stored as typed (the sender fills it to the register's width).
     if (typed == platform::vb::RTrim(stored))
         return stored;
-    if (typed.isEmpty() || typed.size() >= padWidth_)
-        return typed;
-    return typed.leftJustified(padWidth_, QLatin1Char(' '));
+    return typed;
 }
 
 void frmRegisterLogo::ClearTextBoxes()

@@ -63,6 +63,5 @@ private:
     EditCommands edit_;
     bool cancelling_ = false;
     bool hasRows_ = false;
-    int padWidth_ = 0;  // the logo width lines are filled up to; 0: none
     std::array<QString, 6> storedTexts_;  // the shown rows' texts, as stored
 };

@@ -7,6 +7,7 @@
 #include "faults/fs_guard.h"
 #include "platform/forms/control_table.h"
 #include "platform/forms/msgbox.h"
+#include "platform/forms/vb.h"
 #include "platform/os.h"
 #include "platform/vb_runtime.h"
 
@@ -14,6 +15,9 @@ using namespace platform::forms;
 
 namespace {
 constexpr const char* kModule = "SlotDialog";
+// The designed client width and the buttons' places, in twips.
+constexpr int kWidth = 5280;
+constexpr int kOkLeft = 2880, kCancelLeft = 4080, kButtonTop = 1080, kButtonWidth = 975, kButtonHeight = 375;
 }  // namespace
 
 bool numberInBox(const MaskEdBox* box, double& number)
@@ -70,10 +74,8 @@ void SlotListDialog<F>::build(const Layout& layout)
     cancelled_ = layout.cancelled;
     descriptionLocked_ = layout.descriptionLocked;
     // The caption tells adding from editing; it is set as the dialog loads.
-    // Its controls keep their places whatever its size, so it keeps its size:
-    // a resizable frame adds a grip strip at the bottom that reads as a row of
-    // cut controls under the buttons.
-    setUpWindow(*this, {"", BorderStyle::FixedSingle, StartUpPosition::CenterOwner, 5280, layout.clientHeight});
+    // A sizable window that grows from its designed size (Form_Resize).
+    setUpWindow(*this, {"", BorderStyle::Sizable, StartUpPosition::CenterOwner, kWidth, layout.clientHeight});
     // The dialog's number rows, then the rows both dialogs have (after the
     // number boxes in the order of the tab keys).
     using D = SlotListDialog<F>;
@@ -85,11 +87,12 @@ void SlotListDialog<F>::build(const Layout& layout)
         // The description's column holds 255 characters.
         {.kind = Kind::Text, .name = "txtDescription", .rect = {left, 480, layout.descriptionWidth, 375},
          .tabIndex = kAfterNumbers, .tip = layout.descriptionTip, .maxLength = 255, .member = to<&D::txtDescription>},
-        {.kind = Kind::Button, .name = "btOk", .caption = "O&k", .rect = {2880, 1080, 975, 375},
+        {.kind = Kind::Button, .name = "btOk", .caption = "O&k", .rect = {kOkLeft, kButtonTop, kButtonWidth, kButtonHeight},
          .tabIndex = kAfterNumbers + 1, .tip = "Accept the changes",
          .flags = flag::Default | flag::NoValidation | flag::Bold, .font = kSansSerif, .member = to<&D::btOk>,
          .click = call<&D::btOk_Click>},
-        {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel", .rect = {4080, 1080, 975, 375},
+        {.kind = Kind::Button, .name = "btCancel", .caption = "Ca&ncel",
+         .rect = {kCancelLeft, kButtonTop, kButtonWidth, kButtonHeight},
          .tabIndex = kAfterNumbers + 2, .tip = "Cancel the changes",
          .flags = flag::Cancel | flag::NoValidation | flag::Bold, .font = kSansSerif, .member = to<&D::btCancel>,
          .click = call<&D::btCancel_Click>},
@@ -118,6 +121,25 @@ void SlotListDialog<F>::build(const Layout& layout)
     }
     txtDescription->GotFocus = [this] { HandleGotFocus(txtDescription, false); };
     txtDescription->LostFocus = [this] { HandleLostFocus(txtDescription, false); };
+    // What the designed size leaves right of the description and below the
+    // buttons stays so as the dialog grows; it shrinks no smaller than designed.
+    descriptionMargin_ = twipsToPixels(kWidth - left - layout.descriptionWidth);
+    buttonMargins_ = {twipsToPixels(kWidth - kOkLeft - kButtonWidth), twipsToPixels(kWidth - kCancelLeft - kButtonWidth),
+                      twipsToPixels(layout.clientHeight - kButtonTop - kButtonHeight)};
+    this->setMinimumSize(this->size());
+}
+
+template <class F>
+void SlotListDialog<F>::Form_Resize()
+{
+    FS_PROC(module_, "Sub Form_Resize");
+    const QSize client = this->clientArea()->size();
+    QRect box = txtDescription->geometry();
+    box.setWidth(client.width() - descriptionMargin_ - box.left());
+    txtDescription->setGeometry(box);
+    const int top = client.height() - buttonMargins_[2] - btOk->height();
+    btOk->move(client.width() - buttonMargins_[0] - btOk->width(), top);
+    btCancel->move(client.width() - buttonMargins_[1] - btCancel->width(), top);
 }
 
 template <class F>

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -105,6 +106,7 @@ private:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(bool& Cancel) override;
+    void Form_Resize() override;
 
     const char* module_ = nullptr;
     std::vector<MaskEdBox*> numbers_;
@@ -115,6 +117,10 @@ private:
     bool adding_ = false;
     bool activated_ = false;
     bool confirmed_ = false;
+    // In pixels: right of the description box; right of Ok, of Cancel, and
+    // below them.
+    int descriptionMargin_ = 0;
+    std::array<int, 3> buttonMargins_{};
 };
 
 // The editor's side: the dialog shown modally over owner, filled first for an

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -168,6 +169,15 @@ void installRunWindows()
         f.activateWindow();
     };
     w.hideProgress = [] { frmRVProgress::instance().hide(); };
+    w.paintProgress = [] {
+        frmRVProgress& f = frmRVProgress::instance();
+        if (!f.isVisible())
+            return;
+        // A window drawn before the window system maps it stays an empty frame.
+        platform::forms::waitUntil([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 2000);
+        f.repaint();
+        QGuiApplication::sync();
+    };
     w.unloadProgress = [] { frmRVProgress::unload(); };
     w.progressControls = []() -> ProgressControls* {
         static WindowControls controls;

@@ -32,10 +32,11 @@ bool isDialogName(const QString& name)
 
 QString tahomaFace()
 {
+    // The regular face only: Wine's bold Tahoma draws the strokes of the
+    // dialog sizes as thin as the regular one (only wider), so bold text
+    // did not read as bold; the regular face emboldened does.
     static const QString face = [] {
         const QString tahoma = wineFace("tahoma.ttf");
-        if (!tahoma.isEmpty())
-            wineFace("tahomabd.ttf");
         return tahoma.isEmpty() ? narrowSansFace() : tahoma;
     }();
     return face;

@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <qdrawutil.h>
 #include <QWidget>
 #include <QStyleOptionGroupBox>
@@ -21,6 +24,20 @@ const QStyleOptionGroupBox* plainFrame(QStyle::ComplexControl cc, const QStyleOp
     if (!gb || (gb->subControls & QStyle::SC_GroupBoxCheckBox))
         return nullptr;
     return gb;
+}
+
+// A text box or text view that takes no typing now (read-only, or a box
+// disabled) on the white of a box to type in.
+bool readOnlyLook(const QWidget* w, const QColor& background)
+{
+    bool typing = true;
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        typing = !line->isReadOnly() && line->isEnabled();
+    else if (const auto* text = qobject_cast<const QTextEdit*>(w))
+        typing = !text->isReadOnly();
+    else if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        typing = !plain->isReadOnly();
+    return !typing && background == QApplication::palette().color(QPalette::Active, QPalette::Base);
 }
 
 QString shownCaption(const QString& text)
@@ -110,7 +127,29 @@ void FormStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt,
             return;
         }
     }
+    // A text box that takes no typing, on a box's white, in the desktop's
+    // read-only colours (the window's behind its text), so that it does not
+    // read as a box to type in.
+    if (element == PE_PanelLineEdit && readOnlyLook(w, opt->palette.base().color())) {
+        QStyleOptionFrame look;
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(opt))
+            look = *frame;
+        else
+            look.QStyleOption::operator=(*opt);
+        look.palette.setBrush(QPalette::Base, opt->palette.window());
+        QProxyStyle::drawPrimitive(element, &look, p, w);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, opt, p, w);
+}
+
+void FormStyle::polish(QWidget* w)
+{
+    QProxyStyle::polish(w);
+    // A read-only text view likewise (its page is its viewport's background).
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(w);
+        view && readOnlyLook(w, w->palette().color(QPalette::Active, QPalette::Base)))
+        view->viewport()->setBackgroundRole(QPalette::Window);
 }
 
 int FormStyle::pixelMetric(PixelMetric metric, const QStyleOption* opt, const QWidget* w) const

@@ -4,7 +4,9 @@
 // runs at half its caption's height from its top, the caption on the line 8
 // pixels in, so controls placed from the frame's top-left (where their twips
 // start) lie inside the border; a check box's or option button's mark is 13
-// pixels with its caption 4 pixels beside it.
+// pixels with its caption 4 pixels beside it. A text box or view that takes
+// no typing (read-only, or a disabled box) on a box's white shows the
+// desktop's read-only colours.
 
 #include <QProxyStyle>
 
@@ -20,6 +22,8 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption* opt = nullptr, const QWidget* w = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* opt, QPainter* p,
                        const QWidget* w = nullptr) const override;
+    void polish(QWidget* w) override;
+    using QProxyStyle::polish;
 };
 
 // Puts the forms' style on the application (once; the forms do it).

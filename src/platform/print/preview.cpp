@@ -58,10 +58,9 @@ PrintPreview::PrintPreview(QWidget* parent, const QString& name)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The tools below the pages: the top edge is the window's own (its
-    // buttons may lie over it).
-    layout->addWidget(view_, 1);
+    // The tools above the pages, with the holding window's own (addTool).
     layout->addWidget(bar_);
+    layout->addWidget(view_, 1);
 
     connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         if (PageCount() > 0) {
@@ -78,6 +77,12 @@ PrintPreview::PrintPreview(QWidget* parent, const QString& name)
 PrintPreview::~PrintPreview()
 {
     changed = nullptr;
+}
+
+void PrintPreview::addTool(QWidget* tool)
+{
+    bar_->addSeparator();
+    bar_->addWidget(tool);
 }
 
 void PrintPreview::scheduleRefresh()

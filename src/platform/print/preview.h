@@ -33,6 +33,10 @@ public:
     // cancelled or when the file could not be written (the user is told).
     bool ExportPdf();
 
+    // A button of the window that holds the preview, placed on the preview's
+    // toolbar (at the top, above the pages) after its own tools.
+    void addTool(QWidget* tool);
+
     // Draws the preview again now.
     void refresh();
     bool refreshPending() const { return pending_; }

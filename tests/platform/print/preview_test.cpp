@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 using namespace platform::print;
 using platform::forms::DialogPrompt;
@@ -184,4 +185,24 @@ TEST_F(PreviewWindow, PageSetupAndPrintTakeOnlyTheirOwnAnswers)
     ASSERT_EQ(problems.size(), 2);
     EXPECT_TRUE(problems[0].contains("a page set-up dialog")) << problems[0].toStdString();
     EXPECT_TRUE(problems[1].contains("a print dialog")) << problems[1].toStdString();
+}
+
+// The tools lie above the pages; a button of the holding window joins them,
+// after the preview's own.
+TEST_F(PreviewWindow, TheToolbarIsAboveThePagesAndTakesTheWindowsButtons)
+{
+    auto* bar = preview.findChild<QToolBar*>(QStringLiteral("previewTools"));
+    ASSERT_TRUE(bar);
+    auto* own = new QWidget;
+    own->setFixedSize(30, 14);
+    preview.addTool(own);
+    platform::forms::doEvents();
+    EXPECT_EQ(bar->geometry().top(), 0);
+    EXPECT_LE(bar->geometry().bottom(), preview.view()->geometry().top());
+    EXPECT_EQ(own->parentWidget(), bar);
+    EXPECT_TRUE(own->isVisible());
+    EXPECT_TRUE(bar->rect().contains(own->geometry()));
+    const QWidget* exportButton = bar->widgetForAction(preview.findChild<QAction*>(QStringLiteral("actExportPdf")));
+    ASSERT_TRUE(exportButton);
+    EXPECT_LT(exportButton->geometry().right(), own->geometry().left());
 }
