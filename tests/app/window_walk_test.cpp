@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -293,10 +294,19 @@ protected:
     {
         QList<TabControl*> tabs = childrenOf<TabControl>(f);
         const int pages = tabs.isEmpty() ? 1 : tabs.front()->Tabs();
-        for (int page = 0; page < pages && alive && f.isVisible(); ++page) {
-            if (!tabs.isEmpty() && tabs.front()->isEnabled())
-                QTest::mouseClick(tabs.front(), Qt::LeftButton, {}, tabs.front()->tabRect(page).center());
-            walkControls(f, alive);
+        // The closing buttons as the window opened: a button that becomes Ok
+        // in an entry saves it.
+        QSet<QWidget*> closing;
+        for (CommandButton* b : childrenOf<CommandButton>(f))
+            if (closes(b))
+                closing.insert(b);
+        // Twice: the second press of a button finishes what its first began.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int page = 0; page < pages && alive && f.isVisible(); ++page) {
+                if (!tabs.isEmpty() && tabs.front()->isEnabled())
+                    QTest::mouseClick(tabs.front(), Qt::LeftButton, {}, tabs.front()->tabRect(page).center());
+                walkControls(f, alive, closing);
+            }
         }
     }
 
@@ -337,7 +347,7 @@ protected:
         close(f, alive);
     }
 
-    void walkControls(Form& f, const QPointer<Form>& alive)
+    void walkControls(Form& f, const QPointer<Form>& alive, const QSet<QWidget*>& closing)
     {
         QList<QPointer<QWidget>> controls;
         for (QWidget* w : f.findChildren<QWidget*>())
@@ -350,7 +360,7 @@ protected:
                 continue;
             SCOPED_TRACE(w->objectName().toStdString());
             if (auto* b = dynamic_cast<CommandButton*>(w.data())) {
-                if (!closes(b))
+                if (!closing.contains(b))
                     QTest::mouseClick(b, Qt::LeftButton);
             } else if (dynamic_cast<CheckBox*>(w.data()) || dynamic_cast<OptionButton*>(w.data())) {
                 QTest::mouseClick(w, Qt::LeftButton);
@@ -363,7 +373,8 @@ protected:
         }
     }
 
-    // A click into the field (on its first row, for a list or grid), a digit, Tab.
+    // A click into the field (on its first row, for a list or grid), a digit,
+    // Tab; a grid's first row double-clicked.
     static void enterAndLeave(QWidget* w)
     {
         QWidget* target = w;
@@ -385,9 +396,14 @@ protected:
             QTest::keyClick(popup, Qt::Key_Escape);
         if (field && QApplication::focusWidget() == field)
             QTest::keyClick(field, Qt::Key_Tab);
+        // A grid's row is opened by a double click.
+        if (auto* g = dynamic_cast<FlexGrid*>(field.data()); g && g->isVisible() && g->isEnabled() && g->Rows() > 1) {
+            const auto [cell, point] = gridPoint(g, 1, 0);
+            doubleClickAt(cell, point);
+        }
     }
 
-    // Closes the window by its first closing button, else by its close box.
+    // Closes the window by its closing buttons, else by its close box.
     static void close(Form& f, const QPointer<Form>& alive)
     {
         static const QStringList order = {QStringLiteral("cancel"), QStringLiteral("close"), QStringLiteral("exit"),
@@ -400,8 +416,13 @@ protected:
             }
         if (alive && f.isVisible())
             f.Unload(vbFormControlMenu);
-        if (alive && f.isVisible())
-            f.Unload(vbFormCode);
+        // A window that asks whether to abandon an entry: yes.
+        if (alive && f.isVisible()) {
+            DialogScript abandon([](const QString&) {});
+            abandon.answer(vbYes);
+            abandon.answer(vbYes);
+            f.Unload(vbFormControlMenu);
+        }
     }
 
     ModalScript* modals_ = nullptr;
