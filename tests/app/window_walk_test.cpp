@@ -214,7 +214,8 @@ protected:
             EXPECT_FALSE(p.text.contains(QStringLiteral("fatal error"))) << p.text.toStdString();
         for (const QString& p : problems_)
             EXPECT_FALSE(p.contains(QStringLiteral(" threw: "))) << p.toStdString();
-        if (getenv("WALK_DEBUG")) {
+        // WALK_DEBUG=1 lists each command's dialogs and script reports.
+        if (qEnvironmentVariableIsSet("WALK_DEBUG")) {
             std::cout << "== " << where.toStdString() << "\n";
             for (const DialogPrompt& p : prompts_)
                 std::cout << "   dialog: " << p.text.left(150).toStdString() << "\n";
@@ -455,6 +456,12 @@ TEST_P(WindowWalk, EveryWindowOfTheMainWindowGoesOnUnderTheFault)
     withWindow({QStringLiteral("frmConfig"), [] { frmConfig::instance().Show(vbModal, &frmMain::instance()); }},
                [this](Form& f) { walk(f); });
     expectProgramGoesOn(QStringLiteral("frmConfig walked"));
+    // The walk reached the windows (a window that stops opening would leave it nothing to walk).
+    for (const char* form : {"frmRegSelect", "frCommSettings", "frmRegisterLogo", "frmFreeKeys", "frmProducts39",
+                             "frmCondiments", "frModemConfig", "frmLocations", "frmFunctionText", "frDKeys",
+                             "frmDepartments", "frmPluMenus", "frmTcpConfig", "frAutoKeys", "frmReportPrint",
+                             "frmDeleteData", "frmDuplicateData", "frmViewData", "frAbout", "frmConfig"})
+        EXPECT_TRUE(walked_.contains(QString::fromLatin1(form))) << form;
     std::cout << "walked: " << walked_.join(QStringLiteral(", ")).toStdString() << "\n";
 }
 
