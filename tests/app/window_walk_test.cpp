@@ -404,26 +404,36 @@ protected:
         }
     }
 
-    // Closes the window by its closing buttons, else by its close box.
+    // Closes the window as a user does: Cancel ends an entry (or closes),
+    // then its closing button closes it; a question on the way (abandon the
+    // entry?) is answered yes. A window without such a button goes by its
+    // close box.
     static void close(Form& f, const QPointer<Form>& alive)
     {
-        static const QStringList order = {QStringLiteral("cancel"), QStringLiteral("close"), QStringLiteral("exit"),
-                                          QStringLiteral("done"), QStringLiteral("quit")};
-        for (const QString& caption : order)
+        auto press = [&](const QString& caption) {
             for (CommandButton* b : childrenOf<CommandButton>(f)) {
                 if (alive && f.isVisible() && b->isVisible() && b->isEnabled() &&
-                    b->text().remove(QLatin1Char('&')).trimmed().toLower() == caption)
+                    b->text().remove(QLatin1Char('&')).trimmed().toLower() == caption) {
                     QTest::mouseClick(b, Qt::LeftButton);
+                    return true;
+                }
             }
+            return false;
+        };
+        DialogScript yes([](const QString&) {});
+        for (int i = 0; i < 4; ++i)
+            yes.answer(vbYes);
+        press(QStringLiteral("cancel"));
+        for (const char* caption : {"close", "exit", "done", "quit"}) {
+            if (!alive || !f.isVisible())
+                return;
+            if (press(QString::fromLatin1(caption))) {
+                EXPECT_TRUE(!alive || !f.isVisible()) << f.objectName().toStdString() << " stayed open after its "
+                                                      << caption << " button";
+            }
+        }
         if (alive && f.isVisible())
             f.Unload(vbFormControlMenu);
-        // A window that asks whether to abandon an entry: yes.
-        if (alive && f.isVisible()) {
-            DialogScript abandon([](const QString&) {});
-            abandon.answer(vbYes);
-            abandon.answer(vbYes);
-            f.Unload(vbFormControlMenu);
-        }
     }
 
     ModalScript* modals_ = nullptr;
