@@ -113,23 +113,25 @@ protected:
             return;
         // One register, so that each window shows its rows and no register
         // list can choose another one.
-        addRegister(QStringLiteral("000012"), 1020, QStringLiteral("Bar"));
+        addRegister(QStringLiteral("000012"), 1300, QStringLiteral("Bar"));
         lastRegisterNumberUsed = QStringLiteral("000012");
         addDepartment(2, QStringLiteral("Food"));
         addProduct(QStringLiteral("1001"), QStringLiteral("Cola"));
         addProduct(QStringLiteral("1002"), QStringLiteral("Tea"));
-        for (int file : {17, 20, 171, 164, 195, 179, 210, 212})
-            addLayout(QStringLiteral("000012"), 1020, file, 7, 10);
-        addCatalogueRow(1020, 261, QStringLiteral("CASH"));
+        addLayout(QStringLiteral("000012"), 1300, 17, 3, 2000);
+        for (int file : {20, 171, 164, 195, 179, 210, 212})
+            addLayout(QStringLiteral("000012"), 1300, file, 7, 10);
+        addCatalogueRow(1300, 261, QStringLiteral("CASH"));
+        // Free key 1 holds direct key 5, a preset PLU.
         exec(QStringLiteral("INSERT INTO FreeKey (RegisterNumber, RegType, KeyNumber, KeyValue) "
-                            "VALUES ('000012', 1020, 1, 261)"));
+                            "VALUES ('000012', 0, 1, 5)"));
+        exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset, CodeLevel1) "
+                            "VALUES ('000012', 0, 5, 1, '001234')"));
         exec(QStringLiteral("INSERT INTO tblLogoText (RegisterNumber, RegType, LogoLine, LogoText) "
-                            "VALUES ('000012', 1020, 1, 'Bar')"));
+                            "VALUES ('000012', 1300, 1, 'Bar')"));
         exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncTextOrg, FuncText) "
-                            "VALUES ('000012', 1020, 1, 'CASH', 'CASH')"));
-        exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, IsPreset) "
-                            "VALUES ('000012', 1020, 1, 0)"));
-        exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber) VALUES ('000012', 1020, 1)"));
+                            "VALUES ('000012', 1300, 1, 'CASH', 'CASH')"));
+        exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber) VALUES ('000012', 1300, 1)"));
     }
     void TearDown() override
     {
@@ -390,13 +392,13 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
         if (QWidget* popup = QApplication::activePopupWidget())
             QTest::keyClick(popup, Qt::Key_Escape);
-        if (!field || QApplication::focusWidget() != field)
-            return;
-        QTest::keyClick(field, Qt::Key_1);
-        if (QWidget* popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_Escape);
-        if (field && QApplication::focusWidget() == field)
-            QTest::keyClick(field, Qt::Key_Tab);
+        if (field && QApplication::focusWidget() == field) {
+            QTest::keyClick(field, Qt::Key_1);
+            if (QWidget* popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, Qt::Key_Escape);
+            if (field && QApplication::focusWidget() == field)
+                QTest::keyClick(field, Qt::Key_Tab);
+        }
         // A grid's row is opened by a double click.
         if (auto* g = dynamic_cast<FlexGrid*>(field.data()); g && g->isVisible() && g->isEnabled() && g->Rows() > 1) {
             const auto [cell, point] = gridPoint(g, 1, 0);
