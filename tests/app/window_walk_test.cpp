@@ -132,6 +132,17 @@ protected:
         exec(QStringLiteral("INSERT INTO FuncText (RegisterNumber, RegType, FuncNo, FuncTextOrg, FuncText) "
                             "VALUES ('000012', 1300, 1, 'CASH', 'CASH')"));
         exec(QStringLiteral("INSERT INTO tblAutoKey (RegisterNumber, RegType, KeyNumber) VALUES ('000012', 1300, 1)"));
+        // A condiment table and a PLU menu of two slots each, the first holding a product.
+        for (int seq : {1, 2}) {
+            const QVariant code = seq == 1 ? QVariant(QStringLiteral("00000000001001")) : QVariant();
+            exec(QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, RegType, CondoTable, CondoLink, "
+                                "CondoDesc, CondoPluSeq, CondoPluNum) VALUES ('000012', 1300, 1, ?, ?, ?, ?)"),
+                 {seq == 1 ? QVariant(0) : QVariant(), seq == 1 ? QVariant(QStringLiteral("Sauces")) : QVariant(), seq,
+                  code});
+            exec(QStringLiteral("INSERT INTO PluMenuPreset (RegisterNumber, RegType, MenuNumber, MenuDesc, MenuPluSeq, "
+                                "MenuPluNum) VALUES ('000012', 1300, 1, ?, ?, ?)"),
+                 {seq == 1 ? QVariant(QStringLiteral("Drinks")) : QVariant(), seq, code});
+        }
     }
     void TearDown() override
     {
