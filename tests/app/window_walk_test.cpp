@@ -4,11 +4,13 @@
 // new one is walked as well. Each command runs once under the fault; then its
 // window, opened while the database is well, is walked under the fault as a
 // user would go through it: a click into each field, a digit and Tab out, a
-// click on each button, list, check box and option, the buttons that close it
-// last. The program answers with messages (answered with their default
-// buttons; windows opened from inside are closed), never ends, leaves no
-// transaction open and no guard set, writes nothing, and each grid still
-// shows what it showed from the database before the walk.
+// double click on a grid's row, a click on each button, list, check box and
+// option (twice round, so an entry's Ok follows its Edit), the windows opened
+// from inside walked too, the buttons that close it last. The program answers
+// with messages (answered with their default buttons), never ends, leaves no
+// transaction open and no guard set, writes nothing, each grid still shows
+// what it showed from the database before the walk, and the window's own
+// closing button closes it.
 
 #include "editor_fixture.h"
 #include "fault_fixture.h"
@@ -46,18 +48,15 @@ using testsupport::StorageFault;
 
 namespace {
 
-// The main window's commands the walk leaves out, with the reason.
+// The main window's commands the walk leaves out, with the reason. SEND,
+// RETRIEVE and the other commands that choose registers run: their selection
+// window is walked, and its Ok, which starts the run, is a closing button the
+// walk never presses (the runs have tests of their own against emulated
+// registers); Hangup runs with no line up.
 const QHash<QString, QString> kLeftOut = {
     {QStringLiteral("mnuF_exit"), QStringLiteral("ends the program, as asked")},
-    {QStringLiteral("mnuH_Help"), QStringLiteral("opens the help viewer, no window of the program's")},
-    {QStringLiteral("mnuSupport"), QStringLiteral("opens the web browser")},
-    // Their selection window is walked (its Ok, which starts the run, is a
-    // closing button and never pressed); the runs have tests of their own
-    // against emulated registers.
     {QStringLiteral("mnuCreateCustFile"),
      QStringLiteral("switches to a new, empty database: the walk after it would run on another one")},
-    {QStringLiteral("cmdHangupModem"), QStringLiteral("ends a modem line; none is up")},
-    {QStringLiteral("mnuHangupModem"), QStringLiteral("ends a modem line; none is up")},
 };
 
 // The answers that open a command's window where the default answer opens none.
@@ -65,10 +64,8 @@ const std::map<QString, std::pair<int, QString>> kOpening = {
     {QStringLiteral("mnuDeleteData"), {vbYes, QStringLiteral("BE WARNED!")}},
 };
 
-// Captions of the buttons that close a window (before the walk presses them,
-// the walk would end); Cancel is pressed before the grids are looked at, as it
-// also ends an entry in the editors, and the window closed by the first of
-// them that is left.
+// Captions of the buttons that close a window: the walk presses them only
+// when it closes the window (an Ok that closes may also start a run).
 bool closes(const CommandButton* b)
 {
     static const QStringList captions = {QStringLiteral("close"), QStringLiteral("exit"), QStringLiteral("cancel"),
