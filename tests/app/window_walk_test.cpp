@@ -295,6 +295,12 @@ protected:
             SCOPED_TRACE(g.objectName().toStdString());
             walked_ << QStringLiteral("(") + g.objectName() + QStringLiteral(")");
             walkPages(g, alive);
+            // Its Ok stores what it holds (and fails under the fault).
+            for (CommandButton* b : childrenOf<CommandButton>(g)) {
+                if (alive && g.isVisible() && b->isVisible() && b->isEnabled() &&
+                    b->text().remove(QLatin1Char('&')).trimmed().compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0)
+                    QTest::mouseClick(b, Qt::LeftButton);
+            }
             if (alive && g.isVisible())
                 close(g, alive);
             offerInner();
