@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <vector>
 
 using namespace platform::forms;
@@ -100,7 +101,8 @@ frmLocations::frmLocations() : FormInstance(QStringLiteral("frmLocations"))
 void frmLocations::Form_Load()
 {
     FS_PROC(kModule, "Sub Form_Load");
-    bLoading = true;
+    // Also when the database refuses the rows: Close closes the window.
+    const QScopedValueRollback<bool> loading(bLoading, true);
     grid_->fitRows(21);
     SetLocationRecordsource();
     lblLocInfo->setCaption(QStringLiteral("Locations are linked to valid ") + appTitle() +
@@ -110,7 +112,6 @@ void frmLocations::Form_Load()
     btClose->setEnabled(true);
     btEdit->setEnabled(grid_->hasRows());
     btDelete->setEnabled(grid_->hasRows());
-    bLoading = false;
 }
 
 void frmLocations::SetLocationRecordsource()

@@ -11,6 +11,7 @@
 #include "platform/forms/vb.h"
 
 #include <QGroupBox>
+#include <QScopeGuard>
 
 using namespace platform::forms;
 
@@ -76,11 +77,13 @@ void RegisterFrame::fill(int16_t fdsFile, bool includeNames, bool onlyTcp)
 void RegisterFrame::activate(int16_t fdsFile, bool includeNames, bool onlyTcp)
 {
     FS_PROC(kModule, "Sub activate", faults::fsArgs("fdsFile", fdsFile));
+    // The load is over once the first activation ends, also when the database
+    // refused the fill: Close closes the window.
+    const auto loadOver = qScopeGuard([this] { justLoaded_ = false; });
     if (justLoaded_) {
         fill(fdsFile, includeNames, onlyTcp);
         focusIfShown(cbRegno);
     }
-    justLoaded_ = false;
     setMousePointer(vbDefault);
 }
 

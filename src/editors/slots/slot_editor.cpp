@@ -19,6 +19,7 @@
 #include "platform/forms/vb.h"
 
 #include <QGroupBox>
+#include <QScopedValueRollback>
 
 using namespace platform::forms;
 
@@ -274,11 +275,12 @@ bool SlotEditor::selectList(const QString& key)
     const int32_t row = lists_->rowOf(key);
     if (row >= 1) {
         FlexGrid* g = lists_->grid();
-        SkipSelChange = true;
-        g->setRow(row);
-        g->setCol(0);
-        g->ShowCell(row, 0);
-        SkipSelChange = false;
+        {
+            const QScopedValueRollback<bool> skip(SkipSelChange, true);
+            g->setRow(row);
+            g->setCol(0);
+            g->ShowCell(row, 0);
+        }
         lists_->data()->Recordset().AbsolutePosition(row - 1);
     }
     SkipSelChange = false;
@@ -413,10 +415,11 @@ void SlotEditor::addSlots()
     resequence();
     slots_->requery();
     changed();
-    SkipSelChange = true;
-    if (slotsFilled() && !t_.lastAdded->isEmpty())
-        selectSlot(*t_.lastAdded);
-    SkipSelChange = false;
+    {
+        const QScopedValueRollback<bool> skip(SkipSelChange, true);
+        if (slotsFilled() && !t_.lastAdded->isEmpty())
+            selectSlot(*t_.lastAdded);
+    }
     SetupCmdButtons(true, true, true, true);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/vb_runtime.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <cmath>
 #include <string_view>
@@ -582,9 +583,8 @@ void frmTcpConfig::keepFocus()
     // The entry that had the focus is locked now: Enter and Esc keep working.
     QWidget* now = QApplication::focusWidget();
     if (!now || !now->isEnabled() || formOf(now) != this) {
-        movingFocus_ = true;
+        const QScopedValueRollback<bool> moving(movingFocus_, true);
         focusIfShown(btEdit);
-        movingFocus_ = false;
     }
 }
 
@@ -730,7 +730,7 @@ void frmTcpConfig::ChangeControlState(bool state, const QString& back_colour)
         QStringLiteral("txtGamingTransIdCurrent"), QStringLiteral("cmdEditTransactionID")};
     const long colour = back_colour.toLong();
     // Locking the entry that has the focus moves the focus on: no check runs for it.
-    movingFocus_ = true;
+    const QScopedValueRollback<bool> moving(movingFocus_, true);
     for (QWidget* w : controls<QWidget>()) {
         if (!controlOf(w) && !qobject_cast<QGroupBox*>(w))
             continue;  // the tab pages and the controls' own parts
@@ -742,7 +742,6 @@ void frmTcpConfig::ChangeControlState(bool state, const QString& back_colour)
             if (auto* t = dynamic_cast<TextBox*>(w))
                 t->setBackColor(colour);
     }
-    movingFocus_ = false;
 }
 
 void frmTcpConfig::SSTabTcp_GotFocus()
@@ -776,9 +775,10 @@ void frmTcpConfig::SetFocusOn(QWidget* my_Control)
 {
     FS_PROC(kModule, "Sub SetFocusOn");
     // The box left has had its check: moving the focus runs none again.
-    movingFocus_ = true;
-    focusIfShown(my_Control);
-    movingFocus_ = false;
+    {
+        const QScopedValueRollback<bool> moving(movingFocus_, true);
+        focusIfShown(my_Control);
+    }
     SelectAllText(my_Control);
 }
 
