@@ -113,7 +113,7 @@ void Connection::writeTriggersNow(const QString& tableName)
     changedOther();
 }
 
-// Required fields, empty texts, lengths and ranges, required index fields and
+// Required fields, empty texts, lengths, numbers and ranges, required index fields and
 // the rows a relation needs on the primary side.
 void Connection::writeCheckTriggers(const TableMeta& t)
 {
@@ -136,6 +136,11 @@ void Connection::writeCheckTriggers(const TableMeta& t)
             add(n + QStringLiteral(" = ''"), 3315, c.name, c.name);
         if (c.type == dbText && c.size > 0)
             add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name, c.name);
+        // a value the column cannot hold, which orv_store marks when the statement goes
+        // on past failing rows
+        if (c.type == dbBoolean || c.type == dbByte || c.type == dbInteger || c.type == dbLong ||
+            c.type == dbCurrency || c.type == dbSingle || c.type == dbDouble)
+            add(QStringLiteral("typeof(%1) = 'text' AND substr(%1, 1, 4) = 'orv:'").arg(n), 3421, c.name, c.name);
         if (c.type == dbByte)
             add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name, c.name);
         if (c.type == dbInteger)
@@ -183,8 +188,8 @@ void Connection::writeCheckTriggers(const TableMeta& t)
                   of.join(QStringLiteral(", "))));
 }
 
-// Yes/No is kept as -1/0 whatever a statement wrote; a new row's Yes/No is never Null
-// (No, or the column's default), as the engine had it.
+// Yes/No is kept as -1/0 whatever a statement wrote; a Yes/No is never Null: a new row's
+// is No or the column's default, a changed row's No, as the engine had it.
 void Connection::writeYesNoTriggers(const TableMeta& t)
 {
     const QString q = quoteId(t.name);
@@ -192,8 +197,8 @@ void Connection::writeYesNoTriggers(const TableMeta& t)
     for (const auto& c : t.cols)
         if (c.type == dbBoolean) {
             boolNames << c.name;
-            boolCols << QStringLiteral("NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
-            boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN -1 ELSE 0 END")
+            boolCols << QStringLiteral("NEW.%1 IS NULL OR NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
+            boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN 0 WHEN %1 <> 0 THEN -1 ELSE 0 END")
                            .arg(quoteId(c.name));
             boolNew << QStringLiteral("NEW.%1 IS NULL OR NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
             QString dflt = QStringLiteral("0");

@@ -325,6 +325,9 @@ QString render(const std::vector<Token>& tokens);  // SQLite text
 // Translates a statement; sets kind to the leading keyword in upper case.
 QString translate(const QString& jetSql, QString* kind);
 std::vector<Token> translateTokens(std::vector<Token> tokens, QString* kind);
+// The translated tokens [from, to) of a value stored in the column, each operand of an
+// arithmetic operator read as a number the way the column reads a value.
+std::vector<Token> numericOperands(const std::vector<Token>& tokens, size_t from, size_t to, const QString& column);
 // A select as OpenRecordset runs it (see selectPlan in recordset.cpp).
 struct SelectPlan {
     QString text;         // the translated statement
@@ -334,7 +337,6 @@ struct SelectPlan {
 };
 // An action statement as Execute runs it.
 struct ExecPlan {
-    std::vector<Token> raw;     // as given
     std::vector<Token> tokens;  // translated
     QString first, kind;
     QString strictText, lenientText;  // dbFailOnError; rows that break a rule left out
@@ -349,6 +351,14 @@ struct ExecPlan {
     QString storeTable;
     std::vector<Store> stores;
     std::vector<int> storeTypes;
+    // A value that is a parameter alone is converted for its column before it is bound,
+    // as a record set converts a value (dates only for a Text column).
+    struct ParameterStore {
+        int parameter;
+        int type;
+        QString column;
+    };
+    std::vector<ParameterStore> parameterStores;
 };
 // Runs a statement (DDL through the schema functions). Returns rows changed.
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options);
