@@ -113,6 +113,35 @@ void Connection::writeTriggersNow(const QString& tableName)
     changedOther();
 }
 
+// Tables whose checks an earlier form of them wrote get them again (before their next
+// change): update checks that are one trigger over every column, and checks that do not
+// leave out a row whose Yes/No or number value a statement could not convert.
+void Connection::renewOutdatedTriggers()
+{
+    sqlite3_stmt* st = prepare(QStringLiteral("SELECT tbl_name, name, sql FROM sqlite_master WHERE type = 'trigger' "
+                                              "AND substr(name, 1, 4) = 'orv_'"));
+    std::set<QString> outdated, current;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString table = str(st, 0), name = str(st, 1);
+        if (name == QStringLiteral("orv_bu:") + table || name == QStringLiteral("orv_yn:UPDATE:") + table)
+            outdated.insert(table);
+        else if (name == QStringLiteral("orv_bi:") + table && str(st, 2).contains(QLatin1String("'orv:'")))
+            current.insert(table.toLower());
+    }
+    sqlite3_reset(st);
+    loadSchema();
+    for (const auto& [key, t] : tables)
+        if (!current.count(key) && !isMetaTable(t.name))
+            for (const auto& col : t.cols)
+                if (col.type == dbBoolean || col.type == dbByte || col.type == dbInteger || col.type == dbLong ||
+                    col.type == dbCurrency || col.type == dbSingle || col.type == dbDouble) {
+                    outdated.insert(t.name);
+                    break;
+                }
+    for (const QString& t : outdated)
+        writeTriggers(t);
+}
+
 // Required fields, empty texts, lengths, numbers and ranges, required index fields and
 // the rows a relation needs on the primary side.
 void Connection::writeCheckTriggers(const TableMeta& t)
@@ -121,7 +150,7 @@ void Connection::writeCheckTriggers(const TableMeta& t)
     // An insert meets every check; an update meets them only when it sets a column
     // some check reads (UPDATE OF), so a statement that sets only other columns runs
     // no per-row check.
-    QStringList conds, msgs, checked;
+    QStringList conds, msgs, checked, unfit;
     auto add = [&](const QString& cond, int number, const QString& what, const QString& col) {
         conds << cond;
         msgs << QStringLiteral("orv:%1:%2").arg(number).arg(what);
@@ -137,10 +166,13 @@ void Connection::writeCheckTriggers(const TableMeta& t)
         if (c.type == dbText && c.size > 0)
             add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name, c.name);
         // a value the column cannot hold, which orv_store marks when the statement goes
-        // on past failing rows
+        // on past failing rows (when it fails on them, orv_store raises)
         if (c.type == dbBoolean || c.type == dbByte || c.type == dbInteger || c.type == dbLong ||
-            c.type == dbCurrency || c.type == dbSingle || c.type == dbDouble)
-            add(QStringLiteral("typeof(%1) = 'text' AND substr(%1, 1, 4) = 'orv:'").arg(n), 3421, c.name, c.name);
+            c.type == dbCurrency || c.type == dbSingle || c.type == dbDouble) {
+            unfit << QStringLiteral("typeof(%1) = 'text' AND substr(%1, 1, 4) = 'orv:'").arg(n);
+            if (!checked.contains(c.name, Qt::CaseInsensitive))
+                checked << c.name;
+        }
         if (c.type == dbByte)
             add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name, c.name);
         if (c.type == dbInteger)
@@ -171,10 +203,10 @@ void Connection::writeCheckTriggers(const TableMeta& t)
             if (!checked.contains(r.foreignFields[i], Qt::CaseInsensitive))
                 checked << r.foreignFields[i];
     }
-    if (conds.isEmpty())
+    if (conds.isEmpty() && unfit.isEmpty())
         return;
     QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)")
-                       .arg(conds.join(QStringLiteral(") OR (")));
+                       .arg((conds + unfit).join(QStringLiteral(") OR (")));
     for (int i = 0; i < conds.size(); ++i)
         body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
     body += QStringLiteral(" END;");

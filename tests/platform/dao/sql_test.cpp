@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <limits>
 
@@ -520,6 +522,20 @@ TEST_F(SqlTest, ARowWhoseValueDoesNotFitIsLeftOutWithoutFailOnError)
         EXPECT_EQ(column("SELECT K & ',' & Y & ',' & C & ',' & F & ',' & D AS R FROM W", "R"),
                   QStringList({"1,-1,1,1,1"}));
     }
+}
+
+// A file whose checks an earlier form wrote (no check of a value a statement could not
+// convert; a table of Yes/No and number columns had none) gets them when it is opened.
+TEST_F(SqlTest, ChecksOfAnEarlierFormAreWrittenAgainWhenTheFileIsOpened)
+{
+    run("CREATE TABLE W (Y YESNO, D DOUBLE)");
+    run("INSERT INTO W VALUES (Yes, 1)");
+    sqlite3_exec(db->handle(), "DROP TRIGGER \"orv_bi:W\"; DROP TRIGGER \"orv_bu:W:of\"", nullptr, nullptr, nullptr);
+    db->Close();
+    db = ws().OpenDatabase(path);
+    db->Execute("UPDATE W SET D = 'NaN', Y = ''", 0);
+    EXPECT_EQ(db->RecordsAffected(), 0);
+    EXPECT_EQ(column("SELECT Y & ',' & D AS R FROM W", "R"), QStringList({"-1,1"}));
 }
 
 // Texts compare without regard to case, a text the statement works out as well as a column.
