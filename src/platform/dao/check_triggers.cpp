@@ -133,8 +133,7 @@ void Connection::renewOutdatedTriggers()
     for (const auto& [key, t] : tables)
         if (!current.count(key) && !isMetaTable(t.name))
             for (const auto& col : t.cols)
-                if (col.type == dbBoolean || col.type == dbByte || col.type == dbInteger || col.type == dbLong ||
-                    col.type == dbCurrency || col.type == dbSingle || col.type == dbDouble) {
+                if (convertedWhenStored(col.type)) {
                     outdated.insert(t.name);
                     break;
                 }
@@ -167,8 +166,7 @@ void Connection::writeCheckTriggers(const TableMeta& t)
             add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name, c.name);
         // a value the column cannot hold, which orv_store marks when the statement goes
         // on past failing rows (when it fails on them, orv_store raises)
-        if (c.type == dbBoolean || c.type == dbByte || c.type == dbInteger || c.type == dbLong ||
-            c.type == dbCurrency || c.type == dbSingle || c.type == dbDouble) {
+        if (convertedWhenStored(c.type)) {
             unfit << QStringLiteral("typeof(%1) = 'text' AND substr(%1, 1, 4) = 'orv:'").arg(n);
             if (!checked.contains(c.name, Qt::CaseInsensitive))
                 checked << c.name;

@@ -131,16 +131,15 @@ static void renderPlan(Connection& c, ExecPlan& p, bool made)
     for (size_t k = 0; k < p.stores.size(); ++k) {
         const auto& s = p.stores[k];
         const int type = types[k];
-        const bool number = type == dbBoolean || type == dbByte || type == dbInteger || type == dbLong ||
-            type == dbCurrency || type == dbSingle || type == dbDouble;
+        const bool converted = convertedWhenStored(type);
         if (s.to == s.from + 1 && p.tokens[s.from].kind == Token::Param) {
-            if (number || type == dbText || type == dbMemo)
+            if (converted || type == dbText || type == dbMemo)
                 p.parameterStores.push_back({parameterAt[s.from], type, names[k]});
             continue;
         }
         out.insert(out.end(), p.tokens.begin() + long(next), p.tokens.begin() + long(s.from));
         const std::vector<Token> value = numericOperands(p.tokens, s.from, s.to, names[k]);
-        if (number) {
+        if (converted) {
             out.push_back({Token::Ident, QStringLiteral("orv_store")});
             out.push_back({Token::Op, QStringLiteral("(")});
             out.insert(out.end(), value.begin(), value.end());

@@ -300,6 +300,8 @@ void Connection::atomically(F&& f)
 // ---- values -----------------------------------------------------------------
 // Converts for storage in a column of the type; raises as the engine does.
 QVariant convertForColumn(const QVariant& v, int type, int size, const QString& field);
+// A column whose values statements store through convertForColumn (Yes/No and numbers).
+bool convertedWhenStored(int type);
 // Binds a stored value (already converted) or any QVariant.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
 // Binds UTF-8 text (a QByteArray's own data, which ends in a NUL).

@@ -345,8 +345,10 @@ bool toDateTime(const QVariant& v, QDateTime* out)
     case QMetaType::LongLong:
     case QMetaType::Double:
     case QMetaType::Float: {
-        // days since 30 Dec 1899, fraction = time of day
+        // days since 30 Dec 1899, fraction = time of day, from the year 100 to 9999
         const double d = v.toDouble();
+        if (!(d >= -657434.0 && d < 2958466.0))
+            return false;
         const double days = std::floor(d);
         const qint64 secs = qint64(std::llround((d - days) * 86400.0));
         *out = QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addSecs(secs);
@@ -550,6 +552,12 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
     default: return v;
     }
+}
+
+bool convertedWhenStored(int type)
+{
+    return type == dbBoolean || type == dbByte || type == dbInteger || type == dbLong || type == dbCurrency ||
+        type == dbSingle || type == dbDouble;
 }
 
 void bindText(sqlite3_stmt* st, int i, const QByteArray& utf8, sqlite3_destructor_type keep)
