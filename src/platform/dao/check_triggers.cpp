@@ -149,7 +149,7 @@ void Connection::writeCheckTriggers(const TableMeta& t)
     // An insert meets every check; an update meets them only when it sets a column
     // some check reads (UPDATE OF), so a statement that sets only other columns runs
     // no per-row check.
-    QStringList conds, msgs, checked, unfit;
+    QStringList conds, msgs, checked, unfit, unfitColumns;
     auto add = [&](const QString& cond, int number, const QString& what, const QString& col) {
         conds << cond;
         msgs << QStringLiteral("orv:%1:%2").arg(number).arg(what);
@@ -168,8 +168,7 @@ void Connection::writeCheckTriggers(const TableMeta& t)
         // on past failing rows (when it fails on them, orv_store raises)
         if (convertedWhenStored(c.type)) {
             unfit << QStringLiteral("typeof(%1) = 'text' AND substr(%1, 1, 4) = 'orv:'").arg(n);
-            if (!checked.contains(c.name, Qt::CaseInsensitive))
-                checked << c.name;
+            unfitColumns << quoteId(c.name);
         }
         if (c.type == dbByte)
             add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name, c.name);
@@ -201,21 +200,34 @@ void Connection::writeCheckTriggers(const TableMeta& t)
             if (!checked.contains(r.foreignFields[i], Qt::CaseInsensitive))
                 checked << r.foreignFields[i];
     }
+    // an update that sets one of them meets the marks by themselves, in a trigger that does
+    // nothing when strict (Yes/No columns are set again after every insert)
+    if (!unfit.isEmpty())
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN NOT orv_strict() BEGIN SELECT "
+                            "RAISE(IGNORE) WHERE (%4); END")
+                 .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":unfit")),
+                      unfitColumns.join(QStringLiteral(", ")), q, unfit.join(QStringLiteral(") OR ("))));
     if (conds.isEmpty() && unfit.isEmpty())
         return;
-    QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)")
-                       .arg((conds + unfit).join(QStringLiteral(") OR (")));
+    // when strict, each check in turn, raising its error; otherwise all at once, leaving the
+    // row out (a CASE: SQLite keeps its order, where it may test the cheaper side of an AND
+    // first)
+    QString strict = conds.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("CASE");
     for (int i = 0; i < conds.size(); ++i)
-        body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
-    body += QStringLiteral(" END;");
+        strict += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
+    if (!conds.isEmpty())
+        strict += QStringLiteral(" END");
+    const QString body = QStringLiteral("SELECT CASE WHEN orv_strict() THEN %1 WHEN (%2) THEN RAISE(IGNORE) END;")
+                             .arg(strict, (conds + unfit).join(QStringLiteral(") OR (")));
     QStringList of;
     for (const auto& c : checked)
         of << quoteId(c);
     exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
              .arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
-    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %4 ON %2 BEGIN %3 END")
-             .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":of")), q, body,
-                  of.join(QStringLiteral(", "))));
+    if (!of.isEmpty())
+        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %4 ON %2 BEGIN %3 END")
+                 .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":of")), q, body,
+                      of.join(QStringLiteral(", "))));
 }
 
 // Yes/No is kept as -1/0 whatever a statement wrote; a Yes/No is never Null: a new row's

@@ -110,6 +110,10 @@ static void findStores(ExecPlan& p)
 // operands of arithmetic in every stored value are read as numbers.
 static void renderPlan(Connection& c, ExecPlan& p, bool made)
 {
+    c.loadSchema();
+    if (made && p.storesRead == c.tablesRead)
+        return;  // no column can have changed its type
+    p.storesRead = c.tablesRead;
     std::vector<int> types;
     const TableMeta* tm = p.stores.empty() ? nullptr : c.table(p.storeTable);
     std::vector<QString> names;

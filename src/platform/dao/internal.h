@@ -162,6 +162,7 @@ struct Connection {
     bool flushing = false;
     int ddlDepth = 0;
     std::map<QString, TableMeta> tables;  // key: lower-case name
+    int tablesRead = 0;                   // counts the times `tables` was read (in whole or in part)
     // The state a table-type set of a table starts from (recordset.cpp), by the table's
     // name; dropped whenever `tables` changes.
     std::map<QString, std::shared_ptr<const CursorState>> tableStarts;
@@ -354,6 +355,7 @@ struct ExecPlan {
     QString storeTable;
     std::vector<Store> stores;
     std::vector<int> storeTypes;
+    int storesRead = -1;  // the connection's tablesRead when the types were looked up
     // A value that is a parameter alone is converted for its column before it is bound,
     // as a record set converts a value (dates only for a Text column).
     struct ParameterStore {

@@ -181,6 +181,19 @@ TEST_F(SqlTest, TheSameTextRunAgainKeepsEachRunsOwnRules)
     EXPECT_EQ(column("SELECT KeyValue FROM FreeKey WHERE RegisterNumber = '0002'", "KeyValue").join(','), "2,2");
     db->Execute(insert, 0, {QDate(2026, 3, 4), 3});  // a date into a Text column: too long in the short form
     EXPECT_EQ(db->RecordsAffected(), 0);
+
+    // a column whose type changed between two runs: each run stores the value as the type it meets
+    run("CREATE TABLE Q (K LONG, N SHORT, M SHORT)");
+    run("INSERT INTO Q VALUES (1, 0, 0)");
+    const QString set = QStringLiteral("UPDATE Q SET N = ?, M = ? + 0");
+    db->Execute(set, dbFailOnError, {2.5, 2.5});
+    EXPECT_EQ(column("SELECT N & ',' & M AS R FROM Q", "R"), QStringList({"2,2"}));
+    run("ALTER TABLE Q DROP COLUMN N");
+    run("ALTER TABLE Q DROP COLUMN M");
+    run("ALTER TABLE Q ADD COLUMN N DOUBLE");
+    run("ALTER TABLE Q ADD COLUMN M DOUBLE");
+    db->Execute(set, dbFailOnError, {2.5, 2.5});
+    EXPECT_EQ(column("SELECT N & ',' & M AS R FROM Q", "R"), QStringList({"2.5,2.5"}));
 }
 
 TEST_F(SqlTest, ParametersKeepOutsideTextOutOfTheStatement)
@@ -530,7 +543,11 @@ TEST_F(SqlTest, ChecksOfAnEarlierFormAreWrittenAgainWhenTheFileIsOpened)
 {
     run("CREATE TABLE W (Y YESNO, D DOUBLE)");
     run("INSERT INTO W VALUES (Yes, 1)");
-    sqlite3_exec(db->handle(), "DROP TRIGGER \"orv_bi:W\"; DROP TRIGGER \"orv_bu:W:of\"", nullptr, nullptr, nullptr);
+    ASSERT_EQ(sqlite3_exec(db->handle(),
+                           "DROP TRIGGER IF EXISTS \"orv_bi:W\"; DROP TRIGGER IF EXISTS \"orv_bu:W:of\"; "
+                           "DROP TRIGGER IF EXISTS \"orv_bu:W:unfit\"",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     db->Close();
     db = ws().OpenDatabase(path);
     db->Execute("UPDATE W SET D = 'NaN', Y = ''", 0);
