@@ -149,7 +149,7 @@ void Connection::writeCheckTriggers(const TableMeta& t)
     // An insert meets every check; an update meets them only when it sets a column
     // some check reads (UPDATE OF), so a statement that sets only other columns runs
     // no per-row check.
-    QStringList conds, msgs, checked, unfit, unfitColumns;
+    QStringList conds, msgs, checked, unfit;
     auto add = [&](const QString& cond, int number, const QString& what, const QString& col) {
         conds << cond;
         msgs << QStringLiteral("orv:%1:%2").arg(number).arg(what);
@@ -164,12 +164,10 @@ void Connection::writeCheckTriggers(const TableMeta& t)
             add(n + QStringLiteral(" = ''"), 3315, c.name, c.name);
         if (c.type == dbText && c.size > 0)
             add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name, c.name);
-        // a value the column cannot hold, which orv_store marks when the statement goes
-        // on past failing rows (when it fails on them, orv_store raises)
-        if (convertedWhenStored(c.type)) {
+        // a value the column cannot hold, which orv_store marks in a row an insert leaves
+        // out (when the statement fails on error, orv_store raises)
+        if (convertedWhenStored(c.type))
             unfit << QStringLiteral("typeof(%1) = 'text' AND substr(%1, 1, 4) = 'orv:'").arg(n);
-            unfitColumns << quoteId(c.name);
-        }
         if (c.type == dbByte)
             add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name, c.name);
         if (c.type == dbInteger)
@@ -200,13 +198,6 @@ void Connection::writeCheckTriggers(const TableMeta& t)
             if (!checked.contains(r.foreignFields[i], Qt::CaseInsensitive))
                 checked << r.foreignFields[i];
     }
-    // an update that sets one of them meets the marks by themselves, in a trigger that does
-    // nothing when strict (Yes/No columns are set again after every insert)
-    if (!unfit.isEmpty())
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN NOT orv_strict() BEGIN SELECT "
-                            "RAISE(IGNORE) WHERE (%4); END")
-                 .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":unfit")),
-                      unfitColumns.join(QStringLiteral(", ")), q, unfit.join(QStringLiteral(") OR ("))));
     if (conds.isEmpty() && unfit.isEmpty())
         return;
     // when strict, each check in turn, raising its error; otherwise all at once, leaving the

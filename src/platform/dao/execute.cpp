@@ -136,6 +136,10 @@ static void renderPlan(Connection& c, ExecPlan& p, bool made)
         const auto& s = p.stores[k];
         const int type = types[k];
         const bool converted = convertedWhenStored(type);
+        // a row whose value does not fit can be left out by its checks: a new row's, and a
+        // changed row's where a range check reads the column (none does for the others,
+        // whose updates run no checks: there the statement fails)
+        const bool marked = p.kind == QLatin1String("INSERT") || type == dbByte || type == dbInteger || type == dbLong;
         if (s.to == s.from + 1 && p.tokens[s.from].kind == Token::Param) {
             if (converted || type == dbText || type == dbMemo)
                 p.parameterStores.push_back({parameterAt[s.from], type, names[k]});
@@ -151,6 +155,8 @@ static void renderPlan(Connection& c, ExecPlan& p, bool made)
             out.push_back({Token::Number, QString::number(type)});
             out.push_back({Token::Op, QStringLiteral(",")});
             out.push_back({Token::String, names[k]});
+            out.push_back({Token::Op, QStringLiteral(",")});
+            out.push_back({Token::Number, marked ? QStringLiteral("1") : QStringLiteral("0")});
             out.push_back({Token::Op, QStringLiteral(")")});
         } else {
             out.insert(out.end(), value.begin(), value.end());

@@ -431,9 +431,10 @@ void orvStrict(sqlite3_context* c, int, sqlite3_value**)
 }
 
 // The value a statement stores in a Yes/No or number column (orv_store(value, type,
-// column)), as a record set stores it: rounded to the column's type, checked against its
-// range, a text read as a number. A value that does not fit raises when strict; otherwise
-// it becomes the error's text ("orv:..."), which the column's checks leave out with its row.
+// column, marked)), as a record set stores it: rounded to the column's type, checked against
+// its range, a text read as a number. A value that does not fit raises when strict or not
+// `marked`; otherwise it becomes the error's text ("orv:..."), which the column's checks
+// leave out with its row.
 void orvStore(sqlite3_context* c, int, sqlite3_value** a)
 {
     const int type = sqlite3_value_int(a[1]);
@@ -455,7 +456,7 @@ void orvStore(sqlite3_context* c, int, sqlite3_value** a)
         resultVariant(c, convertForColumn(valueOf(a[0]), type, 0, argText(a[2])));
     } catch (const RuntimeError& e) {
         const QByteArray m = QStringLiteral("orv:%1:%2").arg(e.number()).arg(argText(a[2])).toUtf8();
-        if (*static_cast<bool*>(sqlite3_user_data(c))) {
+        if (*static_cast<bool*>(sqlite3_user_data(c)) || !sqlite3_value_int(a[3])) {
             sqlite3_result_error(c, m.constData(), int(m.size()));
         } else {
             platform::Err = before;
@@ -554,7 +555,7 @@ void registerFunctions(sqlite3* db, bool* strict)
     for (const SqlAggregate& f : kAggregates)
         sqlite3_create_function_v2(db, f.name, 1, SQLITE_UTF8, nullptr, nullptr, f.step, firstLastFinal, nullptr);
     sqlite3_create_function_v2(db, "orv_strict", 0, SQLITE_UTF8, strict, orvStrict, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "orv_store", 3, SQLITE_UTF8, strict, orvStore, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "orv_store", 4, SQLITE_UTF8, strict, orvStore, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "orv_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, orvNumber, nullptr,
                                nullptr, nullptr);
 }

@@ -515,23 +515,33 @@ TEST_F(SqlTest, ARowWhoseValueDoesNotFitIsLeftOutWithoutFailOnError)
     EXPECT_EQ(errorOf([&] { db->Execute("UPDATE V SET S = S + 0.5", dbFailOnError); }), 3349);
     EXPECT_EQ(column("SELECT S FROM V ORDER BY K", "S"), QStringList({"2", "32767"}));
 
-    // a value no Yes/No or number column can hold: its rows left out, not another value stored
+    // A value no Yes/No or number column can hold: its rows left out, or, where an update's
+    // rows meet no checks of the column, the statement refused; never another value stored.
     run("CREATE TABLE W (K LONG, Y YESNO, C CURRENCY, F SINGLE, D DOUBLE)");
     run("INSERT INTO W VALUES (1, Yes, 1, 1, 1)");
-    const EveryRowCase left[] = {
-        {"UPDATE W SET D = 'NaN'", {}},
-        {"UPDATE W SET F = 1e309", {}},
-        {"UPDATE W SET C = ''", {}},
-        {"UPDATE W SET Y = '12abc'", {}},
-        {"UPDATE W SET Y = ?", {QStringLiteral("(5)")}},
-        {"UPDATE W SET D = ?", {std::numeric_limits<double>::infinity()}},
-        {"INSERT INTO W (K, Y) VALUES (2, ' ')", {}},
-        {"INSERT INTO W (K, D) VALUES (2, ?)", {QStringLiteral("1,5")}},
+    struct UnfitCase {
+        const char* sql;
+        QVariantList params;
+        int error;
     };
-    for (const auto& c : left) {
-        SCOPED_TRACE(c.set);
-        db->Execute(c.set, 0, Parameters(c.params));
-        EXPECT_EQ(db->RecordsAffected(), 0);
+    const UnfitCase unfit[] = {
+        {"UPDATE W SET D = 'NaN'", {}, 3421},
+        {"UPDATE W SET F = 1e309", {}, 0},  // an overflow: none of its rows stored
+        {"UPDATE W SET C = ''", {}, 3421},
+        {"UPDATE W SET Y = '12abc'", {}, 3421},
+        {"UPDATE W SET Y = ?", {QStringLiteral("(5)")}, 0},
+        {"UPDATE W SET D = ?", {std::numeric_limits<double>::infinity()}, 0},
+        {"INSERT INTO W (K, Y) VALUES (2, ' ')", {}, 0},
+        {"INSERT INTO W (K, C, D) VALUES (2, 1, 'inf')", {}, 0},
+        {"INSERT INTO W (K, D) VALUES (2, ?)", {QStringLiteral("1,5")}, 0},
+        {"INSERT INTO W (K, Y) SELECT 2, '0x10' FROM W", {}, 0},
+    };
+    for (const auto& c : unfit) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(errorOf([&] { db->Execute(c.sql, 0, Parameters(c.params)); }), c.error);
+        if (!c.error) {
+            EXPECT_EQ(db->RecordsAffected(), 0);
+        }
         EXPECT_EQ(column("SELECT K & ',' & Y & ',' & C & ',' & F & ',' & D AS R FROM W", "R"),
                   QStringList({"1,-1,1,1,1"}));
     }
@@ -543,14 +553,10 @@ TEST_F(SqlTest, ChecksOfAnEarlierFormAreWrittenAgainWhenTheFileIsOpened)
 {
     run("CREATE TABLE W (Y YESNO, D DOUBLE)");
     run("INSERT INTO W VALUES (Yes, 1)");
-    ASSERT_EQ(sqlite3_exec(db->handle(),
-                           "DROP TRIGGER IF EXISTS \"orv_bi:W\"; DROP TRIGGER IF EXISTS \"orv_bu:W:of\"; "
-                           "DROP TRIGGER IF EXISTS \"orv_bu:W:unfit\"",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db->handle(), "DROP TRIGGER IF EXISTS \"orv_bi:W\"", nullptr, nullptr, nullptr), SQLITE_OK);
     db->Close();
     db = ws().OpenDatabase(path);
-    db->Execute("UPDATE W SET D = 'NaN', Y = ''", 0);
+    db->Execute("INSERT INTO W VALUES ('', 'NaN')", 0);
     EXPECT_EQ(db->RecordsAffected(), 0);
     EXPECT_EQ(column("SELECT Y & ',' & D AS R FROM W", "R"), QStringList({"-1,1"}));
 }
