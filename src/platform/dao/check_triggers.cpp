@@ -113,35 +113,7 @@ void Connection::writeTriggersNow(const QString& tableName)
     changedOther();
 }
 
-// Tables whose checks an earlier form of them wrote get them again (before their next
-// change): update checks that are one trigger over every column, and checks that do not
-// leave out a row whose Yes/No or number value a statement could not convert.
-void Connection::renewOutdatedTriggers()
-{
-    sqlite3_stmt* st = prepare(QStringLiteral("SELECT tbl_name, name, sql FROM sqlite_master WHERE type = 'trigger' "
-                                              "AND substr(name, 1, 4) = 'orv_'"));
-    std::set<QString> outdated, current;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString table = str(st, 0), name = str(st, 1);
-        if (name == QStringLiteral("orv_bu:") + table || name == QStringLiteral("orv_yn:UPDATE:") + table)
-            outdated.insert(table);
-        else if (name == QStringLiteral("orv_bi:") + table && str(st, 2).contains(QLatin1String("'orv:'")))
-            current.insert(table.toLower());
-    }
-    sqlite3_reset(st);
-    loadSchema();
-    for (const auto& [key, t] : tables)
-        if (!current.count(key) && !isMetaTable(t.name))
-            for (const auto& col : t.cols)
-                if (convertedWhenStored(col.type)) {
-                    outdated.insert(t.name);
-                    break;
-                }
-    for (const QString& t : outdated)
-        writeTriggers(t);
-}
-
-// Required fields, empty texts, lengths, numbers and ranges, required index fields and
+// Required fields, empty texts, lengths and ranges, required index fields and
 // the rows a relation needs on the primary side.
 void Connection::writeCheckTriggers(const TableMeta& t)
 {
@@ -149,7 +121,7 @@ void Connection::writeCheckTriggers(const TableMeta& t)
     // An insert meets every check; an update meets them only when it sets a column
     // some check reads (UPDATE OF), so a statement that sets only other columns runs
     // no per-row check.
-    QStringList conds, msgs, checked, unfit;
+    QStringList conds, msgs, checked;
     auto add = [&](const QString& cond, int number, const QString& what, const QString& col) {
         conds << cond;
         msgs << QStringLiteral("orv:%1:%2").arg(number).arg(what);
@@ -164,10 +136,6 @@ void Connection::writeCheckTriggers(const TableMeta& t)
             add(n + QStringLiteral(" = ''"), 3315, c.name, c.name);
         if (c.type == dbText && c.size > 0)
             add(QStringLiteral("length(%1) > %2").arg(n).arg(c.size), 3163, c.name, c.name);
-        // a value the column cannot hold, which orv_store marks in a row an insert leaves
-        // out (when the statement fails on error, orv_store raises)
-        if (convertedWhenStored(c.type))
-            unfit << QStringLiteral("typeof(%1) = 'text' AND substr(%1, 1, 4) = 'orv:'").arg(n);
         if (c.type == dbByte)
             add(n + QStringLiteral(" NOT BETWEEN 0 AND 255"), 3349, c.name, c.name);
         if (c.type == dbInteger)
@@ -198,27 +166,21 @@ void Connection::writeCheckTriggers(const TableMeta& t)
             if (!checked.contains(r.foreignFields[i], Qt::CaseInsensitive))
                 checked << r.foreignFields[i];
     }
-    if (conds.isEmpty() && unfit.isEmpty())
+    if (conds.isEmpty())
         return;
-    // when strict, each check in turn, raising its error; otherwise all at once, leaving the
-    // row out (a CASE: SQLite keeps its order, where it may test the cheaper side of an AND
-    // first)
-    QString strict = conds.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("CASE");
+    QString body = QStringLiteral("SELECT CASE WHEN NOT orv_strict() AND ((%1)) THEN RAISE(IGNORE)")
+                       .arg(conds.join(QStringLiteral(") OR (")));
     for (int i = 0; i < conds.size(); ++i)
-        strict += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
-    if (!conds.isEmpty())
-        strict += QStringLiteral(" END");
-    const QString body = QStringLiteral("SELECT CASE WHEN orv_strict() THEN %1 WHEN (%2) THEN RAISE(IGNORE) END;")
-                             .arg(strict, (conds + unfit).join(QStringLiteral(") OR (")));
+        body += QStringLiteral(" WHEN %1 THEN RAISE(ABORT, %2)").arg(conds[i], quoteText(msgs[i]));
+    body += QStringLiteral(" END;");
     QStringList of;
     for (const auto& c : checked)
         of << quoteId(c);
     exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN %3 END")
              .arg(quoteId(QStringLiteral("orv_bi:") + t.name), q, body));
-    if (!of.isEmpty())
-        exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %4 ON %2 BEGIN %3 END")
-                 .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":of")), q, body,
-                      of.join(QStringLiteral(", "))));
+    exec(QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %4 ON %2 BEGIN %3 END")
+             .arg(quoteId(QStringLiteral("orv_bu:") + t.name + QStringLiteral(":of")), q, body,
+                  of.join(QStringLiteral(", "))));
 }
 
 // Yes/No is kept as -1/0 whatever a statement wrote; a Yes/No is never Null: a new row's

@@ -136,10 +136,9 @@ static void renderPlan(Connection& c, ExecPlan& p, bool made)
         const auto& s = p.stores[k];
         const int type = types[k];
         const bool converted = convertedWhenStored(type);
-        // a row whose value does not fit can be left out by its checks: a new row's, and a
-        // changed row's where a range check reads the column (none does for the others,
-        // whose updates run no checks: there the statement fails)
-        const bool marked = p.kind == QLatin1String("INSERT") || type == dbByte || type == dbInteger || type == dbLong;
+        // a row whose whole number does not fit is left out by the column's range check;
+        // any other value that does not convert ends the statement
+        const bool marked = type == dbByte || type == dbInteger || type == dbLong;
         if (s.to == s.from + 1 && p.tokens[s.from].kind == Token::Param) {
             if (converted || type == dbText || type == dbMemo)
                 p.parameterStores.push_back({parameterAt[s.from], type, names[k]});
@@ -270,8 +269,8 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         QString d;
         const int n = jetNumberFor(c.db, rc, &d);
-        const bool dataFault =
-            n == 3022 || n == 3314 || n == 3315 || n == 3163 || n == 3349 || n == 3201 || n == 3200 || n == 3058;
+        const bool dataFault = n == 3022 || n == 3314 || n == 3315 || n == 3163 || n == 3349 || n == 3421 ||
+            n == 3201 || n == 3200 || n == 3058;
         if (strict || !dataFault)
             fail(n, d, sqlite3_extended_errcode(c.db));
         c.changes = 0;

@@ -228,7 +228,6 @@ struct Connection {
     void ensureMetaTables();
     void writeTriggers(const QString& table);  // deferred: see flushTriggers
     void writeTriggersNow(const QString& table);
-    void renewOutdatedTriggers();  // the checks of a file written before they took their form
     // The trigger kinds writeTriggersNow writes, one function for each kind.
     void writeCheckTriggers(const TableMeta& t);
     void writeYesNoTriggers(const TableMeta& t);

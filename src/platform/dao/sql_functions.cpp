@@ -433,8 +433,8 @@ void orvStrict(sqlite3_context* c, int, sqlite3_value**)
 // The value a statement stores in a Yes/No or number column (orv_store(value, type,
 // column, marked)), as a record set stores it: rounded to the column's type, checked against
 // its range, a text read as a number. A value that does not fit raises when strict or not
-// `marked`; otherwise it becomes the error's text ("orv:..."), which the column's checks
-// leave out with its row.
+// `marked`; otherwise it becomes the error's text ("orv:..."), which the column's range
+// check leaves out with its row.
 void orvStore(sqlite3_context* c, int, sqlite3_value** a)
 {
     const int type = sqlite3_value_int(a[1]);
@@ -467,7 +467,7 @@ void orvStore(sqlite3_context* c, int, sqlite3_value** a)
 
 // A value arithmetic works with (orv_number(value, column)), read as a number the way
 // the column reads a value: a text that is no number fails with the column's 3421 (or
-// 3349), whether the statement fails on error or not, as a failing function does.
+// 3349), as a failing function does (without dbFailOnError the statement stores nothing).
 void orvNumber(sqlite3_context* c, int, sqlite3_value** a)
 {
     const int t = sqlite3_value_type(a[0]);

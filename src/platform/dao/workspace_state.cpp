@@ -180,7 +180,17 @@ std::shared_ptr<Connection> WorkspaceState::open(const QString& rawPath, bool ex
     if (!readOnly) {
         try {
             c->ensureMetaTables();
-            c->renewOutdatedTriggers();
+            // a file whose update checks are still one trigger over every column gets them
+            // per column (written before its next change)
+            sqlite3_stmt* st =
+                c->prepare(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' AND "
+                                          "(name = 'orv_bu:' || tbl_name OR name = 'orv_yn:UPDATE:' || tbl_name)"));
+            QStringList tables;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_reset(st);
+            for (const QString& t : tables)
+                c->writeTriggers(t);
         } catch (const RuntimeError&) {
             // a read-only file: reads still work
         }

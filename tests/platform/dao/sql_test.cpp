@@ -1,7 +1,5 @@
 #include "dao_fixture.h"
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <limits>
 
@@ -515,50 +513,30 @@ TEST_F(SqlTest, ARowWhoseValueDoesNotFitIsLeftOutWithoutFailOnError)
     EXPECT_EQ(errorOf([&] { db->Execute("UPDATE V SET S = S + 0.5", dbFailOnError); }), 3349);
     EXPECT_EQ(column("SELECT S FROM V ORDER BY K", "S"), QStringList({"2", "32767"}));
 
-    // A value no Yes/No or number column can hold: its rows left out, or, where an update's
-    // rows meet no checks of the column, the statement refused; never another value stored.
+    // A value no Yes/No or number column can hold: a whole number's rows are left out, any
+    // other value leaves out the statement's rows; never another value stored.
     run("CREATE TABLE W (K LONG, Y YESNO, C CURRENCY, F SINGLE, D DOUBLE)");
     run("INSERT INTO W VALUES (1, Yes, 1, 1, 1)");
-    struct UnfitCase {
-        const char* sql;
-        QVariantList params;
-        int error;
-    };
-    const UnfitCase unfit[] = {
-        {"UPDATE W SET D = 'NaN'", {}, 3421},
-        {"UPDATE W SET F = 1e309", {}, 0},  // an overflow: none of its rows stored
-        {"UPDATE W SET C = ''", {}, 3421},
-        {"UPDATE W SET Y = '12abc'", {}, 3421},
-        {"UPDATE W SET Y = ?", {QStringLiteral("(5)")}, 0},
-        {"UPDATE W SET D = ?", {std::numeric_limits<double>::infinity()}, 0},
-        {"INSERT INTO W (K, Y) VALUES (2, ' ')", {}, 0},
-        {"INSERT INTO W (K, C, D) VALUES (2, 1, 'inf')", {}, 0},
-        {"INSERT INTO W (K, D) VALUES (2, ?)", {QStringLiteral("1,5")}, 0},
-        {"INSERT INTO W (K, Y) SELECT 2, '0x10' FROM W", {}, 0},
+    const EveryRowCase unfit[] = {
+        {"UPDATE W SET D = 'NaN'", {}},
+        {"UPDATE W SET F = 1e309", {}},
+        {"UPDATE W SET C = ''", {}},
+        {"UPDATE W SET Y = '12abc'", {}},
+        {"UPDATE W SET D = ('5x') + 1", {}},
+        {"UPDATE W SET Y = ?", {QStringLiteral("(5)")}},
+        {"UPDATE W SET D = ?", {std::numeric_limits<double>::infinity()}},
+        {"INSERT INTO W (K, Y) VALUES (2, ' ')", {}},
+        {"INSERT INTO W (K, C, D) VALUES (2, 1, 'inf')", {}},
+        {"INSERT INTO W (K, D) VALUES (2, ?)", {QStringLiteral("1,5")}},
+        {"INSERT INTO W (K, Y) SELECT 2, '0x10' FROM W", {}},
     };
     for (const auto& c : unfit) {
-        SCOPED_TRACE(c.sql);
-        EXPECT_EQ(errorOf([&] { db->Execute(c.sql, 0, Parameters(c.params)); }), c.error);
-        if (!c.error) {
-            EXPECT_EQ(db->RecordsAffected(), 0);
-        }
+        SCOPED_TRACE(c.set);
+        db->Execute(c.set, 0, Parameters(c.params));
+        EXPECT_EQ(db->RecordsAffected(), 0);
         EXPECT_EQ(column("SELECT K & ',' & Y & ',' & C & ',' & F & ',' & D AS R FROM W", "R"),
                   QStringList({"1,-1,1,1,1"}));
     }
-}
-
-// A file whose checks an earlier form wrote (no check of a value a statement could not
-// convert; a table of Yes/No and number columns had none) gets them when it is opened.
-TEST_F(SqlTest, ChecksOfAnEarlierFormAreWrittenAgainWhenTheFileIsOpened)
-{
-    run("CREATE TABLE W (Y YESNO, D DOUBLE)");
-    run("INSERT INTO W VALUES (Yes, 1)");
-    ASSERT_EQ(sqlite3_exec(db->handle(), "DROP TRIGGER IF EXISTS \"orv_bi:W\"", nullptr, nullptr, nullptr), SQLITE_OK);
-    db->Close();
-    db = ws().OpenDatabase(path);
-    db->Execute("INSERT INTO W VALUES ('', 'NaN')", 0);
-    EXPECT_EQ(db->RecordsAffected(), 0);
-    EXPECT_EQ(column("SELECT Y & ',' & D AS R FROM W", "R"), QStringList({"-1,1"}));
 }
 
 // Texts compare without regard to case, a text the statement works out as well as a column.
