@@ -233,7 +233,7 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         c.quiesce();
         c.flushTriggers();
         // the translation depends on the text alone: it is made once per text (the
-        // column types of the values it stores are looked at again on each run)
+        // column types of the values it stores are looked at again when the tables were read again)
         plan = std::make_shared<ExecPlan>();
         plan->first = first;
         plan->tokens = translateTokens(std::move(raw), &plan->kind);
