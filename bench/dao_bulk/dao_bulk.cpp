@@ -241,11 +241,16 @@ BENCHMARK(BM_DaoLayer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 50,000 products in a table shaped like tblPluRetail: open "SELECT * FROM tblPluRetail ORDER BY
 // Code14", read the first row and move to row 25,000; beside the raw statements that do the
-// same (the rowid list in that order, then one row by rowid).
-double rawOpen = 0, layerOpen = 0;
+// same (the rowid list in that order, then one row by rowid). The set-up's 50,000 INSERTs with
+// parameters are timed too, beside the same statement run raw, without the layer's conversion,
+// on a table the layer made from the same definition (so with the same checks).
+double rawOpen = 0, layerOpen = 0, rawFill = 0, layerFill = 0;
 const int kProducts = 50000;
+const int kFillTurns = 3;
+const char* kInsertProduct = "INSERT INTO tblPluRetail (PLUNo, Code14, Description, Description2, Price1, Price2, "
+                             "Price3, DeptNo, GroupNo, TaxRate, Status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-void fillProducts(Database& db)
+void createProducts(Database& db)
 {
     db.Execute("CREATE TABLE tblPluRetail (PLUNo LONG, Code14 TEXT(14), Description TEXT(40), Description2 TEXT(40),"
                " Price1 CURRENCY, Price2 CURRENCY, Price3 CURRENCY, DeptNo SHORT, GroupNo SHORT, TaxRate BYTE,"
@@ -253,18 +258,49 @@ void fillProducts(Database& db)
                " CONSTRAINT PrimaryKey PRIMARY KEY (PLUNo))",
                dbFailOnError);
     db.Execute("CREATE INDEX Code14 ON tblPluRetail (Code14)", dbFailOnError);
+}
+
+// a number order that is not the code order
+Parameters productRow(int i)
+{
+    return {i + 1, QStringLiteral("%1").arg((i * 7919) % kProducts, 14, 10, QLatin1Char('0')),
+            QStringLiteral("Product %1").arg(i), QStringLiteral("Second line %1").arg(i), 1.5 + i % 100, 2.5,
+            3.5, i % 50, i % 20, 1, 0};
+}
+
+[[gnu::noinline]] void fillProducts(Database& db)
+{
     Workspace& ws = DBEngine().Workspaces(0);
     ws.BeginTrans();
-    // a number order that is not the code order
     for (int i = 0; i < kProducts; ++i)
-        db.Execute("INSERT INTO tblPluRetail (PLUNo, Code14, Description, Description2, Price1, Price2, Price3, "
-                   "DeptNo, GroupNo, TaxRate, Status)"
-                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   dbFailOnError,
-                   {i + 1, QStringLiteral("%1").arg((i * 7919) % kProducts, 14, 10, QLatin1Char('0')),
-                    QStringLiteral("Product %1").arg(i), QStringLiteral("Second line %1").arg(i), 1.5 + i % 100, 2.5,
-                    3.5, i % 50, i % 20, 1, 0});
+        db.Execute(kInsertProduct, dbFailOnError, productRow(i));
     ws.CommitTrans();
+}
+
+[[gnu::noinline]] void rawFillProducts(sqlite3* h)
+{
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(h, kInsertProduct, -1, &ins, nullptr);
+    for (int i = 0; i < kProducts; ++i) {
+        const Parameters row = productRow(i);
+        for (int k = 0; k < row.size(); ++k) {
+            const QVariant& v = row[k];
+            if (v.typeId() == QMetaType::QString) {
+                const QByteArray u = v.toString().toUtf8();
+                sqlite3_bind_text(ins, k + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(ins, k + 1, v.toDouble());
+            } else {
+                sqlite3_bind_int64(ins, k + 1, v.toLongLong());
+            }
+        }
+        if (sqlite3_step(ins) != SQLITE_DONE)
+            std::fprintf(stderr, "dao_bulk: raw insert failed: %s\n", sqlite3_errmsg(h));
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 void BM_OpenOrderedSet(benchmark::State& state)
@@ -272,12 +308,30 @@ void BM_OpenOrderedSet(benchmark::State& state)
     for (auto _ : state) {
         QTemporaryDir dir;
         Workspace& ws = DBEngine().Workspaces(0);
-        auto db = ws.CreateDatabase(dir.filePath("plu.mdb"));
-        fillProducts(*db);
+        QElapsedTimer t;
+        // the fills in turns, the fastest of each: a busy machine slows some of them
+        DatabasePtr db;
+        for (int turn = 0; turn < kFillTurns; ++turn) {
+            auto floor = ws.CreateDatabase(dir.filePath(QStringLiteral("floor%1.mdb").arg(turn)));
+            createProducts(*floor);
+            floor->Execute("DELETE FROM tblPluRetail", dbFailOnError);  // its checks written
+            t.start();
+            rawFillProducts(floor->handle());
+            const double raw = double(t.nsecsElapsed()) / 1e9;
+            floor->Close();
+            if (db)
+                db->Close();
+            db = ws.CreateDatabase(dir.filePath(QStringLiteral("plu%1.mdb").arg(turn)));
+            createProducts(*db);
+            t.start();
+            fillProducts(*db);
+            const double layer = double(t.nsecsElapsed()) / 1e9;
+            rawFill = turn == 0 ? raw : std::min(rawFill, raw);
+            layerFill = turn == 0 ? layer : std::min(layerFill, layer);
+        }
         sqlite3* h = db->handle();
         // raw: the rowid list in Code14 order, then the rows at 0 and 25,000 by rowid
-        QElapsedTimer t;
-        t.start();
+        t.restart();
         double sum = 0;
         {
             sqlite3_stmt* keys = nullptr;
@@ -314,6 +368,8 @@ void BM_OpenOrderedSet(benchmark::State& state)
     }
     state.counters["raw_s"] = rawOpen;
     state.counters["layer_s"] = layerOpen;
+    state.counters["fill_raw_s"] = rawFill;
+    state.counters["fill_layer_s"] = layerFill;
 }
 BENCHMARK(BM_OpenOrderedSet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -348,5 +404,8 @@ int main(int argc, char** argv)
         std::printf("ordered set on %d products, first row and row 25,000: raw %.2f ms, layer %.2f ms, ratio %.2f "
                     "(target <= 3)\n",
                     kProducts, rawOpen * 1e3, layerOpen * 1e3, layerOpen / rawOpen);
+    if (rawFill > 0 && layerFill > 0)
+        std::printf("%d INSERTs with parameters: raw statement %.3f s, Execute %.3f s, ratio %.2f (target <= 1.1)\n",
+                    kProducts, rawFill, layerFill, layerFill / rawFill);
     return 0;
 }

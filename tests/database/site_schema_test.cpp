@@ -136,7 +136,9 @@ TEST_F(SiteSchema, GamingAttributesCopiedFromTheSchemaUpdatesAndNullYesNoBecomes
 {
     db().Execute(QStringLiteral("DROP TABLE GamingNewAttrs"));
     db().Execute(QStringLiteral("INSERT INTO tblDepartments (DeptNum, DEPTDescription) VALUES (1, 'FOOD')"));
-    db().Execute(QStringLiteral("UPDATE tblDepartments SET Discount = Null"));
+    // a Yes/No column added to rows that exist holds Null in them
+    db().Execute(QStringLiteral("ALTER TABLE tblDepartments DROP COLUMN Discount"));
+    db().Execute(QStringLiteral("ALTER TABLE tblDepartments ADD COLUMN Discount YESNO"));
     ASSERT_EQ(count(QStringLiteral("SELECT * FROM tblDepartments WHERE Discount Is Null")), 1);
 
     EXPECT_EQ(complete(), QString());

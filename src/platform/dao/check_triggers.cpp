@@ -183,8 +183,8 @@ void Connection::writeCheckTriggers(const TableMeta& t)
                   of.join(QStringLiteral(", "))));
 }
 
-// Yes/No is kept as -1/0 whatever a statement wrote; a new row's Yes/No is never Null
-// (No, or the column's default), as the engine had it.
+// Yes/No is kept as -1/0 whatever a statement wrote; a Yes/No is never Null: a new row's
+// is No or the column's default, a changed row's No, as the engine had it.
 void Connection::writeYesNoTriggers(const TableMeta& t)
 {
     const QString q = quoteId(t.name);
@@ -192,8 +192,8 @@ void Connection::writeYesNoTriggers(const TableMeta& t)
     for (const auto& c : t.cols)
         if (c.type == dbBoolean) {
             boolNames << c.name;
-            boolCols << QStringLiteral("NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
-            boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN NULL WHEN %1 <> 0 THEN -1 ELSE 0 END")
+            boolCols << QStringLiteral("NEW.%1 IS NULL OR NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
+            boolFix << QStringLiteral("%1 = CASE WHEN %1 IS NULL THEN 0 WHEN %1 <> 0 THEN -1 ELSE 0 END")
                            .arg(quoteId(c.name));
             boolNew << QStringLiteral("NEW.%1 IS NULL OR NEW.%1 NOT IN (0, -1)").arg(quoteId(c.name));
             QString dflt = QStringLiteral("0");

@@ -5,73 +5,6 @@
 
 namespace platform::dao::detail {
 
-// A date given as the value of a Text column (INSERT .. VALUES (?), UPDATE .. SET c = ?) is
-// written in the short date form, as the engine converted it for the column.
-static Parameters datesForTextColumns(Connection& c, const std::vector<Token>& t, const Parameters& params)
-{
-    bool anyDate = false;
-    for (const auto& p : params)
-        anyDate = anyDate || p.typeId() == QMetaType::QDate || p.typeId() == QMetaType::QDateTime;
-    if (!anyDate || t.size() < 4)
-        return params;
-    auto isOp = [&](size_t i, const char* o) {
-        return i < t.size() && t[i].kind == Token::Op && t[i].text == QLatin1String(o);
-    };
-    auto isName = [&](size_t i) { return i < t.size() && (t[i].kind == Token::Ident || t[i].kind == Token::Quoted); };
-    std::vector<int> paramAt(t.size(), -1);
-    int n = 0;
-    for (size_t i = 0; i < t.size(); ++i)
-        if (t[i].kind == Token::Param)
-            paramAt[i] = n++;
-    std::map<int, QString> columnOf;  // parameter -> column
-    QString table;
-    if (t[0].upperIs("INSERT") && t[1].upperIs("INTO") && isName(2) && isOp(3, "(")) {
-        table = t[2].text;
-        QStringList cols;
-        size_t i = 4;
-        for (; i < t.size() && !isOp(i, ")"); ++i)
-            if (isName(i))
-                cols << t[i].text;
-        ++i;
-        if (i < t.size() && t[i].upperIs("VALUES") && isOp(i + 1, "(")) {
-            int k = 0;
-            for (size_t j = i + 2; j < t.size() && k < cols.size(); ++j) {
-                if (t[j].kind == Token::Param && (isOp(j - 1, "(") || isOp(j - 1, ",")) &&
-                    (isOp(j + 1, ",") || isOp(j + 1, ")")))
-                    columnOf[paramAt[j]] = cols[k];
-                if (isOp(j, ","))
-                    ++k;
-                if (isOp(j, ")"))
-                    break;
-            }
-        }
-    } else if (t[0].upperIs("UPDATE") && isName(1) && t[2].upperIs("SET")) {
-        table = t[1].text;
-        for (size_t j = 3; j + 2 < t.size(); ++j) {
-            if (t[j].upperIs("WHERE"))
-                break;
-            if (isName(j) && isOp(j + 1, "=") && t[j + 2].kind == Token::Param &&
-                (j + 3 >= t.size() || isOp(j + 3, ",") || t[j + 3].upperIs("WHERE")))
-                columnOf[paramAt[j + 2]] = t[j].text;
-        }
-    }
-    const TableMeta* tm = table.isEmpty() ? nullptr : c.table(table);
-    if (!tm)
-        return params;
-    Parameters out = params;
-    for (const auto& [p, col] : columnOf) {
-        const int ci = tm->column(col);
-        if (ci < 0 || p >= out.size())
-            continue;
-        const int type = tm->cols[size_t(ci)].type;
-        const QVariant& v = out[p];
-        if ((type == dbText || type == dbMemo) &&
-            (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime))
-            out[p] = convertForColumn(v, type, 0, col);
-    }
-    return out;
-}
-
 // The values an INSERT or UPDATE stores, found in its translated tokens: an UPDATE's
 // assignments, an INSERT's VALUES or the select list it inserts, by the column list or
 // the table's columns in order. None when the statement's form leaves a value unknown.
@@ -172,9 +105,15 @@ static void findStores(ExecPlan& p)
 }
 
 // The plan's texts, each stored value converted to its column's type as the columns
-// stand now (made again when a type changed since).
+// stand now (made again when a type changed since): a parameter alone before it is bound,
+// any other value of a Yes/No or number column by orv_store as the statement runs. The
+// operands of arithmetic in every stored value are read as numbers.
 static void renderPlan(Connection& c, ExecPlan& p, bool made)
 {
+    c.loadSchema();
+    if (made && p.storesRead == c.tablesRead)
+        return;  // no column can have changed its type
+    p.storesRead = c.tablesRead;
     std::vector<int> types;
     const TableMeta* tm = p.stores.empty() ? nullptr : c.table(p.storeTable);
     std::vector<QString> names;
@@ -182,29 +121,45 @@ static void renderPlan(Connection& c, ExecPlan& p, bool made)
         const int ci = !tm   ? -1
             : s.ordinal >= 0 ? (s.ordinal < int(tm->cols.size()) ? s.ordinal : -1)
                              : tm->column(s.column);
-        const int type = ci < 0 ? 0 : tm->cols[size_t(ci)].type;
-        const bool number = type == dbByte || type == dbInteger || type == dbLong || type == dbCurrency ||
-            type == dbSingle || type == dbDouble;
-        types.push_back(number && s.from < s.to ? type : 0);
-        names.push_back(ci < 0 ? QString() : tm->cols[size_t(ci)].name);
+        types.push_back(ci < 0 || s.from >= s.to ? 0 : tm->cols[size_t(ci)].type);
+        names.push_back(ci < 0 ? s.column : tm->cols[size_t(ci)].name);
     }
     if (made && types == p.storeTypes)
         return;
+    std::vector<int> parameterAt(p.tokens.size() + 1, 0);  // the parameters before each token
+    for (size_t i = 0; i < p.tokens.size(); ++i)
+        parameterAt[i + 1] = parameterAt[i] + (p.tokens[i].kind == Token::Param ? 1 : 0);
+    p.parameterStores.clear();
     std::vector<Token> out;
     size_t next = 0;
     for (size_t k = 0; k < p.stores.size(); ++k) {
-        if (!types[k])
-            continue;
         const auto& s = p.stores[k];
+        const int type = types[k];
+        const bool converted = convertedWhenStored(type);
+        // a row whose whole number does not fit is left out by the column's range check;
+        // any other value that does not convert ends the statement
+        const bool marked = type == dbByte || type == dbInteger || type == dbLong;
+        if (s.to == s.from + 1 && p.tokens[s.from].kind == Token::Param) {
+            if (converted || type == dbText || type == dbMemo)
+                p.parameterStores.push_back({parameterAt[s.from], type, names[k]});
+            continue;
+        }
         out.insert(out.end(), p.tokens.begin() + long(next), p.tokens.begin() + long(s.from));
-        out.push_back({Token::Ident, QStringLiteral("orv_store")});
-        out.push_back({Token::Op, QStringLiteral("(")});
-        out.insert(out.end(), p.tokens.begin() + long(s.from), p.tokens.begin() + long(s.to));
-        out.push_back({Token::Op, QStringLiteral(",")});
-        out.push_back({Token::Number, QString::number(types[k])});
-        out.push_back({Token::Op, QStringLiteral(",")});
-        out.push_back({Token::String, names[k]});
-        out.push_back({Token::Op, QStringLiteral(")")});
+        const std::vector<Token> value = numericOperands(p.tokens, s.from, s.to, names[k]);
+        if (converted) {
+            out.push_back({Token::Ident, QStringLiteral("orv_store")});
+            out.push_back({Token::Op, QStringLiteral("(")});
+            out.insert(out.end(), value.begin(), value.end());
+            out.push_back({Token::Op, QStringLiteral(",")});
+            out.push_back({Token::Number, QString::number(type)});
+            out.push_back({Token::Op, QStringLiteral(",")});
+            out.push_back({Token::String, names[k]});
+            out.push_back({Token::Op, QStringLiteral(",")});
+            out.push_back({Token::Number, marked ? QStringLiteral("1") : QStringLiteral("0")});
+            out.push_back({Token::Op, QStringLiteral(")")});
+        } else {
+            out.insert(out.end(), value.begin(), value.end());
+        }
         next = s.to;
     }
     out.insert(out.end(), p.tokens.begin() + long(next), p.tokens.end());
@@ -215,6 +170,30 @@ static void renderPlan(Connection& c, ExecPlan& p, bool made)
         p.lenientText = QStringLiteral("INSERT OR IGNORE") + p.strictText.mid(6);
     else if (p.kind == QLatin1String("UPDATE"))
         p.lenientText = QStringLiteral("UPDATE OR IGNORE") + p.strictText.mid(6);
+}
+
+// The parameters as the plan's columns hold them. False when one does not fit its column
+// and the statement goes on without dbFailOnError: its rows are left out.
+static bool convertParameters(const ExecPlan& p, Parameters& params, bool strict)
+{
+    for (const auto& s : p.parameterStores) {
+        if (s.parameter >= params.size())
+            continue;
+        QVariant& v = params[s.parameter];
+        const bool date = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+        if ((s.type == dbText || s.type == dbMemo) && !date)
+            continue;  // a text column's checks see the value as it is given
+        const platform::ErrObject before = platform::Err;
+        try {
+            v = convertForColumn(v, s.type, 0, s.column);
+        } catch (const RuntimeError&) {
+            if (strict)
+                throw;
+            platform::Err = before;
+            return false;
+        }
+    }
+    return true;
 }
 
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& givenParams, int options)
@@ -254,11 +233,10 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         c.quiesce();
         c.flushTriggers();
         // the translation depends on the text alone: it is made once per text (the
-        // column types of the values it stores are looked at again on each run)
+        // column types of the values it stores are looked at again when the tables were read again)
         plan = std::make_shared<ExecPlan>();
         plan->first = first;
-        plan->tokens = translateTokens(raw, &plan->kind);
-        plan->raw = std::move(raw);
+        plan->tokens = translateTokens(std::move(raw), &plan->kind);
         findStores(*plan);
         renderPlan(c, *plan, false);
         if (c.execPlans.size() >= 200)
@@ -266,8 +244,12 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
         c.execPlans.insert(jetSql, plan);
     }
     const QString& first = plan->first;
-    const Parameters params = datesForTextColumns(c, plan->raw, givenParams);
     const bool strict = options & dbFailOnError;
+    Parameters params = givenParams;
+    if (!convertParameters(*plan, params, strict)) {
+        c.changes = 0;
+        return 0;
+    }
     const QString& text = strict ? plan->strictText : plan->lenientText;
     sqlite3_stmt* st = c.prepare(text);
     const int want = sqlite3_bind_parameter_count(st);
@@ -287,8 +269,8 @@ long executeStatement(Connection& c, const QString& jetSql, const Parameters& gi
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         QString d;
         const int n = jetNumberFor(c.db, rc, &d);
-        const bool dataFault =
-            n == 3022 || n == 3314 || n == 3315 || n == 3163 || n == 3349 || n == 3201 || n == 3200 || n == 3058;
+        const bool dataFault = n == 3022 || n == 3314 || n == 3315 || n == 3163 || n == 3349 || n == 3421 ||
+            n == 3201 || n == 3200 || n == 3058;
         if (strict || !dataFault)
             fail(n, d, sqlite3_extended_errcode(c.db));
         c.changes = 0;

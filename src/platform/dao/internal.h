@@ -162,6 +162,7 @@ struct Connection {
     bool flushing = false;
     int ddlDepth = 0;
     std::map<QString, TableMeta> tables;  // key: lower-case name
+    int tablesRead = 0;                   // counts the times `tables` was read (in whole or in part)
     // The state a table-type set of a table starts from (recordset.cpp), by the table's
     // name; dropped whenever `tables` changes.
     std::map<QString, std::shared_ptr<const CursorState>> tableStarts;
@@ -299,6 +300,8 @@ void Connection::atomically(F&& f)
 // ---- values -----------------------------------------------------------------
 // Converts for storage in a column of the type; raises as the engine does.
 QVariant convertForColumn(const QVariant& v, int type, int size, const QString& field);
+// A column whose values statements store through convertForColumn (Yes/No and numbers).
+bool convertedWhenStored(int type);
 // Binds a stored value (already converted) or any QVariant.
 void bindValue(sqlite3_stmt* st, int index, const QVariant& v);
 // Binds UTF-8 text (a QByteArray's own data, which ends in a NUL).
@@ -325,6 +328,9 @@ QString render(const std::vector<Token>& tokens);  // SQLite text
 // Translates a statement; sets kind to the leading keyword in upper case.
 QString translate(const QString& jetSql, QString* kind);
 std::vector<Token> translateTokens(std::vector<Token> tokens, QString* kind);
+// The translated tokens [from, to) of a value stored in the column, each operand of an
+// arithmetic operator read as a number the way the column reads a value.
+std::vector<Token> numericOperands(const std::vector<Token>& tokens, size_t from, size_t to, const QString& column);
 // A select as OpenRecordset runs it (see selectPlan in recordset.cpp).
 struct SelectPlan {
     QString text;         // the translated statement
@@ -334,7 +340,6 @@ struct SelectPlan {
 };
 // An action statement as Execute runs it.
 struct ExecPlan {
-    std::vector<Token> raw;     // as given
     std::vector<Token> tokens;  // translated
     QString first, kind;
     QString strictText, lenientText;  // dbFailOnError; rows that break a rule left out
@@ -349,6 +354,15 @@ struct ExecPlan {
     QString storeTable;
     std::vector<Store> stores;
     std::vector<int> storeTypes;
+    int storesRead = -1;  // the connection's tablesRead when the types were looked up
+    // A value that is a parameter alone is converted for its column before it is bound,
+    // as a record set converts a value (dates only for a Text column).
+    struct ParameterStore {
+        int parameter;
+        int type;
+        QString column;
+    };
+    std::vector<ParameterStore> parameterStores;
 };
 // Runs a statement (DDL through the schema functions). Returns rows changed.
 long executeStatement(Connection& c, const QString& jetSql, const Parameters& params, int options);

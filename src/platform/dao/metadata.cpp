@@ -154,6 +154,7 @@ void Connection::changedOther()
 // One table's definition, read again after this connection changed it.
 void Connection::reloadTable(const QString& lowerName)
 {
+    ++tablesRead;
     tables.erase(lowerName);
     tableStarts.clear();
     QString name;
@@ -216,6 +217,7 @@ void Connection::loadSchema(bool force)
     staleTables.clear();
     staleMeta = false;
     ownChanges = false;
+    ++tablesRead;
     tables.clear();
     tableStarts.clear();
     QStringList names;

@@ -3,6 +3,8 @@
 
 #include <QSet>
 
+#include <set>
+
 namespace platform::dao::detail {
 
 bool Token::upperIs(const char* word) const
@@ -503,6 +505,100 @@ static void caseBlindComparisons(std::vector<Token>& t)
                  {{Token::Ident, QStringLiteral("COLLATE")}, {Token::Ident, QStringLiteral("NOCASE")}});
         i += 2;
     }
+}
+
+// The tokens [from, to) of a stored value with each operand of an arithmetic operator
+// read as a number (orv_number(operand, column)): a text that is no number fails, as it
+// fails in the column, instead of counting as 0 or as its leading digits.
+std::vector<Token> numericOperands(const std::vector<Token>& t, size_t from, size_t to, const QString& column)
+{
+    auto isOp = [&](size_t i, const char* o) { return t[i].kind == Token::Op && t[i].text == QLatin1String(o); };
+    auto arithmetic = [&](size_t i) {
+        return isOp(i, "+") || isOp(i, "-") || isOp(i, "*") || isOp(i, "/") || isOp(i, "%");
+    };
+    auto name = [&](size_t i) {
+        return t[i].kind == Token::Quoted || (t[i].kind == Token::Ident && !isBoundary(t[i]));
+    };
+    auto value = [&](size_t i) {
+        return name(i) || t[i].kind == Token::Number || t[i].kind == Token::String || t[i].kind == Token::Param ||
+            t[i].kind == Token::Date;
+    };
+    // the bracket matching the one at i, or `to` / `from` when there is none
+    auto closing = [&](size_t i) {
+        int depth = 0;
+        for (size_t k = i; k < to; ++k) {
+            if (isOp(k, "("))
+                ++depth;
+            else if (isOp(k, ")") && --depth == 0)
+                return k;
+        }
+        return to;
+    };
+    auto opening = [&](size_t i) {
+        int depth = 0;
+        for (size_t k = i + 1; k-- > from;) {
+            if (isOp(k, ")"))
+                ++depth;
+            else if (isOp(k, "(") && --depth == 0)
+                return k;
+        }
+        return to;
+    };
+    std::set<std::pair<size_t, size_t>> operands;  // [first, last]
+    for (size_t i = from; i < to; ++i) {
+        if (!arithmetic(i))
+            continue;
+        const bool binary = i > from && (value(i - 1) || isOp(i - 1, ")"));
+        if (binary) {
+            size_t start = i - 1;
+            if (isOp(start, ")")) {
+                start = opening(start);
+                if (start == to)
+                    continue;
+                if (start > from && name(start - 1))
+                    --start;  // a function's call
+            } else if (start >= from + 2 && isOp(start - 1, ".") && name(start - 2)) {
+                start -= 2;  // table.column
+            }
+            if (!(start == i - 1 && t[start].kind == Token::Number))
+                operands.insert({start, i - 1});
+        }
+        const size_t j = i + 1;
+        if (j >= to || !(value(j) || isOp(j, "(")))
+            continue;  // a sign, whose own operand is read after it
+        size_t last = j;
+        if (isOp(j, "("))
+            last = closing(j);
+        else if (name(j) && j + 1 < to && isOp(j + 1, "("))
+            last = closing(j + 1);
+        else if (name(j) && j + 2 < to && isOp(j + 1, ".") && name(j + 2))
+            last = j + 2;
+        if (last < to && !(last == j && t[j].kind == Token::Number))
+            operands.insert({j, last});
+    }
+    std::vector<Token> out;
+    if (operands.empty()) {
+        out.assign(t.begin() + long(from), t.begin() + long(to));
+        return out;
+    }
+    std::vector<int> opens(to - from, 0), closes(to - from, 0);
+    for (const auto& [first, last] : operands) {
+        ++opens[first - from];
+        ++closes[last - from];
+    }
+    for (size_t i = from; i < to; ++i) {
+        for (int k = 0; k < opens[i - from]; ++k) {
+            out.push_back(tok(Token::Ident, QStringLiteral("orv_number")));
+            out.push_back(tok(Token::Op, QStringLiteral("(")));
+        }
+        out.push_back(t[i]);
+        for (int k = 0; k < closes[i - from]; ++k) {
+            out.push_back(tok(Token::Op, QStringLiteral(",")));
+            out.push_back(tok(Token::String, column));
+            out.push_back(tok(Token::Op, QStringLiteral(")")));
+        }
+    }
+    return out;
 }
 
 std::vector<Token> translateTokens(std::vector<Token> t, QString* kind)

@@ -430,15 +430,16 @@ void orvStrict(sqlite3_context* c, int, sqlite3_value**)
     sqlite3_result_int(c, *static_cast<bool*>(sqlite3_user_data(c)) ? 1 : 0);
 }
 
-// The value a statement stores in a number column (orv_store(value, type, column)), as a
-// record set stores it: rounded to the column's type, checked against its range, a text
-// read as a number. A value that does not fit raises when strict; otherwise it is left
-// as it is for the checks, which skip its row.
+// The value a statement stores in a Yes/No or number column (orv_store(value, type,
+// column, marked)), as a record set stores it: rounded to the column's type, checked against
+// its range, a text read as a number. A value that does not fit raises when strict or not
+// `marked`; otherwise it becomes the error's text ("orv:..."), which the column's range
+// check leaves out with its row.
 void orvStore(sqlite3_context* c, int, sqlite3_value** a)
 {
     const int type = sqlite3_value_int(a[1]);
     switch (sqlite3_value_type(a[0])) {
-    case SQLITE_NULL: return sqlite3_result_null(c);
+    case SQLITE_NULL: return type == dbBoolean ? sqlite3_result_int(c, 0) : sqlite3_result_null(c);
     case SQLITE_INTEGER:
         if (type == dbByte || type == dbInteger || type == dbLong) {
             const qint64 i = sqlite3_value_int64(a[0]);
@@ -454,13 +455,35 @@ void orvStore(sqlite3_context* c, int, sqlite3_value** a)
     try {
         resultVariant(c, convertForColumn(valueOf(a[0]), type, 0, argText(a[2])));
     } catch (const RuntimeError& e) {
-        if (*static_cast<bool*>(sqlite3_user_data(c))) {
-            const QByteArray m = QStringLiteral("orv:%1:%2").arg(e.number()).arg(argText(a[2])).toUtf8();
+        const QByteArray m = QStringLiteral("orv:%1:%2").arg(e.number()).arg(argText(a[2])).toUtf8();
+        if (*static_cast<bool*>(sqlite3_user_data(c)) || !sqlite3_value_int(a[3])) {
             sqlite3_result_error(c, m.constData(), int(m.size()));
         } else {
             platform::Err = before;
-            sqlite3_result_value(c, a[0]);
+            sqlite3_result_text(c, m.constData(), int(m.size()), SQLITE_TRANSIENT);
         }
+    }
+}
+
+// A value arithmetic works with (orv_number(value, column)), read as a number the way
+// the column reads a value: a text that is no number fails with the column's 3421 (or
+// 3349), as a failing function does (without dbFailOnError the statement stores nothing).
+void orvNumber(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_NULL || t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+        return sqlite3_result_value(c, a[0]);
+    const platform::ErrObject before = platform::Err;
+    try {
+        const double d = convertForColumn(valueOf(a[0]), dbDouble, 0, argText(a[1])).toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9e15)
+            sqlite3_result_int64(c, qint64(d));
+        else
+            sqlite3_result_double(c, d);
+    } catch (const RuntimeError& e) {
+        platform::Err = before;
+        const QByteArray m = QStringLiteral("orv:%1:%2").arg(e.number()).arg(argText(a[1])).toUtf8();
+        sqlite3_result_error(c, m.constData(), int(m.size()));
     }
 }
 
@@ -532,7 +555,9 @@ void registerFunctions(sqlite3* db, bool* strict)
     for (const SqlAggregate& f : kAggregates)
         sqlite3_create_function_v2(db, f.name, 1, SQLITE_UTF8, nullptr, nullptr, f.step, firstLastFinal, nullptr);
     sqlite3_create_function_v2(db, "orv_strict", 0, SQLITE_UTF8, strict, orvStrict, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "orv_store", 3, SQLITE_UTF8, strict, orvStore, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "orv_store", 4, SQLITE_UTF8, strict, orvStore, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "orv_number", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, orvNumber, nullptr,
+                               nullptr, nullptr);
 }
 
 }  // namespace platform::dao::detail

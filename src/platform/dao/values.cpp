@@ -99,6 +99,8 @@ int jetNumberFor(sqlite3* db, int rc, QString* description)
                     .arg(what);
         else if (n == 3421)
             d = QStringLiteral("Data type conversion error. (%1)").arg(what);
+        else if (n == 3349)
+            d = QStringLiteral("Numeric field overflow. (%1)").arg(what);
         else if (n == 3200)
             d = QStringLiteral("The record cannot be deleted or changed because table '%1' includes related records.")
                     .arg(what);
@@ -343,8 +345,10 @@ bool toDateTime(const QVariant& v, QDateTime* out)
     case QMetaType::LongLong:
     case QMetaType::Double:
     case QMetaType::Float: {
-        // days since 30 Dec 1899, fraction = time of day
+        // days since 30 Dec 1899, fraction = time of day, from the year 100 to 9999
         const double d = v.toDouble();
+        if (!(d >= -657434.0 && d < 2958466.0))
+            return false;
         const double days = std::floor(d);
         const qint64 secs = qint64(std::llround((d - days) * 86400.0));
         *out = QDateTime(QDate(1899, 12, 30).addDays(qint64(days)), QTime(0, 0)).addSecs(secs);
@@ -393,6 +397,31 @@ bool toDateTime(const QVariant& v, QDateTime* out)
              .arg(field));
 }
 
+// A text read as a number: digits with one "." and an exponent, signs, spaces around it;
+// True/False and Yes/No. Nothing the locale or C's reader would add (thousands, currency
+// signs, brackets, hex, NaN, infinity). A number too large comes back infinite.
+static bool textNumber(const QString& text, double* out)
+{
+    const QString s = text.trimmed();
+    if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+        s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) {
+        *out = -1;
+        return true;
+    }
+    if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+        s.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) {
+        *out = 0;
+        return true;
+    }
+    for (const QChar ch : s)
+        if (!((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.') ||
+              ch == QLatin1Char('e') || ch == QLatin1Char('E') || ch == QLatin1Char('+') || ch == QLatin1Char('-')))
+            return false;
+    bool ok = false;
+    *out = s.toDouble(&ok);
+    return ok || std::isinf(*out);
+}
+
 static bool toNumber(const QVariant& v, double* out)
 {
     switch (v.typeId()) {
@@ -400,22 +429,7 @@ static bool toNumber(const QVariant& v, double* out)
     case QMetaType::Double: *out = *static_cast<const double*>(v.constData()); return true;
     case QMetaType::Int: *out = *static_cast<const int*>(v.constData()); return true;
     case QMetaType::Bool: *out = v.toBool() ? -1 : 0; return true;
-    case QMetaType::QString: {
-        QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-            s.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0) {
-            *out = -1;
-            return true;
-        }
-        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-            s.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0) {
-            *out = 0;
-            return true;
-        }
-        bool ok = false;
-        *out = s.toDouble(&ok);
-        return ok;
-    }
+    case QMetaType::QString: return textNumber(*static_cast<const QString*>(v.constData()), out);
     case QMetaType::QDateTime:
     case QMetaType::QDate: {
         const QDateTime dt = v.toDateTime();
@@ -431,19 +445,28 @@ static bool toNumber(const QVariant& v, double* out)
     }
 }
 
+// The value as a number a column can hold: 3421 for no number (NaN is none), 3349 for an
+// infinite one.
+static double number(const QVariant& v, const QString& field)
+{
+    double d;
+    if (!toNumber(v, &d) || std::isnan(d))
+        mismatch(field);
+    if (std::isinf(d))
+        overflow(field);
+    return d;
+}
+
 QVariant convertForColumn(const QVariant& v, int type, int size, const QString& field)
 {
     if (isNull(v))
-        return QVariant();
+        return type == dbBoolean ? QVariant(0) : QVariant();  // a Yes/No column holds no Null: No
     const int id = v.typeId();
     switch (type) {
     case dbBoolean: {
         if (id == QMetaType::Bool)
             return QVariant(*static_cast<const bool*>(v.constData()) ? -1 : 0);
-        double d;
-        if (!toNumber(v, &d))
-            mismatch(field);
-        return QVariant(d != 0 ? -1 : 0);
+        return QVariant(number(v, field) != 0 ? -1 : 0);
     }
     case dbByte:
     case dbInteger:
@@ -458,10 +481,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
                 overflow(field);
             return QVariant(int(i));
         }
-        double d;
-        if (!toNumber(v, &d) || std::isnan(d))
-            mismatch(field);
-        d = std::nearbyint(d);  // to even, as the engine rounds
+        const double d = std::nearbyint(number(v, field));  // to even, as the engine rounds
         const double lo = type == dbByte ? 0 : type == dbInteger ? -32768 : -2147483648.0;
         const double hi = type == dbByte ? 255 : type == dbInteger ? 32767 : 2147483647.0;
         if (d < lo || d > hi)
@@ -474,9 +494,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
             bool ok = false;
             c = Currency::fromString(v.toString(), &ok);
             if (!ok) {
-                double d;
-                if (!toNumber(v, &d))
-                    mismatch(field);
+                const double d = number(v, field);
                 if (!(std::fabs(d) <= 922337203685477.0))
                     overflow(field);
                 c = Currency::fromDouble(d);
@@ -487,9 +505,7 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
                 overflow(field);
             c.scaled = i * 10000;
         } else {
-            double d;
-            if (!toNumber(v, &d) || std::isnan(d))
-                mismatch(field);
+            const double d = number(v, field);
             if (std::fabs(d) > 922337203685477.0)
                 overflow(field);
             c = Currency::fromDouble(d);
@@ -498,11 +514,9 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
     case dbSingle:
     case dbDouble: {
-        double d;
-        if (!toNumber(v, &d))
-            mismatch(field);
+        const double d = number(v, field);
         if (type == dbSingle) {
-            if (std::isfinite(d) && std::fabs(d) > 3.402823466e38)
+            if (std::fabs(d) > 3.402823466e38)
                 overflow(field);
             return QVariant(double(float(d)));
         }
@@ -540,6 +554,12 @@ QVariant convertForColumn(const QVariant& v, int type, int size, const QString& 
     }
 }
 
+bool convertedWhenStored(int type)
+{
+    return type == dbBoolean || type == dbByte || type == dbInteger || type == dbLong || type == dbCurrency ||
+        type == dbSingle || type == dbDouble;
+}
+
 void bindText(sqlite3_stmt* st, int i, const QByteArray& utf8, sqlite3_destructor_type keep)
 {
     // Given its terminator, SQLite holds the text as terminated: the checks' text functions
@@ -558,7 +578,14 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     switch (v.typeId()) {
     // the stored forms, without going through QMetaType's conversion
     case QMetaType::Int: sqlite3_bind_int64(st, i, *static_cast<const int*>(v.constData())); return;
-    case QMetaType::Double: sqlite3_bind_double(st, i, *static_cast<const double*>(v.constData())); return;
+    case QMetaType::Double: {
+        // SQLite would hold a NaN as Null
+        const double d = *static_cast<const double*>(v.constData());
+        if (std::isnan(d))
+            fail(3421, QStringLiteral("Data type conversion error."));
+        sqlite3_bind_double(st, i, d);
+        return;
+    }
     case QMetaType::QString: bindText(st, i, static_cast<const QString*>(v.constData())->toUtf8(), SQLITE_TRANSIENT); return;
     case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? -1 : 0); break;
     case QMetaType::UInt:
@@ -568,7 +595,11 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::UChar: sqlite3_bind_int64(st, i, v.toLongLong()); break;
-    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::Float:
+        if (std::isnan(v.toFloat()))
+            fail(3421, QStringLiteral("Data type conversion error."));
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
     case QMetaType::QDateTime:
     case QMetaType::QDate: bindText(st, i, dateToStorage(v.toDateTime()).toUtf8(), SQLITE_TRANSIENT); break;
     case QMetaType::QByteArray: {

@@ -1,6 +1,7 @@
 #include "dao_fixture.h"
 
 #include <functional>
+#include <limits>
 
 namespace daotest {
 namespace {
@@ -178,6 +179,19 @@ TEST_F(SqlTest, TheSameTextRunAgainKeepsEachRunsOwnRules)
     EXPECT_EQ(column("SELECT KeyValue FROM FreeKey WHERE RegisterNumber = '0002'", "KeyValue").join(','), "2,2");
     db->Execute(insert, 0, {QDate(2026, 3, 4), 3});  // a date into a Text column: too long in the short form
     EXPECT_EQ(db->RecordsAffected(), 0);
+
+    // a column whose type changed between two runs: each run stores the value as the type it meets
+    run("CREATE TABLE Q (K LONG, N SHORT, M SHORT)");
+    run("INSERT INTO Q VALUES (1, 0, 0)");
+    const QString set = QStringLiteral("UPDATE Q SET N = ?, M = ? + 0");
+    db->Execute(set, dbFailOnError, {2.5, 2.5});
+    EXPECT_EQ(column("SELECT N & ',' & M AS R FROM Q", "R"), QStringList({"2,2"}));
+    run("ALTER TABLE Q DROP COLUMN N");
+    run("ALTER TABLE Q DROP COLUMN M");
+    run("ALTER TABLE Q ADD COLUMN N DOUBLE");
+    run("ALTER TABLE Q ADD COLUMN M DOUBLE");
+    db->Execute(set, dbFailOnError, {2.5, 2.5});
+    EXPECT_EQ(column("SELECT N & ',' & M AS R FROM Q", "R"), QStringList({"2.5,2.5"}));
 }
 
 TEST_F(SqlTest, ParametersKeepOutsideTextOutOfTheStatement)
@@ -312,121 +326,178 @@ TEST_F(SqlTest, UpdatesOfEveryRowMeetTheChecksOfTheRowByRowPath)
             }
 }
 
-// A value a statement stores in a number column is stored as a record set stores it:
-// rounded to the column's type (to even), kept to its range, a text read as a number.
-// Each case runs through the record set and through each form of statement; every path
-// stores the same value or raises the same error.
+// A value is stored in a Yes/No or number column as a record set stores it: rounded to
+// the column's type (to even), kept to its range, a text read as a number written with
+// "." (nothing else: no thousands, currency or bracket signs, no "NaN" or "inf"). A value
+// the column cannot hold is refused with 3421 or 3349 on every path, never stored as
+// another value. Each value goes into each column through the record set and through
+// each form of statement; every path stores the same value or raises the same error.
 struct StoreCase {
-    const char* column;
     QVariant value;
-    const char* literal;  // the value written into the statement's text
+    const char* literal;  // the value written into the statement's text; none: parameters only
+    int refused;          // the error every path raises in every column; 0: as the record set has it
+    const char* yesNo;    // what a Yes/No column holds after it
 };
 
-TEST_F(SqlTest, StatementsStoreWhatARecordSetStores)
+TEST_F(SqlTest, EveryPathStoresAValueAsARecordSetDoesOrRefusesIt)
 {
-    run("CREATE TABLE V (K LONG CONSTRAINT PK PRIMARY KEY, B BYTE, S SHORT, L LONG, C CURRENCY, F SINGLE, "
+    run("CREATE TABLE V (K LONG CONSTRAINT PK PRIMARY KEY, Y YESNO, B BYTE, S SHORT, L LONG, C CURRENCY, F SINGLE, "
         "D DOUBLE)");
     run("CREATE TABLE Source (X LONG)");
     run("INSERT INTO Source VALUES (1)");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     const StoreCase cases[] = {
-        {"S", 1.5, "1.5"},
-        {"S", 2.5, "2.5"},
-        {"S", -1.5, "-1.5"},
-        {"S", 32767.4, "32767.4"},
-        {"S", 32767.5, "32767.5"},
-        {"S", -32768.5, "-32768.5"},
-        {"S", QStringLiteral("12"), "'12'"},
-        {"S", QStringLiteral(" 3.5 "), "' 3.5 '"},
-        {"S", QStringLiteral("abc"), "'abc'"},
-        {"S", 40000, "40000"},
-        {"B", 254.5, "254.5"},
-        {"B", 255.5, "255.5"},
-        {"B", -0.4, "-0.4"},
-        {"B", QStringLiteral("x1"), "'x1'"},
-        {"L", 2147483647.4, "2147483647.4"},
-        {"L", 2147483647.5, "2147483647.5"},
-        {"L", 0.5, "0.5"},
-        {"C", 1.23456, "1.23456"},
-        {"C", 1.00005, "1.00005"},
-        {"C", QStringLiteral("2.5"), "'2.5'"},
-        {"C", 1e15, "1e15"},
-        {"C", QStringLiteral("abc"), "'abc'"},
-        {"F", 1.1, "1.1"},
-        {"F", 16777217, "16777217"},
-        {"F", 1e39, "1e39"},
-        {"F", QStringLiteral("abc"), "'abc'"},
-        {"D", QStringLiteral("2.25"), "'2.25'"},
-        {"D", QStringLiteral("abc"), "'abc'"},
-        {"D", 0.1, "0.1"},
-        {"S", QVariant(), "Null"},
+        {1.5, "1.5", 0, "true"},
+        {2.5, "2.5", 0, "true"},
+        {-1.5, "-1.5", 0, "true"},
+        {-0.4, "-0.4", 0, "true"},
+        {0, "0", 0, "false"},
+        {254.5, "254.5", 0, "true"},
+        {255.5, "255.5", 0, "true"},
+        {32767.5, "32767.5", 0, "true"},
+        {-32768.5, "-32768.5", 0, "true"},
+        {40000, "40000", 0, "true"},
+        {2147483647.5, "2147483647.5", 0, "true"},
+        {3000000000LL, "3000000000", 0, "true"},
+        {1.00005, "1.00005", 0, "true"},
+        {1e15, "1e15", 0, "true"},
+        {16777217, "16777217", 0, "true"},
+        {1e39, "1e39", 0, "true"},
+        {0.1, "0.1", 0, "true"},
+        {true, "True", 0, "true"},
+        {false, "No", 0, "false"},
+        {QStringLiteral("12"), "'12'", 0, "true"},
+        {QStringLiteral(" 3.5 "), "' 3.5 '", 0, "true"},
+        {QStringLiteral("-2.25"), "'-2.25'", 0, "true"},
+        {QStringLiteral("1e3"), "'1e3'", 0, "true"},
+        {QStringLiteral("0"), "'0'", 0, "false"},
+        {QVariant(), "Null", 0, "false"},
+        {QStringLiteral("abc"), "'abc'", 3421, nullptr},
+        {QStringLiteral("NaN"), "'NaN'", 3421, nullptr},
+        {QStringLiteral("inf"), "'inf'", 3421, nullptr},
+        {QStringLiteral("-Infinity"), "'-Infinity'", 3421, nullptr},
+        {QStringLiteral(""), "''", 3421, nullptr},
+        {QStringLiteral(" "), "' '", 3421, nullptr},
+        {QStringLiteral("12abc"), "'12abc'", 3421, nullptr},
+        {QStringLiteral("0x10"), "'0x10'", 3421, nullptr},
+        {QStringLiteral("(5)"), "'(5)'", 3421, nullptr},
+        {QStringLiteral("1,5"), "'1,5'", 3421, nullptr},
+        {QStringLiteral("$5"), "'$5'", 3421, nullptr},
+        {QStringLiteral("1e309"), "'1e309'", 3349, nullptr},
+        {inf, "1e309", 3349, nullptr},
+        {-inf, "-1e309", 3349, nullptr},
+        {nan, nullptr, 3421, nullptr},
     };
+    const QString columns = QStringLiteral("YBSLCFD");
+    ws().BeginTrans();  // the many small changes without a write to disk each
     struct Outcome {
         int error;
         QVariant stored;
     };
-    auto stored = [&](const char* column) {
+    auto stored = [&](const QString& column) {
         auto rs = db->OpenRecordset(QStringLiteral("SELECT %1 FROM V WHERE K = 1").arg(column), dbOpenSnapshot);
         return rs->EOF_() ? QVariant(QStringLiteral("no row")) : rs->Fields(0).Value();
     };
-    for (const auto& c : cases) {
-        const QString col = QString::fromLatin1(c.column);
-        const QString lit = QString::fromLatin1(c.literal);
-        const struct {
-            const char* name;
-            std::function<void()> store;
-        } paths[] = {
-            {"record set",
-             [&] {
-                 auto rs = db->OpenRecordset("V", dbOpenTable);
-                 rs->AddNew();
-                 rs->Fields("K").setValue(1);
-                 rs->Fields(col).setValue(c.value);
-                 rs->Update();
-             }},
-            {"UPDATE by parameter",
-             [&] {
-                 run("INSERT INTO V (K) VALUES (1)");
-                 db->Execute(QStringLiteral("UPDATE V SET %1 = ? WHERE K = 1").arg(col), dbFailOnError, {c.value});
-             }},
-            {"UPDATE of every row",
-             [&] {
-                 run("INSERT INTO V (K) VALUES (1)");
-                 db->Execute(QStringLiteral("UPDATE V SET %1 = ?").arg(col), dbFailOnError, {c.value});
-             }},
-            {"UPDATE by text",
-             [&] {
-                 run("INSERT INTO V (K) VALUES (1)");
-                 run(QStringLiteral("UPDATE V SET K = 1, %1 = %2 WHERE K = 1").arg(col, lit));
-             }},
-            {"INSERT VALUES",
-             [&] {
-                 db->Execute(QStringLiteral("INSERT INTO V (K, %1) VALUES (1, ?)").arg(col), dbFailOnError, {c.value});
-             }},
-            {"INSERT without a column list",
-             [&] {
-                 QStringList values{"1", "Null", "Null", "Null", "Null", "Null", "Null"};
-                 values[QStringLiteral("KBSLCFD").indexOf(col)] = lit;
-                 run(QStringLiteral("INSERT INTO V VALUES (%1)").arg(values.join(", ")));
-             }},
-            {"INSERT SELECT",
-             [&] { run(QStringLiteral("INSERT INTO V (%1, K) SELECT %2 AS Given, X FROM Source").arg(col, lit)); }},
-        };
-        Outcome first{};
-        for (const auto& p : paths) {
-            SCOPED_TRACE(QStringLiteral("%1 = %2, %3").arg(col, lit, QLatin1String(p.name)).toStdString());
-            run("DELETE FROM V");
-            const Outcome got{errorOf(p.store), stored(c.column)};
-            if (&p == &paths[0]) {
-                first = got;
-                continue;
-            }
-            EXPECT_EQ(got.error, first.error);
-            if (first.error == 0) {
-                EXPECT_EQ(got.stored.toString(), first.stored.toString());
-                EXPECT_EQ(got.stored.typeId(), first.stored.typeId());
+    auto text = [](const QVariant& v) { return v.isNull() ? std::string("Null") : v.toString().toStdString(); };
+    for (const auto& c : cases)
+        for (const QChar name : columns) {
+            const QString col(name);
+            const QString lit = c.literal ? QString::fromLatin1(c.literal) : QString();
+            // the row an update changes: the column's value before is not the one stored
+            auto row = [&] { run(QStringLiteral("INSERT INTO V (K, %1) VALUES (1, %2)").arg(col, col == "Y" ? "Yes" : "7")); };
+            const struct {
+                const char* name;
+                bool literal;
+                std::function<void()> store;
+            } paths[] = {
+                {"record set AddNew", false,
+                 [&] {
+                     auto rs = db->OpenRecordset("V", dbOpenTable);
+                     rs->AddNew();
+                     rs->Fields("K").setValue(1);
+                     rs->Fields(col).setValue(c.value);
+                     rs->Update();
+                 }},
+                {"record set Edit", false,
+                 [&] {
+                     row();
+                     auto rs = db->OpenRecordset("V", dbOpenDynaset);
+                     rs->Edit();
+                     rs->Fields(col).setValue(c.value);
+                     rs->Update();
+                 }},
+                {"UPDATE by parameter", false,
+                 [&] {
+                     row();
+                     db->Execute(QStringLiteral("UPDATE V SET %1 = ? WHERE K = 1").arg(col), dbFailOnError, {c.value});
+                 }},
+                {"UPDATE of every row", false,
+                 [&] {
+                     row();
+                     db->Execute(QStringLiteral("UPDATE V SET %1 = ?").arg(col), dbFailOnError, {c.value});
+                 }},
+                {"UPDATE by text", true,
+                 [&] {
+                     row();
+                     run(QStringLiteral("UPDATE V SET K = 1, %1 = %2 WHERE K = 1").arg(col, lit));
+                 }},
+                {"UPDATE by an expression", true,
+                 [&] {
+                     row();
+                     run(QStringLiteral("UPDATE V SET %1 = (%2) + 0 WHERE K = 1").arg(col, lit));
+                 }},
+                {"UPDATE by an expression of a parameter", false,
+                 [&] {
+                     row();
+                     db->Execute(QStringLiteral("UPDATE V SET %1 = 0 + (?) WHERE K = 1").arg(col), dbFailOnError,
+                                 {c.value});
+                 }},
+                {"INSERT VALUES", false,
+                 [&] {
+                     db->Execute(QStringLiteral("INSERT INTO V (K, %1) VALUES (1, ?)").arg(col), dbFailOnError, {c.value});
+                 }},
+                {"INSERT VALUES by text", true,
+                 [&] { run(QStringLiteral("INSERT INTO V (K, %1) VALUES (1, %2)").arg(col, lit)); }},
+                {"INSERT without a column list", true,
+                 [&] {
+                     QStringList values{"1", "Null", "Null", "Null", "Null", "Null", "Null", "Null"};
+                     values[columns.indexOf(col) + 1] = lit;
+                     run(QStringLiteral("INSERT INTO V VALUES (%1)").arg(values.join(", ")));
+                 }},
+                {"INSERT of an expression", true,
+                 [&] { run(QStringLiteral("INSERT INTO V (K, %1) VALUES (1, (%2) * 1)").arg(col, lit)); }},
+                {"INSERT SELECT", true,
+                 [&] { run(QStringLiteral("INSERT INTO V (%1, K) SELECT %2 AS Given, X FROM Source").arg(col, lit)); }},
+            };
+            Outcome first{};
+            for (const auto& p : paths) {
+                if (p.literal && !c.literal)
+                    continue;
+                SCOPED_TRACE(QStringLiteral("%1 = %2, %3")
+                                 .arg(col, c.literal ? lit : QString::fromStdString(text(c.value)), QLatin1String(p.name))
+                                 .toStdString());
+                run("DELETE FROM V");
+                const Outcome got{errorOf(p.store), stored(col)};
+                if (&p == &paths[0]) {
+                    first = got;
+                    if (c.refused) {
+                        EXPECT_EQ(got.error, c.refused);
+                    }
+                    if (c.yesNo && col == "Y") {
+                        EXPECT_EQ(got.error, 0);
+                        EXPECT_EQ(text(got.stored), c.yesNo);
+                    }
+                    continue;
+                }
+                EXPECT_EQ(got.error, first.error);
+                if (first.error == 0) {
+                    EXPECT_EQ(text(got.stored), text(first.stored));
+                    EXPECT_EQ(got.stored.typeId(), first.stored.typeId());
+                }
             }
         }
-    }
+    ws().Rollback();
 }
 
 // Without dbFailOnError a row whose value does not fit is left out, as a row that
@@ -441,6 +512,31 @@ TEST_F(SqlTest, ARowWhoseValueDoesNotFitIsLeftOutWithoutFailOnError)
     EXPECT_EQ(column("SELECT S FROM V ORDER BY K", "S"), QStringList({"2", "32767"}));
     EXPECT_EQ(errorOf([&] { db->Execute("UPDATE V SET S = S + 0.5", dbFailOnError); }), 3349);
     EXPECT_EQ(column("SELECT S FROM V ORDER BY K", "S"), QStringList({"2", "32767"}));
+
+    // A value no Yes/No or number column can hold: a whole number's rows are left out, any
+    // other value leaves out the statement's rows; never another value stored.
+    run("CREATE TABLE W (K LONG, Y YESNO, C CURRENCY, F SINGLE, D DOUBLE)");
+    run("INSERT INTO W VALUES (1, Yes, 1, 1, 1)");
+    const EveryRowCase unfit[] = {
+        {"UPDATE W SET D = 'NaN'", {}},
+        {"UPDATE W SET F = 1e309", {}},
+        {"UPDATE W SET C = ''", {}},
+        {"UPDATE W SET Y = '12abc'", {}},
+        {"UPDATE W SET D = ('5x') + 1", {}},
+        {"UPDATE W SET Y = ?", {QStringLiteral("(5)")}},
+        {"UPDATE W SET D = ?", {std::numeric_limits<double>::infinity()}},
+        {"INSERT INTO W (K, Y) VALUES (2, ' ')", {}},
+        {"INSERT INTO W (K, C, D) VALUES (2, 1, 'inf')", {}},
+        {"INSERT INTO W (K, D) VALUES (2, ?)", {QStringLiteral("1,5")}},
+        {"INSERT INTO W (K, Y) SELECT 2, '0x10' FROM W", {}},
+    };
+    for (const auto& c : unfit) {
+        SCOPED_TRACE(c.set);
+        db->Execute(c.set, 0, Parameters(c.params));
+        EXPECT_EQ(db->RecordsAffected(), 0);
+        EXPECT_EQ(column("SELECT K & ',' & Y & ',' & C & ',' & F & ',' & D AS R FROM W", "R"),
+                  QStringList({"1,-1,1,1,1"}));
+    }
 }
 
 // Texts compare without regard to case, a text the statement works out as well as a column.
