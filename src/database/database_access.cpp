@@ -9,7 +9,6 @@
 #include "platform/os.h"
 
 #include <QFileInfo>
-#include <sqlite3.h>
 
 using namespace platform::dao;
 
@@ -95,43 +94,12 @@ bool findQueryDef(Database& db, const QString& qname)
 
 namespace database {
 
-namespace {
-
-// Begins a read (or takes the file, with sql "BEGIN EXCLUSIVE") on the site
-// database's own connection; another program's lock that outlasts the busy
-// wait raises 3260. False when a transaction was under way already: nothing
-// was begun.
-bool beginOnSiteConnection(const char* sql)
-{
-    sqlite3* h = TheDatabase ? TheDatabase->handle() : nullptr;
-    if (!h || !sqlite3_get_autocommit(h))
-        return false;
-    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
-    const bool begun = !sqlite3_get_autocommit(h);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-        if (begun)
-            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-        platform::raise(3260, {}, QString::fromLatin1(kModule));
-    }
-    return begun;
-}
-
-void endOnSiteConnection(bool begun)
-{
-    sqlite3* h = TheDatabase ? TheDatabase->handle() : nullptr;
-    if (begun && h && !sqlite3_get_autocommit(h))
-        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-}  // namespace
-
 void raiseIfHeldElsewhere()
 {
     FS_TRACE(kModule, "Sub raiseIfHeldElsewhere");
     if (!DatabaseIsOpen)
         return;
-    // Taking the file exclusively waits for the other programs' reads and writes to end.
-    endOnSiteConnection(beginOnSiteConnection("BEGIN EXCLUSIVE"));
+    TheDatabase->WaitUntilFree();
 }
 
 void whileReadHeld(const std::function<void()>& work)
@@ -141,11 +109,7 @@ void whileReadHeld(const std::function<void()>& work)
         work();
         return;
     }
-    struct End {
-        bool begun;
-        ~End() { endOnSiteConnection(begun); }
-    } end{beginOnSiteConnection("BEGIN; SELECT count(*) FROM sqlite_master")};
-    work();
+    TheDatabase->WhileReading(work);
 }
 
 void reopenSiteDatabase()

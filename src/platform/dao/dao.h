@@ -473,6 +473,15 @@ public:
     void Close();
     bool isOpen() const;
 
+    // Waits, as long as the busy wait lasts, until no other process reads or
+    // writes the file, then lets it go again: 3260 when another still holds
+    // it. Inside a transaction of the connection nothing is waited for.
+    void WaitUntilFree();
+    // Runs work holding a read of the file, so that no other process writes
+    // it meanwhile (a copy taken by work is whole): 3260 when another process
+    // holds it exclusively. Inside a transaction work runs as it is.
+    void WhileReading(const std::function<void()>& work);
+
     // The underlying connection (for the layer's own tools and benchmarks).
     sqlite3* handle() const;
 

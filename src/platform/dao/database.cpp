@@ -6,6 +6,36 @@ namespace platform::dao {
 
 using namespace detail;
 
+namespace {
+
+// Begins sql on the connection when no transaction is under way there (false
+// when one was, and nothing is begun); another process's lock that outlasts
+// the busy wait raises its engine error.
+bool beginHold(sqlite3* h, const char* sql)
+{
+    if (!h || !sqlite3_get_autocommit(h))
+        return false;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    const bool begun = !sqlite3_get_autocommit(h);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        QString description;
+        const int number = jetNumberFor(h, rc, &description);
+        const int native = sqlite3_extended_errcode(h);
+        if (begun)
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        fail(number, description, native);
+    }
+    return begun;
+}
+
+void endHold(sqlite3* h, bool begun)
+{
+    if (begun && h && !sqlite3_get_autocommit(h))
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 Database::~Database()
 {
     if (d)
@@ -24,6 +54,23 @@ bool Database::isOpen() const
 {
     return d && d->conn != nullptr;
 }
+void Database::WaitUntilFree()
+{
+    sqlite3* h = handle();
+    endHold(h, beginHold(h, "BEGIN EXCLUSIVE"));
+}
+
+void Database::WhileReading(const std::function<void()>& work)
+{
+    sqlite3* h = handle();
+    struct End {
+        sqlite3* h;
+        bool begun;
+        ~End() { endHold(h, begun); }
+    } end{h, beginHold(h, "BEGIN; SELECT count(*) FROM sqlite_master")};
+    work();
+}
+
 sqlite3* Database::handle() const
 {
     return d->conn ? d->conn->db : nullptr;
