@@ -8,6 +8,7 @@
 #include "app/count_display.h"
 #include "app/frm_main.h"
 #include "app/frm_reg_select.h"
+#include "app/run_questions.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
 #include "common/windows/comms_test.h"
@@ -295,18 +296,9 @@ void frmMain::calveraConfirmation()
     calvTransChangeAllowed = false;
     if (!ticked(chkSendTcpConfig))
         return;
-    for (const SelectedRegister& entry : selectedRegisters) {
-        FDSEntry layout;
-        if (!getRVFDSEntry(entry.RegisterNumber, 15, layout))
-            continue;
-        if (!isCalveraGamingConfig(entry.RegisterNumber))
-            continue;
+    if (calveraRegisterChosen(selectedRegisters)) {
         calvConfirmNumber = float(std::floor(drawUniform() * 999999.0 + 1.0));
-        const int answer =
-            MsgBox(QStringLiteral("You have selected one or more registers that are configured for a Calvera Gaming "
-                                  "Server.\r\nDo you want to allow changes to Calvera Transaction IDs to occur?\r\n\r\n"
-                                  "If not sure answer NO!"),
-                   vbYesNo + vbDefaultButton2);
+        const int answer = askCalveraChanges();
         QString outcome;
         if (answer == vbNo) {
             outcome = QStringLiteral("Changes not allowed");
@@ -337,15 +329,7 @@ void frmMain::retrievePreRunQuestion()
 {
     FS_PROC("frmMain", "Sub retrievePreRunQuestion");
     if (ticked(chkGetAllRamData)) {
-        const int answer =
-            MsgBox(QStringLiteral("This operation gets an ") +
-                       QStringLiteral("image of the registers memory and is used for restoring a previously ") +
-                       QStringLiteral("saved register after a Master Reset.  Use the 'Register Data Options' ") +
-                       QStringLiteral("to get data that is editable.  NB. The 'All RAM' data IS NOT compatible ") +
-                       QStringLiteral("across different Firmware (EPROM) Versions.") + QStringLiteral("\r\n\r\n") +
-                       QStringLiteral("NB. THIS DATA IS NOT EDITABLE!"),
-                   vbOKCancel + vbInformation + vbDefaultButton2, QStringLiteral("Please be aware . . ."));
-        if (answer == vbCancel) {
+        if (askMemoryImageWarning() == vbCancel) {
             chkGetAllRamData->setValue(vbUnchecked);
             commandLine(QStringLiteral("Retrive All RAM Data"), QStringLiteral("User cancelled operation"));
         }
@@ -353,11 +337,7 @@ void frmMain::retrievePreRunQuestion()
     }
     if (!optCallingSales(3).Value())
         return;
-    const int answer =
-        MsgBox(QStringLiteral("You have asked to Clear the ECR Sales without saving to a file. ") +
-                   QStringLiteral("To include Clerks/Cashiers select 'Yes' or to exclude select 'No'.  If you ") +
-                   QStringLiteral("are unsure select 'Cancel' and use the 'Z Read & Save to File' option."),
-               vbYesNoCancel + vbQuestion + vbDefaultButton1, QStringLiteral("About to Clear Sales"));
+    const int answer = askClearSales();
     if (answer == vbYes)
         clearIncludesClerks = true;
     else if (answer == vbNo)

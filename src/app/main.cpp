@@ -1,6 +1,7 @@
 // Start-up of the program.
 
 #include "app/program_services.h"
+#include "app/run_command.h"
 #include "app/start_up.h"
 #include "common/local_names.h"
 #include "platform/forms/msgbox.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv)
 {
+    if (isRunCommand(argc, argv))
+        return runCommandMain(argc, argv);
     QApplication app(argc, argv);
     installProgramServices();
     // App.Title is the program's own, whatever the executable is called.

@@ -177,6 +177,12 @@ QString CommsSettings(const comms_t& ct)
             .arg(p.stopBits);
 }
 
+bool commsParamsUseSerialPort()
+{
+    FS_PROC("CommsSetup", "Function commsParamsUseSerialPort");
+    return CommsParams.regnoType == 0 && !rvlink::regtypes::isKeyboardFileType(CommsParams.regtype);
+}
+
 QString GetCommsType(const comms_t& ct)
 {
     FS_PROC("CommsSetup", "Function GetCommsType", faults::fsArgs("ct", "<comms_t>"));

@@ -34,6 +34,9 @@ extern CommsParams_t CommsParams;
 void setCommsParamsForRegno(const QString& regno);
 // Links currentComms to the main window's serial port or socket (common hooks).
 bool setRvCtFromCommsParams();
+// The register in CommsParams talks over a serial port (directly or through a
+// modem), which one run holds at a time; else it has a connection of its own.
+bool commsParamsUseSerialPort();
 QString CommsSettings(const comms_t& ct);
 QString GetCommsType(const comms_t& ct);
 // Packet limits of a register type: data characters per packet and count digits.

@@ -23,7 +23,7 @@ void installQuietRunWindows()
     w.hideProgress = [] {};
     w.unloadProgress = [] {};
     w.progressControls = []() -> ProgressControls* { return nullptr; };
-    w.resultText = [](const QString&) {};
+    w.resultText = [](const ResultLine&) {};
 }
 
 }  // namespace rvlink
