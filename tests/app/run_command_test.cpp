@@ -10,6 +10,7 @@
 #include "database/database_access.h"
 #include "platform/dao/dao.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,10 +18,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
+#include <tuple>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -116,6 +120,35 @@ protected:
         return std::find(lines.begin(), lines.end(), l) != lines.end();
     }
     QString host(int n) const { return testsupport::loopbackHost(n); }
+
+    // Every row of the tables that hold a register's own data, in one text.
+    static QString registerRows(platform::dao::Database& db)
+    {
+        QStringList rows;
+        for (const QString& table : {QStringLiteral("FDS"), QStringLiteral("RegisterParameters")}) {
+            platform::dao::RecordsetPtr rs =
+                db.OpenRecordset(QStringLiteral("SELECT * FROM ") + table, platform::dao::dbOpenSnapshot);
+            for (; !rs->EOF_(); rs->MoveNext()) {
+                QStringList fields;
+                for (int i = 0; i < rs->Fields().Count(); ++i)
+                    fields << rs->Fields(i).Value().toString();
+                rows << table + QLatin1Char(':') + fields.join(QLatin1Char('|'));
+            }
+        }
+        rows.sort();
+        // When each row was written is no part of it.
+        static const QRegularExpression when(
+            QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d|\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d"));
+        return rows.join(QLatin1Char('\n')).replace(when, QStringLiteral("<time>"));
+    }
+    // The files of a folder by name, with their contents.
+    static std::map<QString, QByteArray> filesIn(const QString& folder)
+    {
+        std::map<QString, QByteArray> files;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files))
+            files[f.fileName()] = readFile(f.filePath());
+        return files;
+    }
     QString out;
 };
 
@@ -143,6 +176,204 @@ TEST_F(RunCommand, XReadOfSerialHttpAndMwsRegistersWritesTheirFilesAndOkLines)
     }
     // The save dialog's question and answer are told.
     EXPECT_TRUE(r.err.contains(QStringLiteral("Save Sales"))) << r.err.toStdString();
+}
+
+TEST_F(RunCommand, ARegisterThatDoesNotAnswerFailsAloneAndTheRunEndsWithOne)
+{
+    profiled(tcpRegister(host(41), 2, 1370), 1370);
+    plainRegister(host(43), 2);  // nobody answers there
+    profiled(tcpRegister(host(42), 2, 1370), 1370);
+
+    const Ran r = run({QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--out"), out});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    const std::vector<Line> silent = of(r, host(43));
+    ASSERT_EQ(silent.size(), 1u) << r.out.join('\n').toStdString();
+    EXPECT_EQ(silent.front().op, QStringLiteral("Comms Test"));
+    EXPECT_EQ(silent.front().word, QStringLiteral("Failed"));
+    EXPECT_FALSE(silent.front().reason.isEmpty());
+    // The register after it still runs.
+    for (const QString& ecr : {host(41), host(42)}) {
+        const std::vector<Line> lines = of(r, ecr);
+        EXPECT_TRUE(has(lines, cmdtest::ok(ecr, "Comms Test"))) << ecr.toStdString();
+        for (const Line& l : lines)
+            EXPECT_EQ(l.word, QStringLiteral("Ok")) << ecr.toStdString() << " " << l.op.toStdString();
+    }
+}
+
+TEST_F(RunCommand, JsonLinesCarryTheSameFieldsAndTheTime)
+{
+    profiled(tcpRegister(host(41), 2, 1370), 1370);
+    const Ran r = run({QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--out"), out,
+                       QStringLiteral("--json")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_FALSE(r.out.isEmpty());
+    for (const QString& l : r.out) {
+        const QJsonObject o = QJsonDocument::fromJson(l.toUtf8()).object();
+        EXPECT_EQ(o.value(QStringLiteral("register")).toString(), host(41)) << l.toStdString();
+        EXPECT_EQ(o.value(QStringLiteral("result")).toString(), QStringLiteral("Ok")) << l.toStdString();
+        EXPECT_FALSE(o.value(QStringLiteral("step")).toString().isEmpty()) << l.toStdString();
+        EXPECT_TRUE(o.contains(QStringLiteral("reason"))) << l.toStdString();
+        EXPECT_TRUE(QDateTime::fromString(o.value(QStringLiteral("time")).toString(), Qt::ISODate).isValid())
+            << l.toStdString();
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.front().toUtf8()).object().value(QStringLiteral("step")).toString(),
+              QStringLiteral("Comms Test"));
+}
+
+TEST_F(RunCommand, ADatabaseHeldByAnotherProgramEndsWithThreeAfterTheWait)
+{
+    plainRegister(host(43), 2);
+    // Another program holds the database alone.
+    CloseVeltraDbase();
+    {
+        platform::dao::DatabasePtr held =
+            platform::dao::DBEngine().Workspaces(0).OpenDatabase(defaultDb(), true, false, QString());
+        const Ran r = run({QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--wait"), QStringLiteral("1")});
+        EXPECT_EQ(r.code, 3) << r.err.toStdString();
+        EXPECT_GE(r.ms, 1000);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("cannot open the database"))) << r.err.toStdString();
+        EXPECT_TRUE(r.lines.empty());
+        held->Close();
+    }
+    // Another run holds it: this one waits for it likewise.
+    const QByteArray lockPath = QFile::encodeName(defaultDb() + QStringLiteral(".run.lock"));
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const Ran r = run({QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--wait"), QStringLiteral("1")});
+    ::close(fd);
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_GE(r.ms, 1000);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("another run"))) << r.err.toStdString();
+}
+
+TEST_F(RunCommand, ABadCommandLineEndsWithTwoAndNamesTheOption)
+{
+    plainRegister(host(43), 2);
+    const struct {
+        QStringList args;
+        const char* named;
+    } cases[] = {
+        {{QStringLiteral("--frobnicate")}, "frobnicate"},
+        {{QStringLiteral("--sales"), QStringLiteral("y")}, "--sales"},
+        {{QStringLiteral("--send"), QStringLiteral("prices")}, "--send"},
+        {{QStringLiteral("--retrieve"), QStringLiteral("fds,sales")}, "--retrieve"},
+        {{QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--jobs"), QStringLiteral("0")}, "--jobs"},
+        {{QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--wait"), QStringLiteral("soon")}, "--wait"},
+        {{QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--out"), QStringLiteral("/no/such")}, "--out"},
+        {{QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--registers"), QStringLiteral("99")},
+         "--registers"},
+        {{}, "--sales"},  // nothing to do
+    };
+    for (const auto& c : cases) {
+        const Ran r = run(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.named))) << r.err.toStdString();
+        EXPECT_TRUE(r.lines.empty()) << c.args.join(' ').toStdString();
+    }
+    const Ran help = run({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.join('\n').contains(QStringLiteral("plus-modified"))) << help.out.join('\n').toStdString();
+}
+
+TEST_F(RunCommand, SendsTheModifiedProductsThenRetrievesThemIntoTheDatabase)
+{
+    tcpRegister(host(44), 2, 1370);
+    // Product 1 modified, 2 not, 3 modified but deleted.
+    for (const auto& [code, deleted, modified] : {std::tuple{1, false, true}, {2, false, false}, {3, true, true}})
+        exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, [Delete], Modified) "
+                            "VALUES (?, ?, 'ITEM', ?, ?)"),
+             Parameters{QString::number(code), QString::number(code).rightJustified(14, QLatin1Char('0')), deleted,
+                        modified});
+    ASSERT_EQ(count(QStringLiteral("tblPluRetail WHERE Modified = Yes")), 2);
+
+    const Ran sent = run({QStringLiteral("--send"), QStringLiteral("plus-modified")});
+    EXPECT_EQ(sent.code, 0) << sent.err.toStdString() << sent.out.join('\n').toStdString();
+    EXPECT_TRUE(has(of(sent, host(44)), cmdtest::ok(host(44), "Comms Test")));
+    EXPECT_TRUE(has(of(sent, host(44)), cmdtest::ok(host(44), "Modified PLU's & EAN's")))
+        << sent.out.join('\n').toStdString();
+    // The marks of the products sent are cleared, as the window's send clears
+    // them; the deleted product was not sent and keeps its mark.
+    EXPECT_EQ(count(QStringLiteral("tblPluRetail WHERE Modified = Yes")), 1);
+    EXPECT_EQ(count(QStringLiteral("tblPluRetail WHERE Modified = Yes AND Code = '3'")), 1);
+
+    // What the register now holds comes back into an emptied table.
+    exec(QStringLiteral("DELETE FROM tblPluRetail"));
+    const Ran got = run({QStringLiteral("--retrieve"), QStringLiteral("plus")});
+    EXPECT_EQ(got.code, 0) << got.err.toStdString() << got.out.join('\n').toStdString();
+    EXPECT_EQ(count(QStringLiteral("tblPluRetail")), 1) << got.out.join('\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("SELECT Description1 FROM tblPluRetail WHERE Code = '1'")).toString(),
+              QStringLiteral("ITEM"));
+}
+
+TEST_F(RunCommand, FourJobsOverEightMwsRegistersGiveWhatOneJobGives)
+{
+    QStringList order;
+    for (int n = 51; n <= 58; ++n) {
+        profiled(tcpRegister(host(n), 2, 1370), 1370);
+        order << host(n);
+    }
+    const QString one = dataFile(QStringLiteral("one")), four = dataFile(QStringLiteral("four"));
+    ASSERT_TRUE(QDir().mkpath(one) && QDir().mkpath(four));
+    const Ran serial = run({QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--out"), one});
+    const Ran parallel = run({QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--out"), four,
+                              QStringLiteral("--jobs"), QStringLiteral("4")});
+    EXPECT_EQ(serial.code, 0) << serial.err.toStdString();
+    EXPECT_EQ(parallel.code, 0) << parallel.err.toStdString();
+    EXPECT_EQ(parallel.lines, serial.lines);
+    EXPECT_EQ(filesIn(four), filesIn(one));
+    EXPECT_EQ(filesIn(one).size(), 8u);
+    // Grouped by register, in the order of the selection.
+    QStringList seen;
+    for (const Line& l : parallel.lines)
+        if (seen.isEmpty() || seen.back() != l.ecr)
+            seen << l.ecr;
+    EXPECT_EQ(seen, order);
+}
+
+TEST_F(RunCommand, TheWindowsRunAndTheCommandWriteTheSameRowsAndFiles)
+{
+    profiled(serialRegister(12, 1020), 1020);
+    profiled(tcpRegister(host(41), 1, 1370), 1370);
+    profiled(tcpRegister(host(42), 2, 1370), 1370);
+    // The command runs on the database as it was before the window's run.
+    const QString before = dataFile(QStringLiteral("before.mdb"));
+    ASSERT_TRUE(QFile::copy(defaultDb(), before));
+
+    const QString windowOut = dataFile(QStringLiteral("window"));
+    ASSERT_TRUE(QDir().mkpath(windowOut));
+    using platform::forms::vbChecked;
+    for (platform::forms::CheckBox* box :
+         {main().chkGetAndUpdateFDS, main().chkGetSRVParameters, main().chkGetFreekeys, main().chkGetlogo})
+        box->setValue(vbChecked);
+    main().optCallingSales(0).setValue(true);
+    // Each save dialog takes the name it proposes, in the window's folder.
+    dialogs->setAnswerer([&](const platform::forms::DialogPrompt& p, const platform::forms::DialogAnswer& fallback) {
+        platform::forms::DialogAnswer a = fallback;
+        EXPECT_EQ(p.kind, platform::forms::DialogPrompt::SaveFile) << p.text.toStdString();
+        a.kind = p.kind;
+        a.text = QDir(windowOut).filePath(p.text);
+        return a;
+    });
+    choose();
+    main().cmdRetrieve->click();
+    dialogs->setAnswerer({});
+    std::vector<Line> windowLines;
+    for (const Line& l : lines())
+        if (!l.ecr.isEmpty())
+            windowLines.push_back(l);
+    const QString windowRows = registerRows(*TheDatabase);
+
+    const Ran r = run({QStringLiteral("--database"), before, QStringLiteral("--retrieve"),
+                       QStringLiteral("fds,srv,free-keys,logo"),
+                       QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--out"), out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.join('\n').toStdString();
+    EXPECT_EQ(r.lines, windowLines);
+    platform::dao::DatabasePtr db = platform::dao::DBEngine().Workspaces(0).OpenDatabase(before, false, false, QString());
+    EXPECT_EQ(registerRows(*db), windowRows);
+    db->Close();
+    EXPECT_EQ(filesIn(out), filesIn(windowOut));
+    EXPECT_EQ(filesIn(out).size(), 3u);
 }
 
 }  // namespace
