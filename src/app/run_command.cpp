@@ -1,5 +1,6 @@
 #include "app/run_command.h"
 
+#include "app/editor_windows.h"
 #include "app/frm_splash.h"
 #include "app/program_services.h"
 #include "app/run_questions.h"
@@ -25,6 +26,9 @@
 #include "link/progress.h"
 #include "link/run_windows.h"
 #include "link/veltra_comms.h"
+#include "modem/fr_modem_status.h"
+#include "modem/modem.h"
+#include "modem/modem_hooks.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
 #include "platform/forms/events.h"
@@ -560,6 +564,17 @@ void retrieveQuestion(Tabs& tabs)
         tabs.sales = 2;
 }
 
+// Drops a modem's line; HangupModem writes its line.
+void hangUpModem()
+{
+    if (!CommsParams.modemConnected)
+        return;
+    HangupModem(currentComms.layout, true, nullptr);
+    CommsParams.modemConnected = false;
+    CommsParams.connectedNumber.clear();
+    modem::hooks().lineDropped();
+}
+
 void failedLine(const QString& number, const QString& step, const QString& reason)
 {
     QString r = reason;
@@ -589,10 +604,16 @@ void runRegister(const SelectedRegister& entry, void (*run)())
         registerLogEnabled = false;
     }
     dialNumber.clear();
-    if (isNumericValue(CommsParams.phoneNumber) && CommsParams.phoneNumber != CommsParams.connectedNumber) {
-        failedLine(entry.RegisterNumber, QStringLiteral("Dial Modem"),
-                   QStringLiteral("Not dialled from the command line"));
-        return;
+    if (isNumericValue(CommsParams.phoneNumber)) {
+        dialNumber = CommsParams.phoneNumber.trimmed();
+        // The dial-status window's dial, without showing it; the dial writes its own line.
+        if (CommsParams.phoneNumber != CommsParams.connectedNumber) {
+            frModemStatus& status = frModemStatus::instance();
+            const bool connected = status.handleDialModem(status.lblFrModemStatus) == 0;
+            frModemStatus::unload();
+            if (!connected)
+                return;
+        }
     }
     userAborted = false;
     modemAborted = false;
@@ -606,6 +627,8 @@ void runRegister(const SelectedRegister& entry, void (*run)())
                    QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()));
     }
     ResetProgressForm(true);
+    if (CommsParams.modemHangup)
+        hangUpModem();
 }
 
 void runPass(const QString& verb, void (*run)(), const std::vector<SelectedRegister>& regs)
@@ -632,6 +655,8 @@ void runHere(Options& o, const std::vector<SelectedRegister>& regs)
         retrieveQuestion(o.tabs);
         runPass(QStringLiteral("Retrieving"), &VeltraRetrieve, regs);
     }
+    // A line the registers' settings kept up ends with the run.
+    hangUpModem();
 }
 
 // ---- many registers at once -------------------------------------------------------
@@ -881,6 +906,7 @@ int runCommandMain(int argc, char** argv)
     installProgramServices();
     platform::forms::setAppTitle(applicationTitle);
     installConsoleRunWindows();
+    installModemHooks();
     Console& c = console();
     c.json = o.json;
     c.progress = !o.job && ::isatty(STDERR_FILENO);

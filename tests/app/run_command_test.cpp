@@ -74,6 +74,8 @@ protected:
         for (const auto& e : registers)
             if (e->pty)
                 env.insert(QStringLiteral("ORV_COMM7"), e->pty->devicePath());
+        if (modem_)
+            env.insert(QStringLiteral("ORV_COMM7"), modem_->devicePath());
         QProcess p;
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dataDir());
@@ -176,6 +178,23 @@ TEST_F(RunCommand, XReadOfSerialHttpAndMwsRegistersWritesTheirFilesAndOkLines)
     }
     // The save dialog's question and answer are told.
     EXPECT_TRUE(r.err.contains(QStringLiteral("Save Sales"))) << r.err.toStdString();
+}
+
+TEST_F(RunCommand, AModemRegisterIsDialledReadAndHungUp)
+{
+    profiled(modemRegister(21, QStringLiteral("5551234")), 1020);
+    setRow(QStringLiteral("000021"), QStringLiteral("RegisterModemHangup = Yes"), {});
+    profiled(tcpRegister(host(41), 2, 1370), 1370);
+
+    const Ran r = run({QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--out"), out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.join('\n').toStdString();
+    const std::vector<Line> lines = of(r, QStringLiteral("000021"));
+    ASSERT_GE(lines.size(), 3u) << r.out.join('\n').toStdString();
+    for (const Line& l : lines)
+        EXPECT_EQ(l.word, QStringLiteral("Ok")) << l.op.toStdString() << ": " << l.reason.toStdString();
+    EXPECT_TRUE(has(lines, cmdtest::ok(QStringLiteral("000021"), "Comms Test"))) << r.out.join('\n').toStdString();
+    EXPECT_EQ(lines.back().op, QStringLiteral("Hangup Modem")) << r.out.join('\n').toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(RunCommand, ARegisterThatDoesNotAnswerFailsAloneAndTheRunEndsWithOne)
@@ -313,6 +332,8 @@ TEST_F(RunCommand, FourJobsOverEightMwsRegistersGiveWhatOneJobGives)
         profiled(tcpRegister(host(n), 2, 1370), 1370);
         order << host(n);
     }
+    // Every register writes its lines to the one comms log.
+    exec(QStringLiteral("UPDATE RegisterParameters SET RegisterCommsLog = 'Yes'"));
     const QString one = dataFile(QStringLiteral("one")), four = dataFile(QStringLiteral("four"));
     ASSERT_TRUE(QDir().mkpath(one) && QDir().mkpath(four));
     const Ran serial = run({QStringLiteral("--sales"), QStringLiteral("x"), QStringLiteral("--out"), one});
@@ -329,6 +350,18 @@ TEST_F(RunCommand, FourJobsOverEightMwsRegistersGiveWhatOneJobGives)
         if (seen.isEmpty() || seen.back() != l.ecr)
             seen << l.ecr;
     EXPECT_EQ(seen, order);
+    // The log holds each line whole, however the processes wrote at once.
+    const QStringList log =
+        QString::fromLatin1(readFile(programFile(QStringLiteral("VeltraLinkLog.Txt")))).split(QStringLiteral("\r\n"));
+    static const QRegularExpression whole(
+        QStringLiteral("^Retrieving: \\d\\d:\\d\\d:\\d\\d +127\\.0\\.0\\.\\d+ Collect PLU Sales +Ok +\\$0\\.00$"));
+    int plu = 0;
+    for (const QString& l : log)
+        if (l.contains(QStringLiteral("Collect PLU"))) {
+            ++plu;
+            EXPECT_TRUE(whole.match(l).hasMatch()) << l.toStdString();
+        }
+    EXPECT_EQ(plu, 16);
 }
 
 TEST_F(RunCommand, TheWindowsRunAndTheCommandWriteTheSameRowsAndFiles)
