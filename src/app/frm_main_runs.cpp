@@ -227,13 +227,7 @@ bool frmMain::registerLoop(void (frmMain::*runStep)())
                                false);
         if (!setUp)
             break;
-        if (CommsParams.logCommsSetting == QLatin1String("Yes")) {
-            registerLogEnabled = true;
-            if (!logFileOpen)
-                AppendHeaderToLogFile(false, false);
-        } else {
-            registerLogEnabled = false;
-        }
+        useRegisterLogSetting();
         dialNumber.clear();
         if (isNumericValue(CommsParams.phoneNumber)) {
             dialNumber = CommsParams.phoneNumber.trimmed();

@@ -49,6 +49,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -596,13 +597,7 @@ void runRegister(const SelectedRegister& entry, void (*run)())
                    reason.isEmpty() ? platform::Err.Description : reason);
         return;
     }
-    if (CommsParams.logCommsSetting == QLatin1String("Yes")) {
-        registerLogEnabled = true;
-        if (!logFileOpen)
-            AppendHeaderToLogFile(false, false);
-    } else {
-        registerLogEnabled = false;
-    }
+    useRegisterLogSetting();
     dialNumber.clear();
     if (isNumericValue(CommsParams.phoneNumber)) {
         dialNumber = CommsParams.phoneNumber.trimmed();
@@ -625,6 +620,8 @@ void runRegister(const SelectedRegister& entry, void (*run)())
         // The run of this register ends; the others go on.
         failedLine(entry.RegisterNumber, QStringLiteral("Run Stopped"),
                    QStringLiteral("Error %1: %2").arg(e.number()).arg(e.description()));
+    } catch (const std::exception& e) {
+        failedLine(entry.RegisterNumber, QStringLiteral("Run Stopped"), QString::fromLocal8Bit(e.what()));
     }
     ResetProgressForm(true);
     if (CommsParams.modemHangup)

@@ -325,6 +325,35 @@ TEST_F(RunCommand, SendsTheModifiedProductsThenRetrievesThemIntoTheDatabase)
               QStringLiteral("ITEM"));
 }
 
+TEST_F(RunCommand, ProductStepsUnderJobsRunOneRegisterAtATimeAsTheWindowsSend)
+{
+    tcpRegister(host(44), 2, 1370);
+    tcpRegister(host(45), 2, 1370);
+    exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, [Delete], Modified) "
+                        "VALUES ('1', '00000000000001', 'ITEM', No, Yes)"));
+    const QString before = dataFile(QStringLiteral("before.mdb"));
+    ASSERT_TRUE(QFile::copy(defaultDb(), before));
+
+    pluSendOption = 1;  // "Send PLU & EAN Options": the modified ones
+    choose();
+    main().cmdSend->click();
+    std::vector<Line> windowLines;
+    for (const Line& l : lines())
+        if (!l.ecr.isEmpty())
+            windowLines.push_back(l);
+    const int windowMarks = count(QStringLiteral("tblPluRetail WHERE Modified = Yes"));
+
+    const Ran r = run({QStringLiteral("--database"), before, QStringLiteral("--send"), QStringLiteral("plus-modified"),
+                       QStringLiteral("--jobs"), QStringLiteral("4")});
+    EXPECT_EQ(r.lines, windowLines) << r.out.join('\n').toStdString();
+    platform::dao::DatabasePtr db = platform::dao::DBEngine().Workspaces(0).OpenDatabase(before, false, false, QString());
+    platform::dao::RecordsetPtr rs = db->OpenRecordset(
+        QStringLiteral("SELECT COUNT(*) FROM tblPluRetail WHERE Modified = Yes"), platform::dao::dbOpenSnapshot);
+    EXPECT_EQ(rs->Fields(0).Value().toInt(), windowMarks);
+    rs.reset();
+    db->Close();
+}
+
 TEST_F(RunCommand, FourJobsOverEightMwsRegistersGiveWhatOneJobGives)
 {
     QStringList order;
