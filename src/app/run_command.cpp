@@ -281,7 +281,7 @@ struct Console {
     bool progress = false;  // standard error is a terminal
     bool quietQuestions = false;
     int failed = 0;
-    QString lastProgress;
+    QString lastProgress[3];
 };
 
 Console& console()
@@ -316,12 +316,14 @@ void emitLine(const QString& ecr, const QString& step, const QString& word, cons
     writeOut((ecr + QLatin1Char('\t') + step + QLatin1Char('\t') + word + QLatin1Char('\t') + reason).toUtf8());
 }
 
-void showProgress(const QString& text)
+// One of the progress window's texts (0 caption, 1 command, 2 information),
+// each told when it changes.
+void showProgress(int which, const QString& text)
 {
     Console& c = console();
-    if (!c.progress || text.trimmed().isEmpty() || text == c.lastProgress)
+    if (!c.progress || text.trimmed().isEmpty() || text == c.lastProgress[which])
         return;
-    c.lastProgress = text;
+    c.lastProgress[which] = text;
     std::fprintf(stderr, "  %s\n", text.simplified().toLocal8Bit().constData());
     std::fflush(stderr);
 }
@@ -330,9 +332,9 @@ void installConsoleRunWindows()
 {
     rvlink::installQuietRunWindows();
     rvlink::RunWindows& w = rvlink::runWindows();
-    w.progressCaption = showProgress;
-    w.progressCommand = showProgress;
-    w.progressInfo = showProgress;
+    w.progressCaption = [](const QString& text) { showProgress(0, text); };
+    w.progressCommand = [](const QString& text) { showProgress(1, text); };
+    w.progressInfo = [](const QString& text) { showProgress(2, text); };
     w.resultText = [](const rvlink::ResultLine& l) { emitLine(l.ecr, l.operation, l.word, l.reason); };
 }
 
@@ -775,8 +777,8 @@ int parse(const QStringList& arguments, Options& o)
     const QCommandLineOption send(QStringLiteral("send"), QStringLiteral("What to send (see KINDS)."),
                                   QStringLiteral("KINDS"));
     const QCommandLineOption out(QStringLiteral("out"),
-                                 QStringLiteral("The folder of the sales files (default: the database's folder, as "
-                                                "the window proposes)."),
+                                 QStringLiteral("The folder of the sales and GLU files (default: the one the "
+                                                "window's save dialog proposes)."),
                                  QStringLiteral("FOLDER"));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
                                   QStringLiteral("Work on up to N TCP/IP registers at a time (default 1)."),

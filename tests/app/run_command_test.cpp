@@ -325,33 +325,28 @@ TEST_F(RunCommand, SendsTheModifiedProductsThenRetrievesThemIntoTheDatabase)
               QStringLiteral("ITEM"));
 }
 
-TEST_F(RunCommand, ProductStepsUnderJobsRunOneRegisterAtATimeAsTheWindowsSend)
+TEST_F(RunCommand, ProductStepsUnderJobsRunOneRegisterAtATimeInTheWindowsOrder)
 {
-    tcpRegister(host(44), 2, 1370);
+    cmdtest::Emulated& first = tcpRegister(host(44), 2, 1370);
     tcpRegister(host(45), 2, 1370);
+    // Each register holds product 1 under a name of its own.
     exec(QStringLiteral("INSERT INTO tblPluRetail (Code, Code14, Description1, [Delete], Modified) "
-                        "VALUES ('1', '00000000000001', 'ITEM', No, Yes)"));
-    const QString before = dataFile(QStringLiteral("before.mdb"));
-    ASSERT_TRUE(QFile::copy(defaultDb(), before));
+                        "VALUES ('1', '00000000000001', 'FIRST', No, No)"));
+    ASSERT_EQ(run({QStringLiteral("--send"), QStringLiteral("plus"), QStringLiteral("--registers"), host(44)}).code, 0);
+    exec(QStringLiteral("UPDATE tblPluRetail SET Description1 = 'SECOND'"));
+    ASSERT_EQ(run({QStringLiteral("--send"), QStringLiteral("plus"), QStringLiteral("--registers"), host(45)}).code, 0);
+    exec(QStringLiteral("DELETE FROM tblPluRetail"));
 
-    pluSendOption = 1;  // "Send PLU & EAN Options": the modified ones
-    choose();
-    main().cmdSend->click();
-    std::vector<Line> windowLines;
-    for (const Line& l : lines())
-        if (!l.ecr.isEmpty())
-            windowLines.push_back(l);
-    const int windowMarks = count(QStringLiteral("tblPluRetail WHERE Modified = Yes"));
-
-    const Ran r = run({QStringLiteral("--database"), before, QStringLiteral("--send"), QStringLiteral("plus-modified"),
-                       QStringLiteral("--jobs"), QStringLiteral("4")});
-    EXPECT_EQ(r.lines, windowLines) << r.out.join('\n').toStdString();
-    platform::dao::DatabasePtr db = platform::dao::DBEngine().Workspaces(0).OpenDatabase(before, false, false, QString());
-    platform::dao::RecordsetPtr rs = db->OpenRecordset(
-        QStringLiteral("SELECT COUNT(*) FROM tblPluRetail WHERE Modified = Yes"), platform::dao::dbOpenSnapshot);
-    EXPECT_EQ(rs->Fields(0).Value().toInt(), windowMarks);
-    rs.reset();
-    db->Close();
+    // The first register answers slowly: at the same time it would end last.
+    first.tcp->setFrameDelay(150);
+    const Ran r = run({QStringLiteral("--retrieve"), QStringLiteral("plus"), QStringLiteral("--jobs"), QStringLiteral("4")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.join('\n').toStdString();
+    // As the window's loop leaves it: the register after the first one wrote last.
+    EXPECT_EQ(value(QStringLiteral("SELECT Description1 FROM tblPluRetail WHERE Code = '1'")).toString(),
+              QStringLiteral("SECOND"));
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.front().ecr, host(44));
+    EXPECT_EQ(r.lines.back().ecr, host(45));
 }
 
 TEST_F(RunCommand, FourJobsOverEightMwsRegistersGiveWhatOneJobGives)
