@@ -17,13 +17,13 @@
 #include "link/comms_context.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/modal_script.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 #include "regsim_profiles.h"
 #include "tcp_register.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -188,7 +188,7 @@ BENCHMARK(BM_RunCommandJobs)->Iterations(1)->Unit(benchmark::kSecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    platform::forms::Application app(argc, argv);
     installProgramServices();
     platform::forms::setAppTitle(applicationTitle);
     platform::setEndProgramHandler([](int) {});

@@ -4,11 +4,10 @@
 #include "app/frm_splash.h"
 #include "common/local_names.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "platform/dao/dao.h"
-#include "platform/dao/storage_faults.h"
 #include "platform/errors.h"
-#include "platform/passed_faults.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
@@ -40,22 +39,22 @@ void UpdatePLUCountDisplay()
     int32_t total = 0, modified = 0, departments = 0;
     bool readable = false;
     try {
-        if (TheDatabase) {
-            total = countOf(QStringLiteral("SELECT Count(*) AS N FROM tblPluRetail WHERE [Delete] = No"));
-            modified = countOf(
-                QStringLiteral("SELECT Count(*) AS N FROM tblPluRetail WHERE [Delete] = No AND Modified = Yes"));
-            departments = countOf(QStringLiteral("SELECT Count(*) AS N FROM tblDepartments"));
-            readable = true;
-        }
-    } catch (const platform::RuntimeError& e) {
         // Another program holding the database is no damage: the counts stay
         // as they were until the next action reads them.
-        if (platform::dao::isStorageFault(e)) {
-            platform::noteRaisedStorageFault(false);
-            platform::noteError(e);
+        const QString held = database::storageFault([&] {
+            if (TheDatabase) {
+                total = countOf(QStringLiteral("SELECT Count(*) AS N FROM tblPluRetail WHERE [Delete] = No"));
+                modified = countOf(
+                    QStringLiteral("SELECT Count(*) AS N FROM tblPluRetail WHERE [Delete] = No AND Modified = Yes"));
+                departments = countOf(QStringLiteral("SELECT Count(*) AS N FROM tblDepartments"));
+                readable = true;
+            }
+        });
+        if (!held.isEmpty()) {
             setMousePointer(saved);
             return;
         }
+    } catch (const platform::RuntimeError&) {
         readable = false;
     }
     if (readable) {

@@ -4,15 +4,14 @@
 #include "app/run_command.h"
 #include "app/start_up.h"
 #include "common/local_names.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/msgbox.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     if (isRunCommand(argc, argv))
         return runCommandMain(argc, argv);
-    QApplication app(argc, argv);
+    platform::forms::Application app(argc, argv);
     installProgramServices();
     // App.Title is the program's own, whatever the executable is called.
     platform::forms::setAppTitle(applicationTitle);

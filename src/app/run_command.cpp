@@ -31,11 +31,11 @@
 #include "modem/modem_hooks.h"
 #include "platform/dao/dao.h"
 #include "platform/errors.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/events.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
@@ -65,6 +65,7 @@ const char* const kProgram = "VeltraLink run";
 
 void say(const QString& text)
 {
+    FS_PROC("RunCommand", "Sub say");
     std::fprintf(stderr, "%s: %s\n", kProgram, text.toLocal8Bit().constData());
     std::fflush(stderr);
 }
@@ -215,6 +216,7 @@ struct Options {
 
 QString kindsHelp()
 {
+    FS_PROC("RunCommand", "Function kindsHelp");
     QString h = QStringLiteral("\nKINDS of --send (comma-separated; \"all\" is every box but ram and all-files):\n");
     for (const Kind& k : kSendKinds)
         h += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(k.name), -20).arg(QString::fromLatin1(k.help));
@@ -240,6 +242,7 @@ template <size_t N, size_t M>
 bool parseKinds(const QString& option, const QStringList& values, const Kind (&kinds)[N], const PluKind (&items)[M],
                 int16_t Tabs::* itemField, Options& o, QString& error)
 {
+    FS_PROC("RunCommand", "Function parseKinds");
     for (const QString& value : values) {
         for (const QString& raw : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString name = raw.trimmed().toLower();
@@ -286,12 +289,14 @@ struct Console {
 
 Console& console()
 {
+    FS_PROC("RunCommand", "Function console");
     static Console c;
     return c;
 }
 
 void writeOut(const QByteArray& line)
 {
+    FS_PROC("RunCommand", "Sub writeOut");
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -299,6 +304,7 @@ void writeOut(const QByteArray& line)
 
 void emitLine(const QString& ecr, const QString& step, const QString& word, const QString& reason)
 {
+    FS_PROC("RunCommand", "Sub emitLine");
     Console& c = console();
     if (word == QLatin1String("Failed"))
         ++c.failed;
@@ -320,6 +326,7 @@ void emitLine(const QString& ecr, const QString& step, const QString& word, cons
 // each told when it changes.
 void showProgress(int which, const QString& text)
 {
+    FS_PROC("RunCommand", "Sub showProgress");
     Console& c = console();
     if (!c.progress || text.trimmed().isEmpty() || text == c.lastProgress[which])
         return;
@@ -330,6 +337,7 @@ void showProgress(int which, const QString& text)
 
 void installConsoleRunWindows()
 {
+    FS_PROC("RunCommand", "Sub installConsoleRunWindows");
     rvlink::installQuietRunWindows();
     rvlink::RunWindows& w = rvlink::runWindows();
     w.progressCaption = [](const QString& text) { showProgress(0, text); };
@@ -340,6 +348,7 @@ void installConsoleRunWindows()
 
 QString buttonName(int result)
 {
+    FS_PROC("RunCommand", "Function buttonName");
     switch (result) {
     case vbOK: return QStringLiteral("OK");
     case vbCancel: return QStringLiteral("Cancel");
@@ -357,6 +366,7 @@ QString buttonName(int result)
 // dialogs are cancelled. Question and answer go to standard error.
 DialogAnswer answer(const DialogPrompt& p, const DialogAnswer& fallback, const QString& outFolder)
 {
+    FS_PROC("RunCommand", "Function answer");
     DialogAnswer a = fallback;
     QString told;
     switch (p.kind) {
@@ -410,6 +420,7 @@ private:
 
 bool setting(int n)
 {
+    FS_PROC("RunCommand", "Function setting");
     return NullSafeBoolean(getConfig(int16_t(n)));
 }
 
@@ -481,6 +492,7 @@ int openSiteDatabase(const Options& o, RunLock& lock)
 
 QString typeText(const QVariant& v)
 {
+    FS_PROC("RunCommand", "Function typeText");
     double n = 0;
     if (!isNumericValue(NullSafeNum(v), &n))
         return QStringLiteral("0");
@@ -526,6 +538,7 @@ bool chooseRegisters(const QStringList& wanted, std::vector<SelectedRegister>& c
 
 void commandLine(const QString& operation, const QString& comment)
 {
+    FS_PROC("RunCommand", "Sub commandLine");
     if (!console().quietQuestions)
         emitLine(QString(), operation, QString(), comment);
 }
@@ -570,6 +583,7 @@ void retrieveQuestion(Tabs& tabs)
 // Drops a modem's line; HangupModem writes its line.
 void hangUpModem()
 {
+    FS_PROC("RunCommand", "Sub hangUpModem");
     if (!CommsParams.modemConnected)
         return;
     HangupModem(currentComms.layout, true, nullptr);
@@ -580,6 +594,7 @@ void hangUpModem()
 
 void failedLine(const QString& number, const QString& step, const QString& reason)
 {
+    FS_PROC("RunCommand", "Sub failedLine");
     QString r = reason;
     RefreshCommsResult(RNFormat(number), step, false, r, false);
 }
@@ -632,6 +647,7 @@ void runRegister(const SelectedRegister& entry, void (*run)())
 
 void runPass(const QString& verb, void (*run)(), const std::vector<SelectedRegister>& regs)
 {
+    FS_PROC("RunCommand", "Sub runPass");
     commsErrorSeen = false;
     userAborted = false;
     commsRunStart = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
@@ -646,6 +662,7 @@ void runPass(const QString& verb, void (*run)(), const std::vector<SelectedRegis
 // Both commands over the registers in this process.
 void runHere(Options& o, const std::vector<SelectedRegister>& regs)
 {
+    FS_PROC("RunCommand", "Sub runHere");
     if (o.send) {
         sendQuestion(o.tabs, regs);
         runPass(QStringLiteral("Sending"), &VeltraSend, regs);
@@ -755,6 +772,7 @@ int runJobs(Options& o, const std::vector<SelectedRegister>& regs)
 
 int parse(const QStringList& arguments, Options& o)
 {
+    FS_PROC("RunCommand", "Function parse");
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Sends to and retrieves from the site's registers and reads their sales, without a window."));
@@ -893,9 +911,10 @@ bool isRunCommand(int argc, char** argv)
 
 int runCommandMain(int argc, char** argv)
 {
+    FS_PROC("RunCommand", "Function runCommandMain");
     // No display is needed: the windows the run code makes stay off screen.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    platform::forms::Application app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeAt(1);  // "run"
     Options o;

@@ -21,7 +21,7 @@ QVariant NullSafeStr(const QVariant& v)
 {
     // Passwords pass here on their way out of the database: the trace shows
     // the value's type only, never the value.
-    FS_PROC("NullSafe", "Function NullSafeStr", faults::fsArgs("v", QString::fromLatin1(v.typeName())));
+    FS_PROC("NullSafe", "Function NullSafeStr", faults::fsArgs("v", faults::FsTypeName{v.typeName()}));
     return platform::vb::NullSafeStr(v);
 }
 

@@ -37,7 +37,7 @@ QString removeLeadingZeros(QString s)
 
 QByteArrayView withoutLeadingZeros(QByteArrayView s)
 {
-    FS_PROC("RvMisc", "Function withoutLeadingZeros", faults::fsArgs("s", s.toByteArray()));
+    FS_PROC("RvMisc", "Function withoutLeadingZeros", faults::fsArgs("s", s));
     qsizetype n = 0;
     while (n < s.size() && s[n] == '0')
         ++n;

@@ -46,7 +46,7 @@ FieldPtr newField(TableDef& td, const QString& name, int type, bool allowZeroLen
 void copyColumns(TableDef& td, const QStringList& from, const QStringList& to,
                  const std::function<QVariant(const QVariant&)>& convert)
 {
-    FS_TRACE("DatabaseUpdates", "Sub copyColumns", faults::fsArgs("from", from.join(QLatin1Char(','))));
+    FS_TRACE("DatabaseUpdates", "Sub copyColumns", faults::fsArgs("from", from));
     auto rs = td.OpenRecordset(dbOpenTable);
     while (!rs->EOF_()) {
         rs->Edit();
@@ -60,7 +60,7 @@ void copyColumns(TableDef& td, const QStringList& from, const QStringList& to,
 
 void replaceFields(TableDef& td, const QStringList& oldNames, const QString& prefix)
 {
-    FS_TRACE("DatabaseUpdates", "Sub replaceFields", faults::fsArgs("oldNames", oldNames.join(QLatin1Char(','))));
+    FS_TRACE("DatabaseUpdates", "Sub replaceFields", faults::fsArgs("oldNames", oldNames));
     for (const QString& n : oldNames) {
         td.Fields().Delete(n);
         td.Fields()(prefix + n).Name(n);

@@ -8,17 +8,11 @@
 
 namespace database {
 
-// Runs work inside a platform::StorageFaultScope, so that the procedures it
-// calls pass a storage fault (platform::dao::isStorageFault) on to here. Such
-// a fault rolls back the transactions of mainWorkspace begun inside work and
-// comes back as
-// its reason ("there is not enough space on the disk" for a full disk); empty
-// when work returned. Any other error goes on to the caller after the same
+// Runs work as platform::dao::takeStorageFault does: a storage fault leaving
+// it (platform::dao::isStorageFault) is rolled back and comes back as its
+// reason ("there is not enough space on the disk" for a full disk); empty when
+// work returned. Any other error goes on to the caller after the same
 // rollback.
 QString storageFault(const std::function<void()>& work);
-
-// Rolls mainWorkspace's transactions back down to level; a failure of the
-// rollback is noted, never raised.
-void rollBackTo(int level);
 
 }  // namespace database

@@ -17,12 +17,16 @@
 //
 // Module and procedure must be string literals (the stack keeps the pointers).
 // fsArgs keeps copies of the values and writes the argument text only when a
-// trace line or a fault needs it, so a guard costs little while no output is on.
+// trace line or a fault needs it, so a guard costs little while no output is on:
+// pass the values as they are (a QByteArrayView, a QStringList, a QVariant),
+// never a text made from them.
 
 #include "faults/mod_fail_safe.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstddef>
 #include <exception>
@@ -44,9 +48,25 @@ inline QString fsArgValue(const QByteArray& v)
 {
     return QString::fromLatin1(v);
 }
+inline QString fsArgValue(QByteArrayView v)
+{
+    return QString::fromLatin1(v);
+}
 inline QString fsArgValue(const QVariant& v)
 {
     return v.toString();
+}
+inline QString fsArgValue(const QStringList& v)
+{
+    return v.join(QLatin1Char(','));
+}
+// A value the trace shows by its type's name only (a password on its way).
+struct FsTypeName {
+    const char* name;
+};
+inline QString fsArgValue(FsTypeName v)
+{
+    return QString::fromLatin1(v.name);
 }
 inline QString fsArgValue(bool v)
 {

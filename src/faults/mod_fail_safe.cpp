@@ -545,37 +545,36 @@ void handleFault(const QString& argModule, const QString& argProcedure)
     platform::Err.Clear();
 }
 
-// A run-time error that no handler above it catches ends in std::terminate
+// An exception that no handler above it catches ends in std::terminate
 // without unwinding, so no guard sees it: the innermost traced procedure traps
 // it here instead.
 std::terminate_handler g_previousTerminate = nullptr;
+
+// An exception that ends the program outside every guard's trap: recorded
+// as a fault of the innermost traced procedure, then the fatal exit.
+void reportUncaught(std::exception_ptr error)
+{
+    platform::noteError(platform::runtimeErrorOf(std::move(error)));
+    QString module, procedure;
+    for (int n = std::min(callDepth, kCallStackLevels); n >= 1; --n) {
+        const StackEntry& e = g_stack[n];
+        if (!e.used)
+            continue;
+        const QStringList parts = entryText(n).split(QStringLiteral(" : "));
+        module = parts.value(1).trimmed();
+        procedure = parts.value(2).trimmed();
+        break;
+    }
+    handleFault(module, procedure);
+    fsFatalExit();
+}
 
 [[noreturn]] void onTerminate()
 {
     static bool once = false;
     if (!once && !g_programEnding && kitStarted && std::current_exception()) {
         once = true;
-        bool runtimeError = false;
-        try {
-            std::rethrow_exception(std::current_exception());
-        } catch (const platform::RuntimeError&) {
-            runtimeError = true;
-        } catch (...) {
-        }
-        if (runtimeError) {
-            QString module, procedure;
-            for (int n = std::min(callDepth, kCallStackLevels); n >= 1; --n) {
-                const StackEntry& e = g_stack[n];
-                if (!e.used)
-                    continue;
-                const QStringList parts = entryText(n).split(QStringLiteral(" : "));
-                module = parts.value(1).trimmed();
-                procedure = parts.value(2).trimmed();
-                break;
-            }
-            handleFault(module, procedure);
-            fsFatalExit();
-        }
+        reportUncaught(std::current_exception());
     }
     if (g_previousTerminate)
         g_previousTerminate();
@@ -586,6 +585,12 @@ std::terminate_handler g_previousTerminate = nullptr;
 
 void kit::installTerminateHandler()
 {
+    // An exception that leaves an event handler ends the program as one that
+    // leaves main does.
+    platform::setUnhandledExceptionHandler([](std::exception_ptr error) {
+        if (!g_programEnding && !g_inFault)
+            reportUncaught(std::move(error));
+    });
     static bool installed = false;
     if (installed)
         return;

@@ -128,7 +128,7 @@ QString StrToHex(const QString& str, int16_t MAXSIZE, bool padwithnulls)
 
 QString NNFormat(const QVariant& v, const QString& fmt)
 {
-    FS_PROC("VeltraComms", "Function NNFormat", faults::fsArgs("v", v.toString(), "fmt", fmt));
+    FS_PROC("VeltraComms", "Function NNFormat", faults::fsArgs("v", v, "fmt", fmt));
     QString text;
     double d = 0;
     if (variantNumber(v, d) && std::isfinite(d)) {
@@ -150,7 +150,7 @@ QString NNFormat(const QVariant& v, const QString& fmt)
 
 QString RNFormat(const QVariant& v)
 {
-    FS_PROC("VeltraComms", "Function RNFormat", faults::fsArgs("v", v.toString()));
+    FS_PROC("VeltraComms", "Function RNFormat", faults::fsArgs("v", v));
     if (v.isNull() || !v.isValid())
         return QStringLiteral("000000");
     const QString text = v.toString();

@@ -4,7 +4,9 @@
 #include "platform/os.h"
 
 #include <QHash>
+#include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <unistd.h>
 
 namespace platform {
@@ -128,6 +130,12 @@ EndProgramHandler& endHandler()
     return handler;
 }
 
+UnhandledExceptionHandler& unhandledHandler()
+{
+    static UnhandledExceptionHandler handler;
+    return handler;
+}
+
 }  // namespace
 
 QString errorText(int number)
@@ -231,6 +239,39 @@ EndProgramHandler setEndProgramHandler(EndProgramHandler handler)
 {
     EndProgramHandler previous = std::move(endHandler());
     endHandler() = std::move(handler);
+    return previous;
+}
+
+RuntimeError runtimeErrorOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const RuntimeError& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return RuntimeError(7, errorText(7), os::exeName());
+    } catch (const std::exception& e) {
+        return RuntimeError(51, errorText(51) + QStringLiteral(": ") + QString::fromLocal8Bit(e.what()), os::exeName());
+    } catch (...) {
+        return RuntimeError(51, errorText(51), os::exeName());
+    }
+}
+
+void handleUnhandledException(std::exception_ptr error)
+{
+    if (unhandledHandler()) {
+        unhandledHandler()(std::move(error));
+        return;
+    }
+    const RuntimeError e = runtimeErrorOf(std::move(error));
+    std::fprintf(stderr, "%s: error %d: %s\n", qPrintable(os::exeName()), e.number(), qPrintable(e.description()));
+    endProgram(1);
+}
+
+UnhandledExceptionHandler setUnhandledExceptionHandler(UnhandledExceptionHandler handler)
+{
+    UnhandledExceptionHandler previous = std::move(unhandledHandler());
+    unhandledHandler() = std::move(handler);
     return previous;
 }
 

@@ -74,4 +74,17 @@ using EndProgramHandler = std::function<void(int exitCode)>;
 void endProgram(int exitCode);
 EndProgramHandler setEndProgramHandler(EndProgramHandler handler);
 
+// An exception that left an event handler and that nothing took as its own:
+// the fault kit reports it and ends the program (its handler is installed at
+// its start). Without a handler its text goes to standard error and the
+// program ends with code 1. A storage fault a user's action took is not one.
+using UnhandledExceptionHandler = std::function<void(std::exception_ptr)>;
+void handleUnhandledException(std::exception_ptr error);
+UnhandledExceptionHandler setUnhandledExceptionHandler(UnhandledExceptionHandler handler);
+
+// The number and description an exception that is no run-time error is
+// reported with: 7 "Out of memory" for std::bad_alloc, else 51 "Internal
+// error" with the exception's own text.
+RuntimeError runtimeErrorOf(std::exception_ptr error);
+
 }  // namespace platform

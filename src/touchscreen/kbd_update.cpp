@@ -64,7 +64,7 @@ int16_t codeFromAttributeCount(int32_t ac)
 QVariant fixRegisterNumber(const QVariant& regno, int16_t regnoType)
 {
     FS_PROC(kModule, "Function fixRegisterNumber",
-            faults::fsArgs("regno", regno.toString(), "regnoType", regnoType));
+            faults::fsArgs("regno", regno, "regnoType", regnoType));
     if (regnoType == kDbText)
         return regno.toString();
     bool ok = false;

@@ -6,17 +6,17 @@
 #include "app/start_up.h"
 #include "common/local_names.h"
 #include "platform/errors.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
-#include <QApplication>
 #include <QFile>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    platform::forms::Application app(argc, argv);
     if (argc < 3)
         return 2;
     const QString out = QString::fromLocal8Bit(argv[2]);

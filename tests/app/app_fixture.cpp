@@ -55,7 +55,7 @@ void AppFixture::SetUp()
     copyInto(QDir(built).filePath(QStringLiteral("Installation.ini")), programFile(QStringLiteral("Installation.ini")));
     copyInto(shipped("dbUpdates.mdb"), programFile(QStringLiteral("dbUpdates.mdb")));
     copyInto(shipped("Veltralink.mdb"), defaultDb());
-    platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
+    savedEnd_ = platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
     platform::os::setBeepHandler([this] { ++beeps; });
     setHelpEngine([this](QWidget* owner, const QString& file, int command) {
         helpCalls.push_back({file, command, frmMain::loaded() && owner == &frmMain::instance()});
@@ -71,6 +71,8 @@ void AppFixture::TearDown()
 {
     if (frmMain::loaded())
         discardMainWindow();
+    for (const int code : endCodes)
+        ADD_FAILURE() << "The program ended with code " << code << ", which the test did not check.";
     for (auto unload : {+[] { frAbout::unload(); }, +[] { frmConfig::unload(); }, +[] { frmSplash::unload(); },
                         +[] { frmRVProgress::unload(); }})
         unload();
@@ -85,7 +87,7 @@ void AppFixture::TearDown()
     releaseInstanceLock();
     setHelpEngine({});
     platform::os::setBeepHandler({});
-    platform::setEndProgramHandler({});
+    platform::setEndProgramHandler(savedEnd_);
     platform::os::setCommandLine({});
     modals.reset();
     platform::os::setInstanceLockHome({});

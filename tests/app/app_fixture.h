@@ -6,11 +6,13 @@
 #include "fixtures.h"
 #include "site_statements.h"
 #include "platform/dao/dao.h"
+#include "platform/errors.h"
 #include "platform/forms/modal_script.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class AppFixture : public testsupport::TempFolders, protected testsupport::SiteStatements {
@@ -30,7 +32,10 @@ protected:
     void writeConfig(const QByteArray& lines);  // VeltraLink.cfg in the program folder
 
     std::unique_ptr<platform::forms::ModalScript> modals;
+    // Each end of the program during the test; one the test does not take
+    // (takeEndCodes) fails it.
     std::vector<int> endCodes;
+    std::vector<int> takeEndCodes() { return std::exchange(endCodes, {}); }
     int beeps = 0;
     struct HelpCall {
         QString file;
@@ -45,4 +50,5 @@ protected:
 
 private:
     std::unique_ptr<QTemporaryDir> runtime_;
+    platform::EndProgramHandler savedEnd_;
 };

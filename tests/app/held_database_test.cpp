@@ -23,6 +23,8 @@
 #include "platform/forms/vb.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace platform::forms;
@@ -103,6 +105,28 @@ public:
         return cause + reason + QStringLiteral(".  Nothing has been changed; please try again later.");
     }
     QVariant stored(const QString& sql) { return value(sql); }
+
+    // The user leaves box, holding text, by Tab while the fault lasts: its
+    // check reads the database. Under an exclusive lock the check fails with
+    // the database's reason and the focus stays; once the lock has gone the
+    // same Tab runs the check again, which refuses the number (refusal).
+    void leaveCheckedBox(QWidget* box, const QString& text, const QString& refusal)
+    {
+        box->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, text);
+        if (!fault_->readsFail())
+            dialogs->answer(vbOK, refusal);
+        underFault(false, [&] { QTest::keyClick(box, Qt::Key_Tab); });
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        if (!fault_->readsFail())
+            return;
+        dialogs->answer(vbOK, refusal);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(dialogs->pending(), 0u);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+    }
 
     // The product editor opened from the main window's button, act on it, closed.
     void inProducts(const std::function<void(frmProducts39&)>& act)
@@ -338,6 +362,53 @@ const Action kActions[] = {
     }},
 };
 // clang-format on
+
+struct FieldCheck {
+    const char* name;
+    void (*run)(HeldDatabase& t);
+};
+
+// clang-format off
+const FieldCheck kFieldChecks[] = {
+    {"product editor: the code of a new product", [](HeldDatabase& t) {
+        t.inProducts([&](frmProducts39& f) {
+            f.btAdd->click();
+            t.leaveCheckedBox(f.mebCode, QStringLiteral("7"), QStringLiteral("PLU Code 7 already exists."));
+            f.btCancel->click();
+        });
+    }},
+    {"department editor: the number of a new department", [](HeldDatabase& t) {
+        t.inDepartments([&](frmDepartments& f) {
+            f.btAdd->click();
+            t.leaveCheckedBox(f.mebCode, QStringLiteral("2"), QStringLiteral("Department Number 2 already exists."));
+            f.btCancel->click();
+        });
+    }},
+    {"register window: the number of a new register", [](HeldDatabase& t) {
+        t.modals->onModal(QStringLiteral("frCommSettings"), [&](Form& form) {
+            auto& f = static_cast<frCommSettings&>(form);
+            HeldDatabase::makeReady(f);
+            f.btAddRegister->click();
+            t.leaveCheckedBox(f.tbRegno, QStringLiteral("12"), QStringLiteral("Register 000012 is already defined."));
+            f.btCancel->click();
+            f.btCancel->click();
+        });
+        frmMain::instance().cmdEditECR->click();
+        EXPECT_EQ(t.modals->pending(), 0u);
+    }},
+};
+// clang-format on
+
+TEST_P(HeldDatabase, AFieldCheckThatReadsTheDatabaseSaysWhyAndKeepsTheFocus)
+{
+    for (const FieldCheck& c : kFieldChecks) {
+        SCOPED_TRACE(c.name);
+        freshRows();
+        c.run(*this);
+        EXPECT_TRUE(frmMain::loaded());
+        EXPECT_TRUE(frmMain::instance().isEnabled());
+    }
+}
 
 TEST_P(HeldDatabase, EachActionSaysWhyItFailedAndKeepsTheWindowAndTheData)
 {

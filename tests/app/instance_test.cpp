@@ -74,7 +74,7 @@ TEST_F(SingleInstance, LockThatCannotBeMadeIsAClearErrorNotAnotherInstance)
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Error Loading"));
     EXPECT_EQ(dialogs->prompts()[0].icon(), vbCritical);
     EXPECT_FALSE(dialogs->prompts()[0].text.contains(QStringLiteral("already running")));
-    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
     EXPECT_FALSE(frmMain::loaded());
 }
 

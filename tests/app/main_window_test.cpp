@@ -315,7 +315,7 @@ TEST_F(MainWindow, ExitQuestionBeepsTwiceAndCancelKeepsEverything)
     EXPECT_FALSE(DatabaseIsOpen);
     ASSERT_EQ(helpCalls.size(), 1u);
     EXPECT_EQ(helpCalls[0].command, HELP_QUIT);
-    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
 }
 
 TEST_F(MainWindow, WithoutExitConfirmationTheProgramEndsAtOnce)
@@ -325,7 +325,7 @@ TEST_F(MainWindow, WithoutExitConfirmationTheProgramEndsAtOnce)
     f.mnuF_exit_Click();
     EXPECT_EQ(beeps, 0);
     EXPECT_FALSE(DatabaseIsOpen);
-    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
 }
 
 TEST_F(MainWindow, HelpShowsTheNoteThenAsksForTheTopicsOfTheProgramFoldersHelpFile)

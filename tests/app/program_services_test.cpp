@@ -23,7 +23,7 @@ protected:
     {
         TempFolders::SetUp();
         faults::fsResetForTest();
-        platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
+        savedEnd_ = platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
         rvlink::hooks() = rvlink::Hooks{};
         common::hooks() = common::Hooks{};
         rvlink::runWindows() = rvlink::RunWindows{};
@@ -32,12 +32,13 @@ protected:
     {
         installProgramServices();
         faults::fsResetForTest();
-        platform::setEndProgramHandler({});
+        platform::setEndProgramHandler(savedEnd_);
         mainFormLoaded = false;
         platform::Err.Clear();
         TempFolders::TearDown();
     }
     std::vector<int> endCodes;
+    platform::EndProgramHandler savedEnd_;
 };
 
 TEST_F(MissingHooks, EachCallRaises91NamingTheHook)

@@ -137,7 +137,7 @@ TEST_F(StartUp, DefaultDirectoryHoldsTheShortNamesSettingsAndTheStartUpTestFile)
     ASSERT_TRUE(endCodes.empty());
     frmMain::instance().mnuF_exit_Click();  // setting 30 of the site's settings file: no question
     EXPECT_EQ(beeps, 0);
-    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
 }
 
 TEST_F(StartUp, StartUpTestFileOfTheDefaultDirectoryEndsTheLoadThroughTheFaultPath)
@@ -153,7 +153,7 @@ TEST_F(StartUp, StartUpTestFileOfTheDefaultDirectoryEndsTheLoadThroughTheFaultPa
     start();
     EXPECT_EQ(caughtError, 61);
     EXPECT_EQ(faults::FaultRecord.number, 61);
-    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{1});
     EXPECT_FALSE(DatabaseIsOpen);
 }
 
@@ -240,7 +240,7 @@ TEST_F(ShortNameOnlyEdition, CaptionsAreBareAndTheMissingDatabaseEndsTheLoad)
     EXPECT_EQ(logFileName, QStringLiteral("FVuskLog.Txt"));
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("FVusk - Error Updating Database"));
-    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
     EXPECT_FALSE(DatabaseIsOpen);
     ASSERT_TRUE(frmMain::loaded());
     EXPECT_EQ(frmMain::instance().windowTitle(), QStringLiteral(", Current Database is []"));
@@ -256,7 +256,7 @@ TEST_F(StartUp, MissingInstallationConfigurationEndsThroughTheFaultPathWith3029)
     start();
     EXPECT_EQ(caughtError, 3029);
     EXPECT_EQ(faults::FaultRecord.number, 3029);  // the fault path recorded it
-    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{1});
     EXPECT_FALSE(frmMain::loaded() && frmMain::instance().isVisible());
     EXPECT_FALSE(DatabaseIsOpen);
     EXPECT_EQ(mainWorkspace, nullptr);
@@ -270,7 +270,7 @@ TEST_F(StartUp, WrongPasswordIsRefusedByTheWorkgroup)
                                          "regarding this fault is in the file VeltraLinkError.log."));
     start();
     EXPECT_EQ(caughtError, 3029);
-    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{1});
     EXPECT_FALSE(DatabaseIsOpen);
 }
 
@@ -287,7 +287,7 @@ TEST_F(StartUp, MissingWorkgroupFileEndsBeforeAnyWorkspace)
                                  "again.  VeltraLink will now be un-loaded."));
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Error Opening Database"));
     EXPECT_EQ(dialogs->prompts()[0].icon(), vbCritical);
-    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
     EXPECT_EQ(mainWorkspace, nullptr);
     EXPECT_FALSE(frmMain::instance().isVisible());
 }
@@ -309,7 +309,7 @@ TEST_F(StartUp, NoDatabaseFileAtAllShowsTheMessageAndEnds)
     QFile::remove(defaultDb());
     dialogs->answer(vbOK, QStringLiteral("There was no database found in the current directory"));
     start();
-    EXPECT_FALSE(endCodes.empty());
+    EXPECT_FALSE(takeEndCodes().empty());
     EXPECT_FALSE(DatabaseIsOpen);
     EXPECT_FALSE(frmMain::loaded() && frmMain::instance().isVisible());
 }
@@ -342,7 +342,7 @@ TEST_P(BrokenDatabase, ShowsTheEnginesErrorAndEndsWithoutTheExitQuestion)
         ::close(lock);
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].icon(), vbCritical);
-    EXPECT_EQ(endCodes, std::vector<int>{1});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{1});
     EXPECT_EQ(beeps, 0);
     EXPECT_FALSE(DatabaseIsOpen);
     EXPECT_FALSE(frmMain::loaded() && frmMain::instance().isVisible());
@@ -360,7 +360,7 @@ TEST_F(StartUp, ReadOnlyDatabaseIsFoundWhateverTheCaseOfItsName)
     start();
     ASSERT_EQ(dialogs->prompts().size(), 1u);
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Opening database - Warning"));
-    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
     EXPECT_FALSE(DatabaseIsOpen);
 }
 
@@ -382,7 +382,7 @@ TEST_P(ConfigurationMode, StartsOnlyOnALeadingDashC)
     EXPECT_EQ(frmMain::instance().configurationMode(), c.configuration);
     if (c.configuration) {
         EXPECT_EQ(modals->pending(), 0u);
-        EXPECT_EQ(endCodes, std::vector<int>{0});
+        EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
         EXPECT_EQ(beeps, 0);  // no exit question, though setting 30 is on
     } else {
         EXPECT_TRUE(endCodes.empty());

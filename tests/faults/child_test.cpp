@@ -19,13 +19,16 @@ class ChildTest : public testsupport::TempFolders {
 protected:
     ChildRun run(bool mainLoaded, bool mainCatches)
     {
+        return run(mainLoaded ? QStringLiteral("1") : QStringLiteral("0"),
+                   mainCatches ? QStringLiteral("catch") : QStringLiteral("nocatch"));
+    }
+    ChildRun run(const QString& mainLoaded, const QString& mode)
+    {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(FAULTS_CHILD),
-                {programDir(), dataDir(), mainLoaded ? QStringLiteral("1") : QStringLiteral("0"),
-                 mainCatches ? QStringLiteral("catch") : QStringLiteral("nocatch")});
+        p.start(QStringLiteral(FAULTS_CHILD), {programDir(), dataDir(), mainLoaded, mode});
         ChildRun r;
         EXPECT_TRUE(p.waitForFinished(120000));
         r.exitCode = p.exitCode();
@@ -88,4 +91,32 @@ TEST_F(ChildTest, FaultAfterTheMainFormLoadedShowsTheSameMessageAndEnds)
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("caught-in-main"))));
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("atexit"))));
     EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("static-destructor"))));
+}
+
+TEST_F(ChildTest, AnExceptionNotOfTheProgramsOwnShowsTheFatalMessageAndWritesTheReport)
+{
+    struct Case {
+        const char* mode;
+        QByteArray error;
+    };
+    const Case cases[] = {
+        {"slot", "              Error No.     51\r\n              Description   Internal error: the list ran out\r\n"},
+        {"connected", "              Error No.     7\r\n              Description   Out of memory\r\n"},
+        {"main", "              Error No.     51\r\n              Description   Internal error: the list ran out\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const QString log = programFile(QStringLiteral("VeltraLinkError.log"));
+        const QString dialogs = dataFile(QStringLiteral("dialogs.txt"));
+        QFile::remove(log);
+        QFile::remove(dialogs);
+        const ChildRun r = run(QStringLiteral("1"), QString::fromLatin1(c.mode));
+        EXPECT_EQ(r.status, QProcess::NormalExit) << r.out.toStdString();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(readFile(dialogs),
+                  QByteArray("16|VeltraLink stopped|VeltraLink encountered a fatal error and has terminated!  "
+                             "Information regarding this fault is in the file VeltraLinkError.log.\n"));
+        EXPECT_TRUE(readFile(log).contains(c.error)) << readFile(log).toStdString();
+        EXPECT_FALSE(QFile::exists(dataFile(QStringLiteral("after-call"))));
+    }
 }

@@ -1,19 +1,26 @@
 // A program that meets a run-time error three procedures deep during start-up.
 // Arguments: program folder, output folder, 1 when the main form has loaded,
 // "catch" when main catches what reaches it (as the shell's main does) or
-// "nocatch" when nothing does.
+// "nocatch" when nothing does; or, instead of the run-time error, an exception
+// that is none of the program's own: "slot" thrown by a timer's slot in the
+// event loop, "connected" by a slot wired with connect() (std::bad_alloc),
+// "main" outside the event loop.
 // It writes the dialogs it was shown to <output>/dialogs.txt as the program
 // ends, the line its error is raised on to <output>/raise-line, and marks any
 // shut-down code that runs afterwards.
 
 #include "faults/fs_guard.h"
+#include "faults/mod_fail_safe.h"
 #include "platform/errors.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/msgbox.h"
 #include "platform/os.h"
 
-#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -63,7 +70,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    platform::forms::Application app(argc, argv);
     if (argc < 5)
         return 2;
     g_out = QString::fromLocal8Bit(argv[2]);
@@ -84,7 +91,23 @@ int main(int argc, char** argv)
         platform::endProgram(code);
     });
 
-    if (QByteArray(argv[4]) == "catch") {
+    const QByteArray mode = argv[4];
+    if (mode == "slot" || mode == "connected" || mode == "main") {
+        faults::fsSTART();
+        if (mode == "main")
+            throw std::runtime_error("the list ran out");
+        QTimer timer;
+        timer.setSingleShot(true);
+        if (mode == "slot")
+            QTimer::singleShot(0, [] { throw std::runtime_error("the list ran out"); });
+        else
+            QObject::connect(&timer, &QTimer::timeout, [] { throw std::bad_alloc(); });
+        timer.start(0);
+        app.exec();
+        mark("after-call");
+        return 0;
+    }
+    if (mode == "catch") {
         try {
             Form_Load();
         } catch (...) {

@@ -29,12 +29,12 @@ void KitTest::SetUp()
     platform::os::setCommandLine({QStringLiteral("-c")});
     platform::Err.Clear();
     mainFormLoaded = true;
-    platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
+    savedEnd_ = platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
 }
 
 void KitTest::TearDown()
 {
-    platform::setEndProgramHandler({});
+    platform::setEndProgramHandler(savedEnd_);
     faults::fsResetForTest();
     faults::setKitEnvironment({});
     faults::setMonitorFolder(QString());

@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 #include "faults/mod_fail_safe.h"
+#include "platform/errors.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,5 +26,6 @@ public:
 
 protected:
     std::vector<int> endCodes;  // each call of the end of the program
+    platform::EndProgramHandler savedEnd_;
     QString iniPath() const;
 };

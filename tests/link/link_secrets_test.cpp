@@ -51,7 +51,7 @@ protected:
         writeFile(programFile(exeName + QStringLiteral(".INI")),
                   "[Log File]\nCircularLog=1\nWrite To Disk=1\nCapture To Disk=1\n"
                   "[CircularLog]\nRecordSize=256\nMaxRecords=5000\n");
-        platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
+        savedEnd_ = platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
         testsupport::useFastLinkTimings();
         rvlink::timing().responseSeconds = 1.0;
         traceLog = std::make_unique<testsupport::TraceLog>();
@@ -73,7 +73,7 @@ protected:
         sock.reset();
         faults::fsResetForTest();
         faults::setMonitorFolder(QString());
-        platform::setEndProgramHandler({});
+        platform::setEndProgramHandler(savedEnd_);
         mainFormLoaded = false;
         platform::Err.Clear();
         rvlink::timing() = rvlink::LinkTiming{};
@@ -150,6 +150,7 @@ protected:
     platform::comm::MSComm port;
     std::unique_ptr<testsupport::TraceLog> traceLog;
     std::vector<int> endCodes;
+    platform::EndProgramHandler savedEnd_;
 };
 
 TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)

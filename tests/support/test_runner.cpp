@@ -1,5 +1,7 @@
 #include "test_runner.h"
 
+#include "platform/errors.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +24,22 @@ public:
 
 private:
     std::function<void()> beforeEachTest_;
+};
+
+// An end of the program that no test asked for fails the test it came in (or
+// the run, outside any test), as a stray dialog does: without this the end
+// would leave the case's process, with code 0 on the quiet paths, and the
+// case would pass. A fixture that expects an end puts a handler of its own in
+// its place for the test and gives this one back afterwards.
+void unaskedEnd(int code)
+{
+    ADD_FAILURE() << "The program ended with code " << code << ", which the test did not ask for.";
+}
+
+class EndsPerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { platform::setEndProgramHandler(unaskedEnd); }
+    void OnTestEnd(const ::testing::TestInfo&) override { platform::setEndProgramHandler(unaskedEnd); }
 };
 
 }  // namespace
@@ -49,11 +67,13 @@ int runTests(int argc, char** argv, const std::function<void()>& beforeEachTest)
     const WindowRun& windows = windowRun();
     const std::unique_ptr<QCoreApplication> app =
         windows.application ? windows.application(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    platform::setEndProgramHandler(unaskedEnd);
     if (beforeEachTest)
         beforeEachTest();
     // Listeners start a test in the order they were added and end it in the
     // reverse: each test's scripts are made before its set-up and go last.
     auto& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new EndsPerTest);
     if (windows.eachTest)
         listeners.Append(windows.eachTest().release());
     if (beforeEachTest)

@@ -6,19 +6,20 @@
 #include "fixtures.h"
 #include "test_runner.h"
 
+#include "platform/forms/event_faults.h"
 #include "platform/forms/modal_script.h"
 
-#include <QApplication>
 #include <memory>
 
 namespace testsupport {
 
 namespace {
 
-// Outside any test (suite set-up, environments) a dialog fails the run.
-class ScriptedApplication : public QApplication {
+// The program's own application, which delivers every event as the program
+// does. Outside any test (suite set-up, environments) a dialog fails the run.
+class ScriptedApplication : public platform::forms::Application {
 public:
-    ScriptedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    ScriptedApplication(int& argc, char** argv) : Application(argc, argv) {}
 
 private:
     ScriptedDialogs outsideTests_;

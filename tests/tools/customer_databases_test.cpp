@@ -218,7 +218,7 @@ TEST_F(CustomerDatabases, NoToTheReadOnlyQuestionEndsTheProgram)
     const QString secure = QDir(browseToReadOnlySecureFile()).filePath(QStringLiteral("Secure VeltraLink.mdb"));
     dialogs->answer(vbNo, QStringLiteral("Selecting 'No' will terminate VeltraLink."));
     trigger("mnuOpenDatabase");
-    EXPECT_EQ(endCodes, std::vector<int>{0});
+    EXPECT_EQ(takeEndCodes(), std::vector<int>{0});
     EXPECT_FALSE(DatabaseIsOpen);
     EXPECT_TRUE(QFile::exists(secure));
 }

@@ -1,6 +1,7 @@
 #include "platform/dao/storage_faults.h"
 
 #include "platform/dao/internal.h"
+#include "platform/passed_faults.h"
 
 namespace platform::dao {
 
@@ -61,6 +62,26 @@ QString storageFaultMessage(const RuntimeError& e)
     case SQLITE_IOERR: return storageFaultMessage(3043, e.description());
     default: return storageFaultMessage(e.number(), e.description());
     }
+}
+
+std::optional<RuntimeError> takeStorageFault(const std::function<void()>& work)
+{
+    const TransactionMark mark;
+    try {
+        const StorageFaultScope scope;
+        work();
+    } catch (const RuntimeError& e) {
+        mark.rollBack();
+        if (!isStorageFault(e))
+            throw;
+        noteRaisedStorageFault(false);
+        noteError(e);
+        return e;
+    } catch (...) {
+        mark.rollBack();
+        throw;
+    }
+    return std::nullopt;
 }
 
 int busyTimeout()

@@ -7,7 +7,9 @@
 #include "platform/errors.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,14 @@ public:
 private:
     std::vector<std::pair<std::weak_ptr<Workspace>, int>> levels_;
 };
+
+// Runs work as one action that takes the storage faults leaving it as its
+// own: the procedures it calls pass such a fault on to here
+// (platform::StorageFaultScope), the transactions of every workspace begun
+// inside work are rolled back, and the fault comes back, noted in Err.
+// Nothing when work returned. Any other error goes on after the same
+// rollback.
+std::optional<RuntimeError> takeStorageFault(const std::function<void()>& work);
 
 // How long a statement waits for another process's lock before it fails
 // busy, in milliseconds; connections opened afterwards take it.

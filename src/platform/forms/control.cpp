@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -101,9 +102,8 @@ public:
         if (!c || !c->Validate || !causesValidation(next) || validating_)
             return true;
         bool cancel = false;
-        validating_ = true;
+        const QScopedValueRollback<bool> busy(validating_, true);
         c->Validate(cancel);
-        validating_ = false;
         return !cancel;
     }
 
@@ -150,15 +150,28 @@ private:
         }
         if (target == prev)
             return false;
-        if (validate(prev, target)) {
+        bool passed = false;
+        try {
+            passed = validate(prev, target);
+        } catch (...) {
+            // A check that failed (the database held) refuses as well.
+            keepFocusOn(prev, w);
+            throw;
+        }
+        if (passed) {
             passed_ = {prev, target};
             return false;
         }
-        // Refused: the focus stays and the click never happens.
+        keepFocusOn(prev, w);
+        return true;
+    }
+
+    // Refused: the focus stays and the click on w never happens.
+    void keepFocusOn(QWidget* prev, QWidget* w)
+    {
         swallowed_ = w;
         if (QApplication::focusWidget() != prev)
             prev->setFocus(Qt::OtherFocusReason);
-        return true;
     }
 
     bool key(QObject* o, QKeyEvent* k)
@@ -213,26 +226,40 @@ private:
         const bool byUser = unchecked_ == 0 && isEffectivelyEnabled(prev) &&
             (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
              reason == Qt::ShortcutFocusReason);
-        if (prev && !checked && byUser && !validate(prev, now)) {
-            refused_ = {prev, now};
-            restoring_ = true;
-            prev->setFocus(Qt::OtherFocusReason);
-            restoring_ = false;
-            return;
+        if (prev && !checked && byUser) {
+            bool passed = false;
+            try {
+                passed = validate(prev, now);
+            } catch (...) {
+                // A check that failed (the database held) refuses as well.
+                refuse(prev, now);
+                throw;
+            }
+            if (!passed) {
+                refuse(prev, now);
+                return;
+            }
         }
         f->lastFocus_ = now;
         // A Validate that disabled and enabled again a container of the new
         // control took the focus away: it stays where the user moved it.
         if (!QApplication::focusWidget() && isEffectivelyEnabled(now)) {
-            restoring_ = true;
+            const QScopedValueRollback<bool> restoring(restoring_, true);
             now->setFocus(Qt::OtherFocusReason);
-            restoring_ = false;
         }
         if (Control* c = controlOf(prev); c && c->LostFocus)
             c->LostFocus();
         QPointer<QWidget> guard(now);
         if (Control* c = controlOf(guard); c && c->GotFocus)
             c->GotFocus();
+    }
+
+    // The focus goes back to prev, which refused the move to next.
+    void refuse(QWidget* prev, QWidget* next)
+    {
+        refused_ = {prev, next};
+        const QScopedValueRollback<bool> restoring(restoring_, true);
+        prev->setFocus(Qt::OtherFocusReason);
     }
 
     QPointer<QObject> swallowed_;
@@ -278,9 +305,8 @@ bool validateActiveControl(QWidget* w)
     if (!c || !c->Validate || g_watcher->validating_)
         return true;
     bool cancel = false;
-    g_watcher->validating_ = true;
+    const QScopedValueRollback<bool> busy(g_watcher->validating_, true);
     c->Validate(cancel);
-    g_watcher->validating_ = false;
     return !cancel;
 }
 

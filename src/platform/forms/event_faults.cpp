@@ -7,7 +7,7 @@
 #include "platform/forms/vb.h"
 #include "platform/passed_faults.h"
 
-#include <QApplication>
+#include <exception>
 
 namespace platform::forms {
 
@@ -17,29 +17,33 @@ bool runEvent(const std::function<void()>& handler)
         handler();
         return true;
     }
-    const dao::TransactionMark mark;
-    try {
-        // The trace guards the fault unwinds through pass it on to here.
-        const StorageFaultScope scope;
-        handler();
+    const std::optional<RuntimeError> fault = dao::takeStorageFault(handler);
+    if (!fault)
         return true;
-    } catch (const RuntimeError& e) {
-        mark.rollBack();
-        if (!dao::isStorageFault(e))
-            throw;
-        noteRaisedStorageFault(false);
-        noteError(e);
-        // What the handler turned off until it was done comes back.
-        setMousePointer(vbDefault);
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* grid = qobject_cast<FlexGrid*>(w); grid && grid->Redraw() == FlexGrid::flexRDNone)
-                grid->setRedraw(FlexGrid::flexRDBuffered);
-        MsgBox(dao::storageFaultMessage(e), vbOKOnly | vbExclamation);
-        return false;
+    // What the handler turned off until it was done comes back.
+    setMousePointer(vbDefault);
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<FlexGrid*>(w); grid && grid->Redraw() == FlexGrid::flexRDNone)
+            grid->setRedraw(FlexGrid::flexRDBuffered);
+    MsgBox(dao::storageFaultMessage(*fault), vbOKOnly | vbExclamation);
+    return false;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    // An event sent from inside a handler (a focus move it makes, a
+    // sendEvent) belongs to that handler's action.
+    if (storageFaultScopeOpen())
+        return QApplication::notify(receiver, event);
+    bool delivered = true;
+    try {
+        runEvent([&] { delivered = QApplication::notify(receiver, event); });
     } catch (...) {
-        mark.rollBack();
-        throw;
+        handleUnhandledException(std::current_exception());
     }
+    return delivered;
 }
 
 }  // namespace platform::forms

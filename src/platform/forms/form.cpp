@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -364,10 +365,9 @@ bool Form::event(QEvent* e)
     }
     if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) {
         const InActivationHandler handler;
-        firstActivation_ = !activatedOnce_;
+        const QScopedValueRollback<bool> first(firstActivation_, !activatedOnce_);
         activatedOnce_ = true;
         runEvent([this] { Form_Activate(); });
-        firstActivation_ = false;
     } else if (e->type() == QEvent::WindowDeactivate && loaded_ && !unloading_) {
         const InActivationHandler handler;
         runEvent([this] { Form_Deactivate(); });

@@ -4,6 +4,7 @@
 #include "platform/forms/event_faults.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 
 namespace platform::forms {
 
@@ -30,20 +31,22 @@ void ListBox::chosenChanged()
 
 void ListBox::AddItem(const QString& item, int index)
 {
-    byCode_ = true;
-    if (index < 0 || index >= count())
-        addItem(item);
-    else
-        insertItem(index, item);
-    byCode_ = false;
+    {
+        const QScopedValueRollback<bool> byCode(byCode_, true);
+        if (index < 0 || index >= count())
+            addItem(item);
+        else
+            insertItem(index, item);
+    }
     chosen_ = ListIndex();  // an item added before the chosen one moves it down
 }
 
 void ListBox::Clear()
 {
-    byCode_ = true;
-    clear();
-    byCode_ = false;
+    {
+        const QScopedValueRollback<bool> byCode(byCode_, true);
+        clear();
+    }
     chosen_ = -1;
 }
 
@@ -65,15 +68,16 @@ void ListBox::setListIndex(int index)
         platform::raise(380, {}, objectName());
     if (index == ListIndex())
         return;
-    byCode_ = true;
-    if (index < 0) {
-        clearSelection();
-        setCurrentRow(-1);
-    } else {
-        setCurrentRow(index);
-        scrollToItem(item(index));
+    {
+        const QScopedValueRollback<bool> byCode(byCode_, true);
+        if (index < 0) {
+            clearSelection();
+            setCurrentRow(-1);
+        } else {
+            setCurrentRow(index);
+            scrollToItem(item(index));
+        }
     }
-    byCode_ = false;
     chosen_ = ListIndex();
     if (Click)
         runEvent(Click);

@@ -7,9 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QLocale>
 
 namespace platform::forms {
 
@@ -184,9 +185,8 @@ void MaskEdBox::edited()
 void MaskEdBox::changed()
 {
     if (Change && !inChange_) {
-        inChange_ = true;
+        const QScopedValueRollback<bool> inChange(inChange_, true);
         runEvent(Change);
-        inChange_ = false;
     }
 }
 
@@ -336,9 +336,8 @@ void MaskEdBox::fitShownValue()
     }
     if (want == font())
         return;
-    fitting_ = true;
+    const QScopedValueRollback<bool> fitting(fitting_, true);
     setFont(want);
-    fitting_ = false;
 }
 
 void MaskEdBox::changeEvent(QEvent* e)
