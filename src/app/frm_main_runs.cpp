@@ -218,24 +218,17 @@ bool frmMain::registerLoop(void (frmMain::*runStep)())
         // Settings the database cannot give (busy, locked) end the loop as a
         // failed set-up does, with a line that says why.
         bool setUp = false;
-        QString reason = database::storageFault([&] {
-            setCommsParamsForRegno(entry.RegisterNumber);
-            setUp = setRvCtFromCommsParams();
-        });
+        QString reason = setUpRegisterComms(entry.RegisterNumber, setUp);
         if (!reason.isEmpty())
             RefreshCommsResult(RNFormat(entry.RegisterNumber), QStringLiteral("Register Settings"), false, reason,
                                false);
         if (!setUp)
             break;
         useRegisterLogSetting();
-        dialNumber.clear();
-        if (isNumericValue(CommsParams.phoneNumber)) {
-            dialNumber = CommsParams.phoneNumber.trimmed();
-            if (CommsParams.phoneNumber != CommsParams.connectedNumber) {
-                frModemStatus::instance().Show(vbModal, this);
-                if (!modemResult)
-                    return false;
-            }
+        if (registerDialDue()) {
+            frModemStatus::instance().Show(vbModal, this);
+            if (!modemResult)
+                return false;
         }
         (this->*runStep)();
     }
@@ -331,12 +324,7 @@ void frmMain::retrievePreRunQuestion()
     }
     if (!optCallingSales(3).Value())
         return;
-    const int answer = askClearSales();
-    if (answer == vbYes)
-        clearIncludesClerks = true;
-    else if (answer == vbNo)
-        clearIncludesClerks = false;
-    else
+    if (!askClearSales())
         optCallingSales(2).setValue(true);
 }
 

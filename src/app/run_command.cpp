@@ -571,12 +571,7 @@ void retrieveQuestion(Tabs& tabs)
     }
     if (tabs.sales != 3)
         return;
-    const int answer = askClearSales();
-    if (answer == vbYes)
-        clearIncludesClerks = true;
-    else if (answer == vbNo)
-        clearIncludesClerks = false;
-    else
+    if (!askClearSales())
         tabs.sales = 2;
 }
 
@@ -605,27 +600,20 @@ void runRegister(const SelectedRegister& entry, void (*run)())
 {
     FS_PROC("RunCommand", "Sub runRegister");
     bool setUp = false;
-    QString reason = database::storageFault([&] {
-        setCommsParamsForRegno(entry.RegisterNumber);
-        setUp = setRvCtFromCommsParams();
-    });
+    const QString reason = setUpRegisterComms(entry.RegisterNumber, setUp);
     if (!reason.isEmpty() || !setUp) {
         failedLine(entry.RegisterNumber, QStringLiteral("Register Settings"),
                    reason.isEmpty() ? platform::Err.Description : reason);
         return;
     }
     useRegisterLogSetting();
-    dialNumber.clear();
-    if (isNumericValue(CommsParams.phoneNumber)) {
-        dialNumber = CommsParams.phoneNumber.trimmed();
-        // The dial-status window's dial, without showing it; the dial writes its own line.
-        if (CommsParams.phoneNumber != CommsParams.connectedNumber) {
-            frModemStatus& status = frModemStatus::instance();
-            const bool connected = status.handleDialModem(status.lblFrModemStatus) == 0;
-            frModemStatus::unload();
-            if (!connected)
-                return;
-        }
+    // The dial-status window's dial, without showing it; the dial writes its own line.
+    if (registerDialDue()) {
+        frModemStatus& status = frModemStatus::instance();
+        const bool connected = status.handleDialModem(status.lblFrModemStatus) == 0;
+        frModemStatus::unload();
+        if (!connected)
+            return;
     }
     userAborted = false;
     modemAborted = false;

@@ -1,10 +1,12 @@
 #include "app/run_questions.h"
 
+#include "common/comms_setup.h"
 #include "common/stored_data.h"
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
 #include "platform/forms/msgbox.h"
+#include "platform/vb_runtime.h"
 
 using namespace platform::forms;
 
@@ -40,11 +42,26 @@ int askMemoryImageWarning()
                   vbOKCancel + vbInformation + vbDefaultButton2, QStringLiteral("Please be aware . . ."));
 }
 
-int askClearSales()
+bool askClearSales()
 {
     FS_PROC("frmMain", "Function askClearSales");
-    return MsgBox(QStringLiteral("You have asked to Clear the ECR Sales without saving to a file. ") +
-                      QStringLiteral("To include Clerks/Cashiers select 'Yes' or to exclude select 'No'.  If you ") +
-                      QStringLiteral("are unsure select 'Cancel' and use the 'Z Read & Save to File' option."),
-                  vbYesNoCancel + vbQuestion + vbDefaultButton1, QStringLiteral("About to Clear Sales"));
+    const int answer =
+        MsgBox(QStringLiteral("You have asked to Clear the ECR Sales without saving to a file. ") +
+                   QStringLiteral("To include Clerks/Cashiers select 'Yes' or to exclude select 'No'.  If you ") +
+                   QStringLiteral("are unsure select 'Cancel' and use the 'Z Read & Save to File' option."),
+               vbYesNoCancel + vbQuestion + vbDefaultButton1, QStringLiteral("About to Clear Sales"));
+    if (answer == vbCancel)
+        return false;
+    clearIncludesClerks = answer == vbYes;
+    return true;
+}
+
+bool registerDialDue()
+{
+    FS_PROC("frmMain", "Function registerDialDue");
+    dialNumber.clear();
+    if (!platform::vb::isNumericValue(CommsParams.phoneNumber))
+        return false;
+    dialNumber = CommsParams.phoneNumber.trimmed();
+    return CommsParams.phoneNumber != CommsParams.connectedNumber;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The questions SEND and RETRIEVE ask before their loop, shared by the main
-// window's commands and the run command. Each returns the vb* answer.
+// What the main window's SEND and RETRIEVE and the run command share: the
+// questions asked before their loop (each returns the vb* answer) and the
+// modem's part of a register's set-up.
 
 #include "comms_runs/run_globals.h"
 
@@ -12,5 +13,9 @@ bool calveraRegisterChosen(const std::vector<SelectedRegister>& registers);
 int askCalveraChanges();
 // The memory image's warning (OK, Cancel).
 int askMemoryImageWarning();
-// Clearing the sales without a file: include the clerks (Yes, No, Cancel).
-int askClearSales();
+// Clearing the sales without a file: Yes includes the clerks, No leaves them
+// (clearIncludesClerks); false for Cancel (the sales are not cleared).
+bool askClearSales();
+// dialNumber from the register in CommsParams (empty without a telephone
+// number); true when the modem must dial it (it holds no line to it).
+bool registerDialDue();
