@@ -8,6 +8,7 @@
 #include "app/count_display.h"
 #include "app/frm_main.h"
 #include "app/frm_reg_select.h"
+#include "app/run_questions.h"
 #include "common/comms_log.h"
 #include "common/comms_setup.h"
 #include "common/windows/comms_test.h"
@@ -217,30 +218,17 @@ bool frmMain::registerLoop(void (frmMain::*runStep)())
         // Settings the database cannot give (busy, locked) end the loop as a
         // failed set-up does, with a line that says why.
         bool setUp = false;
-        QString reason = database::storageFault([&] {
-            setCommsParamsForRegno(entry.RegisterNumber);
-            setUp = setRvCtFromCommsParams();
-        });
+        QString reason = setUpRegisterComms(entry.RegisterNumber, setUp);
         if (!reason.isEmpty())
             RefreshCommsResult(RNFormat(entry.RegisterNumber), QStringLiteral("Register Settings"), false, reason,
                                false);
         if (!setUp)
             break;
-        if (CommsParams.logCommsSetting == QLatin1String("Yes")) {
-            registerLogEnabled = true;
-            if (!logFileOpen)
-                AppendHeaderToLogFile(false, false);
-        } else {
-            registerLogEnabled = false;
-        }
-        dialNumber.clear();
-        if (isNumericValue(CommsParams.phoneNumber)) {
-            dialNumber = CommsParams.phoneNumber.trimmed();
-            if (CommsParams.phoneNumber != CommsParams.connectedNumber) {
-                frModemStatus::instance().Show(vbModal, this);
-                if (!modemResult)
-                    return false;
-            }
+        useRegisterLogSetting();
+        if (registerDialDue()) {
+            frModemStatus::instance().Show(vbModal, this);
+            if (!modemResult)
+                return false;
         }
         (this->*runStep)();
     }
@@ -295,18 +283,9 @@ void frmMain::calveraConfirmation()
     calvTransChangeAllowed = false;
     if (!ticked(chkSendTcpConfig))
         return;
-    for (const SelectedRegister& entry : selectedRegisters) {
-        FDSEntry layout;
-        if (!getRVFDSEntry(entry.RegisterNumber, 15, layout))
-            continue;
-        if (!isCalveraGamingConfig(entry.RegisterNumber))
-            continue;
+    if (calveraRegisterChosen(selectedRegisters)) {
         calvConfirmNumber = float(std::floor(drawUniform() * 999999.0 + 1.0));
-        const int answer =
-            MsgBox(QStringLiteral("You have selected one or more registers that are configured for a Calvera Gaming "
-                                  "Server.\r\nDo you want to allow changes to Calvera Transaction IDs to occur?\r\n\r\n"
-                                  "If not sure answer NO!"),
-                   vbYesNo + vbDefaultButton2);
+        const int answer = askCalveraChanges();
         QString outcome;
         if (answer == vbNo) {
             outcome = QStringLiteral("Changes not allowed");
@@ -337,15 +316,7 @@ void frmMain::retrievePreRunQuestion()
 {
     FS_PROC("frmMain", "Sub retrievePreRunQuestion");
     if (ticked(chkGetAllRamData)) {
-        const int answer =
-            MsgBox(QStringLiteral("This operation gets an ") +
-                       QStringLiteral("image of the registers memory and is used for restoring a previously ") +
-                       QStringLiteral("saved register after a Master Reset.  Use the 'Register Data Options' ") +
-                       QStringLiteral("to get data that is editable.  NB. The 'All RAM' data IS NOT compatible ") +
-                       QStringLiteral("across different Firmware (EPROM) Versions.") + QStringLiteral("\r\n\r\n") +
-                       QStringLiteral("NB. THIS DATA IS NOT EDITABLE!"),
-                   vbOKCancel + vbInformation + vbDefaultButton2, QStringLiteral("Please be aware . . ."));
-        if (answer == vbCancel) {
+        if (askMemoryImageWarning() == vbCancel) {
             chkGetAllRamData->setValue(vbUnchecked);
             commandLine(QStringLiteral("Retrive All RAM Data"), QStringLiteral("User cancelled operation"));
         }
@@ -353,16 +324,7 @@ void frmMain::retrievePreRunQuestion()
     }
     if (!optCallingSales(3).Value())
         return;
-    const int answer =
-        MsgBox(QStringLiteral("You have asked to Clear the ECR Sales without saving to a file. ") +
-                   QStringLiteral("To include Clerks/Cashiers select 'Yes' or to exclude select 'No'.  If you ") +
-                   QStringLiteral("are unsure select 'Cancel' and use the 'Z Read & Save to File' option."),
-               vbYesNoCancel + vbQuestion + vbDefaultButton1, QStringLiteral("About to Clear Sales"));
-    if (answer == vbYes)
-        clearIncludesClerks = true;
-    else if (answer == vbNo)
-        clearIncludesClerks = false;
-    else
+    if (!askClearSales())
         optCallingSales(2).setValue(true);
 }
 

@@ -87,6 +87,31 @@ frmSplash::frmSplash() : FormInstance(QStringLiteral("frmSplash"))
     picVeltraLinkSmall->setPicture(productPicture(picVeltraLinkSmall->size()));
 }
 
+void signOnAndNameInstallation()
+{
+    FS_PROC("frmSplash", "Sub signOnAndNameInstallation");
+    // The workgroup file lies in the program folder, the update database among
+    // the shipped files (the program folder too, unless installed).
+    const QString program = platform::os::appPath();
+    dbUpdatesPath = platform::os::shippedFilesFolder() + QStringLiteral("/dbUpdates.mdb");
+    workgroupFilePath = program + QStringLiteral("/Orvanix.mdw");
+    // The engine's account is set before any workspace opens: a missing or
+    // wrong account fails the sign-on (3029).
+    const WorkgroupAccount account = readWorkgroupAccount(program);
+    platform::dao::DBEngine().SystemDB(workgroupFilePath);
+    platform::dao::DBEngine().DefaultUser(account.userName);
+    platform::dao::DBEngine().DefaultPassword(account.password);
+    const faults::ProgramVersion v = faults::programVersion();
+    versionText = makeVersionText(v.major, v.minor, v.revision);
+    // The installation's names, its default database, the start folder as the
+    // working and data folder, and the log file named after the program.
+    GetLocalNames();
+    currentDatabasePath = defaultDatabasePath;
+    ChangeDriveAndPath(startDirectory);
+    dataDirectory = startDirectory;
+    logFileName = appShortName + QStringLiteral("Log.Txt");
+}
+
 void frmSplash::Form_Load()
 {
     FS_PROC("frmSplash", "Sub Form_Load");
@@ -112,26 +137,7 @@ void frmSplash::Form_Load()
     savedMousePointer = mousePointer();
     setMousePointer(vbHourglass);
     centreOnScreen();
-    // The workgroup file lies in the program folder, the update database among
-    // the shipped files (the program folder too, unless installed).
-    const QString program = platform::os::appPath();
-    dbUpdatesPath = platform::os::shippedFilesFolder() + QStringLiteral("/dbUpdates.mdb");
-    workgroupFilePath = program + QStringLiteral("/Orvanix.mdw");
-    // The engine's account is set before any workspace opens: a missing or
-    // wrong account fails the sign-on (3029).
-    const WorkgroupAccount account = readWorkgroupAccount(program);
-    platform::dao::DBEngine().SystemDB(workgroupFilePath);
-    platform::dao::DBEngine().DefaultUser(account.userName);
-    platform::dao::DBEngine().DefaultPassword(account.password);
-    const faults::ProgramVersion v = faults::programVersion();
-    versionText = makeVersionText(v.major, v.minor, v.revision);
-    // The installation's names, its default database, the start folder as the
-    // working and data folder, and the log file named after the program.
-    GetLocalNames();
-    currentDatabasePath = defaultDatabasePath;
-    ChangeDriveAndPath(startDirectory);
-    dataDirectory = startDirectory;
-    logFileName = appShortName + QStringLiteral("Log.Txt");
+    signOnAndNameInstallation();
     picVeltraLinkSmall->setVisible(true);
     lblVersion->setCaption(QStringLiteral("Version ") + versionText);
 }

@@ -21,6 +21,11 @@ QString versionRevisionDigits(int revision);
 // major "." minor ".WD [build " revision "]".
 QString makeVersionText(int major, int minor, int revision);
 
+// The load's facts without its window: the engine's sign-on account from the
+// program folder, the version text, the installation's names, the default
+// database, the start folder as working and data folder, the log file's name.
+void signOnAndNameInstallation();
+
 class frmSplash : public platform::forms::FormInstance<frmSplash> {
 public:
     QGroupBox* Frame1;

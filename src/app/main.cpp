@@ -1,6 +1,7 @@
 // Start-up of the program.
 
 #include "app/program_services.h"
+#include "app/run_command.h"
 #include "app/start_up.h"
 #include "common/local_names.h"
 #include "platform/forms/event_faults.h"
@@ -9,9 +10,11 @@
 
 int main(int argc, char** argv)
 {
-    platform::forms::Application app(argc, argv);
     // Where an installed program finds its shipped files.
     platform::os::setInstalledLayout(QStringLiteral(ORV_SHIPPED_FROM_EXECUTABLE));
+    if (isRunCommand(argc, argv))
+        return runCommandMain(argc, argv);
+    platform::forms::Application app(argc, argv);
     installProgramServices();
     // App.Title is the program's own, whatever the executable is called.
     platform::forms::setAppTitle(applicationTitle);

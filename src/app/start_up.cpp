@@ -35,7 +35,7 @@ bool startProgram()
 {
     FS_PROC("StartUp", "Function startProgram");
     g_folderFailed = false;
-    if (platform::os::runsInstalled() && !prepareUserProgramFolder()) {
+    if (!prepareProgramFolder()) {
         g_folderFailed = true;
         return false;
     }
@@ -51,4 +51,10 @@ bool startProgram()
 bool userProgramFolderReady()
 {
     return !g_folderFailed;
+}
+
+bool prepareProgramFolder()
+{
+    FS_PROC("StartUp", "Function prepareProgramFolder");
+    return !platform::os::runsInstalled() || prepareUserProgramFolder();
 }

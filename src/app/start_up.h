@@ -8,3 +8,7 @@
 bool startProgram();
 // False after a start that could not make the user's program folder.
 bool userProgramFolderReady();
+// An installed program's user program folder, made from the shipped files
+// where files are missing; says why and gives false when it cannot be made.
+// True at once for a program run from its build folder.
+bool prepareProgramFolder();

@@ -41,3 +41,11 @@ void VuskLogTotalSales(const QString& desc)
 {
     FS_PROC("CommsLog", "Sub VuskLogTotalSales", faults::fsArgs("desc", desc));
 }
+
+void useRegisterLogSetting()
+{
+    FS_PROC("CommsLog", "Sub useRegisterLogSetting");
+    registerLogEnabled = CommsParams.logCommsSetting == QLatin1String("Yes");
+    if (registerLogEnabled && !logFileOpen)
+        AppendHeaderToLogFile(false, false);
+}

@@ -12,5 +12,8 @@
 extern std::array<int64_t, 4> SalesTotals;
 
 void AppendHeaderToLogFile(bool include_ecr_details, bool ignore_WantToCommsLog);
+// The comms log setting of the register in CommsParams: its result lines go to
+// the log ("Yes"), the log's header written when the log is not open yet.
+void useRegisterLogSetting();
 void initTotalSales();
 void VuskLogTotalSales(const QString& desc);

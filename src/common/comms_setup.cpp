@@ -6,6 +6,7 @@
 #include "common/realm_password.h"
 #include "common/reg_lookups.h"
 #include "database/database_access.h"
+#include "database/storage_rollback.h"
 #include "faults/fs_guard.h"
 #include "link/link_session.h"
 #include "link/register_types.h"
@@ -191,6 +192,22 @@ QString CommsSettings(const comms_t& ct)
             .arg(p.parity)
             .arg(p.dataBits)
             .arg(p.stopBits);
+}
+
+QString setUpRegisterComms(const QString& regno, bool& setUp)
+{
+    FS_PROC("CommsSetup", "Function setUpRegisterComms");
+    setUp = false;
+    return database::storageFault([&] {
+        setCommsParamsForRegno(regno);
+        setUp = setRvCtFromCommsParams();
+    });
+}
+
+bool commsParamsUseSerialPort()
+{
+    FS_PROC("CommsSetup", "Function commsParamsUseSerialPort");
+    return CommsParams.regnoType == 0 && !rvlink::regtypes::isKeyboardFileType(CommsParams.regtype);
 }
 
 QString GetCommsType(const comms_t& ct)

@@ -34,6 +34,13 @@ extern CommsParams_t CommsParams;
 void setCommsParamsForRegno(const QString& regno);
 // Links currentComms to the main window's serial port or socket (common hooks).
 bool setRvCtFromCommsParams();
+// setCommsParamsForRegno and setRvCtFromCommsParams for one register of a
+// run: setUp as the latter gives it; the reason when the database could not
+// give the settings (busy, locked), else empty.
+QString setUpRegisterComms(const QString& regno, bool& setUp);
+// The register in CommsParams talks over a serial port (directly or through a
+// modem), which one run holds at a time; else it has a connection of its own.
+bool commsParamsUseSerialPort();
 QString CommsSettings(const comms_t& ct);
 QString GetCommsType(const comms_t& ct);
 // Packet limits of a register type: data characters per packet and count digits.

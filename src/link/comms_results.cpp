@@ -71,11 +71,12 @@ void RefreshCommsResult(const QString& ecr, const QString& operation, bool Resul
         if (fail_reason.isEmpty())
             fail_reason = GetErrorReason(operation, false);
     }
-    const QString line =
-        commsResultLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation, word, fail_reason);
+    const rvlink::ResultLine entry{QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), ecr, operation, word,
+                                   fail_reason};
+    const QString line = commsResultLine(entry.time, ecr, operation, word, fail_reason);
     // A window the user closed stays closed: a failure is still seen and logged.
     if (commsResultShown)
-        rvlink::runWindows().resultText(line + QStringLiteral("\r\n"));
+        rvlink::runWindows().resultText(entry);
     if (registerLogEnabled)
         WriteToVeltraLinkCommsLog(commsRunVerb + QStringLiteral(": ") + platform::vb::LTrim(line));
 }

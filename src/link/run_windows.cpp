@@ -24,7 +24,7 @@ void installQuietRunWindows()
     w.unloadProgress = [] {};
     w.paintProgress = [] {};
     w.progressControls = []() -> ProgressControls* { return nullptr; };
-    w.resultText = [](const QString&) {};
+    w.resultText = [](const ResultLine&) {};
 }
 
 }  // namespace rvlink

@@ -22,6 +22,15 @@ public:
     virtual void setInfo(const QString& text) = 0;
 };
 
+// One line of the results window, by its columns: "Ok" or "Failed" in word.
+struct ResultLine {
+    QString time;  // hh:mm:ss
+    QString ecr;
+    QString operation;
+    QString word;
+    QString reason;
+};
+
 struct RunWindows {
     // The progress window: its caption, current command and information texts,
     // whether the Stop button and the lamp show.
@@ -43,8 +52,8 @@ struct RunWindows {
     // Nothing where no window is shown.
     platform::Hook<ProgressControls*()> progressControls{"rvlink::runWindows().progressControls"};
 
-    // The results window: one line (with its CR LF) added to what it shows.
-    platform::Hook<void(const QString& text)> resultText{"rvlink::runWindows().resultText"};
+    // The results window: one line added to what it shows.
+    platform::Hook<void(const ResultLine& line)> resultText{"rvlink::runWindows().resultText"};
 };
 RunWindows& runWindows();
 // Windows that draw nothing, for runs without a screen (the fuzz targets).

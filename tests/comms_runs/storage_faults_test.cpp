@@ -12,6 +12,7 @@
 #include "common/config.h"
 #include "common/output_files.h"
 #include "db_engine.h"
+#include "link/comms_results.h"
 #include "link/run_windows.h"
 #include "site_database.h"
 #include "storage_faults.h"
@@ -296,9 +297,10 @@ TEST_P(StorageFaults, StepsAfterTheDatabaseIsFreeAgainReportTheirOwnState)
     freshResults();
     arm();
     // The results window takes each line as the run writes it.
-    rvlink::runWindows().resultText = [this](const QString& text) {
-        frmCommsResult::instance().appendText(text);
-        if (text.contains(QStringLiteral("Date & Time")))
+    rvlink::runWindows().resultText = [this](const rvlink::ResultLine& l) {
+        frmCommsResult::instance().appendText(commsResultLine(l.time, l.ecr, l.operation, l.word, l.reason) +
+                                              QStringLiteral("\r\n"));
+        if (l.operation == QLatin1String("Date & Time"))
             release();
     };
     VeltraSend();

@@ -1,10 +1,12 @@
 #include "fixtures.h"
 #include "platform/forms/events.h"
 #include "platform/forms/boxes.h"
+#include "platform/forms/common_dialog.h"
 #include "platform/forms/msgbox.h"
 #include "platform/forms/vb.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
@@ -73,6 +75,36 @@ TEST(DialogScript, ProblemsAreReported)
     EXPECT_TRUE(problems[0].contains("unexpected dialog"));
     EXPECT_TRUE(problems[3].contains("expected words"));
     EXPECT_TRUE(problems[4].contains("never used"));
+}
+
+TEST(DialogScript, AnAnswererTakesWhatNothingQueuedAnswers)
+{
+    QStringList problems;
+    std::vector<DialogPrompt> asked;
+    {
+        DialogScript script([&](const QString& p) { problems << p; });
+        script.setAnswerer([&](const DialogPrompt& p, const DialogAnswer& fallback) {
+            asked.push_back(p);
+            return fallback;
+        });
+        script.answer(vbYes);  // a queued answer still comes first
+        EXPECT_EQ(MsgBox("First?", vbYesNo + vbDefaultButton2), vbYes);
+        // Then the answerer, given the default button or the proposed text.
+        EXPECT_EQ(MsgBox("Replace it?", vbYesNo + vbDefaultButton2), vbNo);
+        EXPECT_EQ(MsgBox("Clear?", vbYesNoCancel + vbDefaultButton1), vbYes);
+        EXPECT_EQ(InputBox("Number?", "Confirm", "12"), "12");
+        CommonDialog save;
+        save.FileName = QStringLiteral("SALES.CSV");
+        save.InitDir = QDir::tempPath();
+        save.ShowSave();  // the fallback of a file dialog cancels it
+        EXPECT_TRUE(save.FileName.isEmpty());
+    }
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].text, "Replace it?");
+    EXPECT_EQ(asked[2].kind, DialogPrompt::Input);
+    EXPECT_EQ(asked[3].kind, DialogPrompt::SaveFile);
+    EXPECT_EQ(asked[3].text, "SALES.CSV");
 }
 
 static void showUnexpectedDialog()

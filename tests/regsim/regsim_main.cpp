@@ -6,6 +6,7 @@
 //   regsim --type 1020 --number 1 [--baud 9600] [--file F:PATH] [--synthetic F:COUNT:LEN]
 //          [--layouts PATH] [--refuse PREFIX] [--profile]
 //   regsim --type 1300 --tcp 127.0.0.N [--http-port 80] [--realm USER:PASSWORD] [--profile]
+//          [--frame-delay MS]
 // --profile gives the register the files and layouts of its type (regsim_profiles).
 // A PATH names a text file with one packet text per line. Only loopback
 // addresses (127.x.x.x) are accepted for --tcp. Without --realm HTTP asks for
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     p.addOption({"http-port", "Port of the HTTP interface.", "port", "80"});
     p.addOption({"realm", "HTTP realm user and password (USER:PASSWORD).", "spec"});
     p.addOption({"profile", "Files and layouts of the register type."});
+    p.addOption({"frame-delay", "MWS: milliseconds between the frames of an answer.", "ms", "0"});
     p.process(app);
 
     if (p.isSet("tcp")) {
@@ -73,6 +75,7 @@ int main(int argc, char** argv)
         }
         if (p.isSet("profile"))
             regsim::defineProfile(tcp.store(), tcp.type());
+        tcp.setFrameDelay(p.value("frame-delay").toInt());
         if (!tcp.listenHttp() || !tcp.listenMws()) {
             std::fprintf(stderr, "regsim: cannot listen on %s\n", qPrintable(address));
             return 1;

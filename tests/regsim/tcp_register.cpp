@@ -363,6 +363,16 @@ void TcpRegister::mwsSend(Conn& c, QList<QByteArray> frames)
             }
         return;
     }
+    if (frameDelayMs_ > 0) {
+        // One frame a pace, the socket's own timers writing them in order.
+        QTcpSocket* sock = c.sock.get();
+        for (int i = 0; i < frames.size(); ++i)
+            QTimer::singleShot(frameDelayMs_ * (i + 1), sock, [sock, f = frames[i]] {
+                sock->write(f);
+                sock->flush();
+            });
+        return;
+    }
     const bool merge = takeFault(TcpFault::MergeFrames);
     QByteArray all;
     for (const QByteArray& f : frames) {

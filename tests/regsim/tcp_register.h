@@ -79,6 +79,9 @@ public:
     // every tenth packet of a memory-image send; it writes it this long after
     // the packet came (ms), so a program that waits for it shows.
     void setStarDelay(int ms) { starDelayMs_ = ms; }
+    // MWS: each frame of an answer goes out this long after the one before
+    // (ms), as a register's own pace sends them.
+    void setFrameDelay(int ms) { frameDelayMs_ = ms; }
 
     // ---- what the register saw ----
     QList<QByteArray> requestHeads() const { return heads_; }  // HTTP request heads
@@ -130,6 +133,7 @@ private:
     QList<int> refusedFiles_;
     int dropAfter_ = -1, fileJobs_ = 0;
     int starDelayMs_ = 0, starLines_ = 0, starsWaitedFor_ = 0;
+    int frameDelayMs_ = 0;
     QList<QPair<TcpFault, int>> recordFaults_;
     QList<QByteArray> heads_, jobs_, received_, mwsIn_;
     int connections_ = 0;

@@ -7,7 +7,8 @@
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
 #include "link/forms/frm_comms_results.h"
-#include "link/forms/frm_rv_progress.h"
+#include "link/progress.h"
+#include "link/run_windows.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
 #include "platform/forms/msgbox.h"
@@ -39,12 +40,12 @@ bool CommsTest(bool display_Message)
         QStringLiteral("Establishing ") + GetCommsType(currentComms) + QStringLiteral(" Communications . . ."), true,
         true);
     const int16_t answer = registerCommsTest(currentComms);
-    frmRVProgress& progress = frmRVProgress::instance();
+    rvlink::RunWindows& progress = rvlink::runWindows();
     if (answer == 1) {
         QString reason;
         RefreshCommsResult(reg, QStringLiteral("Comms Test"), true, reason, false);
-        progress.setLampColour(kGreen);
-        progress.lbCurCmd->setText(QStringLiteral("Comms OK"));
+        progress.progressLamp(kGreen);
+        progress.progressCommand(QStringLiteral("Comms OK"));
         if (display_Message) {
             frmCommsResult::instance().appendText(
                 commsResultLine(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), QString(), QString(),
@@ -69,8 +70,8 @@ bool CommsTest(bool display_Message)
     }
     QString reason = GetErrorReason(QStringLiteral("Comms Test"), false);
     RefreshCommsResult(reg, QStringLiteral("Comms Test"), false, reason, false);
-    progress.setLampColour(kRed);
-    progress.lbCurCmd->setText(QStringLiteral("Comms Failed"));
+    progress.progressLamp(kRed);
+    progress.progressCommand(QStringLiteral("Comms Failed"));
     if (display_Message)
         MsgBox(kNoRegister + QStringLiteral("\r\n\r\n") + appDisplayName + QStringLiteral(" is currently using ") +
                    CommsSettings(currentComms) + QStringLiteral("."),

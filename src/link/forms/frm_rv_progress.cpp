@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_context.h"
+#include "link/comms_results.h"
 #include "link/forms/frm_comms_results.h"
 #include "link/link_session.h"
 #include "link/run_windows.h"
@@ -183,7 +184,10 @@ void installRunWindows()
         static WindowControls controls;
         return &controls;
     };
-    w.resultText = [](const QString& text) { frmCommsResult::instance().appendText(text); };
+    w.resultText = [](const ResultLine& l) {
+        frmCommsResult::instance().appendText(commsResultLine(l.time, l.ecr, l.operation, l.word, l.reason) +
+                                              QStringLiteral("\r\n"));
+    };
 }
 
 }  // namespace rvlink

@@ -483,6 +483,8 @@ DialogAnswer DialogScript::take(const DialogPrompt& prompt, const DialogAnswer& 
 {
     prompts_.push_back(prompt);
     if (answers_.empty()) {
+        if (answerer_)
+            return answerer_(prompt, fallback);
         if (report_)
             report_(QStringLiteral("unexpected dialog \"%1\": %2").arg(prompt.title, prompt.text));
         return fallback;

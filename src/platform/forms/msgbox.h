@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::forms {
@@ -92,6 +93,11 @@ public:
     void answerPageSetup(int result, const QVariantMap& settings = {});
     void answerPrint(int result, const QVariantMap& settings = {});
 
+    // Answers each dialog that finds nothing queued, instead of reporting it:
+    // given the prompt and the answer its default button or proposal gives.
+    using Answerer = std::function<DialogAnswer(const DialogPrompt& prompt, const DialogAnswer& fallback)>;
+    void setAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
+
     const std::vector<DialogPrompt>& prompts() const { return prompts_; }
     size_t pending() const { return answers_.size(); }
 
@@ -104,6 +110,7 @@ private:
     void answerPath(DialogPrompt::Kind kind, const QString& path, const QString& expectText);
     void answerSettings(DialogPrompt::Kind kind, int result, const QVariantMap& settings);
     Report report_;
+    Answerer answerer_;
     std::deque<DialogAnswer> answers_;
     std::vector<DialogPrompt> prompts_;
     DialogScript* previous_ = nullptr;
