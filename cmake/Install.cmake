@@ -47,6 +47,9 @@ endif()
 add_custom_target(package_files ALL DEPENDS ${_package_files})
 install(FILES ${_made}/veltralink.1.gz DESTINATION share/man/man1)
 install(FILES ${_dist}/copyright ${_made}/changelog.gz DESTINATION share/doc/veltralink)
+# The systemd user units that read the sales every night (README).
+install(FILES ${PROJECT_SOURCE_DIR}/systemd/veltralink-sales.service ${PROJECT_SOURCE_DIR}/systemd/veltralink-sales.timer
+        DESTINATION share/doc/veltralink/examples)
 
 # The package: cpack in the build folder installs what is built, it builds nothing.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

@@ -54,6 +54,8 @@ FILES = {
     "usr/share/man/man1/veltralink.1.gz": 0o644,
     "usr/share/doc/veltralink/copyright": 0o644,
     "usr/share/doc/veltralink/changelog.gz": 0o644,
+    "usr/share/doc/veltralink/examples/veltralink-sales.service": 0o644,
+    "usr/share/doc/veltralink/examples/veltralink-sales.timer": 0o644,
     **{"usr/share/veltralink/" + n: 0o644 for n in SHIPPED},
 }
 # Each user's own, never the package's (they hold the account's password).
@@ -194,6 +196,13 @@ def check_program(program):
           == workgroup, "the account is kept")
     quendra = os.path.join(folder, "Quendra.mdb")
     check(os.path.isfile(quendra) and mode(quendra) == 0o600, "a removed database comes back")
+
+    # The command without a window, as a timer starts it: no display at all.
+    env = {k: v for k, v in program.env.items() if k != "QT_QPA_PLATFORM"}
+    done = subprocess.run(program.prefix + [program.command, "run", "--help"], env=env, cwd=program.home,
+                          capture_output=True, timeout=60)
+    check(done.returncode == 0 and b"--registers" in done.stdout, "veltralink run --help: %d\n%s" %
+          (done.returncode, (done.stdout + done.stderr).decode("utf-8", "replace")))
 
 
 def main():
