@@ -304,17 +304,16 @@ TEST_F(Dump, LayoutsTheTypeDoesNotCompareMayDifferFromTheRegisters)
         int16_t type, file;
         bool compared;
     } cases[] = {
-        {1170, 164, false}, {1300, 164, true}, {1300, 252, false},
+        {1170, 164, false}, {1300, 164, true},  {1300, 252, false},
         {1170, 252, true},  {3900, 179, false}, {1370, 179, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type * 1000 + c.file);
         const QString type = QString::number(c.type);
-        const QString file = writeFile(
-            dataFile(QStringLiteral("dump.txt")),
-            crlf({QStringLiteral("[FDS]"), QStringLiteral("000001,%1,20,1,10,1,4").arg(type),
-                  QStringLiteral("000001,%1,%2,1,10,1,4").arg(type).arg(c.file), QStringLiteral("[File  14]"),
-                  QStringLiteral("1,1,1,1,01,11223344")}));
+        const QString file = writeFile(dataFile(QStringLiteral("dump.txt")),
+                                       crlf({QStringLiteral("[FDS]"), QStringLiteral("000001,%1,20,1,10,1,4").arg(type),
+                                             QStringLiteral("000001,%1,%2,1,10,1,4").arg(type).arg(c.file),
+                                             QStringLiteral("[File  14]"), QStringLiteral("1,1,1,1,01,11223344")}));
         makeRegister(c.type, commsHttp);
         layout(20, 10, 1, {4});
         layout(c.file, 10, 1, {2});
