@@ -51,6 +51,12 @@ TEST_F(RegisterTypes, AnUnknownCodeKeepsItsDefaults)
     EXPECT_EQ(t.typeChangeDrop, TypeChangeDrop::Nothing);
     EXPECT_EQ(t.packets.fds, 0);
     EXPECT_EQ(t.packets.allramMws, 0);
+    EXPECT_FALSE(regtypes::convertsToTcpip(code));
+    EXPECT_FALSE(regtypes::isRetypeTarget(code));
+    const regtypes::DumpFacts& d = regtypes::dumpFacts(code);
+    EXPECT_FALSE(d.ramRowsSplit || d.ramJobPause || d.dumpSupported || d.dumpSkipsPluFiles);
+    EXPECT_FALSE(regtypes::restoreSkipsLayoutCompare(code, 14));
+    EXPECT_FALSE(regtypes::restoreSkipsSection(code, 14));
     // Codes no row has keep the old grouping by tens for their keyboard levels.
     EXPECT_EQ(regtypes::keyboardLevels(1015), 3);
     EXPECT_EQ(regtypes::keyboardLevels(1375), 10);

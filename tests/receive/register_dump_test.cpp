@@ -297,6 +297,31 @@ TEST_F(Dump, OnlyTheLayoutsDecideWhetherADumpFits)
     }
 }
 
+TEST_F(Dump, LayoutsTheTypeDoesNotCompareMayDifferFromTheRegisters)
+{
+    // File 20 alike on both sides, the other file's field size differs.
+    const struct {
+        int16_t type, file;
+        bool compared;
+    } cases[] = {
+        {1170, 164, false}, {1300, 164, true},  {1300, 252, false},
+        {1170, 252, true},  {3900, 179, false}, {1370, 179, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type * 1000 + c.file);
+        const QString type = QString::number(c.type);
+        const QString file = writeFile(dataFile(QStringLiteral("dump.txt")),
+                                       crlf({QStringLiteral("[FDS]"), QStringLiteral("000001,%1,20,1,10,1,4").arg(type),
+                                             QStringLiteral("000001,%1,%2,1,10,1,4").arg(type).arg(c.file),
+                                             QStringLiteral("[File  14]"), QStringLiteral("1,1,1,1,01,11223344")}));
+        makeRegister(c.type, commsHttp);
+        layout(20, 10, 1, {4});
+        layout(c.file, 10, 1, {2});
+        EXPECT_EQ(restore(file), !c.compared) << commsErrorCode;
+        EXPECT_EQ(store->file(20)->rows.contains("01"), !c.compared);
+    }
+}
+
 TEST_F(Dump, SectionsTheTypeDoesNotTakeAreReadButNotSent)
 {
     const QString file = writeFile(
