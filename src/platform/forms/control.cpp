@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 
+#include <functional>
 #include <utility>
 
 namespace platform::forms {
@@ -107,6 +108,22 @@ public:
         return !cancel;
     }
 
+    // validate, with refuse run when the check refuses the move or fails (the
+    // database held), before the failure goes on.
+    bool validateOrRefuse(QWidget* prev, QWidget* next, const std::function<void()>& refuse)
+    {
+        bool passed = false;
+        try {
+            passed = validate(prev, next);
+        } catch (...) {
+            refuse();
+            throw;
+        }
+        if (!passed)
+            refuse();
+        return passed;
+    }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -150,19 +167,10 @@ private:
         }
         if (target == prev)
             return false;
-        bool passed = false;
-        try {
-            passed = validate(prev, target);
-        } catch (...) {
-            // A check that failed (the database held) refuses as well.
-            keepFocusOn(prev, w);
-            throw;
-        }
-        if (passed) {
+        if (validateOrRefuse(prev, target, [&] { keepFocusOn(prev, w); })) {
             passed_ = {prev, target};
             return false;
         }
-        keepFocusOn(prev, w);
         return true;
     }
 
@@ -226,20 +234,8 @@ private:
         const bool byUser = unchecked_ == 0 && isEffectivelyEnabled(prev) &&
             (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
              reason == Qt::ShortcutFocusReason);
-        if (prev && !checked && byUser) {
-            bool passed = false;
-            try {
-                passed = validate(prev, now);
-            } catch (...) {
-                // A check that failed (the database held) refuses as well.
-                refuse(prev, now);
-                throw;
-            }
-            if (!passed) {
-                refuse(prev, now);
-                return;
-            }
-        }
+        if (prev && !checked && byUser && !validateOrRefuse(prev, now, [&] { refuse(prev, now); }))
+            return;
         f->lastFocus_ = now;
         // A Validate that disabled and enabled again a container of the new
         // control took the focus away: it stays where the user moved it.
