@@ -148,8 +148,24 @@ QString errorText(int number)
 
 namespace {
 int storageScopes = 0;
+int actions = 0;
 bool storageFaultRaised = false;
 }  // namespace
+
+ActionScope::ActionScope()
+{
+    ++actions;
+}
+
+ActionScope::~ActionScope()
+{
+    --actions;
+}
+
+bool actionUnderWay()
+{
+    return actions > 0;
+}
 
 StorageFaultScope::StorageFaultScope()
 {
@@ -161,14 +177,16 @@ StorageFaultScope::~StorageFaultScope()
     --storageScopes;
 }
 
-OutsideStorageFaultScopes::OutsideStorageFaultScopes() : saved_(storageScopes)
+OutsideStorageFaultScopes::OutsideStorageFaultScopes() : saved_(storageScopes), savedActions_(actions)
 {
     storageScopes = 0;
+    actions = 0;
 }
 
 OutsideStorageFaultScopes::~OutsideStorageFaultScopes()
 {
     storageScopes = saved_;
+    actions = savedActions_;
 }
 
 bool storageFaultScopeOpen()

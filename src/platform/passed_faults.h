@@ -15,8 +15,19 @@ public:
     StorageFaultScope& operator=(const StorageFaultScope&) = delete;
 };
 
+// A user's action under way: an event handler the forms layer runs. What the
+// handler causes in turn (a Click it makes, a focus move) is part of it.
+class ActionScope {
+public:
+    ActionScope();
+    ~ActionScope();
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+};
+bool actionUnderWay();
+
 // While events are handled (DoEvents, a wait, a modal window), the handlers
-// are no part of the work around them: no scope is open for them.
+// are no part of the work around them: no scope or action is open for them.
 class OutsideStorageFaultScopes {
 public:
     OutsideStorageFaultScopes();
@@ -26,6 +37,7 @@ public:
 
 private:
     int saved_;
+    int savedActions_;
 };
 
 // Whether work that takes storage faults as its own is under way (outside

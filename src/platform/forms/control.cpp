@@ -1,6 +1,7 @@
 #include "platform/forms/control.h"
 
 #include "platform/forms/controls.h"
+#include "platform/forms/event_faults.h"
 #include "platform/forms/form.h"
 #include "platform/forms/vb.h"
 
@@ -104,7 +105,9 @@ public:
             return true;
         bool cancel = false;
         const QScopedValueRollback<bool> busy(validating_, true);
-        c->Validate(cancel);
+        // A check that cannot read the database refuses the move.
+        if (!runEvent([&] { c->Validate(cancel); }))
+            return false;
         return !cancel;
     }
 
@@ -244,10 +247,10 @@ private:
             now->setFocus(Qt::OtherFocusReason);
         }
         if (Control* c = controlOf(prev); c && c->LostFocus)
-            c->LostFocus();
+            runEvent(c->LostFocus);
         QPointer<QWidget> guard(now);
         if (Control* c = controlOf(guard); c && c->GotFocus)
-            c->GotFocus();
+            runEvent(c->GotFocus);
     }
 
     // The focus goes back to prev, which refused the move to next.
@@ -302,7 +305,8 @@ bool validateActiveControl(QWidget* w)
         return true;
     bool cancel = false;
     const QScopedValueRollback<bool> busy(g_watcher->validating_, true);
-    c->Validate(cancel);
+    if (!runEvent([&] { c->Validate(cancel); }))
+        return false;
     return !cancel;
 }
 

@@ -11,21 +11,32 @@
 
 namespace platform::forms {
 
-bool runEvent(const std::function<void()>& handler)
+namespace {
+
+// The action a storage fault stopped: what its handler turned off until it was
+// done comes back, and the message gives the data layer's reason.
+void reportStoppedAction(const RuntimeError& fault)
 {
-    if (storageFaultScopeOpen()) {
-        handler();
-        return true;
-    }
-    const std::optional<RuntimeError> fault = dao::takeStorageFault(handler);
-    if (!fault)
-        return true;
-    // What the handler turned off until it was done comes back.
     setMousePointer(vbDefault);
     for (QWidget* w : QApplication::allWidgets())
         if (auto* grid = qobject_cast<FlexGrid*>(w); grid && grid->Redraw() == FlexGrid::flexRDNone)
             grid->setRedraw(FlexGrid::flexRDBuffered);
-    MsgBox(dao::storageFaultMessage(*fault), vbOKOnly | vbExclamation);
+    MsgBox(dao::storageFaultMessage(fault), vbOKOnly | vbExclamation);
+}
+
+}  // namespace
+
+bool runEvent(const std::function<void()>& handler)
+{
+    if (actionUnderWay()) {
+        handler();
+        return true;
+    }
+    const ActionScope action;
+    const std::optional<RuntimeError> fault = dao::takeStorageFault(handler);
+    if (!fault)
+        return true;
+    reportStoppedAction(*fault);
     return false;
 }
 
@@ -33,13 +44,19 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    // An event sent from inside a handler (a focus move it makes, a
-    // sendEvent) belongs to that handler's action.
-    if (storageFaultScopeOpen())
+    // An event sent from inside an action (a focus move it makes, a
+    // sendEvent) belongs to that action.
+    if (actionUnderWay() || storageFaultScopeOpen())
         return QApplication::notify(receiver, event);
     bool delivered = true;
     try {
-        runEvent([&] { delivered = QApplication::notify(receiver, event); });
+        // The controls' handlers take their faults themselves (runEvent), in
+        // the frame that called them, so that no fault unwinds the window
+        // system's own frames; a window's own slot or a queued call ends here.
+        const std::optional<RuntimeError> fault =
+            dao::takeStorageFault([&] { delivered = QApplication::notify(receiver, event); });
+        if (fault)
+            reportStoppedAction(*fault);
     } catch (...) {
         handleUnhandledException(std::current_exception());
     }

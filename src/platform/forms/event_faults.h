@@ -15,16 +15,18 @@
 
 namespace platform::forms {
 
-// Runs an event handler as one action of the user's. Inside work that takes
-// storage faults as its own (a handler run by another one, a step of a run) it
-// only runs, so the fault reaches the outermost. False when a storage fault
-// stopped the handler; any other error goes on. The controls call their
-// handlers through it too, so that a handler run by code outside any event
-// (a test's click(), start-up) is one action as well.
+// Runs an event handler as one action of the user's: every handler the forms
+// layer runs (a control's Click, Change, KeyPress, Validate, GotFocus,
+// LostFocus, a timer's Tick, a menu item) goes through here, in the frame that
+// calls it, so that a storage fault is taken there and unwinds none of the
+// window system's frames. Inside an action (a handler run by another one, a
+// step of a run) it only runs, so the fault reaches the outermost. False when
+// a storage fault stopped the handler; any other error goes on.
 bool runEvent(const std::function<void()>& handler);
 
-// The program's application object: every event it delivers outside a
-// handler's own work runs as runEvent.
+// The program's application object: every event it delivers outside an
+// action is one too, for what no control's handler takes (a window's own
+// slot, a queued call), and no exception leaves it.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
