@@ -475,10 +475,10 @@ TEST_P(HeldDatabase, EachActionSaysWhyItFailedAndKeepsTheWindowAndTheData)
 // The database commands (Compact/Repair, Open Database, Create New Database)
 // while another program holds a database: in use, said with the reason, and
 // the open database stays open and usable for the next commands.
-TEST_P(HeldDatabase, DatabaseCommandsKeepTheOpenDatabaseUsable)
+class HeldByAnother : public HeldDatabase {};
+
+TEST_P(HeldByAnother, DatabaseCommandsKeepTheOpenDatabaseUsable)
 {
-    if (GetParam() == StorageFault::FullDisk)
-        GTEST_SKIP() << "the commands under a held database";
     frmMain& main = frmMain::instance();
     const QString site = currentDatabasePath;
     auto usable = [&](const char* after) {
@@ -662,6 +662,9 @@ TEST_F(IdleWindows, NoWindowHoldsAReadWhileItWaitsForTheDealer)
 
 INSTANTIATE_TEST_SUITE_P(Faults, HeldDatabase,
                          ::testing::Values(StorageFault::Reader, StorageFault::Exclusive, StorageFault::FullDisk),
+                         [](const auto& info) { return std::string(testsupport::storageFaultName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Faults, HeldByAnother,
+                         ::testing::Values(StorageFault::Reader, StorageFault::Exclusive),
                          [](const auto& info) { return std::string(testsupport::storageFaultName(info.param)); });
 
 }  // namespace
