@@ -185,13 +185,11 @@ QStringList encoderColumns(comms_t& ct)
     common::products::DescriptionLevels levels;
     common::products::pluDescriptionLevels(ct.layout.regtype, layout, levels);
     QStringList names{QStringLiteral("Code"), QStringLiteral("Description1")};
-    const common::products::RowReader reader(
-        [&names](const QString& c) {
-            if (!names.contains(c, Qt::CaseInsensitive))
-                names << c;
-            return -1;
-        },
-        [](int) { return QVariant(); });
+    const common::products::RowReader reader([&names](const QString& c) {
+        if (!names.contains(c, Qt::CaseInsensitive))
+            names << c;
+        return QVariant();
+    });
     common::products::Record rec;
     common::products::encodePlu(ct.layout.regtype, 17, layout, levels, ct.layout.hasFds15,
                                 common::products::CodecSettings::current(), reader, rec);

@@ -7,6 +7,7 @@
 // the columns to set on receive), so each layout is checked without a link.
 
 #include "link/comms_context.h"
+#include "platform/dao/dao.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -34,28 +35,26 @@ struct CodecSettings {
 };
 
 // A row read on send: the column's value, an invalid QVariant for a column the
-// row lacks (read as Null). A reader turns a column name into a handle (-1 for
-// a column the row lacks) and reads the current row by handle; the encoders
-// keep the handles of the columns they read in numbered slots, so the rows of
-// a record set are read without looking their names up again (bench/plu_round_trip:
-// with every name looked up on every row, the send misses its 2x of the floor).
+// row lacks (read as Null). A record set's reader finds each column an encoder
+// reads once, as the set's column, and reads the current row by it (bench/plu_round_trip:
+// with every name looked up on every row, the send misses its 2x of the floor); any
+// other reader is asked by name.
 class RowReader {
 public:
-    using Resolve = std::function<int(const QString& column)>;
-    using Read = std::function<QVariant(int handle)>;
-    static constexpr int kSlots = 96;
+    using ByName = std::function<QVariant(const QString& column)>;
 
-    RowReader(Resolve resolve, Read read);
+    explicit RowReader(ByName byName);
+    // The current row of the set, for the set's life.
+    explicit RowReader(platform::dao::Recordset& rs);
     // By name, looked up on every call.
     QVariant operator()(const QString& column) const;
-    // By slot: the name is looked up on the slot's first use only, so a slot
-    // stands for one column for the reader's life.
+    // By slot: one of the columns an encoder reads, in sendColumns() order.
     QVariant value(int slot, const QString& column) const;
 
 private:
-    Resolve resolve_;
-    Read read_;
-    mutable std::array<int, kSlots> handles_;
+    ByName byName_;
+    std::vector<platform::dao::Column> columns_;  // a record set's, by slot
+    platform::dao::Recordset* rs_ = nullptr;
 };
 RowReader hashReader(const QHash<QString, QVariant>& row);
 // Every column an encoder reads of a row (PLU, EAN and department records).

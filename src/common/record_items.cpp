@@ -326,35 +326,28 @@ CodecSettings CodecSettings::current()
     return s;
 }
 
-RowReader::RowReader(Resolve resolve, Read read) : resolve_(std::move(resolve)), read_(std::move(read))
+RowReader::RowReader(ByName byName) : byName_(std::move(byName)) {}
+
+RowReader::RowReader(platform::dao::Recordset& rs) : rs_(&rs)
 {
-    handles_.fill(-2);
+    columns_.reserve(size_t(cCount));
+    for (const QString& name : sendColumns())
+        columns_.push_back(rs.column(name));
 }
 
 QVariant RowReader::operator()(const QString& column) const
 {
-    const int h = resolve_(column);
-    return h >= 0 ? read_(h) : QVariant();
+    return rs_ ? rs_->column(column).value() : byName_(column);
 }
 
 QVariant RowReader::value(int slot, const QString& column) const
 {
-    int& h = handles_[size_t(slot)];
-    if (h == -2)
-        h = resolve_(column);
-    return h >= 0 ? read_(h) : QVariant();
+    return rs_ ? columns_[size_t(slot)].value() : byName_(column);
 }
 
 RowReader hashReader(const QHash<QString, QVariant>& row)
 {
-    auto names = std::make_shared<QHash<QString, int>>();
-    auto values = std::make_shared<std::vector<QVariant>>();
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        names->insert(it.key(), int(values->size()));
-        values->push_back(it.value());
-    }
-    return RowReader([names](const QString& c) { return names->value(c, -1); },
-                     [values](int h) { return (*values)[size_t(h)]; });
+    return RowReader([row](const QString& c) { return row.value(c); });
 }
 
 bool isCode(QByteArrayView d)

@@ -94,7 +94,6 @@ bool decodeItems(Items items, QByteArrayView f1, int64_t* v, int& end);
 #define ORV_SEND_COLUMN_ENUM(name) c##name,
 enum C : uint8_t { ORV_SEND_COLUMNS(ORV_SEND_COLUMN_ENUM) cCount };
 #undef ORV_SEND_COLUMN_ENUM
-static_assert(cCount <= RowReader::kSlots, "a reader slot for every column read on send");
 
 const QString& columnName(C c);
 // The k-th (from 1) of seven numbered columns.

@@ -128,17 +128,6 @@ Block countedBlock(const comms_t& ct, const QByteArray& buf)
     return b;
 }
 
-platform::dao::Field& FieldsByPlace::lookUp(platform::dao::Recordset& rs, size_t place, const QString& name)
-{
-    if (place >= fields_.size())
-        fields_.resize(place + 1);
-    auto& [known, field] = fields_[place];
-    if (!field || known != name)
-        field = &rs.Fields(name);
-    known = name;
-    return *field;
-}
-
 namespace {
 ReceiveTarget* innermostTarget = nullptr;
 }  // namespace

@@ -94,27 +94,6 @@ int16_t eachRecord(comms_t& ct, const QByteArray& buf, int32_t width, Take&& tak
 template <class Take>
 int16_t eachRecord(comms_t& ct, const Block& block, int32_t width, Take&& take);
 
-// The fields of a record set a handler sets, by their place in its list of
-// columns: the rows mostly set the same columns in the same order, so each
-// name is looked up once. Keyed on the place and its name (a place asked with
-// another name is looked up again); valid while the set is open.
-class FieldsByPlace {
-public:
-    platform::dao::Field& at(platform::dao::Recordset& rs, size_t place, const QString& name)
-    {
-        if (place < fields_.size()) {
-            const auto& [known, field] = fields_[place];
-            if (field && known == name)
-                return *field;
-        }
-        return lookUp(rs, place, name);
-    }
-
-private:
-    platform::dao::Field& lookUp(platform::dao::Recordset& rs, size_t place, const QString& name);
-    std::vector<std::pair<QString, platform::dao::Field*>> fields_;
-};
-
 // The table a retrieve stores into, open as the current record set for one
 // session; closed on every way out, a row still pending dropped.
 class ReceiveTarget {
@@ -127,8 +106,6 @@ public:
     // The innermost open target whose set is ct's current record set; null
     // when that set is not a target's.
     static ReceiveTarget* of(const comms_t& ct);
-    // The set's fields for the session's handler (gone with the set).
-    FieldsByPlace& fields() { return fields_; }
     // The session's appender of rows into the set, made by the handler that uses one
     // (gone with the set): none yet, or the one made (null when the set cannot take one).
     std::optional<std::unique_ptr<platform::dao::RowAppender>>& appender() { return appender_; }
@@ -136,7 +113,6 @@ public:
 private:
     comms_t& ct_;
     platform::dao::RecordsetPtr rs_;
-    FieldsByPlace fields_;
     std::optional<std::unique_ptr<platform::dao::RowAppender>> appender_;
     ReceiveTarget* outer_;  // the target open before this one
 };

@@ -39,36 +39,19 @@ void execute(comms_t& ct, const QString& sql, const Parameters& params = {})
     ct.run.runDatabase->Execute(sql, platform::dao::dbFailOnError, params);
 }
 
-using rvrecv::FieldsByPlace;
-
-// The fields a session's handler sets: the target's, kept for the session,
-// else (a set no target holds) the handler call's own.
-class SessionFields {
-public:
-    explicit SessionFields(const comms_t& ct) : target_(rvrecv::ReceiveTarget::of(ct)) {}
-    FieldsByPlace& get() { return target_ ? target_->fields() : own_; }
-    rvrecv::ReceiveTarget* target() const { return target_; }
-
-private:
-    rvrecv::ReceiveTarget* target_;
-    FieldsByPlace own_;
-};
-
-void setColumns(RunObjects& run, const products::Columns& cols, FieldsByPlace* fields = nullptr)
+void setColumns(RunObjects& run, const products::Columns& cols)
 {
     platform::dao::Recordset& rs = *run.currentRecordset;
-    for (size_t i = 0; i < cols.size(); ++i) {
-        const auto& [name, value] = cols[i];
-        (fields ? fields->at(rs, i, name) : rs.Fields(name)).setValue(value);
-    }
+    for (const auto& [name, value] : cols)
+        rs.Fields(name).setValue(value);
 }
 
-int16_t addRow(RunObjects& run, const products::Columns& cols, FieldsByPlace* fields = nullptr)
+int16_t addRow(RunObjects& run, const products::Columns& cols)
 {
     return rvrecv::storeReceived(run, [&] {
         platform::dao::Recordset& rs = *run.currentRecordset;
         rs.AddNew();
-        setColumns(run, cols, fields);
+        setColumns(run, cols);
         rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
         rs.Update();
     });
@@ -98,8 +81,7 @@ platform::dao::RowAppender* productAppender(rvrecv::ReceiveTarget& target, platf
 // lacks one of the row's columns (or a set no target holds) takes the row
 // through the edit buffer, which stores what the table holds and fails, as a
 // write does, naming a column the row gives and the table lacks.
-int16_t addRow(RunObjects& run, int16_t file, const products::ProductRow& row, rvrecv::ReceiveTarget* target,
-               FieldsByPlace& fields)
+int16_t addRow(RunObjects& run, int16_t file, const products::ProductRow& row, rvrecv::ReceiveTarget* target)
 {
     using products::ColumnKind;
     using products::kProductColumns;
@@ -125,9 +107,8 @@ int16_t addRow(RunObjects& run, int16_t file, const products::ProductRow& row, r
         const auto& names = products::productColumnNames();
         for (int c = 0; c < products::kProductColumnCount; ++c)
             if (row.given[size_t(c)])
-                fields.at(rs, size_t(c), names[size_t(c)]).setValue(row.value(c));
-        static const QString stamp = QStringLiteral("DateUpdated");
-        fields.at(rs, size_t(products::kProductColumnCount), stamp).setValue(rowStamp());
+                rs.Fields(names[size_t(c)]).setValue(row.value(c));
+        rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
         rs.Update();
     });
 }
@@ -189,7 +170,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const products::CodecSettings settings = products::CodecSettings::current();
     const BlockFields block(ct, buf);
     products::ProductRow row;
-    SessionFields store(ct);
+    rvrecv::ReceiveTarget* const target = rvrecv::ReceiveTarget::of(ct);
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int32_t base = record.base;
         const products::ProductFields fields{block.byNumber(base, 0), block.byNumber(base, 1), block.byNumber(base, 3),
@@ -199,7 +180,7 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             return rvrecv::damagedRecord();
         if (rvlink::tracing())
             rvlink::trace(QStringLiteral("From Handler, PLU # is ") + row.code14());
-        if (const int16_t r = addRow(ct.run, 17, row, store.target(), store.get()); r != 0)
+        if (const int16_t r = addRow(ct.run, 17, row, target); r != 0)
             return r;
         recvProgress(ct.layout, QStringLiteral("Retrieving PLUs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [PLU: %2 - %3]")
@@ -244,7 +225,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     }
     const BlockFields block(ct, buf);
     products::ProductRow row;
-    SessionFields store(ct);
+    rvrecv::ReceiveTarget* const target = rvrecv::ReceiveTarget::of(ct);
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int32_t base = record.base;
         // Fields by their place in the reply: label, 1, 3, 4, the points field.
@@ -253,7 +234,7 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             block.view(base, 4)};
         if (!products::decodeProduct(ct.layout.regtype, 49, fields, 1, false, {}, row))
             return rvrecv::damagedRecord();
-        if (const int16_t r = addRow(ct.run, 49, row, store.target(), store.get()); r != 0)
+        if (const int16_t r = addRow(ct.run, 49, row, target); r != 0)
             return r;
         recvProgress(ct.layout, QStringLiteral("Retrieving EANs"), record.last, [&] {
             return QStringLiteral("%1 records up-loaded [EAN: %2 - %3]")

@@ -15,9 +15,7 @@
 #include "platform/dao/dao.h"
 #include "platform/vb_runtime.h"
 
-#include <QHash>
 #include <algorithm>
-#include <vector>
 
 namespace products = common::products;
 
@@ -39,10 +37,6 @@ public:
     {
         rs_ = ct.run.runDatabase->OpenRecordset(sql, platform::dao::dbOpenSnapshot, params);
         ct.run.currentRecordset = rs_.get();
-        for (int i = 0; i < rs_->Fields().Count(); ++i) {
-            fields_.push_back(&rs_->Fields(i));
-            names_.insert(fields_.back()->Name().toLower(), i);
-        }
         if (!rs_->EOF_()) {
             rs_->MoveLast();
             total = int32_t(rs_->RecordCount());
@@ -66,32 +60,23 @@ public:
         if (total > 0)
             rs_->MoveFirst();
     }
-    QVariant value(const QString& name) const
-    {
-        // Column positions by the names asked for, looked up once.
-        auto it = asked_.constFind(name);
-        if (it == asked_.cend())
-            it = asked_.insert(name, names_.value(name.toLower(), -1));
-        return *it >= 0 ? fields_[size_t(*it)]->Value() : QVariant();
-    }
-    // NullSafeStr of the value. It calls no traced procedure, so a send
+    // A column of the set, found once; one the query lacks reads Null.
+    platform::dao::Column column(const QString& name) const { return rs_->column(name); }
+    // NullSafeStr of a column's value. It calls no traced procedure, so a send
     // writes no trace line for each row it reads.
-    QString text(const QString& name) const { return platform::vb::NullSafeStr(value(name)).toString(); }
-    // The rows' reader: names looked up once per reader, values of the current row.
-    products::RowReader reader() const
+    static QString text(const platform::dao::Column& column)
     {
-        return products::RowReader([this](const QString& c) { return names_.value(c.toLower(), -1); },
-                                   [this](int h) { return fields_[size_t(h)]->Value(); });
+        return platform::vb::NullSafeStr(column.value()).toString();
     }
+    QString text(const QString& name) const { return text(column(name)); }
+    // The rows' reader: the columns an encoder reads found once, values of the current row.
+    products::RowReader reader() const { return products::RowReader(*rs_); }
 
     int32_t total = 0;
 
 private:
     comms_t& ct_;
     platform::dao::RecordsetPtr rs_;
-    std::vector<platform::dao::Field*> fields_;  // the set's fields by position, for its life
-    QHash<QString, int> names_;
-    mutable QHash<QString, int> asked_;
 };
 
 // A stored code as a results line shows it: control characters as '?'.
@@ -255,6 +240,8 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
     const int16_t sendtype = modifiedOnly || facts.pluFixedAmountEntry ? 0 : 1;
     const products::CodecSettings settings = products::CodecSettings::current();
     const products::RowReader row = rows.reader();
+    const platform::dao::Column codeColumn = rows.column(QStringLiteral("Code"));
+    const platform::dao::Column descColumn = rows.column(QStringLiteral("Description1"));
     bool unfitSeen = false;
 
     const auto pass = [&](int16_t file, int32_t passCount) -> int16_t {
@@ -284,7 +271,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
                 show();
         };
         for (rows.first(); !rows.eof(); rows.next()) {
-            const QString code = rows.text(QStringLiteral("Code"));
+            const QString code = Rows::text(codeColumn);
             if (!products::isProductCode(code)) {
                 // Formatted, it would be another key (or none): reported once.
                 if (file == 17) {
@@ -323,7 +310,7 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             ++n;
             if (passCount != 0) {
                 shownKey = key;
-                shownDesc = rows.text(QStringLiteral("Description1")).trimmed();
+                shownDesc = Rows::text(descColumn).trimmed();
                 if (progressTextDue(n == passCount))
                     show();
             }

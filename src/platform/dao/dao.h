@@ -240,6 +240,23 @@ public:
 // A collection of fields (Recordset::Fields(), TableDef::Fields(), ...).
 using FieldList = Collection<Field>;
 
+// A column of a record set, found by its name once (Recordset::column): value() reads
+// the current record as the set's field does, by the column's place, with no lookup by
+// name. A name the set lacks (or a column made empty) reads Null. Stays the set's column
+// while the set is open, across moves and Requery.
+class Column {
+public:
+    Column() = default;
+    bool found() const { return place_ >= 0; }
+    QVariant value() const;
+
+private:
+    friend class Recordset;
+    Column(Recordset* rs, int place) : rs_(rs), place_(place) {}
+    Recordset* rs_ = nullptr;
+    int place_ = -1;
+};
+
 // ---- Index ------------------------------------------------------------------
 class Index {
 public:
@@ -397,6 +414,8 @@ public:
     Field& Fields(const QString& name);
     Field& operator[](const QString& name) { return Fields(name); }  // rs!Name
     Field& operator[](int index) { return Fields(index); }
+    // The column of that name (any case); one the set lacks reads Null.
+    Column column(const QString& name);
 
     void Requery();
     // Up to rows records from the current one on, as [field][row] (the engine's order);

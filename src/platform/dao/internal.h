@@ -506,6 +506,7 @@ struct RecordsetData : CursorState {
     }
     void fetchRow(long r) const;  // a row's values, from the table by rowid
     Field& field(int f);          // the field object, made at the first call
+    int placeOf(const QString& name);  // the field of that name (any case), -1 for none
     void readKeys();
     void settle();
     long positionOf(qint64 rowid);  // -1 when the set does not hold it

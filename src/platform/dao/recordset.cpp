@@ -1512,22 +1512,43 @@ Field& Recordset::Fields(int index)
     return d->field(index);
 }
 
+int RecordsetData::placeOf(const QString& name)
+{
+    // fields are mostly read in order: try the one after the last before hashing
+    const int g = nextGuess;
+    if (g < width && ownName[size_t(g)] && QStringView(cols[size_t(g)].name) == QStringView(name)) {
+        nextGuess = g + 1 < width ? g + 1 : 0;
+        return g;
+    }
+    auto it = byName.constFind(name);
+    if (it == byName.constEnd())
+        it = byName.constFind(name.toLower());
+    if (it == byName.constEnd())
+        return -1;
+    nextGuess = it.value() + 1 < width ? it.value() + 1 : 0;
+    return it.value();
+}
+
 Field& Recordset::Fields(const QString& name)
 {
     d->checkOpen();
-    // fields are mostly read in order: try the one after the last before hashing
-    const int g = d->nextGuess;
-    if (g < d->width && d->ownName[size_t(g)] && QStringView(d->cols[size_t(g)].name) == QStringView(name)) {
-        d->nextGuess = g + 1 < d->width ? g + 1 : 0;
-        return d->field(g);
-    }
-    auto it = d->byName.constFind(name);
-    if (it == d->byName.constEnd())
-        it = d->byName.constFind(name.toLower());
-    if (it == d->byName.constEnd())
+    const int f = d->placeOf(name);
+    if (f < 0)
         raiseItemNotFound(name);
-    d->nextGuess = it.value() + 1 < d->width ? it.value() + 1 : 0;
-    return d->field(it.value());
+    return d->field(f);
+}
+
+Column Recordset::column(const QString& name)
+{
+    d->checkOpen();
+    return Column(this, d->placeOf(name));
+}
+
+QVariant Column::value() const
+{
+    if (place_ < 0)
+        return {};
+    return rs_->Fields(place_).Value();
 }
 
 void Recordset::Requery()

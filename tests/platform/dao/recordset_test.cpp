@@ -384,6 +384,31 @@ TEST_F(RecordsetTest, SetIsFixedAtOpenAndRequeryReadsAgain)
     EXPECT_EQ(errorOf([&] { snap->Edit(); }), 3027);
 }
 
+// A column found once reads each current row, in the edit buffer too, and stays the set's
+// column across Requery; a name the set lacks reads Null, and a closed set refuses.
+TEST_F(RecordsetTest, ColumnFoundOnceReadsTheCurrentRow)
+{
+    auto rs = db->OpenRecordset("SELECT PLUNo, Descr FROM Plu ORDER BY PLUNo", dbOpenDynaset);
+    const Column descr = rs->column(QStringLiteral("descr"));
+    const Column none = rs->column(QStringLiteral("Price"));
+    EXPECT_TRUE(descr.found());
+    EXPECT_FALSE(none.found());
+    QStringList seen;
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        seen << descr.value().toString();
+        EXPECT_FALSE(none.value().isValid());
+    }
+    EXPECT_EQ(seen, QStringList({"Item 1", "Item 2", "Item 3"}));
+    EXPECT_EQ(errorOf([&] { descr.value(); }), 3021);
+    rs->Requery();
+    rs->Edit();
+    rs->Fields("Descr").setValue(QStringLiteral("Changed"));
+    EXPECT_EQ(descr.value().toString(), QStringLiteral("Changed"));
+    rs->Close();
+    EXPECT_EQ(errorOf([&] { descr.value(); }), 3420);
+    EXPECT_FALSE(Column().value().isValid());
+}
+
 // A set read row after row sees every change made while it is read, whichever way the change
 // came, and reads the same rows again from the start.
 struct ChangeWhileRead {
