@@ -55,14 +55,24 @@ void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const
     w.progressLampShown(display_led);
 }
 
-bool progressTextDue(bool last)
+namespace progress_detail {
+
+bool textsDue(bool last)
 {
-    static QElapsedTimer shown;
-    if (!last && shown.isValid() && shown.elapsed() < 50)
+    static QElapsedTimer drawn;
+    if (!last && drawn.isValid() && drawn.elapsed() < 50)
         return false;
-    shown.start();
+    drawn.start();
     return true;
 }
+
+void drawTexts(const ProgressTexts& texts, bool last)
+{
+    UpdateProgress(texts.caption, texts.command, texts.info, texts.button, texts.lamp);
+    showBar(last);
+}
+
+}  // namespace progress_detail
 
 void SetProgressBarStartValues(int32_t& rows_Max)
 {

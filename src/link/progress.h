@@ -19,12 +19,30 @@ extern ProgressBarState progressBar;
 // Draws the window's bar as progressBar holds it (for the runs that set it).
 void showProgressBar();
 
+// The window's texts, drawn at once.
 void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const QString& pfInfo,
                     bool display_btn = true, bool display_led = true);
+
+// The texts of one record of a step, and the bar as progressBar holds it, drawn when
+// due: always for the step's last record (last), else at most every 50 ms (drawing
+// them per record would cost more than the record). texts() makes the ProgressTexts,
+// and is called only when they are drawn.
+struct ProgressTexts {
+    QString caption, command, info;
+    bool button = true, lamp = true;
+};
+namespace progress_detail {
+bool textsDue(bool last);
+void drawTexts(const ProgressTexts& texts, bool last);
+}  // namespace progress_detail
+template <class Texts>
+void UpdateProgress(bool last, const Texts& texts)
+{
+    if (progress_detail::textsDue(last))
+        progress_detail::drawTexts(texts(), last);
+}
+
 void SetProgressBarStartValues(int32_t& rows_Max);
-// Whether the per-record texts are due: always for the last record, else at
-// most every 50 ms (redrawing them per record would cost more than the record).
-bool progressTextDue(bool last);
 void Step_Progress(ProgressBarState& pBar);
 void Step_Progress();  // the window's own bar
 // Steps the window's bar count times and shows it once: for steps taken

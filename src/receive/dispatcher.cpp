@@ -177,8 +177,9 @@ void recvProgress(const RegisterLayout& layout, const QString& command, const QS
 
 void recvProgress(const RegisterLayout& layout, const QString& command, bool lastOfPacket, const std::function<QString()>& info)
 {
-    if (progressTextDue(lastOfPacket))
-        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(layout), command, info(), true, true);
+    UpdateProgress(lastOfPacket, [&] {
+        return ProgressTexts{QStringLiteral("Retrieve from ECR ") + regKey(layout), command, info()};
+    });
     Step_Progress();
 }
 

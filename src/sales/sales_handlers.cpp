@@ -115,13 +115,14 @@ struct PacketProgress {
     void operator()() { count = ct.link.packetCount; }
     ~PacketProgress()
     {
-        // Redrawing the window per packet costs more than the packet's records.
-        if (count >= 0 && progressTextDue(count <= 1)) {
-            UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
-                           QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count) +
-                               QStringLiteral(" records up-loaded]"),
-                           true, true);
-        }
+        // Drawn when due, the first packet's at once.
+        if (count >= 0)
+            UpdateProgress(count <= 1, [&] {
+                return ProgressTexts{QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber),
+                                     ProgressCaption,
+                                     QStringLiteral("Retrieving ") + what + QStringLiteral(" [") +
+                                         QString::number(count) + QStringLiteral(" records up-loaded]")};
+            });
     }
 };
 

@@ -15,7 +15,6 @@
 #include "send/rv_send.h"
 #include "common/csv.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 
@@ -261,28 +260,23 @@ bool blow_Veltra_register(comms_t& ct)
         const QString phasePart = sending + QStringLiteral(" [Line ");
         const QString ofTotal = QStringLiteral(" of ") + QString::number(total);
         const QString ofTotalRecords = ofTotal + QStringLiteral(" records");
-        // The window is painted between packets only, and its bar repaints
-        // itself as it moves: it is brought up to date at most every 20 ms and
-        // when a section or the restore ends (bench/dump_restore: brought up to
-        // date on every line, the restore takes about half as long again).
+        // The window is painted between packets only: its texts and bar are
+        // drawn when due, at a header and when a section or the restore ends
+        // (bench/dump_restore: brought up to date on every line, the restore
+        // takes about half as long again).
         QString n;
-        int32_t unshownSteps = 0;
-        QElapsedTimer shown;
-        const auto showProgress = [&] {
-            UpdateProgress(caption, sending, QStringLiteral("Record ") + n + ofTotalRecords, true, true);
-            Step_Progress(unshownSteps);
-            unshownSteps = 0;
-            shown.start();
+        const auto texts = [&] {
+            return ProgressTexts{caption, sending, QStringLiteral("Record ") + n + ofTotalRecords};
         };
+        const auto showProgress = [&] { UpdateProgress(true, texts); };
         QByteArrayView bytes;
         RecordLine rec;
         while (lines.next(bytes)) {
             n = QString::number(lines.number);
             CommsPhase = phasePart + n + ofTotal + QLatin1Char(']');
-            ++unshownSteps;
+            Step_Progress(progressBar);
             const bool isHeader = bytes.startsWith('[');
-            if (isHeader || !shown.isValid() || shown.hasExpired(20))
-                showProgress();
+            UpdateProgress(isHeader, texts);
             if (rvlink::tracing())
                 rvlink::trace(QStringLiteral("Send: ") + CommsPhase);
             if (isHeader) {
@@ -311,8 +305,7 @@ bool blow_Veltra_register(comms_t& ct)
                 return false;
             }
         }
-        if (unshownSteps > 0)
-            showProgress();
+        showProgress();
         if (!nextHeader)
             r = flushFDS(ct);
         // A section whose transfer did not end well fails the restore, even

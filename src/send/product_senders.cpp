@@ -256,19 +256,17 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
         const QString kind = file == 17 ? QStringLiteral("PLU") : QStringLiteral("EAN");
         // The texts of the last record handed over, shown when due and at the end.
         QString shownKey, shownDesc;
-        int32_t shownAt = 0;
-        const auto show = [&] {
-            UpdateProgress(caption(ct.layout), command,
-                           QStringLiteral("Record %1 of %2 records [%3: %4 - %5]")
-                               .arg(n)
-                               .arg(passCount)
-                               .arg(kind, (QStringLiteral("0000000000000") + shownKey).right(14), shownDesc),
-                           true, true);
-            shownAt = n;
+        const auto texts = [&] {
+            return ProgressTexts{
+                caption(ct.layout), command,
+                QStringLiteral("Record %1 of %2 records [%3: %4 - %5]")
+                    .arg(n)
+                    .arg(passCount)
+                    .arg(kind, (QStringLiteral("0000000000000") + shownKey).right(14), shownDesc.trimmed())};
         };
         const auto showPending = [&] {
-            if (passCount != 0 && n != shownAt)
-                show();
+            if (passCount != 0 && n != 0)
+                UpdateProgress(true, texts);
         };
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString code = Rows::text(codeColumn);
@@ -310,9 +308,8 @@ bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
             ++n;
             if (passCount != 0) {
                 shownKey = key;
-                shownDesc = Rows::text(descColumn).trimmed();
-                if (progressTextDue(n == passCount))
-                    show();
+                shownDesc = Rows::text(descColumn);
+                UpdateProgress(n == passCount, texts);
             }
             Step_Progress();
             if (!DontClearModifiedFlag)

@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <utility>
 #include <vector>
 
 using namespace platform::forms;
@@ -107,19 +106,17 @@ bool exportCsvFile(const CsvExport& spec, const QString& path)
             number = errno == ENOSPC ? 61 : 75;
             why = fileFailure(f);
         }
-        int32_t steps = 0;  // of the bar, not shown yet
         const QString name = QFileInfo(path).fileName();
         QStringList values;
         values.reserve(spec.columns.size());
         for (int32_t c = 1; number == 0 && !rs->EOF_(); ++c, rs->MoveNext()) {
             doEvents();
-            ++steps;
-            if (progressTextDue(c == n)) {
-                UpdateProgress(QStringLiteral("Export"),
-                               QStringLiteral("Exporting ") + spec.kind + QStringLiteral(" Data to file ") + name,
-                               QStringLiteral("Record %1 of %2 records").arg(c).arg(n), false, false);
-                Step_Progress(std::exchange(steps, 0));
-            }
+            Step_Progress(progressBar);
+            UpdateProgress(c == n, [&] {
+                return ProgressTexts{QStringLiteral("Export"),
+                                     QStringLiteral("Exporting ") + spec.kind + QStringLiteral(" Data to file ") + name,
+                                     QStringLiteral("Record %1 of %2 records").arg(c).arg(n), false, false};
+            });
             values.clear();
             for (const platform::dao::Field* field : fields)
                 values.append(field->text());

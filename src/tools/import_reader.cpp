@@ -148,7 +148,6 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
     int32_t handled = 0;
     int32_t dataLines = 0;  // neither header nor without a first field
     bool noDataShown = false;
-    int32_t steps = 0;  // of the bar, not shown yet
     QString line;
     for (int32_t number = 1; readLine(line); ++number) {
         doEvents();
@@ -202,15 +201,14 @@ LineImport::PassEnd LineImport::readPass(const std::function<RowResult(int32_t l
             }
         }
         ++handled;
-        ++steps;
-        if (progressTextDue(handled == lineTotal_)) {
-            UpdateProgress(QStringLiteral("Import"), command,
-                           QStringLiteral("Record %1 of %2").arg(handled).arg(lineTotal_) + texts_.infoSuffix, false,
-                           false);
-            Step_Progress(std::exchange(steps, 0));
-        }
+        Step_Progress(progressBar);
+        UpdateProgress(handled == lineTotal_, [&] {
+            return ProgressTexts{QStringLiteral("Import"), command,
+                                 QStringLiteral("Record %1 of %2").arg(handled).arg(lineTotal_) + texts_.infoSuffix,
+                                 false, false};
+        });
     }
-    Step_Progress(steps);
+    showProgressBar();
     in_.reset();
     return noData(dataLines, noDataShown) ? PassEnd::Ended : PassEnd::Read;
 }

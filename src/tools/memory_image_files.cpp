@@ -111,10 +111,11 @@ void storeImage(const QString& regno, int16_t type, const std::vector<ImageRow>&
         ++j;
         rvlink::runWindows().stopButtonShown(false);
         doEvents();
-        if (progressTextDue(j == count))
-            UpdateProgress(QStringLiteral("Import to ECR ") + regno,
-                           QStringLiteral("Importing All Ram Data from file ") + fileName,
-                           QStringLiteral("Record %1 of %2 records").arg(j).arg(count), false, false);
+        UpdateProgress(j == count, [&] {
+            return ProgressTexts{QStringLiteral("Import to ECR ") + regno,
+                                 QStringLiteral("Importing All Ram Data from file ") + fileName,
+                                 QStringLiteral("Record %1 of %2 records").arg(j).arg(count), false, false};
+        });
         Step_Progress();
         add.setInt(1, row.recordNumber);
         add.setText(3, row.data);

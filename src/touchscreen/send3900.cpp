@@ -111,18 +111,16 @@ public:
         : caption_(QStringLiteral("Send to ECR ") + RNFormat(ct.layout.registerNumber)), total_(total)
     {
     }
-    // The bar steps for every record; it and the texts are shown at most
-    // every 50 ms (and for the first and last record).
+    // The bar steps for every record; it and the texts are drawn when due.
     void accepted(const char* command)
     {
         ++n_;
         if (perRecordProgress)
             Step_Progress(progressBar);
-        if (progressTextDue(n_ == 1 || n_ == total_)) {
-            showProgressBar();
-            UpdateProgress(caption_, QString::fromLatin1(command),
-                           QStringLiteral("Record %1 of %2 records").arg(n_).arg(total_), true, true);
-        }
+        UpdateProgress(n_ == total_, [&] {
+            return ProgressTexts{caption_, QString::fromLatin1(command),
+                                 QStringLiteral("Record %1 of %2 records").arg(n_).arg(total_)};
+        });
     }
 
 private:

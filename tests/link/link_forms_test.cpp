@@ -252,6 +252,38 @@ TEST_F(LinkFormsTest, UpdateAndResetProgress)
     EXPECT_FALSE(frmRVProgress::loaded());
 }
 
+// A record's texts are made and drawn with the bar when due: a step's last record at once, a
+// record straight after a drawn one not (its texts not even made).
+TEST_F(LinkFormsTest, RecordTextsAreDrawnWhenDue)
+{
+    frmRVProgress& f = frmRVProgress::instance();
+    int32_t rows = 3;
+    SetProgressBarStartValues(rows);
+    int made = 0;
+    const auto record = [&](int n) {
+        return [&made, n] {
+            ++made;
+            return ProgressTexts{QStringLiteral("Send to ECR 1"), QStringLiteral("Sending PLUs"),
+                                 QStringLiteral("Record %1 of 3 records").arg(n)};
+        };
+    };
+    Step_Progress(progressBar);
+    UpdateProgress(false, record(1));  // may be due, as the first for a while
+    Step_Progress(progressBar);
+    UpdateProgress(true, record(2));
+    EXPECT_EQ(f.lbInfo->text(), QStringLiteral("Record 2 of 3 records"));
+    EXPECT_EQ(f.ProgressBar1->value(), 2);
+    const int before = made;
+    Step_Progress(progressBar);
+    UpdateProgress(false, record(3));  // within 50 ms of the last drawn
+    EXPECT_EQ(made, before);
+    EXPECT_EQ(f.lbInfo->text(), QStringLiteral("Record 2 of 3 records"));
+    UpdateProgress(true, record(3));
+    EXPECT_EQ(f.lbInfo->text(), QStringLiteral("Record 3 of 3 records"));
+    EXPECT_EQ(f.ProgressBar1->value(), 3);
+    ResetProgressForm(true);
+}
+
 TEST_F(LinkFormsTest, StopAskedThenCancelledChangesNothing)
 {
     dialogs->answer(vbCancel, QStringLiteral("Please confirm you wish to stop this data transfer."));
