@@ -24,9 +24,9 @@ void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const
                     bool display_btn = true, bool display_led = true);
 
 // The texts of one record of a step, and the bar as progressBar holds it, drawn when
-// due: always for the step's last record (last), else at most every 50 ms (drawing
-// them per record would cost more than the record). texts() makes the ProgressTexts,
-// and is called only when they are drawn.
+// due: always for the step's last record (last true; a step may ask so for its first
+// too), else at most every 50 ms (drawing them per record would cost more than the
+// record). texts() makes the ProgressTexts, and is called only when they are drawn.
 struct ProgressTexts {
     QString caption, command, info;
     bool button = true, lamp = true;

@@ -111,13 +111,14 @@ public:
         : caption_(QStringLiteral("Send to ECR ") + RNFormat(ct.layout.registerNumber)), total_(total)
     {
     }
-    // The bar steps for every record; it and the texts are drawn when due.
+    // The bar steps for every record; it and the texts are drawn when due, and
+    // for the first record at once.
     void accepted(const char* command)
     {
         ++n_;
         if (perRecordProgress)
             Step_Progress(progressBar);
-        UpdateProgress(n_ == total_, [&] {
+        UpdateProgress(n_ == 1 || n_ == total_, [&] {
             return ProgressTexts{caption_, QString::fromLatin1(command),
                                  QStringLiteral("Record %1 of %2 records").arg(n_).arg(total_)};
         });
