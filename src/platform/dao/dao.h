@@ -242,8 +242,8 @@ using FieldList = Collection<Field>;
 
 // A column of a record set, found by its name once (Recordset::column): value() reads
 // the current record as the set's field does, by the column's place, with no lookup by
-// name. A name the set lacks (or a column made empty) reads Null. Stays the set's column
-// while the set is open, across moves and Requery.
+// name. A name the set lacks, or a Column made with no set, reads Null. Stays the set's
+// column while the set is open, across moves and Requery.
 class Column {
 public:
     Column() = default;
