@@ -305,9 +305,10 @@ bool blow_Veltra_register(comms_t& ct)
                 return false;
             }
         }
-        showProgress();
-        if (!nextHeader)
+        if (!nextHeader) {  // else the next header drew the section's end
+            showProgress();
             r = flushFDS(ct);
+        }
         // A section whose transfer did not end well fails the restore, even
         // when later sections go through.
         if (r != 1)
