@@ -55,12 +55,14 @@ void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const
     w.progressLampShown(display_led);
 }
 
+int recordTextsMs = 50;
+
 namespace progress_detail {
 
 bool textsDue(bool last)
 {
     static QElapsedTimer drawn;
-    if (!last && drawn.isValid() && drawn.elapsed() < 50)
+    if (!last && drawn.isValid() && drawn.elapsed() < recordTextsMs)
         return false;
     drawn.start();
     return true;

@@ -25,8 +25,10 @@ void UpdateProgress(const QString& pfCaption, const QString& pfCurrentCmd, const
 
 // The texts of one record of a step, and the bar as progressBar holds it, drawn when
 // due: always for the step's last record (last true; a step may ask so for its first
-// too), else at most every 50 ms (drawing them per record would cost more than the
-// record). texts() makes the ProgressTexts, and is called only when they are drawn.
+// too), else at most every recordTextsMs (drawing them per record would cost more
+// than the record). texts() makes the ProgressTexts, and is called only when they
+// are drawn.
+extern int recordTextsMs;  // 50
 struct ProgressTexts {
     QString caption, command, info;
     bool button = true, lamp = true;

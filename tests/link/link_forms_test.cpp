@@ -6,6 +6,7 @@
 #include "link/fds.h"
 #include "link/forms/frm_comms_results.h"
 #include "link/forms/frm_rv_progress.h"
+#include "link/progress.h"
 #include "link/record_fields.h"
 #include "link/record_sender.h"
 #include "link/run_windows.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -257,6 +259,8 @@ TEST_F(LinkFormsTest, UpdateAndResetProgress)
 TEST_F(LinkFormsTest, RecordTextsAreDrawnWhenDue)
 {
     frmRVProgress& f = frmRVProgress::instance();
+    // Longer than any stall of a loaded machine between two records.
+    const QScopedValueRollback interval(recordTextsMs, 3600 * 1000);
     int32_t rows = 3;
     SetProgressBarStartValues(rows);
     int made = 0;
@@ -275,7 +279,7 @@ TEST_F(LinkFormsTest, RecordTextsAreDrawnWhenDue)
     EXPECT_EQ(f.ProgressBar1->value(), 2);
     const int before = made;
     Step_Progress(progressBar);
-    UpdateProgress(false, record(3));  // within 50 ms of the last drawn
+    UpdateProgress(false, record(3));  // within the interval of the last drawn
     EXPECT_EQ(made, before);
     EXPECT_EQ(f.lbInfo->text(), QStringLiteral("Record 2 of 3 records"));
     UpdateProgress(true, record(3));
