@@ -116,6 +116,8 @@ double programSeconds(Site& s, F&& f)
 {
     comms_t& ct = currentComms;
     rvlink::hooks().handlerDispatch = [&counted](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (!rvlink::receivedBytes(c, buf))
+            return 1;
         if (packet == 0 || buf.startsWith("/HDR1/")) {
             scan_fds(c, buf, false);
             return 0;

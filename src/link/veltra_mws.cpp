@@ -228,6 +228,8 @@ const LinkOps& mwsLinkOps()
         .fdsHeader = mwsFdsHeader,
         .recordPacket = mwsRecordPacket,
         .endSend = mwsEndSend,
+        .recordBytes = [](QByteArray&) { return true; },
+        .binaryBlocks = true,
         .loopBackJob = "/99-00/",
         .reportInRequest = false,
         .overTcpip = true,

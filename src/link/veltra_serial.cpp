@@ -4,6 +4,7 @@
 #include "link/comms_results.h"
 #include "link/session_drivers.h"
 #include "link/frame_readers.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
 #include "platform/errors.h"
@@ -302,6 +303,8 @@ const LinkOps& serialLinkOps()
         .fdsHeader = hexFdsHeader,
         .recordPacket = hexRecordPacket,
         .endSend = serialEndSend,
+        .recordBytes = hexPacketBytes,
+        .binaryBlocks = false,
         .loopBackJob = "/99-00/",
         .reportInRequest = false,
         .overTcpip = false,

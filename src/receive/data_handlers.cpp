@@ -82,7 +82,7 @@ void dropPending(RunObjects& run)
 // One byte of an addressed-file block at hex position pos (raw on MWS).
 int32_t byteAt(const comms_t& ct, const QByteArray& buf, int32_t pos)
 {
-    return bufferByte(ct, buf, pos, 1);
+    return bufferByte(buf, pos, 1);
 }
 
 QString hexOf(int32_t v)
@@ -553,7 +553,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (!ct.run.currentRecordset)
         return damagedRecord();  // nowhere to keep the packet
-    const QByteArray data = rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf) : buf;
+    const QByteArray data = rvlink::bytecodes::bytesToHex(buf);
     return rvrecv::storeReceived(ct.run, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();

@@ -43,8 +43,8 @@ bool GetAllRamData(comms_t& ct)
 int16_t allram_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function allram_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    // MWS delivers bytes; the image is kept as the hex text the other links carry.
-    const QByteArray text = rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf) : buf;
+    // The image is kept as hex text.
+    const QByteArray text = rvlink::bytecodes::bytesToHex(buf);
     ++ct.link.packetCount;
     const QString regno = RNFormat(ct.layout.registerNumber);
     // A row that cannot be stored fails the retrieval (code 50): an image with

@@ -63,11 +63,10 @@ QString text(QByteArrayView latin)
 struct Fields {
     Fields(const comms_t& c, const QByteArray& b) : block(c, b) {}
     const BlockFields block;
-    FieldScratch scratch;
     // Field k of the record at base (valid for the whole packet).
     QByteArrayView operator()(int32_t base, int k) const { return block.view(base, int16_t(k)); }
-    // Its hex pairs as characters (fldText), valid until the next text.
-    QByteArrayView text(int32_t base, int k) { return block.text(base, int16_t(k), scratch); }
+    // Its hex pairs as characters (fldText), valid for the whole packet.
+    QByteArrayView text(int32_t base, int k) const { return block.text(base, int16_t(k)); }
 };
 
 // Appends a register's text to out as a field of the sales file: a line

@@ -6,6 +6,7 @@
 #include "fds_rows.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
+#include "link/record_fields.h"
 #include "link/fds_layouts.h"
 #include "link/fds_table.h"
 #include "link/fixed_layouts.h"
@@ -18,6 +19,13 @@
 namespace {
 
 using namespace platform::dao;
+
+// A layout packet as the hex links hand it on: "/HDR1/" and its pairs' bytes.
+QByteArray layoutBytes(QByteArray text)
+{
+    EXPECT_TRUE(rvlink::hexPacketBytes(text));
+    return text;
+}
 
 class FdsTableTest : public testsupport::ScriptedTest {
 protected:
@@ -57,8 +65,8 @@ protected:
 
 TEST_F(FdsTableTest, ReceivedLayoutReplacesTheRowAndLoadsBack)
 {
-    scan_fds(ct, "/HDR1/11000064000000010002060003");
-    scan_fds(ct, "/HDR1/11000065000000010002060003");
+    scan_fds(ct, layoutBytes("/HDR1/11000064000000010002060003"));
+    scan_fds(ct, layoutBytes("/HDR1/11000065000000010002060003"));
     EXPECT_EQ(rows(), 1);
     FDSEntry f;
     ASSERT_TRUE(getRVFDSEntry(QStringLiteral("1"), 17, f));

@@ -175,6 +175,8 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
     // Retrieve it again.
     std::vector<std::pair<QByteArray, QByteArray>> rows;
     rvlink::hooks().handlerDispatch = [&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (!rvlink::receivedBytes(c, buf))  // the bytes a handler is given
+            return 1;
         if (packet == 0) {
             scan_fds(c, buf);
             return 0;

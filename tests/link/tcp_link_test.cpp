@@ -144,6 +144,8 @@ protected:
     int16_t retrieve(const QString& job, std::vector<Row>& rows)
     {
         rvlink::hooks().handlerDispatch = [&rows](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+            if (!rvlink::receivedBytes(ct, buf))  // the bytes a handler is given
+                return 1;
             if (packet == 0) {
                 scan_fds(ct, buf);
                 return 0;
@@ -592,6 +594,8 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
     std::vector<Row> rows;
     ct.link.fileNumber = 195;
     rvlink::hooks().handlerDispatch = [&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (!rvlink::receivedBytes(c, buf))  // the bytes a handler is given
+            return 1;
         if (packet == 0) {
             scan_fds(c, buf);
             return 0;
@@ -659,13 +663,15 @@ TEST_F(TcpLinkTest, RecordedTablePacketOfA1201ReadsAsTheTablesBytes)
     ct.link.commsType = commsHttp;
     ct.layout.regtype = 1201;
     ct.layout.rxFileNumber = -2;
+    QByteArray block = got[1];
+    ASSERT_TRUE(rvlink::receivedBytes(ct, block));
     int32_t n = 0, address = -1;
     int16_t base = 0;
-    getNrecs(ct, got[1], n, base, address);
+    getNrecs(ct, block, n, base, address);
     EXPECT_EQ(address, 0);
     ASSERT_EQ(n, 4);
     for (int32_t i = 0; i < n; ++i)
-        EXPECT_EQ(bufferByte(ct, got[1], base + 2 * i, base), table.value(address + i)) << i;
+        EXPECT_EQ(bufferByte(block, base + 2 * i, 1), table.value(address + i)) << i;
 }
 
 }  // namespace
