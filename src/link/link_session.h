@@ -83,10 +83,5 @@ inline const LinkOps& linkOps(const comms_t& ct)
 }
 // The job step of the kinds whose job is a packet like any other.
 int16_t sendJobAsPacket(comms_t& ct, const QString& job);
-// Record data of this context travel as raw bytes (not hex pairs).
-inline bool rawRecordData(const comms_t& ct)
-{
-    return linkOps(ct).charsPerByte == 1;
-}
 
 }  // namespace rvlink

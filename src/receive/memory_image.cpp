@@ -4,7 +4,6 @@
 #include "faults/fs_guard.h"
 #include "link/byte_codes.h"
 #include "link/progress.h"
-#include "link/link_session.h"
 #include "link/packet_counts.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"

@@ -8,7 +8,6 @@
 #include "link/fds.h"
 #include "link/progress.h"
 #include "link/job_strings.h"
-#include "link/link_session.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"

@@ -9,7 +9,6 @@
 #include "link/fixed_layouts.h"
 #include "link/progress.h"
 #include "link/job_strings.h"
-#include "link/link_session.h"
 #include "link/packet_counts.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
