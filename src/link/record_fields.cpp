@@ -122,6 +122,16 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
     return slice(buf, base, ct.layout.fieldOffset[fldno], ct.layout.fieldLength[fldno], offset, flen);
 }
 
+QByteArrayView fieldBytes(const comms_t& ct, const QByteArray& buf, int32_t base, int16_t fldno)
+{
+    return fieldData(ct.layout, buf, base, fldno);
+}
+
+QByteArrayView fieldBytesByNumber(const comms_t& ct, const QByteArray& buf, int32_t base, int16_t fldno)
+{
+    return fieldData(ct.layout.fieldOffsetByNumber, ct.layout.fieldLengthByNumber, buf, base, fldno);
+}
+
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
 {
     const QByteArrayView data = fieldData(ct.layout, buf, base, fldno);

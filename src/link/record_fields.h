@@ -29,6 +29,11 @@ int32_t bufferByte(const QByteArray& buf, int32_t offset, int32_t base);
 QByteArray byteChar(const comms_t& ct, int32_t byte);
 // Slice of the field with compact index fldno of the record at base.
 QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen);
+// The bytes of field fldno of the record at base (the whole field fld reads),
+// a view into buf; empty for none.
+QByteArrayView fieldBytes(const comms_t& ct, const QByteArray& buf, int32_t base, int16_t fldno);
+// The same by field number (the whole field nfld reads).
+QByteArrayView fieldBytesByNumber(const comms_t& ct, const QByteArray& buf, int32_t base, int16_t fldno);
 // Where fldView and fldText form a field's characters.
 using FieldScratch = QVarLengthArray<char, 128>;
 // The whole field fldno (fld with offset 0 and the field's length) formed

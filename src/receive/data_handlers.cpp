@@ -110,7 +110,7 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
         for (int16_t k : {0, 1, 3, 4, 20})
-            fields.field[k] = nfld(ct, buf, base, k, 0, 0);
+            fields.field[k] = fieldBytesByNumber(ct, buf, base, k);
         int64_t number = 0;
         QString desc;
         if (!common::products::decodeDept(ct.layout.regtype, fields, ct.layout.hasFds15, settings, cols, number, desc))
@@ -176,7 +176,7 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (!digitsValue(nfld(ct, buf, base, 0, 0, 0), table) ||
             (plus.size() >= 2 && !digitsValue(QByteArrayView(plus).last(2), link)))
             return damagedRecord();
-        const QString desc = receivedText(nfld(ct, buf, base, 4, 0, 0), ct.layout.regtype);
+        const QString desc = receivedText(fieldBytesByNumber(ct, buf, base, 4), ct.layout.regtype);
         const int32_t slotCount = D > 0 && plus.size() > 2 ? int32_t(plus.size() - 2) / D : 0;
         for (int32_t j = 1; j <= slotCount; ++j) {
             const QByteArrayView slot = QByteArrayView(plus).sliced((j - 1) * D, D);
@@ -413,12 +413,10 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 }
             }
         } else {
-            const QByteArray number = fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]);
-            const int32_t hi = scan_hexbyte(number.left(2)), lo = scan_hexbyte(number.mid(2, 2));
-            if (hi < 0 || lo < 0)
-                return damagedRecord();
-            const QString text =
-                receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
+            const QByteArrayView number = fieldBytes(ct, buf, rec.base, 0);
+            const int32_t hi = number.size() > 0 ? uint8_t(number[0]) : 0;
+            const int32_t lo = number.size() > 1 ? uint8_t(number[1]) : 0;
+            const QString text = receivedText(fieldBytes(ct, buf, rec.base, 1), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
                 col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
@@ -500,8 +498,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             int64_t line = 0;
             if (!digitsValue(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]), line))
                 return damagedRecord();
-            const QString text =
-                receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
+            const QString text = receivedText(fieldBytes(ct, buf, rec.base, 1), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
                 col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));

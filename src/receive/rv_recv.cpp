@@ -546,8 +546,7 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const int16_t base = record.base;
         const int32_t menu = fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt();
         const QByteArray entries = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
-        const QString desc =
-            common::receivedText(fld(ct, buf, base, 2, 0, ct.layout.fieldLength[2]), ct.layout.regtype);
+        const QString desc = common::receivedText(fieldBytes(ct, buf, base, 2), ct.layout.regtype);
         const int32_t n = D > 0 ? int32_t(entries.size()) / D : 0;
         for (int32_t j = 1; j <= n; ++j) {
             const QString entry = QString::fromLatin1(entries.mid((j - 1) * D, D));
