@@ -123,13 +123,6 @@ uint32_t hexNumber(QStringView hex)
     return pairsNumber(hex);
 }
 
-int bcdPair(char16_t a, char16_t b)
-{
-    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
-        return -1;
-    return (a - u'0') * 10 + (b - u'0');
-}
-
 bool packedDecimal(QByteArrayView bytes, int64_t& value)
 {
     value = 0;

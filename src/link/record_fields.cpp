@@ -132,6 +132,12 @@ QByteArrayView fieldBytesByNumber(const comms_t& ct, const QByteArray& buf, int3
     return fieldData(ct.layout.fieldOffsetByNumber, ct.layout.fieldLengthByNumber, buf, base, fldno);
 }
 
+int32_t fieldByte(const comms_t& ct, const QByteArray& buf, int32_t base, int16_t fldno)
+{
+    const QByteArrayView f = fieldBytes(ct, buf, base, fldno);
+    return f.isEmpty() ? 0 : uint8_t(f[0]);
+}
+
 QByteArrayView fldView(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, FieldScratch& scratch)
 {
     const QByteArrayView data = fieldData(ct.layout, buf, base, fldno);

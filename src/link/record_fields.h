@@ -34,6 +34,8 @@ QByteArray fld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t f
 QByteArrayView fieldBytes(const comms_t& ct, const QByteArray& buf, int32_t base, int16_t fldno);
 // The same by field number (the whole field nfld reads).
 QByteArrayView fieldBytesByNumber(const comms_t& ct, const QByteArray& buf, int32_t base, int16_t fldno);
+// The first byte of field fldno (0 for an empty field).
+int32_t fieldByte(const comms_t& ct, const QByteArray& buf, int32_t base, int16_t fldno);
 // Where fldView and fldText form a field's characters.
 using FieldScratch = QVarLengthArray<char, 128>;
 // The whole field fldno (fld with offset 0 and the field's length) formed

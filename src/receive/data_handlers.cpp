@@ -261,9 +261,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const QByteArray codes = fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]);
             const int32_t length = int32_t(codes.size());
             const int32_t n = ct.layout.NumPluDigits > 0 ? std::min<int32_t>(length / ct.layout.NumPluDigits, 10) : 0;
-            const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]));
-            if (key < 0)
-                return damagedRecord();
+            const int32_t key = fieldByte(ct, buf, rec.base, 0);
             r = rvrecv::storeReceived(ct.run, [&] {
                 dropPending(ct.run);
                 rs.AddNew();

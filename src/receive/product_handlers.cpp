@@ -339,8 +339,8 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     platform::dao::Recordset& rs = *ct.run.currentRecordset;
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
-        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]));
-        const QByteArray data = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
+        const int32_t kind = fieldByte(ct, buf, base, 0);
+        const QByteArrayView data = fieldBytes(ct, buf, base, 1);
         int16_t r = 0;
         if (kind == 1) {
             r = rvrecv::storeReceived(ct.run, [&] {

@@ -83,8 +83,9 @@ void startProgress(comms_t& ct, const QString& kind)
 // (packed decimal); -1 when its digits are not two decimal digits.
 int32_t bcdByte(const QByteArray& buf, int16_t at)
 {
-    const int32_t b = bufferByte(buf, at, 1);
-    return rvlink::bytecodes::bcdPair(rvlink::bytecodes::hexChar(unsigned(b) >> 4), rvlink::bytecodes::hexChar(unsigned(b)));
+    const char b = char(bufferByte(buf, at, 1));
+    int64_t v = 0;
+    return rvlink::bytecodes::packedDecimal(QByteArrayView(&b, 1), v) ? int32_t(v) : -1;
 }
 
 // The shared frame of the capacity tables: each record one byte, acted on by
@@ -308,10 +309,8 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                                     "ECRDeveloperVersion", "ECRBuildOptions", "ECRSoftwareBuildDate"};
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
-        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]));
-        const QString text =
-            platform::os::fromCp1252(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]), true))
-                .trimmed();
+        const int32_t kind = fieldByte(ct, buf, base, 0);
+        const QString text = platform::os::fromCp1252(fldText(ct, buf, base, 1).toByteArray()).trimmed();
         if (kind >= 1 && kind <= 6)
             col(ct.run, columns[kind - 1]).setValue(text);
         recvProgress(ct.layout, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct.link));

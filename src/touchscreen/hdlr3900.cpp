@@ -317,8 +317,8 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
     // digits read at once.
     const int16_t w = int16_t(ct.layout.fieldLengthByNumber[1] / directKeyLevels);
     return rvrecv::eachRecord(ct, *block, ct.layout.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
-        const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, 2));
-        if (key < 0 || w <= 0)
+        const int32_t key = fieldByte(ct, buf, rec.base, 0);
+        if (w <= 0)
             return rvrecv::damagedRecord();
         const QByteArray levels = fld(ct, buf, rec.base, 1, 0, int16_t(directKeyLevels * w));
         const int16_t r = rvrecv::storeReceived(ct.run, [&] {

@@ -672,7 +672,8 @@ TEST(TcpConfigRecord, KindsAndReadBack)
     Row back;
     for (int kind : {2, 3, 6, 13, 14})
         for (const auto& [name, value] :
-             tcpconfig::decodeRecord(kind, tcpconfig::recordText(kind, 32, rd, id, false).mid(2).toLatin1()))
+             tcpconfig::decodeRecord(kind,
+                                     QByteArray::fromHex(tcpconfig::recordText(kind, 32, rd, id, false).mid(2).toLatin1())))
             back[name] = value;
     EXPECT_EQ(back["GamingMemberPricelevel"].toInt(), 3);
     EXPECT_TRUE(back["GamingVoidsRedeem"].toBool());
@@ -689,9 +690,9 @@ TEST(TcpConfigRecord, KindsAndReadBack)
     EXPECT_EQ(back["GamingTransIdCurrent"].toInt(), 1000000);
     EXPECT_EQ(back["ISPPassword"].toString(), QStringLiteral("hush"));
     EXPECT_EQ(back["TLogServerAddress"].toString(), QStringLiteral("10.0.0.1"));
-    // Hex beyond the 32-bit columns and digits that are none store nothing.
-    EXPECT_TRUE(tcpconfig::decodeRecord(13, QByteArray("FFFFFFFF")).empty());
-    EXPECT_TRUE(tcpconfig::decodeRecord(2, QByteArray("0A")).empty());
+    // Numbers beyond the 32-bit columns and digits that are none store nothing.
+    EXPECT_TRUE(tcpconfig::decodeRecord(13, QByteArray::fromHex("FFFFFFFF")).empty());
+    EXPECT_TRUE(tcpconfig::decodeRecord(2, QByteArray::fromHex("0A")).empty());
 }
 
 }  // namespace

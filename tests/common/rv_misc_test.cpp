@@ -260,8 +260,8 @@ TEST(FieldEncodings, Ipv4)
     EXPECT_EQ(null, QVariant(QString()));
     EXPECT_EQ(unmung_ipaddr(QStringLiteral("255.255.255.0"), true), "FFFFFF00");
     EXPECT_EQ(unmung_ipaddr(QStringLiteral("255.255.255.0")), "00000000");
-    EXPECT_EQ(mung_ipaddr("0A000001"), "10.0.0.1");
-    EXPECT_EQ(mung_ipaddr("C0A8010A"), "192.168.1.10");
+    EXPECT_EQ(mung_ipaddr(QByteArray::fromHex("0A000001")), "10.0.0.1");
+    EXPECT_EQ(mung_ipaddr(QByteArray::fromHex("C0A8010A")), "192.168.1.10");
 }
 
 TEST(FieldEncodings, DescriptionLevels)
