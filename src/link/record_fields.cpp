@@ -176,11 +176,6 @@ QByteArrayView BlockFields::text(int32_t base, int16_t fldno) const
     return bytesBeforeZero(fieldData(ct_.layout, buf_, base, fldno));
 }
 
-QByteArrayView BlockFields::byNumber(int32_t base, int16_t fldno) const
-{
-    return asHex(fieldData(ct_.layout.fieldOffsetByNumber, ct_.layout.fieldLengthByNumber, buf_, base, fldno));
-}
-
 QByteArray nfld(const comms_t& ct, const QByteArray& buf, int16_t base, int16_t fldno, int16_t offset, int16_t flen)
 {
     if (fldno < 0 || fldno > 79)

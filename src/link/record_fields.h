@@ -54,9 +54,6 @@ public:
     QByteArrayView view(int32_t base, int16_t fldno) const;
     // fldText (valid while the block lives).
     QByteArrayView text(int32_t base, int16_t fldno) const;
-    // nfld(ct, buf, base, fldno, 0, 0): the whole field by its number (valid
-    // while the block lives).
-    QByteArrayView byNumber(int32_t base, int16_t fldno) const;
 
 private:
     QByteArrayView asHex(QByteArrayView data) const;  // the hex of data, a part of buf_

@@ -79,6 +79,8 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
     const PacketStamp stamp;
     if (h.form == PacketForm::asReceived)
         return h.handler(ct, packet, buf);
+    // The packet's bytes: on MWS the packet itself (shared, not copied), a hex
+    // packet's decoded into a new array of half its size.
     QByteArray bytes = buf;
     if (!rvlink::receivedBytes(ct, bytes))
         return damagedRecord();
