@@ -539,11 +539,7 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             ct.rx.tlogHeader = rec;
         else
             ok = writeOutputLine(ct.rx.tlogHeader + QLatin1Char(' ') + rec);
-        if (!ok)
-            return false;
-        sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.link.packetCount) +
-                                     QStringLiteral(" records up-loaded]"));
-        return true;
+        return ok;
     });
     return whole ? 0 : 1;
 }

@@ -125,12 +125,6 @@ struct PacketProgress {
     }
 };
 
-QString uploaded(const QString& what, const LinkState& link)
-{
-    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(link.packetCount) +
-        QStringLiteral(" records up-loaded]");
-}
-
 // The columns every sales line of a block begins with (date, ECR, type and
 // level), in the file's code page.
 QByteArray lineStart(const QString& ecrText, int type, int level)
@@ -413,7 +407,6 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const Total t = readTotal(f(base, 1), 6);
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct.link));
         formLine(out, start, withoutLeadingZeros(f(base, 0)), {}, t);
         return true;
     });
@@ -646,9 +639,6 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         for (const QString& l : std::as_const(out))
             if (!sales::writeSalesLine(l, false))
                 return false;
-        if (!out.isEmpty())
-            sales::hooks().mainInfoLabel(QStringLiteral("Retrieving Customer Preset Data [") +
-                                         QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded]"));
         return true;
     }));
 }

@@ -187,12 +187,6 @@ bool writeSalesLine(const QString& line, bool traced)
     return true;
 }
 
-Hooks& hooks()
-{
-    static Hooks h;
-    return h;
-}
-
 ClearTiming& clearTiming()
 {
     static ClearTiming t;
