@@ -512,7 +512,7 @@ void frmDuplicateData::copyKinds(const QString& target, int16_t targetType, bool
                                  bool& blankSystemId)
 {
     WindowProgress progress(*this);
-    const copydata::Source src{sourceRegisterNumber, progress};
+    const copydata::Source src{sourceRegisterNumber, progress, target};
     for (int16_t k = 1; k <= kKinds; ++k) {
         if (chkThingToCopy(k).Value() != vbChecked)
             continue;

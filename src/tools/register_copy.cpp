@@ -25,6 +25,12 @@ constexpr const char* kModule = "frmDuplicateData";
 
 using Columns = std::initializer_list<const char*>;
 
+// The target's number in a progress label: as its row holds it.
+QString shownTarget(const Source& src)
+{
+    return src.shownTarget.isEmpty() ? currentComms.layout.registerNumber() : src.shownTarget;
+}
+
 // One table of a copy: its new rows take RegisterNumber and RegType (the
 // first two columns) from the target and every further column unchanged
 // from the source row.
@@ -86,7 +92,7 @@ void copyRows(const TableCopy& t, const Source& src, const QString& key, int16_t
     int total = 0;
     if (any) {
         total = rowTotal(*from);
-        src.progress.start(total, QString::fromLatin1(t.label) + currentComms.layout.registerNumber());
+        src.progress.start(total, QString::fromLatin1(t.label) + shownTarget(src));
     }
     RecordsetPtr to = TheDatabase->OpenRecordset(QString::fromLatin1(t.table), dbOpenTable);
     if (any) {
@@ -257,7 +263,7 @@ bool CopyTcpConfig(const Source& src, bool blank_SystemID)
         const bool any = AnyData(*from);
         if (any)
             src.progress.start(rowTotal(*from),
-                               QStringLiteral("Copying TCP/IP Config to ECR ") + currentComms.layout.registerNumber());
+                               QStringLiteral("Copying TCP/IP Config to ECR ") + shownTarget(src));
         RecordsetPtr to = TheDatabase->OpenRecordset(QStringLiteral("tblTcpConfig"), dbOpenTable);
         if (any) {
             RowAppender add(*to, kTcpColumns);
@@ -375,7 +381,7 @@ bool copySlots(const SlotTables& k, const Source& src, const QString& sourceECR,
         int total = 0;
         if (any) {
             total = rowTotal(*from);
-            src.progress.start(total, QString::fromLatin1(k.label) + currentComms.layout.registerNumber());
+            src.progress.start(total, QString::fromLatin1(k.label) + shownTarget(src));
         }
         const Bounds b = sourceBounds(k, sourceECR, sourceECRtype);
         currentComms.layout.setRegisterNumber(destECR);

@@ -32,6 +32,9 @@ public:
 struct Source {
     QString number;
     Progress& progress;
+    // The target's number as its row holds it, for the progress labels; empty
+    // for the number the context holds.
+    QString shownTarget = {};
 };
 
 bool CopyFreeKeys(const Source& src);

@@ -292,13 +292,13 @@ TEST_F(RegisterCopy, ATcpIpTargetKeepsItsDottedNumber)
     EXPECT_EQ(rowsOf(QStringLiteral("FreeKey"), QStringLiteral("127.0.0.9"), {"KeyNumber", "KeyValue"}),
               (QStringList{"1200|1|300", "1200|2|513", "1200|3|301"}));
     EXPECT_EQ(progress.starts.first(), QStringLiteral("3:Copying Free Keys to ECR 127.0.0.9"));
-    // A number held unpadded is written and shown padded.
+    // A number its row holds unpadded is written padded, and shown as the row holds it.
     RecordingProgress again;
     target(QStringLiteral("13"), 1200);
-    ASSERT_TRUE(r.run(Source{kSource, again}));
+    ASSERT_TRUE(r.run(Source{kSource, again, QStringLiteral("13")}));
     EXPECT_EQ(count(QStringLiteral("FreeKey WHERE RegisterNumber = '000013'")), 3);
     EXPECT_EQ(count(QStringLiteral("FreeKey WHERE RegisterNumber = '13'")), 0);
-    EXPECT_EQ(again.starts.first(), QStringLiteral("3:Copying Free Keys to ECR 000013"));
+    EXPECT_EQ(again.starts.first(), QStringLiteral("3:Copying Free Keys to ECR 13"));
 }
 
 // ---- TCP/IP configuration ---------------------------------------------------------
