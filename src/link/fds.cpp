@@ -41,7 +41,7 @@ void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout)
         ct.layout.rxFileNumber = int16_t(-descByte(ct, data, 9));
     } else if (storeLayout && rvlink::linkOps(ct).keepsLayouts) {
         store = true;
-        row.registerNumber = ct.layout.registerNumber;
+        row.registerNumber = ct.layout.registerNumber();
         row.FileNumber = ct.layout.rxFileNumber;
         row.NumRecords = descByte(ct, data, 11) * 256 + descByte(ct, data, 13);
     }

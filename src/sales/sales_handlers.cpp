@@ -117,7 +117,7 @@ struct PacketProgress {
     {
         // Redrawing the window per packet costs more than the packet's records.
         if (count >= 0 && progressTextDue(count <= 1)) {
-            UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
+            UpdateProgress(QStringLiteral("Retrieve from ECR ") + ct.layout.registerNumber(), ProgressCaption,
                            QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count) +
                                QStringLiteral(" records up-loaded]"),
                            true, true);
@@ -400,7 +400,7 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const SalesRead& read = salesRead();
-    const QByteArray start = lineStart(ct.layout.registerNumber, read.ClerkSalesType, read.clerkNumber);
+    const QByteArray start = lineStart(ct.layout.registerNumber(), read.ClerkSalesType, read.clerkNumber);
     Fields f(ct, buf);
     sales::LineBytes out;
     const bool whole = eachRecord(ct, buf, [&](int32_t base) {

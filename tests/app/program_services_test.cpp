@@ -50,7 +50,7 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
         bool trapped = true;  // a procedure's trap ends the program, with the fatal message
     };
     comms_t ct;
-    ct.layout.registerNumber = QStringLiteral("000001");
+    ct.layout.setRegisterNumber(QStringLiteral("000001"));
     QByteArray buf("0000");
     const Case cases[] = {
         {"rvlink::hooks().handlerDispatch", [&] { rvlink::handler_dispatch(ct, 19, 0, buf); }},

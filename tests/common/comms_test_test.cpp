@@ -37,7 +37,7 @@ protected:
         currentComms = comms_t{};
         currentComms.link.commsType = commsSerial;
         currentComms.link.serialPort = port.get();
-        currentComms.layout.registerNumber = QStringLiteral("000012");
+        currentComms.layout.setRegisterNumber(QStringLiteral("000012"));
         currentComms.layout.regtype = 1020;
         currentComms.link.retries = 1;
         CommsParams = CommsParams_t{};

@@ -55,7 +55,7 @@ protected:
         *ct = comms_t{};
         ct->link.commsType = commsSerial;
         ct->link.serialPort = port.get();
-        ct->layout.registerNumber = QStringLiteral("000001");
+        ct->layout.setRegisterNumber(QStringLiteral("000001"));
         ct->layout.regtype = 1020;
         ct->link.retries = 2;
     }
