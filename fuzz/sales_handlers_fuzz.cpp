@@ -26,7 +26,6 @@ void setUpOnce()
     static const bool done = [] {
         fuzz::startApplication("sales_handlers_fuzz");
         sales::registerSalesHandlers();
-        sales::hooks().mainInfoLabel = [](const QString&) {};
         rvlink::installQuietRunWindows();
         OutputFileName = QStringLiteral("/dev/null");
         if (!createOutputFile())

@@ -34,7 +34,7 @@ void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout)
         ct.layout.rxFileNumber = int16_t(-descByte(data, 9));
     } else if (storeLayout && rvlink::linkOps(ct).keepsLayouts) {
         store = true;
-        row.registerNumber = ct.layout.registerNumber;
+        row.registerNumber = ct.layout.registerNumber();
         row.FileNumber = ct.layout.rxFileNumber;
         row.NumRecords = descByte(data, 11) * 256 + descByte(data, 13);
     }

@@ -63,7 +63,7 @@ int16_t serialIdEnq(comms_t& ct)
     for (int attempt = 0; attempt <= ct.link.retries; ++attempt) {
         Wait(float(rvlink::timing().idPauseSeconds));
         QByteArray id(3, EOT);
-        id += platform::os::toCp1252(RNFormat(ct.layout.registerNumber));
+        id += platform::os::toCp1252(ct.layout.registerNumber());
         id += ENQ;
         ct.link.serialPort->setInBufferCount(0);
         rvlink::traceSent(id);

@@ -183,7 +183,7 @@ ReceiveTarget* ReceiveTarget::of(const comms_t& ct)
 
 QString regKey(const RegisterLayout& layout)
 {
-    return RNFormat(layout.registerNumber);
+    return layout.registerNumber();
 }
 
 void recvProgress(const RegisterLayout& layout, const QString& command, const QString& info)

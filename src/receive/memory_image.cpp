@@ -30,7 +30,7 @@ bool GetAllRamData(comms_t& ct)
         }
     } close{ct, nullptr};
     ct.run.runDatabase->Execute(QStringLiteral("Delete * from allram where RegisterNumber = ?"),
-                            platform::dao::dbFailOnError, platform::dao::Parameters{RNFormat(ct.layout.registerNumber)});
+                                platform::dao::dbFailOnError, platform::dao::Parameters{ct.layout.registerNumber()});
     close.rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("allram"), platform::dao::dbOpenTable);
     ct.run.currentRecordset = close.rs.get();
     int32_t expected = GetPacketsToUpload(QStringLiteral("AllRam"), ct);
@@ -45,7 +45,7 @@ int16_t allram_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     // The image is kept as hex text.
     const QByteArray text = rvlink::bytecodes::bytesToHex(buf);
     ++ct.link.packetCount;
-    const QString regno = RNFormat(ct.layout.registerNumber);
+    const QString regno = ct.layout.registerNumber();
     // A row that cannot be stored fails the retrieval (code 50): an image with
     // a packet missing must not replace the stored one.
     const int16_t r = rvrecv::storeReceived(ct.run, [&] {

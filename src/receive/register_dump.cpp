@@ -34,7 +34,7 @@ QString dumpCaption;
 QString caption(const RegisterLayout& layout)
 {
     if (dumpCaption.isEmpty())
-        dumpCaption = QStringLiteral("Retrieve from ECR ") + RNFormat(layout.registerNumber);
+        dumpCaption = QStringLiteral("Retrieve from ECR ") + layout.registerNumber();
     return dumpCaption;
 }
 
@@ -210,7 +210,7 @@ int16_t suckFds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     int32_t n = int32_t(buf.size()) - 16;
     n = std::clamp(n, 0, 79);  // an FDSEntry holds 79 sizes: the first 79 are kept
     FDSEntry e;
-    e.registerNumber = RNFormat(ct.layout.registerNumber);
+    e.registerNumber = ct.layout.registerNumber();
     e.numfields = int16_t(n);
     e.FileNumber = int16_t(byteAt(7));
     e.NumRecords = byteAt(11) * 256 + byteAt(13);

@@ -116,19 +116,13 @@ struct PacketProgress {
     {
         // Redrawing the window per packet costs more than the packet's records.
         if (count >= 0 && progressTextDue(count <= 1)) {
-            UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
+            UpdateProgress(QStringLiteral("Retrieve from ECR ") + ct.layout.registerNumber(), ProgressCaption,
                            QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(count) +
                                QStringLiteral(" records up-loaded]"),
                            true, true);
         }
     }
 };
-
-QString uploaded(const QString& what, const LinkState& link)
-{
-    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(link.packetCount) +
-        QStringLiteral(" records up-loaded]");
-}
 
 // The columns every sales line of a block begins with (date, ECR, type and
 // level), in the file's code page.
@@ -405,14 +399,13 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const SalesRead& read = salesRead();
-    const QByteArray start = lineStart(ct.layout.registerNumber, read.ClerkSalesType, read.clerkNumber);
+    const QByteArray start = lineStart(ct.layout.registerNumber(), read.ClerkSalesType, read.clerkNumber);
     Fields f(ct, buf);
     sales::LineBytes out;
     const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct.link));
         formLine(out, start, withoutLeadingZeros(f(base, 0)), {}, t);
         return true;
     });
@@ -645,9 +638,6 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         for (const QString& l : std::as_const(out))
             if (!sales::writeSalesLine(l, false))
                 return false;
-        if (!out.isEmpty())
-            sales::hooks().mainInfoLabel(QStringLiteral("Retrieving Customer Preset Data [") +
-                                         QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded]"));
         return true;
     }));
 }

@@ -369,7 +369,7 @@ constexpr KeyboardFile kFiles[] = {
 bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
 {
     FS_PROC(kModule, "Function GetFreeKeyTable3900", faults::fsArgs("ct", "<comms_t>", "Progress", Progress));
-    const QString n = RNFormat(ct.layout.registerNumber);
+    const QString n = ct.layout.registerNumber();
     for (const char* table :
          {"FDS", "FreeKey3900", "KeyboardName3900", "KeyAttribute3900", "DirectKey3900", "KeySize3900"})
         ct.run.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(QLatin1String(table)),

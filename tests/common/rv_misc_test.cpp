@@ -289,7 +289,7 @@ TEST(FieldEncodings, LayoutDependentValues)
     fds.add(regno, 17, 100, 2, {1, 1, 1, 1, 1, 1, 1, 1, 6});
     fds.add(regno, 1, 100, 2, {1, 1, 1, 1, 1, 1, 1, 1, 0});
     comms_t ct;
-    ct.layout.registerNumber = regno;
+    ct.layout.setRegisterNumber(regno);
     ConfigValues[0] = false;
     EXPECT_EQ(z2modeParam(ct, 140, 17), "0140");
     EXPECT_FALSE(fileHasTermField(ct, 17));

@@ -35,7 +35,7 @@ protected:
         fds = std::make_unique<testsupport::FdsRows>();
         db = fds->database();
         ct.run.runDatabase = db.get();
-        ct.layout.registerNumber = QStringLiteral("000001");
+        ct.layout.setRegisterNumber(QStringLiteral("000001"));
         ct.layout.regtype = 1350;
         resetRegisterCapacities();
         commsErrorCode = -1;

@@ -276,7 +276,7 @@ TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
     rvlink::connectSocketEvents(&sock);
     currentComms.link.commsType = commsMws;
     currentComms.link.tcpSocket = &sock;
-    currentComms.layout.registerNumber = reg.address();
+    currentComms.layout.setRegisterNumber(reg.address());
     currentComms.link.jobString = QStringLiteral("/20-00/11/");
     ShowProgressForm(0);
     dialogs->answer(vbOK, QStringLiteral("Please confirm"));
@@ -304,7 +304,7 @@ TEST_F(LinkFormsTest, TheStopQuestionHoldsTheTransferWhileItIsOpen)
     rvlink::connectSocketEvents(&sock);
     currentComms.link.commsType = commsMws;
     currentComms.link.tcpSocket = &sock;
-    currentComms.layout.registerNumber = testsupport::loopbackHost(41);
+    currentComms.layout.setRegisterNumber(testsupport::loopbackHost(41));
     currentComms.link.jobString = QStringLiteral("/20-00/11/");
     ShowProgressForm(0);
     qsizetype heldBack = -1;
@@ -337,7 +337,7 @@ QByteArray layoutBytes(QByteArray text)
 TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
 {
     comms_t ct;
-    ct.layout.registerNumber = QStringLiteral("000012");
+    ct.layout.setRegisterNumber(QStringLiteral("000012"));
     ct.layout.regtype = 1350;
     testsupport::FdsRows fds;
     ct.run.runDatabase = fds.database().get();

@@ -92,7 +92,7 @@ protected:
         comms_t& ct = currentComms;
         ct.link.commsType = kind;
         ct.link.tcpSocket = sock.get();
-        ct.layout.registerNumber = host;
+        ct.layout.setRegisterNumber(host);
         ct.layout.regtype = type;
         const bool wide = type == 1200 || type == 1300 || type == 3999;
         ct.layout.maxPacketData = wide ? 990 : 242;
@@ -107,7 +107,7 @@ protected:
     void cacheLayout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes)
     {
         FDSEntry e;
-        e.registerNumber = currentComms.layout.registerNumber;
+        e.registerNumber = currentComms.layout.registerNumber();
         e.FileNumber = file;
         e.numfields = int16_t(sizes.size());
         e.NumRecords = records;
@@ -331,7 +331,7 @@ TEST_P(BothSocketLinks, FailureScriptsGiveTheirCodeAndText)
 TEST_P(BothSocketLinks, NoListenerIsAConnectionTimeOut)
 {
     makeRegister(GetParam());
-    currentComms.layout.registerNumber = testsupport::loopbackHost(50);
+    currentComms.layout.setRegisterNumber(testsupport::loopbackHost(50));
     std::vector<Row> rows;
     EXPECT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), -2);
     EXPECT_EQ(commsErrorCode, 43);
@@ -558,7 +558,7 @@ TEST_F(TcpLinkTest, SerialCarriesTheSameSendAndRetrieve)
     comms_t& ct = currentComms;
     ct.link.commsType = commsSerial;
     ct.link.serialPort = &port;
-    ct.layout.registerNumber = QStringLiteral("000001");
+    ct.layout.setRegisterNumber(QStringLiteral("000001"));
     cacheLayout(17, 100, 2, {6, 0, 3});
     ASSERT_EQ(sendRecords(25), 1);
     platform::forms::waitUntil([&] { return pty.idle(); }, 2000);
@@ -578,7 +578,7 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
 {
     comms_t& ct = currentComms;
     ct.link.commsType = commsKbdFile;
-    ct.layout.registerNumber = QStringLiteral("000001");
+    ct.layout.setRegisterNumber(QStringLiteral("000001"));
     ct.layout.regtype = 3999;
     ct.layout.maxPacketData = 990;
     ct.layout.countDigits = 4;

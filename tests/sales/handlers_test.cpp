@@ -30,7 +30,7 @@ protected:
     {
         SalesFixture::SetUp();
         comms_t& ct = currentComms;
-        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000012");
+        ct.layout.setRegisterNumber(QStringLiteral("000012"));
         ct.layout.regtype = 1040;
         ct.link.commsType = commsHttp;
         ct.run.runDatabase = db.get();
@@ -109,7 +109,7 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         currentComms.layout.regtype = c.type;
-        currentComms.layout.registerNumber = c.regno;
+        currentComms.layout.setRegisterNumber(c.regno);
         ConfigValues[26] = c.setting26;
         ConfigValues[38] = bool(c.setting38);
         SalesTotals.fill(0);
@@ -118,7 +118,7 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
     }
     // Without descriptions the totals begin at field 1.
     currentComms.layout.regtype = 1370;
-    currentComms.layout.registerNumber = QStringLiteral("000012");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000012"));
     ConfigValues[26] = 0;
     ConfigValues[38] = false;
     EXPECT_EQ(feed(5, {header(17, 1, 6, {9}), block({bcdKey(55, 6) + "000001000C0000001C"})}),
@@ -134,12 +134,12 @@ TEST_F(Handlers, EachTransferTakesItsOwnRegisterAndSettings)
     ConfigValues[26] = 0;
     ConfigValues[38] = false;
     EXPECT_EQ(feed(5, {layout, block({record})}), QStringList{R"(25/03/2024,000012,1,1,12345,"ABC",2,123.45,0,0,0,0)"});
-    currentComms.layout.registerNumber = QStringLiteral("000034");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000034"));
     ConfigValues[38] = true;
     EXPECT_EQ(feed(5, {block({record})}), QStringList{R"(25/03/2024,000034,1,1,12345,"ABC",2000,123.45,0,0,0,0)"});
     EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
               QStringList{R"(25/03/2024,000034,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
-    currentComms.layout.registerNumber = QStringLiteral("000056");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000056"));
     EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
               QStringList{R"(25/03/2024,000056,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
 }
@@ -462,7 +462,7 @@ TEST(CustomerTotalsIndex, KeysApartAndFoundAgainInArrivalOrder)
 
 TEST_F(Handlers, LayoutHeadersOfSalesReadsStoreNoLayout)
 {
-    regno = currentComms.layout.registerNumber;
+    regno = currentComms.layout.registerNumber();
     store = std::make_shared<regsim::RecordStore>();
     layout(17, 100, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9});
     currentComms.layout.cachedFds = FDSEntry{};
