@@ -107,20 +107,46 @@ endfunction()
 # test_windows_run (tests/support), once every library is known, and runs on a
 # QApplication with every dialog scripted; the others run on a QCoreApplication.
 # Every test case is its own CTest entry, run in its own process, so ctest can
-# run cases in parallel. Cases that share a fixed resource (loopback addresses
-# with fixed ports, ...) name it with LOCK: ctest then runs them one at a time,
-# beside everything else. The cases whose names (Suite.Case) match XCB run a second
+# run cases in parallel. Cases that share a fixed resource name it with LOCK:
+# ctest then runs them one at a time, beside everything else. Cases that bind
+# emulated registers on loopback addresses (fixed ports) say LOOPBACK: each runs
+# in a network namespace of its own (tests/support/own_loopback), so they run
+# in parallel too; where the machine allows no such namespace they share the
+# lock loopback_registers instead. The cases whose names (Suite.Case) match XCB run a second
 # time as "xcb.<name>.<case>" (label xcb) on the real window system's platform,
 # on the X display of DISPLAY (scripts/test starts an Xvfb for them); without a
 # display they are skipped.
 include(GoogleTest)
 set(ORV_TEST_TIMEOUT 300 CACHE STRING "Time-out of one test case, in seconds")
+set(ORV_OWN_LOOPBACK ${CMAKE_SOURCE_DIR}/tests/support/own_loopback)
+if(NOT DEFINED CACHE{ORV_TEST_OWN_LOOPBACK})
+  execute_process(COMMAND ${ORV_OWN_LOOPBACK} true RESULT_VARIABLE _orv_netns
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(_orv_netns EQUAL 0)
+    set(_orv_netns ON)
+  else()
+    set(_orv_netns OFF)
+    message(STATUS "No network namespace for the loopback tests: they run one at a time")
+  endif()
+  set(ORV_TEST_OWN_LOOPBACK ${_orv_netns} CACHE BOOL
+      "Tests that bind loopback addresses run each in a network namespace of its own")
+endif()
 function(orv_test name)
-  cmake_parse_arguments(A "" "LOCK;XCB;MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "LOOPBACK" "LOCK;XCB;MAIN" "SOURCES;LIBS" ${ARGN})
   if(NOT A_MAIN)
     set(A_MAIN test_main)
   endif()
   add_executable(${name} ${A_SOURCES})
+  if(A_LOOPBACK)
+    if(ORV_TEST_OWN_LOOPBACK)
+      # The cases and the whole run start through it, and so does the listing.
+      set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ORV_OWN_LOOPBACK})
+    elseif(A_LOCK)
+      set(A_LOCK "${A_LOCK};loopback_registers")
+    else()
+      set(A_LOCK loopback_registers)
+    endif()
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
   target_compile_options(${name} PRIVATE ${ORV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_MAIN} test_support ${A_LIBS})
@@ -142,7 +168,7 @@ function(orv_test name)
   # module's PROPERTIES cannot carry an environment of two variables).
   set(lock "")
   if(A_LOCK)
-    set(lock "RESOURCE_LOCK ${A_LOCK}")
+    set(lock "RESOURCE_LOCK \"${A_LOCK}\"")
   endif()
   set(props_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${props_file}
@@ -180,7 +206,7 @@ function(orv_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_PROGRAM_DIR=${ORV_PROGRAM_DIR}"
     LABELS whole COST 1000 TIMEOUT ${whole_timeout})
   if(A_LOCK)
-    set_tests_properties(whole.${name} PROPERTIES RESOURCE_LOCK ${A_LOCK})
+    set_tests_properties(whole.${name} PROPERTIES RESOURCE_LOCK "${A_LOCK}")
   endif()
 endfunction()
 

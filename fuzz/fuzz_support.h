@@ -18,7 +18,7 @@ inline comms_t contextFor(uint8_t selector)
     comms_t ct;
     ct.link.commsType = kinds[selector & 3];
     ct.layout.regtype = types[(selector >> 2) & 7];
-    ct.layout.registerNumber = QStringLiteral("1");
+    ct.layout.setRegisterNumber(QStringLiteral("1"));
     return ct;
 }
 

@@ -2,7 +2,7 @@
 // may send: bytes 0-1 the register type, byte 2 the decoder and its settings
 // (bits 0-1 the decoder, bit 2 file 15 present, bits 3-4 setting 23, bits 5-7
 // the description levels), then the fields, each as one length byte and its
-// text: the label, then fields 1, 3, 4, 7, 20 and 47 (a TCP/IP record: its
+// bytes: the label, then fields 1, 3, 4, 7, 20 and 47 (a TCP/IP record: its
 // kind in the label's first byte, its data in field 1).
 
 #include "fuzz_support.h"
@@ -18,12 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int16_t type = int16_t(data[0] << 8 | data[1]);
     const uint8_t how = data[2];
     common::products::ReceivedFields f;
+    QByteArray bytes[80];
     size_t at = 3;
     for (int k : {0, 1, 3, 4, 7, 20, 47}) {
         if (at >= size)
             break;
         const size_t n = std::min<size_t>(data[at], size - at - 1);
-        f.field[k] = fuzz::bytes(data + at + 1, n);
+        bytes[k] = fuzz::bytes(data + at + 1, n);
+        f.field[k] = bytes[k];
         at += 1 + n;
     }
     common::products::CodecSettings s;

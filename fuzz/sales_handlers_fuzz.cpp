@@ -26,7 +26,6 @@ void setUpOnce()
     static const bool done = [] {
         fuzz::startApplication("sales_handlers_fuzz");
         sales::registerSalesHandlers();
-        sales::hooks().mainInfoLabel = [](const QString&) {};
         rvlink::installQuietRunWindows();
         OutputFileName = QStringLiteral("/dev/null");
         if (!createOutputFile())
@@ -47,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     comms_t& ct = currentComms;
     ct = fuzz::contextFor(uint8_t(data[1] & 3));
     ct.layout.regtype = int16_t(data[2] << 8 | data[3]);
-    ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
+    ct.layout.setRegisterNumber(QStringLiteral("000001"));
     SalesRead read(QDate(2024, 3, 25));
     read.ClerkList = {0, 5, 18};
     QList<QByteArray> packets;

@@ -77,7 +77,7 @@ public:
         comms_t& ct = currentComms;
         ct = contextFor(uint8_t(data[1] & 3));
         ct.layout.regtype = int16_t(data[2] << 8 | data[3]);
-        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
+        ct.layout.setRegisterNumber(QStringLiteral("000001"));
         ct.run.runDatabase = db_.get();
         ct.layout.NumPluDigits = 12;
         ct.rx.tcpConfigEnd = -1;

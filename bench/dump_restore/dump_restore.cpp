@@ -70,8 +70,7 @@ void useRegister(const Register& r, platform::comm::Winsock& sock)
     ct = comms_t{};
     ct.link.commsType = commsMws;
     ct.link.tcpSocket = &sock;
-    ct.layout.registerNumber = r.address;
-    ct.layout.dbRegisterNumber = r.address;
+    ct.layout.setRegisterNumber(r.address);
     ct.layout.regtype = 1300;
     ct.layout.maxPacketData = 990;
     ct.layout.countDigits = 4;
@@ -102,7 +101,7 @@ int16_t rawSend()
     for (int i = 0; i < sizes.size(); ++i)
         ds[size_t(i)] = int16_t(sizes[i]);
     FDSEntry& e = currentComms.layout.cachedFds;
-    e.registerNumber = currentComms.layout.registerNumber;
+    e.registerNumber = currentComms.layout.registerNumber();
     e.numfields = int16_t(sizes.size());
     e.labelsize = 2;
     e.NumRecords = records;
@@ -133,7 +132,7 @@ int16_t rawSend()
 void runProgress(const QString& caption, const QString& step)
 {
     UpdateProgress(
-        caption + RNFormat(currentComms.layout.registerNumber), step,
+        caption + currentComms.layout.registerNumber(), step,
         QStringLiteral("Establishing ") + GetCommsType(currentComms) + QStringLiteral(" Communications . . ."), true,
         true);
 }

@@ -55,7 +55,7 @@ Link open(int kind)
     ct = comms_t{};
     ct.link.commsType = kind;
     ct.link.tcpSocket = l.sock.get();
-    ct.layout.registerNumber = address;
+    ct.layout.setRegisterNumber(address);
     ct.layout.regtype = 1200;
     ct.layout.maxPacketData = 990;
     ct.layout.countDigits = 4;

@@ -129,7 +129,7 @@ std::unique_ptr<Site> open(int kind)
     ct = comms_t{};
     ct.link.commsType = kind;
     ct.link.tcpSocket = s->sock.get();
-    ct.layout.registerNumber = ct.layout.dbRegisterNumber = address;
+    ct.layout.setRegisterNumber(address);
     ct.layout.regtype = 1370;
     ct.layout.maxPacketData = 990;
     ct.layout.countDigits = 4;
@@ -145,7 +145,7 @@ std::unique_ptr<Site> open(int kind)
 {
     dataSize_t sizes{};
     sizes[0] = int16_t((recordChars - 14) / 2);
-    currentComms.layout.cachedFds.registerNumber = currentComms.layout.registerNumber;
+    currentComms.layout.cachedFds.registerNumber = currentComms.layout.registerNumber();
     currentComms.layout.cachedFds.FileNumber = 17;
     currentComms.layout.cachedFds.numfields = 1;
     currentComms.layout.cachedFds.labelsize = 7;

@@ -99,7 +99,7 @@ Reg open(int16_t type)
     ct = comms_t{};
     ct.link.commsType = commsMws;
     ct.link.tcpSocket = r.sock.get();
-    ct.layout.registerNumber = address;
+    ct.layout.setRegisterNumber(address);
     ct.layout.regtype = type;
     ct.layout.NumPluDigits = 12;
     return r;

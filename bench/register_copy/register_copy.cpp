@@ -197,7 +197,7 @@ double runLayer(bool perRow)
     for (int r = 2; r <= kRegisters; ++r) {
         const QString target = regno(r);
         auto point = [&] {
-            currentComms.layout.registerNumber = target;
+            currentComms.layout.setRegisterNumber(target);
             currentComms.layout.regtype = 1300;
         };
         point();

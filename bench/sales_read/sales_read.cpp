@@ -67,7 +67,7 @@ Reg open()
     ct = comms_t{};
     ct.link.commsType = commsMws;
     ct.link.tcpSocket = r.sock.get();
-    ct.layout.registerNumber = address;
+    ct.layout.setRegisterNumber(address);
     ct.layout.regtype = 1300;
     return r;
 }
@@ -98,7 +98,7 @@ size_t lastEntries = 0;
 double section(int16_t file, int16_t handler)
 {
     // The read shows the section it is about to search for, as the sales run does.
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + currentComms.layout.registerNumber, ProgressCaption,
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + currentComms.layout.registerNumber(), ProgressCaption,
                    QStringLiteral("Searching for sales . . ."), true, true);
     comms_params_init(currentComms, false, 2, file, false, false, 0, 0);
     if (file == 95)

@@ -57,7 +57,7 @@ void BM_SerialRetrieve(benchmark::State& state)
         currentComms = comms_t{};
         currentComms.link.commsType = commsSerial;
         currentComms.link.serialPort = &port;
-        currentComms.layout.registerNumber = QStringLiteral("000001");
+        currentComms.layout.setRegisterNumber(QStringLiteral("000001"));
         currentComms.layout.regtype = int16_t(regType);
         currentComms.link.retries = 3;
         userAborted = false;

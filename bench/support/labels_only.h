@@ -1,6 +1,6 @@
 #pragma once
 // The bare link's receive as the benchmarks measure it: every record's label
-// field read, nothing decoded or stored; a header block (packet 0, or any
+// field read from the packet's bytes, nothing decoded or stored; a header block (packet 0, or any
 // "/HDR1/" block) fills the context only.
 
 #include "link/comms_context.h"
@@ -18,6 +18,8 @@ namespace benchsupport {
 inline void takeLabelsOnly(int32_t& got)
 {
     rvlink::hooks().handlerDispatch = [&got](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (!rvlink::receivedBytes(ct, buf))
+            return 1;
         if (packet == 0 || buf.startsWith("/HDR1/")) {
             scan_fds(ct, buf);
             return 0;

@@ -90,7 +90,7 @@ std::unique_ptr<Site> open()
     ct = comms_t{};
     ct.link.commsType = commsMws;
     ct.link.tcpSocket = s->sock.get();
-    ct.layout.registerNumber = ct.layout.dbRegisterNumber = address;
+    ct.layout.setRegisterNumber(address);
     ct.layout.regtype = 3901;
     ct.layout.maxPacketData = 990;
     ct.layout.countDigits = 4;
@@ -116,6 +116,8 @@ double programSeconds(Site& s, F&& f)
 {
     comms_t& ct = currentComms;
     rvlink::hooks().handlerDispatch = [&counted](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (!rvlink::receivedBytes(c, buf))
+            return 1;
         if (packet == 0 || buf.startsWith("/HDR1/")) {
             scan_fds(c, buf, false);
             return 0;
@@ -298,7 +300,7 @@ void BM_TouchKeyboard(benchmark::State& state)
             f.keep(f.linkSend, bareSend(*site));
             size_t inserted = 0;
             selected = 0;
-            f.keep(f.select, bareSelect(site->db->handle(), RNFormat(ct.layout.registerNumber), selected));
+            f.keep(f.select, bareSelect(site->db->handle(), ct.layout.registerNumber(), selected));
             f.keep(f.insert, bareInsert(site->db->handle(), inserted));
         }
         if (f.retrieve < 0 || f.send < 0 || f.linkReceive < 0 || f.linkSend < 0 || f.select < 0 || f.insert < 0 ||

@@ -191,16 +191,16 @@ void frmMain::mnuConvertkeyboardToGaming_Click()
     openResultsWindow(QStringLiteral("Converting"));
     const std::vector<SelectedRegister> chosen = selectedRegisters;
     for (const SelectedRegister& entry : chosen) {
-        currentComms.layout.registerNumber = entry.RegisterNumber;
+        currentComms.layout.setRegisterNumber(entry.RegisterNumber);
         // The conversion deletes the register's layouts: the next run asks for them again.
         // A database that cannot take it (busy, locked, full) fails this register only.
         QString reason = database::storageFault([&] {
-            if (KBDupgrade(*mainWorkspace, *TheDatabase, RNFormat(entry.RegisterNumber), false, true, true))
+            if (KBDupgrade(*mainWorkspace, *TheDatabase, currentComms.layout.registerNumber(), false, true, true))
                 MarkRegisterModified(entry.RegisterNumber, true);
         });
         if (!reason.isEmpty()) {
             setMousePointer(vbDefault);
-            RefreshCommsResult(RNFormat(entry.RegisterNumber), QStringLiteral("Convert KM-3900 Keyboard"), false,
+            RefreshCommsResult(currentComms.layout.registerNumber(), QStringLiteral("Convert KM-3900 Keyboard"), false,
                                reason, false);
         }
     }

@@ -44,7 +44,7 @@ void mnuExportAllRam_Click()
         ShowProgressForm(0);
         const std::vector<SelectedRegister> chosen = selectedRegisters;
         for (const SelectedRegister& entry : chosen) {
-            currentComms.layout.registerNumber = entry.RegisterNumber;
+            currentComms.layout.setRegisterNumber(entry.RegisterNumber);
             currentComms.layout.regtype = entry.RegType;
             // A register that fails has its result line; the others go on.
             ExportAllRamData(currentComms);

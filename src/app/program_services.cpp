@@ -20,7 +20,6 @@
 #include "receive/dispatcher.h"
 #include "receive/register_dump.h"
 #include "sales/sales_handlers.h"
-#include "sales/sales_state.h"
 #include "touchscreen/hdlr3900.h"
 
 namespace {
@@ -77,10 +76,6 @@ void installProgramServices()
     common::Hooks& c = common::hooks();
     c.mainSerialPort = mainSerialPort;
     c.mainSocket = mainSocket;
-
-    // The sales layer: the main window's information label, until the main
-    // window exists, shows nothing.
-    sales::hooks().mainInfoLabel = [](const QString&) {};
 
     // The runs' calls to the main window: nothing until the main window
     // installs its own (app/run_hooks).

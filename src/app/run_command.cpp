@@ -325,9 +325,9 @@ void emitLine(const QString& ecr, const QString& step, const QString& word, cons
 
 // One of the progress window's texts (0 caption, 1 command, 2 information),
 // each told when it changes.
-void showProgress(int which, const QString& text)
+void tellProgress(int which, const QString& text)
 {
-    FS_PROC("RunCommand", "Sub showProgress");
+    FS_PROC("RunCommand", "Sub tellProgress");
     Console& c = console();
     if (!c.progress || text.trimmed().isEmpty() || text == c.lastProgress[which])
         return;
@@ -336,16 +336,15 @@ void showProgress(int which, const QString& text)
     std::fflush(stderr);
 }
 
-void installConsoleRunWindows()
-{
-    FS_PROC("RunCommand", "Sub installConsoleRunWindows");
-    rvlink::installQuietRunWindows();
-    rvlink::RunWindows& w = rvlink::runWindows();
-    w.progressCaption = [](const QString& text) { showProgress(0, text); };
-    w.progressCommand = [](const QString& text) { showProgress(1, text); };
-    w.progressInfo = [](const QString& text) { showProgress(2, text); };
-    w.resultText = [](const rvlink::ResultLine& l) { emitLine(l.ecr, l.operation, l.word, l.reason); };
-}
+// The progress texts and result lines told on the console; the rest of the
+// windows draws nothing.
+class ConsoleRunWindows final : public rvlink::QuietRunWindows {
+public:
+    void progressCaption(const QString& text) override { tellProgress(0, text); }
+    void progressCommand(const QString& text) override { tellProgress(1, text); }
+    void progressInfo(const QString& text) override { tellProgress(2, text); }
+    void resultText(const rvlink::ResultLine& l) override { emitLine(l.ecr, l.operation, l.word, l.reason); }
+};
 
 QString buttonName(int result)
 {
@@ -912,7 +911,8 @@ int runCommandMain(int argc, char** argv)
 
     installProgramServices();
     platform::forms::setAppTitle(applicationTitle);
-    installConsoleRunWindows();
+    static ConsoleRunWindows consoleWindows;
+    rvlink::setRunWindows(&consoleWindows);
     installModemHooks();
     Console& c = console();
     c.json = o.json;

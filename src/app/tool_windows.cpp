@@ -32,7 +32,6 @@ constexpr ToolCommand kCommands[] = {
     {"mnuGluTotalsReport", mnuGluTotalsReport_Click},
     {"mnuDeleteLogFile", mnuDeleteLogFile_Click},
     {"mnuDeleteAllSalesFiles", mnuDeleteAllSalesFiles_Click},
-    {"mnuCopyDataFiles", mnuCopyDataFiles_Click},
     {"mnuExportAllRam", mnuExportAllRam_Click},
     {"mnuImportAllRam", mnuImportAllRam_Click},
     {"mnuDeleteAllRamExports", mnuDeleteAllRamExports_Click},
@@ -57,7 +56,19 @@ void installToolWindows()
         if (frmMain::loaded())
             frmMain::instance().showCurrentDatabase();
     };
-    h.copyDataBusy = []() -> bool& { return frmMain::instance().editorLaunchBusy; };
     for (const ToolCommand& c : kCommands)
         setEditorOpener(QString::fromLatin1(c.menuItem), c.run);
+    // The copy shares the editors' launch flag: chosen again while it is
+    // handled, it does nothing.
+    setEditorOpener(QStringLiteral("mnuCopyDataFiles"), [] {
+        bool& busy = frmMain::instance().editorLaunchBusy;
+        if (busy)
+            return;
+        busy = true;
+        struct Done {
+            bool& busy;
+            ~Done() { busy = false; }
+        } done{busy};
+        mnuCopyDataFiles_Click();
+    });
 }

@@ -22,9 +22,8 @@ void AppendHeaderToLogFile(bool include_ecr_details, bool ignore_WantToCommsLog)
     rvlink::writeLogLine(logDateTimeLine());
     if (include_ecr_details) {
         if (rvlink::linkOps(currentComms).overTcpip)
-            rvlink::writeLogLine(QStringLiteral("ECR ") + RNFormat(currentComms.layout.registerNumber) +
-                                 QStringLiteral(", ") + EcrDescription(currentComms.layout.regtype) +
-                                 QStringLiteral(" using TCP/IP"));
+            rvlink::writeLogLine(QStringLiteral("ECR ") + currentComms.layout.registerNumber() + QStringLiteral(", ") +
+                                 EcrDescription(currentComms.layout.regtype) + QStringLiteral(" using TCP/IP"));
         else
             rvlink::writeLogLine(CommsSettings(currentComms));
     }

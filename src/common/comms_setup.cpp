@@ -166,8 +166,7 @@ bool setRvCtFromCommsParams()
             }
         }
     }
-    ct.layout.registerNumber = RNFormat(p.registerNumber);
-    ct.layout.dbRegisterNumber = RNFormat(ct.layout.registerNumber);
+    ct.layout.setRegisterNumber(p.registerNumber);
     ct.layout.registerName = p.registerName;
     ct.layout.regtype = p.regtype;
     ct.link.retries = p.retries;
@@ -181,7 +180,8 @@ bool setRvCtFromCommsParams()
 QString CommsSettings(const comms_t& ct)
 {
     FS_PROC("CommsSetup", "Function CommsSettings", faults::fsArgs("ct", "<comms_t>"));
-    const QString head = QStringLiteral("ECR ") + ct.layout.registerNumber + QStringLiteral(", ") + EcrDescription(ct.layout.regtype);
+    const QString head =
+        QStringLiteral("ECR ") + ct.layout.registerNumber() + QStringLiteral(", ") + EcrDescription(ct.layout.regtype);
     if (rvlink::linkOps(ct).overTcpip)
         return head + QStringLiteral(" using TCP/IP");
     const CommsParams_t& p = CommsParams;

@@ -2,7 +2,6 @@
 
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
-#include "link/veltra_comms.h"
 
 #include <algorithm>
 
@@ -144,35 +143,29 @@ bool decodeDept(int16_t regtype, const ReceivedFields& fl, bool hasFds15, const 
     const RecordCodecFacts& f = recordCodecFacts(regtype);
     out.clear();
     int64_t hundredthsPrice = 0;
-    if (!decimal(fl.field[0], deptNum) || !decimal(fl.field[3], hundredthsPrice))
+    if (!packed(fl.field[0], deptNum) || !packed(fl.field[3], hundredthsPrice))
         return false;
     description = receivedText(fl.field[4], regtype);
 
-    // The status field at the sender's places: numbers in decimal, KP as two
-    // digits, every other item a byte.
-    const QByteArray& st = fl.field[1];
+    // The status field at the sender's places: numbers in packed decimal, KP
+    // as the two digits of a byte, every other item a byte.
+    const QByteArrayView st = fl.field[1];
     int64_t v[vCount] = {};
     int at = 0;
     for (const Item& it : deptItems(f.dept)) {
         const int w = width(it.enc);
-        const QByteArray part = st.mid(at, w);
+        const QByteArrayView part = piece(st, at, w);
         at += w;
         switch (it.value) {
         case vGroup:
         case vHalo:
         case vCommission:
-            if (!decimal(part, v[it.value]))
+        case vKP:
+            if (!packed(part, v[it.value]))
                 return false;
             break;
-        case vKP: {
-            int64_t hi = 0, lo = 0;
-            if (!decimal(part.left(1), hi) || !decimal(part.mid(1, 1), lo))
-                return false;
-            v[vKP] = hi * 10 + lo;
-            break;
-        }
         case vZero: break;
-        default: v[it.value] = part.size() == 2 ? std::max(0, scan_hexbyte(part)) : 0; break;
+        default: v[it.value] = byteAt(part, 0); break;
         }
     }
     const bool flagByte = f.dept == DeptGroup::G801;
@@ -185,13 +178,13 @@ bool decodeDept(int16_t regtype, const ReceivedFields& fl, bool hasFds15, const 
     // The end of the status field.
     int64_t promo = 0, pointsX = 0, flags = 0;
     if (decoderFacts(regtype).deptPromoTail) {
-        if (!decimal(st.right(2), promo))
+        if (!packed(st.last(std::min<qsizetype>(1, st.size())), promo))
             return false;
     } else if (hasFds15 && (s.gaming == 1 || s.gaming == 2)) {
-        if (!decimal(st.right(4), pointsX))
+        if (!packed(st.last(std::min<qsizetype>(2, st.size())), pointsX))
             return false;
-        if (s.gaming == 2 && st.size() >= 6)
-            flags = std::max(0, scan_hexbyte(st.mid(st.size() - 6, 2)));
+        if (s.gaming == 2)
+            flags = byteAt(st, st.size() - 3);
     }
 
     QString display;

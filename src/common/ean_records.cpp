@@ -21,7 +21,7 @@ bool decodeEanRest(int16_t regtype, const RecordCodecFacts& facts, const Product
                    RowWriter& w)
 {
     int64_t promo = 0;
-    if (facts.smartCard && eanItems(facts.ean).size() != 0 && !decimal(piece(f.f1, end, 2), promo))
+    if (facts.smartCard && eanItems(facts.ean).size() != 0 && !packed(piece(f.f1, end, 1), promo))
         return false;
     w.number(productColumn("PromoGroup"), promo);
     // Bits 0-1 of the program byte mark a record not accessed; the amount
@@ -31,18 +31,18 @@ bool decodeEanRest(int16_t regtype, const RecordCodecFacts& facts, const Product
     w.number(productColumn("PintQty"), 0);
     // Three prices and two points, a level the field cuts short read as far
     // as it goes.
-    const auto levelsOf = [&w](QByteArrayView field, int chars, int levels, int first) {
+    const auto levelsOf = [&w](QByteArrayView field, int bytes, int levels, int first) {
         for (int k = 0; k < levels; ++k) {
             int64_t n = 0;
-            if (field.size() > chars * k && !decimal(piece(field, chars * k, chars), n))
+            if (field.size() > bytes * k && !packed(piece(field, bytes * k, bytes), n))
                 return false;
             w.number(first + k, n);
         }
         return true;
     };
-    if (!levelsOf(f.f3, 6, 3, productColumn("Price1")) || !levelsOf(f.points, 4, 2, productColumn("Points1")))
+    if (!levelsOf(f.f3, 3, 3, productColumn("Price1")) || !levelsOf(f.points, 2, 2, productColumn("Points1")))
         return false;
-    const QString d = textOfPairs(f.f4, receivedMarker(regtype));
+    const QString d = textOfBytes(f.f4, receivedMarker(regtype));
     if (!d.isEmpty())
         w.text(productColumn("Description1"), d);
     return true;

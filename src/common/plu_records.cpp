@@ -1,7 +1,6 @@
 #include "common/record_items.h"
 
 #include "common/rv_misc.h"
-#include "link/byte_codes.h"
 
 #include <algorithm>
 
@@ -57,34 +56,34 @@ bool decodePluRest(int16_t regtype, const RecordCodecFacts& facts, const Product
     // The happy-hour byte follows the group where the description size is of
     // the second generation (as the sender writes it).
     bool v2 = false;
-    if (facts.happyHour && descNum1370(int16_t(f.f4.size() / 2), v2) > 0 && v2)
-        v[vHappy] = std::max(0, hexByte(rvlink::bytecodes::midView(f1, end, 2)));
+    if (facts.happyHour && descNum1370(int16_t(f.f4.size()), v2) > 0 && v2)
+        v[vHappy] = byteAt(f1, end);
 
     int64_t promo = 0, pointsX = 0, flags = 0;
     const int tail = gamingTail(hasFds15, s);
     if (facts.smartCard) {
-        const qsizetype at = decoderFacts(regtype).pluPromoAfterItems ? end : f1.size() - 2 - 2 * tail;
-        if (at >= 0 && !decimal(piece(f1, at, 2), promo))
+        const qsizetype at = decoderFacts(regtype).pluPromoAfterItems ? end : f1.size() - 1 - tail;
+        if (at >= 0 && !packed(piece(f1, at, 1), promo))
             return false;
     } else if (tail > 0) {
-        if (!decimal(f1.last(std::min<qsizetype>(4, f1.size())), pointsX))
+        if (!packed(f1.last(std::min<qsizetype>(2, f1.size())), pointsX))
             return false;
         if (tail == 3)
-            flags = std::max(0, hexByte(rvlink::bytecodes::midView(f1, f1.size() - 6, 2)));
+            flags = byteAt(f1, f1.size() - 3);
     }
 
     // Seven levels of each: those the field holds whole, the rest 0.
-    const auto levelsOf = [&w](QByteArrayView field, int chars, int first) {
+    const auto levelsOf = [&w](QByteArrayView field, int bytes, int first) {
         for (int k = 0; k < 7; ++k) {
             int64_t n = 0;
-            if (k < field.size() / chars && !decimal(piece(field, chars * k, chars), n))
+            if (k < field.size() / bytes && !packed(piece(field, bytes * k, bytes), n))
                 return false;
             w.number(first + k, n);
         }
         return true;
     };
-    if (!levelsOf(f.f3, 6, productColumn("Price1")) || !levelsOf(f.f7, 6, productColumn("PintPrice1")) ||
-        !levelsOf(f.points, 4, productColumn("Points1")))
+    if (!levelsOf(f.f3, 3, productColumn("Price1")) || !levelsOf(f.f7, 3, productColumn("PintPrice1")) ||
+        !levelsOf(f.points, 2, productColumn("Points1")))
         return false;
 
     w.number(productColumn("ProgramAmountEntry"), (v[vProgram] & 3) + (facts.pluFixedAmountEntry ? 1 : 0));
@@ -110,19 +109,19 @@ bool decodePluRest(int16_t regtype, const RecordCodecFacts& facts, const Product
     const char16_t marker = receivedMarker(regtype);
     const QByteArrayView d4 = f.f4;
     if (facts.descLevels == DescLevels::One) {
-        setText(0, 0, textOfPairs(d4, marker));
+        setText(0, 0, textOfBytes(d4, marker));
         return true;
     }
     const QByteArrayView d20 = f.f20;
     const int levelCount =
-        std::clamp(facts.descLevels == DescLevels::ByDisplaySize ? int(d20.size() / 32) : int(levels), 1, 7);
-    const int w4 = 2 * (int(d4.size() / 2) / levelCount);
+        std::clamp(facts.descLevels == DescLevels::ByDisplaySize ? int(d20.size() / 16) : int(levels), 1, 7);
+    const int w4 = int(d4.size()) / levelCount;
     for (int k = 0; k < levelCount; ++k)
-        setText(k, 0, textOfPairs(piece(d4, k * w4, w4), marker));
+        setText(k, 0, textOfBytes(piece(d4, k * w4, w4), marker));
     if (facts.descLevels == DescLevels::ByDisplaySize) {
-        const int w20 = 2 * (int(d20.size() / 2) / levelCount);
+        const int w20 = int(d20.size()) / levelCount;
         for (int k = 0; k < levelCount; ++k)
-            setText(k, 1, textOfPairs(piece(d20, k * w20, w20), marker));
+            setText(k, 1, textOfBytes(piece(d20, k * w20, w20), marker));
     }
     return true;
 }

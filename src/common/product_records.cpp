@@ -2,7 +2,6 @@
 
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
-#include "link/byte_codes.h"
 
 #include <algorithm>
 
@@ -187,17 +186,13 @@ bool decodeProduct(int16_t regtype, int16_t file, const ProductFields& f, int16_
     FS_PROC("RvRecv", "Function decodeProduct", faults::fsArgs("regtype", regtype, "file", file));
     const RecordCodecFacts& facts = recordCodecFacts(regtype);
     const bool ean = file == 49;
-    if (!isCode(f.label))
-        return false;
-    // The texts come as hex pairs: a pair that is none (a letter, a NUL) is
-    // a damaged record, as a number's digit that is none is.
-    if (!rvlink::bytecodes::isHexText(f.f4) || !rvlink::bytecodes::isHexText(f.f20))
+    if (!isPackedCode(f.label))
         return false;
     int64_t v[vCount] = {};
     const Items items = ean ? eanItems(facts.ean) : pluItems(facts.plu);
     int end = 0;
     if (items.size() == 0) {
-        if (!decimal(piece(f.f1, 0, 2), v[vDept]))
+        if (!packed(piece(f.f1, 0, 1), v[vDept]))
             return false;
     } else if (!decodeItems(items, f.f1, v, end)) {
         return false;
@@ -205,7 +200,7 @@ bool decodeProduct(int16_t regtype, int16_t file, const ProductFields& f, int16_
 
     RowWriter w(out);
     // An EAN's code is the first 14 digits of its label.
-    const QString code14 = code14OfDigits(ean ? piece(f.label, 0, 14) : f.label);
+    const QString code14 = code14OfPacked(ean ? piece(f.label, 0, 7) : f.label);
     w.text(productColumn("Code"), removeLeadingZeros(code14));
     w.text(productColumn("Code14"), code14);
     w.text(productColumn("PluString"), code14);

@@ -88,10 +88,10 @@ struct Record {
 bool encodePlu(int16_t regtype, int16_t file, const FDSEntry& layout, const DescriptionLevels& levels, bool hasFds15,
                const CodecSettings& s, const RowReader& row, Record& out);
 
-// A received record's fields as hex text, by field number (0 = label); a
+// A received record's fields as their bytes, by field number (0 = label); a
 // field not in the reply is empty.
 struct ReceivedFields {
-    QByteArray field[80];
+    QByteArrayView field[80];
 };
 
 // ---- received PLU and EAN rows ------------------------------------------------
@@ -176,16 +176,16 @@ struct ProductRow {
     const QString& description1() const { return text[productColumn("Description1")]; }
 };
 
-// The fields of a received PLU or EAN record, as hex text: label, 1, 3, 4, 7,
-// 20 and the points field (47, or an EAN record's last field); empty when not
-// in the reply.
+// The fields of a received PLU or EAN record, as their bytes: label, 1, 3, 4,
+// 7, 20 and the points field (47, or an EAN record's last field); empty when
+// not in the reply.
 struct ProductFields {
     QByteArrayView label, f1, f3, f4, f7, f20, points;
 };
 // A received record of file 17 (PLU) or 49 (EAN) as the row to store; levels
 // is pluDescriptionLevels for the types counting by field 4 (PLU records).
-// False (nothing to store) when the label, a number or a text holds anything
-// but the digits its encoding takes.
+// False (nothing to store) when the label or a number holds anything but the
+// digits its encoding takes.
 bool decodeProduct(int16_t regtype, int16_t file, const ProductFields& f, int16_t levels, bool hasFds15,
                    const CodecSettings& s, ProductRow& out);
 
@@ -223,6 +223,8 @@ inline bool decimal(QByteArrayView digits, int64_t& value)
 // A received product code (a label, a linked PLU): one digit or more, and
 // nothing but digits.
 bool isCode(QByteArrayView digits);
+// The same of a packed-decimal field: a byte or more, every nibble a digit.
+bool isPackedCode(QByteArrayView bytes);
 // The 14-digit code of a received label.
 QString code14OfLabel(const QByteArray& label);
 // A stored product code a register can key: 1 to 14 decimal digits (the

@@ -1,11 +1,8 @@
 #include "common/received_text.h"
 
 #include "faults/fs_guard.h"
-#include "link/byte_codes.h"
 #include "link/register_types.h"
 #include "platform/os.h"
-
-#include <QVarLengthArray>
 
 namespace common {
 
@@ -33,20 +30,21 @@ QString receivedChars(QByteArrayView bytes, int16_t regtype)
     return receivedChars(bytes, receivedMarker(regtype));
 }
 
-QString textOfPairs(QByteArrayView hex, char16_t marker)
+QString textOfBytes(QByteArrayView bytes, char16_t marker)
 {
-    FS_PROC("RvMisc", "Function textOfPairs", faults::fsArgs("Len(hex)", hex.size()));
-    QVarLengthArray<char, 128> bytes(hex.size() / 2);
-    qsizetype n = rvlink::bytecodes::hexTextBytes(hex, bytes.data());
+    FS_PROC("RvMisc", "Function textOfBytes", faults::fsArgs("Len(bytes)", bytes.size()));
+    qsizetype n = 0;
+    while (n < bytes.size() && bytes[n] != 0)
+        ++n;
     while (n > 0 && bytes[n - 1] == ' ')
         --n;
-    return receivedChars(QByteArrayView(bytes.data(), n), marker);
+    return receivedChars(bytes.first(n), marker);
 }
 
-QString receivedText(QByteArrayView hex, int16_t regtype)
+QString receivedText(QByteArrayView bytes, int16_t regtype)
 {
-    FS_PROC("RvMisc", "Function receivedText", faults::fsArgs("Len(hex)", hex.size(), "regtype", regtype));
-    return textOfPairs(hex, receivedMarker(regtype));
+    FS_PROC("RvMisc", "Function receivedText", faults::fsArgs("Len(bytes)", bytes.size(), "regtype", regtype));
+    return textOfBytes(bytes, receivedMarker(regtype));
 }
 
 }  // namespace common

@@ -15,10 +15,9 @@ char16_t receivedMarker(int16_t regtype);
 // The characters of received bytes, marker read as "^"; nothing trimmed.
 QString receivedChars(QByteArrayView bytes, char16_t marker);
 QString receivedChars(QByteArrayView bytes, int16_t regtype);
-// hextoasc(hex) read as a received text: the characters of the hex pairs up to
-// the first pair 00 (nothing of an odd count), trailing blanks trimmed, pairs
-// that are no hex left out.
-QString textOfPairs(QByteArrayView hex, char16_t marker);
-QString receivedText(QByteArrayView hex, int16_t regtype);
+// A received text field: the characters of its bytes up to the first zero
+// byte, trailing blanks trimmed.
+QString textOfBytes(QByteArrayView bytes, char16_t marker);
+QString receivedText(QByteArrayView bytes, int16_t regtype);
 
 }  // namespace common

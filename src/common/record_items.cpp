@@ -39,7 +39,7 @@ bool isInteger(const QVariant& v)
 
 int width(Enc e)
 {
-    return e == Enc::D2 ? 4 : 2;
+    return e == Enc::D2 ? 2 : 1;
 }
 
 bool hasItem(Items items, V value)
@@ -56,22 +56,14 @@ bool decodeItems(Items items, QByteArrayView f1, int64_t* v, int& end)
     for (const Item& it : items) {
         const int w = width(it.enc);
         const QByteArrayView part = piece(f1, at, w);
-        int64_t x = 0;
         switch (it.enc) {
         case Enc::D1:
         case Enc::D2:
-            if (!decimal(part, x))
+        case Enc::NN:  // the two KP digits are the byte's nibbles
+            if (!packed(part, v[it.value]))
                 return false;
-            v[it.value] = x;
             break;
-        case Enc::H1: v[it.value] = part.size() == 2 ? std::max(0, hexByte(part)) : 0; break;
-        case Enc::NN: {
-            int64_t hi = 0, lo = 0;
-            if (!decimal(piece(part, 0, 1), hi) || !decimal(piece(part, 1, 1), lo))
-                return false;
-            v[vKP] = hi * 10 + lo;
-            break;
-        }
+        case Enc::H1: v[it.value] = byteAt(part, 0); break;
         case Enc::Z: break;
         }
         at += w;
@@ -278,11 +270,14 @@ QByteArrayView piece(QByteArrayView field, qsizetype at, qsizetype n)
     return field.sliced(at, std::min(n, field.size() - at));
 }
 
-// scan_hexbyte of a field's first two characters (a missing one reads 0).
-int hexByte(QByteArrayView part)
+int byteAt(QByteArrayView field, qsizetype at)
 {
-    const auto at = [&part](qsizetype i) -> char16_t { return i < part.size() ? uint8_t(part[i]) : u'0'; };
-    return rvlink::bytecodes::hexPair(at(0), at(1));
+    return at >= 0 && at < field.size() ? uint8_t(field[at]) : 0;
+}
+
+bool packed(QByteArrayView bytes, int64_t& value)
+{
+    return rvlink::bytecodes::packedDecimal(bytes, value);
 }
 
 QString code14OfDigits(QByteArrayView d)
@@ -300,6 +295,13 @@ QString code14OfDigits(QByteArrayView d)
     for (const char c : d)
         *at++ = QLatin1Char(c);
     return out;
+}
+
+QString code14OfPacked(QByteArrayView label)
+{
+    QVarLengthArray<char, 32> d(2 * label.size());
+    rvlink::bytecodes::hexCharsOf(label.data(), 0, d.size(), d.data());
+    return code14OfDigits(QByteArrayView(d.data(), d.size()));
 }
 
 }  // namespace detail
@@ -356,6 +358,16 @@ bool isCode(QByteArrayView d)
         return false;
     for (const char c : d)
         if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool isPackedCode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    for (const char c : bytes)
+        if ((uint8_t(c) >> 4) > 9 || (uint8_t(c) & 15) > 9)
             return false;
     return true;
 }

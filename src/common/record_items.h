@@ -65,13 +65,13 @@ Items pluItems(rvlink::regtypes::PluGroup g);
 Items eanItems(rvlink::regtypes::EanGroup g);
 Items deptItems(rvlink::regtypes::DeptGroup g);
 
-// Hex characters an item takes.
+// Bytes an item takes (its hex characters on send are twice as many).
 int width(Enc e);
 bool hasItem(Items items, V value);
 // The items' values written in their encodings.
 void appendItem(QString& out, const Item& it, const int64_t* vals);
-// Field-1 values at the places the items give; false on a digit that is none.
-// end is the place after the last item.
+// Field-1 values from its bytes at the places the items give; false on a
+// digit that is none. end is the byte after the last item.
 bool decodeItems(Items items, QByteArrayView f1, int64_t* v, int& end);
 
 // ---- columns read on send -----------------------------------------------------
@@ -143,13 +143,17 @@ void addField(Record& out, const FDSEntry& layout, int field, const QString& hex
 
 // ---- decoding -------------------------------------------------------------------
 
-// The n characters of a field from at on, or as many as it holds (QByteArray::mid
+// The n bytes of a field from at on, or as many as it holds (QByteArray::mid
 // without the copy).
 QByteArrayView piece(QByteArrayView field, qsizetype at, qsizetype n);
-// scan_hexbyte of a field's first two characters (a missing one reads 0).
-int hexByte(QByteArrayView part);
+// The byte of a field at at (a place before or past it reads 0).
+int byteAt(QByteArrayView field, qsizetype at);
+// A packed-decimal field's number (bytecodes::packedDecimal).
+bool packed(QByteArrayView bytes, int64_t& value);
 // The 14-digit code of a label of digits: removeBarcodeFormatChr(label, true).
 QString code14OfDigits(QByteArrayView d);
+// The same of a packed-decimal label whose nibbles are all decimal digits.
+QString code14OfPacked(QByteArrayView label);
 
 // ---- received PLU and EAN rows ------------------------------------------------
 

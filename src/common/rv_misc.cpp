@@ -365,12 +365,12 @@ QString unmung_ipaddr(const QString& ipstr, bool isNetMask)
     return out;
 }
 
-QString mung_ipaddr(const QString& s)
+QString mung_ipaddr(QByteArrayView bytes)
 {
-    FS_PROC("RvMisc", "Function mung_ipaddr", faults::fsArgs("s", s));
+    FS_PROC("RvMisc", "Function mung_ipaddr", faults::fsArgs("Len(bytes)", bytes.size()));
     QStringList parts;
     for (int i = 0; i < 4; ++i)
-        parts << QString::number(scan_hexbyte(s.mid(2 * i, 2)));
+        parts << QString::number(i < bytes.size() ? uint8_t(bytes[i]) : 0);
     return parts.join(QLatin1Char('.'));
 }
 

@@ -90,7 +90,7 @@ int32_t decodePSfield(const QString& s);
 // A Null ipstr becomes the empty text.
 QString unmung_ipaddr(QVariant& ipstr, bool isNetMask = false);
 QString unmung_ipaddr(const QString& ipstr, bool isNetMask = false);
-QString mung_ipaddr(const QString& s);
+QString mung_ipaddr(QByteArrayView bytes);
 
 // ---- values that depend on the register's layout -------------------------------
 int16_t descNum1370(int16_t desclen, bool& is1370v2);

@@ -3,8 +3,8 @@
 #include "common/null_safe.h"
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
+#include "link/byte_codes.h"
 #include "link/comms_context.h"
-#include "link/record_fields.h"
 #include "link/veltra_comms.h"
 #include "platform/os.h"
 
@@ -92,29 +92,27 @@ const char* const textColumns[] = {"ISPPhoneNumber", "ISPUserName",    "ISPPassw
 
 // ---- reading ----
 
+// The data's items at the places of their hex digits (at and n even: two a
+// byte); an item the data cuts short is not stored.
 struct Reader {
-    const QByteArray& d;
+    QByteArrayView d;
     common::products::Columns& out;
+    bool has(int at, int n) const { return (at + n) / 2 <= d.size(); }
     void decimal(int at, int n, const char* c)
     {
         int64_t v = 0;
-        if (common::products::decimal(d.mid(at, n), v) && at + n <= d.size())
+        if (has(at, n) && rvlink::bytecodes::packedDecimal(d.sliced(at / 2, n / 2), v))
             out.emplace_back(QString::fromLatin1(c), QVariant(qlonglong(v)));
     }
-    // Hex digits as a number; false (nothing stored) for digits that are none
-    // or a value beyond the 32-bit signed columns.
+    // Bytes as a number, most significant first; false (nothing stored) for a
+    // value beyond the 32-bit signed columns.
     bool number(int at, int n, int64_t& v) const
     {
-        const QByteArray part = d.mid(at, n);
-        if (part.size() != n)
+        if (!has(at, n))
             return false;
         v = 0;
-        for (int i = 0; i < n; i += 2) {
-            const int32_t b = scan_hexbyte(part.mid(i, 2));
-            if (b < 0)
-                return false;
-            v = v * 256 + b;
-        }
+        for (const char b : d.sliced(at / 2, n / 2))
+            v = v * 256 + uint8_t(b);
         return v <= 0x7FFFFFFF;
     }
     void hexNumber(int at, int n, const char* c)
@@ -125,8 +123,8 @@ struct Reader {
     }
     void address(int at, const char* c)
     {
-        if (at + 8 <= d.size())
-            out.emplace_back(QString::fromLatin1(c), mung_ipaddr(QString::fromLatin1(d.mid(at, 8))));
+        if (has(at, 8))
+            out.emplace_back(QString::fromLatin1(c), mung_ipaddr(d.sliced(at / 2, 4)));
     }
     void bits(int64_t word, int bit, const char* c)
     {
@@ -172,7 +170,7 @@ QString recordText(int32_t kind, int16_t S, const RowReader& row, const Identity
     return text;
 }
 
-common::products::Columns decodeRecord(int32_t kind, const QByteArray& data)
+common::products::Columns decodeRecord(int32_t kind, QByteArrayView data)
 {
     common::products::Columns out;
     Reader r{data, out};
@@ -234,7 +232,13 @@ common::products::Columns decodeRecord(int32_t kind, const QByteArray& data)
     case 7:
     case 8:
     case 9: {
-        const QString t = platform::os::fromCp1252(rvlink::hextoasc(data, true));
+        // Its bytes up to the first zero, trailing blanks trimmed.
+        qsizetype n = 0;
+        while (n < data.size() && data[n] != 0)
+            ++n;
+        while (n > 0 && data[n - 1] == ' ')
+            --n;
+        const QString t = platform::os::fromCp1252(data.first(n).toByteArray());
         if (!t.isEmpty())  // an empty text column may refuse ""
             out.emplace_back(QString::fromLatin1(textColumns[kind - 4]), t);
         break;

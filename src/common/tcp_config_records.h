@@ -23,8 +23,8 @@ QString recordText(int32_t kind, int16_t S, const common::products::RowReader& r
                    bool allowCalvTransChange);
 
 // The columns a received record of kinds 2 to 14 sets (none for the others);
-// data is the record's data field as hex text.
-common::products::Columns decodeRecord(int32_t kind, const QByteArray& data);
+// data is the bytes of the record's data field.
+common::products::Columns decodeRecord(int32_t kind, QByteArrayView data);
 
 // The kinds whose data are secrets (ISP and realm password).
 bool isSecretKind(int32_t kind);

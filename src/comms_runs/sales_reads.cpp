@@ -49,7 +49,7 @@ QString askFile(const QString& title)
 void resultLine(const QString& op, bool ok, const QString& reason = {})
 {
     QString r = reason;
-    RefreshCommsResult(RNFormat(currentComms.layout.registerNumber), op, ok, r, false);
+    RefreshCommsResult(currentComms.layout.registerNumber(), op, ok, r, false);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ bool MainGetSales()
             clearIncludesClerks = true;
         }
     }
-    const QString rn = RNFormat(currentComms.layout.registerNumber);
+    const QString rn = currentComms.layout.registerNumber();
     salesFileTitle = BuildRtvFileName(rn, false, false);
     const QString chosen = askFile(QStringLiteral("Save Sales"));
     if (chosen.isEmpty()) {
@@ -103,7 +103,7 @@ bool CallInGLUBuffer(const QString& regnum)
     FS_PROC(kModule, "Function CallInGLUBuffer", faults::fsArgs("regnum", regnum));
     const bool zRead = ReportModeLetter == QStringLiteral("Z");
     const QString op = ReportModeLetter + QStringLiteral(" Read of GLU Buffer");
-    salesFileTitle = BuildRtvFileName(RNFormat(regnum), false, true);
+    salesFileTitle = BuildRtvFileName(regnum, false, true);
     const QString chosen = askFile(QStringLiteral("GLU Sales"));
     if (chosen.isEmpty()) {
         resultLine(op, false, QStringLiteral("User Cancelled"));

@@ -43,7 +43,7 @@ constexpr const char* kModule = "frmMain";
 
 class RetrieveRun {
 public:
-    RetrieveRun() : rn_(RNFormat(currentComms.layout.registerNumber)), tab_(runTabValues()) {}
+    RetrieveRun() : rn_(currentComms.layout.registerNumber()), tab_(runTabValues()) {}
     void run();
 
 private:

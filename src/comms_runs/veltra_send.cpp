@@ -42,7 +42,7 @@ constexpr const char* kModule = "frmMain";
 // progress texts.
 class SendRun {
 public:
-    SendRun() : rn_(RNFormat(currentComms.layout.registerNumber)), tab_(runTabValues()) {}
+    SendRun() : rn_(currentComms.layout.registerNumber()), tab_(runTabValues()) {}
     void run();
 
 private:

@@ -416,10 +416,10 @@ QString step11()
 void loadPluLayout()
 {
     comms_t& ct = currentComms;
-    if (ct.layout.registerNumber == ct.layout.cachedFds.registerNumber && ct.layout.cachedFds.FileNumber == 17)
+    if (ct.layout.registerNumber() == ct.layout.cachedFds.registerNumber && ct.layout.cachedFds.FileNumber == 17)
         return;
     auto rs = upg::open(QStringLiteral("SELECT * from fds where RegisterNumber = ? and FileNumber = 17"),
-                        {RNFormat(ct.layout.registerNumber)});
+                        {ct.layout.registerNumber()});
     int count = 0;
     if (!rs->EOF_()) {
         rs->MoveLast();
@@ -444,7 +444,7 @@ QString step12()
     auto rs = upg::open(QStringLiteral("DirectKey"));
     if (AnyData(*rs)) {
         while (!rs->EOF_()) {
-            currentComms.layout.registerNumber = rs->Fields(QStringLiteral("RegisterNumber")).text();
+            currentComms.layout.setRegisterNumber(rs->Fields(QStringLiteral("RegisterNumber")).text());
             loadPluLayout();
             currentComms.layout.NumPluDigits = int16_t(2 * currentComms.layout.cachedFds.labelsize);
             const int n = currentComms.layout.NumPluDigits;

@@ -1,6 +1,7 @@
 #include "link/byte_codes.h"
 
 #include <charconv>
+#include <limits>
 
 namespace rvlink::bytecodes {
 
@@ -122,11 +123,20 @@ uint32_t hexNumber(QStringView hex)
     return pairsNumber(hex);
 }
 
-int bcdPair(char16_t a, char16_t b)
+bool packedDecimal(QByteArrayView bytes, int64_t& value)
 {
-    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
-        return -1;
-    return (a - u'0') * 10 + (b - u'0');
+    value = 0;
+    const bool fits = bytes.size() <= 9;  // 18 digits always do
+    for (const char c : bytes) {
+        for (const int digit : {uint8_t(c) >> 4, uint8_t(c) & 15}) {
+            if (digit > 9)
+                return false;
+            if (!fits && value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+                return false;
+            value = value * 10 + digit;
+        }
+    }
+    return true;
 }
 
 bool decimalNumber(QByteArrayView text, uint64_t& out)

@@ -29,11 +29,6 @@ inline int hexPair(char16_t a, char16_t b)
         return -1;
     return hi * 16 + lo;
 }
-// Every character an upper-case hex digit (an empty text too).
-inline bool isHexText(QByteArrayView text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return hexDigit(char16_t(uint8_t(c))) >= 0; });
-}
 // The hex digit of the low four bits of v.
 inline char hexChar(unsigned v)
 {
@@ -78,8 +73,10 @@ QByteArray hexText(QByteArrayView hex, bool trimSpaces);
 uint32_t hexNumber(QByteArrayView hex);
 uint32_t hexNumber(QStringView hex);
 
-// The value of two packed-decimal digits (0..99), or -1 when either is no digit.
-int bcdPair(char16_t a, char16_t b);
+// The number of packed-decimal bytes (two digits a byte, the high nibble
+// first); False when a nibble is no decimal digit or the number is beyond
+// int64 (leading zeros are no limit). No bytes read 0.
+bool packedDecimal(QByteArrayView bytes, int64_t& value);
 // The number of a text of decimal digits only (no sign or blank); False for
 // any other text, an empty one, or a number beyond 64 bits.
 bool decimalNumber(QByteArrayView digits, uint64_t& out);

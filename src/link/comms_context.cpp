@@ -32,6 +32,11 @@ QString jobChars(const QString& job)
 
 }  // namespace
 
+void RegisterLayout::setRegisterNumber(const QVariant& number)
+{
+    registerNumber_ = RNFormat(number);
+}
+
 bool isRJEJob(const QString& job)
 {
     FS_PROC("VeltraComms", "Function isRJEJob", faults::fsArgs("job", job));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -88,8 +89,13 @@ struct LinkState {
 // The register and its layout: its identity and model facts, the file
 // description last cached and the fields of the file being received.
 struct RegisterLayout {
-    QString registerNumber;
-    QString dbRegisterNumber;
+    // The register's number as every per-register table keys it: six digits
+    // with leading zeros, or a dotted IPv4 address unchanged.
+    const QString& registerNumber() const { return registerNumber_; }
+    // Takes a number in any form (typed, listed, read from a row or an
+    // argument) and keeps it in that keyed form.
+    void setRegisterNumber(const QVariant& number);
+
     int16_t regtype = 0;
     QString registerName;
     bool hasFds15 = false;
@@ -106,6 +112,9 @@ struct RegisterLayout {
     int16_t recordLength = 0;
     int16_t rxHdrFlagA = 0;
     int16_t rxHdrFlagB = 0;
+
+private:
+    QString registerNumber_;
 };
 
 // The send buffer: records buffered for the register and the layout header

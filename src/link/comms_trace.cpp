@@ -14,7 +14,7 @@ QStringList fsCommsTraceLines(const comms_t& ct)
     // Without a serial control (only TCP/IP registers so far) the port stays empty.
     const QString port = ct.link.serialPort ? QString::number(ct.link.serialPort->CommPort()) : QString();
     return {
-        line("Register Number:", ct.layout.registerNumber),
+        line("Register Number:", ct.layout.registerNumber()),
         line("Register Name:", ct.layout.registerName),
         line("Register Type:", QString::number(ct.layout.regtype)),
         line("Comms Type:", QString::number(ct.link.commsType)),

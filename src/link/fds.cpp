@@ -4,25 +4,18 @@
 #include "link/fds_layouts.h"
 #include "link/fds_table.h"
 #include "link/link_session.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"
 
 namespace {
 
-int32_t descByte(const comms_t& ct, const QByteArray& data, int p)
+// A byte of a layout packet ("/HDR1/" and its bytes) at hex position p.
+int32_t descByte(const QByteArray& data, int p)
 {
-    if (rvlink::rawRecordData(ct)) {
-        const qsizetype i = 7 + (p - 7) / 2 - 1;
-        return i >= 0 && i < data.size() ? uint8_t(data.at(i)) : 0;
-    }
-    return scan_hexbyte(data.mid(p - 1, 2));
+    return bufferByte(data, p, 7);
 }
 
 }  // namespace
-
-int32_t bufferLen(const comms_t& ct, const QByteArray& buf)
-{
-    return rvlink::rawRecordData(ct) ? int32_t(buf.size() * 2) : int32_t(buf.size());
-}
 
 void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout)
 {
@@ -34,27 +27,27 @@ void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout)
     ct.layout.fieldCount = 0;
     ct.layout.recordLength = 0;
 
-    ct.layout.rxFileNumber = int16_t(descByte(ct, data, 7));
+    ct.layout.rxFileNumber = int16_t(descByte(data, 7));
     bool store = false;
     FDSEntry row;
     if (ct.layout.rxFileNumber == 0) {
-        ct.layout.rxFileNumber = int16_t(-descByte(ct, data, 9));
+        ct.layout.rxFileNumber = int16_t(-descByte(data, 9));
     } else if (storeLayout && rvlink::linkOps(ct).keepsLayouts) {
         store = true;
-        row.registerNumber = ct.layout.registerNumber;
+        row.registerNumber = ct.layout.registerNumber();
         row.FileNumber = ct.layout.rxFileNumber;
-        row.NumRecords = descByte(ct, data, 11) * 256 + descByte(ct, data, 13);
+        row.NumRecords = descByte(data, 11) * 256 + descByte(data, 13);
     }
-    ct.layout.rxHdrFlagA = int16_t(descByte(ct, data, 21));
-    ct.layout.rxHdrFlagB = int16_t(descByte(ct, data, 23));
+    ct.layout.rxHdrFlagA = int16_t(descByte(data, 21));
+    ct.layout.rxHdrFlagB = int16_t(descByte(data, 23));
 
-    const int32_t L = bufferLen(ct, data);
-    int n = rvlink::rawRecordData(ct) ? int(data.size()) - 16 : (L - 24) / 2 - 1;
+    // "/HDR1/" and ten bytes before the field sizes.
+    int n = int(data.size()) - 16;
     // Register input is bounded by the layout arrays: at most 79 field sizes.
     n = std::clamp(n, -1, 79);
     row.numfields = int16_t(std::max(n, 0));
     for (int k = 0; k <= n; ++k) {
-        int32_t s = descByte(ct, data, 25 + 2 * k);
+        int32_t s = descByte(data, 25 + 2 * k);
         if (s < 0)
             s = 0;  // a damaged pair is no field
         if (k == 0)

@@ -17,8 +17,6 @@
 // false only the context is filled: a header of a read with a field mask
 // describes the fields sent, not the register's file.
 void scan_fds(comms_t& ct, const QByteArray& data, bool storeLayout = true);
-// Length of a received buffer in hex digits.
-int32_t bufferLen(const comms_t& ct, const QByteArray& buf);
 // Loads the one FDS row of a register and file into f; false when there is not exactly one.
 bool getRVFDSEntry(const QString& reg_Number, int16_t file, FDSEntry& f);
 // Sizes of the listed fields of a file (0 ends the list, -1 takes every field).

@@ -7,10 +7,10 @@
 bool GetFDSEntry(RegisterLayout& layout, int16_t file)
 {
     FS_PROC("VeltraComms", "Function GetFDSEntry", faults::fsArgs("file", file));
-    if (layout.registerNumber == layout.cachedFds.registerNumber && file == layout.cachedFds.FileNumber)
+    if (layout.registerNumber() == layout.cachedFds.registerNumber && file == layout.cachedFds.FileNumber)
         return true;
     FDSEntry row = layout.cachedFds;
-    if (!rvlink::loadSiteFdsRow(RNFormat(layout.registerNumber), file, row))
+    if (!rvlink::loadSiteFdsRow(layout.registerNumber(), file, row))
         return false;
     layout.cachedFds = row;
     return true;

@@ -4,7 +4,7 @@
 
 #include "link/comms_context.h"
 
-// True when ct.layout.cachedFds holds the layout of file `file` of ct.layout.registerNumber
+// True when ct.layout.cachedFds holds the layout of file `file` of ct.layout.registerNumber()
 // (rows come from the site database's table FDS).
 bool GetFDSEntry(RegisterLayout& layout, int16_t file);
 // Label (key) size in bytes; fixed for files 33, 164 (2) and 208, 210, 213 (1).

@@ -47,7 +47,7 @@ int16_t writeRow(comms_t& ct, int16_t file_Number, int16_t num_Records, int16_t 
         platform::raise(91);
     platform::dao::Recordset& rs = *ct.run.currentRecordset;
     rs.AddNew();
-    rs.Fields(QStringLiteral("registerNumber")) = RNFormat(ct.layout.registerNumber);
+    rs.Fields(QStringLiteral("registerNumber")) = ct.layout.registerNumber();
     rs.Fields(QStringLiteral("regtype")) = int(ct.layout.regtype);
     rs.Fields(QStringLiteral("FileNumber")) = int(file_Number);
     rs.Fields(QStringLiteral("numfields")) = int(num_Fields);

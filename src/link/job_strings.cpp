@@ -43,7 +43,7 @@ void comms_params_init(comms_t& ct, bool twentyOneJob, int16_t job_type, int16_t
 void add_field_list(comms_t& ct, std::initializer_list<int16_t> fields)
 {
     FS_PROC("VeltraComms", "Sub add_field_list");
-    if (ct.layout.cachedFds.registerNumber != RNFormat(ct.layout.registerNumber)) {
+    if (ct.layout.cachedFds.registerNumber != ct.layout.registerNumber()) {
         if (!GetFDSEntry(ct.layout, 1))
             return;
     }

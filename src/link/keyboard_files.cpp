@@ -1,6 +1,7 @@
 #include "link/keyboard_files.h"
 
 #include "faults/fs_guard.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"
 #include "link/veltra_mws.h"
 #include "platform/forms/events.h"
@@ -161,6 +162,8 @@ const LinkOps& keyboardFileLinkOps()
         .fdsHeader = hexFdsHeader,
         .recordPacket = hexRecordPacket,
         .endSend = kbdEndSend,
+        .recordBytes = hexPacketBytes,
+        .binaryBlocks = false,
         .loopBackJob = "/99-00/",
         .reportInRequest = false,
         .overTcpip = false,

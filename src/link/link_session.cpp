@@ -2,6 +2,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/keyboard_files.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"
 #include "link/veltra_http.h"
 #include "link/veltra_mws.h"
@@ -33,6 +34,8 @@ const LinkOps& noLinkOps()
         .fdsHeader = hexFdsHeader,
         .recordPacket = hexRecordPacket,
         .endSend = [](comms_t&) { return false; },
+        .recordBytes = hexPacketBytes,
+        .binaryBlocks = false,
         .loopBackJob = "/99-00/",
         .reportInRequest = false,
         .overTcpip = false,

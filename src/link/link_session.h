@@ -55,6 +55,16 @@ struct LinkOps {
     // packet); false when the register did not confirm it.
     bool (*endSend)(comms_t&);
 
+    // ---- what the receive readers ask
+    // A received packet as the bytes of its block, in place; false for a
+    // packet that cannot be read so (see rvlink::receivedBytes).
+    bool (*recordBytes)(QByteArray& packet);
+    // Record blocks as MWS frames them: the address and a two-byte count,
+    // the records from byte 5, an empty block ending the transfer, a zero
+    // byte read as the zero character; else the count is as wide as the
+    // register type's and a mark follows it, and a zero byte reads as none.
+    bool binaryBlocks;
+
     // ---- session facts
     const char* loopBackJob;  // job of the communications test
     bool reportInRequest;     // a report job is answered within its own request
@@ -73,10 +83,5 @@ inline const LinkOps& linkOps(const comms_t& ct)
 }
 // The job step of the kinds whose job is a packet like any other.
 int16_t sendJobAsPacket(comms_t& ct, const QString& job);
-// Record data of this context travel as raw bytes (not hex pairs).
-inline bool rawRecordData(const comms_t& ct)
-{
-    return linkOps(ct).charsPerByte == 1;
-}
 
 }  // namespace rvlink

@@ -1,30 +1,31 @@
 #include "link/run_windows.h"
 
+#include "platform/hooks.h"
+
 namespace rvlink {
+
+namespace {
+RunWindows* g_windows = nullptr;
+}  // namespace
 
 RunWindows& runWindows()
 {
-    static RunWindows w;
-    return w;
+    if (!g_windows)
+        platform::raiseHookMissing("rvlink::runWindows()");
+    return *g_windows;
+}
+
+RunWindows* setRunWindows(RunWindows* windows)
+{
+    RunWindows* before = g_windows;
+    g_windows = windows;
+    return before;
 }
 
 void installQuietRunWindows()
 {
-    RunWindows& w = runWindows();
-    w.progressCaption = [](const QString&) {};
-    w.progressCommand = [](const QString&) {};
-    w.progressInfo = [](const QString&) {};
-    w.progressLampShown = [](bool) {};
-    w.progressBar = [](float, float) {};
-    w.progressLamp = [](int) {};
-    w.stopButtonShown = [](bool) {};
-    w.stopButtonEnabled = [](bool) {};
-    w.showProgress = [](int16_t) {};
-    w.hideProgress = [] {};
-    w.unloadProgress = [] {};
-    w.paintProgress = [] {};
-    w.progressControls = []() -> ProgressControls* { return nullptr; };
-    w.resultText = [](const ResultLine&) {};
+    static QuietRunWindows quiet;
+    setRunWindows(&quiet);
 }
 
 }  // namespace rvlink

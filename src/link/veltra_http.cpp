@@ -4,6 +4,7 @@
 
 #include "faults/fs_guard.h"
 #include "link/comms_results.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"
 #include "link/veltra_mws.h"
 #include "platform/comm/socket.h"
@@ -111,6 +112,8 @@ const LinkOps& httpLinkOps()
         .fdsHeader = hexFdsHeader,
         .recordPacket = hexRecordPacket,
         .endSend = httpEndSend,
+        .recordBytes = hexPacketBytes,
+        .binaryBlocks = false,
         .loopBackJob = "ct",
         .reportInRequest = true,
         .overTcpip = true,

@@ -48,7 +48,7 @@ int16_t tcpConnect(comms_t& ct, int port)
         platform::raise(91);
     closeMWSSocket(ct);
     sock->setProtocol(platform::comm::sckTCPProtocol);
-    sock->setRemoteHost(ct.layout.registerNumber);
+    sock->setRemoteHost(ct.layout.registerNumber());
     sock->setRemotePort(port);
     sock->setLocalPort(0);
     ct.link.rxPending = false;
@@ -60,9 +60,9 @@ int16_t tcpConnect(comms_t& ct, int port)
     } catch (const platform::RuntimeError& e) {
         commsErrorCode = 49;
         trace(QStringLiteral("Send: ") +
-              fixComms(platform::os::toCp1252(QStringLiteral("RunTime ") + QString::number(e.number()) +
-                                              QStringLiteral(", ") + e.description() +
-                                              QStringLiteral(" happened trying to connect to ") + ct.layout.registerNumber)));
+              fixComms(platform::os::toCp1252(
+                  QStringLiteral("RunTime ") + QString::number(e.number()) + QStringLiteral(", ") + e.description() +
+                  QStringLiteral(" happened trying to connect to ") + ct.layout.registerNumber())));
         return 0;
     }
     QElapsedTimer clock;
@@ -228,6 +228,8 @@ const LinkOps& mwsLinkOps()
         .fdsHeader = mwsFdsHeader,
         .recordPacket = mwsRecordPacket,
         .endSend = mwsEndSend,
+        .recordBytes = [](QByteArray&) { return true; },
+        .binaryBlocks = true,
         .loopBackJob = "/99-00/",
         .reportInRequest = false,
         .overTcpip = true,

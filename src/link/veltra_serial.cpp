@@ -4,6 +4,7 @@
 #include "link/comms_results.h"
 #include "link/session_drivers.h"
 #include "link/frame_readers.h"
+#include "link/record_fields.h"
 #include "link/veltra_comms.h"
 #include "platform/comm/mscomm.h"
 #include "platform/errors.h"
@@ -62,7 +63,7 @@ int16_t serialIdEnq(comms_t& ct)
     for (int attempt = 0; attempt <= ct.link.retries; ++attempt) {
         Wait(float(rvlink::timing().idPauseSeconds));
         QByteArray id(3, EOT);
-        id += platform::os::toCp1252(RNFormat(ct.layout.registerNumber));
+        id += platform::os::toCp1252(ct.layout.registerNumber());
         id += ENQ;
         ct.link.serialPort->setInBufferCount(0);
         rvlink::traceSent(id);
@@ -302,6 +303,8 @@ const LinkOps& serialLinkOps()
         .fdsHeader = hexFdsHeader,
         .recordPacket = hexRecordPacket,
         .endSend = serialEndSend,
+        .recordBytes = hexPacketBytes,
+        .binaryBlocks = false,
         .loopBackJob = "/99-00/",
         .reportInRequest = false,
         .overTcpip = false,

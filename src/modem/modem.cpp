@@ -188,7 +188,7 @@ bool DialModem(comms_t& ct, const QString& number, const QString& extra_string, 
     };
     auto outcome = [&](bool ok, const QString& reason) {
         QString r = reason;
-        RefreshCommsResult(ct.layout.registerNumber, kDialing, ok, r, false);
+        RefreshCommsResult(ct.layout.registerNumber(), kDialing, ok, r, false);
     };
     auto portOpen = [&] { return port && port->PortOpen(); };
 
@@ -358,7 +358,7 @@ bool HangupModem(const RegisterLayout& layout, bool disp_resp, Label* resp_messa
         }
     }
     QString reason = QStringLiteral("Modem Disconnected");
-    RefreshCommsResult(layout.registerNumber, QStringLiteral("Hangup Modem"), true, reason);
+    RefreshCommsResult(layout.registerNumber(), QStringLiteral("Hangup Modem"), true, reason);
     show(QStringLiteral("Modem Disconnected"));
     return true;
 }

@@ -10,7 +10,6 @@
 #include "link/fixed_layouts.h"
 #include "link/progress.h"
 #include "link/job_strings.h"
-#include "link/link_session.h"
 #include "link/packet_counts.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
@@ -82,7 +81,7 @@ void dropPending(RunObjects& run)
 // One byte of an addressed-file block at hex position pos (raw on MWS).
 int32_t byteAt(const comms_t& ct, const QByteArray& buf, int32_t pos)
 {
-    return bufferByte(ct, buf, pos, 1);
+    return bufferByte(buf, pos, 1);
 }
 
 QString hexOf(int32_t v)
@@ -111,7 +110,7 @@ int16_t dept_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
         for (int16_t k : {0, 1, 3, 4, 20})
-            fields.field[k] = nfld(ct, buf, base, k, 0, 0);
+            fields.field[k] = fieldBytesByNumber(ct, buf, base, k);
         int64_t number = 0;
         QString desc;
         if (!common::products::decodeDept(ct.layout.regtype, fields, ct.layout.hasFds15, settings, cols, number, desc))
@@ -177,7 +176,7 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         if (!digitsValue(nfld(ct, buf, base, 0, 0, 0), table) ||
             (plus.size() >= 2 && !digitsValue(QByteArrayView(plus).last(2), link)))
             return damagedRecord();
-        const QString desc = receivedText(nfld(ct, buf, base, 4, 0, 0), ct.layout.regtype);
+        const QString desc = receivedText(fieldBytesByNumber(ct, buf, base, 4), ct.layout.regtype);
         const int32_t slotCount = D > 0 && plus.size() > 2 ? int32_t(plus.size() - 2) / D : 0;
         for (int32_t j = 1; j <= slotCount; ++j) {
             const QByteArrayView slot = QByteArrayView(plus).sliced((j - 1) * D, D);
@@ -262,9 +261,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const QByteArray codes = fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]);
             const int32_t length = int32_t(codes.size());
             const int32_t n = ct.layout.NumPluDigits > 0 ? std::min<int32_t>(length / ct.layout.NumPluDigits, 10) : 0;
-            const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]));
-            if (key < 0)
-                return damagedRecord();
+            const int32_t key = fieldByte(ct, buf, rec.base, 0);
             r = rvrecv::storeReceived(ct.run, [&] {
                 dropPending(ct.run);
                 rs.AddNew();
@@ -414,12 +411,10 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 }
             }
         } else {
-            const QByteArray number = fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]);
-            const int32_t hi = scan_hexbyte(number.left(2)), lo = scan_hexbyte(number.mid(2, 2));
-            if (hi < 0 || lo < 0)
-                return damagedRecord();
-            const QString text =
-                receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
+            const QByteArrayView number = fieldBytes(ct, buf, rec.base, 0);
+            const int32_t hi = number.size() > 0 ? uint8_t(number[0]) : 0;
+            const int32_t lo = number.size() > 1 ? uint8_t(number[1]) : 0;
+            const QString text = receivedText(fieldBytes(ct, buf, rec.base, 1), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
                 col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
@@ -501,8 +496,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             int64_t line = 0;
             if (!digitsValue(fld(ct, buf, rec.base, 0, 0, ct.layout.fieldLength[0]), line))
                 return damagedRecord();
-            const QString text =
-                receivedText(fld(ct, buf, rec.base, 1, 0, ct.layout.fieldLength[1]), ct.layout.regtype);
+            const QString text = receivedText(fieldBytes(ct, buf, rec.base, 1), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
                 col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
@@ -553,7 +547,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function graphic_logo_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     if (!ct.run.currentRecordset)
         return damagedRecord();  // nowhere to keep the packet
-    const QByteArray data = rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf) : buf;
+    const QByteArray data = rvlink::bytecodes::bytesToHex(buf);
     return rvrecv::storeReceived(ct.run, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();

@@ -3,7 +3,6 @@
 #include "common/rv_misc.h"
 #include "faults/fs_guard.h"
 #include "link/fixed_layouts.h"
-#include "link/link_session.h"
 #include "link/progress.h"
 #include "link/record_fields.h"
 #include "link/veltra_comms.h"
@@ -34,18 +33,23 @@ constexpr const char* names[handlerCount] = {
 };
 // clang-format on
 
-std::array<ReceiveHandler, handlerCount>& handlers()
+struct Registered {
+    ReceiveHandler handler;
+    PacketForm form = PacketForm::bytes;
+};
+
+std::array<Registered, handlerCount>& handlers()
 {
-    static std::array<ReceiveHandler, handlerCount> table;
+    static std::array<Registered, handlerCount> table;
     return table;
 }
 
 }  // namespace
 
-void registerReceiveHandler(int16_t number, ReceiveHandler handler)
+void registerReceiveHandler(int16_t number, ReceiveHandler handler, PacketForm form)
 {
     if (number >= 1 && number < handlerCount)
-        handlers()[number] = std::move(handler);
+        handlers()[number] = {std::move(handler), form};
 }
 
 const char* receiveHandlerName(int16_t number)
@@ -61,8 +65,8 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
         return 0;
     if (handler < 0 || handler >= handlerCount)
         return 1;
-    const ReceiveHandler& h = handlers()[handler];
-    if (!h) {
+    const Registered& h = handlers()[handler];
+    if (!h.handler) {
         // A defined number whose handler is not built into this program: the
         // session stops, and the reason names the handler.
         commsErrorCode = 46;
@@ -73,7 +77,14 @@ int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByt
     }
     // The rows a packet stores share one stamp.
     const PacketStamp stamp;
-    return h(ct, packet, buf);
+    if (h.form == PacketForm::asReceived)
+        return h.handler(ct, packet, buf);
+    // The packet's bytes: on MWS the packet itself (shared, not copied), a hex
+    // packet's decoded into a new array of half its size.
+    QByteArray bytes = buf;
+    if (!rvlink::receivedBytes(ct, bytes))
+        return damagedRecord();
+    return h.handler(ct, packet, bytes);
 }
 
 int16_t storeFailed(RunObjects& run, const platform::RuntimeError& e)
@@ -101,22 +112,17 @@ std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_
 {
     Block b;
     getNrecs(ct, buf, b.nrecs, b.base, b.address);
-    const bool raw = rvlink::rawRecordData(ct);
-    if (raw && buf.isEmpty())
-        return b;  // the end frame of an MWS transfer: no records
-    if (b.nrecs < 0 || b.address < 0)
-        return std::nullopt;  // a count or an address that is no hex pair
-    // The header before the first record: hex characters, or bytes on MWS.
-    const int64_t first = std::max(0, b.base - 1);
-    const int64_t header = raw ? first / 2 : first;
+    if (rvlink::endOfTransfer(ct, buf))
+        return b;
+    // The header's bytes before the first record.
+    const int64_t header = std::max(0, b.base - 1) / 2;
     if (buf.size() < header)
         return std::nullopt;  // cut short inside its own header: no count to go by
     if (width <= 0 && b.nrecs > 0)
         return std::nullopt;  // records of no width (a layout of no fields) are in no packet
-    // The records the header counts, whole; on the hex links whole pairs (a
-    // digit left over after the last record is no part of any).
-    const int64_t end = header + int64_t(b.nrecs) * (raw ? width / 2 : width);
-    if (end > buf.size() || (!raw && buf.size() % 2 != 0))
+    // The records the header counts, whole.
+    const int64_t end = header + int64_t(b.nrecs) * (width / 2);
+    if (end > buf.size())
         return std::nullopt;
     return b;
 }
@@ -166,7 +172,7 @@ ReceiveTarget* ReceiveTarget::of(const comms_t& ct)
 
 QString regKey(const RegisterLayout& layout)
 {
-    return RNFormat(layout.registerNumber);
+    return layout.registerNumber();
 }
 
 void recvProgress(const RegisterLayout& layout, const QString& command, const QString& info)

@@ -23,13 +23,18 @@ using ReceiveHandler = std::function<int16_t(comms_t& ct, int32_t packet, QByteA
 
 constexpr int16_t handlerCount = 47;  // numbers 0 .. 46
 
+// What a handler is given: the bytes of the packet's block (rvlink::
+// receivedBytes; a packet that cannot be read so stops the session as bad
+// data before the handler sees it), or the packet as the link received it.
+enum class PacketForm : uint8_t { bytes, asReceived };
 // Puts a handler behind a number from 1 to 46 (an empty one takes it away).
-void registerReceiveHandler(int16_t number, ReceiveHandler handler);
+void registerReceiveHandler(int16_t number, ReceiveHandler handler, PacketForm form = PacketForm::bytes);
 // The name of a defined number ("fds_handler"); empty for 0 and undefined ones.
 const char* receiveHandlerName(int16_t number);
 
 // 0 for number 0 (nothing is called), 1 for an undefined number, otherwise
-// the handler's result. A defined number whose handler is not registered
+// the handler's result (damagedRecord() for a packet it takes as bytes that
+// cannot be read so). A defined number whose handler is not registered
 // stops the session: result 1, commsErrorCode 46 with a source naming it.
 int16_t dispatchReceivePacket(comms_t& ct, int16_t handler, int32_t packet, QByteArray& buf);
 
@@ -58,15 +63,13 @@ struct Block {
     int32_t nrecs = 0, address = 0;
     int16_t base = 0;
 };
-// The block of a packet whose records are width hex characters each (bytes on
-// MWS); nothing when the packet holds fewer than it counts (a count beyond
-// the records it carries, a last record cut short), when it counts records of
-// no width, when its header is cut short or damaged, or, on the hex links,
-// when a digit is left over after its last record. The empty MWS end frame is
-// a block of no records.
+// The block of a packet whose records are width hex characters each; nothing
+// when the packet holds fewer than it counts (a count beyond the records it
+// carries, a last record cut short), when it counts records of no width, or
+// when its header is cut short. The empty frame that ends a transfer is a
+// block of no records.
 std::optional<Block> wholeBlock(const comms_t& ct, const QByteArray& buf, int32_t width);
-// The block as its header counts it, whole or not (a count that is no hex
-// pair is negative).
+// The block as its header counts it, whole or not.
 Block countedBlock(const comms_t& ct, const QByteArray& buf);
 
 // One record of a packet's block: its hex position, its index in the block

@@ -4,7 +4,6 @@
 #include "faults/fs_guard.h"
 #include "link/byte_codes.h"
 #include "link/progress.h"
-#include "link/link_session.h"
 #include "link/packet_counts.h"
 #include "link/session_drivers.h"
 #include "link/veltra_comms.h"
@@ -31,7 +30,7 @@ bool GetAllRamData(comms_t& ct)
         }
     } close{ct, nullptr};
     ct.run.runDatabase->Execute(QStringLiteral("Delete * from allram where RegisterNumber = ?"),
-                            platform::dao::dbFailOnError, platform::dao::Parameters{RNFormat(ct.layout.registerNumber)});
+                                platform::dao::dbFailOnError, platform::dao::Parameters{ct.layout.registerNumber()});
     close.rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("allram"), platform::dao::dbOpenTable);
     ct.run.currentRecordset = close.rs.get();
     int32_t expected = GetPacketsToUpload(QStringLiteral("AllRam"), ct);
@@ -43,10 +42,10 @@ bool GetAllRamData(comms_t& ct)
 int16_t allram_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function allram_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
-    // MWS delivers bytes; the image is kept as the hex text the other links carry.
-    const QByteArray text = rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf) : buf;
+    // The image is kept as hex text.
+    const QByteArray text = rvlink::bytecodes::bytesToHex(buf);
     ++ct.link.packetCount;
-    const QString regno = RNFormat(ct.layout.registerNumber);
+    const QString regno = ct.layout.registerNumber();
     // A row that cannot be stored fails the retrieval (code 50): an image with
     // a packet missing must not replace the stored one.
     const int16_t r = rvrecv::storeReceived(ct.run, [&] {

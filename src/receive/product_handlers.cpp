@@ -168,14 +168,13 @@ int16_t plu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const products::CodecSettings settings = products::CodecSettings::current();
-    const BlockFields block(ct, buf);
     products::ProductRow row;
     rvrecv::ReceiveTarget* const target = rvrecv::ReceiveTarget::of(ct);
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int32_t base = record.base;
-        const products::ProductFields fields{block.byNumber(base, 0), block.byNumber(base, 1), block.byNumber(base, 3),
-                                             block.byNumber(base, 4), block.byNumber(base, 7), block.byNumber(base, 20),
-                                             block.byNumber(base, 47)};
+        const auto field = [&](int16_t k) { return fieldBytesByNumber(ct, buf, base, k); };
+        const products::ProductFields fields{field(0), field(1),  field(3), field(4),
+                                             field(7), field(20), field(47)};
         if (!products::decodeProduct(ct.layout.regtype, 17, fields, pluDescriptionLevels, ct.layout.hasFds15, settings, row))
             return rvrecv::damagedRecord();
         if (rvlink::tracing())
@@ -223,15 +222,13 @@ int16_t ean_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         scan_fds(ct, buf);
         return 0;
     }
-    const BlockFields block(ct, buf);
     products::ProductRow row;
     rvrecv::ReceiveTarget* const target = rvrecv::ReceiveTarget::of(ct);
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int32_t base = record.base;
         // Fields by their place in the reply: label, 1, 3, 4, the points field.
-        const products::ProductFields fields{
-            block.view(base, 0), block.view(base, 1), block.view(base, 2), block.view(base, 3), {}, {},
-            block.view(base, 4)};
+        const auto field = [&](int16_t k) { return fieldBytes(ct, buf, base, k); };
+        const products::ProductFields fields{field(0), field(1), field(2), field(3), {}, {}, field(4)};
         if (!products::decodeProduct(ct.layout.regtype, 49, fields, 1, false, {}, row))
             return rvrecv::damagedRecord();
         if (const int16_t r = addRow(ct.run, 49, row, target); r != 0)
@@ -323,8 +320,8 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     platform::dao::Recordset& rs = *ct.run.currentRecordset;
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
-        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]));
-        const QByteArray data = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
+        const int32_t kind = fieldByte(ct, buf, base, 0);
+        const QByteArrayView data = fieldBytes(ct, buf, base, 1);
         int16_t r = 0;
         if (kind == 1) {
             r = rvrecv::storeReceived(ct.run, [&] {

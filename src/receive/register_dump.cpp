@@ -8,7 +8,6 @@
 #include "link/fds.h"
 #include "link/progress.h"
 #include "link/job_strings.h"
-#include "link/link_session.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"
@@ -35,7 +34,7 @@ QString dumpCaption;
 QString caption(const RegisterLayout& layout)
 {
     if (dumpCaption.isEmpty())
-        dumpCaption = QStringLiteral("Retrieve from ECR ") + RNFormat(layout.registerNumber);
+        dumpCaption = QStringLiteral("Retrieve from ECR ") + layout.registerNumber();
     return dumpCaption;
 }
 
@@ -45,16 +44,11 @@ void logLine(const QString& line)
         WriteToVeltraLinkCommsLog(line);
 }
 
-// Two characters of a packet from hex position pos as the hex links carry
-// them; an MWS packet's byte there (a layout packet's bytes begin at 7) as
-// two hex digits, so the dump file reads the same on every link.
-QString hexAt(const comms_t& ct, const QByteArray& buf, int32_t pos)
+// The byte of a layout packet at hex position pos (its bytes begin at 7) as
+// two hex digits.
+QString hexAt(const QByteArray& buf, int32_t pos)
 {
-    if (rvlink::rawRecordData(ct)) {
-        const int32_t b = bufferByte(ct, buf, pos, 7);
-        return b < 0 ? QString() : numToHex(b, 2);
-    }
-    return QString::fromLatin1(buf.mid(pos - 1, 2));
+    return numToHex(bufferByte(buf, pos, 7), 2);
 }
 
 // A handler's line of the dump file; false (and the session stops) once the
@@ -211,12 +205,12 @@ int16_t suckFds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (list.size() <= size_t(packet))
         list.resize(size_t(packet) + 1);
     count = packet;
-    const auto byteAt = [&](int32_t pos) { return std::max(0, bufferByte(ct, buf, pos, 7)); };
-    const int32_t len = int32_t(buf.size());
-    int32_t n = rvlink::rawRecordData(ct) ? len - 16 : (len - 26) / 2;
+    const auto byteAt = [&](int32_t pos) { return bufferByte(buf, pos, 7); };
+    // "/HDR1/" and ten bytes before the field sizes.
+    int32_t n = int32_t(buf.size()) - 16;
     n = std::clamp(n, 0, 79);  // an FDSEntry holds 79 sizes: the first 79 are kept
     FDSEntry e;
-    e.registerNumber = RNFormat(ct.layout.registerNumber);
+    e.registerNumber = ct.layout.registerNumber();
     e.numfields = int16_t(n);
     e.FileNumber = int16_t(byteAt(7));
     e.NumRecords = byteAt(11) * 256 + byteAt(13);
@@ -241,7 +235,7 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     if (buf.startsWith("/HDR1/")) {
         scan_fds(ct, buf);
         if (packet == 0)
-            return put(QStringLiteral("[File  ") + hexAt(ct, buf, 7) + QLatin1Char(']'));
+            return put(QStringLiteral("[File  ") + hexAt(buf, 7) + QLatin1Char(']'));
         return 0;
     }
     // The records the header counts, whole or not: a record cut short is
@@ -253,7 +247,6 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         QByteArray(",") + QByteArray::number(ct.layout.rxHdrFlagA) + ',' + QByteArray::number(ct.layout.rxHdrFlagB) + ",1";
     // The packet's record lines go to the file in one write, written in place
     // into a buffer made large enough before each record.
-    const bool raw = rvlink::rawRecordData(ct);
     QByteArray lines;
     qsizetype used = 0;
     lines.resize(
@@ -263,12 +256,9 @@ int16_t suckFdsFile_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     int32_t address = block.address;
     rvrecv::eachRecord(ct, block, ct.layout.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
         const int16_t base = rec.base;
-        // The record as hex text once (an MWS record arrives as bytes), then
-        // its fields by the layout's offsets, as fld reads them one by one.
-        if (raw)
-            setHex(record, buf, (base - 1) / 2, ct.layout.recordLength / 2);
-        else
-            record = buf.mid(base - 1, ct.layout.recordLength);
+        // The record as hex text once, then its fields by the layout's
+        // offsets, as fld reads them one by one.
+        setHex(record, buf, (base - 1) / 2, ct.layout.recordLength / 2);
         const qsizetype need = 2 + 11 + flags.size() + qsizetype(ct.layout.fieldCount) * (1 + record.size());
         if (lines.size() - used < need)
             lines.resize(std::max(2 * lines.size(), used + need));
@@ -310,13 +300,12 @@ int16_t suckFdsTable_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     int16_t r = 0;
     if (packet == 0) {
         scan_fds(ct, buf);
-        r = put(QStringLiteral("[Table ") + hexAt(ct, buf, 9) + QLatin1Char(']'));
+        r = put(QStringLiteral("[Table ") + hexAt(buf, 9) + QLatin1Char(']'));
     } else {
         int32_t nrecs = 0, address = 0;
         int16_t base = 0;
         getNrecs(ct, buf, nrecs, base, address);
-        const QByteArray data =
-            rvlink::rawRecordData(ct) ? rvlink::bytecodes::bytesToHex(buf.mid((base - 1) / 2)) : buf.mid(base - 1);
+        const QByteArray data = rvlink::bytecodes::bytesToHex(buf.mid((base - 1) / 2));
         r = put(QByteArray::number(address) + ",0,0," + QByteArray::number(nrecs) + ',' + data);
     }
     if (r != 0)

@@ -9,7 +9,6 @@
 #include "link/fixed_layouts.h"
 #include "link/progress.h"
 #include "link/job_strings.h"
-#include "link/link_session.h"
 #include "link/packet_counts.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
@@ -80,12 +79,13 @@ void startProgress(comms_t& ct, const QString& kind)
     SetProgressBarStartValues(rows);
 }
 
-// Two characters of a capacity table read as a decimal number (packed
-// decimal); -1 when they are not two decimal digits.
+// The byte of a capacity table at hex position at read as a decimal number
+// (packed decimal); -1 when its digits are not two decimal digits.
 int32_t bcdByte(const QByteArray& buf, int16_t at)
 {
-    const QByteArray two = buf.mid(at - 1, 2);
-    return two.size() == 2 ? rvlink::bytecodes::bcdPair(uint8_t(two[0]), uint8_t(two[1])) : -1;
+    const char b = char(bufferByte(buf, at, 1));
+    int64_t v = 0;
+    return rvlink::bytecodes::packedDecimal(QByteArrayView(&b, 1), v) ? int32_t(v) : -1;
 }
 
 // The shared frame of the capacity tables: each record one byte, acted on by
@@ -124,7 +124,7 @@ int16_t tableBytes(comms_t& ct, int32_t packet, QByteArray& buf,
         return 0;
     }
     return rvrecv::eachRecord(ct, buf, 2, [&](const rvrecv::Record& rec) -> int16_t {
-        const int32_t v = bufferByte(ct, buf, rec.base, 1);
+        const int32_t v = bufferByte(buf, rec.base, 1);
         if (const int16_t r = rvrecv::storeReceived(ct.run, [&] { store(rec.address, v); }); r != 0)
             return r;
         if (done)
@@ -141,12 +141,12 @@ int16_t fds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
 {
     FS_PROC("RvRecv", "Function fds_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     const int32_t len = int32_t(buf.size());
-    // A description cut before its label size stores no layout.
-    if (len < (rvlink::rawRecordData(ct) ? 16 : 26))
+    // A description cut before its label size ("/HDR1/" and ten bytes) stores no layout.
+    if (len < 16)
         return rvrecv::damagedRecord();
-    int32_t n = rvlink::rawRecordData(ct) ? len - 16 : (len - 26) / 2;
+    int32_t n = len - 16;
     n = std::clamp(n, 0, 79);  // FDS holds 79 sizes: the first 79 are kept
-    const auto byteAt = [&](int32_t pos) { return bufferByte(ct, buf, pos, 7); };
+    const auto byteAt = [&](int32_t pos) { return bufferByte(buf, pos, 7); };
     const int32_t file = byteAt(7);
     ++ct.link.packetCount;
     const int16_t r = rvrecv::storeReceived(ct.run, [&] {
@@ -175,7 +175,7 @@ int16_t preset820_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     FS_PROC("RvRecv", "Function preset820_handler", faults::fsArgs("ct", "<comms_t>", "packet", packet));
     return capacityBytes(ct, packet, buf, [&](int32_t address, const QByteArray& b, int16_t at) {
         if (address == 4)
-            MaxDeptCount820 = (bufferByte(ct, b, at, 1) & 128) ? 30 : 15;
+            MaxDeptCount820 = (bufferByte(b, at, 1) & 128) ? 30 : 15;
         return true;
     });
 }
@@ -309,10 +309,8 @@ int16_t rom_version_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                                     "ECRDeveloperVersion", "ECRBuildOptions", "ECRSoftwareBuildDate"};
     return rvrecv::eachRecord(ct, buf, [&](const rvrecv::Record& record) -> int16_t {
         const int16_t base = record.base;
-        const int32_t kind = scan_hexbyte(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]));
-        const QString text =
-            platform::os::fromCp1252(rvlink::hextoasc(fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]), true))
-                .trimmed();
+        const int32_t kind = fieldByte(ct, buf, base, 0);
+        const QString text = platform::os::fromCp1252(fldText(ct, buf, base, 1).toByteArray()).trimmed();
         if (kind >= 1 && kind <= 6)
             col(ct.run, columns[kind - 1]).setValue(text);
         recvProgress(ct.layout, QStringLiteral("Retrieving ECR Firmware Version"), uploaded(ct.link));
@@ -493,7 +491,7 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         } else {
             const int32_t b = address % 50;
             const int32_t k = b / 2 + 1;
-            const int32_t v = bufferByte(ct, buf, base, 1);
+            const int32_t v = bufferByte(buf, base, 1);
             r = rvrecv::storeReceived(ct.run, [&] {
                 platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 if (b == 0) {
@@ -547,8 +545,7 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const int16_t base = record.base;
         const int32_t menu = fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt();
         const QByteArray entries = fld(ct, buf, base, 1, 0, ct.layout.fieldLength[1]);
-        const QString desc =
-            common::receivedText(fld(ct, buf, base, 2, 0, ct.layout.fieldLength[2]), ct.layout.regtype);
+        const QString desc = common::receivedText(fieldBytes(ct, buf, base, 2), ct.layout.regtype);
         const int32_t n = D > 0 ? int32_t(entries.size()) / D : 0;
         for (int32_t j = 1; j <= n; ++j) {
             const QString entry = QString::fromLatin1(entries.mid((j - 1) * D, D));
@@ -641,7 +638,7 @@ void registerBuiltInHandlers()
     registerDataHandlers();
     registerReceiveHandler(1, fds_handler);
     registerReceiveHandler(10, freekey_handler);
-    registerReceiveHandler(19, status_handler);
+    registerReceiveHandler(19, status_handler, PacketForm::asReceived);
     registerReceiveHandler(20, preset820_handler);
     registerReceiveHandler(21, plumenu_handler);
     registerReceiveHandler(27, SRVparm_handler);
@@ -653,8 +650,10 @@ void registerBuiltInHandlers()
     registerReceiveHandler(42, MaxNumbers1020_handler);
     registerReceiveHandler(44, MaxDepartment801_handler);
     registerReceiveHandler(45, MemoryType801_handler);
-    registerReceiveHandler(46,
-                           [](comms_t& ct, int32_t, QByteArray& buf) { return onLineStatusHandler(ct.onLine, buf); });
+    // The status record is hex text on every link: read as it came.
+    registerReceiveHandler(
+        46, [](comms_t& ct, int32_t, QByteArray& buf) { return onLineStatusHandler(ct.onLine, buf); },
+        PacketForm::asReceived);
 }
 
 }  // namespace rvrecv

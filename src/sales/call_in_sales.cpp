@@ -33,7 +33,7 @@ struct SalesReadRun {
         : ct(comms),
           facts(rvlink::regtypes::salesFacts(comms.layout.regtype)),
           read(day),
-          ecr(RNFormat(comms.layout.registerNumber))
+          ecr(comms.layout.registerNumber())
     {
     }
 
@@ -226,8 +226,8 @@ bool readCustomerSection(SalesReadRun& r)
         const bool dated = !(e.kind == QLatin1String("1") || e.kind == QLatin1String("2") ||
                              e.kind == QLatin1String("F0") || e.kind.isEmpty());
         const QString l = (dated ? e.dateText : sales::salesDateText(r.read.SalesDate)) + QLatin1Char(',') +
-            r.ct.layout.registerNumber + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber) + QLatin1Char(',') +
-            removeLeadingZeros(e.itemNumber) + QLatin1Char(',') + e.kind + QLatin1Char(',') +
+            r.ct.layout.registerNumber() + QStringLiteral(",7,") + removeLeadingZeros(e.customerNumber) +
+            QLatin1Char(',') + removeLeadingZeros(e.itemNumber) + QLatin1Char(',') + e.kind + QLatin1Char(',') +
             sales::hundredthsText(e.quantity) + QLatin1Char(',') + sales::moneyText(e.amount) +
             QStringLiteral(",0,0,0,0");
         if (!sales::writeSalesLine(l, false)) {

@@ -514,7 +514,7 @@ int16_t glu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         const QString data = QString::fromLatin1(fld(ct, buf, int16_t(base), 1, 0, ct.layout.fieldLength[1]));
         if (!writeOutputLine(number + QLatin1Char(',') + parseGLUstring(ct.layout, data, gluTemplate(ct.layout, data))))
             return false;  // the file takes no more lines: the read fails
-        UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + ct.layout.registerNumber(), ProgressCaption,
                        QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded"), true, true);
         Step_Progress();
         return true;
@@ -539,11 +539,7 @@ int16_t tlog_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             ct.rx.tlogHeader = rec;
         else
             ok = writeOutputLine(ct.rx.tlogHeader + QLatin1Char(' ') + rec);
-        if (!ok)
-            return false;
-        sales::hooks().mainInfoLabel(QStringLiteral("Retrieving T-Log Buffer [") + QString::number(ct.link.packetCount) +
-                                     QStringLiteral(" records up-loaded]"));
-        return true;
+        return ok;
     });
     return whole ? 0 : 1;
 }
@@ -564,7 +560,7 @@ bool GetGLUBuffer(comms_t& ct, bool zed_to_follow)
     if (!createOutputFile(OutputWrite::Replace))
         return false;
     ProgressCaption = ReportModeLetter + QStringLiteral(" Read GLU Buffer into file ") + OutputFileName;
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber),
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + ct.layout.registerNumber(),
                    QStringLiteral("Searching for GLU sales . . ."), QString(), true, true);
     comms_params_init(ct, zed_to_follow, 0, 145, false, false, 0, 0);
     const int16_t r = establishRecvComms(ct, 29, false, true);
@@ -580,7 +576,7 @@ bool GetGLUBuffer(comms_t& ct, bool zed_to_follow)
 bool ZedGLUs(comms_t& ct, bool doing_progress)
 {
     FS_PROC("GLUhdlr", "Function ZedGLUs", faults::fsArgs("ct", "<comms_t>", "doing_progress", doing_progress));
-    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(ct.layout.registerNumber), ProgressCaption,
+    UpdateProgress(QStringLiteral("Send RJE to ECR ") + ct.layout.registerNumber(), ProgressCaption,
                    QStringLiteral("Clearing the GLU Buffer . . ."), true, true);
     return establishRptComms(ct, QStringLiteral("/32-31/0180/")) == 1;
 }

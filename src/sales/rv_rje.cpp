@@ -31,7 +31,7 @@ int16_t setting(int16_t id)
 
 void result(const RegisterLayout& layout, const QString& op, bool ok, QString reason)
 {
-    RefreshCommsResult(RNFormat(layout.registerNumber), op, ok, reason, false);
+    RefreshCommsResult(layout.registerNumber(), op, ok, reason, false);
 }
 
 // Success lines only with the comms log open; failures always.
@@ -47,7 +47,7 @@ void jobResult(const RegisterLayout& layout, const QString& op, bool ok)
 
 void rjeProgress(const RegisterLayout& layout, const QString& info)
 {
-    UpdateProgress(QStringLiteral("Send RJE to ECR ") + RNFormat(layout.registerNumber), ProgressCaption, info, true, true);
+    UpdateProgress(QStringLiteral("Send RJE to ECR ") + layout.registerNumber(), ProgressCaption, info, true, true);
 }
 
 // Up to ten status polls: 1 ends them, -6 and -2 wait, anything else fails the job.
@@ -68,13 +68,14 @@ void pollStatus(comms_t& ct, int16_t code, int16_t& outcome)
 bool askOpenGlus(const RegisterLayout& layout)
 {
     rvlink::runWindows().progressCommand(QStringLiteral("Waiting for user response . . ."));
-    const int answer = mb::MsgBox(
-        QStringLiteral("Register ") + layout.registerNumber + QStringLiteral(", an RZ-") + QString::number(layout.regtype) +
-            QStringLiteral(", appears to ") + QStringLiteral("have some open GLU's.  ") + appDisplayName +
-            QStringLiteral(" cannot clear the Clerk Sales ") + QStringLiteral("while GLU's are open.  ") +
-            QStringLiteral("If you wish to continue, please close the GLU's and press Retry, ") +
-            QStringLiteral("else press Cancel, and Clerk Sales won't be cleared."),
-        mb::vbRetryCancel + mb::vbQuestion, QStringLiteral("Error Clearing Clerk Sales"));
+    const int answer =
+        mb::MsgBox(QStringLiteral("Register ") + layout.registerNumber() + QStringLiteral(", an RZ-") +
+                       QString::number(layout.regtype) + QStringLiteral(", appears to ") +
+                       QStringLiteral("have some open GLU's.  ") + appDisplayName +
+                       QStringLiteral(" cannot clear the Clerk Sales ") + QStringLiteral("while GLU's are open.  ") +
+                       QStringLiteral("If you wish to continue, please close the GLU's and press Retry, ") +
+                       QStringLiteral("else press Cancel, and Clerk Sales won't be cleared."),
+                   mb::vbRetryCancel + mb::vbQuestion, QStringLiteral("Error Clearing Clerk Sales"));
     return answer == mb::vbRetry;
 }
 

@@ -63,11 +63,10 @@ QString text(QByteArrayView latin)
 struct Fields {
     Fields(const comms_t& c, const QByteArray& b) : block(c, b) {}
     const BlockFields block;
-    FieldScratch scratch;
     // Field k of the record at base (valid for the whole packet).
     QByteArrayView operator()(int32_t base, int k) const { return block.view(base, int16_t(k)); }
-    // Its hex pairs as characters (fldText), valid until the next text.
-    QByteArrayView text(int32_t base, int k) { return block.text(base, int16_t(k), scratch); }
+    // Its hex pairs as characters (fldText), valid for the whole packet.
+    QByteArrayView text(int32_t base, int k) const { return block.text(base, int16_t(k)); }
 };
 
 // Appends a register's text to out as a field of the sales file: a line
@@ -118,19 +117,13 @@ struct PacketProgress {
         // Drawn when due, the first packet's at once.
         if (count >= 0)
             UpdateProgress(count <= 1, [&] {
-                return ProgressTexts{QStringLiteral("Retrieve from ECR ") + RNFormat(ct.layout.registerNumber),
+                return ProgressTexts{QStringLiteral("Retrieve from ECR ") + ct.layout.registerNumber(),
                                      ProgressCaption,
                                      QStringLiteral("Retrieving ") + what + QStringLiteral(" [") +
                                          QString::number(count) + QStringLiteral(" records up-loaded]")};
             });
     }
 };
-
-QString uploaded(const QString& what, const LinkState& link)
-{
-    return QStringLiteral("Retrieving ") + what + QStringLiteral(" [") + QString::number(link.packetCount) +
-        QStringLiteral(" records up-loaded]");
-}
 
 // The columns every sales line of a block begins with (date, ECR, type and
 // level), in the file's code page.
@@ -407,14 +400,13 @@ int16_t clerkPLUSales_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         return 0;
     }
     const SalesRead& read = salesRead();
-    const QByteArray start = lineStart(ct.layout.registerNumber, read.ClerkSalesType, read.clerkNumber);
+    const QByteArray start = lineStart(ct.layout.registerNumber(), read.ClerkSalesType, read.clerkNumber);
     Fields f(ct, buf);
     sales::LineBytes out;
     const bool whole = eachRecord(ct, buf, [&](int32_t base) {
         const Total t = readTotal(f(base, 1), 6);
         if (t.amount == 0 && t.quantity == 0)
             return true;
-        sales::hooks().mainInfoLabel(uploaded(QStringLiteral("Clerk PLU Sales"), ct.link));
         formLine(out, start, withoutLeadingZeros(f(base, 0)), {}, t);
         return true;
     });
@@ -647,9 +639,6 @@ int16_t cust_preset_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         for (const QString& l : std::as_const(out))
             if (!sales::writeSalesLine(l, false))
                 return false;
-        if (!out.isEmpty())
-            sales::hooks().mainInfoLabel(QStringLiteral("Retrieving Customer Preset Data [") +
-                                         QString::number(ct.link.packetCount) + QStringLiteral(" records up-loaded]"));
         return true;
     }));
 }

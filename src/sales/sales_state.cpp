@@ -170,12 +170,12 @@ QString salesDateText(const QDate& d)
 QString ecrColumn(const RegisterLayout& layout)
 {
     if (NullSafeNum(getConfig(26)).toInt() == 0)
-        return layout.registerNumber;
-    const QStringList parts = layout.registerNumber.split(QLatin1Char('.'));
+        return layout.registerNumber();
+    const QStringList parts = layout.registerNumber().split(QLatin1Char('.'));
     bool ok = false;
     const int v = parts.size() > 3 ? parts.at(3).trimmed().toInt(&ok) : 0;
     // A register number without a numeric fourth part keeps its own text.
-    return ok && v >= 0 && v <= 32767 ? QString::number(v) : layout.registerNumber;
+    return ok && v >= 0 && v <= 32767 ? QString::number(v) : layout.registerNumber();
 }
 
 bool writeSalesLine(const QString& line, bool traced)
@@ -185,12 +185,6 @@ bool writeSalesLine(const QString& line, bool traced)
     if (traced && commsTraceEnabled && commsLogActive)
         logTrace(QStringLiteral("Sales:  ") + line);
     return true;
-}
-
-Hooks& hooks()
-{
-    static Hooks h;
-    return h;
 }
 
 ClearTiming& clearTiming()

@@ -1,9 +1,8 @@
 #pragma once
 // The run state of a sales read (shared by the read run and its receive
-// handlers), the sales-line formats and the hooks of the sales layer.
+// handlers) and the sales-line formats.
 
 #include "link/comms_context.h"
-#include "platform/hooks.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -108,12 +107,6 @@ QString ecrColumn(const RegisterLayout& layout);
 // Writes a sales line to the sales file and, while tracing, "Sales:  " + line
 // to the comms log. False when the file takes no more lines.
 bool writeSalesLine(const QString& line, bool traced = true);
-
-struct Hooks {
-    // The main window's information label (VuskProgressLabel).
-    platform::Hook<void(const QString& text)> mainInfoLabel{"sales::hooks().mainInfoLabel"};
-};
-Hooks& hooks();
 
 // Pauses of the Z clearing: after a failed try, and between status polls
 // (the register's values; tests shorten them).

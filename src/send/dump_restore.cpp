@@ -169,7 +169,7 @@ bool blow_Veltra_register(comms_t& ct)
 {
     FS_PROC("RvSend", "Function blow_Veltra_register", faults::fsArgs("ct", "<comms_t>"));
     CommsPhase = QStringLiteral("Preamble");
-    const QString regno = RNFormat(ct.layout.registerNumber);
+    const QString regno = ct.layout.registerNumber();
     const QString caption = QStringLiteral("Send to ECR ") + regno;
     const QString path = platform::os::localPath(OutputFileName);
     int32_t total = countLinesInStream(OutputFileName);

@@ -96,7 +96,7 @@ bool SendAllRamData(comms_t& ct, bool progress)
             perRecordProgress = false;
         }
     } off{ct};
-    const QString regno = RNFormat(ct.layout.registerNumber);
+    const QString regno = ct.layout.registerNumber();
     QList<QByteArray> rows;
     int16_t storedType = 0;
     {
@@ -176,7 +176,7 @@ bool ExportAllRamData(comms_t& ct)
     struct End {
         ~End() { allRamSelectMode = false; }
     } end;
-    const QString regno = RNFormat(ct.layout.registerNumber);
+    const QString regno = ct.layout.registerNumber();
     const QString type = QString::number(ct.layout.regtype);
     const QString name = QStringLiteral("XT") + NNFormat(ct.layout.regtype, QStringLiteral("0000")) + QLatin1Char('R') +
         regno + QStringLiteral(".are");

@@ -26,7 +26,7 @@ using namespace rvlink::regtypes;
 
 QString caption(const RegisterLayout& layout)
 {
-    return QStringLiteral("Send to ECR ") + RNFormat(layout.registerNumber);
+    return QStringLiteral("Send to ECR ") + layout.registerNumber();
 }
 
 // A read-only set of rows, closed (and per-record progress cleared) when the
@@ -196,7 +196,7 @@ void reportUnfitRecord(const RegisterLayout& layout, const QString& kind, const 
     FS_PROC("RvSend", "Sub reportUnfitRecord", faults::fsArgs("kind", kind, "code", code, "column", column));
     ++unfitRecordCount;
     QString reason = QStringLiteral("Not sent: %1 %2 does not fit the ECR").arg(column, value);
-    RefreshCommsResult(RNFormat(layout.registerNumber), kind + QLatin1Char(' ') + code, false, reason);
+    RefreshCommsResult(layout.registerNumber(), kind + QLatin1Char(' ') + code, false, reason);
 }
 
 bool sendPLUFile(comms_t& ct, bool modifiedOnly, bool DontClearModifiedFlag)
@@ -450,7 +450,7 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     FS_PROC("RvSend", "Function SendTcpConfig",
             faults::fsArgs("ct", "<comms_t>", "allowCalvTransChange", allowCalvTransChange));
     Rows rows(ct, QStringLiteral("SELECT * from tblTcpConfig where RegisterNumber = ?"),
-              Parameters{RNFormat(ct.layout.dbRegisterNumber)});
+              Parameters{ct.layout.registerNumber()});
     GetFDSEntry(ct.layout, 17);
     if (!GetFDSEntry(ct.layout, 15)) {
         commsErrorCode = 26;
@@ -463,7 +463,7 @@ bool SendTcpConfig(comms_t& ct, const bool& allowCalvTransChange)
     GetFDSEntry(ct.layout, 15);
     int32_t m = rows.total;
     SetProgressBarStartValues(m);
-    const common::tcpconfig::Identity id{RNFormat(ct.layout.registerNumber), ct.layout.registerName, ct.link.realmUser,
+    const common::tcpconfig::Identity id{ct.layout.registerNumber(), ct.layout.registerName, ct.link.realmUser,
                                          ct.link.realmPassword};
     // The passwords travel only inside their records: no trace shows them.
     rvlink::addTraceSecret(ct.link.realmPassword);

@@ -80,12 +80,12 @@ struct ProgressOff {
 
 Parameters registerKey(const RegisterLayout& layout)
 {
-    return Parameters{RNFormat(layout.dbRegisterNumber)};
+    return Parameters{layout.registerNumber()};
 }
 
 QString caption(const RegisterLayout& layout)
 {
-    return QStringLiteral("Send to ECR ") + RNFormat(layout.registerNumber);
+    return QStringLiteral("Send to ECR ") + layout.registerNumber();
 }
 
 void recordProgress(const RegisterLayout& layout, const QString& command, int32_t n, int32_t m)
@@ -357,7 +357,7 @@ bool RVSendCondimentFile(comms_t& ct)
     SenderRows rows(ct,
                     QStringLiteral("SELECT * from CondimentTables WHERE RegisterNumber = ? AND RegType = ? "
                                    "ORDER BY CondoTable, CondoPluSeq"),
-                    Parameters{RNFormat(ct.layout.dbRegisterNumber), ct.layout.regtype});
+                    Parameters{ct.layout.registerNumber(), ct.layout.regtype});
     SetProgressBarStartValues(rows.total);
     // A table's record holds c slots: a table of fewer rows is padded with
     // empty ones, slots past c do not fit the record.
@@ -430,7 +430,7 @@ bool RVSendPluMenuFile(comms_t& ct)
     SenderRows rows(ct,
                     QStringLiteral("SELECT * from PluMenuPreset WHERE RegisterNumber = ? AND RegType = ? "
                                    "ORDER BY MenuNumber, MenuPluSeq"),
-                    Parameters{RNFormat(ct.layout.dbRegisterNumber), ct.layout.regtype});
+                    Parameters{ct.layout.registerNumber(), ct.layout.regtype});
     SetProgressBarStartValues(rows.total);
     QString record, desc;
     int16_t r = 1;

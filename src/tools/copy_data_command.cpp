@@ -15,14 +15,6 @@ using namespace platform::forms;
 void mnuCopyDataFiles_Click()
 {
     FS_PROC("frmMain", "Sub mnuCopyDataFiles_Click");
-    bool& busy = tools::hooks().copyDataBusy();
-    if (busy)
-        return;
-    busy = true;
-    struct Done {
-        bool& busy;
-        ~Done() { busy = false; }
-    } done{busy};
     // The tables of register data that can be copied, in the order they are asked.
     static const char* const kTables[] = {"FreeKey",  "tblAutoKey", "CondimentTables", "PluMenuPreset",
                                           "tblTcpConfig", "FuncText", "FreeKey3900",  "SRVParameter"};

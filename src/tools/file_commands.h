@@ -12,7 +12,8 @@ void mnuFileOpen_Click();
 void mnuDeleteLogFile_Click();
 // Every "*.csv" of the working directory, after the user's confirmation.
 void mnuDeleteAllSalesFiles_Click();
-// The register data copy window, when the database holds register data.
+// The register data copy window, when the database holds register data. The
+// menu guards it with the editors' launch flag.
 void mnuCopyDataFiles_Click();
 
 // The files of folder whose names match pattern ("*.csv"), without regard to

@@ -152,7 +152,7 @@ void frmChangeType::cmdConvert_Click()
 {
     FS_PROC(kModule, "Sub cmdConvert_Click");
     enableButtons(false);
-    const QString shownNumber = currentComms.layout.registerNumber;
+    const QString shownNumber = ecr_.registerNumber();  // as listed
     const int16_t oldType = currentComms.layout.regtype;
     const int16_t newType = rvlink::regtypes::toolFacts(oldType).smartCardType;
     if (newType == 0) {
@@ -171,7 +171,7 @@ void frmChangeType::cmdConvert_Click()
         Unload(vbFormCode);
         return;
     }
-    const QString regno = RNFormat(shownNumber);
+    const QString regno = currentComms.layout.registerNumber();
     bool converted = true;
     // A database that cannot take the change (busy, locked, full) leaves the
     // register's rows as they were and says why.
@@ -227,7 +227,7 @@ bool frmChangeType::convertKeyboard(const QString& regno)
     platform::Err.Clear();
     if (KBDupgrade(*mainWorkspace, *TheDatabase, regno, alreadyExtended, true, true))
         return true;
-    MsgBox(QStringLiteral("An error occured during the upgrade of Register ") + currentComms.layout.registerNumber +
+    MsgBox(QStringLiteral("An error occured during the upgrade of Register ") + ecr_.registerNumber() +
                QStringLiteral(".") + QStringLiteral("\r\n") + QStringLiteral("The upgrade has been aborted."),
            vbOKOnly + vbCritical);
     enableButtons(true);

@@ -184,6 +184,6 @@ void frmDeleteData::btCancel_Click()
     FS_PROC(kModule, "Sub btCancel_Click");
     if (justLoaded_)
         return;
-    lastRegisterNumberUsed = RNFormat(currentComms.layout.registerNumber);
+    lastRegisterNumberUsed = currentComms.layout.registerNumber();
     Unload();
 }

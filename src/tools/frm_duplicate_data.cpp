@@ -512,11 +512,11 @@ void frmDuplicateData::copyKinds(const QString& target, int16_t targetType, bool
                                  bool& blankSystemId)
 {
     WindowProgress progress(*this);
-    const copydata::Source src{sourceRegisterNumber, progress};
+    const copydata::Source src{sourceRegisterNumber, progress, target};
     for (int16_t k = 1; k <= kKinds; ++k) {
         if (chkThingToCopy(k).Value() != vbChecked)
             continue;
-        currentComms.layout.registerNumber = target;
+        currentComms.layout.setRegisterNumber(target);
         currentComms.layout.regtype = targetType;
         QString ending;
         bool copied = true;
@@ -626,7 +626,7 @@ void frmDuplicateData::cmdCopy_Click()
                                            platform::dao::dbOpenDynaset, Parameters{entry.RegisterNumber});
             const QString target = row->Fields(QStringLiteral("RegisterNumber")).Value().toString();
             const auto targetType = int16_t(row->Fields(QStringLiteral("RegType")).Value().toInt());
-            currentComms.layout.registerNumber = target;
+            currentComms.layout.setRegisterNumber(target);
             currentComms.layout.regtype = targetType;
             copyKinds(target, targetType, failed, systemIdAsked, blankSystemId);
             row->Edit();

@@ -25,6 +25,12 @@ constexpr const char* kModule = "frmDuplicateData";
 
 using Columns = std::initializer_list<const char*>;
 
+// The target's number in a progress label: as its row holds it.
+QString shownTarget(const Source& src)
+{
+    return src.shownTarget.isEmpty() ? currentComms.layout.registerNumber() : src.shownTarget;
+}
+
 // One table of a copy: its new rows take RegisterNumber and RegType (the
 // first two columns) from the target and every further column unchanged
 // from the source row.
@@ -86,7 +92,7 @@ void copyRows(const TableCopy& t, const Source& src, const QString& key, int16_t
     int total = 0;
     if (any) {
         total = rowTotal(*from);
-        src.progress.start(total, QString::fromLatin1(t.label) + currentComms.layout.registerNumber);
+        src.progress.start(total, QString::fromLatin1(t.label) + shownTarget(src));
     }
     RecordsetPtr to = TheDatabase->OpenRecordset(QString::fromLatin1(t.table), dbOpenTable);
     if (any) {
@@ -120,7 +126,7 @@ void copyRows(const TableCopy& t, const Source& src, const QString& key, int16_t
 bool copyTables(const Source& src, std::initializer_list<const TableCopy*> copies,
                 std::initializer_list<const char*> deleteOrder = {})
 {
-    const QString key = RNFormat(currentComms.layout.registerNumber);
+    const QString key = currentComms.layout.registerNumber();
     const int16_t type = currentComms.layout.regtype;
     return inTransaction([&] {
         if (deleteOrder.size() > 0) {
@@ -250,14 +256,14 @@ static_assert(kTcpColumns.size() == kTcpWidth);
 bool CopyTcpConfig(const Source& src, bool blank_SystemID)
 {
     FS_PROC(kModule, "Function CopyTcpConfig", faults::fsArgs("blank_SystemID", blank_SystemID));
-    const QString key = RNFormat(currentComms.layout.registerNumber);
+    const QString key = currentComms.layout.registerNumber();
     return inTransaction([&] {
         deleteRows("tblTcpConfig", key);
         RecordsetPtr from = sourceRows(QStringLiteral("tblTcpConfig"), src.number);
         const bool any = AnyData(*from);
         if (any)
-            src.progress.start(rowTotal(*from), QStringLiteral("Copying TCP/IP Config to ECR ") +
-                                                    currentComms.layout.registerNumber);
+            src.progress.start(rowTotal(*from),
+                               QStringLiteral("Copying TCP/IP Config to ECR ") + shownTarget(src));
         RecordsetPtr to = TheDatabase->OpenRecordset(QStringLiteral("tblTcpConfig"), dbOpenTable);
         if (any) {
             RowAppender add(*to, kTcpColumns);
@@ -341,7 +347,7 @@ struct Bounds {
 // copy: the cached layout would be the target's.
 Bounds sourceBounds(const SlotTables& k, const QString& sourceECR, int16_t sourceECRtype)
 {
-    currentComms.layout.registerNumber = sourceECR;
+    currentComms.layout.setRegisterNumber(sourceECR);
     currentComms.layout.regtype = sourceECRtype;
     if (!GetFDSEntry(currentComms.layout, 17))
         platform::raise(3021, QStringLiteral("No layout of file 17 for the source register."));
@@ -364,7 +370,7 @@ bool copySlots(const SlotTables& k, const Source& src, const QString& sourceECR,
         int16_t type;
         ~Target()
         {
-            currentComms.layout.registerNumber = number;
+            currentComms.layout.setRegisterNumber(number);
             currentComms.layout.regtype = type;
         }
     } target{destECR, destECRtype};
@@ -375,10 +381,10 @@ bool copySlots(const SlotTables& k, const Source& src, const QString& sourceECR,
         int total = 0;
         if (any) {
             total = rowTotal(*from);
-            src.progress.start(total, QString::fromLatin1(k.label) + currentComms.layout.registerNumber);
+            src.progress.start(total, QString::fromLatin1(k.label) + shownTarget(src));
         }
         const Bounds b = sourceBounds(k, sourceECR, sourceECRtype);
-        currentComms.layout.registerNumber = destECR;
+        currentComms.layout.setRegisterNumber(destECR);
         currentComms.layout.regtype = destECRtype;
         RecordsetPtr to = TheDatabase->OpenRecordset(QString::fromLatin1(k.table), dbOpenTable);
         {

@@ -4,8 +4,8 @@
 // target's rows of its kind by copies of the source's inside one transaction
 // of its own (committed: true; rolled back: false, the target's rows as they
 // were). No message is shown. The routines without target arguments copy to
-// the register named by currentComms.registerNumber and currentComms.regtype
-// and write its rows under RNFormat of that number.
+// the register named by the number and regtype of currentComms and write its
+// rows under that number.
 
 #include <QString>
 #include <cstdint>
@@ -32,6 +32,9 @@ public:
 struct Source {
     QString number;
     Progress& progress;
+    // The target's number as its row holds it, for the progress labels; empty
+    // for the number the context holds.
+    QString shownTarget = {};
 };
 
 bool CopyFreeKeys(const Source& src);

@@ -17,8 +17,6 @@ struct Hooks {
     // After a database switch: the "All ECR Files" boxes by setting 20, the
     // caption and the edit frame's title from the new database and folder.
     platform::Hook<void()> showCurrentDatabase{"tools::hooks().showCurrentDatabase"};
-    // The main window's flag that is set while "Copy Compatible Data Files" works.
-    platform::Hook<bool&()> copyDataBusy{"tools::hooks().copyDataBusy"};
 };
 Hooks& hooks();
 

@@ -8,7 +8,6 @@
 #include "link/fixed_layouts.h"
 #include "link/progress.h"
 #include "link/job_strings.h"
-#include "link/link_session.h"
 #include "link/record_fields.h"
 #include "link/register_types.h"
 #include "link/session_drivers.h"
@@ -137,17 +136,18 @@ private:
     int32_t rows_ = 0, count_ = 0;
 };
 
-// One character of a name: on the hex links a zero byte gives none and the
-// name goes on, on MWS the name ends before its first zero byte.
+// One character of a name, as the link reads a byte as a character: a byte
+// that reads as none is left out, a zero character ends the name.
 void gatherNameByte(const comms_t& ct, int32_t byte)
 {
     Transfer& t = transfer();
-    if (byte == 0) {
-        t.nameEnded = t.nameEnded || rvlink::rawRecordData(ct);
+    const QByteArray c = byteChar(ct, byte);
+    if (c.isEmpty())
         return;
-    }
-    if (!t.nameEnded)
-        t.name += char(byte);
+    if (c.at(0) == '\0')
+        t.nameEnded = true;
+    else if (!t.nameEnded)
+        t.name += c;
 }
 
 void startName()
@@ -164,15 +164,6 @@ QString gatheredName()
 // A table-addressed file's bytes have 16-bit addresses.
 constexpr int64_t kTableAddresses = 0x10000;
 
-// The block of a record packet when it holds what it says (rvrecv::wholeBlock)
-// and, on the hex links, nothing but hex digits: a byte that reads as none
-// would be stored as -1.
-std::optional<rvrecv::Block> wholePacket(const comms_t& ct, const QByteArray& buf, int32_t width)
-{
-    if (!rvlink::rawRecordData(ct) && !rvlink::bytecodes::isHexText(buf))
-        return std::nullopt;
-    return rvrecv::wholeBlock(ct, buf, width);
-}
 
 // The layout header of a table-addressed file: "/HDR1/" naming a table.
 bool tableHeader(const RegisterLayout& layout, const QByteArray& buf)
@@ -204,13 +195,13 @@ int16_t tableFile(comms_t& ct, int32_t packet, QByteArray& buf, Columns columns,
     }
     // A damaged packet stores none of its bytes, nor a byte past the file's
     // last address.
-    const std::optional<rvrecv::Block> block = wholePacket(ct, buf, 2);
+    const std::optional<rvrecv::Block> block = rvrecv::wholeBlock(ct, buf, 2);
     if (!block || block->address + int64_t(block->nrecs) > kTableAddresses)
         return rvrecv::damagedRecord();
     RowAppender& add = appender(ct, columns);
     PacketProgress progress(ct, command);
     return rvrecv::eachRecord(ct, *block, 2, [&](const rvrecv::Record& rec) {
-        return rvrecv::storeReceived(ct.run, [&] { take(add, progress, rec.address, bufferByte(ct, buf, rec.base, 1)); });
+        return rvrecv::storeReceived(ct.run, [&] { take(add, progress, rec.address, bufferByte(buf, rec.base, 1)); });
     });
 }
 
@@ -311,13 +302,13 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
             startTransfer(ct, buf, kDirectKeyColumns);
         else
             scan_fds(ct, buf);
-        transfer().block = int16_t(bufferByte(ct, buf, 21, 7));
+        transfer().block = int16_t(bufferByte(buf, 21, 7));
         // The header of a record file with a block number.
         return ct.layout.rxFileNumber > 0 && transfer().block >= 0 ? 0 : rvrecv::damagedRecord();
     }
     // Records before any header, or a packet that does not hold what it
     // says, store nothing.
-    const std::optional<rvrecv::Block> block = packet == 0 ? std::nullopt : wholePacket(ct, buf, ct.layout.recordLength);
+    const std::optional<rvrecv::Block> block = packet == 0 ? std::nullopt : rvrecv::wholeBlock(ct, buf, ct.layout.recordLength);
     if (!block)
         return rvrecv::damagedRecord();
     RowAppender& add = appender(ct, kDirectKeyColumns);
@@ -326,8 +317,8 @@ int16_t directkey_handler3900(comms_t& ct, int32_t packet, QByteArray& buf)
     // digits read at once.
     const int16_t w = int16_t(ct.layout.fieldLengthByNumber[1] / directKeyLevels);
     return rvrecv::eachRecord(ct, *block, ct.layout.recordLength, [&](const rvrecv::Record& rec) -> int16_t {
-        const int32_t key = scan_hexbyte(fld(ct, buf, rec.base, 0, 0, 2));
-        if (key < 0 || w <= 0)
+        const int32_t key = fieldByte(ct, buf, rec.base, 0);
+        if (w <= 0)
             return rvrecv::damagedRecord();
         const QByteArray levels = fld(ct, buf, rec.base, 1, 0, int16_t(directKeyLevels * w));
         const int16_t r = rvrecv::storeReceived(ct.run, [&] {
@@ -378,7 +369,7 @@ constexpr KeyboardFile kFiles[] = {
 bool GetFreeKeyTable3900(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
 {
     FS_PROC(kModule, "Function GetFreeKeyTable3900", faults::fsArgs("ct", "<comms_t>", "Progress", Progress));
-    const QString n = RNFormat(ct.layout.registerNumber);
+    const QString n = ct.layout.registerNumber();
     for (const char* table :
          {"FDS", "FreeKey3900", "KeyboardName3900", "KeyAttribute3900", "DirectKey3900", "KeySize3900"})
         ct.run.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(QLatin1String(table)),

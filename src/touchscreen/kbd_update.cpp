@@ -200,7 +200,7 @@ bool KBDupgrade(Workspace& wrk, Database& db, const QString& register_, bool isA
     platform::forms::doEvents();
     const int pointer = platform::forms::mousePointer();
     platform::forms::setMousePointer(platform::forms::vbHourglass);
-    const QString ecr = RNFormat(currentComms.layout.registerNumber);
+    const QString ecr = currentComms.layout.registerNumber();
     const QString suffix = isVeltraLinkDB ? QStringLiteral("3900") : QString();
     const QString attrTable = QStringLiteral("KeyAttribute") + suffix;
     const QString keyTable = QStringLiteral("FreeKey") + suffix;

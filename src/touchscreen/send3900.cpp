@@ -72,7 +72,7 @@ RecordsetPtr openRows(comms_t& ct, const FileRows& f)
     return ct.run.runDatabase->OpenRecordset(
         QStringLiteral("SELECT %1 from %2 where RegisterNumber = ? order by %3")
             .arg(QLatin1String(f.columns), QLatin1String(f.table), QLatin1String(f.order)),
-        platform::dao::dbOpenSnapshot, Parameters{RNFormat(ct.layout.registerNumber)});
+        platform::dao::dbOpenSnapshot, Parameters{ct.layout.registerNumber()});
 }
 
 // The rows of a set, counted from its last; the set is left at its first.
@@ -108,7 +108,7 @@ private:
 class SendProgress {
 public:
     SendProgress(const comms_t& ct, int32_t total)
-        : caption_(QStringLiteral("Send to ECR ") + RNFormat(ct.layout.registerNumber)), total_(total)
+        : caption_(QStringLiteral("Send to ECR ") + ct.layout.registerNumber()), total_(total)
     {
     }
     // The bar steps for every record; it and the texts are drawn when due, and
@@ -185,7 +185,7 @@ bool SendKeyData(comms_t& ct, bool Progress, rvlink::ProgressControls* controls)
     if (!stored179) {
         const rvlink::regtypes::TouchScreenFacts& facts = rvlink::regtypes::touchScreenFacts(ct.layout.regtype);
         FDSEntry f;
-        f.registerNumber = ct.layout.registerNumber;
+        f.registerNumber = ct.layout.registerNumber();
         f.FileNumber = 179;
         f.numfields = 1;
         f.NumRecords = facts.directKeyRecords;

@@ -220,7 +220,7 @@ protected:
         CommsParams.registerNumber = QString::fromLatin1(registerNumber);
         CommsParams.modemConnected = true;
         CommsParams.connectedNumber = QStringLiteral("5551234");
-        currentComms.layout.registerNumber = CommsParams.registerNumber;
+        currentComms.layout.setRegisterNumber(CommsParams.registerNumber);
         StartTiming();
         connectTime = QDateTime::currentDateTime().addSecs(-secondsAgo);
         main().fraModemStatus->setVisible(true);

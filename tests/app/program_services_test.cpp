@@ -9,6 +9,7 @@
 #include "link/comms_results.h"
 #include "link/link_hooks.h"
 #include "link/progress.h"
+#include "link/forms/frm_rv_progress.h"
 #include "link/run_windows.h"
 #include "platform/errors.h"
 
@@ -26,7 +27,7 @@ protected:
         savedEnd_ = platform::setEndProgramHandler([this](int code) { endCodes.push_back(code); });
         rvlink::hooks() = rvlink::Hooks{};
         common::hooks() = common::Hooks{};
-        rvlink::runWindows() = rvlink::RunWindows{};
+        rvlink::setRunWindows(nullptr);
     }
     void TearDown() override
     {
@@ -49,12 +50,12 @@ TEST_F(MissingHooks, EachCallRaises91NamingTheHook)
         bool trapped = true;  // a procedure's trap ends the program, with the fatal message
     };
     comms_t ct;
-    ct.layout.registerNumber = QStringLiteral("000001");
+    ct.layout.setRegisterNumber(QStringLiteral("000001"));
     QByteArray buf("0000");
     const Case cases[] = {
         {"rvlink::hooks().handlerDispatch", [&] { rvlink::handler_dispatch(ct, 19, 0, buf); }},
-        {"rvlink::runWindows().progressCommand", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
-        {"rvlink::runWindows().resultText",
+        {"rvlink::runWindows()", [] { UpdateProgress(QStringLiteral("Send"), QString(), QString()); }},
+        {"rvlink::runWindows()",
          [] {
              QString reason;
              commsResultShown = true;
@@ -84,8 +85,7 @@ TEST_F(MissingHooks, InstallingTheProgramServicesFillsThem)
     installProgramServices();
     EXPECT_TRUE(rvlink::hooks().handlerDispatch.installed());
     EXPECT_TRUE(common::hooks().mainSocket.installed());
-    EXPECT_TRUE(rvlink::runWindows().progressCommand.installed());
-    EXPECT_TRUE(rvlink::runWindows().resultText.installed());
+    EXPECT_NE(dynamic_cast<rvlink::FormRunWindows*>(&rvlink::runWindows()), nullptr);
 }
 
 }  // namespace

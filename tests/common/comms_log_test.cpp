@@ -47,7 +47,7 @@ TEST_F(CommsLog, HeaderWithTheRegisterLineOfASerialRegister)
     EXPECT_FALSE(QFile::exists(dataFile(logFileName)));
     registerLogEnabled = true;
     currentComms.link.commsType = commsSerial;
-    currentComms.layout.registerNumber = QStringLiteral("000012");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000012"));
     currentComms.layout.regtype = 1020;
     CommsParams.comPort = 1;
     CommsParams.baudRate = 9600;

@@ -92,7 +92,7 @@ TEST_F(CommsSetup, SerialRegisterOpensThePortWithItsLineSettings)
     EXPECT_EQ(serial.Handshaking(), platform::comm::comNone);
     EXPECT_EQ(currentComms.link.commsType, commsSerial);
     EXPECT_EQ(currentComms.link.serialPort, &serial);
-    EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000012"));
+    EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000012"));
     EXPECT_EQ(currentComms.layout.maxPacketData, 990);
     EXPECT_EQ(currentComms.layout.countDigits, 4);
     EXPECT_EQ(currentComms.link.realmUser, QStringLiteral("user"));
@@ -118,7 +118,7 @@ TEST_F(CommsSetup, RejectedPortWarnsAndKeepsThePreviousRegister)
               QStringLiteral("Error 8002 (Invalid Port Number) when trying to use Comm port. "
                              "COM2 is /nonexistent/tty, which does not exist."));
     EXPECT_EQ(dialogs->prompts()[0].title, QStringLiteral("Action"));
-    EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000012"));
+    EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000012"));
     EXPECT_FALSE(serial.PortOpen());
 }
 

@@ -3,6 +3,7 @@
 #include "common/local_names.h"
 #include "database/database_access.h"
 #include "fixtures.h"
+#include "link_doubles.h"
 #include "link_timings.h"
 #include "link/comms_context.h"
 #include "link/forms/frm_comms_results.h"
@@ -36,7 +37,7 @@ protected:
         currentComms = comms_t{};
         currentComms.link.commsType = commsSerial;
         currentComms.link.serialPort = port.get();
-        currentComms.layout.registerNumber = QStringLiteral("000012");
+        currentComms.layout.setRegisterNumber(QStringLiteral("000012"));
         currentComms.layout.regtype = 1020;
         currentComms.link.retries = 1;
         CommsParams = CommsParams_t{};
@@ -46,16 +47,12 @@ protected:
         CommsParams.dataBits = 8;
         CommsParams.stopBits = 1;
         appDisplayName = QStringLiteral("VeltraLink");
-        // The run draws on the progress and results windows, as in the program.
-        savedWindows = rvlink::runWindows();
-        rvlink::installRunWindows();
         frmCommsResult::instance();
     }
     void TearDown() override
     {
         frmCommsResult::unload();
         frmRVProgress::unload();
-        rvlink::runWindows() = savedWindows;
         rvlink::timing() = saved;
         userAborted = false;
         currentComms = comms_t{};
@@ -66,7 +63,9 @@ protected:
     std::unique_ptr<regsim::PtyRegister> reg;
     std::unique_ptr<platform::comm::MSComm> port;
     rvlink::LinkTiming saved;
-    rvlink::RunWindows savedWindows;
+    // The run draws on the progress and results windows, as in the program.
+    rvlink::FormRunWindows windows;
+    testsupport::UseRunWindows useWindows{windows};
 };
 
 TEST_F(CommunicationsTest, AnsweringRegisterWithMessages)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
@@ -32,10 +33,31 @@ FDSEntry layoutOf(int16_t label, std::initializer_list<std::pair<int, int>> size
     return l;
 }
 
+// A received record's fields as hex text, as the encoder writes them, by
+// field number (0 = label).
+struct HexFields {
+    QByteArray field[80];
+};
+// The same as the decoders take them: the bytes of each field.
+struct FieldBytes {
+    explicit FieldBytes(const HexFields& f)
+    {
+        for (int k = 0; k < 80; ++k) {
+            EXPECT_TRUE(f.field[k].size() % 2 == 0 &&
+                        std::all_of(f.field[k].begin(), f.field[k].end(), [](char c) { return std::isxdigit(c); }))
+                << "field " << k << " is hex text: " << f.field[k].constData();
+            bytes[k] = QByteArray::fromHex(f.field[k]);
+            views.field[k] = bytes[k];
+        }
+    }
+    QByteArray bytes[80];
+    products::ReceivedFields views;
+};
+
 // The record's key and fields, as the decoder takes them from a reply.
-products::ReceivedFields split(const products::Record& r, int16_t label)
+HexFields split(const products::Record& r, int16_t label)
 {
-    products::ReceivedFields f;
+    HexFields f;
     qsizetype at = 2 * label;
     f.field[0] = r.text.left(at).toLatin1();
     for (int k = 0; k < 79; ++k) {
@@ -50,7 +72,7 @@ products::ReceivedFields split(const products::Record& r, int16_t label)
 
 QString field(const products::Record& r, int16_t label, int n)
 {
-    const products::ReceivedFields f = split(r, label);
+    const HexFields f = split(r, label);
     EXPECT_TRUE(n >= 0 && n < 80) << n;
     return QString::fromLatin1(f.field[std::clamp(n, 0, 79)]);
 }
@@ -242,9 +264,11 @@ Row asRow(const products::Columns& cols)
 }
 
 // A received record of a file decoded: the columns its row gives, and its code.
-bool decode(int16_t type, int16_t file, const products::ReceivedFields& f, int16_t levels, bool fds15,
+bool decode(int16_t type, int16_t file, const HexFields& hex, int16_t levels, bool fds15,
             const products::CodecSettings& s, products::Columns& cols, QString& code14)
 {
+    const FieldBytes bytes(hex);
+    const products::ReceivedFields& f = bytes.views;
     const products::ProductFields views{f.field[0], f.field[1],  f.field[3], f.field[4],
                                         f.field[7], f.field[20], f.field[47]};
     products::ProductRow row;
@@ -257,12 +281,12 @@ bool decode(int16_t type, int16_t file, const products::ReceivedFields& f, int16
     code14 = row.code14();
     return true;
 }
-bool decodePlu(int16_t type, const products::ReceivedFields& f, int16_t levels, bool fds15,
+bool decodePlu(int16_t type, const HexFields& f, int16_t levels, bool fds15,
                const products::CodecSettings& s, products::Columns& cols, QString& code14)
 {
     return decode(type, 17, f, levels, fds15, s, cols, code14);
 }
-bool decodeEan(int16_t type, const products::ReceivedFields& f, products::Columns& cols, QString& code14)
+bool decodeEan(int16_t type, const HexFields& f, products::Columns& cols, QString& code14)
 {
     return decode(type, 49, f, 1, false, {}, cols, code14);
 }
@@ -350,7 +374,7 @@ TEST(PluRecord, SmartCardPromoGroupAfterTheItemsOrBeforeTheTail)
     };
     // clang-format on
     for (const Case& c : cases) {
-        products::ReceivedFields f;
+        HexFields f;
         f.field[0] = "001234";
         f.field[1] = c.f1;
         f.field[3] = "000099";
@@ -368,7 +392,7 @@ TEST(PluRecord, SmartCardPromoGroupAfterTheItemsOrBeforeTheTail)
 TEST(PluRecord, DecoderValues)
 {
     // 1170 program byte A9, 801 the same byte, KeyAttribute 0 as 13.
-    products::ReceivedFields f;
+    HexFields f;
     f.field[0] = "001234";
     f.field[1] = "0501000DA9030000000000";
     f.field[3] = "000099";
@@ -409,7 +433,7 @@ TEST(PluRecord, DecoderValues)
 
 TEST(EanRecord, DecoderValues)
 {
-    products::ReceivedFields f;
+    HexFields f;
     f.field[0] = "24012345678901";
     f.field[1] = "051220031500";
     f.field[3] = "000150000250";
@@ -439,7 +463,7 @@ TEST(EanRecord, DecoderValues)
     Row row = fullRow();
     row["Code"] = QStringLiteral("4012345678901");
     const products::Record rec = plu(1211, l, row, false, {}, 49);
-    products::ReceivedFields back = split(rec, 7);
+    HexFields back = split(rec, 7);
     ASSERT_TRUE(decodeEan(1211, back, cols, code14));
     r = asRow(cols);
     EXPECT_EQ(r["PromoGroup"].toInt(), 2);
@@ -470,17 +494,17 @@ TEST(ReceivedDigits, ValuesBeyondInt64AreDamagedFields)
         }
     }
     // A department whose price field is wider than any number: not stored.
-    products::ReceivedFields f;
+    HexFields f;
     f.field[0] = "05";
     f.field[1] = "C3050F17020312010B";
     f.field[3] = QByteArray(24, '9');
     products::Columns cols;
     int64_t dept = 0;
     QString desc;
-    EXPECT_FALSE(products::decodeDept(1370, f, false, {}, cols, dept, desc));
-    // Labels with letters are no product codes.
+    EXPECT_FALSE(products::decodeDept(1370, FieldBytes(f).views, false, {}, cols, dept, desc));
+    // Labels with digits that are none are no product codes.
     f = {};
-    f.field[0] = "G23400";
+    f.field[0] = "0A3400";
     f.field[1] = "0501000DA9030000000000";
     QString code14;
     EXPECT_FALSE(decodePlu(1170, f, 1, false, {}, cols, code14));
@@ -648,7 +672,8 @@ TEST(TcpConfigRecord, KindsAndReadBack)
     Row back;
     for (int kind : {2, 3, 6, 13, 14})
         for (const auto& [name, value] :
-             tcpconfig::decodeRecord(kind, tcpconfig::recordText(kind, 32, rd, id, false).mid(2).toLatin1()))
+             tcpconfig::decodeRecord(kind,
+                                     QByteArray::fromHex(tcpconfig::recordText(kind, 32, rd, id, false).mid(2).toLatin1())))
             back[name] = value;
     EXPECT_EQ(back["GamingMemberPricelevel"].toInt(), 3);
     EXPECT_TRUE(back["GamingVoidsRedeem"].toBool());
@@ -665,9 +690,9 @@ TEST(TcpConfigRecord, KindsAndReadBack)
     EXPECT_EQ(back["GamingTransIdCurrent"].toInt(), 1000000);
     EXPECT_EQ(back["ISPPassword"].toString(), QStringLiteral("hush"));
     EXPECT_EQ(back["TLogServerAddress"].toString(), QStringLiteral("10.0.0.1"));
-    // Hex beyond the 32-bit columns and digits that are none store nothing.
-    EXPECT_TRUE(tcpconfig::decodeRecord(13, QByteArray("FFFFFFFF")).empty());
-    EXPECT_TRUE(tcpconfig::decodeRecord(2, QByteArray("0A")).empty());
+    // Numbers beyond the 32-bit columns and digits that are none store nothing.
+    EXPECT_TRUE(tcpconfig::decodeRecord(13, QByteArray::fromHex("FFFFFFFF")).empty());
+    EXPECT_TRUE(tcpconfig::decodeRecord(2, QByteArray::fromHex("0A")).empty());
 }
 
 }  // namespace

@@ -260,8 +260,8 @@ TEST(FieldEncodings, Ipv4)
     EXPECT_EQ(null, QVariant(QString()));
     EXPECT_EQ(unmung_ipaddr(QStringLiteral("255.255.255.0"), true), "FFFFFF00");
     EXPECT_EQ(unmung_ipaddr(QStringLiteral("255.255.255.0")), "00000000");
-    EXPECT_EQ(mung_ipaddr("0A000001"), "10.0.0.1");
-    EXPECT_EQ(mung_ipaddr("C0A8010A"), "192.168.1.10");
+    EXPECT_EQ(mung_ipaddr(QByteArray::fromHex("0A000001")), "10.0.0.1");
+    EXPECT_EQ(mung_ipaddr(QByteArray::fromHex("C0A8010A")), "192.168.1.10");
 }
 
 TEST(FieldEncodings, DescriptionLevels)
@@ -289,7 +289,7 @@ TEST(FieldEncodings, LayoutDependentValues)
     fds.add(regno, 17, 100, 2, {1, 1, 1, 1, 1, 1, 1, 1, 6});
     fds.add(regno, 1, 100, 2, {1, 1, 1, 1, 1, 1, 1, 1, 0});
     comms_t ct;
-    ct.layout.registerNumber = regno;
+    ct.layout.setRegisterNumber(regno);
     ConfigValues[0] = false;
     EXPECT_EQ(z2modeParam(ct, 140, 17), "0140");
     EXPECT_FALSE(fileHasTermField(ct, 17));

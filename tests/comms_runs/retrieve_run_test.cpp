@@ -6,6 +6,7 @@
 #include "comms_runs/run_globals.h"
 #include "comms_runs/sales_reads.h"
 #include "comms_runs/veltra_retrieve.h"
+#include "common/comms_setup.h"
 #include "common/config.h"
 #include "common/output_files.h"
 #include "common/reg_records.h"
@@ -47,7 +48,7 @@ protected:
                 ct.run.runDatabase->Execute(
                     QStringLiteral("INSERT INTO CondimentTables (RegisterNumber, CondoTable, CondoPluSeq, CondoDesc) "
                                    "VALUES (?, 1, 1, 'NEW')"),
-                    platform::dao::dbFailOnError, Parameters{ct.layout.registerNumber});
+                    platform::dao::dbFailOnError, Parameters{ct.layout.registerNumber()});
             return 0;
         });
     }
@@ -118,6 +119,27 @@ TEST_F(RetrieveRun, ACondimentStepKeepsTheOldRowsWhenRefusedAndReplacesThemWhenD
     EXPECT_EQ(condiments(), (QStringList{QStringLiteral("NEW"), QStringLiteral("OLD")}));
     EXPECT_EQ(mainWorkspace->transactionLevel(), 0);
     EXPECT_EQ(currentComms.run.runDatabase, nullptr);
+}
+
+TEST_F(RetrieveRun, ARegisterListedWithoutItsLeadingZerosIsReadUnderItsKeyedNumber)
+{
+    // Its settings row holds 12; its layouts and rows are keyed 000012.
+    makeRegister(1300, commsSerial, 12);
+    exec(QStringLiteral("UPDATE RegisterParameters SET RegisterNumber = '12'"));
+    setCommsParamsForRegno(QStringLiteral("12"));
+    ASSERT_TRUE(setRvCtFromCommsParams());
+    ASSERT_EQ(currentComms.layout.registerNumber(), regno);
+    layout(17, 100, 6, {6, 0, 3});
+    layout(20, 10, 1, {2});
+    store->file(20)->rows.insert("01", {"ABCD"});
+    standInCondimentHandler();
+    tabs.getCondiments = true;
+    VeltraRetrieve();
+    EXPECT_EQ(lines(), std::vector<Line>{ok("Condiment Tables")});
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT CondoDesc FROM CondimentTables WHERE RegisterNumber = ?"),
+                                platform::dao::dbOpenSnapshot, Parameters{regno});
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->Fields(0).Value().toString(), QStringLiteral("NEW"));
 }
 
 TEST_F(RetrieveRun, DamagedOrRepeatedLinksFailTheStepAndKeepTheLinks)
@@ -500,7 +522,7 @@ TEST_F(RetrieveRun, CancelledSalesDialogReadsUserCancelled)
 
 TEST_F(RetrieveRun, SalesAndGluDialogsProposeTheirNamesAndAskTheClerkQuestionWhereItApplies)
 {
-    currentComms.layout.registerNumber = QStringLiteral("12");
+    currentComms.layout.setRegisterNumber(QStringLiteral("12"));
     const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     struct Case {
         int16_t type;

@@ -13,7 +13,8 @@
 #include "common/output_files.h"
 #include "db_engine.h"
 #include "link/comms_results.h"
-#include "link/run_windows.h"
+#include "link/forms/frm_rv_progress.h"
+#include "link_doubles.h"
 #include "site_database.h"
 #include "storage_faults.h"
 #include "platform/errors.h"
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -296,14 +298,21 @@ TEST_P(StorageFaults, StepsAfterTheDatabaseIsFreeAgainReportTheirOwnState)
     tabs.time = tabs.condiments = tabs.menus = true;
     freshResults();
     arm();
-    // The results window takes each line as the run writes it.
-    rvlink::runWindows().resultText = [this](const rvlink::ResultLine& l) {
-        frmCommsResult::instance().appendText(commsResultLine(l.time, l.ecr, l.operation, l.word, l.reason) +
-                                              QStringLiteral("\r\n"));
-        if (l.operation == QLatin1String("Date & Time"))
-            release();
-    };
-    VeltraSend();
+    // The program's windows, with the fault gone as the date and time's line is shown.
+    struct ReleasingWindows : rvlink::FormRunWindows {
+        std::function<void()> release;
+        void resultText(const rvlink::ResultLine& l) override
+        {
+            FormRunWindows::resultText(l);
+            if (l.operation == QLatin1String("Date & Time"))
+                release();
+        }
+    } windows;
+    windows.release = [this] { release(); };
+    {
+        const testsupport::UseRunWindows use(windows);
+        VeltraSend();
+    }
     release();
     std::vector<Line> got;
     for (const Line& l : lines())

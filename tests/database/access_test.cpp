@@ -143,7 +143,7 @@ TEST_F(FdsOverTheSiteDatabase, LoaderReadsTheDatabaseOpenNow)
     const QString other = siteWithLayout(QStringLiteral("Other.mdb"), 202);
     ASSERT_TRUE(OpenVeltraDbase(false));
     comms_t ct;
-    ct.layout.registerNumber = QStringLiteral("1");
+    ct.layout.setRegisterNumber(QStringLiteral("1"));
     ASSERT_TRUE(GetFDSEntry(ct.layout, 17));
     EXPECT_EQ(ct.layout.cachedFds.NumRecords, 101);
 

@@ -100,7 +100,7 @@ TEST_F(FreeKeys, OpensOnTheLastRegisterUsedAndOnlyCloseRecordsTheRegisterShown)
     openWindow([&](frmFreeKeys& f) {
         EXPECT_EQ(f.Caption(), QStringLiteral("Edit Free Keys"));
         EXPECT_EQ(f.ecr.cbRegno->Text(), QStringLiteral("10.0.0.5"));
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("10.0.0.5"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("10.0.0.5"));
         EXPECT_EQ(currentComms.layout.regtype, 1300);
         EXPECT_EQ(gridColumn(f.vsFgFreeKeys, 0), QStringList{"1"});
         EXPECT_EQ(gridColumn(f.vsFgFreeKeys, 1), QStringList{"VOID"});
@@ -146,7 +146,7 @@ TEST_F(FreeKeys, TheRegisterIsQueriedInTheFormTheTablesStoreIt)
     addCatalogueRow(1020, 261, QStringLiteral("CASH"));
     addKey(QStringLiteral("000012"), 1020, 1, 261);
     openWindow([&](frmFreeKeys& f) {
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("12"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000012"));
         EXPECT_TRUE(f.vsFgFreeKeys->isVisible());
         EXPECT_EQ(gridColumn(f.vsFgFreeKeys, 1), QStringList{"CASH"});
         close(f);

@@ -80,7 +80,7 @@ TEST_F(FunctionTexts, TextsListInNumberOrderAndARegisterWithoutTextsShowsTheMess
         EXPECT_EQ(g->Row(), 1);
 
         f.ecr.cbRegno->setListIndex(1);
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000020"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000020"));
         EXPECT_FALSE(g->isVisible());
         EXPECT_FALSE(f.lblSearchHelp->isVisible());
         EXPECT_TRUE(f.lblNoData->isVisible());

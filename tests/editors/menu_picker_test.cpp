@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        currentComms.layout.registerNumber = reg;
+        currentComms.layout.setRegisterNumber(reg);
         currentComms.layout.NumPluDigits = 14;
         addProduct(QStringLiteral("123"), QStringLiteral("Cola"));
         addProduct(QStringLiteral("45"), QStringLiteral("Tea"));

@@ -48,7 +48,7 @@ TYPED_TEST(SlotWindow, LoadsTheLastRegisterUsedWithItsListsAndTheFirstListsSlots
         EXPECT_EQ(f.ecr.cbRegno->Text(), reg);
         EXPECT_EQ(f.ecr.lblRegisterName->text(), QStringLiteral("Bar"));
         EXPECT_EQ(f.ecr.lblRegisterType->text(), QStringLiteral("1200"));
-        EXPECT_EQ(currentComms.layout.registerNumber, reg);
+        EXPECT_EQ(currentComms.layout.registerNumber(), reg);
         EXPECT_EQ(currentComms.layout.regtype, 1200);
         EXPECT_EQ(currentComms.layout.NumPluDigits, 14) << "twice the PLU label";
         EXPECT_EQ(K::capacity(f), 10);
@@ -339,7 +339,7 @@ TYPED_TEST(SlotWindow, ChoosingARegisterMakesTheListsGridCurrentAndSetsItsSlotCo
         for (const Case& c : cases) {
             SCOPED_TRACE(c.regno);
             f.ecr.cbRegno->setListIndex(f.ecr.cbRegno->findText(QString::fromLatin1(c.regno)));
-            EXPECT_EQ(currentComms.layout.registerNumber, QString::fromLatin1(c.regno));
+            EXPECT_EQ(currentComms.layout.registerNumber(), QString::fromLatin1(c.regno));
             EXPECT_EQ(K::capacity(f), c.slotCount) << "whatever the register before";
             EXPECT_EQ(currentComms.layout.NumPluDigits, c.digits);
             EXPECT_TRUE(K::listsCurrent(f));

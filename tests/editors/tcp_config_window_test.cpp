@@ -124,7 +124,7 @@ TEST_F(TcpConfigWindow, ListsRegistersWithOneLayoutOfFile15AndSaysWhyOneCannotBe
         EXPECT_EQ(entries(f.cbRegno), (QStringList{"000012 - Bar", "000013", "127.0.0.9"}));
         // The last register used is shown: it has no row.
         EXPECT_EQ(f.cbRegno->ListIndex(), 1);
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000013"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000013"));
         EXPECT_EQ(currentComms.layout.regtype, 1370);
         EXPECT_EQ(f.lblRegisterType->text(), QStringLiteral("1370"));
         EXPECT_EQ(f.lblNoData->Caption(), kRowMissing);

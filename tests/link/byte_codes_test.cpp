@@ -3,6 +3,7 @@
 #include "link/byte_codes.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace bytecodes = rvlink::bytecodes;
 
@@ -105,11 +106,30 @@ TEST(ByteCodes, TextOfHexPairs)
 
 TEST(ByteCodes, PackedDecimalAndDigits)
 {
-    EXPECT_EQ(bytecodes::bcdPair(u'0', u'0'), 0);
-    EXPECT_EQ(bytecodes::bcdPair(u'9', u'9'), 99);
-    EXPECT_EQ(bytecodes::bcdPair(u'4', u'2'), 42);
-    EXPECT_EQ(bytecodes::bcdPair(u'A', u'1'), -1);
-    EXPECT_EQ(bytecodes::bcdPair(u'1', u' '), -1);
+    // Packed decimal: the nibbles are the digits.
+    const struct {
+        const char* hex;
+        bool ok;
+        int64_t value;
+    } packed[] = {
+        {"", true, 0},
+        {"00", true, 0},
+        {"99", true, 99},
+        {"0042", true, 42},
+        {"123456789012345678", true, 123456789012345678},
+        {"09223372036854775807", true, std::numeric_limits<int64_t>::max()},
+        {"09223372036854775808", false, 0},
+        {"00000000000000000000000012", true, 12},  // leading zeros are no limit
+        {"A1", false, 0},
+        {"1F", false, 0},
+    };
+    for (const auto& c : packed) {
+        int64_t v = -1;
+        EXPECT_EQ(bytecodes::packedDecimal(QByteArray::fromHex(c.hex), v), c.ok) << c.hex;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.hex;
+        }
+    }
 
     const struct {
         const char* text;

@@ -114,6 +114,35 @@ TEST(RegisterNumbers, NNFormatAndRNFormat)
     EXPECT_EQ(RNFormat(QStringLiteral("10.0.0.5")), "10.0.0.5");
 }
 
+TEST(RegisterNumbers, TheContextHoldsTheNumberInTheFormTheTablesKeyIt)
+{
+    struct Case {
+        QVariant entered;
+        const char* held;
+    } cases[] = {
+        {1, "000001"},
+        {QStringLiteral("1"), "000001"},
+        {QStringLiteral("001"), "000001"},
+        {QStringLiteral("000001"), "000001"},
+        {QStringLiteral(" 12 "), "000012"},
+        {12.0, "000012"},  // read as a double
+        {QStringLiteral("1234567"), "234567"},  // beyond six digits: the last six
+        {-5, "000005"},
+        {QVariant(), "000000"},
+        {QStringLiteral("10.0.0.5"), "10.0.0.5"},
+        {QString(), ""},  // none chosen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entered.toString().toStdString());
+        RegisterLayout layout;
+        layout.setRegisterNumber(c.entered);
+        EXPECT_EQ(layout.registerNumber(), QString::fromLatin1(c.held));
+        // Set again from what it holds, it holds the same.
+        layout.setRegisterNumber(layout.registerNumber());
+        EXPECT_EQ(layout.registerNumber(), QString::fromLatin1(c.held));
+    }
+}
+
 TEST(RegisterNumbers, FixHighBits)
 {
     QByteArray s("\xC1\x42\x8D", 3);
@@ -237,7 +266,7 @@ TEST(TraceText, FixComms)
 TEST(TraceText, CommsContextBlock)
 {
     comms_t ct;
-    ct.layout.registerNumber = QStringLiteral("000012");
+    ct.layout.setRegisterNumber(QStringLiteral("000012"));
     ct.layout.registerName = QStringLiteral("Register 12");
     ct.layout.regtype = 1020;
     ct.link.jobString = QStringLiteral("/99-00/");

@@ -6,6 +6,7 @@
 #include "fds_rows.h"
 #include "link/comms_context.h"
 #include "link/fds.h"
+#include "link/record_fields.h"
 #include "link/fds_layouts.h"
 #include "link/fds_table.h"
 #include "link/fixed_layouts.h"
@@ -19,6 +20,13 @@ namespace {
 
 using namespace platform::dao;
 
+// A layout packet as the hex links hand it on: "/HDR1/" and its pairs' bytes.
+QByteArray layoutBytes(QByteArray text)
+{
+    EXPECT_TRUE(rvlink::hexPacketBytes(text));
+    return text;
+}
+
 class FdsTableTest : public testsupport::ScriptedTest {
 protected:
     void SetUp() override
@@ -27,7 +35,7 @@ protected:
         fds = std::make_unique<testsupport::FdsRows>();
         db = fds->database();
         ct.run.runDatabase = db.get();
-        ct.layout.registerNumber = QStringLiteral("000001");
+        ct.layout.setRegisterNumber(QStringLiteral("000001"));
         ct.layout.regtype = 1350;
         resetRegisterCapacities();
         commsErrorCode = -1;
@@ -57,8 +65,8 @@ protected:
 
 TEST_F(FdsTableTest, ReceivedLayoutReplacesTheRowAndLoadsBack)
 {
-    scan_fds(ct, "/HDR1/11000064000000010002060003");
-    scan_fds(ct, "/HDR1/11000065000000010002060003");
+    scan_fds(ct, layoutBytes("/HDR1/11000064000000010002060003"));
+    scan_fds(ct, layoutBytes("/HDR1/11000065000000010002060003"));
     EXPECT_EQ(rows(), 1);
     FDSEntry f;
     ASSERT_TRUE(getRVFDSEntry(QStringLiteral("1"), 17, f));

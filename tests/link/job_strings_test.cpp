@@ -36,14 +36,14 @@ protected:
     void SetUp() override
     {
         testsupport::installLinkDoubles();
-        ct.layout.registerNumber = QStringLiteral("000001");
+        ct.layout.setRegisterNumber(QStringLiteral("000001"));
         ct.layout.regtype = 1020;
         ct.link.commsType = commsSerial;
     }
     void layout(int16_t file, int16_t labelSize, int32_t records, int16_t numfields = 8)
     {
         ct.layout.cachedFds = FDSEntry{};
-        ct.layout.cachedFds.registerNumber = ct.layout.registerNumber;
+        ct.layout.cachedFds.registerNumber = ct.layout.registerNumber();
         ct.layout.cachedFds.FileNumber = file;
         ct.layout.cachedFds.labelsize = labelSize;
         ct.layout.cachedFds.NumRecords = records;

@@ -312,7 +312,7 @@ TEST_F(LinkFormsTest, StopConfirmedInsideAWaitEndsTheRun)
     rvlink::connectSocketEvents(&sock);
     currentComms.link.commsType = commsMws;
     currentComms.link.tcpSocket = &sock;
-    currentComms.layout.registerNumber = reg.address();
+    currentComms.layout.setRegisterNumber(reg.address());
     currentComms.link.jobString = QStringLiteral("/20-00/11/");
     ShowProgressForm(0);
     dialogs->answer(vbOK, QStringLiteral("Please confirm"));
@@ -340,7 +340,7 @@ TEST_F(LinkFormsTest, TheStopQuestionHoldsTheTransferWhileItIsOpen)
     rvlink::connectSocketEvents(&sock);
     currentComms.link.commsType = commsMws;
     currentComms.link.tcpSocket = &sock;
-    currentComms.layout.registerNumber = testsupport::loopbackHost(41);
+    currentComms.layout.setRegisterNumber(testsupport::loopbackHost(41));
     currentComms.link.jobString = QStringLiteral("/20-00/11/");
     ShowProgressForm(0);
     qsizetype heldBack = -1;
@@ -363,14 +363,21 @@ TEST_F(LinkFormsTest, TheStopQuestionHoldsTheTransferWhileItIsOpen)
 
 // ---- layouts and record fields from recorded packets ---------------------------
 
+// A layout packet as the hex links hand it on: "/HDR1/" and its pairs' bytes.
+QByteArray layoutBytes(QByteArray text)
+{
+    EXPECT_TRUE(rvlink::hexPacketBytes(text));
+    return text;
+}
+
 TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
 {
     comms_t ct;
-    ct.layout.registerNumber = QStringLiteral("000012");
+    ct.layout.setRegisterNumber(QStringLiteral("000012"));
     ct.layout.regtype = 1350;
     testsupport::FdsRows fds;
     ct.run.runDatabase = fds.database().get();
-    scan_fds(ct, "/HDR1/11000064000000010002060003");
+    scan_fds(ct, layoutBytes("/HDR1/11000064000000010002060003"));
     EXPECT_EQ(ct.layout.rxFileNumber, 17);
     EXPECT_EQ(ct.layout.rxHdrFlagA, 1);
     EXPECT_EQ(ct.layout.rxHdrFlagB, 0);
@@ -394,10 +401,10 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     EXPECT_EQ(stored[0].fieldSize[2], 3);
     // Addressed file and the keyboard-file target: tables filled, no row.
     fds.remove(QStringLiteral("000012"), 17);
-    scan_fds(ct, "/HDR1/0020000000000000000002");
+    scan_fds(ct, layoutBytes("/HDR1/0020000000000000000002"));
     EXPECT_EQ(ct.layout.rxFileNumber, -32);
     ct.link.commsType = commsKbdFile;
-    scan_fds(ct, "/HDR1/11000064000000010002060003");
+    scan_fds(ct, layoutBytes("/HDR1/11000064000000010002060003"));
     EXPECT_TRUE(fds.rows().empty());
     // More than 79 sizes from the register keep the first 79.
     ct.link.commsType = commsMws;
@@ -418,24 +425,57 @@ TEST(ScanFds, DescriptionFillsTheFieldTablesAndStoresTheRow)
     EXPECT_EQ(ct.layout.fieldLengthByNumber[65], 0);
 }
 
-TEST(RecordFields, BlocksOnBothEncodings)
+// What each link hands on from a received packet: the hex links' pairs as
+// bytes ("/HDR1/" as it came), refused for a pair that is no upper-case hex or
+// an odd last digit; MWS's bytes as they came.
+TEST(RecordFields, EachLinkDecodesItsPacketsOnce)
+{
+    struct Case {
+        int kind;
+        QByteArray received;
+        bool read;
+        QByteArray bytes;
+        // clang-format off
+    } cases[] = {
+        {commsSerial, "A1B2FF00", true, QByteArray("\xA1\xB2\xFF\x00", 4)},
+        {commsHttp, "/HDR1/1100", true, QByteArray("/HDR1/\x11\x00", 8)},
+        {commsKbdFile, "", true, ""},
+        {commsHttp, "A1B", false, {}},
+        {commsHttp, "A1G2", false, {}},
+        {commsSerial, "a1b2", false, {}},
+        {commsHttp, "GARBAGE/HDR1/11", false, {}},
+        {commsHttp, QByteArray("A\0", 2), false, {}},
+        {commsMws, QByteArray("\xA1\x00zz", 4), true, QByteArray("\xA1\x00zz", 4)},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        comms_t ct;
+        ct.link.commsType = c.kind;
+        QByteArray packet = c.received;
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.received.constData());
+        EXPECT_EQ(rvlink::receivedBytes(ct, packet), c.read);
+        EXPECT_EQ(packet, c.read ? c.bytes : c.received);
+    }
+}
+
+TEST(RecordFields, BlocksOnBothLinks)
 {
     comms_t hex;
     hex.layout.rxFileNumber = 17;
     int32_t n = 0, a = 0;
     int16_t base = 0;
-    getNrecs(hex, "A1B205", n, base, a);
+    getNrecs(hex, QByteArray::fromHex("A1B205"), n, base, a);
     EXPECT_EQ(a, 41394);
     EXPECT_EQ(n, 5);
     EXPECT_EQ(base, 9);
     hex.layout.rxFileNumber = -5;
     hex.layout.regtype = 1020;
-    getNrecs(hex, "A1B2010500", n, base, a);
+    getNrecs(hex, QByteArray::fromHex("A1B2010500"), n, base, a);
     EXPECT_EQ(n, 261);
     EXPECT_EQ(base, 11);
     hex.layout.regtype = 1350;
     base = 0;
-    getNrecs(hex, "A1B2010500", n, base, a);
+    getNrecs(hex, QByteArray::fromHex("A1B2010500"), n, base, a);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(base, 9);
     comms_t mws;
@@ -443,86 +483,76 @@ TEST(RecordFields, BlocksOnBothEncodings)
     getNrecs(mws, QByteArray("\x00\x10\x01\x02", 4), n, base, a);
     EXPECT_EQ(a, 16);
     EXPECT_EQ(n, 258);
-    EXPECT_EQ(bufferByte(hex, "xxxx1F", 5, 1), 31);
-    EXPECT_EQ(bufferByte(hex, "xxxx1F", 7, 1), 0);
-    EXPECT_EQ(bufferByte(hex, "1g", 1, 1), -1);
-    EXPECT_EQ(bufferChar(hex, "41", 1, 1), QByteArray("A"));
-    EXPECT_EQ(bufferChar(hex, "00", 1, 1), QByteArray());
-    EXPECT_EQ(bufferChar(mws, QByteArray(1, '\0'), 1, 1), QByteArray(1, '\0'));
-    // A 3-byte field followed by another: slices on both links.
-    for (comms_t* ct : {&hex, &mws}) {
-        ct->layout.fieldOffset[0] = 0;
-        ct->layout.fieldLength[0] = 6;
-        ct->layout.fieldOffset[1] = 6;
-        ct->layout.fieldLength[1] = 2;
-        ct->layout.fieldLengthByNumber[1] = 0;
-    }
-    EXPECT_EQ(fld(hex, "ABCDEF12", 1, 0, 2, 2), QByteArray("CD"));
-    EXPECT_EQ(fld(mws, QByteArray("\xAB\xCD\xEF\x12", 4), 1, 0, 2, 2), QByteArray("CD"));
-    EXPECT_EQ(fld(hex, "ABCDEF12", 1, 0, 4, 4), QByteArray("EF12"));
-    EXPECT_EQ(fld(mws, QByteArray("\xAB\xCD\xEF\x12", 4), 1, 0, 4, 4), QByteArray("EF"));
-    EXPECT_EQ(fld(hex, "ABCDEF12", 1, 0, 0, 0), QByteArray());
-    EXPECT_EQ(nfld(hex, "ABCDEF12", 1, 1, 0, -1), QByteArray());
-    EXPECT_EQ(bufferLen(mws, QByteArray(10, 'x')), 20);
-    EXPECT_EQ(bufferLen(hex, QByteArray(10, 'x')), 10);
+    EXPECT_EQ(base, 9);
+    // The empty frame ends an MWS transfer; an empty hex packet is none.
+    EXPECT_TRUE(rvlink::endOfTransfer(mws, {}));
+    EXPECT_FALSE(rvlink::endOfTransfer(hex, {}));
+    EXPECT_FALSE(rvlink::endOfTransfer(mws, QByteArray(4, '\0')));
+    EXPECT_EQ(bufferByte(QByteArray::fromHex("00001F"), 5, 1), 31);
+    EXPECT_EQ(bufferByte(QByteArray::fromHex("00001F"), 7, 1), 0);
+    // A layout packet's "/HDR1/" is a character a position.
+    EXPECT_EQ(bufferByte(QByteArray("/HDR1/\x11\x22", 8), 9, 7), 0x22);
+    EXPECT_EQ(byteChar(hex, 0x41), QByteArray("A"));
+    EXPECT_EQ(byteChar(hex, 0), QByteArray());
+    EXPECT_EQ(byteChar(mws, 0), QByteArray(1, '\0'));
+    // A 3-byte field followed by another: slices of its hex, within the field.
+    hex.layout.fieldOffset[0] = 0;
+    hex.layout.fieldLength[0] = 6;
+    hex.layout.fieldOffset[1] = 6;
+    hex.layout.fieldLength[1] = 2;
+    hex.layout.fieldLengthByNumber[1] = 0;
+    const QByteArray block("\xAB\xCD\xEF\x12", 4);
+    EXPECT_EQ(fld(hex, block, 1, 0, 2, 2), QByteArray("CD"));
+    EXPECT_EQ(fld(hex, block, 1, 0, 4, 4), QByteArray("EF"));
+    EXPECT_EQ(fld(hex, block, 1, 1, 0, 2), QByteArray("12"));
+    EXPECT_EQ(fld(hex, block, 1, 0, 0, 0), QByteArray());
+    EXPECT_EQ(nfld(hex, block, 1, 1, 0, -1), QByteArray());
 }
 
 // The view forms of a field (alone and through a block's reader) read what
-// the copying forms read, on both links, for whole, odd, short, cut-off and
-// empty fields and bases (3 to 10 bytes).
+// the copying forms read, for whole, odd, short, cut-off and empty fields and
+// bases (3 to 10 bytes).
 TEST(RecordFields, ViewsReadAsTheCopiesDo)
 {
-    comms_t hex, mws;
-    mws.link.commsType = commsMws;
+    comms_t ct;
     struct Layout {
         int16_t offset, length;
     };
     const Layout layouts[] = {{0, 6}, {6, 2}, {2, 5}, {0, 0}, {4, 40}, {0, -2}, {8, 3}, {0, 10}, {2, 12}, {0, 18}};
     const QByteArray raw("\x41\x42\x00\x20\xFD\x8A\x9F\x30\x20\x20", 10);
-    const QByteArray hexText = raw.toHex().toUpper() + "4G00";  // a damaged pair too
     for (const int16_t base : {1, 3, 9, 41}) {
         for (const Layout& l : layouts) {
-            for (comms_t* ct : {&hex, &mws}) {
-                ct->layout.fieldOffset[0] = l.offset;
-                ct->layout.fieldLength[0] = l.length;
-                const QByteArray& buf = ct == &mws ? raw : hexText;
-                const QByteArray copy = fld(*ct, buf, base, 0, 0, l.length);
-                FieldScratch scratch;
-                SCOPED_TRACE(testing::Message() << (ct == &mws ? "MWS" : "hex") << " base " << base << " field "
-                                                << l.offset << "/" << l.length);
-                EXPECT_EQ(fldView(*ct, buf, base, 0, scratch).toByteArray(), copy);
-                EXPECT_EQ(fldText(*ct, buf, base, 0, scratch).toByteArray(), rvlink::hextoasc(copy, false));
-                const BlockFields block(*ct, buf);
-                EXPECT_EQ(block.view(base, 0).toByteArray(), copy);
-                EXPECT_EQ(block.text(base, 0, scratch).toByteArray(), rvlink::hextoasc(copy, false));
-            }
+            ct.layout.fieldOffset[0] = l.offset;
+            ct.layout.fieldLength[0] = l.length;
+            const QByteArray copy = fld(ct, raw, base, 0, 0, l.length);
+            FieldScratch scratch;
+            SCOPED_TRACE(testing::Message() << "base " << base << " field " << l.offset << "/" << l.length);
+            EXPECT_EQ(fldView(ct, raw, base, 0, scratch).toByteArray(), copy);
+            EXPECT_EQ(fldText(ct, raw, base, 0).toByteArray(), rvlink::hextoasc(copy, false));
+            const BlockFields block(ct, raw);
+            EXPECT_EQ(block.view(base, 0).toByteArray(), copy);
+            EXPECT_EQ(block.text(base, 0).toByteArray(), rvlink::hextoasc(copy, false));
         }
     }
 }
 
-// Raw bytes read as hex text: every byte value, fields of 1 to 40 bytes from
-// several starts, by fldView and by a block's reader on both links.
-TEST(RecordFields, RawBytesReadAsUpperCaseHex)
+// Bytes read as hex text: every byte value, fields of 1 to 40 bytes from
+// several starts, by fldView and by a block's reader.
+TEST(RecordFields, BytesReadAsUpperCaseHex)
 {
-    comms_t hex, mws;
-    mws.link.commsType = commsMws;
+    comms_t ct;
     QByteArray raw;
     for (int i = 0; i < 300; ++i)
         raw.append(char(i * 7 % 256));
-    const QByteArray hexText = raw.toHex().toUpper();
     for (const int16_t start : {0, 1, 5, 17, 250}) {
         for (int16_t bytes = 1; bytes <= 40; ++bytes) {
             const QByteArray want = raw.mid(start, bytes).toHex().toUpper();
-            for (comms_t* ct : {&hex, &mws}) {
-                ct->layout.fieldOffset[0] = int16_t(2 * start);
-                ct->layout.fieldLength[0] = int16_t(2 * bytes);
-                const QByteArray& buf = ct == &mws ? raw : hexText;
-                SCOPED_TRACE(testing::Message()
-                             << (ct == &mws ? "MWS" : "hex") << " start " << start << " bytes " << bytes);
-                FieldScratch scratch;
-                EXPECT_EQ(fldView(*ct, buf, 1, 0, scratch).toByteArray(), want);
-                EXPECT_EQ(BlockFields(*ct, buf).view(1, 0).toByteArray(), want);
-            }
+            ct.layout.fieldOffset[0] = int16_t(2 * start);
+            ct.layout.fieldLength[0] = int16_t(2 * bytes);
+            SCOPED_TRACE(testing::Message() << "start " << start << " bytes " << bytes);
+            FieldScratch scratch;
+            EXPECT_EQ(fldView(ct, raw, 1, 0, scratch).toByteArray(), want);
+            EXPECT_EQ(BlockFields(ct, raw).view(1, 0).toByteArray(), want);
         }
     }
 }

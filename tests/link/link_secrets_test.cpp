@@ -90,7 +90,7 @@ protected:
         ct.link.retries = 0;
         ct.link.realmUser = QStringLiteral("admin");
         ct.link.realmPassword = kRealmPassword;
-        ct.layout.registerNumber = QStringLiteral("000001");
+        ct.layout.setRegisterNumber(QStringLiteral("000001"));
         if (kind == commsHttp || kind == commsMws) {
             const QString host = QStringLiteral("127.0.0.%1").arg(kind == commsHttp ? 61 : 62);
             reg = std::make_unique<regsim::TcpRegister>(1350, host, 80);
@@ -105,7 +105,7 @@ protected:
             sock = std::make_unique<platform::comm::Winsock>();
             rvlink::connectSocketEvents(sock.get());
             ct.link.tcpSocket = sock.get();
-            ct.layout.registerNumber = host;
+            ct.layout.setRegisterNumber(host);
         } else if (kind == commsSerial) {
             pty = std::make_unique<regsim::PtyRegister>(1350, 1);
             ASSERT_TRUE(pty->open());
@@ -120,7 +120,7 @@ protected:
             ct.layout.countDigits = 4;
         }
         FDSEntry e;
-        e.registerNumber = ct.layout.registerNumber;
+        e.registerNumber = ct.layout.registerNumber();
         e.FileNumber = 195;
         e.numfields = 1;
         e.NumRecords = 10;
@@ -175,6 +175,8 @@ TEST_P(EveryLinkKind, PasswordsReachNoTraceNorLog)
     // Retrieve it again.
     std::vector<std::pair<QByteArray, QByteArray>> rows;
     rvlink::hooks().handlerDispatch = [&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (!rvlink::receivedBytes(c, buf))  // the bytes a handler is given
+            return 1;
         if (packet == 0) {
             scan_fds(c, buf);
             return 0;

@@ -75,16 +75,17 @@ TEST_F(RegisterTypes, EveryTypeFindsTheRecordsOfAnAddressedBlock)
         ct.layout.regtype = code;
         ct.layout.rxFileNumber = -2;
         const bool wide = regtypes::registerType(code).maxPacketData == 990;
-        // Address 0x0010, three records 0A 0B 0C.
-        const QByteArray block = wide ? QByteArray("0010000300") + "0A0B0C" : QByteArray("00100300") + "0A0B0C";
+        // Address 0x0010, three records 0A 0B 0C, as the hex links hand them on.
+        const QByteArray block =
+            QByteArray::fromHex(wide ? QByteArray("0010000300") + "0A0B0C" : QByteArray("00100300") + "0A0B0C");
         int32_t n = 0, address = 0;
         int16_t base = 0;
         getNrecs(ct, block, n, base, address);
         EXPECT_EQ(address, 16);
         EXPECT_EQ(n, 3);
         EXPECT_EQ(base, wide ? 11 : 9);
-        EXPECT_EQ(bufferByte(ct, block, base, base), 10);
-        EXPECT_EQ(bufferByte(ct, block, base + 4, base), 12);
+        EXPECT_EQ(bufferByte(block, base, 1), 10);
+        EXPECT_EQ(bufferByte(block, base + 4, 1), 12);
     }
 }
 
@@ -95,13 +96,13 @@ TEST_F(RegisterTypes, Type1201TableGivesItsBytes)
     comms_t ct;
     ct.layout.regtype = 1201;
     ct.layout.rxFileNumber = -2;
-    const QByteArray packet("0000"
-                            "04"
-                            "00"
-                            "63"
-                            "0A"
-                            "FF"
-                            "02");
+    const QByteArray packet = QByteArray::fromHex("0000"
+                                                  "04"
+                                                  "00"
+                                                  "63"
+                                                  "0A"
+                                                  "FF"
+                                                  "02");
     int32_t n = 0, address = -1;
     int16_t base = 0;
     getNrecs(ct, packet, n, base, address);
@@ -110,7 +111,7 @@ TEST_F(RegisterTypes, Type1201TableGivesItsBytes)
     ASSERT_EQ(base, 9);
     QList<int32_t> bytes;
     for (int32_t i = 0; i < n; ++i)
-        bytes << bufferByte(ct, packet, base + 2 * i, base);
+        bytes << bufferByte(packet, base + 2 * i, 1);
     EXPECT_EQ(bytes, (QList<int32_t>{0x63, 0x0A, 0xFF, 0x02}));
     // An unknown code still leaves the position as the caller passed it.
     ct.layout.regtype = 4242;

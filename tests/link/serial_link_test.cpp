@@ -55,7 +55,7 @@ protected:
         *ct = comms_t{};
         ct->link.commsType = commsSerial;
         ct->link.serialPort = port.get();
-        ct->layout.registerNumber = QStringLiteral("000001");
+        ct->layout.setRegisterNumber(QStringLiteral("000001"));
         ct->layout.regtype = 1020;
         ct->link.retries = 2;
     }
@@ -135,11 +135,15 @@ TEST_F(SerialLink, FramesOnTheWireInBothDirections)
 
 TEST_F(SerialLink, LoopBackSucceeds)
 {
-    QStringList shown;
-    rvlink::runWindows().progressCommand = [&](const QString& text) { shown << text; };
-    EXPECT_EQ(registerCommsTest(*ct), 1);
-    testsupport::installLinkDoubles();
-    EXPECT_EQ(shown, QStringList{QStringLiteral("Comms OK")});
+    struct Shown : rvlink::QuietRunWindows {
+        QStringList commands;
+        void progressCommand(const QString& text) override { commands << text; }
+    } shown;
+    {
+        const testsupport::UseRunWindows use(shown);
+        EXPECT_EQ(registerCommsTest(*ct), 1);
+    }
+    EXPECT_EQ(shown.commands, QStringList{QStringLiteral("Comms OK")});
     EXPECT_EQ(ct->link.jobString, "/99-00/");
     EXPECT_EQ(reg->jobs(), QList<QByteArray>({"/99-00/"}));
     EXPECT_EQ(reg->identifications(), 1);

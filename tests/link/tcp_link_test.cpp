@@ -92,7 +92,7 @@ protected:
         comms_t& ct = currentComms;
         ct.link.commsType = kind;
         ct.link.tcpSocket = sock.get();
-        ct.layout.registerNumber = host;
+        ct.layout.setRegisterNumber(host);
         ct.layout.regtype = type;
         const bool wide = type == 1200 || type == 1300 || type == 3999;
         ct.layout.maxPacketData = wide ? 990 : 242;
@@ -107,7 +107,7 @@ protected:
     void cacheLayout(int16_t file, int32_t records, int16_t label, const QVector<int>& sizes)
     {
         FDSEntry e;
-        e.registerNumber = currentComms.layout.registerNumber;
+        e.registerNumber = currentComms.layout.registerNumber();
         e.FileNumber = file;
         e.numfields = int16_t(sizes.size());
         e.NumRecords = records;
@@ -144,6 +144,8 @@ protected:
     int16_t retrieve(const QString& job, std::vector<Row>& rows)
     {
         rvlink::hooks().handlerDispatch = [&rows](comms_t& ct, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+            if (!rvlink::receivedBytes(ct, buf))  // the bytes a handler is given
+                return 1;
             if (packet == 0) {
                 scan_fds(ct, buf);
                 return 0;
@@ -329,7 +331,7 @@ TEST_P(BothSocketLinks, FailureScriptsGiveTheirCodeAndText)
 TEST_P(BothSocketLinks, NoListenerIsAConnectionTimeOut)
 {
     makeRegister(GetParam());
-    currentComms.layout.registerNumber = testsupport::loopbackHost(50);
+    currentComms.layout.setRegisterNumber(testsupport::loopbackHost(50));
     std::vector<Row> rows;
     EXPECT_EQ(retrieve(QStringLiteral("/20-00/11/"), rows), -2);
     EXPECT_EQ(commsErrorCode, 43);
@@ -556,7 +558,7 @@ TEST_F(TcpLinkTest, SerialCarriesTheSameSendAndRetrieve)
     comms_t& ct = currentComms;
     ct.link.commsType = commsSerial;
     ct.link.serialPort = &port;
-    ct.layout.registerNumber = QStringLiteral("000001");
+    ct.layout.setRegisterNumber(QStringLiteral("000001"));
     cacheLayout(17, 100, 2, {6, 0, 3});
     ASSERT_EQ(sendRecords(25), 1);
     platform::forms::waitUntil([&] { return pty.idle(); }, 2000);
@@ -576,7 +578,7 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
 {
     comms_t& ct = currentComms;
     ct.link.commsType = commsKbdFile;
-    ct.layout.registerNumber = QStringLiteral("000001");
+    ct.layout.setRegisterNumber(QStringLiteral("000001"));
     ct.layout.regtype = 3999;
     ct.layout.maxPacketData = 990;
     ct.layout.countDigits = 4;
@@ -592,6 +594,8 @@ TEST_F(TcpLinkTest, KeyboardFileSendAndRetrieve)
     std::vector<Row> rows;
     ct.link.fileNumber = 195;
     rvlink::hooks().handlerDispatch = [&rows](comms_t& c, int16_t, int32_t packet, QByteArray& buf) -> int16_t {
+        if (!rvlink::receivedBytes(c, buf))  // the bytes a handler is given
+            return 1;
         if (packet == 0) {
             scan_fds(c, buf);
             return 0;
@@ -659,13 +663,15 @@ TEST_F(TcpLinkTest, RecordedTablePacketOfA1201ReadsAsTheTablesBytes)
     ct.link.commsType = commsHttp;
     ct.layout.regtype = 1201;
     ct.layout.rxFileNumber = -2;
+    QByteArray block = got[1];
+    ASSERT_TRUE(rvlink::receivedBytes(ct, block));
     int32_t n = 0, address = -1;
     int16_t base = 0;
-    getNrecs(ct, got[1], n, base, address);
+    getNrecs(ct, block, n, base, address);
     EXPECT_EQ(address, 0);
     ASSERT_EQ(n, 4);
     for (int32_t i = 0; i < n; ++i)
-        EXPECT_EQ(bufferByte(ct, got[1], base + 2 * i, base), table.value(address + i)) << i;
+        EXPECT_EQ(bufferByte(block, base + 2 * i, 1), table.value(address + i)) << i;
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ protected:
                             "FuncText TEXT(40), FuncTextOrg TEXT(40), DateUpdated DATETIME, "
                             "CONSTRAINT PrimaryKey PRIMARY KEY (RegisterNumber, FuncNo))"));
         comms_t& ct = currentComms;
-        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
+        ct.layout.setRegisterNumber(QStringLiteral("000001"));
         ct.layout.regtype = 1300;
         ct.link.commsType = commsHttp;
         ct.run.runDatabase = db.get();

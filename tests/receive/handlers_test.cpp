@@ -24,7 +24,7 @@ protected:
     {
         SiteFixture::SetUp();
         comms_t& ct = currentComms;
-        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000001");
+        ct.layout.setRegisterNumber(QStringLiteral("000001"));
         ct.layout.regtype = 1300;
         ct.link.commsType = commsHttp;
         ct.run.runDatabase = db.get();

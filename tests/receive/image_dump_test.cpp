@@ -203,7 +203,7 @@ TEST_F(ImageDump, TheTypesThatNeedItPauseAfterTheJob)
 
 TEST_F(ImageDump, ExportWritesOneQuotedLinePerRowAndReplacesTheFile)
 {
-    currentComms.layout.registerNumber = QStringLiteral("000007");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000007"));
     currentComms.layout.regtype = 1200;
     image(QStringLiteral("000007"), 1, 1300, "FF");
     image(QStringLiteral("000007"), 0, 1300, "0100");
@@ -217,7 +217,7 @@ TEST_F(ImageDump, ExportWritesOneQuotedLinePerRowAndReplacesTheFile)
     ASSERT_TRUE(ExportAllRamData(currentComms));
     EXPECT_EQ(readFile(file), QByteArray("0,1200,\"0100\"\r\n"));
 
-    currentComms.layout.registerNumber = QStringLiteral("127.0.0.31");
+    currentComms.layout.setRegisterNumber(QStringLiteral("127.0.0.31"));
     image(QStringLiteral("127.0.0.31"), 0, 1300, "AB");
     currentComms.layout.regtype = 1300;
     ASSERT_TRUE(ExportAllRamData(currentComms));
@@ -229,7 +229,7 @@ TEST_F(ImageDump, ExportWritesOneQuotedLinePerRowAndReplacesTheFile)
 // the owner's alone, as the dump is, new or written over a readable one.
 TEST_F(ImageDump, TheExportIsTheOwnersAlone)
 {
-    currentComms.layout.registerNumber = QStringLiteral("000010");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000010"));
     currentComms.layout.regtype = 1200;
     image(QStringLiteral("000010"), 0, 1200, "0100");
     const QString file = dataFile(QStringLiteral("XT1200R000010.are"));
@@ -250,7 +250,7 @@ TEST_F(ImageDump, TheExportIsTheOwnersAlone)
 
 TEST_F(ImageDump, NoImageNoFile)
 {
-    currentComms.layout.registerNumber = QStringLiteral("000008");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000008"));
     currentComms.layout.regtype = 1300;
     frmCommsResult::instance();
     allRamSelectMode = true;
@@ -263,7 +263,7 @@ TEST_F(ImageDump, NoImageNoFile)
 
 TEST_F(ImageDump, AFailedExportSaysWhyAndKeepsTheEarlierFile)
 {
-    currentComms.layout.registerNumber = QStringLiteral("000009");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000009"));
     currentComms.layout.regtype = 1300;
     image(QStringLiteral("000009"), 0, 1300, "0100");
     const QString folder = dataFile(QStringLiteral("exports"));

@@ -30,7 +30,7 @@ protected:
     {
         SalesFixture::SetUp();
         comms_t& ct = currentComms;
-        ct.layout.registerNumber = ct.layout.dbRegisterNumber = QStringLiteral("000012");
+        ct.layout.setRegisterNumber(QStringLiteral("000012"));
         ct.layout.regtype = 1040;
         ct.link.commsType = commsHttp;
         ct.run.runDatabase = db.get();
@@ -109,7 +109,7 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         currentComms.layout.regtype = c.type;
-        currentComms.layout.registerNumber = c.regno;
+        currentComms.layout.setRegisterNumber(c.regno);
         ConfigValues[26] = c.setting26;
         ConfigValues[38] = bool(c.setting38);
         SalesTotals.fill(0);
@@ -118,7 +118,7 @@ TEST_F(Handlers, PluRecordsByTypeAndSetting)
     }
     // Without descriptions the totals begin at field 1.
     currentComms.layout.regtype = 1370;
-    currentComms.layout.registerNumber = QStringLiteral("000012");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000012"));
     ConfigValues[26] = 0;
     ConfigValues[38] = false;
     EXPECT_EQ(feed(5, {header(17, 1, 6, {9}), block({bcdKey(55, 6) + "000001000C0000001C"})}),
@@ -134,12 +134,12 @@ TEST_F(Handlers, EachTransferTakesItsOwnRegisterAndSettings)
     ConfigValues[26] = 0;
     ConfigValues[38] = false;
     EXPECT_EQ(feed(5, {layout, block({record})}), QStringList{R"(25/03/2024,000012,1,1,12345,"ABC",2,123.45,0,0,0,0)"});
-    currentComms.layout.registerNumber = QStringLiteral("000034");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000034"));
     ConfigValues[38] = true;
     EXPECT_EQ(feed(5, {block({record})}), QStringList{R"(25/03/2024,000034,1,1,12345,"ABC",2000,123.45,0,0,0,0)"});
     EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
               QStringList{R"(25/03/2024,000034,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
-    currentComms.layout.registerNumber = QStringLiteral("000056");
+    currentComms.layout.setRegisterNumber(QStringLiteral("000056"));
     EXPECT_EQ(feed(6, {header(1, 0, 2, {0, 12, 9}), block({bcdKey(7, 2) + textHex("DEPT", 12) + packedTotal(50, 1)})}),
               QStringList{R"(25/03/2024,000056,2,0,7,"DEPT",1,0.5,0,0,0,0)"});
 }
@@ -164,22 +164,34 @@ TEST_F(Handlers, LinesCarryTheDateOfTheirRead)
 
 TEST_F(Handlers, TotalsThatAreNotPlainDigitsReadAsScanSignedReadsThem)
 {
-    // Amount (ten characters), then quantity (eight), as a hex link may bring them.
+    // Amount (ten characters), then quantity (eight), as hex digits that are
+    // not all decimal.
     const std::pair<QByteArray, QByteArray> totals[] = {
-        {"00000A345C", "0000002C"}, {"/000012345", "000000:C"}, {"00001234 C", " 000002D"}, {"000012345F", "0000002F"},
-        {"999999999D", "9999999D"}, {"0000:2345C", "0/00002C"}, {"000000000C", "00000000"}, {"12345678AD", "1234567A"},
+        {"00000A345C", "0000002C"}, {"000012345F", "0000002F"}, {"999999999D", "9999999D"},
+        {"000000000C", "00000000"}, {"12345678AD", "1234567A"},
     };
     ConfigValues[26] = 0;
     ConfigValues[38] = false;
+    const QByteArray layout = header(17, 1, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9, 0, 9});
     for (const auto& [amount, quantity] : totals) {
         SCOPED_TRACE((amount + quantity).toStdString());
         const QString line = QStringLiteral(R"(25/03/2024,000012,1,1,1,"X",%1,%2,0,0,0,0)")
                                  .arg(scan_signed(QString::fromLatin1(quantity)))
                                  .arg(sales::moneyText(int64_t(scan_signed(QString::fromLatin1(amount))) * 100));
-        EXPECT_EQ(feed(5,
-                       {header(17, 1, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9, 0, 9}),
-                        block({pluRecord(1, "X", amount + quantity)})}),
-                  QStringList{line});
+        EXPECT_EQ(feed(5, {layout, block({pluRecord(1, "X", amount + quantity)})}), QStringList{line});
+    }
+    // Characters that are no hex digit make no bytes: the block is bad data.
+    for (const QByteArray& totals : {QByteArray("/000012345000000:C"), QByteArray("00001234 C 000002D")}) {
+        SCOPED_TRACE(totals.toStdString());
+        OutputFileName = dataFile(QStringLiteral("sales.csv"));
+        ASSERT_TRUE(createOutputFile());
+        currentComms.link.packetCount = 0;
+        QByteArray h = layout, b = block({pluRecord(1, "X", totals)});
+        ASSERT_EQ(rvlink::handler_dispatch(currentComms, 5, 0, h), 0);
+        commsErrorCode = -1;
+        EXPECT_EQ(rvlink::handler_dispatch(currentComms, 5, 1, b), 1);
+        EXPECT_EQ(commsErrorCode, kBadDataReceived);
+        EXPECT_TRUE(closeOutputFile());
     }
 }
 
@@ -450,7 +462,7 @@ TEST(CustomerTotalsIndex, KeysApartAndFoundAgainInArrivalOrder)
 
 TEST_F(Handlers, LayoutHeadersOfSalesReadsStoreNoLayout)
 {
-    regno = currentComms.layout.registerNumber;
+    regno = currentComms.layout.registerNumber();
     store = std::make_shared<regsim::RecordStore>();
     layout(17, 100, 6, {0, 0, 0, 12, 0, 0, 0, 9, 0, 0, 9});
     currentComms.layout.cachedFds = FDSEntry{};

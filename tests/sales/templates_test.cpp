@@ -119,7 +119,7 @@ class GluHandler : public salestest::SalesFixture {};
 TEST_F(GluHandler, LinesFromRecordedPackets)
 {
     comms_t& ct = currentComms;
-    ct.layout.registerNumber = QStringLiteral("000012");
+    ct.layout.setRegisterNumber(QStringLiteral("000012"));
     ct.layout.regtype = 1170;
     ct.link.commsType = commsHttp;
     OutputFileName = dataFile(QStringLiteral("glu.csv"));

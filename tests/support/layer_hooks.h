@@ -10,7 +10,6 @@
 #include "receive/dispatcher.h"
 #include "receive/register_dump.h"
 #include "sales/sales_handlers.h"
-#include "sales/sales_state.h"
 #include "touchscreen/hdlr3900.h"
 
 namespace testsupport {
@@ -27,13 +26,11 @@ inline void installReceiveHooks()
     link.handlerDispatch = rvrecv::dispatchReceivePacket;
 }
 
-// The receive layer's hooks and the sales handlers; the main window's
-// information label shows nothing.
+// The receive layer's hooks and the sales handlers.
 inline void installSalesHooks()
 {
     installReceiveHooks();
     sales::registerSalesHandlers();
-    sales::hooks().mainInfoLabel = [](const QString&) {};
 }
 
 // What the runs take packets with: the sales layer's hooks and the touch-screen

@@ -37,7 +37,7 @@ TEST_F(CopyThenSend, CopiedKeysGoOutWhenOnlyTheDirectKeysAreSent)
     exec(QStringLiteral("INSERT INTO DirectKey (RegisterNumber, RegType, KeyNumber, CodeLevel1, CodeLevel2, "
                         "CodeLevel3) VALUES (?, 1300, 12, '00000000000001', '00000000000002', '00000000000003')"),
          Parameters{source});
-    ASSERT_EQ(currentComms.layout.registerNumber, regno);
+    ASSERT_EQ(currentComms.layout.registerNumber(), regno);
     ASSERT_TRUE(tools::copydata::CopyFreeKeys(tools::copydata::Source{source, progress}));
     // As the copy run marks a target of kind 1.
     exec(QStringLiteral("UPDATE RegisterParameters SET RegisterKbdCopied = Yes WHERE RegisterNumber = ?"),

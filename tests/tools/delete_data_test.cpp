@@ -183,7 +183,7 @@ TEST_F(DeleteData, EnterPressesCancelWhichRecordsTheCommsContextsRegister)
 {
     addRegister(QStringLiteral("000001"), 1170);
     addRegister(QStringLiteral("000002"), 1170);
-    currentComms.layout.registerNumber = QStringLiteral("9");
+    currentComms.layout.setRegisterNumber(QStringLiteral("9"));
     openWindow([&](frmDeleteData& f) {
         EXPECT_EQ(f.defaultButton(), f.btCancel);
         EXPECT_EQ(f.cancelButton(), f.btCancel);

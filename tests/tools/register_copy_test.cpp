@@ -125,7 +125,7 @@ protected:
     }
     void target(const QString& number, int16_t type)
     {
-        currentComms.layout.registerNumber = number;
+        currentComms.layout.setRegisterNumber(number);
         currentComms.layout.regtype = type;
     }
 };
@@ -292,10 +292,10 @@ TEST_F(RegisterCopy, ATcpIpTargetKeepsItsDottedNumber)
     EXPECT_EQ(rowsOf(QStringLiteral("FreeKey"), QStringLiteral("127.0.0.9"), {"KeyNumber", "KeyValue"}),
               (QStringList{"1200|1|300", "1200|2|513", "1200|3|301"}));
     EXPECT_EQ(progress.starts.first(), QStringLiteral("3:Copying Free Keys to ECR 127.0.0.9"));
-    // A number held unpadded is written padded, and shown as held.
+    // A number its row holds unpadded is written padded, and shown as the row holds it.
     RecordingProgress again;
     target(QStringLiteral("13"), 1200);
-    ASSERT_TRUE(r.run(Source{kSource, again}));
+    ASSERT_TRUE(r.run(Source{kSource, again, QStringLiteral("13")}));
     EXPECT_EQ(count(QStringLiteral("FreeKey WHERE RegisterNumber = '000013'")), 3);
     EXPECT_EQ(count(QStringLiteral("FreeKey WHERE RegisterNumber = '13'")), 0);
     EXPECT_EQ(again.starts.first(), QStringLiteral("3:Copying Free Keys to ECR 13"));
@@ -368,7 +368,7 @@ TEST_F(TcpConfigCopy, ATargetWithoutARowGetsOneAndAnEmptySourceRemovesTheTargets
 
     RecordingProgress none;
     target(kSource, 1300);
-    currentComms.layout.registerNumber = QStringLiteral("127.0.0.9");
+    currentComms.layout.setRegisterNumber(QStringLiteral("127.0.0.9"));
     ASSERT_TRUE(copydata::CopyTcpConfig(Source{kOther, none}, false));
     EXPECT_TRUE(config(QStringLiteral("127.0.0.9")).isEmpty());
     EXPECT_TRUE(none.starts.isEmpty());
@@ -448,7 +448,7 @@ TEST_F(SlotCopy, CondimentTablesAreCutToTheSourcesLayoutAndCompletedWithEmptySlo
     condiment(kTarget, 9, 1, "Old", 1, e);
     for (int pass = 0; pass < 2; ++pass) {
         RecordingProgress progress;
-        currentComms.layout.registerNumber = kTarget;
+        currentComms.layout.setRegisterNumber(kTarget);
         currentComms.layout.regtype = 1200;
         ASSERT_TRUE(copydata::CopyCondiments(Source{kSource, progress}, kSource, 1300, kTarget, 1200));
         EXPECT_EQ(appended(QStringLiteral("CondimentTables"), condoCols),
@@ -465,7 +465,7 @@ TEST_F(SlotCopy, CondimentTablesAreCutToTheSourcesLayoutAndCompletedWithEmptySlo
         EXPECT_EQ(progress.starts, QStringList{"6:Copying Condiments to ECR 000013"});
         EXPECT_EQ(progress.values.back(), 5);  // the row beyond T is not walked
         EXPECT_EQ(progress.clears, 0);         // the label keeps its text
-        EXPECT_EQ(currentComms.layout.registerNumber, kTarget);
+        EXPECT_EQ(currentComms.layout.registerNumber(), kTarget);
         EXPECT_EQ(currentComms.layout.regtype, 1200);
     }
 }
@@ -477,7 +477,7 @@ TEST_F(SlotCopy, MenusKeepTheirLinksAndEmptyCodes)
     menu(kSource, 1, QVariant(), 2, QVariant());
     menu(kSource, 2, "Wine", 1, "00000000000201");
     RecordingProgress progress;
-    currentComms.layout.registerNumber = kTarget;
+    currentComms.layout.setRegisterNumber(kTarget);
     currentComms.layout.regtype = 1200;
     ASSERT_TRUE(copydata::CopyPluMenus(Source{kSource, progress}, kSource, 1300, kTarget, 1200));
     EXPECT_EQ(appended(QStringLiteral("PluMenuPreset"), menuCols),
@@ -500,7 +500,7 @@ TEST_F(SlotCopy, ASourceWithoutItsLayoutsFailsAndKeepsTheTargetsRows)
     for (int pass = 0; pass < 2; ++pass) {
         const QStringList condimentsBefore = appended(QStringLiteral("CondimentTables"), condoCols);
         const QStringList menusBefore = appended(QStringLiteral("PluMenuPreset"), menuCols);
-        currentComms.layout.registerNumber = kTarget;
+        currentComms.layout.setRegisterNumber(kTarget);
         currentComms.layout.regtype = 1200;
         ASSERT_TRUE(GetFDSEntry(currentComms.layout, 20));  // the target's layout in the cache
         RecordingProgress progress;
@@ -508,7 +508,7 @@ TEST_F(SlotCopy, ASourceWithoutItsLayoutsFailsAndKeepsTheTargetsRows)
         EXPECT_FALSE(copydata::CopyPluMenus(Source{kSource, progress}, kSource, 1300, kTarget, 1200));
         EXPECT_EQ(appended(QStringLiteral("CondimentTables"), condoCols), condimentsBefore);
         EXPECT_EQ(appended(QStringLiteral("PluMenuPreset"), menuCols), menusBefore);
-        EXPECT_EQ(currentComms.layout.registerNumber, kTarget);
+        EXPECT_EQ(currentComms.layout.registerNumber(), kTarget);
         // Without file 17 either.
         exec(QStringLiteral("DELETE FROM FDS WHERE RegisterNumber = ?"), {kSource});
     }

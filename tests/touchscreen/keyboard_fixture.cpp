@@ -32,7 +32,7 @@ void KeyboardFixture::TearDown()
 void KeyboardFixture::useLink(int16_t type, int kind)
 {
     regno = QStringLiteral("000012");
-    currentComms.layout.registerNumber = currentComms.layout.dbRegisterNumber = regno;
+    currentComms.layout.setRegisterNumber(regno);
     currentComms.layout.regtype = type;
     currentComms.link.commsType = kind;
     currentComms.run.runDatabase = db.get();

@@ -100,8 +100,9 @@ void RegisterFrame::choose()
     handled_ = true;
     setMousePointer(vbDefault);
     LoadRegDetailsFrame(form_);
-    currentComms.layout.registerNumber = GetRegisterNumber(form_);
-    currentComms.layout.regtype = int16_t(GetRegisterType(form_, true, currentComms.layout.registerNumber).toInt());
+    const QString listed = GetRegisterNumber(form_);
+    currentComms.layout.setRegisterNumber(listed);
+    currentComms.layout.regtype = int16_t(GetRegisterType(form_, true, listed).toInt());
     if (chosen)
         chosen();
 }
@@ -111,7 +112,7 @@ void RegisterFrame::recordLastUsed(bool asListed)
     FS_PROC(kModule, "Sub recordLastUsed", faults::fsArgs("asListed", asListed));
     if (cbRegno->ListIndex() < 0)
         return;  // none listed: currentComms holds another window's register, so the last one used stays
-    lastRegisterNumberUsed = asListed ? registerNumber() : RNFormat(currentComms.layout.registerNumber);
+    lastRegisterNumberUsed = asListed ? registerNumber() : currentComms.layout.registerNumber();
 }
 
 void RegisterFrame::close(bool asListed)

@@ -3,9 +3,10 @@
 // Frame1 with the label lblRegisterNumber(0) "Register:", the register box
 // cbRegno and the bordered labels lblRegisterName and lblRegisterType that
 // LoadRegDetailsFrame fills. A choice in the box (by the user, or by the fill
-// of the first activation) shows the register's name and type, sets
-// currentComms.layout.registerNumber (the number as listed) and currentComms.layout.regtype
-// (its stored type) and asks the window to load the register (`chosen`).
+// of the first activation) shows the register's name and type, sets the
+// register number of currentComms (keyed form) and its regtype (the type
+// stored for the number as listed) and asks the window to load the register
+// (`chosen`); registerNumber() keeps the number as listed.
 // close() is the editors' Close: nothing until the first activation is over,
 // then the register shown becomes the last register used and the window
 // unloads; the close box records nothing.
@@ -65,7 +66,7 @@ public:
     // The number of the register chosen, as listed ("" with none).
     QString registerNumber() const;
     // Close: once loaded, records the register shown as the last register used
-    // (as RNFormat gives it, or as the box lists it) and unloads the window.
+    // (as currentComms keys it, or as the box lists it) and unloads the window.
     void close(bool asListed = false);
     // Just the recording of close(); nothing while no register is chosen.
     void recordLastUsed(bool asListed = false);

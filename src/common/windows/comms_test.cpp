@@ -34,7 +34,7 @@ bool CommsTest(bool display_Message)
 {
     FS_PROC("CommsTest", "Function CommsTest", faults::fsArgs("display_Message", display_Message));
     using namespace platform::forms;
-    const QString reg = RNFormat(currentComms.layout.registerNumber);
+    const QString reg = currentComms.layout.registerNumber();
     UpdateProgress(
         QStringLiteral("Test Comms to ECR ") + reg, QStringLiteral("Checking Status of Register . . ."),
         QStringLiteral("Establishing ") + GetCommsType(currentComms) + QStringLiteral(" Communications . . ."), true,
@@ -51,7 +51,7 @@ bool CommsTest(bool display_Message)
                 commsResultLine(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), QString(), QString(),
                                 QString(), QStringLiteral("Finished")) +
                 QStringLiteral("\r\n"));
-            QString text = QStringLiteral("Comms established to register ") + currentComms.layout.registerNumber +
+            QString text = QStringLiteral("Comms established to register ") + currentComms.layout.registerNumber() +
                 QStringLiteral(", ") + EcrDescription(currentComms.layout.regtype);
             if (CommsParams.regnoType != 0)
                 text += QStringLiteral(" over TCP/IP.");

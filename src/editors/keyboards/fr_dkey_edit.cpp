@@ -142,7 +142,7 @@ void frDkeyEdit::Form_Load()
             setBoxEnabled(x, false);
         }
     }
-    setCaption(QStringLiteral("Editing Direct Keys for ECR ") + currentComms.layout.registerNumber);
+    setCaption(QStringLiteral("Editing Direct Keys for ECR ") + keys.ecr.registerNumber());
     SkipTypeClickEvent = false;
     setMousePointer(vbDefault);
 }
@@ -240,7 +240,7 @@ void frDkeyEdit::btOk_Click()
     DirectKeyEntry& entry = DirectKeyList[pos];
     auto rs = TheDatabase->OpenRecordset(
         QStringLiteral("select * from DirectKey where [RegisterNumber]= ? and [KeyNumber]= ?"), dbOpenDynaset,
-        {RNFormat(currentComms.layout.registerNumber), entry.KeyNumber});
+        {currentComms.layout.registerNumber(), entry.KeyNumber});
     if (!AnyData(*rs)) {
         rs->Close();  // the key's row has gone: nothing to write
         Unload(vbFormCode);
@@ -281,7 +281,7 @@ void frDkeyEdit::btCancel_Click()
     frDKeys& keys = frDKeys::instance();
     keys.editOK = false;
     bCancelling = true;
-    lastRegisterNumberUsed = RNFormat(currentComms.layout.registerNumber);
+    lastRegisterNumberUsed = currentComms.layout.registerNumber();
     keys.SkipRegNoClickEvent = true;
     Unload(vbFormCode);
 }

@@ -169,7 +169,7 @@ void frDKeys::cbRegno_Click()
         QStringLiteral("select * from DirectKey DirectKey INNER JOIN FreeKey FreeKey ON (FreeKey.RegisterNumber = "
                        "DirectKey.RegisterNumber) AND (FreeKey.KeyValue = DirectKey.KeyNumber) where "
                        "DirectKey.RegisterNumber = ? and [IsPreset]=true  Order by DirectKey.KeyNumber"),
-        dbOpenSnapshot, {RNFormat(currentComms.layout.registerNumber)});
+        dbOpenSnapshot, {currentComms.layout.registerNumber()});
     if (!AnyData(*rs)) {
         rs->Close();
         vsFgDkeys->setEnabled(false);

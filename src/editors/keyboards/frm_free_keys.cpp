@@ -110,7 +110,7 @@ void frmFreeKeys::cbRegno_Click()
         return;
     }
     KeyGrid::Filling filling(*keys_);
-    const QString regno = RNFormat(currentComms.layout.registerNumber);
+    const QString regno = currentComms.layout.registerNumber();
     auto rs = TheDatabase->OpenRecordset(GenFreekeyQuery(), dbOpenSnapshot, {regno});
     if (!AnyData(*rs)) {
         rs->Close();
@@ -185,9 +185,9 @@ void frmFreeKeys::editFreeKeyFunction()
 void frmFreeKeys::WriteChangeToDb(const FreeKeyEntry& entry)
 {
     FS_PROC(kModule, "Sub WriteChangeToDb");
-    auto rs = TheDatabase->OpenRecordset(
-        QStringLiteral("SELECT * FROM FreeKey WHERE RegisterNumber = ? AND KeyNumber = ?"), dbOpenDynaset,
-        {RNFormat(currentComms.layout.registerNumber), entry.KeyNumber});
+    auto rs =
+        TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM FreeKey WHERE RegisterNumber = ? AND KeyNumber = ?"),
+                                   dbOpenDynaset, {currentComms.layout.registerNumber(), entry.KeyNumber});
     // A key whose row has gone keeps the choice on screen only.
     if (AnyData(*rs)) {
         rs->Edit();

@@ -81,9 +81,9 @@ void frmFunctionText::cbRegno_Click()
 {
     FS_PROC(kModule, "Sub cbRegno_Click");
     KeyGrid::Filling filling(*texts_);
-    auto rs = TheDatabase->OpenRecordset(
-        QStringLiteral("select * from FuncText where RegisterNumber = ? Order by FuncNo"), dbOpenSnapshot,
-        {RNFormat(currentComms.layout.registerNumber)});
+    auto rs =
+        TheDatabase->OpenRecordset(QStringLiteral("select * from FuncText where RegisterNumber = ? Order by FuncNo"),
+                                   dbOpenSnapshot, {currentComms.layout.registerNumber()});
     if (!AnyData(*rs)) {
         rs->Close();
         texts_->showData(false);  // NumberOfFuncTexts and the hidden grid keep what they held
@@ -167,7 +167,7 @@ bool frmFunctionText::WriteChangeToDb()
     FS_PROC(kModule, "Sub WriteChangeToDb");
     auto rs =
         TheDatabase->OpenRecordset(QStringLiteral("SELECT * FROM FuncText WHERE RegisterNumber = ? AND FuncNo = ?"),
-                                   dbOpenDynaset, {RNFormat(currentComms.layout.registerNumber), EditFuncNo});
+                                   dbOpenDynaset, {currentComms.layout.registerNumber(), EditFuncNo});
     // No row of that number: the grid shows the text, nothing is stored.
     if (!AnyData(*rs)) {
         rs->Close();

@@ -157,11 +157,11 @@ void frmRegisterLogo::cbRegno_Click()
     FS_PROC(kModule, "Sub cbRegno_Click");
     // The frame has shown the register and set currentComms.
     cancelling_ = false;
-    const QString regno = RNFormat(currentComms.layout.registerNumber);
+    const QString regno = currentComms.layout.registerNumber();
     auto rs = TheDatabase->OpenRecordset(kLogoRows, dbOpenSnapshot, {regno});
     // The settings row by the number as the register list holds it: a number
-    // stored without its leading zeros has no row under its RNFormat form.
-    setCommsParamsForRegno(currentComms.layout.registerNumber);
+    // stored without its leading zeros has no row under its keyed form.
+    setCommsParamsForRegno(ecr.registerNumber());
     hasRows_ = AnyData(*rs);
     showRows(hasRows_);
     const int16_t width = rvlink::regtypes::editorLogoWidth(currentComms.layout.regtype, CommsParams.logoWidth);
@@ -175,7 +175,7 @@ void frmRegisterLogo::cbRegno_Click()
 void frmRegisterLogo::Primary2Text()
 {
     FS_PROC(kModule, "Sub Primary2Text");
-    auto rs = TheDatabase->OpenRecordset(kLogoRows, dbOpenSnapshot, {RNFormat(currentComms.layout.registerNumber)});
+    auto rs = TheDatabase->OpenRecordset(kLogoRows, dbOpenSnapshot, {currentComms.layout.registerNumber()});
     if (!AnyData(*rs)) {
         ClearTextBoxes();
     } else {
@@ -199,7 +199,7 @@ void frmRegisterLogo::Primary2Text()
 void frmRegisterLogo::Primary2Db(bool add)
 {
     FS_PROC(kModule, "Sub Primary2Db", faults::fsArgs("add", add));
-    const QString regno = RNFormat(currentComms.layout.registerNumber);
+    const QString regno = currentComms.layout.registerNumber();
     auto append = [&](platform::dao::Recordset& rs, int line, int logoLine) {
         rs.AddNew();
         rs.Fields(QStringLiteral("LogoLine")).setValue(logoLine);

@@ -855,7 +855,7 @@ void frCommSettings::cmdChangeRegType_Click()
         return;
     }
     setMousePointer(vbHourglass);
-    const int16_t rc = ChangeRegTypeInAllTables(*TheDatabase, currentComms.layout.registerNumber, int16_t(code));
+    const int16_t rc = ChangeRegTypeInAllTables(*TheDatabase, currentComms.layout.registerNumber(), int16_t(code));
     if (rc != 0) {
         setMousePointer(vbDefault);
         MsgBox(QStringLiteral("Register ") + regno + QStringLiteral(" could not be changed to a ") +

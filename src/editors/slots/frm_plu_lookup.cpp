@@ -92,7 +92,7 @@ frmPluLookup::frmPluLookup() : FormInstance(QStringLiteral("frmPluLookup"))
 
 QString frmPluLookup::registerKey() const
 {
-    return RNFormat(currentComms.layout.registerNumber);
+    return currentComms.layout.registerNumber();
 }
 
 void frmPluLookup::Form_Load()
@@ -105,7 +105,7 @@ void frmPluLookup::Form_Load()
     LastPluAdded.clear();
     NumPluCharacters = currentComms.layout.NumPluDigits;
 
-    const QString reg = QStringLiteral(" [ECR ") + currentComms.layout.registerNumber + QStringLiteral("]");
+    const QString reg = QStringLiteral(" [ECR ") + currentComms.layout.registerNumber() + QStringLiteral("]");
     if (LookupForPluMenu) {
         if (relinking()) {
             setCaption(QStringLiteral("Edit PLU Menu ") + QString::number(LookupMenuNumber) + reg);
@@ -165,7 +165,7 @@ void frmPluLookup::optAddPlus_Click(int Index)
 {
     FS_PROC(kModule, "Sub optAddPlus_Click", faults::fsArgs("Index", Index));
     const QString menu = QString::number(LookupMenuNumber);
-    const QString reg = QStringLiteral(" [ECR ") + currentComms.layout.registerNumber + QStringLiteral("]");
+    const QString reg = QStringLiteral(" [ECR ") + currentComms.layout.registerNumber() + QStringLiteral("]");
     if (Index == 0) {
         AddPlus = true;
         SetPluRecordsource(QStringLiteral("Code14"));

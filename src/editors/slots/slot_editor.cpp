@@ -174,9 +174,9 @@ void SlotEditor::choose()
             SetupCmdButtons(true, false, false, true);
         else
             SetupCmdButtons(true, true, true, true);
-        capacity = t_.capacity(currentComms.layout.registerNumber, currentComms.layout.regtype);
+        capacity = t_.capacity(currentComms.layout.registerNumber(), currentComms.layout.regtype);
         // The picker's filter and the sender's code width follow the register's PLU label.
-        currentComms.layout.NumPluDigits = pluCodeDigits(currentComms.layout.registerNumber);
+        currentComms.layout.NumPluDigits = pluCodeDigits(currentComms.layout.registerNumber());
     }
     setMousePointer(vbDefault);
 }
@@ -189,7 +189,7 @@ void SlotEditor::btClose_Click()
 
 QString SlotEditor::registerKey() const
 {
-    return RNFormat(currentComms.layout.registerNumber);
+    return currentComms.layout.registerNumber();
 }
 
 // ---- grids and buttons ------------------------------------------------------------
@@ -469,7 +469,7 @@ void SlotEditor::removeList()
         if (const int32_t error = deleteList(t_, registerKey(), list); error != 0) {
             MsgBox(QStringLiteral("There was an error [") + QString::number(error) + QStringLiteral("] removing ") +
                        t_.words.listName + QLatin1Char(' ') + number + QStringLiteral(" removed from ECR ") +
-                       currentComms.layout.registerNumber + QLatin1Char('.'),
+                       ecr.registerNumber() + QLatin1Char('.'),
                    vbOKOnly | vbCritical, QStringLiteral("Delete Result"));
             setMousePointer(vbDefault);
             return;

@@ -150,44 +150,93 @@ public:
 };
 }  // namespace
 
+void FormRunWindows::progressCaption(const QString& caption)
+{
+    frmRVProgress::instance().setWindowTitle(caption);
+}
+
+void FormRunWindows::progressCommand(const QString& text)
+{
+    frmRVProgress::instance().lbCurCmd->setText(text);
+}
+
+void FormRunWindows::progressInfo(const QString& text)
+{
+    frmRVProgress::instance().lbInfo->setText(text);
+}
+
+void FormRunWindows::progressLampShown(bool shown)
+{
+    frmRVProgress::instance().shpRegisterDetected->setVisible(shown);
+}
+
+void FormRunWindows::progressBar(float value, float max)
+{
+    frmRVProgress::instance().showBar(value, max);
+}
+
+void FormRunWindows::progressLamp(int bgr)
+{
+    frmRVProgress::instance().setLampColour(bgr);
+}
+
+void FormRunWindows::stopButtonShown(bool shown)
+{
+    frmRVProgress::instance().cmdStopComms->setVisible(shown);
+}
+
+void FormRunWindows::stopButtonEnabled(bool enabled)
+{
+    frmRVProgress::instance().cmdStopComms->setEnabled(enabled);
+}
+
+void FormRunWindows::showProgress(int16_t modal)
+{
+    frmRVProgress& f = frmRVProgress::instance();
+    f.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    // In front and active, over the results window a run shows first.
+    f.show();
+    f.raise();
+    f.activateWindow();
+}
+
+void FormRunWindows::hideProgress()
+{
+    frmRVProgress::instance().hide();
+}
+
+void FormRunWindows::unloadProgress()
+{
+    frmRVProgress::unload();
+}
+
+void FormRunWindows::paintProgress()
+{
+    frmRVProgress& f = frmRVProgress::instance();
+    if (!f.isVisible())
+        return;
+    // A window drawn before the window system maps it stays an empty frame.
+    platform::forms::waitUntil([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 2000);
+    f.repaint();
+    QGuiApplication::sync();
+}
+
+ProgressControls* FormRunWindows::progressControls()
+{
+    static WindowControls controls;
+    return &controls;
+}
+
+void FormRunWindows::resultText(const ResultLine& l)
+{
+    frmCommsResult::instance().appendText(commsResultLine(l.time, l.ecr, l.operation, l.word, l.reason) +
+                                          QStringLiteral("\r\n"));
+}
+
 void installRunWindows()
 {
-    RunWindows& w = runWindows();
-    w.progressCaption = [](const QString& caption) { frmRVProgress::instance().setWindowTitle(caption); };
-    w.progressCommand = [](const QString& text) { frmRVProgress::instance().lbCurCmd->setText(text); };
-    w.progressInfo = [](const QString& text) { frmRVProgress::instance().lbInfo->setText(text); };
-    w.progressLampShown = [](bool shown) { frmRVProgress::instance().shpRegisterDetected->setVisible(shown); };
-    w.progressBar = [](float value, float max) { frmRVProgress::instance().showBar(value, max); };
-    w.progressLamp = [](int bgr) { frmRVProgress::instance().setLampColour(bgr); };
-    w.stopButtonShown = [](bool shown) { frmRVProgress::instance().cmdStopComms->setVisible(shown); };
-    w.stopButtonEnabled = [](bool enabled) { frmRVProgress::instance().cmdStopComms->setEnabled(enabled); };
-    w.showProgress = [](int16_t modal) {
-        frmRVProgress& f = frmRVProgress::instance();
-        f.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-        // In front and active, over the results window a run shows first.
-        f.show();
-        f.raise();
-        f.activateWindow();
-    };
-    w.hideProgress = [] { frmRVProgress::instance().hide(); };
-    w.paintProgress = [] {
-        frmRVProgress& f = frmRVProgress::instance();
-        if (!f.isVisible())
-            return;
-        // A window drawn before the window system maps it stays an empty frame.
-        platform::forms::waitUntil([&f] { return f.windowHandle() && f.windowHandle()->isExposed(); }, 2000);
-        f.repaint();
-        QGuiApplication::sync();
-    };
-    w.unloadProgress = [] { frmRVProgress::unload(); };
-    w.progressControls = []() -> ProgressControls* {
-        static WindowControls controls;
-        return &controls;
-    };
-    w.resultText = [](const ResultLine& l) {
-        frmCommsResult::instance().appendText(commsResultLine(l.time, l.ecr, l.operation, l.word, l.reason) +
-                                              QStringLiteral("\r\n"));
-    };
+    static FormRunWindows windows;
+    setRunWindows(&windows);
 }
 
 }  // namespace rvlink

@@ -3,6 +3,7 @@
 // procedures that drive it (module Progress) are in link/progress.h.
 
 #include "link/progress.h"
+#include "link/run_windows.h"
 #include "platform/forms/form.h"
 
 #include <QString>
@@ -41,6 +42,24 @@ private:
 };
 
 namespace rvlink {
-// Installs the progress and results windows in runWindows().
+// The run windows as this window and the results window (frmCommsResult) show them.
+class FormRunWindows : public RunWindows {
+public:
+    void progressCaption(const QString& caption) override;
+    void progressCommand(const QString& text) override;
+    void progressInfo(const QString& text) override;
+    void progressLampShown(bool shown) override;
+    void progressBar(float value, float max) override;
+    void progressLamp(int bgr) override;
+    void stopButtonShown(bool shown) override;
+    void stopButtonEnabled(bool enabled) override;
+    void showProgress(int16_t modal) override;
+    void hideProgress() override;
+    void unloadProgress() override;
+    void paintProgress() override;
+    ProgressControls* progressControls() override;
+    void resultText(const ResultLine& line) override;
+};
+// Sets the windows of this library as runWindows().
 void installRunWindows();
 }  // namespace rvlink

@@ -74,7 +74,7 @@ TEST_F(KitWindow, TheRegisterChoiceSetsTheCommsContextAndOnlyCloseRecordsIt)
         ASSERT_EQ(f.ecr.cbRegno->ListCount(), 2);
         EXPECT_EQ(f.ecr.cbRegno->List(0), QStringLiteral("000012 - Bar"));
         EXPECT_EQ(f.ecr.cbRegno->Text(), QStringLiteral("10.0.0.5"));
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("10.0.0.5"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("10.0.0.5"));
         EXPECT_EQ(currentComms.layout.regtype, 1300);
         EXPECT_EQ(f.ecr.lblRegisterName->text(), QString());
         EXPECT_EQ(f.ecr.lblRegisterType->text(), QStringLiteral("1300"));
@@ -85,7 +85,7 @@ TEST_F(KitWindow, TheRegisterChoiceSetsTheCommsContextAndOnlyCloseRecordsIt)
         EXPECT_EQ(mousePointer(), vbDefault);
 
         f.ecr.cbRegno->setListIndex(0);
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000012"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000012"));
         EXPECT_EQ(currentComms.layout.regtype, 1020);
         EXPECT_EQ(f.ecr.lblRegisterName->text(), QStringLiteral("Bar"));
         EXPECT_EQ(f.ecr.lblRegisterType->text(), QStringLiteral("1020"));
@@ -114,7 +114,7 @@ TEST_F(KitWindow, CloseWithNoRegisterListedRecordsNoOtherWindowsRegister)
     // One window chooses 000013 and is closed by its close box: nothing recorded.
     openWindow([&](frmKitTexts& f) {
         f.ecr.cbRegno->setListIndex(1);
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000013"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000013"));
         f.close();
         doEvents();
     });
@@ -124,7 +124,7 @@ TEST_F(KitWindow, CloseWithNoRegisterListedRecordsNoOtherWindowsRegister)
     exec(QStringLiteral("DELETE FROM RegisterParameters"));
     openWindow([&](frmKitTexts& f) {
         ASSERT_EQ(f.ecr.cbRegno->ListCount(), 0);
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000013"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000013"));
         close(f);
     });
     EXPECT_FALSE(frmKitTexts::loaded());
@@ -678,7 +678,7 @@ TEST_F(KitWindow, TheFrameListsRegistersWithTheFilesLayoutAndTheFixtureFillsCata
         f.ecr.fill(20, false);
         ASSERT_EQ(f.ecr.cbRegno->ListCount(), 1);
         EXPECT_EQ(f.ecr.cbRegno->Text(), QStringLiteral("000013"));
-        EXPECT_EQ(currentComms.layout.registerNumber, QStringLiteral("000013"));
+        EXPECT_EQ(currentComms.layout.registerNumber(), QStringLiteral("000013"));
         EXPECT_EQ(f.ecr.lblRegisterType->text(), QStringLiteral("1300"));
         close(f);
     });

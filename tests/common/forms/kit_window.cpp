@@ -118,7 +118,7 @@ void frmKitTexts::loadRegister()
 {
     grid->open(QStringLiteral("SELECT FuncNo AS [F-NO], FuncTextOrg AS [ECR Original], FuncText AS [Function Text] "
                               "FROM FuncText WHERE RegisterNumber = ? ORDER BY FuncNo"),
-               {RNFormat(currentComms.layout.registerNumber)});
+               {currentComms.layout.registerNumber()});
     if (grid->hasRows())
         grid->select(1);
     else
@@ -129,7 +129,7 @@ void frmKitTexts::showText()
 {
     auto rs = TheDatabase->OpenRecordset(
         QStringLiteral("SELECT * FROM FuncText WHERE RegisterNumber = ? AND FuncNo = ?"), platform::dao::dbOpenSnapshot,
-        {RNFormat(currentComms.layout.registerNumber), grid->currentKey().toInt()});
+        {currentComms.layout.registerNumber(), grid->currentKey().toInt()});
     if (!rs->EOF_())
         fields.show(*rs);
     rs->Close();
@@ -139,10 +139,10 @@ void frmKitTexts::saveText(bool adding)
 {
     auto rs = TheDatabase->OpenRecordset(
         QStringLiteral("SELECT * FROM FuncText WHERE RegisterNumber = ? AND FuncNo = ?"), platform::dao::dbOpenDynaset,
-        {RNFormat(currentComms.layout.registerNumber), fields.text(mebFuncNo).toInt()});
+        {currentComms.layout.registerNumber(), fields.text(mebFuncNo).toInt()});
     if (adding) {
         rs->AddNew();
-        rs->Fields(QStringLiteral("RegisterNumber")).setValue(RNFormat(currentComms.layout.registerNumber));
+        rs->Fields(QStringLiteral("RegisterNumber")).setValue(currentComms.layout.registerNumber());
         rs->Fields(QStringLiteral("RegType")).setValue(currentComms.layout.regtype);
     } else if (rs->EOF_()) {
         rs->Close();
@@ -162,7 +162,7 @@ void frmKitTexts::restoreText()
     const QString key = grid->key(GridMouseRow);
     TheDatabase->Execute(QStringLiteral("UPDATE FuncText SET FuncText = FuncTextOrg WHERE RegisterNumber = ? AND "
                                         "FuncNo = ?"),
-                         {RNFormat(currentComms.layout.registerNumber), key.toInt()});
+                         {currentComms.layout.registerNumber(), key.toInt()});
     grid->requery();
     grid->selectKey(key);
 }
@@ -173,7 +173,7 @@ void frmKitTexts::deleteText()
         return;
     int32_t row = vsFgTexts->Row();
     TheDatabase->Execute(QStringLiteral("DELETE FROM FuncText WHERE RegisterNumber = ? AND FuncNo = ?"),
-                         {RNFormat(currentComms.layout.registerNumber), grid->currentKey().toInt()});
+                         {currentComms.layout.registerNumber(), grid->currentKey().toInt()});
     grid->requery(row, true);
     if (!grid->hasRows())
         fields.showDefaults();
