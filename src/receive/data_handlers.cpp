@@ -27,7 +27,6 @@ using platform::dao::Parameters;
 using namespace rvlink::regtypes;
 
 using common::receivedText;
-using rvrecv::regKey;
 
 QString uploaded(const LinkState& link)
 {
@@ -68,7 +67,7 @@ Target clearedTarget(comms_t& ct, const QString& deleteSql, const Parameters& pa
 Target registerRows(comms_t& ct, const QString& table, const QString& index = {})
 {
     return clearedTarget(ct, QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
-                         Parameters{regKey(ct.layout)}, table, index);
+                         Parameters{ct.layout.registerNumber()}, table, index);
 }
 
 // A row still in edit when a new one begins (its end never came) is dropped.
@@ -189,7 +188,7 @@ int16_t condiment_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                         *ct.run.currentRecordset,
                         std::initializer_list<const char*>{"registerNumber", "regtype", "CondoTable", "CondoLink",
                                                            "CondoDesc", "CondoPluSeq", "CondoPluNum", "DateUpdated"});
-                    rows->setText(kReg, regKey(ct.layout));
+                    rows->setText(kReg, ct.layout.registerNumber());
                     rows->setInt(kType, ct.layout.regtype);
                 }
                 if (j == 1) {
@@ -265,7 +264,7 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             r = rvrecv::storeReceived(ct.run, [&] {
                 dropPending(ct.run);
                 rs.AddNew();
-                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                 col(ct.run, "RegType").setValue(ct.layout.regtype);
                 col(ct.run, "KeyNumber").setValue(key);
                 const int32_t n0 = ct.layout.NumPluDigits > 0 ? length / ct.layout.NumPluDigits : 0;
@@ -297,14 +296,14 @@ int16_t directkey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 if (at == 0) {
                     dropPending(ct.run);
                     if (!three && level > 1) {
-                        rs.Seek(QStringLiteral("="), {regKey(ct.layout), key});
+                        rs.Seek(QStringLiteral("="), {ct.layout.registerNumber(), key});
                         if (!rs.NoMatch())
                             rs.Edit();
                     }
                     if (rs.EditMode() == 0) {
                         // Level 1, or a later level whose key has no row yet: a new row.
                         rs.AddNew();
-                        col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                        col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                         col(ct.run, "RegType").setValue(ct.layout.regtype);
                         col(ct.run, "KeyNumber").setValue(key);
                         if (three)
@@ -360,7 +359,7 @@ bool GetDirectKeyTable(comms_t& ct)
         QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
                        "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
                        "WHERE (((FreeKey.KeyNumber)<256) AND (FreeKey.RegisterNumber = ?))"),
-        platform::dao::dbFailOnError, Parameters{regKey(ct.layout)});
+        platform::dao::dbFailOnError, Parameters{ct.layout.registerNumber()});
     return true;
 }
 
@@ -386,7 +385,7 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                     dropPending(ct.run);
                     rs.AddNew();
-                    col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                    col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                     col(ct.run, "RegType").setValue(ct.layout.regtype);
                     col(ct.run, "FuncNo").setValue(t + 1);
                 });
@@ -417,7 +416,7 @@ int16_t functext_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const QString text = receivedText(fieldBytes(ct, buf, rec.base, 1), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
-                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                 col(ct.run, "RegType").setValue(ct.layout.regtype);
                 col(ct.run, "FuncNo").setValue(256 * hi + lo);
                 if (!text.isEmpty()) {  // an empty text column may refuse ""
@@ -499,7 +498,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const QString text = receivedText(fieldBytes(ct, buf, rec.base, 1), ct.layout.regtype);
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 rs.AddNew();
-                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                 col(ct.run, "RegType").setValue(ct.layout.regtype);
                 col(ct.run, "LogoLine").setValue(qlonglong(line));
                 if (!text.isEmpty())  // an empty text column may refuse ""
@@ -519,7 +518,7 @@ int16_t logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 r = rvrecv::storeReceived(ct.run, [&] {
                     dropPending(ct.run);
                     rs.AddNew();
-                    col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                    col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                     col(ct.run, "RegType").setValue(ct.layout.regtype);
                     col(ct.run, "LogoLine").setValue(t + 1);
                 });
@@ -551,7 +550,7 @@ int16_t graphic_logo_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     return rvrecv::storeReceived(ct.run, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
-        col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+        col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
         col(ct.run, "RecordNumber").setValue(packet);
         col(ct.run, "RegType").setValue(ct.layout.regtype);
         col(ct.run, "Data").setValue(QString::fromLatin1(data));

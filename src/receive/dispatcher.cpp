@@ -170,21 +170,16 @@ ReceiveTarget* ReceiveTarget::of(const comms_t& ct)
     return nullptr;
 }
 
-QString regKey(const RegisterLayout& layout)
-{
-    return layout.registerNumber();
-}
-
 void recvProgress(const RegisterLayout& layout, const QString& command, const QString& info)
 {
-    UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(layout), command, info, true, true);
+    UpdateProgress(QStringLiteral("Retrieve from ECR ") + layout.registerNumber(), command, info, true, true);
     Step_Progress();
 }
 
 void recvProgress(const RegisterLayout& layout, const QString& command, bool lastOfPacket, const std::function<QString()>& info)
 {
     UpdateProgress(lastOfPacket, [&] {
-        return ProgressTexts{QStringLiteral("Retrieve from ECR ") + regKey(layout), command, info()};
+        return ProgressTexts{QStringLiteral("Retrieve from ECR ") + layout.registerNumber(), command, info()};
     });
     Step_Progress();
 }

@@ -120,13 +120,10 @@ private:
     ReceiveTarget* outer_;  // the target open before this one
 };
 
-// The register's number as the site tables key it.
-QString regKey(const RegisterLayout& layout);
 // The progress window's texts for one received record, and a step of its bar.
 void recvProgress(const RegisterLayout& layout, const QString& command, const QString& info);
-// The same after a record of a packet: the bar every time, the texts (info is
-// asked for them only then) at most every 50 ms and after the packet's last
-// record; redrawing them per record would cost more than the record.
+// The same after a record of a packet, drawn when UpdateProgress finds it due
+// (always after the packet's last record); info is asked for only then.
 void recvProgress(const RegisterLayout& layout, const QString& command, bool lastOfPacket, const std::function<QString()>& info);
 
 template <class Take>

@@ -30,7 +30,6 @@ using platform::dao::Parameters;
 using namespace rvlink::regtypes;
 
 using rvrecv::recvProgress;
-using rvrecv::regKey;
 
 using Target = rvrecv::ReceiveTarget;
 
@@ -301,7 +300,7 @@ bool GetTcpConfig(comms_t& ct)
         commsErrorCode = 30;
         return false;
     }
-    execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters{regKey(ct.layout)});
+    execute(ct, QStringLiteral("Delete * from tblTcpConfig where RegisterNumber = ?"), Parameters{ct.layout.registerNumber()});
     Target target(ct, QStringLiteral("tblTcpConfig"));
     comms_params_init(ct, false, 0, 15, false, false, 0, 0);
     ct.rx.tcpConfigEnd = -1;
@@ -328,7 +327,7 @@ int16_t gamconfig_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 if (rs.EditMode() != 0)
                     rs.CancelUpdate();
                 rs.AddNew();
-                rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct.layout));
+                rs.Fields(QStringLiteral("RegisterNumber")).setValue(ct.layout.registerNumber());
             });
         } else if (rs.EditMode() == 0) {
             return 0;  // no kind-1 record has begun a row

@@ -32,7 +32,6 @@ using platform::dao::Parameters;
 using namespace rvlink::regtypes;
 
 using rvrecv::recvProgress;
-using rvrecv::regKey;
 
 QString uploaded(const LinkState& link)
 {
@@ -52,7 +51,7 @@ public:
     {
         if (deleteRows)
             ct.run.runDatabase->Execute(QStringLiteral("Delete * from %1 where RegisterNumber = ?").arg(table),
-                                    platform::dao::dbFailOnError, Parameters{regKey(ct.layout)});
+                                    platform::dao::dbFailOnError, Parameters{ct.layout.registerNumber()});
         rs_ = ct.run.runDatabase->OpenRecordset(table, platform::dao::dbOpenTable);
         ct.run.currentRecordset = rs_.get();
     }
@@ -152,7 +151,7 @@ int16_t fds_handler(comms_t& ct, int32_t packet, QByteArray& buf)
     const int16_t r = rvrecv::storeReceived(ct.run, [&] {
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         rs.AddNew();
-        col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+        col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
         col(ct.run, "RegType").setValue(ct.layout.regtype);
         col(ct.run, "FileNumber").setValue(file);
         col(ct.run, "NumFields").setValue(n);
@@ -245,7 +244,7 @@ int16_t get820FDS(comms_t& ct)
             platform::dao::Field& f = templ->Fields(i);
             rs.Fields(f.Name()).setValue(f.Value());
         }
-        rs.Fields(QStringLiteral("RegisterNumber")).setValue(regKey(ct.layout));
+        rs.Fields(QStringLiteral("RegisterNumber")).setValue(ct.layout.registerNumber());
         if (templ->Fields(QStringLiteral("FileNumber")).Value().toInt() == 1)
             rs.Fields(QStringLiteral("NumRecords")).setValue(MaxDeptCount820);
         rs.Fields(QStringLiteral("DateUpdated")).setValue(rowStamp());
@@ -326,7 +325,7 @@ bool getRomVersionInfo(comms_t& ct)
         return false;
     }
     auto rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("select * from RegisterParameters where RegisterNumber = ?"),
-                                            platform::dao::dbOpenDynaset, Parameters{regKey(ct.layout)});
+                                            platform::dao::dbOpenDynaset, Parameters{ct.layout.registerNumber()});
     struct Close {
         comms_t& ct;
         platform::dao::RecordsetPtr& rs;
@@ -358,7 +357,7 @@ QString GetEcrDeveloperVersion(comms_t& ct)
 {
     FS_PROC("RvRecv", "Function GetEcrDeveloperVersion", faults::fsArgs("ct", "<comms_t>"));
     auto rs = ct.run.runDatabase->OpenRecordset(QStringLiteral("SELECT * from RegisterParameters where RegisterNumber = ?"),
-                                            platform::dao::dbOpenSnapshot, Parameters{regKey(ct.layout)});
+                                            platform::dao::dbOpenSnapshot, Parameters{ct.layout.registerNumber()});
     QString version;
     if (!rs->EOF_()) {
         rs->MoveLast();
@@ -418,7 +417,7 @@ int16_t freekey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             platform::dao::Recordset& rs = *ct.run.currentRecordset;
             if (address % 2 == 0) {
                 rs.AddNew();
-                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                 col(ct.run, "regtype").setValue(ct.layout.regtype);
                 col(ct.run, "KeyNumber").setValue(address / 2 + 1);
                 col(ct.run, "KeyValue").setValue(lowFirst ? v : v * 256);
@@ -451,7 +450,7 @@ bool GetFreeKeyTable(comms_t& ct)
         QStringLiteral("UPDATE FreeKey INNER JOIN DirectKey ON (FreeKey.RegisterNumber = DirectKey.RegisterNumber) "
                        "AND (FreeKey.KeyValue = DirectKey.KeyNumber) SET DirectKey.IsPreset = Yes "
                        "WHERE ((FreeKey.KeyNumber < 256) AND (FreeKey.RegisterNumber = ?))"),
-        platform::dao::dbFailOnError, Parameters{regKey(ct.layout)});
+        platform::dao::dbFailOnError, Parameters{ct.layout.registerNumber()});
     return true;
 }
 
@@ -472,7 +471,7 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             r = rvrecv::storeReceived(ct.run, [&] {
                 platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 rs.AddNew();
-                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                 col(ct.run, "regtype").setValue(ct.layout.regtype);
                 col(ct.run, "KeyNumber").setValue(fld(ct, buf, base, 0, 0, ct.layout.fieldLength[0]).toInt());
                 for (int j = 1; j <= 25; ++j)
@@ -496,7 +495,7 @@ int16_t autokey_handler(comms_t& ct, int32_t packet, QByteArray& buf)
                 platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 if (b == 0) {
                     rs.AddNew();
-                    col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                    col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                     col(ct.run, "regtype").setValue(ct.layout.regtype);
                     col(ct.run, "KeyNumber").setValue(address / 50 + 1);
                 }
@@ -555,7 +554,7 @@ int16_t plumenu_handler(comms_t& ct, int32_t packet, QByteArray& buf)
             const int16_t r = rvrecv::storeReceived(ct.run, [&] {
                 platform::dao::Recordset& rs = *ct.run.currentRecordset;
                 rs.AddNew();
-                col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+                col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
                 col(ct.run, "RegType").setValue(ct.layout.regtype);
                 col(ct.run, "MenuNumber").setValue(menu);
                 if (j == 1 && !desc.isEmpty())  // an empty text column may refuse ""
@@ -606,7 +605,7 @@ int16_t SRVparm_handler(comms_t& ct, int32_t packet, QByteArray& buf)
         platform::dao::Recordset& rs = *ct.run.currentRecordset;
         if (address % 2 == 0) {
             rs.AddNew();
-            col(ct.run, "RegisterNumber").setValue(regKey(ct.layout));
+            col(ct.run, "RegisterNumber").setValue(ct.layout.registerNumber());
             col(ct.run, "RegType").setValue(ct.layout.regtype);
             col(ct.run, "SRVjob").setValue(901 + address / 2);
             ct.rx.srvHighByte = v * 256;  // the high byte, until the low byte comes

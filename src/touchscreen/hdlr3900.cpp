@@ -27,7 +27,6 @@ namespace {
 using platform::dao::Parameters;
 using platform::dao::Recordset;
 using platform::dao::RowAppender;
-using rvrecv::regKey;
 using namespace touchscreen;
 
 constexpr const char* kModule = "hdlr3900";
@@ -73,7 +72,7 @@ RowAppender& appender(comms_t& ct, Columns columns)
         t.add.reset();
         t.add = std::make_unique<RowAppender>(*ct.run.currentRecordset, columns);
         t.rs = ct.run.currentRecordset;
-        t.add->setText(0, regKey(ct.layout));
+        t.add->setText(0, ct.layout.registerNumber());
         t.add->setInt(1, ct.layout.regtype);
     }
     return *t.add;
@@ -124,7 +123,7 @@ public:
     {
         if (rows_ == 0)
             return;
-        UpdateProgress(QStringLiteral("Retrieve from ECR ") + regKey(ct_.layout), QString::fromLatin1(command_),
+        UpdateProgress(QStringLiteral("Retrieve from ECR ") + ct_.layout.registerNumber(), QString::fromLatin1(command_),
                        QString::number(count_) + QStringLiteral(" records up-loaded"), true, true);
         if (perRecordProgress)
             Step_Progress(rows_);

@@ -99,14 +99,14 @@ void frmCondiments::Update1350CondoDesc()
         QStringLiteral("SELECT tblPluRetail.Description1 AS txtDesc FROM CondimentTables LEFT JOIN tblPluRetail ON "
                        "CondimentTables.CondoPluNum = tblPluRetail.PluString WHERE RegisterNumber = ? AND "
                        "CondoPluSeq = 1 AND CondoTable = ?"),
-        dbOpenSnapshot, Parameters{registerKey(), table});
+        dbOpenSnapshot, Parameters{currentComms.layout.registerNumber(), table});
     const bool found = !rs->EOF_();
     if (found)
         CondoTableDesc = NullSafeStr(rs->Fields(0).Value()).toString();
     rs->Close();
     if (!found)
         return;                                                                  // the register has no such table
-    writeListHeader(condimentSlots, registerKey(), table, {CondoTableDesc}, 1);  // CondoDesc alone
+    writeListHeader(condimentSlots, currentComms.layout.registerNumber(), table, {CondoTableDesc}, 1);  // CondoDesc alone
     // The grid shows the stored description.
     if (const int32_t row = lists_->rowOf(QString::number(table)); row >= 1)
         vsFgCondTables->setTextMatrix(row, 2, CondoTableDesc);

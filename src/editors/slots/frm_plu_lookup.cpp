@@ -90,11 +90,6 @@ frmPluLookup::frmPluLookup() : FormInstance(QStringLiteral("frmPluLookup"))
             [this](int Button, int Shift, double x, double y) { vsFgPluLookup_MouseDown(Button, Shift, x, y); });
 }
 
-QString frmPluLookup::registerKey() const
-{
-    return currentComms.layout.registerNumber();
-}
-
 void frmPluLookup::Form_Load()
 {
     FS_PROC(kModule, "Sub Form_Load");
@@ -220,7 +215,7 @@ void frmPluLookup::SetMenuRecordsource(const QString& sorted_By)
     datProducts->setRecordSource(QStringLiteral("SELECT MenuNumber as [Menu #], MenuDesc as [Description] FROM "
                                                 "PluMenuPreset WHERE RegisterNumber = ? AND MenuPluSeq = 1 ORDER by [") +
                                      sorted_By + QStringLiteral("] "),
-                                 platform::dao::Parameters{registerKey()});
+                                 platform::dao::Parameters{currentComms.layout.registerNumber()});
     vsFgPluLookup->setRedraw(FlexGrid::flexRDBuffered);
 }
 
@@ -238,7 +233,7 @@ void frmPluLookup::vsFgPluLookup_DblClick()
 
     if (relinking()) {
         const int32_t seq = LookupForPluMenu ? LookupMenuPluSeq : LookupCondoPluSeq;
-        if (writeSlot(table, registerKey(), list, seq, value)) {
+        if (writeSlot(table, currentComms.layout.registerNumber(), list, seq, value)) {
             LastPluAdded = added;
             handBack();
             if (!LookupForPluMenu)
@@ -248,7 +243,7 @@ void frmPluLookup::vsFgPluLookup_DblClick()
         Unload(vbFormCode);
         return;
     }
-    if (fillFirstEmptySlot(table, registerKey(), list, value) == 0) {
+    if (fillFirstEmptySlot(table, currentComms.layout.registerNumber(), list, value) == 0) {
         MsgBox(LookupForPluMenu
                    ? QStringLiteral("Sorry, the maximium number of Menus & PLU's for this Menu has been reached.")
                    : QStringLiteral("Sorry, the maximium number of PLU's for this Condiment Table has been reached."),

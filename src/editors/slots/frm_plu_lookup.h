@@ -66,7 +66,6 @@ private:
     void handBack();
     void reloadCondoPlus();
     void fitColumns();
-    QString registerKey() const;
 
     RecordGrid* grid_;
     QString kindWord_ = QStringLiteral("PLU");

@@ -187,11 +187,6 @@ void SlotEditor::btClose_Click()
     ecr.close();
 }
 
-QString SlotEditor::registerKey() const
-{
-    return currentComms.layout.registerNumber();
-}
-
 // ---- grids and buttons ------------------------------------------------------------
 
 // The current list changed.
@@ -371,7 +366,7 @@ void SlotEditor::addList()
     if (*t_.dialog.cancelled)
         return;
     const QString number = t_.dialog.number();
-    if (listExists(t_, registerKey(), number.toInt())) {
+    if (listExists(t_, currentComms.layout.registerNumber(), number.toInt())) {
         btClose->setCancel(true);
         MsgBox(t_.words.listName + QLatin1Char(' ') + number + QStringLiteral(" already exists."),
                vbOKOnly | vbInformation, QStringLiteral("Add Table Result"));
@@ -380,7 +375,7 @@ void SlotEditor::addList()
         SetupCmdButtons(true, true, true, true);
         return;
     }
-    if (listCount(t_, registerKey()) >= t_.maxLists) {
+    if (listCount(t_, currentComms.layout.registerNumber()) >= t_.maxLists) {
         MsgBox(QStringLiteral("Sorry, you already have the maximum of %1 ").arg(t_.maxLists) + t_.words.nouns +
                    QLatin1Char('.'),
                vbOKOnly | vbExclamation, QStringLiteral("Error Adding ") + t_.words.noun);
@@ -465,8 +460,8 @@ void SlotEditor::removeList()
                vbYesNo | vbQuestion, QStringLiteral("Deleting ") + t_.words.listName) == vbNo)
         return;
     setMousePointer(vbHourglass);
-    if (listExists(t_, registerKey(), list)) {
-        if (const int32_t error = deleteList(t_, registerKey(), list); error != 0) {
+    if (listExists(t_, currentComms.layout.registerNumber(), list)) {
+        if (const int32_t error = deleteList(t_, currentComms.layout.registerNumber(), list); error != 0) {
             MsgBox(QStringLiteral("There was an error [") + QString::number(error) + QStringLiteral("] removing ") +
                        t_.words.listName + QLatin1Char(' ') + number + QStringLiteral(" removed from ECR ") +
                        ecr.registerNumber() + QLatin1Char('.'),
@@ -504,7 +499,7 @@ void SlotEditor::removeSlot()
     if (t_.slotDeleteReselects)
         doEvents();
     setMousePointer(vbHourglass);
-    writeSlot(t_, registerKey(), *t_.lookupList, seq, QString(NumPluCharacters, QLatin1Char('0')));
+    writeSlot(t_, currentComms.layout.registerNumber(), *t_.lookupList, seq, QString(NumPluCharacters, QLatin1Char('0')));
     resequence();
     slots_->requery();
     SetupCmdButtons(true, false, slotsFilled(), true);
@@ -549,17 +544,17 @@ bool SlotEditor::primary2Db(bool add)
     const int32_t list = t_.dialog.number().toInt();
     if (add) {
         if (capacity > 0)
-            appendList(t_, registerKey(), currentComms.layout.regtype, list, capacity, t_.dialog.header());
+            appendList(t_, currentComms.layout.registerNumber(), currentComms.layout.regtype, list, capacity, t_.dialog.header());
         noLists = false;
     } else {
-        writeListHeader(t_, registerKey(), list, t_.dialog.header());
+        writeListHeader(t_, currentComms.layout.registerNumber(), list, t_.dialog.header());
     }
     return false;
 }
 
 bool SlotEditor::listsExist()
 {
-    const bool any = registerHasLists(t_, registerKey());
+    const bool any = registerHasLists(t_, currentComms.layout.registerNumber());
     noLists = !any;
     return any;
 }
@@ -567,7 +562,7 @@ bool SlotEditor::listsExist()
 bool SlotEditor::slotsFilled()
 {
     const QString list = lists_->currentKey(0);
-    return !list.isEmpty() && listHasFilledSlot(t_, registerKey(), list.toInt());
+    return !list.isEmpty() && listHasFilledSlot(t_, currentComms.layout.registerNumber(), list.toInt());
 }
 
 void SlotEditor::resequence()

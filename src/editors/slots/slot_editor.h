@@ -109,7 +109,6 @@ protected:
     bool listsExist();
     bool slotsFilled();
     void resequence();
-    QString registerKey() const;
     // The number of the current list (the first field of the lists record
     // set's current record); 0 without one.
     int32_t currentList() const;
